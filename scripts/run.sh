@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the terminal and starts it on its built-in defaults.
+# Without a display it runs under Xvfb; set QT_QPA_PLATFORM=offscreen to run with no window at all.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+
+BUILD_DIR=${BUILD_DIR:-build-release}
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZT4_BUILD_TESTS=OFF
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target zt4App
+
+APP="$BUILD_DIR/src/zt4App/zt4App"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x800x24" "$APP" "$@"
+fi
+exec "$APP" "$@"

@@ -1,0 +1,40 @@
+#include "AppStart.h"
+#include "QmlAppCore.h"
+#include "SingleApplication.h"
+#include "core/UserMessage.h"
+
+#include <QApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    AppStart::setIdentity(app);
+
+    SingleApplication guard;
+    if (!guard.check()) {
+        UserMessage::critical(QObject::tr("Ошибка"), QObject::tr("Приложение уже запущено!"));
+        return 1;
+    }
+    AppStart::setVersion(app);
+
+    int code = 0;
+    {
+        QQmlApplicationEngine engine;
+        auto *core = new QmlAppCore(&engine, &app);
+        if (QObject *filter = core->remoteEventFilter())
+            app.installEventFilter(filter);
+        QObject::connect(
+            &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(-1); },
+            Qt::QueuedConnection);
+        engine.rootContext()->setContextProperty(QStringLiteral("verticaled"), false);
+        engine.load(QUrl(QStringLiteral("qrc:/zt4App/Main.qml")));
+        AppStart::requestBluetoothPermission();
+        code = app.exec();
+    }
+    return code;
+}

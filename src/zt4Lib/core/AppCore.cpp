@@ -1,0 +1,160 @@
+#include "AppCore.h"
+
+#include "Logger.h"
+#include "exceptions/TextException.h"
+#include "flows/FlowFactory.h"
+#include "flows/IFlow.h"
+
+#include <QCoreApplication>
+#include <QFutureWatcher>
+#include <QThreadPool>
+
+#include <memory>
+
+AppCore::AppCore(QObject *parent)
+    : QObject(parent)
+{
+    ZT_SCOPE("AppCore");
+    adjustThreadPool(QThreadPool::globalInstance());
+
+    for (IService *service : firstWave())
+        service->run();
+
+    const QList<IService *> relayed = {
+        // In the order of the services record; absent services are skipped.
+    };
+    for (IService *service : relayed)
+        relay(service);
+
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &AppCore::prepareQuit);
+}
+
+AppCore::~AppCore() = default;
+
+QList<IService *> AppCore::firstWave() const
+{
+    QList<IService *> wave;
+    return wave;
+}
+
+QList<IService *> AppCore::secondWave() const
+{
+    QList<IService *> wave;
+    return wave;
+}
+
+void AppCore::adjustThreadPool(QThreadPool *pool)
+{
+    const int count = pool->maxThreadCount();
+    if (count <= 5)
+        pool->setMaxThreadCount(count * 2);
+}
+
+void AppCore::relay(IService *service)
+{
+    connect(service, &IService::error, this, &AppCore::error);
+    connect(service, &IService::push, this, &AppCore::pushDecimation);
+    connect(service, &IService::request, this, &AppCore::request);
+}
+
+void AppCore::sync()
+{
+}
+
+void AppCore::run()
+{
+    ZT_SCOPE("run");
+    for (IService *service : secondWave())
+        service->run();
+}
+
+void AppCore::pushDecimation(PushType type, const QString &text, bool force)
+{
+    if (force || !m_decimator.isDecimation(text))
+        Q_EMIT push(static_cast<int>(type), text);
+}
+
+void AppCore::approveRequest(bool result, const QVariant &callback)
+{
+    if (!callback.canConvert<std::function<void(bool)>>())
+        return;
+    const auto fn = callback.value<std::function<void(bool)>>();
+    if (fn)
+        fn(result);
+}
+
+void AppCore::setWindowSize(double width, double height, double dpi, int orientation)
+{
+    m_windowSize = {width, height, dpi, orientation};
+}
+
+void AppCore::dispatch(const QString &name, const QJsonObject &args, const QJSValue &callback)
+{
+    std::shared_ptr<IFlow> flow(FlowFactory::create(name, m_env, m_services, args));
+    // A watcher sees every ending (result, exception, cancellation) on the GUI
+    // thread, so the callback is always called and a waiting screen never hangs.
+    auto *watcher = new QFutureWatcher<FlowResult>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, flow, callback]() mutable {
+        QJSValueList values;
+        QFuture<FlowResult> future = watcher->future();
+        try {
+            future.waitForFinished(); // rethrows a stored exception
+            if (future.isCanceled() || future.resultCount() == 0)
+                values = {QJSValue(QObject::tr("Операция отменена")), QJSValue(QString())};
+            else
+                values = future.result();
+        } catch (const AppException &e) {
+            Logger::debugInfo(QStringLiteral("\"%1\" \"%2\"").arg(e.message(), e.description()), ZT_FILE,
+                              "dispatch", __LINE__, Logger::Warning);
+            values = {QJSValue(e.message()), QJSValue(e.description())};
+        } catch (const std::exception &e) {
+            Logger::debugInfo(QString::fromLocal8Bit(e.what()), ZT_FILE, "dispatch", __LINE__, Logger::Warning);
+            values = {QJSValue(AppException().message()), QJSValue(QString())};
+        } catch (...) {
+            values = {QJSValue(AppException().message()), QJSValue(QString())};
+        }
+        if (callback.isCallable())
+            callback.call(values);
+        flow.reset();
+        watcher->deleteLater();
+    });
+    watcher->setFuture(flow->run());
+}
+
+QFuture<FlowResult> AppCore::dispatch(const QString &name, const QJsonObject &args)
+{
+    std::shared_ptr<IFlow> flow(FlowFactory::create(name, m_env, m_services, args));
+    return flow->run().then([flow](const FlowResult &result) {
+        if (!result.isEmpty() && result.first().toBool())
+            throw TextException(result.first().toString(), result.size() > 1 ? result.at(1).toString() : QString());
+        return result;
+    });
+}
+
+void AppCore::addReceiptItem(QPromise<QVariantList> *promise, const QJsonObject &data)
+{
+    promise->start();
+    dispatch(QStringLiteral("create_receipt_item"), data)
+        .then([promise](const FlowResult &result) {
+            QVariantList values;
+            for (qsizetype i = 1; i < result.size(); ++i)
+                values << result.at(i).toVariant();
+            promise->addResult(values);
+            promise->finish();
+        })
+        .onFailed([promise](const AppException &e) {
+            promise->setException(e);
+            promise->finish();
+        })
+        .onFailed([promise]() {
+            promise->setException(std::make_exception_ptr(AppException()));
+            promise->finish();
+        })
+        .onCanceled([promise]() { promise->finish(); });
+}
+
+void AppCore::prepareQuit()
+{
+    // The change queue lives with the synchronisation service; nothing to send without it.
+}

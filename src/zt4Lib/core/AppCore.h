@@ -1,0 +1,70 @@
+#pragma once
+
+#include "AppServices.h"
+#include "Futures.h"
+#include "IService.h"
+#include "PushDecimator.h"
+
+#include <QJSValue>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPromise>
+#include <QVariant>
+
+#include <functional>
+
+class AppEnv;
+class QThreadPool;
+
+// The one service container: owns every long-lived service, starts them in two
+// waves, relays their signals to the user interface and dispatches flows by name.
+class AppCore : public QObject
+{
+    Q_OBJECT
+public:
+    explicit AppCore(QObject *parent = nullptr);
+    ~AppCore() override;
+
+    const AppServices &services() const { return m_services; }
+    AppEnv *env() const { return m_env; }
+
+    // Services run at once by the constructor, and after the first exchange, in order.
+    QList<IService *> firstWave() const;
+    QList<IService *> secondWave() const;
+
+    // Doubles a pool of five threads or fewer.
+    static void adjustThreadPool(QThreadPool *pool);
+
+Q_SIGNALS:
+    void error(const QString &title, const QString &message);
+    void push(int type, const QString &text);
+    void request(const QString &title, const QString &message, std::function<void(bool)> callback);
+
+public Q_SLOTS:
+    void approveRequest(bool result, const QVariant &callback);
+    void setWindowSize(double width, double height, double dpi, int orientation);
+    void dispatch(const QString &name, const QJsonObject &args, const QJSValue &callback);
+    QFuture<FlowResult> dispatch(const QString &name, const QJsonObject &args);
+
+private Q_SLOTS:
+    void sync();
+    void run();
+    void pushDecimation(PushType type, const QString &text, bool force);
+    void addReceiptItem(QPromise<QVariantList> *promise, const QJsonObject &data);
+    void prepareQuit();
+
+private:
+    void relay(IService *service);
+
+    AppEnv *m_env = nullptr;
+    AppServices m_services;
+    PushDecimator m_decimator{300};
+    struct WindowSize
+    {
+        double width = 0;
+        double height = 0;
+        double dpi = 0;
+        int orientation = 0;
+    } m_windowSize;
+};

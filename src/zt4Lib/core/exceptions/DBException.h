@@ -1,0 +1,21 @@
+#pragma once
+
+#include "AppException.h"
+
+#include <QSqlError>
+
+class DBException : public AppException
+{
+public:
+    explicit DBException(const QSqlError &error);
+
+    void raise() const override { throw *this; }
+    DBException *clone() const override { return new DBException(*this); }
+
+    QString message() const override;
+    QString description() const override;
+    QSqlError error() const { return m_error; }
+
+private:
+    QSqlError m_error;
+};

@@ -1,0 +1,49 @@
+#include "FlowFactory.h"
+
+#include "IFlow.h"
+#include "UnknownFlow.h"
+
+#include <QDebug>
+
+namespace {
+template <typename T>
+FlowFactory::Creator make()
+{
+    return [](AppEnv *env, const AppServices &services, const QJsonObject &args) -> IFlow * {
+        return new T(env, services, args);
+    };
+}
+} // namespace
+
+std::vector<std::pair<QString, FlowFactory::Creator>> &FlowFactory::table()
+{
+    // Compared in this order, case-sensitively. Each flow joins the table when it is built.
+    static std::vector<std::pair<QString, Creator>> flows = {
+    };
+    return flows;
+}
+
+void FlowFactory::add(const QString &name, Creator creator)
+{
+    table().emplace_back(name, std::move(creator));
+}
+
+QStringList FlowFactory::names()
+{
+    QStringList result;
+    for (const auto &entry : table())
+        result << entry.first;
+    return result;
+}
+
+IFlow *FlowFactory::create(const QString &name, AppEnv *env, const AppServices &services, const QJsonObject &args)
+{
+    for (const auto &entry : table()) {
+        if (entry.first == name)
+            return entry.second(env, services, args);
+    }
+    QString text;
+    QDebug(&text) << "unknown flow type" << name << args;
+    Logger::debugInfo(text, ZT_FILE, "create", __LINE__, Logger::Warning);
+    return new UnknownFlow(env, services, args);
+}

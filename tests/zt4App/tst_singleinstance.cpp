@@ -1,0 +1,75 @@
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Starts the real terminal binary twice for one user.
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+private:
+    QProcessEnvironment envFor(const QString &home)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("ZT4_MESSAGES"), QStringLiteral("stderr"));
+        return env;
+    }
+
+    QString lockFile(const QString &home)
+    {
+        return home + QStringLiteral("/data/Zentor/Zentor Terminal V4/file.lock");
+    }
+
+private Q_SLOTS:
+    void secondInstanceExits()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QDir(home.path()).mkpath(QStringLiteral("run"));
+
+        QProcess first;
+        first.setProcessEnvironment(envFor(home.path()));
+        first.start(QStringLiteral(ZT4APP_BINARY), {});
+        QVERIFY(first.waitForStarted());
+        // The data folder does not exist yet: the first start creates it with its parents.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lockFile(home.path())), 20000);
+        QTest::qWait(300);
+        QCOMPARE(first.state(), QProcess::Running);
+
+        QProcess second;
+        second.setProcessEnvironment(envFor(home.path()));
+        second.start(QStringLiteral(ZT4APP_BINARY), {});
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 1);
+        const QString err = QString::fromUtf8(second.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("Приложение уже запущено!")), qPrintable(err));
+        QVERIFY(err.contains(QStringLiteral("Ошибка")));
+
+        // The first instance is unaffected.
+        QCOMPARE(first.state(), QProcess::Running);
+
+        // Another user (another home) starts alongside.
+        QTemporaryDir otherHome;
+        QDir(otherHome.path()).mkpath(QStringLiteral("run"));
+        QProcess other;
+        other.setProcessEnvironment(envFor(otherHome.path()));
+        other.start(QStringLiteral(ZT4APP_BINARY), {});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lockFile(otherHome.path())), 20000);
+        QTest::qWait(300);
+        QCOMPARE(other.state(), QProcess::Running);
+
+        other.terminate();
+        first.terminate();
+        QVERIFY(other.waitForFinished(10000));
+        QVERIFY(first.waitForFinished(10000));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSingleInstance)
+#include "tst_singleinstance.moc"

@@ -1,0 +1,266 @@
+#include "core/AppCore.h"
+#include "core/exceptions/TextException.h"
+#include "flows/FlowFactory.h"
+#include "flows/IFlow.h"
+
+#include <QJSEngine>
+#include <QSignalSpy>
+#include <QThreadPool>
+#include <QtConcurrent>
+#include <QTest>
+
+#include "support/TestSupport.h"
+
+namespace {
+// A flow that answers a fixed list, or fails, on the pool.
+class ScriptedFlow : public IFlow
+{
+public:
+    enum Mode { Answer, Throw, ThrowForeign, Cancel };
+    ScriptedFlow(const QJsonObject &args, Mode mode)
+        : IFlow(nullptr, AppServices{}, args, QStringLiteral("scripted_flow")), m_mode(mode)
+    {
+        ++alive;
+    }
+    ~ScriptedFlow() override { --alive; }
+
+    QFuture<FlowResult> run() override
+    {
+        const Mode mode = m_mode;
+        const QJsonArray answer = args.value(QStringLiteral("answer")).toArray();
+        if (mode == Cancel) {
+            QFutureInterface<FlowResult> fi;
+            fi.reportStarted();
+            fi.reportCanceled();
+            fi.reportFinished();
+            return fi.future();
+        }
+        return QtConcurrent::run([mode, answer]() -> FlowResult {
+            if (mode == Throw)
+                throw TextException(QStringLiteral("Сбой"), QStringLiteral("подробности"));
+            if (mode == ThrowForeign)
+                throw std::runtime_error("foreign");
+            FlowResult r;
+            for (const QJsonValue &v : answer)
+                r << QJSValue(v.isNull() ? QJSValue(QJSValue::NullValue)
+                              : v.isBool() ? QJSValue(v.toBool())
+                              : v.isDouble() ? QJSValue(v.toDouble())
+                                             : QJSValue(v.toString()));
+            return r;
+        });
+    }
+
+    static inline std::atomic<int> alive{0};
+
+private:
+    Mode m_mode;
+};
+
+void registerFlows()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const QList<QPair<QString, ScriptedFlow::Mode>> modes = {{QStringLiteral("test_answer"), ScriptedFlow::Answer},
+                                                            {QStringLiteral("test_throw"), ScriptedFlow::Throw},
+                                                            {QStringLiteral("test_foreign"), ScriptedFlow::ThrowForeign},
+                                                            {QStringLiteral("test_cancel"), ScriptedFlow::Cancel}};
+    for (const auto &m : modes) {
+        const auto mode = m.second;
+        FlowFactory::add(m.first, [mode](AppEnv *, const AppServices &, const QJsonObject &args) -> IFlow * {
+            return new ScriptedFlow(args, mode);
+        });
+    }
+}
+
+QJsonObject answer(const QJsonArray &values)
+{
+    return QJsonObject{{QStringLiteral("answer"), values}};
+}
+} // namespace
+
+class TestAppCore : public QObject
+{
+    Q_OBJECT
+private:
+    QJSEngine js;
+    QJSValue recorder;
+
+    // Calls dispatch with a JS callback that stores its arguments; answers them.
+    QVariantList dispatchFromJs(AppCore &core, const QString &name, const QJsonObject &args)
+    {
+        js.globalObject().setProperty(QStringLiteral("calls"), js.newArray());
+        core.dispatch(name, args, recorder);
+        bool ok = QTest::qWaitFor([&] { return js.globalObject().property("calls").property("length").toInt() > 0; }, 5000);
+        if (!ok)
+            return {QStringLiteral("<no callback>")};
+        QTest::qWait(20);
+        const QJSValue calls = js.globalObject().property(QStringLiteral("calls"));
+        if (calls.property("length").toInt() != 1)
+            return {QStringLiteral("<called %1 times>").arg(calls.property("length").toInt())};
+        return calls.property(0).toVariant().toList();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestSupport::enterTestMode();
+        registerFlows();
+        recorder = js.evaluate(QStringLiteral("(function() { calls.push(Array.prototype.slice.call(arguments)); })"));
+        QVERIFY(recorder.isCallable());
+    }
+
+    void dispatchToQmlCallback_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QJsonObject>("args");
+        QTest::addColumn<QVariantList>("expected");
+        QTest::newRow("unknown") << "no_such_flow" << QJsonObject() << QVariantList{QStringLiteral("Неизвестное действие")};
+        QTest::newRow("case differs") << "Test_answer" << QJsonObject() << QVariantList{QStringLiteral("Неизвестное действие")};
+        QTest::newRow("empty name") << "" << QJsonObject() << QVariantList{QStringLiteral("Неизвестное действие")};
+        QTest::newRow("success") << "test_answer" << answer({QJsonValue::Null, 42}) << QVariantList{QVariant::fromValue(nullptr), 42};
+        QTest::newRow("failure") << "test_answer" << answer({"Нет смены", "откройте смену"}) << QVariantList{"Нет смены", "откройте смену"};
+        QTest::newRow("payment success") << "test_answer" << answer({}) << QVariantList{};
+        // A flow that throws still answers, so the screen never waits forever.
+        QTest::newRow("throws") << "test_throw" << QJsonObject() << QVariantList{"Сбой", "подробности"};
+        QTest::newRow("throws foreign") << "test_foreign" << QJsonObject() << QVariantList{"Неизвестная ошибка", ""};
+        QTest::newRow("cancelled") << "test_cancel" << QJsonObject() << QVariantList{"Операция отменена", ""};
+    }
+    void dispatchToQmlCallback()
+    {
+        QFETCH(QString, name);
+        QFETCH(QJsonObject, args);
+        QFETCH(QVariantList, expected);
+        AppCore core;
+        QCOMPARE(dispatchFromJs(core, name, args), expected);
+        QTRY_COMPARE(ScriptedFlow::alive.load(), 0);
+    }
+
+    void noCallback()
+    {
+        AppCore core;
+        core.dispatch(QStringLiteral("test_answer"), answer({false}), QJSValue());
+        QTRY_COMPARE(ScriptedFlow::alive.load(), 0);
+    }
+
+    void codeOverload_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QJsonObject>("args");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<int>("size");
+        QTest::newRow("null then value") << "test_answer" << answer({QJsonValue::Null, 42}) << "" << "" << 2;
+        QTest::newRow("empty string is success") << "test_answer" << answer({"", "x"}) << "" << "" << 2;
+        QTest::newRow("zero is success") << "test_answer" << answer({0}) << "" << "" << 1;
+        QTest::newRow("one is failure") << "test_answer" << answer({1}) << "1" << "" << 0;
+        QTest::newRow("message only") << "test_answer" << answer({"Ошибка"}) << "Ошибка" << "" << 0;
+        QTest::newRow("message and description") << "test_answer" << answer({"Ошибка", "деталь"}) << "Ошибка" << "деталь" << 0;
+        QTest::newRow("unknown") << "nothing" << QJsonObject() << "Неизвестное действие" << "" << 0;
+        QTest::newRow("exception passes") << "test_throw" << QJsonObject() << "Сбой" << "подробности" << 0;
+    }
+    void codeOverload()
+    {
+        QFETCH(QString, name);
+        QFETCH(QJsonObject, args);
+        QFETCH(QString, failure);
+        QFETCH(QString, description);
+        QFETCH(int, size);
+        AppCore core;
+        QFuture<FlowResult> f = core.dispatch(name, args);
+        QVERIFY(TestSupport::waitFor(f));
+        if (failure.isEmpty()) {
+            QCOMPARE(f.result().size(), size);
+        } else {
+            try {
+                f.result();
+                QFAIL("expected a failure");
+            } catch (const AppException &e) {
+                QCOMPARE(e.message(), failure);
+                QCOMPARE(e.description(), description);
+            }
+        }
+        QTRY_COMPARE(ScriptedFlow::alive.load(), 0);
+    }
+
+    void addReceiptItemBridge()
+    {
+        AppCore core;
+        // The bridge is a private slot reached through the marking queue's signal; call it by name.
+        QPromise<QVariantList> ok;
+        QFuture<QVariantList> okFuture = ok.future();
+        FlowFactory::add(QStringLiteral("create_receipt_item"),
+                         [](AppEnv *, const AppServices &, const QJsonObject &a) -> IFlow * {
+                             return new ScriptedFlow(a, ScriptedFlow::Answer);
+                         });
+        QVERIFY(QMetaObject::invokeMethod(&core, "addReceiptItem", Q_ARG(QPromise<QVariantList>*, &ok),
+                                          Q_ARG(QJsonObject, answer({false, "item-uuid"}))));
+        QVERIFY(TestSupport::waitFor(okFuture));
+        QCOMPARE(okFuture.result(), QVariantList{QStringLiteral("item-uuid")});
+
+        QPromise<QVariantList> bad;
+        QFuture<QVariantList> badFuture = bad.future();
+        QVERIFY(QMetaObject::invokeMethod(&core, "addReceiptItem", Q_ARG(QPromise<QVariantList>*, &bad),
+                                          Q_ARG(QJsonObject, answer({"Код не найден", "проверьте код"}))));
+        QVERIFY(TestSupport::waitFor(badFuture));
+        try {
+            badFuture.waitForFinished();
+            QFAIL("expected a failure");
+        } catch (const TextException &e) {
+            QCOMPARE(e.message(), QStringLiteral("Код не найден"));
+            QCOMPARE(e.description(), QStringLiteral("проверьте код"));
+        }
+    }
+
+    void approveRequest()
+    {
+        AppCore core;
+        QList<bool> answers;
+        std::function<void(bool)> fn = [&](bool v) { answers << v; };
+        core.approveRequest(true, QVariant::fromValue(fn));
+        core.approveRequest(false, QVariant::fromValue(fn));
+        core.approveRequest(true, QVariant(42));
+        core.approveRequest(true, QVariant::fromValue(std::function<void(bool)>()));
+        QCOMPARE(answers, QList<bool>({true, false}));
+    }
+
+    void pushDecimation()
+    {
+        AppCore core;
+        QSignalSpy spy(&core, &AppCore::push);
+        auto push = [&](int type, const QString &text, bool force) {
+            QMetaObject::invokeMethod(&core, "pushDecimation", Q_ARG(PushType, PushType(type)), Q_ARG(QString, text),
+                                      Q_ARG(bool, force));
+        };
+        push(1, QStringLiteral("Принтер недоступен"), false);
+        push(1, QStringLiteral("Принтер недоступен"), false);
+        push(3, QStringLiteral("Принтер недоступен"), true);
+        push(2, QStringLiteral("Другое"), false);
+        QCOMPARE(spy.count(), 3);
+        QCOMPARE(spy.at(1).at(0).toInt(), 3);
+        QCOMPARE(spy.at(2).at(1).toString(), QStringLiteral("Другое"));
+    }
+
+    void threadPoolDoubling_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::newRow("2") << 2 << 4;
+        QTest::newRow("4") << 4 << 8;
+        QTest::newRow("5") << 5 << 10;
+        QTest::newRow("6") << 6 << 6;
+    }
+    void threadPoolDoubling()
+    {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QThreadPool pool;
+        pool.setMaxThreadCount(before);
+        AppCore::adjustThreadPool(&pool);
+        QCOMPARE(pool.maxThreadCount(), after);
+    }
+};
+
+QTEST_MAIN(TestAppCore)
+#include "tst_appcore.moc"
