@@ -1,0 +1,6 @@
+#include "Order.h"
+
+bool Order::isValid() const
+{
+    return !uuid.isEmpty();
+}
