@@ -59,14 +59,16 @@ void DBService::open(const QString &fileName)
 
     // A file that cannot be opened is reported by run().
     if (!m_db.open())
-        ZT_LOG(QStringLiteral("Cannot open %1: %2").arg(m_path, m_db.lastError().text()), "DBService::open", Logger::Warning);
+        ZT_LOG(QStringLiteral("Cannot open %1: %2").arg(m_path, m_db.lastError().text()), "DBService::open",
+               Logger::Warning);
 }
 
 bool DBService::ensureOpen()
 {
     if (m_db.isOpen() || m_db.open())
         return true;
-    ZT_LOG(QStringLiteral("Cannot open %1: %2").arg(m_path, m_db.lastError().text()), "DBService::ensureOpen", Logger::Critical);
+    ZT_LOG(QStringLiteral("Cannot open %1: %2").arg(m_path, m_db.lastError().text()), "DBService::ensureOpen",
+           Logger::Critical);
     return false;
 }
 
@@ -80,7 +82,8 @@ void DBService::run()
         // Rewrites the whole file; it cannot run inside a transaction.
         QSqlQuery vacuum(m_db);
         if (!vacuum.exec(QStringLiteral("VACUUM")))
-            ZT_LOG(QStringLiteral("VACUUM: %1").arg(vacuum.lastError().text()), "DBService::run", Logger::Warning);
+            ZT_LOG(QStringLiteral("VACUUM: %1").arg(vacuum.lastError().text()), "DBService::run",
+                   Logger::Warning);
     }
 
     QStringList recorded;
@@ -143,8 +146,10 @@ bool DBService::readRecorded(QStringList *names)
     probe.addBindValue(kMigrationsTable);
     if (probe.exec() && probe.next() && probe.value(0).toInt() == 0)
         return true;
-    ZT_LOG(QStringLiteral("Cannot read the applied migrations of %1: %2")
-                .arg(m_path, probe.lastError().isValid() ? probe.lastError().text() : QStringLiteral("table unreadable")), "DBService::readRecorded", Logger::Critical);
+    const QString reason =
+        probe.lastError().isValid() ? probe.lastError().text() : QStringLiteral("the table cannot be read");
+    ZT_LOG(QStringLiteral("Cannot read the applied migrations of %1: %2").arg(m_path, reason),
+           "DBService::readRecorded", Logger::Critical);
     return false;
 }
 
@@ -154,7 +159,8 @@ bool DBService::apply(IMigration *migration, QVariant *rowId)
 {
     const QString name = migration->name();
     if (!m_db.transaction()) {
-        ZT_LOG(QStringLiteral("%1: %2").arg(name, m_db.lastError().text()), "DBService::apply", Logger::Critical);
+        ZT_LOG(QStringLiteral("%1: %2").arg(name, m_db.lastError().text()), "DBService::apply",
+               Logger::Critical);
         return false;
     }
     bool ok = migration->up(m_db);
@@ -166,7 +172,8 @@ bool DBService::apply(IMigration *migration, QVariant *rowId)
         if (ok)
             *rowId = insert.lastInsertId();
         else
-            ZT_LOG(QStringLiteral("%1: %2").arg(name, insert.lastError().text()), "DBService::apply", Logger::Critical);
+            ZT_LOG(QStringLiteral("%1: %2").arg(name, insert.lastError().text()), "DBService::apply",
+                   Logger::Critical);
     }
     if (ok && m_db.commit())
         return true;
@@ -198,6 +205,7 @@ void DBService::takeBack(const std::vector<IMigration *> &applied, const QVarian
 
 void DBService::fail()
 {
-    UserMessage::critical(QObject::tr("Ошибка"), QObject::tr("Неудалось привести базу данных в актуальное состояние"));
+    UserMessage::critical(QObject::tr("Ошибка"),
+                          QObject::tr("Неудалось привести базу данных в актуальное состояние"));
     throw AppException();
 }
