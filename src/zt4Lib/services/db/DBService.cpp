@@ -11,7 +11,6 @@
 
 namespace {
 const QString kMigrationsTable = QStringLiteral("migrations");
-
 } // namespace
 
 DBService::DBService(QObject *parent)
