@@ -1,0 +1,26 @@
+#include "DxbxMarkingMigration.h"
+
+namespace {
+const QString kTag = QStringLiteral("DxbxMarkingMigration");
+} // namespace
+
+QString DxbxMarkingMigration::name() const
+{
+    return kTag;
+}
+
+bool DxbxMarkingMigration::up(const QSqlDatabase &db)
+{
+    static const QStringList statements = {
+        QStringLiteral(R"sql(CREATE TABLE IF NOT EXISTS docs_in_box_marking (id TEXT PRIMARY KEY, name TEXT, gtin TEXT, UNIQUE("id" ASC) ON CONFLICT REPLACE))sql"),
+    };
+    return applyUp(db, kTag, statements);
+}
+
+bool DxbxMarkingMigration::down(const QSqlDatabase &db)
+{
+    static const QStringList statements = {
+        QStringLiteral(R"sql(DROP TABLE IF EXISTS docs_in_box_marking)sql"),
+    };
+    return applyDown(db, kTag, statements);
+}

@@ -1,0 +1,30 @@
+#include "MenuFavoriteMigration.h"
+
+namespace {
+const QString kTag = QStringLiteral("MenuFavoriteMigration");
+} // namespace
+
+QString MenuFavoriteMigration::name() const
+{
+    return kTag;
+}
+
+bool MenuFavoriteMigration::up(const QSqlDatabase &db)
+{
+    static const QStringList statements = {
+        QStringLiteral(R"sql(ALTER TABLE menu ADD COLUMN is_favorite BOOLEAN)sql"),
+        QStringLiteral(R"sql(ALTER TABLE menu ADD COLUMN is_stopped BOOLEAN)sql"),
+        QStringLiteral(R"sql(ALTER TABLE menu ADD COLUMN stopped_comment TEXT)sql"),
+    };
+    return applyUp(db, kTag, statements);
+}
+
+bool MenuFavoriteMigration::down(const QSqlDatabase &db)
+{
+    static const QStringList statements = {
+        QStringLiteral(R"sql(ALTER TABLE menu DROP COLUMN is_favorite)sql"),
+        QStringLiteral(R"sql(ALTER TABLE menu DROP COLUMN is_stopped)sql"),
+        QStringLiteral(R"sql(ALTER TABLE menu DROP COLUMN stopped_comment)sql"),
+    };
+    return applyDown(db, kTag, statements);
+}

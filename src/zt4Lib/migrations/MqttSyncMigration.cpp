@@ -1,0 +1,26 @@
+#include "MqttSyncMigration.h"
+
+namespace {
+const QString kTag = QStringLiteral("MqttSyncMigration");
+} // namespace
+
+QString MqttSyncMigration::name() const
+{
+    return kTag;
+}
+
+bool MqttSyncMigration::up(const QSqlDatabase &db)
+{
+    static const QStringList statements = {
+        QStringLiteral(R"sql(CREATE TABLE IF NOT EXISTS mqtt_sync (uuid TEXT NOT NULL, entity_uuid TEXT NOT NULL, name TEXT NOT NULL, body TEXT NOT NULL, is_sync NUMERIC NOT NULL))sql"),
+    };
+    return applyUp(db, kTag, statements);
+}
+
+bool MqttSyncMigration::down(const QSqlDatabase &db)
+{
+    static const QStringList statements = {
+        QStringLiteral(R"sql(DROP TABLE IF EXISTS mqtt_sync)sql"),
+    };
+    return applyDown(db, kTag, statements);
+}

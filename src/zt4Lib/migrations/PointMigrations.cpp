@@ -1,0 +1,42 @@
+#include "PointMigrations.h"
+
+#include "AcquiringMigration.h"
+#include "ClientTotalSpentMigration.h"
+#include "DxbxMarkingMigration.h"
+#include "DxbxMigration.h"
+#include "InitMigration.h"
+#include "KktTaskMigration.h"
+#include "MenuFavoriteMigration.h"
+#include "MenuStoppedFavoriteFields.h"
+#include "MqttSyncMigration.h"
+#include "OrderDeliveryMigration.h"
+#include "OrderScreenAppMigration.h"
+#include "PaymentTransactionMigration.h"
+#include "PromoImageMigration.h"
+#include "ReceiptItemNomenclatureUuid.h"
+#include "RecipeChangeAddMigration.h"
+#include "UpdatedBySyncMigration.h"
+#include "WriteOffReceiptItemMigration.h"
+
+MigrationList pointMigrations()
+{
+    MigrationList list;
+    list.push_back(std::make_unique<InitMigration>());
+    list.push_back(std::make_unique<AcquiringMigration>());
+    list.push_back(std::make_unique<DxbxMigration>());
+    list.push_back(std::make_unique<MqttSyncMigration>());
+    list.push_back(std::make_unique<MenuFavoriteMigration>());
+    list.push_back(std::make_unique<DxbxMarkingMigration>());
+    list.push_back(std::make_unique<MenuStoppedFavoriteFields>());
+    list.push_back(std::make_unique<OrderDeliveryMigration>());
+    list.push_back(std::make_unique<PaymentTransactionMigration>());
+    list.push_back(std::make_unique<UpdatedBySyncMigration>());
+    list.push_back(std::make_unique<OrderScreenAppMigration>());
+    list.push_back(std::make_unique<WriteOffReceiptItemMigration>());
+    list.push_back(std::make_unique<PromoImageMigration>());
+    list.push_back(std::make_unique<RecipeChangeAddMigration>());
+    list.push_back(std::make_unique<ReceiptItemNomenclatureUuid>());
+    list.push_back(std::make_unique<KktTaskMigration>());
+    list.push_back(std::make_unique<ClientTotalSpentMigration>());
+    return list;
+}

@@ -1,0 +1,125 @@
+#include "DbTestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+
+namespace DbTestSupport {
+
+QString temporaryDirTemplate()
+{
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    const QString root = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+    return root + QStringLiteral("/zt4-test-XXXXXX");
+}
+
+void useTemporaryHome(const QTemporaryDir &home)
+{
+    qputenv("HOME", QFile::encodeName(home.path()));
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+QSqlDatabase openFile(const QString &connectionName, const QString &path)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(path);
+    db.open();
+    return db;
+}
+
+void closeConnection(const QString &connectionName)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+bool exec(const QSqlDatabase &db, const QString &statement, QString *error)
+{
+    QSqlQuery query(db);
+    if (query.exec(statement))
+        return true;
+    if (error)
+        *error = query.lastError().text();
+    return false;
+}
+
+QVariant scalar(const QSqlDatabase &db, const QString &statement)
+{
+    QSqlQuery query(db);
+    if (query.exec(statement) && query.next())
+        return query.value(0);
+    return {};
+}
+
+QStringList rows(const QSqlDatabase &db, const QString &statement)
+{
+    QStringList result;
+    QSqlQuery query(db);
+    if (!query.exec(statement))
+        return {QStringLiteral("ERROR: ") + query.lastError().text()};
+    while (query.next()) {
+        QStringList values;
+        for (int i = 0; i < query.record().count(); ++i)
+            values << (query.isNull(i) ? QStringLiteral("NULL") : query.value(i).toString());
+        result << values.join(QLatin1Char('|'));
+    }
+    return result;
+}
+
+QStringList tables(const QSqlDatabase &db)
+{
+    QStringList result;
+    QSqlQuery query(db);
+    query.exec(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name"));
+    while (query.next())
+        result << query.value(0).toString();
+    return result;
+}
+
+QStringList columns(const QSqlDatabase &db, const QString &table)
+{
+    QStringList result;
+    QSqlQuery query(db);
+    query.exec(QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table));
+    while (query.next())
+        result << query.value(0).toString();
+    return result;
+}
+
+QStringList schema(const QSqlDatabase &db)
+{
+    QStringList result =
+        rows(db, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master "
+                                "WHERE name NOT IN ('sqlite_sequence', 'sqlite_stat1') ORDER BY type, name"));
+    for (const QString &table : tables(db)) {
+        for (const QString &column :
+             rows(db, QStringLiteral("SELECT cid, name, type, \"notnull\", dflt_value, pk "
+                                     "FROM pragma_table_info('%1') ORDER BY cid")
+                          .arg(table)))
+            result << table + QStringLiteral(" column ") + column;
+        for (const QString &index :
+             rows(db, QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list('%1') ORDER BY name")
+                          .arg(table)))
+            result << table + QStringLiteral(" index ") + index;
+    }
+    return result;
+}
+
+QStringList content(const QSqlDatabase &db)
+{
+    QStringList result;
+    for (const QString &table : tables(db)) {
+        result << QStringLiteral("[%1]").arg(table);
+        result << rows(db, QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
+    }
+    return result;
+}
+
+} // namespace DbTestSupport

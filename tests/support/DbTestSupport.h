@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+
+// Helpers for tests that look into SQLite files directly.
+namespace DbTestSupport {
+
+// A temporary folder in memory where the platform has one: SQLite syncs every
+// commit, and on a disk a few hundred commits take seconds.
+QString temporaryDirTemplate();
+
+// Points HOME at the given folder so that QStandardPaths' test-mode locations
+// (~/.qttest) fall inside it, and turns test mode on.
+void useTemporaryHome(const QTemporaryDir &home);
+
+// Opens a connection of its own, under the given name, on the file.
+QSqlDatabase openFile(const QString &connectionName, const QString &path);
+void closeConnection(const QString &connectionName);
+
+// Runs one statement; on failure the driver's text goes to *error.
+bool exec(const QSqlDatabase &db, const QString &statement, QString *error = nullptr);
+// The first column of the first row, or an invalid variant.
+QVariant scalar(const QSqlDatabase &db, const QString &statement);
+// Every row, its values joined with "|" (NULL written as "NULL").
+QStringList rows(const QSqlDatabase &db, const QString &statement);
+
+// User tables in name order (SQLite's own tables left out).
+QStringList tables(const QSqlDatabase &db);
+QStringList columns(const QSqlDatabase &db, const QString &table);
+
+// The whole schema as lines: every object's SQL, every column with its type,
+// NOT NULL, default and key, and every index with its uniqueness.
+QStringList schema(const QSqlDatabase &db);
+// Every row of every user table, table by table.
+QStringList content(const QSqlDatabase &db);
+
+} // namespace DbTestSupport
