@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// Money is an integer number of kopecks. The helpers convert and round in
+// integer or decimal arithmetic, so no binary-fraction error reaches a receipt.
+class Money
+{
+public:
+    Money() = default;
+
+    // Roubles as the double nearest to the two-decimal text of toString.
+    static double toDecimal(qint64 kopecks);
+    // Roubles with a point and exactly two decimals: 12345 -> "123.45", -5 -> "-0.05".
+    static QString toString(qint64 kopecks);
+    // percent % of amount in whole kopecks, halves away from zero; saturates at the
+    // 64-bit limits and answers 0 for a percent that is not a finite number.
+    static qint64 integerDiscount(double percent, qint64 amount);
+    // value rounded to two decimals, halves away from zero, judged on the shortest
+    // decimal text of value (so 1.005 gives 1.01 although its double is a bit less).
+    static double round(double value);
+};
