@@ -1,0 +1,6 @@
+#include "Menu.h"
+
+bool Menu::isValid() const
+{
+    return !uuid.isEmpty();
+}

@@ -1,0 +1,6 @@
+#include "Receipt.h"
+
+bool Receipt::isValid() const
+{
+    return !uuid.isEmpty();
+}

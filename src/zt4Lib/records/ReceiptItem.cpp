@@ -1,0 +1,6 @@
+#include "ReceiptItem.h"
+
+bool ReceiptItem::isValid() const
+{
+    return !uuid.isEmpty();
+}

@@ -1,0 +1,6 @@
+#include "ReceiptItemRecipeChange.h"
+
+bool ReceiptItemRecipeChange::isValid() const
+{
+    return !uuid.isEmpty();
+}

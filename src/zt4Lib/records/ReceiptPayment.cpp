@@ -1,0 +1,6 @@
+#include "ReceiptPayment.h"
+
+bool ReceiptPayment::isValid() const
+{
+    return !uuid.isEmpty();
+}
