@@ -1,0 +1,224 @@
+#include "core/exceptions/DBException.h"
+#include "db/AsyncSQLQuery.h"
+#include "db/ThreadStorage.h"
+#include "support/TestDatabase.h"
+#include "support/TestSupport.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+#include <QThread>
+#include <QtConcurrent>
+
+using TestSupport::TestDatabase;
+
+namespace {
+
+struct Failure
+{
+    bool failed = false;
+    QString message;
+    QString description;
+};
+
+// The failure a future ends with, after it finished.
+template <typename T>
+Failure failureOf(QFuture<T> future)
+{
+    Failure failure;
+    try {
+        future.waitForFinished();
+    } catch (const AppException &e) {
+        failure = Failure{true, e.message(), e.description()};
+    }
+    return failure;
+}
+
+// Runs the work on a pool thread. Waiting through the event loop, not result(),
+// keeps the pool from handing a not yet started task to the waiting GUI thread.
+template <typename F>
+auto onPool(F work) -> std::invoke_result_t<F>
+{
+    auto future = QtConcurrent::run(std::move(work));
+    TestSupport::waitFor(future);
+    return future.result();
+}
+
+} // namespace
+
+class TestAsyncSQLQuery : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> m_db;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDatabase>();
+        QVERIFY(m_db->isValid());
+        QVERIFY(TestDatabase::exec(QStringLiteral("CREATE TABLE item (name TEXT NOT NULL, qty INTEGER)")));
+        QVERIFY(TestDatabase::exec(QStringLiteral("CREATE TABLE entry (text TEXT)"), TestDatabase::logDb()));
+    }
+
+    void cleanupTestCase() { m_db.reset(); }
+
+    void init() { QVERIFY(TestDatabase::exec(QStringLiteral("DELETE FROM item"))); }
+
+    void guiThreadRunsOnThePool()
+    {
+        QThread *gui = QThread::currentThread();
+        QFuture<QSqlQuery> future = AsyncSQLQuery::exec(QStringLiteral("SELECT ? + 1"), {41});
+        QThread *ranOn = nullptr;
+        bool poolHadConnection = false;
+        QFuture<int> value = future.then([&](QSqlQuery query) {
+            ranOn = QThread::currentThread();
+            poolHadConnection = ThreadStorage::instance()->hasDatabase();
+            return query.next() ? query.value(0).toInt() : -1;
+        });
+        QVERIFY(TestSupport::waitFor(value));
+        QCOMPARE(value.result(), 42);
+        QVERIFY(ranOn && ranOn != gui);
+        QVERIFY(poolHadConnection);
+        // The GUI thread made no connection of its own for it.
+        QVERIFY(!ThreadStorage::instance()->hasDatabase());
+    }
+
+    void workerRunsInline()
+    {
+        struct Seen
+        {
+            bool finishedAtReturn = false;
+            bool continuationInline = false;
+            int count = -1;
+        };
+        const Seen seen = onPool([] {
+            Seen s;
+            QFuture<QSqlQuery> insert = AsyncSQLQuery::exec(QStringLiteral("INSERT INTO item (name, qty) VALUES (?, ?)"),
+                                                            {QStringLiteral("tea"), 2});
+            s.finishedAtReturn = insert.isFinished();
+            QThread *self = QThread::currentThread();
+            QFuture<void> after = insert.then([&](QSqlQuery) { s.continuationInline = QThread::currentThread() == self; });
+            s.continuationInline = s.continuationInline && after.isFinished();
+            QSqlQuery count = AsyncSQLQuery::exec(QStringLiteral("SELECT count(*) FROM item")).result();
+            s.count = count.next() ? count.value(0).toInt() : -1;
+            return s;
+        });
+        QVERIFY(seen.finishedAtReturn);
+        QVERIFY(seen.continuationInline);
+        QCOMPARE(seen.count, 1);
+    }
+
+    void failuresCarryTheDriverText_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("driverText");
+        QTest::newRow("syntax") << "SELEC 1" << QVariantList() << "Синтаксическая ошибка SQL" << "syntax error";
+        QTest::newRow("no table") << "SELECT * FROM missing" << QVariantList() << "Синтаксическая ошибка SQL"
+                                  << "no such table";
+        QTest::newRow("not null") << "INSERT INTO item (name) VALUES (?)" << QVariantList{QVariant(QMetaType::fromType<QString>())}
+                                  << "Ошибка подключения к базе данных" << "NOT NULL constraint failed";
+    }
+    void failuresCarryTheDriverText()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, values);
+        QFETCH(QString, message);
+        QFETCH(QString, driverText);
+
+        // From the GUI thread, through a failure handler.
+        Failure gui;
+        QFuture<void> handled = AsyncSQLQuery::exec(sql, values)
+                                    .then([](QSqlQuery) {})
+                                    .onFailed([&](const AppException &e) {
+                                        gui = Failure{true, e.message(), e.description()};
+                                    });
+        QVERIFY(TestSupport::waitFor(handled));
+        QVERIFY(gui.failed);
+        QCOMPARE(gui.message, message);
+        QVERIFY2(gui.description.contains(driverText), qPrintable(gui.description));
+
+        // From a worker: a finished future holding the exception, nothing thrown at the call.
+        const Failure worker = onPool([&] {
+            QFuture<QSqlQuery> future = AsyncSQLQuery::exec(sql, values);
+            return future.isFinished() ? failureOf(future) : Failure{};
+        });
+        QVERIFY(worker.failed);
+        QCOMPARE(worker.message, message);
+        QVERIFY(worker.description.contains(driverText));
+    }
+
+    void awkwardTextIsBoundUnchanged_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("apostrophe") << QStringLiteral("Д'Артаньян");
+        QTest::newRow("quotes") << QStringLiteral("\"двойные\" и `обратные`");
+        QTest::newRow("statement") << QStringLiteral("x'); DROP TABLE item; --");
+        QTest::newRow("placeholder") << QStringLiteral("?, :name, %1");
+    }
+    void awkwardTextIsBoundUnchanged()
+    {
+        QFETCH(QString, text);
+        QFuture<QString> read = AsyncSQLQuery::exec(QStringLiteral("INSERT INTO item (name, qty) VALUES (?, ?)"), {text, 1})
+                                    .then([](QSqlQuery) {
+                                        return AsyncSQLQuery::exec(QStringLiteral("SELECT name FROM item")).result();
+                                    })
+                                    .then([](QSqlQuery query) { return query.next() ? query.value(0).toString() : QString(); });
+        QVERIFY(TestSupport::waitFor(read));
+        QCOMPARE(read.result(), text);
+        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'item'")), 1LL);
+    }
+
+    void logExecUsesTheLogConnection()
+    {
+        QString guiPathConnection;
+        QFuture<void> fromGui = AsyncSQLQuery::logExec(QStringLiteral("INSERT INTO entry (text) VALUES (?)"), {"gui"})
+                                    .then([&](QSqlQuery) {
+                                        guiPathConnection = ThreadStorage::instance()->logDatabase().connectionName();
+                                    });
+        QVERIFY(TestSupport::waitFor(fromGui));
+        QVERIFY(guiPathConnection.startsWith(QLatin1String("log-")));
+        QVERIFY(guiPathConnection != ThreadStorage::logConnectionName());
+
+        const bool worker = onPool([] {
+            QFuture<QSqlQuery> f = AsyncSQLQuery::logExec(QStringLiteral("INSERT INTO entry (text) VALUES (?)"), {"worker"});
+            return f.isFinished() && ThreadStorage::instance()->hasLogDatabase();
+        });
+        QVERIFY(worker);
+        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT count(*) FROM entry"), TestDatabase::logDb()), 2LL);
+    }
+
+    void transactionIsAllOrNothing()
+    {
+        const QString insert = QStringLiteral("INSERT INTO item (name, qty) VALUES (?, ?)");
+        const QList<AsyncSQLQuery::Statement> failing{
+            {insert, {{"a", 1}, {"b", 2}}},
+            {insert, {{"c", 3}, {QVariant(QMetaType::fromType<QString>()), 4}}},
+        };
+        const Failure failure = failureOf(AsyncSQLQuery::execTransaction(failing));
+        QVERIFY(failure.failed);
+        QVERIFY(failure.description.contains(QLatin1String("NOT NULL")));
+        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT count(*) FROM item")), 0LL);
+
+        const QList<AsyncSQLQuery::Statement> passing{{insert, {{"a", 1}, {"b", 2}}}, {insert, {{"c", 3}}}};
+        QVERIFY(!failureOf(AsyncSQLQuery::execTransaction(passing)).failed);
+        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT sum(qty) FROM item")), 6LL);
+
+        // Inside a transaction the worker already holds, it joins it and leaves the end to the worker.
+        const qlonglong seenInside = onPool([&] {
+            QSqlDatabase db = ThreadStorage::instance()->database();
+            QSqlQuery(db).exec(QStringLiteral("BEGIN"));
+            failureOf(AsyncSQLQuery::execTransaction({{insert, {{"d", 10}}}}));
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            QSqlQuery count(db);
+            count.exec(QStringLiteral("SELECT count(*) FROM item WHERE name = 'd'"));
+            return count.next() ? count.value(0).toLongLong() : -1;
+        });
+        QCOMPARE(seenInside, 0LL);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAsyncSQLQuery)
+#include "tst_asyncsqlquery.moc"

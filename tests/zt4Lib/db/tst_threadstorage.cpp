@@ -1,0 +1,207 @@
+#include "db/ThreadStorage.h"
+#include "support/TestDatabase.h"
+
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSemaphore>
+#include <QSqlQuery>
+#include <QTest>
+#include <QThread>
+
+using TestSupport::onNewThread;
+using TestSupport::TestDatabase;
+
+namespace {
+
+struct ConnectionSeen
+{
+    QString first;
+    QString second;
+    QString file;
+    bool open = false;
+};
+
+QString threadNumber()
+{
+    return QString::number(quint64(quintptr(QThread::currentThread())));
+}
+
+// Runs the work on two threads alive at the same time (an ended thread's
+// address may be reused by the next one) and answers both results.
+template <typename F>
+auto onTwoThreads(F work) -> QPair<std::invoke_result_t<F, int>, std::invoke_result_t<F, int>>
+{
+    QPair<std::invoke_result_t<F, int>, std::invoke_result_t<F, int>> results;
+    QSemaphore done;
+    QSemaphore release;
+    QThread *a = QThread::create([&] { results.first = work(0); done.release(); release.acquire(); });
+    QThread *b = QThread::create([&] { results.second = work(1); done.release(); release.acquire(); });
+    a->start();
+    b->start();
+    done.acquire(2);
+    release.release(2);
+    a->wait();
+    b->wait();
+    delete a;
+    delete b;
+    return results;
+}
+
+} // namespace
+
+class TestThreadStorage : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> m_db;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDatabase>();
+        QVERIFY(m_db->isValid());
+        QVERIFY(TestDatabase::exec(QStringLiteral("CREATE TABLE note (text TEXT)")));
+        QVERIFY(TestDatabase::exec(QStringLiteral("CREATE TABLE entry (text TEXT)"), TestDatabase::logDb()));
+    }
+
+    void cleanupTestCase() { m_db.reset(); }
+
+    void workersHaveTheirOwnConnectionToOneFile()
+    {
+        auto work = [](int n) {
+            const QString text = n == 0 ? QStringLiteral("from a") : QStringLiteral("from b");
+            ConnectionSeen seen;
+            QSqlDatabase first = ThreadStorage::instance()->database();
+            seen.first = first.connectionName();
+            seen.second = ThreadStorage::instance()->database().connectionName();
+            seen.file = first.databaseName();
+            seen.open = first.isOpen();
+            QSqlQuery query(first);
+            query.prepare(QStringLiteral("INSERT INTO note (text) VALUES (?)"));
+            query.addBindValue(text);
+            query.exec();
+            return seen;
+        };
+        const auto [a, b] = onTwoThreads(work);
+        QCOMPARE(a.first, a.second);
+        QVERIFY(a.first != b.first);
+        QVERIFY(a.first != QString::fromLatin1(QSqlDatabase::defaultConnection));
+        QVERIFY(a.open);
+        QCOMPARE(a.file, m_db->pointPath());
+        QCOMPARE(b.file, m_db->pointPath());
+        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT count(*) FROM note WHERE text IN ('from a', 'from b')")), 2LL);
+    }
+
+    void guiThreadUsesTheDefaultConnection()
+    {
+        const QStringList before = QSqlDatabase::connectionNames();
+        QVERIFY(!ThreadStorage::instance()->hasDatabase());
+        const QSqlDatabase db = ThreadStorage::instance()->database();
+        QCOMPARE(db.connectionName(), QString::fromLatin1(QSqlDatabase::defaultConnection));
+        QVERIFY(db.isOpen());
+        QVERIFY(!QSqlDatabase::connectionNames().contains(threadNumber()));
+        QCOMPARE(QSqlDatabase::connectionNames().size(), before.size());
+
+        // The log connection is per thread on the GUI thread too.
+        const QSqlDatabase log = ThreadStorage::instance()->logDatabase();
+        QCOMPARE(log.connectionName(), QStringLiteral("log-") + threadNumber());
+        QCOMPARE(log.databaseName(), m_db->logPath());
+        QVERIFY(ThreadStorage::instance()->hasLogDatabase());
+    }
+
+    void logConnectionsPerWorker()
+    {
+        auto work = [](int) {
+            QSqlDatabase log = ThreadStorage::instance()->logDatabase();
+            QSqlQuery query(log);
+            query.exec(QStringLiteral("INSERT INTO entry (text) VALUES ('w')"));
+            return log.connectionName();
+        };
+        const auto [a, b] = onTwoThreads(work);
+        QVERIFY(a.startsWith(QLatin1String("log-")));
+        QVERIFY(a != b);
+        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT count(*) FROM entry"), TestDatabase::logDb()), 2LL);
+        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'entry'")), 0LL);
+    }
+
+    // A change of the point database reaches a worker at its next call; the
+    // same settings give the open connection back untouched.
+    void workerFollowsTheRegisteredFile()
+    {
+        const QString otherPath = m_db->filePath(QStringLiteral("other.db"));
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setHostName(QStringLiteral("zentor"));
+        other.setDatabaseName(otherPath);
+        // Handles are looked up on the thread that made them.
+        const QSqlDatabase point = TestDatabase::db();
+
+        struct Seen
+        {
+            bool tempKept = false;
+            bool tempGoneAfterMove = false;
+            QString nameBefore, nameAfter, fileAfter;
+        };
+        const Seen seen = onNewThread([&] {
+            Seen s;
+            QSqlDatabase db = ThreadStorage::instance()->database();
+            s.nameBefore = db.connectionName();
+            QSqlQuery(db).exec(QStringLiteral("CREATE TEMP TABLE marker (x)"));
+            QSqlQuery again(ThreadStorage::instance()->database());
+            s.tempKept = again.exec(QStringLiteral("SELECT * FROM marker"));
+
+            ThreadStorage::instance()->setDatabase(other);
+            QSqlDatabase moved = ThreadStorage::instance()->database();
+            s.nameAfter = moved.connectionName();
+            s.fileAfter = moved.databaseName();
+            QSqlQuery check(moved);
+            s.tempGoneAfterMove = !check.exec(QStringLiteral("SELECT * FROM marker"));
+            ThreadStorage::instance()->setDatabase(point);
+            return s;
+        });
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        QVERIFY(seen.tempKept);
+        QCOMPARE(seen.nameAfter, seen.nameBefore);
+        QCOMPARE(seen.fileAfter, otherPath);
+        QVERIFY(seen.tempGoneAfterMove);
+    }
+
+    // A connection left under this thread's name by an ended thread is replaced quietly.
+    void staleRegistrationIsReplaced()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("duplicate connection name")));
+        const QString file = onNewThread([] {
+            QSqlDatabase stale = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), threadNumber());
+            stale.setDatabaseName(QStringLiteral("/nonexistent/stale.db"));
+            stale = QSqlDatabase();
+            QSqlDatabase db = ThreadStorage::instance()->database();
+            return db.isOpen() ? db.databaseName() : QString();
+        });
+        QCOMPARE(file, m_db->pointPath());
+    }
+
+    void networkManagers()
+    {
+        QNetworkAccessManager *gui1 = ThreadStorage::instance()->qnam();
+        QNetworkAccessManager *gui2 = ThreadStorage::instance()->qnam();
+        QVERIFY(gui1 != gui2);
+        QVERIFY(!ThreadStorage::instance()->hasQnam());
+        delete gui1;
+        delete gui2;
+
+        QPointer<QNetworkAccessManager> kept;
+        const bool same = onNewThread([&] {
+            QNetworkAccessManager *a = ThreadStorage::instance()->qnam();
+            kept = a;
+            return a == ThreadStorage::instance()->qnam() && ThreadStorage::instance()->hasQnam()
+                && a->thread() == QThread::currentThread();
+        });
+        QVERIFY(same);
+        // Deleted with its thread.
+        QVERIFY(kept.isNull());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestThreadStorage)
+#include "tst_threadstorage.moc"
