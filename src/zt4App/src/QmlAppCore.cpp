@@ -1,5 +1,7 @@
 #include "QmlAppCore.h"
 
+#include "core/MoneyFormatter.h"
+
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 
@@ -7,6 +9,7 @@ QmlAppCore::QmlAppCore(QQmlApplicationEngine *engine, QObject *parent)
     : AppCore(parent), m_engine(engine)
 {
     engine->rootContext()->setContextProperty(QStringLiteral("appCore"), this);
+    engine->rootContext()->setContextProperty(QStringLiteral("moneyFormatter"), new MoneyFormatter(this));
 }
 
 QmlAppCore::~QmlAppCore() = default;

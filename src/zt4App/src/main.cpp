@@ -2,6 +2,7 @@
 #include "QmlAppCore.h"
 #include "SingleApplication.h"
 #include "core/UserMessage.h"
+#include "core/exceptions/AppException.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
@@ -25,7 +26,13 @@ int main(int argc, char *argv[])
     int code = 0;
     {
         QQmlApplicationEngine engine;
-        auto *core = new QmlAppCore(&engine, &app);
+        QmlAppCore *core = nullptr;
+        try {
+            core = new QmlAppCore(&engine, &app);
+        } catch (const AppException &e) {
+            // The failing service has already told the user; nothing can run without it.
+            return 1;
+        }
         if (QObject *filter = core->remoteEventFilter())
             app.installEventFilter(filter);
         QObject::connect(

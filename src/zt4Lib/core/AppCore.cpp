@@ -15,13 +15,16 @@ AppCore::AppCore(QObject *parent)
     : QObject(parent)
 {
     ZT_SCOPE("AppCore");
+    m_services.dbService = &m_dbService;
+
     adjustThreadPool(QThreadPool::globalInstance());
 
     for (IService *service : firstWave())
         service->run();
 
+    // In the order of the services record.
     const QList<IService *> relayed = {
-        // In the order of the services record; absent services are skipped.
+        &m_dbService,
     };
     for (IService *service : relayed)
         relay(service);
@@ -34,8 +37,8 @@ AppCore::~AppCore() = default;
 
 QList<IService *> AppCore::firstWave() const
 {
-    QList<IService *> wave;
-    return wave;
+    // Log upload, database migrations, environment loading, then the two access services.
+    return {const_cast<DBService *>(&m_dbService)};
 }
 
 QList<IService *> AppCore::secondWave() const
@@ -91,7 +94,7 @@ void AppCore::setWindowSize(double width, double height, double dpi, int orienta
 
 void AppCore::dispatch(const QString &name, const QJsonObject &args, const QJSValue &callback)
 {
-    std::shared_ptr<IFlow> flow(FlowFactory::create(name, m_env, m_services, args));
+    std::shared_ptr<IFlow> flow(FlowFactory::create(name, &m_env, m_services, args));
     // A watcher sees every ending (result, exception, cancellation) on the GUI
     // thread, so the callback is always called and a waiting screen never hangs.
     auto *watcher = new QFutureWatcher<FlowResult>(this);
@@ -124,7 +127,7 @@ void AppCore::dispatch(const QString &name, const QJsonObject &args, const QJSVa
 
 QFuture<FlowResult> AppCore::dispatch(const QString &name, const QJsonObject &args)
 {
-    std::shared_ptr<IFlow> flow(FlowFactory::create(name, m_env, m_services, args));
+    std::shared_ptr<IFlow> flow(FlowFactory::create(name, &m_env, m_services, args));
     return flow->run().then([flow](const FlowResult &result) {
         if (!result.isEmpty() && result.first().toBool())
             throw TextException(result.first().toString(), result.size() > 1 ? result.at(1).toString() : QString());

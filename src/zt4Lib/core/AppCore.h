@@ -4,6 +4,8 @@
 #include "Futures.h"
 #include "IService.h"
 #include "PushDecimator.h"
+#include "env/AppEnv.h"
+#include "services/db/DBService.h"
 
 #include <QJSValue>
 #include <QJsonObject>
@@ -14,7 +16,6 @@
 
 #include <functional>
 
-class AppEnv;
 class QThreadPool;
 
 // The one service container: owns every long-lived service, starts them in two
@@ -27,7 +28,7 @@ public:
     ~AppCore() override;
 
     const AppServices &services() const { return m_services; }
-    AppEnv *env() const { return m_env; }
+    AppEnv *env() { return &m_env; }
 
     // Services run at once by the constructor, and after the first exchange, in order.
     QList<IService *> firstWave() const;
@@ -57,7 +58,9 @@ private Q_SLOTS:
 private:
     void relay(IService *service);
 
-    AppEnv *m_env = nullptr;
+    // Built in this order and destroyed in reverse; each later service takes its place here.
+    AppEnv m_env;
+    DBService m_dbService{this};
     AppServices m_services;
     PushDecimator m_decimator{300};
     struct WindowSize

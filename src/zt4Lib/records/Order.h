@@ -32,3 +32,10 @@ public:
 };
 
 Q_DECLARE_METATYPE(Order)
+
+// The environment announces a new order only when its key or its update time changed.
+inline bool envEqual(const Order &a, const Order &b)
+{
+    return a.uuid == b.uuid && a.updated_at == b.updated_at;
+}
+

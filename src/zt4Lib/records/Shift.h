@@ -33,3 +33,10 @@ public:
 };
 
 Q_DECLARE_METATYPE(Shift)
+
+// The environment announces a new shift only when its key or its update time changed.
+inline bool envEqual(const Shift &a, const Shift &b)
+{
+    return a.uuid == b.uuid && a.updated_at == b.updated_at;
+}
+

@@ -40,3 +40,10 @@ public:
 };
 
 Q_DECLARE_METATYPE(User)
+
+// The environment announces a new user only when its key or its update time changed.
+inline bool envEqual(const User &a, const User &b)
+{
+    return a.id == b.id && a.updated_at == b.updated_at;
+}
+

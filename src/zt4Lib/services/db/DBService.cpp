@@ -1,5 +1,7 @@
 #include "DBService.h"
 
+#include "db/ThreadStorage.h"
+
 #include "core/Logger.h"
 #include "core/UserMessage.h"
 #include "core/exceptions/AppException.h"
@@ -53,8 +55,7 @@ void DBService::open(const QString &fileName)
     m_db.setDatabaseName(m_path);
 
     // Other threads open their own connections with these settings.
-    // TODO(merge): enable once the per-thread connection store is in the tree.
-    // ThreadStorage::instance()->setDatabase(m_db);
+    ThreadStorage::instance()->setDatabase(m_db);
 
     // A file that cannot be opened is reported by run().
     if (!m_db.open())

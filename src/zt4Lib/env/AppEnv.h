@@ -1,0 +1,73 @@
+#pragma once
+
+#include "env/ConstEnvVariable.h"
+#include "env/EnvVariable.h"
+#include "env/LockEnvVariable.h"
+#include "env/configs/CommonConfig.h"
+#include "env/configs/DeliveryConfig.h"
+#include "env/configs/LogConfig.h"
+#include "env/configs/MqttConfig.h"
+#include "env/configs/PointConfig.h"
+#include "env/configs/PrintConfig.h"
+#include "env/configs/RemoteControlConfig.h"
+#include "env/configs/SyncConfig.h"
+#include "env/configs/TermianlConfig.h"
+#include "env/configs/TipsConfig.h"
+#include "records/Order.h"
+#include "records/Shift.h"
+#include "records/User.h"
+
+#include <QObject>
+#include <QString>
+
+// The process-wide observable environment: login state, identity, switches,
+// every configuration record and the models of the domain tables. Built once
+// by the core, on the GUI thread, before any service.
+class AppEnv : public QObject
+{
+    Q_OBJECT
+public:
+    explicit AppEnv(QObject *parent = nullptr);
+    ~AppEnv() override;
+
+    ConstEnvVariable<QString> appVersion;
+    ConstEnvVariable<QString> appChannel;
+    ConstEnvVariable<QString> versionCode;
+    EnvVariable<QString> currency;
+    EnvVariable<long long> lastUpdate;
+    EnvVariable<bool> isOnline;
+    LockEnvVariable<QString> domain;
+    EnvVariable<bool> useHttps;
+    EnvVariable<bool> ignoreSslError;
+    LockEnvVariable<QString> host;
+    LockEnvVariable<QString> terminalUuid;
+    EnvVariable<bool> useVirtualKeyboard;
+    EnvVariable<bool> isFullscreen;
+    EnvVariable<bool> isSupportMode;
+    EnvVariable<bool> useMock;
+    EnvVariable<Shift> generalShift;
+    EnvVariable<Shift> personalShift;
+    EnvVariable<User> user;
+    EnvVariable<Order> order;
+    EnvVariable<PointConfig> pointConfig;
+    EnvVariable<CommonConfig> commonConfig;
+    EnvVariable<TermianlConfig> terminalConfig;
+    EnvVariable<SyncConfig> syncConfig;
+    EnvVariable<MqttConfig> mqttConfig;
+    EnvVariable<LogConfig> logConfig;
+    EnvVariable<QString> markirovkaCdns;
+    EnvVariable<PrintConfig> printConfig;
+    EnvVariable<RemoteControlConfig> remoteControlConfig;
+    EnvVariable<TipsConfig> tipsConfig;
+    EnvVariable<DeliveryConfig> deliveryConfig;
+
+    // True until the first full refresh has ended; only the environment touches it.
+    bool modelsLoading = true;
+
+Q_SIGNALS:
+    void updateEnv();
+    void updateEnvEntity(const QString &table);
+
+public Q_SLOTS:
+    void reset();
+};
