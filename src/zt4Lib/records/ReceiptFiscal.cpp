@@ -1,11 +1,10 @@
 #include "ReceiptFiscal.h"
 
-#include "RecordFields.h"
+#include "RecordFieldRules.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-using namespace RecordFields;
 
 QString ReceiptFiscal::tableName() const
 {
@@ -36,16 +35,16 @@ QVariantList ReceiptFiscal::toRow() const
 {
     // Only the back office's id is ever NULL: the register's answer is kept as given.
     return {rowValue(id),
-            textValue(uuid),
-            textValue(receipt_uuid),
-            textValue(type),
-            intValue(kkt_doc_number),
-            textValue(kkt_doc_sign),
-            intValue(kkt_receipt_number),
-            intValue(kkt_total),
-            intValue(kkt_shift_number),
-            intValue(created_at),
-            intValue(updated_at)};
+            RecordFieldRules::textRowValue(uuid),
+            RecordFieldRules::textRowValue(receipt_uuid),
+            RecordFieldRules::textRowValue(type),
+            RecordFieldRules::intRowValue(kkt_doc_number),
+            RecordFieldRules::textRowValue(kkt_doc_sign),
+            RecordFieldRules::intRowValue(kkt_receipt_number),
+            RecordFieldRules::intRowValue(kkt_total),
+            RecordFieldRules::intRowValue(kkt_shift_number),
+            RecordFieldRules::intRowValue(created_at),
+            RecordFieldRules::intRowValue(updated_at)};
 }
 
 QJsonObject ReceiptFiscal::toJson() const
@@ -66,30 +65,30 @@ QJsonObject ReceiptFiscal::toJson() const
 void ReceiptFiscal::fromRow(const QSqlQuery &query)
 {
     const QSqlRecord row = query.record();
-    id = intFromRow(row, QStringLiteral("id"));
-    uuid = textFromRow(row, QStringLiteral("uuid"));
-    receipt_uuid = textFromRow(row, QStringLiteral("receipt_uuid"));
-    type = textFromRow(row, QStringLiteral("type"));
-    kkt_doc_number = intFromRow(row, QStringLiteral("kkt_doc_number"));
-    kkt_doc_sign = textFromRow(row, QStringLiteral("kkt_doc_sign"));
-    kkt_receipt_number = intFromRow(row, QStringLiteral("kkt_receipt_number"));
-    kkt_total = intFromRow(row, QStringLiteral("kkt_total"));
-    kkt_shift_number = intFromRow(row, QStringLiteral("kkt_shift_number"));
-    created_at = timeFromRow(row, QStringLiteral("created_at"));
-    updated_at = timeFromRow(row, QStringLiteral("updated_at"));
+    id = RecordFieldRules::intColumn(row, "id");
+    uuid = RecordFieldRules::textColumn(row, "uuid");
+    receipt_uuid = RecordFieldRules::textColumn(row, "receipt_uuid");
+    type = RecordFieldRules::textColumn(row, "type");
+    kkt_doc_number = RecordFieldRules::intColumn(row, "kkt_doc_number");
+    kkt_doc_sign = RecordFieldRules::textColumn(row, "kkt_doc_sign");
+    kkt_receipt_number = RecordFieldRules::intColumn(row, "kkt_receipt_number");
+    kkt_total = RecordFieldRules::intColumn(row, "kkt_total");
+    kkt_shift_number = RecordFieldRules::intColumn(row, "kkt_shift_number");
+    created_at = RecordFieldRules::int64Column(row, "created_at");
+    updated_at = RecordFieldRules::int64Column(row, "updated_at");
 }
 
 void ReceiptFiscal::fromJson(const QJsonObject &json)
 {
-    id = intFromJson(json, QStringLiteral("id"));
-    uuid = textFromJson(json, QStringLiteral("uuid"));
-    receipt_uuid = textFromJson(json, QStringLiteral("receipt_uuid"));
-    type = textFromJson(json, QStringLiteral("type"));
-    kkt_doc_number = intFromJson(json, QStringLiteral("kkt_doc_number"));
-    kkt_doc_sign = textFromJson(json, QStringLiteral("kkt_doc_sign"));
-    kkt_receipt_number = intFromJson(json, QStringLiteral("kkt_receipt_number"));
-    kkt_total = intFromJson(json, QStringLiteral("kkt_total"));
-    kkt_shift_number = intFromJson(json, QStringLiteral("kkt_shift_number"));
-    created_at = timeFromJson(json, QStringLiteral("created_at"));
-    updated_at = timeFromJson(json, QStringLiteral("updated_at"));
+    id = RecordFieldRules::jsonInt(json, "id");
+    uuid = RecordFieldRules::jsonText(json, "uuid");
+    receipt_uuid = RecordFieldRules::jsonText(json, "receipt_uuid");
+    type = RecordFieldRules::jsonText(json, "type");
+    kkt_doc_number = RecordFieldRules::jsonInt(json, "kkt_doc_number");
+    kkt_doc_sign = RecordFieldRules::jsonText(json, "kkt_doc_sign");
+    kkt_receipt_number = RecordFieldRules::jsonInt(json, "kkt_receipt_number");
+    kkt_total = RecordFieldRules::jsonInt(json, "kkt_total");
+    kkt_shift_number = RecordFieldRules::jsonInt(json, "kkt_shift_number");
+    created_at = RecordFieldRules::jsonInt64(json, "created_at");
+    updated_at = RecordFieldRules::jsonInt64(json, "updated_at");
 }

@@ -1,11 +1,10 @@
 #include "ShiftAmount.h"
 
-#include "RecordFields.h"
+#include "RecordFieldRules.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-using namespace RecordFields;
 
 QString ShiftAmount::tableName() const
 {
@@ -29,11 +28,11 @@ QVariantList ShiftAmount::toRow() const
     // A missing created_at goes out as NULL, which the table refuses: an
     // amount without its time is not stored.
     return {rowValue(id),
-            textValue(uuid),
-            textValue(shift_uuid),
+            RecordFieldRules::textRowValue(uuid),
+            RecordFieldRules::textRowValue(shift_uuid),
             rowValue(legal_entity_id),
-            textValue(type),
-            intValue(amount),
+            RecordFieldRules::textRowValue(type),
+            RecordFieldRules::intRowValue(amount),
             rowValue(created_at),
             rowValue(updated_at),
             rowValue(deleted_at)};
@@ -55,26 +54,26 @@ QJsonObject ShiftAmount::toJson() const
 void ShiftAmount::fromRow(const QSqlQuery &query)
 {
     const QSqlRecord row = query.record();
-    id = intFromRow(row, QStringLiteral("id"));
-    uuid = textFromRow(row, QStringLiteral("uuid"));
-    shift_uuid = textFromRow(row, QStringLiteral("shift_uuid"));
-    legal_entity_id = intFromRow(row, QStringLiteral("legal_entity_id"));
-    type = textFromRow(row, QStringLiteral("type"));
-    amount = intFromRow(row, QStringLiteral("amount"));
-    created_at = timeFromRow(row, QStringLiteral("created_at"));
-    updated_at = timeFromRow(row, QStringLiteral("updated_at"));
-    deleted_at = timeFromRow(row, QStringLiteral("deleted_at"));
+    id = RecordFieldRules::intColumn(row, "id");
+    uuid = RecordFieldRules::textColumn(row, "uuid");
+    shift_uuid = RecordFieldRules::textColumn(row, "shift_uuid");
+    legal_entity_id = RecordFieldRules::intColumn(row, "legal_entity_id");
+    type = RecordFieldRules::textColumn(row, "type");
+    amount = RecordFieldRules::intColumn(row, "amount");
+    created_at = RecordFieldRules::int64Column(row, "created_at");
+    updated_at = RecordFieldRules::int64Column(row, "updated_at");
+    deleted_at = RecordFieldRules::int64Column(row, "deleted_at");
 }
 
 void ShiftAmount::fromJson(const QJsonObject &json)
 {
-    id = intFromJson(json, QStringLiteral("id"));
-    uuid = textFromJson(json, QStringLiteral("uuid"));
-    shift_uuid = textFromJson(json, QStringLiteral("shift_uuid"));
-    legal_entity_id = intFromJson(json, QStringLiteral("legal_entity_id"));
-    type = textFromJson(json, QStringLiteral("type"));
-    amount = intFromJson(json, QStringLiteral("amount"));
-    created_at = timeFromJson(json, QStringLiteral("created_at"));
-    updated_at = timeFromJson(json, QStringLiteral("updated_at"));
-    deleted_at = timeFromJson(json, QStringLiteral("deleted_at"));
+    id = RecordFieldRules::jsonInt(json, "id");
+    uuid = RecordFieldRules::jsonText(json, "uuid");
+    shift_uuid = RecordFieldRules::jsonText(json, "shift_uuid");
+    legal_entity_id = RecordFieldRules::jsonInt(json, "legal_entity_id");
+    type = RecordFieldRules::jsonText(json, "type");
+    amount = RecordFieldRules::jsonInt(json, "amount");
+    created_at = RecordFieldRules::jsonInt64(json, "created_at");
+    updated_at = RecordFieldRules::jsonInt64(json, "updated_at");
+    deleted_at = RecordFieldRules::jsonInt64(json, "deleted_at");
 }

@@ -1,11 +1,10 @@
 #include "ShiftTransaction.h"
 
-#include "RecordFields.h"
+#include "RecordFieldRules.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-using namespace RecordFields;
 
 QString ShiftTransaction::tableName() const
 {
@@ -38,16 +37,16 @@ QVariantList ShiftTransaction::toRow() const
             rowValue(uuid),
             rowValue(shift_uuid),
             rowValue(type),
-            intValue(finance_category_id),
-            flagValue(is_fiscal),
-            intValue(legal_entity_id),
-            intValue(amount),
+            RecordFieldRules::intRowValue(finance_category_id),
+            RecordFieldRules::flagRowValue(is_fiscal),
+            RecordFieldRules::intRowValue(legal_entity_id),
+            RecordFieldRules::intRowValue(amount),
             rowValue(comment),
-            intValue(created_by),
-            intValue(processed_at),
-            intValue(payment_type_id),
-            intValue(created_at),
-            intValue(updated_at),
+            RecordFieldRules::intRowValue(created_by),
+            RecordFieldRules::intRowValue(processed_at),
+            RecordFieldRules::intRowValue(payment_type_id),
+            RecordFieldRules::intRowValue(created_at),
+            RecordFieldRules::intRowValue(updated_at),
             rowValue(deleted_at)};
 }
 
@@ -73,38 +72,38 @@ QJsonObject ShiftTransaction::toJson() const
 void ShiftTransaction::fromRow(const QSqlQuery &query)
 {
     const QSqlRecord row = query.record();
-    id = intFromRow(row, QStringLiteral("id"));
-    uuid = textFromRow(row, QStringLiteral("uuid"));
-    shift_uuid = textFromRow(row, QStringLiteral("shift_uuid"));
-    type = textFromRow(row, QStringLiteral("type"));
-    finance_category_id = intFromRow(row, QStringLiteral("finance_category_id"));
-    is_fiscal = flagFromRow(row, QStringLiteral("is_fiscal"));
-    legal_entity_id = intFromRow(row, QStringLiteral("legal_entity_id"));
-    amount = intFromRow(row, QStringLiteral("amount"));
-    comment = textFromRow(row, QStringLiteral("comment"));
-    created_by = intFromRow(row, QStringLiteral("created_by"));
-    processed_at = timeFromRow(row, QStringLiteral("processed_at"));
-    payment_type_id = intFromRow(row, QStringLiteral("payment_type_id"));
-    created_at = timeFromRow(row, QStringLiteral("created_at"));
-    updated_at = timeFromRow(row, QStringLiteral("updated_at"));
-    deleted_at = timeFromRow(row, QStringLiteral("deleted_at"));
+    id = RecordFieldRules::intColumn(row, "id");
+    uuid = RecordFieldRules::textColumn(row, "uuid");
+    shift_uuid = RecordFieldRules::textColumn(row, "shift_uuid");
+    type = RecordFieldRules::textColumn(row, "type");
+    finance_category_id = RecordFieldRules::intColumn(row, "finance_category_id");
+    is_fiscal = RecordFieldRules::boolColumn(row, "is_fiscal");
+    legal_entity_id = RecordFieldRules::intColumn(row, "legal_entity_id");
+    amount = RecordFieldRules::intColumn(row, "amount");
+    comment = RecordFieldRules::textColumn(row, "comment");
+    created_by = RecordFieldRules::intColumn(row, "created_by");
+    processed_at = RecordFieldRules::int64Column(row, "processed_at");
+    payment_type_id = RecordFieldRules::intColumn(row, "payment_type_id");
+    created_at = RecordFieldRules::int64Column(row, "created_at");
+    updated_at = RecordFieldRules::int64Column(row, "updated_at");
+    deleted_at = RecordFieldRules::int64Column(row, "deleted_at");
 }
 
 void ShiftTransaction::fromJson(const QJsonObject &json)
 {
-    id = intFromJson(json, QStringLiteral("id"));
-    uuid = textFromJson(json, QStringLiteral("uuid"));
-    shift_uuid = textFromJson(json, QStringLiteral("shift_uuid"));
-    type = textFromJson(json, QStringLiteral("type"));
-    finance_category_id = intFromJson(json, QStringLiteral("finance_category_id"));
-    is_fiscal = flagFromJson(json, QStringLiteral("is_fiscal"));
-    legal_entity_id = intFromJson(json, QStringLiteral("legal_entity_id"));
-    amount = intFromJson(json, QStringLiteral("amount"));
-    comment = textFromJson(json, QStringLiteral("comment"));
-    created_by = intFromJson(json, QStringLiteral("created_by"));
-    processed_at = timeFromJson(json, QStringLiteral("processed_at"));
-    payment_type_id = intFromJson(json, QStringLiteral("payment_type_id"));
-    created_at = timeFromJson(json, QStringLiteral("created_at"));
-    updated_at = timeFromJson(json, QStringLiteral("updated_at"));
-    deleted_at = timeFromJson(json, QStringLiteral("deleted_at"));
+    id = RecordFieldRules::jsonInt(json, "id");
+    uuid = RecordFieldRules::jsonText(json, "uuid");
+    shift_uuid = RecordFieldRules::jsonText(json, "shift_uuid");
+    type = RecordFieldRules::jsonText(json, "type");
+    finance_category_id = RecordFieldRules::jsonInt(json, "finance_category_id");
+    is_fiscal = RecordFieldRules::jsonBool(json, "is_fiscal");
+    legal_entity_id = RecordFieldRules::jsonInt(json, "legal_entity_id");
+    amount = RecordFieldRules::jsonInt(json, "amount");
+    comment = RecordFieldRules::jsonText(json, "comment");
+    created_by = RecordFieldRules::jsonInt(json, "created_by");
+    processed_at = RecordFieldRules::jsonInt64(json, "processed_at");
+    payment_type_id = RecordFieldRules::jsonInt(json, "payment_type_id");
+    created_at = RecordFieldRules::jsonInt64(json, "created_at");
+    updated_at = RecordFieldRules::jsonInt64(json, "updated_at");
+    deleted_at = RecordFieldRules::jsonInt64(json, "deleted_at");
 }
