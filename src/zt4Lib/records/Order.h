@@ -30,5 +30,3 @@ class Order : public SyncEntityV2
 public:
     bool isValid() const override;
 };
-
-Q_DECLARE_METATYPE(Order)

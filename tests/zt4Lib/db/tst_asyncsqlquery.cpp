@@ -68,7 +68,11 @@ private Q_SLOTS:
     void guiThreadRunsOnThePool()
     {
         QThread *gui = QThread::currentThread();
-        QFuture<QSqlQuery> future = AsyncSQLQuery::exec(QStringLiteral("SELECT ? + 1"), {41});
+        // Holding the file keeps the pool's statement waiting, so the call surely returns first.
+        QVERIFY(TestDatabase::exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        QFuture<QSqlQuery> future = AsyncSQLQuery::exec(QStringLiteral("SELECT count(*) + ? FROM item"), {42});
+        QVERIFY(!future.isFinished());
+        QVERIFY(TestDatabase::exec(QStringLiteral("COMMIT")));
         QThread *ranOn = nullptr;
         bool poolHadConnection = false;
         QFuture<int> value = future.then([&](QSqlQuery query) {

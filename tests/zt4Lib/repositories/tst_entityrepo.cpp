@@ -150,8 +150,11 @@ private Q_SLOTS:
     void threadOfTheWrite()
     {
         const Order order = OrderFixtures::makeOrder(1);
+        // Holding the file keeps the pool's write waiting, so the call surely returns first.
+        QVERIFY(TestDatabase::exec(QStringLiteral("BEGIN EXCLUSIVE")));
         const VoidFuture fromGui = EntityRepo::insertV2(order);
         QVERIFY(!fromGui.isFinished());
+        QVERIFY(TestDatabase::exec(QStringLiteral("COMMIT")));
         QVERIFY(!outcomeOf(fromGui).failed);
 
         const bool finishedAtReturn = onPool([] {
