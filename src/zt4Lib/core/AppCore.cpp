@@ -16,15 +16,22 @@ AppCore::AppCore(QObject *parent)
 {
     ZT_SCOPE("AppCore");
     m_services.dbService = &m_dbService;
+    m_services.envService = &m_envService;
+    m_services.logicService = &m_logicService;
 
     adjustThreadPool(QThreadPool::globalInstance());
 
     for (IService *service : firstWave())
         service->run();
 
+    connect(&m_env, &AppEnv::updateEnv, &m_envService, &ENVService::run);
+    connect(&m_env, &AppEnv::updateEnvEntity, &m_envService, &ENVService::updateEnvEntities);
+
     // In the order of the services record.
     const QList<IService *> relayed = {
         &m_dbService,
+        &m_envService,
+        &m_logicService,
     };
     for (IService *service : relayed)
         relay(service);
@@ -38,12 +45,12 @@ AppCore::~AppCore() = default;
 QList<IService *> AppCore::firstWave() const
 {
     // Log upload, database migrations, environment loading, then the two access services.
-    return {const_cast<DBService *>(&m_dbService)};
+    return {const_cast<DBService *>(&m_dbService), const_cast<ENVService *>(&m_envService)};
 }
 
 QList<IService *> AppCore::secondWave() const
 {
-    QList<IService *> wave;
+    QList<IService *> wave{const_cast<ENVService *>(&m_envService)};
     return wave;
 }
 

@@ -6,6 +6,8 @@
 #include "PushDecimator.h"
 #include "env/AppEnv.h"
 #include "services/db/DBService.h"
+#include "services/env/ENVService.h"
+#include "services/logic/LogicService.h"
 
 #include <QJSValue>
 #include <QJsonObject>
@@ -61,6 +63,8 @@ private:
     // Built in this order and destroyed in reverse; each later service takes its place here.
     AppEnv m_env;
     DBService m_dbService{this};
+    ENVService m_envService{&m_env, this};
+    LogicService m_logicService{&m_env};
     AppServices m_services;
     PushDecimator m_decimator{300};
     struct WindowSize

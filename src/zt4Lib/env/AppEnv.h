@@ -5,7 +5,10 @@
 #include "env/LockEnvVariable.h"
 #include "env/configs/CommonConfig.h"
 #include "env/configs/DeliveryConfig.h"
+#include "env/configs/DocsInBoxConfig.h"
 #include "env/configs/LogConfig.h"
+#include "env/configs/MarkirovkaOfflineConfig.h"
+#include "env/configs/MarkirovkaOnlineConfig.h"
 #include "env/configs/MqttConfig.h"
 #include "env/configs/PointConfig.h"
 #include "env/configs/PrintConfig.h"
@@ -13,6 +16,7 @@
 #include "env/configs/SyncConfig.h"
 #include "env/configs/TermianlConfig.h"
 #include "env/configs/TipsConfig.h"
+#include "env/configs/YandexPayConfig.h"
 #include "records/Order.h"
 #include "records/Shift.h"
 #include "records/User.h"
@@ -55,11 +59,15 @@ public:
     EnvVariable<SyncConfig> syncConfig;
     EnvVariable<MqttConfig> mqttConfig;
     EnvVariable<LogConfig> logConfig;
+    EnvVariable<MarkirovkaOnlineConfig> markirovkaOnlineConfig;
     EnvVariable<QString> markirovkaCdns;
     EnvVariable<PrintConfig> printConfig;
+    EnvVariable<MarkirovkaOfflineConfig> markirovkaOfflineConfig;
     EnvVariable<RemoteControlConfig> remoteControlConfig;
     EnvVariable<TipsConfig> tipsConfig;
+    EnvVariable<DocsInBoxConfig> docsInBoxConfig;
     EnvVariable<DeliveryConfig> deliveryConfig;
+    EnvVariable<YandexPayConfig> yandexPayConfig;
 
     // True until the first full refresh has ended; only the environment touches it.
     bool modelsLoading = true;

@@ -1,0 +1,6 @@
+#include "ClientLogic.h"
+
+ClientLogic::ClientLogic(const QString &clientUuid)
+    : m_clientUuid(clientUuid)
+{
+}

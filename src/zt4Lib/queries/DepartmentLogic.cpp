@@ -1,0 +1,6 @@
+#include "DepartmentLogic.h"
+
+DepartmentLogic::DepartmentLogic(int id)
+    : m_id(id)
+{
+}

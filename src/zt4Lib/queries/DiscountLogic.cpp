@@ -1,0 +1,6 @@
+#include "DiscountLogic.h"
+
+DiscountLogic::DiscountLogic(int id)
+    : m_id(id)
+{
+}

@@ -1,0 +1,6 @@
+#include "DiscountStepLogic.h"
+
+DiscountStepLogic::DiscountStepLogic(int discountId)
+    : m_discountId(discountId)
+{
+}

@@ -1,0 +1,6 @@
+#include "KegLogic.h"
+
+KegLogic::KegLogic(const QString &kegUuid)
+    : m_kegUuid(kegUuid)
+{
+}

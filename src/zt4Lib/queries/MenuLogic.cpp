@@ -1,0 +1,6 @@
+#include "MenuLogic.h"
+
+MenuLogic::MenuLogic(int menuId)
+    : m_menuId(menuId)
+{
+}

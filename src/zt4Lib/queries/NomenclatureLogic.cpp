@@ -1,0 +1,6 @@
+#include "NomenclatureLogic.h"
+
+NomenclatureLogic::NomenclatureLogic(int id)
+    : m_id(id)
+{
+}

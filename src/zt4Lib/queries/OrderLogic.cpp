@@ -1,0 +1,6 @@
+#include "OrderLogic.h"
+
+OrderLogic::OrderLogic(const QString &orderUuid)
+    : m_orderUuid(orderUuid)
+{
+}

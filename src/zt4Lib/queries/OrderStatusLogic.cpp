@@ -1,0 +1,6 @@
+#include "OrderStatusLogic.h"
+
+OrderStatusLogic::OrderStatusLogic(const QString &statusName)
+    : m_statusName(statusName)
+{
+}

@@ -1,0 +1,6 @@
+#include "PaymentTypeLogic.h"
+
+PaymentTypeLogic::PaymentTypeLogic(int id)
+    : m_id(id)
+{
+}

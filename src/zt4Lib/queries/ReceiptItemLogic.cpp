@@ -1,0 +1,6 @@
+#include "ReceiptItemLogic.h"
+
+ReceiptItemLogic::ReceiptItemLogic(const QString &itemUuid)
+    : m_itemUuid(itemUuid)
+{
+}

@@ -1,0 +1,6 @@
+#include "ReceiptLogic.h"
+
+ReceiptLogic::ReceiptLogic(const QString &receiptUuid)
+    : m_receiptUuid(receiptUuid)
+{
+}

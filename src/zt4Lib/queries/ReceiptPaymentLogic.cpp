@@ -1,0 +1,6 @@
+#include "ReceiptPaymentLogic.h"
+
+ReceiptPaymentLogic::ReceiptPaymentLogic(const QString &paymentUuid)
+    : m_paymentUuid(paymentUuid)
+{
+}

@@ -1,0 +1,6 @@
+#include "RecipeChangeLogic.h"
+
+RecipeChangeLogic::RecipeChangeLogic(const QString &modifierUuid)
+    : m_modifierUuid(modifierUuid)
+{
+}

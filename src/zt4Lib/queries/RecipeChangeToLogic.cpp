@@ -1,0 +1,6 @@
+#include "RecipeChangeToLogic.h"
+
+RecipeChangeToLogic::RecipeChangeToLogic(int id)
+    : m_id(id)
+{
+}

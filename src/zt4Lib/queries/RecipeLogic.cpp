@@ -1,0 +1,6 @@
+#include "RecipeLogic.h"
+
+RecipeLogic::RecipeLogic(int id)
+    : m_id(id)
+{
+}

@@ -1,0 +1,6 @@
+#include "ShiftLogic.h"
+
+ShiftLogic::ShiftLogic(const QString &shiftUuid)
+    : m_shiftUuid(shiftUuid)
+{
+}

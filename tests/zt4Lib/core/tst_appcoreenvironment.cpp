@@ -1,0 +1,70 @@
+#include "core/AppCore.h"
+#include "support/DbTestSupport.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The environment service inside the core: filled while the core is built,
+// reloaded and refreshed through the environment's signals.
+class TestAppCoreEnvironment : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home{DbTestSupport::temporaryDirTemplate()};
+
+    static bool exec(AppCore &core, const QString &sql)
+    {
+        QSqlQuery query(core.services().dbService->connection());
+        return query.exec(sql);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        DbTestSupport::useTemporaryHome(m_home);
+        // A database left by an earlier start, with the point's domain in it.
+        DBService earlier;
+        earlier.run();
+        QSqlQuery query(earlier.connection());
+        QVERIFY(query.exec(QStringLiteral("INSERT INTO config (key, value) VALUES ('domain', 'acme')")));
+    }
+
+    void environmentIsFilledWhileTheCoreIsBuilt()
+    {
+        AppCore core;
+        QCOMPARE(core.env()->domain.value(), QStringLiteral("acme"));
+        QVERIFY(!core.env()->terminalUuid.value().isEmpty());
+
+        QVERIFY(core.services().envService);
+        QVERIFY(core.services().logicService);
+        QCOMPARE(core.firstWave(), (QList<IService *>{core.services().dbService, core.services().envService}));
+        QCOMPARE(core.secondWave().value(0), core.services().envService);
+        QVERIFY(!core.services().envService->isFirstLoad());
+    }
+
+    void environmentSignalsReachTheService()
+    {
+        AppCore core;
+        AppEnv *env = core.env();
+        QVERIFY(exec(core, QStringLiteral("INSERT INTO config (key, value) VALUES ('domain', 'renamed')")));
+        Q_EMIT env->updateEnv();
+        QTRY_COMPARE(env->domain.value(), QStringLiteral("renamed"));
+
+        Shift open;
+        open.uuid = QStringLiteral("s-1");
+        open.type = Shift::GENERAL_TYPE;
+        open.created_at = 1700000000;
+        open.updated_at = 100;
+        env->generalShift.set(open);
+        QVERIFY(exec(core, QStringLiteral("INSERT INTO shift (uuid, type, number, created_at, updated_at) "
+                                          "VALUES ('s-1', 'general', 3, 1700000000, 200)")));
+        Q_EMIT env->updateEnvEntity(QStringLiteral("shift"));
+        QTRY_COMPARE(env->generalShift.value().updated_at, 200);
+        QCOMPARE(env->generalShift.value().number, 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppCoreEnvironment)
+#include "tst_appcoreenvironment.moc"
