@@ -53,9 +53,11 @@ void runStatements(const QList<AsyncSQLQuery::Statement> &statements)
             QSqlQuery query(db);
             if (!query.prepare(statement.sql))
                 throw DBException(query.lastError());
-            for (const QVariantList &values : statement.runs) {
-                for (int i = 0; i < values.size(); ++i)
-                    query.bindValue(i, values.at(i));
+            const int width = int(statement.valuesPerRun);
+            for (qsizetype run = 0; run < statement.runs; ++run) {
+                const qsizetype first = statement.offset + run * width;
+                for (int i = 0; i < width; ++i)
+                    query.bindValue(i, statement.values.at(first + i));
                 if (!query.exec())
                     throw DBException(query.lastError());
             }

@@ -16,11 +16,16 @@
 class AsyncSQLQuery
 {
 public:
-    // One statement text run once per list of values.
+    // One statement text run over consecutive groups of values: run n binds
+    // values [offset + n * valuesPerRun, offset + (n + 1) * valuesPerRun).
+    // The list is shared, so several statements can read one list without copies.
     struct Statement
     {
         QString sql;
-        QList<QVariantList> runs;
+        QVariantList values;
+        qsizetype offset = 0;
+        qsizetype runs = 1;
+        qsizetype valuesPerRun = 0;
     };
 
     AsyncSQLQuery() = default;

@@ -143,30 +143,37 @@ QStringList SyncEntityV2::columns() const
 
 QVariantList SyncEntityV2::toRow() const
 {
-    const QMetaObject *meta = recordMetaObject();
     QVariantList row;
-    row.reserve(meta->propertyCount() + 3);
+    row.reserve(recordMetaObject()->propertyCount() + 3);
+    appendRow(row);
+    return row;
+}
+
+void SyncEntityV2::appendRow(QVariantList &row) const
+{
+    const QMetaObject *meta = recordMetaObject();
     for (int i = 0; i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
-        const QVariant value = property.readOnGadget(gadget());
+        QVariant value = property.readOnGadget(gadget());
         switch (kindOf(property)) {
-        case Kind::Integer: {
-            const qlonglong number = value.toLongLong();
-            row.append(number == 0 && zeroIsNull(property) ? QVariant(QMetaType::fromType<qlonglong>())
-                                                           : QVariant(number));
+        case Kind::Integer:
+            if (zeroIsNull(property) && value.toLongLong() == 0)
+                row.append(QVariant(QMetaType::fromType<qlonglong>()));
+            else
+                row.append(std::move(value));
             break;
-        }
         case Kind::Boolean:
-            row.append(QVariant(qlonglong(value.toBool() ? 1 : 0)));
-            break;
-        case Kind::Real:
-            row.append(QVariant(value.toDouble()));
+            row.append(QVariant(value.toBool() ? 1 : 0));
             break;
         case Kind::Text:
-            row.append(rowValue(value.toString()));
+            if (static_cast<const QString *>(value.constData())->isEmpty())
+                row.append(QVariant(QMetaType::fromType<QString>()));
+            else
+                row.append(std::move(value));
             break;
+        case Kind::Real:
         case Kind::Other:
-            row.append(value);
+            row.append(std::move(value));
             break;
         }
     }
@@ -174,7 +181,6 @@ QVariantList SyncEntityV2::toRow() const
     row.append(QVariant(uuid.isNull() ? QStringLiteral("") : uuid));
     row.append(QVariant(qlonglong(created_at)));
     row.append(QVariant(qlonglong(updated_at)));
-    return row;
 }
 
 QJsonValue SyncEntityV2::propertyJson(int number) const

@@ -34,6 +34,9 @@ public:
     virtual QStringList columns() const;
     // One value per name of columns(), NULL where the value is absent.
     virtual QVariantList toRow() const;
+    // Appends the values of toRow() to a list, so a writer of many records
+    // builds one list instead of one per record.
+    void appendRow(QVariantList &values) const;
     virtual QJsonObject toJson() const;
     virtual void fromJson(const QJsonObject &json);
     // The marked properties plus "uuid", "created_at" and "updated_at": the

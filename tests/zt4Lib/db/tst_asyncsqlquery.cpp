@@ -68,7 +68,11 @@ private Q_SLOTS:
     void guiThreadRunsOnThePool()
     {
         QThread *gui = QThread::currentThread();
-        QFuture<QSqlQuery> future = AsyncSQLQuery::exec(QStringLiteral("SELECT ? + 1"), {41});
+        // Holding the file keeps the pool's statement waiting, so the call surely returns first.
+        QVERIFY(TestDatabase::exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        QFuture<QSqlQuery> future = AsyncSQLQuery::exec(QStringLiteral("SELECT count(*) + ? FROM item"), {42});
+        QVERIFY(!future.isFinished());
+        QVERIFY(TestDatabase::exec(QStringLiteral("COMMIT")));
         QThread *ranOn = nullptr;
         bool poolHadConnection = false;
         QFuture<int> value = future.then([&](QSqlQuery query) {
@@ -193,16 +197,15 @@ private Q_SLOTS:
     void transactionIsAllOrNothing()
     {
         const QString insert = QStringLiteral("INSERT INTO item (name, qty) VALUES (?, ?)");
-        const QList<AsyncSQLQuery::Statement> failing{
-            {insert, {{"a", 1}, {"b", 2}}},
-            {insert, {{"c", 3}, {QVariant(QMetaType::fromType<QString>()), 4}}},
-        };
+        const QVariantList values{"a", 1, "b", 2, "c", 3, QVariant(QMetaType::fromType<QString>()), 4};
+        // Two statements over one shared list: rows a, b, then c and a NULL name.
+        const QList<AsyncSQLQuery::Statement> failing{{insert, values, 0, 2, 2}, {insert, values, 4, 2, 2}};
         const Failure failure = failureOf(AsyncSQLQuery::execTransaction(failing));
         QVERIFY(failure.failed);
         QVERIFY(failure.description.contains(QLatin1String("NOT NULL")));
         QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT count(*) FROM item")), 0LL);
 
-        const QList<AsyncSQLQuery::Statement> passing{{insert, {{"a", 1}, {"b", 2}}}, {insert, {{"c", 3}}}};
+        const QList<AsyncSQLQuery::Statement> passing{{insert, values, 0, 2, 2}, {insert, values, 4, 1, 2}};
         QVERIFY(!failureOf(AsyncSQLQuery::execTransaction(passing)).failed);
         QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT sum(qty) FROM item")), 6LL);
 
@@ -210,7 +213,7 @@ private Q_SLOTS:
         const qlonglong seenInside = onPool([&] {
             QSqlDatabase db = ThreadStorage::instance()->database();
             QSqlQuery(db).exec(QStringLiteral("BEGIN"));
-            failureOf(AsyncSQLQuery::execTransaction({{insert, {{"d", 10}}}}));
+            failureOf(AsyncSQLQuery::execTransaction({{insert, {"d", 10}, 0, 1, 2}}));
             QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
             QSqlQuery count(db);
             count.exec(QStringLiteral("SELECT count(*) FROM item WHERE name = 'd'"));

@@ -1,0 +1,188 @@
+#include "EntityRepo.h"
+
+#include "db/AsyncSQLQuery.h"
+
+#include <QSqlQuery>
+
+#include <functional>
+
+namespace {
+
+QString quoted(const QString &identifier)
+{
+    QString escaped = identifier;
+    escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+QString placeholders(qsizetype count)
+{
+    QString text;
+    text.reserve(count * 3 + 2);
+    text.append(QLatin1Char('('));
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i > 0)
+            text.append(QLatin1String(", "));
+        text.append(QLatin1Char('?'));
+    }
+    text.append(QLatin1Char(')'));
+    return text;
+}
+
+QString insertSql(const QString &table, const QStringList &columns, qsizetype rowCount)
+{
+    QStringList names;
+    names.reserve(columns.size());
+    for (const QString &column : columns)
+        names.append(quoted(column));
+    const QString group = placeholders(columns.size());
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quoted(table), names.join(QLatin1String(", ")));
+    sql.reserve(sql.size() + rowCount * (group.size() + 2));
+    for (qsizetype i = 0; i < rowCount; ++i) {
+        if (i > 0)
+            sql.append(QLatin1String(", "));
+        sql.append(group);
+    }
+    return sql;
+}
+
+QString deleteSql(const QString &table, qsizetype count)
+{
+    return QStringLiteral("DELETE FROM %1 WHERE \"uuid\" IN %2").arg(quoted(table), placeholders(count));
+}
+
+VoidFuture dropQuery(QFuture<QSqlQuery> future)
+{
+    return future.then([](QSqlQuery) {});
+}
+
+// One statement when the items fit in one; otherwise one prepared text run
+// over the list in parts, plus one for the rest, all in one transaction so
+// the list stays all-or-nothing.
+VoidFuture runInParts(qsizetype itemCount, qsizetype valuesPerItem, const QVariantList &values,
+                      const std::function<QString(qsizetype)> &sqlFor)
+{
+    const qsizetype perStatement = qMax<qsizetype>(1, EntityRepo::kValuesPerStatement / qMax<qsizetype>(1, valuesPerItem));
+    if (itemCount <= perStatement)
+        return dropQuery(AsyncSQLQuery::exec(sqlFor(itemCount), values));
+
+    const qsizetype fullRuns = itemCount / perStatement;
+    const qsizetype width = perStatement * valuesPerItem;
+    QList<AsyncSQLQuery::Statement> statements{{sqlFor(perStatement), values, 0, fullRuns, width}};
+    if (const qsizetype rest = itemCount - fullRuns * perStatement; rest > 0)
+        statements.append({sqlFor(rest), values, fullRuns * width, 1, rest * valuesPerItem});
+    return AsyncSQLQuery::execTransaction(statements);
+}
+
+// Positions of the first occurrence of each column name: a record that lists a
+// base time among its properties names it twice, and it is one column (SQLite
+// would take the first value too).
+QList<int> distinctColumns(const QStringList &columns, QStringList *names)
+{
+    QList<int> kept;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (!names->contains(columns.at(i))) {
+            names->append(columns.at(i));
+            kept.append(i);
+        }
+    }
+    return kept;
+}
+
+} // namespace
+
+VoidFuture EntityRepo::write(const QString &table, const QStringList &columns, qsizetype rowCount,
+                             const QVariantList &values)
+{
+    return runInParts(rowCount, columns.size(), values,
+                      [&](qsizetype count) { return insertSql(table, columns, count); });
+}
+
+VoidFuture EntityRepo::writeV2(const QList<const SyncEntityV2 *> &records)
+{
+    if (records.isEmpty())
+        return QtFuture::makeReadyFuture();
+    const QStringList columns = records.first()->columns();
+    QStringList names;
+    const QList<int> kept = distinctColumns(columns, &names);
+
+    QVariantList values;
+    values.reserve(records.size() * names.size());
+    if (kept.size() == columns.size()) {
+        for (const SyncEntityV2 *record : records)
+            record->appendRow(values);
+    } else {
+        for (const SyncEntityV2 *record : records) {
+            const QVariantList row = record->toRow();
+            for (int index : kept)
+                values.append(row.value(index));
+        }
+    }
+    return write(records.first()->tableName(), names, records.size(), values);
+}
+
+VoidFuture EntityRepo::insert(const SyncEntity *record)
+{
+    return writeRecords({record});
+}
+
+VoidFuture EntityRepo::insert(const SyncEntityV2 *record)
+{
+    return writeV2({record});
+}
+
+VoidFuture EntityRepo::insert(const QList<SyncEntity *> &records)
+{
+    QList<const SyncEntity *> list;
+    list.reserve(records.size());
+    for (const SyncEntity *record : records)
+        list.append(record);
+    return writeRecords(list);
+}
+
+VoidFuture EntityRepo::writeRecords(const QList<const SyncEntity *> &records)
+{
+    if (records.isEmpty())
+        return QtFuture::makeReadyFuture();
+    const QStringList columns = records.first()->columns();
+    QStringList names;
+    const QList<int> kept = distinctColumns(columns, &names);
+    QVariantList values;
+    values.reserve(records.size() * names.size());
+    for (const SyncEntity *record : records) {
+        const QVariantList row = record->toRow();
+        if (kept.size() == columns.size()) {
+            values.append(row);
+        } else {
+            for (int index : kept)
+                values.append(row.value(index));
+        }
+    }
+    return write(records.first()->tableName(), names, records.size(), values);
+}
+
+VoidFuture EntityRepo::insert(const QList<SyncEntityV2 *> &records)
+{
+    QList<const SyncEntityV2 *> list;
+    list.reserve(records.size());
+    for (const SyncEntityV2 *record : records)
+        list.append(record);
+    return writeV2(list);
+}
+
+VoidFuture EntityRepo::remove(const SyncEntity *record)
+{
+    return dropQuery(AsyncSQLQuery::exec(deleteSql(record->tableName(), 1), {record->uuid}));
+}
+
+VoidFuture EntityRepo::remove(const QList<SyncEntity *> &records)
+{
+    if (records.isEmpty())
+        return VoidFuture();
+    QVariantList uuids;
+    uuids.reserve(records.size());
+    for (const SyncEntity *record : records)
+        uuids.append(record->uuid);
+    const QString table = records.first()->tableName();
+    return runInParts(records.size(), 1, uuids, [&](qsizetype count) { return deleteSql(table, count); });
+}

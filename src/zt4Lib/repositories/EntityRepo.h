@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/Futures.h"
+#include "records/SyncEntity.h"
+#include "records/SyncEntityV2.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariantList>
+
+// The one generic writer of records. A record, or a list of records of one
+// type, becomes an insert whose table, columns and bound values come from the
+// records; the replace-on-conflict rule of each table's key makes it an
+// upsert. A list is all-or-nothing, however long. Called on the GUI thread the write runs on
+// the pool; elsewhere it has run when the call returns.
+class EntityRepo
+{
+public:
+    // Values one statement binds in practice. The Qt driver looks every
+    // placeholder up by position at each execution, which costs the square of
+    // the statement's placeholders; a longer list runs as several executions
+    // of one prepared statement inside one transaction.
+    static constexpr int kValuesPerStatement = 128;
+
+    EntityRepo() = default;
+
+    static VoidFuture insert(const SyncEntity *record);
+    static VoidFuture insert(const SyncEntityV2 *record);
+    // The records are of one type: the table and columns are the first record's.
+    static VoidFuture insert(const QList<SyncEntity *> &records);
+    static VoidFuture insert(const QList<SyncEntityV2 *> &records);
+
+    template <typename T>
+    static VoidFuture insertV2(const T &record)
+    {
+        return insert(static_cast<const SyncEntityV2 *>(&record));
+    }
+
+    template <typename T>
+    static VoidFuture insertV2(const QList<T> &records)
+    {
+        QList<const SyncEntityV2 *> list;
+        list.reserve(records.size());
+        for (const T &record : records)
+            list.append(&record);
+        return writeV2(list);
+    }
+
+    // Deletes the row whose uuid is the record's.
+    static VoidFuture remove(const SyncEntity *record);
+    // Deletes the rows of the records' uuids; an empty list answers a cancelled future.
+    static VoidFuture remove(const QList<SyncEntity *> &records);
+
+private:
+    static VoidFuture writeRecords(const QList<const SyncEntity *> &records);
+    static VoidFuture writeV2(const QList<const SyncEntityV2 *> &records);
+    static VoidFuture write(const QString &table, const QStringList &columns, qsizetype rowCount,
+                            const QVariantList &values);
+};
