@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Logger.h"
+#include "core/exceptions/AppException.h"
 #include "services/db/DBService.h"
 #include "support/DbTestSupport.h"
 #include "support/TestSupport.h"
@@ -290,6 +291,10 @@ bool finishedCleanly(QFuture<T> future, QString *failure = nullptr)
         return false;
     try {
         future.waitForFinished();
+    } catch (const AppException &exception) {
+        if (failure)
+            *failure = exception.message() + QLatin1Char(' ') + exception.description();
+        return false;
     } catch (const QException &exception) {
         if (failure)
             *failure = QString::fromUtf8(exception.what());
