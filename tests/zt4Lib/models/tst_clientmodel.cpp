@@ -48,10 +48,17 @@ Stored store(ClientModel &model, Client c, bool fromPool)
         return stored;
     };
     if (!fromPool) {
+        // On the GUI thread the list changes at once, and the caller may block
+        // on the write: nothing left in it needs the GUI thread.
         VoidFuture future = model.insert(&c);
         Stored stored;
-        stored.failed = !finishedCleanly(future, &stored.failure);
         stored.readBack = model.byUuid(c.uuid);
+        try {
+            future.waitForFinished();
+        } catch (const DBException &exception) {
+            stored.failed = true;
+            stored.failure = exception.description();
+        }
         return stored;
     }
     QFuture<Stored> future = QtConcurrent::run(run);

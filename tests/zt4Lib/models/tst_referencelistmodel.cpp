@@ -198,7 +198,11 @@ void tst_ReferenceListModel::reloadAndPurge()
     QCOMPARE(s.keys(), listed);
     QCOMPARE(resets.size(), 2);
 
-    QVERIFY(finishedCleanly(s.model->removeOldEntity(2)));
+    // The retention service reaches the purge by name.
+    VoidFuture purge;
+    QVERIFY(QMetaObject::invokeMethod(s.model.get(), "removeOldEntity", Qt::DirectConnection,
+                                      Q_RETURN_ARG(VoidFuture, purge), Q_ARG(int, 2)));
+    QVERIFY(finishedCleanly(purge));
     QCOMPARE(m_db->keys(table, key), keptByPurge);
     // The purge leaves the list alone; the next reload shows the table.
     QCOMPARE(s.keys(), listed);
