@@ -17,6 +17,24 @@
 #include "env/configs/TermianlConfig.h"
 #include "env/configs/TipsConfig.h"
 #include "env/configs/YandexPayConfig.h"
+#include "models/BarcodeModel.h"
+#include "models/ClientModel.h"
+#include "models/DepartmentModel.h"
+#include "models/DiscountModel.h"
+#include "models/DiscountStepModel.h"
+#include "models/FinanceCategoryModel.h"
+#include "models/HallModel.h"
+#include "models/LegalEntityModel.h"
+#include "models/MenuCategoriesModel.h"
+#include "models/MenuModel.h"
+#include "models/OrderStatusModel.h"
+#include "models/PaymentTypeModel.h"
+#include "models/PromoImageModel.h"
+#include "models/RecipeChangeModel.h"
+#include "models/RecipeChangeToModel.h"
+#include "models/RecipeModel.h"
+#include "models/TableModel.h"
+#include "models/UserModel.h"
 #include "records/Order.h"
 #include "records/Shift.h"
 #include "records/User.h"
@@ -68,6 +86,26 @@ public:
     EnvVariable<DocsInBoxConfig> docsInBoxConfig;
     EnvVariable<DeliveryConfig> deliveryConfig;
     EnvVariable<YandexPayConfig> yandexPayConfig;
+
+    // The reference tables, each held in memory by its model; built empty, without a parent.
+    UserModel userModel;
+    FinanceCategoryModel financeCategoryModel;
+    PaymentTypeModel paymentTypeModel;
+    OrderStatusModel orderStatusModel;
+    HallModel hallModel;
+    TableModel tableModel;
+    MenuCategoriesModel menuCategoriesModel;
+    MenuModel menuModel;
+    BarcodeModel barcodeModel;
+    ClientModel clientModel;
+    DepartmentModel departmentModel;
+    LegalEntityModel legalEntityModel;
+    DiscountModel discountModel;
+    DiscountStepModel discountStepModel;
+    RecipeChangeModel recipeChangeModel;
+    RecipeChangeToModel recipeChangeToModel;
+    RecipeModel recipeModel;
+    PromoImageModel promoImageModel;
 
     // True until the first full refresh has ended; only the environment touches it.
     bool modelsLoading = true;

@@ -1,0 +1,8 @@
+#include "EntityModel.h"
+
+EntityModel::EntityModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+EntityModel::~EntityModel() = default;

@@ -1,0 +1,29 @@
+#include "PromoImageModel.h"
+
+#include "ModelQuery.h"
+
+#include "records/PromoImage.h"
+
+#include <QJsonArray>
+
+PromoImageModel::PromoImageModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+VoidFuture PromoImageModel::update()
+{
+    ZT_SCOPE("PromoImageModel::update");
+    // Every image meant for the order screen goes out; the displays apply
+    // the active flag, the period and the schedule themselves.
+    return ModelQuery::read<PromoImage>(QStringLiteral("SELECT * FROM `promo_image` WHERE is_order_screen = 1"),
+                                        "PromoImageModel::fill")
+        .then([this](const QList<PromoImage> &images) {
+            QJsonArray list;
+            for (const PromoImage &image : images) {
+                if (image.isValid())
+                    list.append(image.toJson());
+            }
+            Q_EMIT updated(QJsonObject{{QStringLiteral("promo_images"), list}});
+        });
+}
