@@ -16,6 +16,7 @@ AppCore::AppCore(QObject *parent)
 {
     ZT_SCOPE("AppCore");
     m_services.dbService = &m_dbService;
+    m_services.rotationDBService = &m_rotationDBService;
 
     adjustThreadPool(QThreadPool::globalInstance());
 
@@ -25,6 +26,7 @@ AppCore::AppCore(QObject *parent)
     // In the order of the services record.
     const QList<IService *> relayed = {
         &m_dbService,
+        &m_rotationDBService,
     };
     for (IService *service : relayed)
         relay(service);
@@ -43,7 +45,8 @@ QList<IService *> AppCore::firstWave() const
 
 QList<IService *> AppCore::secondWave() const
 {
-    QList<IService *> wave;
+    // After ENVService and ZTApiService.
+    QList<IService *> wave{const_cast<RotationDBService *>(&m_rotationDBService)};
     return wave;
 }
 

@@ -6,6 +6,7 @@
 #include "PushDecimator.h"
 #include "env/AppEnv.h"
 #include "services/db/DBService.h"
+#include "services/rotation/RotationDBService.h"
 
 #include <QJSValue>
 #include <QJsonObject>
@@ -61,6 +62,7 @@ private:
     // Built in this order and destroyed in reverse; each later service takes its place here.
     AppEnv m_env;
     DBService m_dbService{this};
+    RotationDBService m_rotationDBService{&m_env, this};
     AppServices m_services;
     PushDecimator m_decimator{300};
     struct WindowSize
