@@ -17,6 +17,7 @@ AppCore::AppCore(QObject *parent)
     ZT_SCOPE("AppCore");
     m_services.dbService = &m_dbService;
     m_services.envService = &m_envService;
+    m_services.rotationDBService = &m_rotationDBService;
     m_services.logicService = &m_logicService;
 
     adjustThreadPool(QThreadPool::globalInstance());
@@ -31,6 +32,7 @@ AppCore::AppCore(QObject *parent)
     const QList<IService *> relayed = {
         &m_dbService,
         &m_envService,
+        &m_rotationDBService,
         &m_logicService,
     };
     for (IService *service : relayed)
@@ -50,7 +52,9 @@ QList<IService *> AppCore::firstWave() const
 
 QList<IService *> AppCore::secondWave() const
 {
-    QList<IService *> wave{const_cast<ENVService *>(&m_envService)};
+    // ENVService, then ZTApiService, then retention.
+    QList<IService *> wave{const_cast<ENVService *>(&m_envService),
+                           const_cast<RotationDBService *>(&m_rotationDBService)};
     return wave;
 }
 

@@ -8,6 +8,7 @@
 #include "services/db/DBService.h"
 #include "services/env/ENVService.h"
 #include "services/logic/LogicService.h"
+#include "services/rotation/RotationDBService.h"
 
 #include <QJSValue>
 #include <QJsonObject>
@@ -64,6 +65,7 @@ private:
     AppEnv m_env;
     DBService m_dbService{this};
     ENVService m_envService{&m_env, this};
+    RotationDBService m_rotationDBService{&m_env, this};
     LogicService m_logicService{&m_env};
     AppServices m_services;
     PushDecimator m_decimator{300};

@@ -18,29 +18,49 @@
 #include "env/configs/TipsConfig.h"
 #include "env/configs/YandexPayConfig.h"
 #include "models/BarcodeModel.h"
+#include "models/ChzLogModel.h"
 #include "models/ClientModel.h"
 #include "models/DepartmentModel.h"
 #include "models/DiscountModel.h"
 #include "models/DiscountStepModel.h"
+#include "models/DocsInBoxModel.h"
 #include "models/FinanceCategoryModel.h"
 #include "models/HallModel.h"
+#include "models/KegActionModel.h"
+#include "models/KegModel.h"
+#include "models/KktPaymentObjectModel.h"
+#include "models/KktTaskModel.h"
 #include "models/LegalEntityModel.h"
 #include "models/MenuCategoriesModel.h"
 #include "models/MenuModel.h"
+#include "models/OrderModel.h"
 #include "models/OrderStatusModel.h"
 #include "models/PaymentTypeModel.h"
 #include "models/PromoImageModel.h"
+#include "models/ReceiptFiscalModel.h"
+#include "models/ReceiptItemModel.h"
+#include "models/ReceiptItemRecipeChangeModel.h"
+#include "models/ReceiptModel.h"
+#include "models/ReceiptPaymentModel.h"
 #include "models/RecipeChangeModel.h"
 #include "models/RecipeChangeToModel.h"
 #include "models/RecipeModel.h"
+#include "models/ShiftAmountModel.h"
+#include "models/ShiftModel.h"
+#include "models/ShiftTransactionModel.h"
+#include "models/SyncModel.h"
 #include "models/TableModel.h"
+#include "models/TapModel.h"
 #include "models/UserModel.h"
 #include "records/Order.h"
 #include "records/Shift.h"
 #include "records/User.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 // The process-wide observable environment: login state, identity, switches,
 // every configuration record and the models of the domain tables. Built once
@@ -87,24 +107,41 @@ public:
     EnvVariable<DeliveryConfig> deliveryConfig;
     EnvVariable<YandexPayConfig> yandexPayConfig;
 
-    // The reference tables, each held in memory by its model; built empty, without a parent.
+    // The list models and stores of the domain tables, each built empty and without a parent.
     UserModel userModel;
+    ShiftModel shiftModel;
     FinanceCategoryModel financeCategoryModel;
+    ShiftTransactionModel shiftTransactionModel;
+    OrderModel orderModel;
+    ReceiptModel receiptModel;
+    ReceiptFiscalModel receiptFiscalModel;
     PaymentTypeModel paymentTypeModel;
     OrderStatusModel orderStatusModel;
+    ReceiptPaymentModel receiptPaymentModel;
     HallModel hallModel;
     TableModel tableModel;
+    ReceiptItemModel receiptItemModel;
     MenuCategoriesModel menuCategoriesModel;
     MenuModel menuModel;
     BarcodeModel barcodeModel;
     ClientModel clientModel;
+    ChzLogModel chzLogModel;
     DepartmentModel departmentModel;
     LegalEntityModel legalEntityModel;
     DiscountModel discountModel;
     DiscountStepModel discountStepModel;
+    SyncModel syncModel{&user};
+    KktTaskModel kktTaskModel;
+    KktPaymentObjectModel kktPaymentObjectModel;
     RecipeChangeModel recipeChangeModel;
     RecipeChangeToModel recipeChangeToModel;
+    ReceiptItemRecipeChangeModel receiptItemRecipeChangeModel;
+    ShiftAmountModel shiftAmountModel;
     RecipeModel recipeModel;
+    KegModel kegModel;
+    DocsInBoxModel docsInBoxModel;
+    KegActionModel kegActionModel;
+    TapModel tapModel;
     PromoImageModel promoImageModel;
 
     // True until the first full refresh has ended; only the environment touches it.
@@ -116,4 +153,16 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     void reset();
+    // Refreshes what belongs to one synchronised table; ignored until the
+    // first full refresh has ended. Starts refreshes without waiting for them.
+    void updateModel(const QString &table);
+    // Reloads the shifts and, one model at a time, the list models; clears
+    // modelsLoading at its end on the GUI thread, also when a step failed.
+    void updateAllModels();
+
+private:
+    QHash<QString, std::function<void()>> refreshByTable();
+
+    // What each synchronised table refreshes; a table not named here refreshes nothing.
+    const QHash<QString, std::function<void()>> m_refreshByTable;
 };

@@ -1,0 +1,50 @@
+#include "ChzLogModel.h"
+
+#include "core/Logger.h"
+#include "models/ModelSql.h"
+
+#include <QThread>
+
+namespace {
+// req_timestamp is text and so is the cut-off: seconds compare as numbers,
+// and a millisecond stamp compares by its leading seconds.
+const QString kPurge = QStringLiteral("DELETE FROM chz_logs WHERE req_timestamp < strftime('%s', 'now', ?)");
+} // namespace
+
+ChzLogModel::ChzLogModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+int ChzLogModel::rowCount(const QModelIndex &parent) const
+{
+    Q_UNUSED(parent)
+    return 0;
+}
+
+QVariant ChzLogModel::data(const QModelIndex &index, int role) const
+{
+    Q_UNUSED(index)
+    Q_UNUSED(role)
+    return QVariant();
+}
+
+VoidFuture ChzLogModel::update(const QString &uuid)
+{
+    Q_UNUSED(uuid)
+    ZT_SCOPE("update");
+    const auto reset = [this] {
+        beginResetModel();
+        endResetModel();
+    };
+    if (QThread::currentThread() == thread())
+        reset();
+    else
+        QMetaObject::invokeMethod(this, reset, Qt::QueuedConnection);
+    return QtFuture::makeReadyFuture();
+}
+
+VoidFuture ChzLogModel::removeOldEntity(int day)
+{
+    return ModelSql::logAndPass(ModelSql::execVoid(kPurge, {ModelSql::daysBack(day)}), ZT_FILE, __LINE__);
+}

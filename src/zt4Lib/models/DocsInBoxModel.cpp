@@ -1,0 +1,6 @@
+#include "DocsInBoxModel.h"
+
+DocsInBoxModel::DocsInBoxModel(QObject *parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "KegActionModel.h"
+
+KegActionModel::KegActionModel(QObject *parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "KegModel.h"
+
+KegModel::KegModel(QObject *parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,25 @@
+#include "OrderModel.h"
+
+#include "core/Logger.h"
+#include "models/ModelSql.h"
+
+namespace {
+// An order goes only together with its shift's closing: a closed order of a
+// shift that is still open, or closed recently, stays.
+const QString kPurge = QStringLiteral(
+    "WITH cut(t) AS (SELECT CAST(strftime('%s', 'now', ?) AS INTEGER)) "
+    "DELETE FROM `order` WHERE "
+    "(closed_at < (SELECT t FROM cut) AND shift_uuid IN "
+    "(SELECT s.uuid FROM shift s WHERE s.closed_at < (SELECT t FROM cut))) "
+    "OR (deleted_at IS NOT NULL AND created_at < (SELECT t FROM cut))");
+} // namespace
+
+OrderModel::OrderModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+VoidFuture OrderModel::removeOldEntity(int dayOld)
+{
+    return ModelSql::logAndPass(ModelSql::execVoid(kPurge, {ModelSql::daysBack(dayOld)}), ZT_FILE, __LINE__);
+}

@@ -1,0 +1,21 @@
+#include "ReceiptItemModel.h"
+
+#include "core/Logger.h"
+#include "models/ModelSql.h"
+
+namespace {
+const QString kPurge = QStringLiteral(
+    "DELETE FROM receipt_item WHERE "
+    "NOT EXISTS (SELECT 1 FROM receipt r WHERE r.uuid = receipt_item.receipt_uuid) "
+    "OR (deleted_at IS NOT NULL AND deleted_at < CAST(strftime('%s', 'now', ?) AS INTEGER))");
+} // namespace
+
+ReceiptItemModel::ReceiptItemModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+VoidFuture ReceiptItemModel::removeOldEntity(int dayOld)
+{
+    return ModelSql::logAndPass(ModelSql::execVoid(kPurge, {ModelSql::daysBack(dayOld)}), ZT_FILE, __LINE__);
+}

@@ -1,0 +1,6 @@
+#include "ReceiptItemRecipeChangeModel.h"
+
+ReceiptItemRecipeChangeModel::ReceiptItemRecipeChangeModel(QObject *parent)
+    : QObject(parent)
+{
+}

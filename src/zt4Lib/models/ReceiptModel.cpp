@@ -1,0 +1,21 @@
+#include "ReceiptModel.h"
+
+#include "core/Logger.h"
+#include "models/ModelSql.h"
+
+namespace {
+const QString kPurge = QStringLiteral(
+    "DELETE FROM receipt WHERE "
+    "NOT EXISTS (SELECT 1 FROM `order` o WHERE o.uuid = receipt.order_uuid) "
+    "OR (deleted_at IS NOT NULL AND created_at < CAST(strftime('%s', 'now', ?) AS INTEGER))");
+} // namespace
+
+ReceiptModel::ReceiptModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+VoidFuture ReceiptModel::removeOldEntity(int dayOld)
+{
+    return ModelSql::logAndPass(ModelSql::execVoid(kPurge, {ModelSql::daysBack(dayOld)}), ZT_FILE, __LINE__);
+}

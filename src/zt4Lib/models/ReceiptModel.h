@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/Futures.h"
+
+#include <QObject>
+
+// Write side of the `receipt` table; keeps no rows, views query again on modelReset().
+class ReceiptModel : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ReceiptModel(QObject *parent = nullptr);
+
+Q_SIGNALS:
+    void modelReset();
+
+public Q_SLOTS:
+    // Deletes the receipts whose order no longer exists, and the soft-deleted
+    // receipts created more than dayOld days ago.
+    VoidFuture removeOldEntity(int dayOld);
+};

@@ -1,0 +1,146 @@
+#include "SyncModel.h"
+
+#include "core/Logger.h"
+#include "models/ModelSql.h"
+#include "records/SyncEntity.h"
+#include "records/SyncEntityV2.h"
+
+#include <QDateTime>
+#include <QUuid>
+
+namespace {
+
+// Sent changes the queue keeps, newest by row number, for looking back.
+constexpr int kKeptSentChanges = 5000;
+
+const QString kCount = QStringLiteral(
+    "SELECT (SELECT COUNT(*) FROM sync WHERE is_sync = ?) + (SELECT COUNT(*) FROM mqtt_sync WHERE is_sync = ?) "
+    "AS count");
+const QString kTrimSync = QStringLiteral(
+    "DELETE FROM sync WHERE is_sync = ? AND id NOT IN "
+    "(SELECT id FROM sync WHERE is_sync = ? ORDER BY id DESC LIMIT ?)");
+const QString kTrimMqttSync = QStringLiteral("DELETE FROM mqtt_sync WHERE is_sync = ?");
+
+QString insertStatement()
+{
+    const QStringList columns = Sync::columns(Sync::Table::Sync);
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(Sync::tableName(Sync::Table::Sync), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+SyncModel::SyncModel(EnvVariable<User> *user, QObject *parent)
+    : QAbstractListModel(parent), m_user(user)
+{
+    if (m_user) {
+        m_userId = quint64(qMax(0, m_user->value().id));
+        connect(m_user, &PrivateEnvVariable::changed, this,
+                [this] { m_userId = quint64(qMax(0, m_user->value().id)); });
+    }
+}
+
+int SyncModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_count;
+}
+
+QVariant SyncModel::data(const QModelIndex &index, int role) const
+{
+    Q_UNUSED(index)
+    Q_UNUSED(role)
+    return QVariant();
+}
+
+void SyncModel::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+}
+
+bool SyncModel::isReadOnly() const
+{
+    return m_readOnly;
+}
+
+VoidFuture SyncModel::insert(SyncEntity *record)
+{
+    ZT_SCOPE("insert");
+    if (!record)
+        return QtFuture::makeReadyFuture();
+    return queue(record->uuid, record->tableName(), record->toJson());
+}
+
+VoidFuture SyncModel::insert(SyncEntityV2 *record)
+{
+    ZT_SCOPE("insert");
+    if (!record)
+        return QtFuture::makeReadyFuture();
+    return queue(record->uuid, record->tableName(), record->changedToJson());
+}
+
+VoidFuture SyncModel::queue(const QString &entityUuid, const QString &table, const QJsonObject &body)
+{
+    if (m_readOnly)
+        return QtFuture::makeReadyFuture();
+    Sync row;
+    row.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    row.entity_uuid = entityUuid;
+    row.name = table;
+    row.body = body;
+    row.is_sync = false;
+    row.updated_by = m_userId;
+    row.updated_at = QDateTime::currentSecsSinceEpoch();
+
+    static const QString statement = insertStatement();
+    VoidFuture written = AsyncSQLQuery::exec(statement, row.toRow(Sync::Table::Sync)).then([this](const QSqlQuery &) {
+        addToCount(1);
+    });
+    return ModelSql::logAndPass(written, ZT_FILE, __LINE__);
+}
+
+void SyncModel::addToCount(int added)
+{
+    // The write may finish on a pool thread; the count belongs to the GUI thread.
+    QMetaObject::invokeMethod(this, [this, added] {
+        beginResetModel();
+        m_count += added;
+        endResetModel();
+    });
+}
+
+VoidFuture SyncModel::update(const QString &uuid)
+{
+    Q_UNUSED(uuid)
+    ZT_SCOPE("update");
+    if (m_readOnly)
+        return QtFuture::makeReadyFuture();
+    QFuture<int> count = ModelSql::offGui([] {
+        QSqlQuery query = ModelSql::execHere(kCount, {0, 0});
+        return query.next() ? query.value(0).toInt() : 0;
+    });
+    return ModelSql::logAndPass(ModelSql::applyOnGuiThread(this, count,
+                                                           [](SyncModel *model, int counted) {
+                                                               model->beginResetModel();
+                                                               model->m_count = counted;
+                                                               model->endResetModel();
+                                                           }),
+                                ZT_FILE, __LINE__);
+}
+
+VoidFuture SyncModel::removeOldEntity(int day)
+{
+    Q_UNUSED(day)
+    if (m_readOnly)
+        return QtFuture::makeReadyFuture();
+    return QtConcurrent::run([] {
+        try {
+            ModelSql::execHere(kTrimSync, {1, 1, kKeptSentChanges});
+            ModelSql::execHere(kTrimMqttSync, {1});
+        } catch (const AppException &e) {
+            ModelSql::logFailure(e, ZT_FILE, __LINE__);
+        }
+    });
+}

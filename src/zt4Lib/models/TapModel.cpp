@@ -1,0 +1,6 @@
+#include "TapModel.h"
+
+TapModel::TapModel(QObject *parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,239 @@
+#include "core/exceptions/DBException.h"
+#include "env/EnvVariable.h"
+#include "models/SyncModel.h"
+#include "records/Shift.h"
+#include "records/ShiftAmount.h"
+#include "support/MigratedPointDatabase.h"
+#include "support/TestSupport.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
+
+using TestSupport::MigratedPointDatabase;
+
+class tst_SyncModel : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MigratedPointDatabase> m_db;
+
+    static User userWithId(int id)
+    {
+        User user;
+        user.id = id;
+        user.updated_at = id;
+        return user;
+    }
+
+    static ShiftAmount amount(const QString &uuid)
+    {
+        ShiftAmount record;
+        record.uuid = uuid;
+        record.shift_uuid = QStringLiteral("shift-1");
+        record.type = QStringLiteral("created");
+        record.amount = 1500;
+        record.created_at = 1700000000;
+        return record;
+    }
+
+    // Fills `sync` with sent rows numbered 1..sent (by row id) and `mqtt_sync` with two rows.
+    void fillQueues(int sent)
+    {
+        QVERIFY(m_db->exec(QStringLiteral(
+                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                               "INSERT INTO sync (uuid, entity_uuid, name, body, is_sync) "
+                               "SELECT 'sent-' || i, 'e', 'order', '{}', 1 FROM n"),
+                           {sent}));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO sync (uuid, entity_uuid, name, body, is_sync) "
+                                          "VALUES ('unsent-old', 'e', 'order', '{}', 0)")));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO mqtt_sync (uuid, entity_uuid, name, body, is_sync) "
+                                          "VALUES ('m-sent', 'e', 'order', '{}', 1), ('m-unsent', 'e', 'order', '{}', 0)")));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { m_db = std::make_unique<MigratedPointDatabase>(); }
+    void cleanupTestCase() { m_db.reset(); }
+
+    void init()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM sync")));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM mqtt_sync")));
+    }
+
+    void queuesARecordStampedWithTheCurrentUser()
+    {
+        EnvVariable<User> user(userWithId(5));
+        SyncModel model(&user);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+
+        ShiftAmount record = amount(QStringLiteral("amount-1"));
+        const qint64 before = QDateTime::currentSecsSinceEpoch();
+        VoidFuture queued = model.insert(&record);
+        QVERIFY(TestSupport::waitFor(queued));
+        queued.waitForFinished();
+
+        QSqlQuery row(m_db->db());
+        QVERIFY(row.exec(QStringLiteral("SELECT uuid, entity_uuid, name, body, is_sync, updated_by, updated_at FROM sync")));
+        QVERIFY(row.next());
+        QCOMPARE(row.value(0).toString().size(), 36);
+        QVERIFY(!row.value(0).toString().contains(QLatin1Char('{')));
+        QCOMPARE(row.value(1).toString(), QStringLiteral("amount-1"));
+        QCOMPARE(row.value(2).toString(), QStringLiteral("shift_amount"));
+        QCOMPARE(QJsonDocument::fromJson(row.value(3).toByteArray()).object(), record.toJson());
+        QCOMPARE(row.value(4).toInt(), 0);
+        QCOMPARE(row.value(5).toInt(), 5);
+        QVERIFY(row.value(6).toLongLong() >= before);
+        QVERIFY(!row.next());
+
+        // The count follows the write on the model's own thread.
+        QTRY_COMPARE(model.rowCount(), 1);
+        QCOMPARE(resets.size(), 1);
+    }
+
+    void propertyRecordsQueueTheirChangedFields()
+    {
+        EnvVariable<User> user(userWithId(3));
+        SyncModel model(&user);
+        Shift shift;
+        shift.set_uuid(QStringLiteral("shift-9"));
+        shift.set_number(12);
+        VoidFuture queued = model.insert(&shift);
+        QVERIFY(TestSupport::waitFor(queued));
+        queued.waitForFinished();
+
+        QSqlQuery row(m_db->db());
+        QVERIFY(row.exec(QStringLiteral("SELECT entity_uuid, name, body FROM sync")));
+        QVERIFY(row.next());
+        QCOMPARE(row.value(0).toString(), QStringLiteral("shift-9"));
+        QCOMPARE(row.value(1).toString(), QStringLiteral("shift"));
+        const QJsonObject body = QJsonDocument::fromJson(row.value(2).toByteArray()).object();
+        QCOMPARE(body, shift.changedToJson());
+        QCOMPARE(body.value(QStringLiteral("number")).toInt(), 12);
+        QVERIFY(!body.contains(QStringLiteral("type")));
+    }
+
+    void theStampFollowsTheUserVariable()
+    {
+        EnvVariable<User> user;
+        SyncModel model(&user);
+        SyncModel withoutUser(nullptr);
+
+        ShiftAmount first = amount(QStringLiteral("nobody"));
+        QVERIFY(TestSupport::waitFor(model.insert(&first)));
+        user.set(userWithId(7));
+        ShiftAmount second = amount(QStringLiteral("seven"));
+        QVERIFY(TestSupport::waitFor(model.insert(&second)));
+        user.set(userWithId(9));
+        // A flow on a pool thread stamps with the user of that moment.
+        VoidFuture fromPool = QtConcurrent::run([&model] {
+                                  ShiftAmount third = amount(QStringLiteral("nine"));
+                                  model.insert(&third).waitForFinished();
+                              });
+        QVERIFY(TestSupport::waitFor(fromPool));
+        ShiftAmount fourth = amount(QStringLiteral("no-variable"));
+        QVERIFY(TestSupport::waitFor(withoutUser.insert(&fourth)));
+
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT updated_by FROM sync WHERE entity_uuid = 'nobody'")), 0);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT updated_by FROM sync WHERE entity_uuid = 'seven'")), 7);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT updated_by FROM sync WHERE entity_uuid = 'nine'")), 9);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT updated_by FROM sync WHERE entity_uuid = 'no-variable'")), 0);
+        QTRY_COMPARE(model.rowCount(), 3);
+    }
+
+    void updateCountsTheUnsentChangesOfBothQueues()
+    {
+        EnvVariable<User> user;
+        SyncModel model(&user);
+        fillQueues(3);
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO sync (uuid, entity_uuid, name, body, is_sync) "
+                                          "VALUES ('unsent-new', 'e', 'order', '{}', 0)")));
+        QThread *resetOn = nullptr;
+        connect(&model, &QAbstractItemModel::modelReset, this, [&] { resetOn = QThread::currentThread(); },
+                Qt::DirectConnection);
+
+        VoidFuture counted = model.update();
+        QVERIFY(TestSupport::waitFor(counted));
+        counted.waitForFinished();
+        // Two unsent of `sync`, one of `mqtt_sync`; the answer comes after the count is in place.
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(resetOn, QThread::currentThread());
+    }
+
+    void trimKeepsTheNewestSentChangesAndEveryUnsentOne()
+    {
+        EnvVariable<User> user;
+        SyncModel model(&user);
+        fillQueues(5003);
+
+        VoidFuture trimmed = model.removeOldEntity(2);
+        QVERIFY(TestSupport::waitFor(trimmed));
+        trimmed.waitForFinished();
+
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM sync WHERE is_sync = 1")), 5000);
+        // The three oldest by row number went.
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM sync WHERE uuid IN ('sent-1', 'sent-2', 'sent-3')")),
+                 0);
+        QVERIFY(m_db->has(QStringLiteral("sync"), QStringLiteral("uuid"), QStringLiteral("sent-4")));
+        QVERIFY(m_db->has(QStringLiteral("sync"), QStringLiteral("uuid"), QStringLiteral("unsent-old")));
+        QVERIFY(!m_db->has(QStringLiteral("mqtt_sync"), QStringLiteral("uuid"), QStringLiteral("m-sent")));
+        QVERIFY(m_db->has(QStringLiteral("mqtt_sync"), QStringLiteral("uuid"), QStringLiteral("m-unsent")));
+    }
+
+    void readOnlyQueuesCountsAndTrimsNothing()
+    {
+        EnvVariable<User> user(userWithId(4));
+        SyncModel model(&user);
+        fillQueues(5003);
+        model.setReadOnly(true);
+
+        ShiftAmount record = amount(QStringLiteral("support"));
+        const VoidFuture queued = model.insert(&record);
+        const VoidFuture counted = model.update();
+        const VoidFuture trimmed = model.removeOldEntity();
+        QVERIFY(queued.isFinished() && counted.isFinished() && trimmed.isFinished());
+        QTest::qWait(0);
+
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(!m_db->has(QStringLiteral("sync"), QStringLiteral("entity_uuid"), QStringLiteral("support")));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM sync")), 5004);
+        QVERIFY(m_db->has(QStringLiteral("mqtt_sync"), QStringLiteral("uuid"), QStringLiteral("m-sent")));
+    }
+
+    void aFailedWriteFailsTheAnswerAndLeavesTheCount()
+    {
+        EnvVariable<User> user;
+        SyncModel model(&user);
+        QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE sync RENAME TO away")));
+        ShiftAmount record = amount(QStringLiteral("lost"));
+        VoidFuture queued = model.insert(&record);
+        QVERIFY(TestSupport::waitFor(queued));
+        bool failed = false;
+        try {
+            queued.waitForFinished();
+        } catch (const DBException &) {
+            failed = true;
+        }
+        VoidFuture counted = model.update();
+        QVERIFY(TestSupport::waitFor(counted));
+        bool countFailed = false;
+        try {
+            counted.waitForFinished();
+        } catch (const DBException &) {
+            countFailed = true;
+        }
+        QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE away RENAME TO sync")));
+        QVERIFY(failed);
+        QVERIFY(countFailed);
+        QTest::qWait(0);
+        QCOMPARE(model.rowCount(), 0);
+    }
+};
+
+QTEST_MAIN(tst_SyncModel)
+#include "tst_syncmodel.moc"
