@@ -15,9 +15,14 @@ AppCore::AppCore(QObject *parent)
     : QObject(parent)
 {
     ZT_SCOPE("AppCore");
+    m_api.bindEnvironment(&m_env);
     m_services.dbService = &m_dbService;
+    m_services.logService = &m_logService;
+    m_services.crashDumpService = &m_crashDumpService;
 
     adjustThreadPool(QThreadPool::globalInstance());
+    // The log hooks store records through this instance.
+    ILogService::instance = &m_logService;
 
     for (IService *service : firstWave())
         service->run();
@@ -25,6 +30,8 @@ AppCore::AppCore(QObject *parent)
     // In the order of the services record.
     const QList<IService *> relayed = {
         &m_dbService,
+        &m_logService,
+        &m_crashDumpService,
     };
     for (IService *service : relayed)
         relay(service);
@@ -38,12 +45,13 @@ AppCore::~AppCore() = default;
 QList<IService *> AppCore::firstWave() const
 {
     // Log upload, database migrations, environment loading, then the two access services.
-    return {const_cast<DBService *>(&m_dbService)};
+    return {const_cast<LogService *>(&m_logService), const_cast<DBService *>(&m_dbService)};
 }
 
 QList<IService *> AppCore::secondWave() const
 {
     QList<IService *> wave;
+    wave << const_cast<CrashDumpService *>(&m_crashDumpService);
     return wave;
 }
 
@@ -89,7 +97,7 @@ void AppCore::approveRequest(bool result, const QVariant &callback)
 
 void AppCore::setWindowSize(double width, double height, double dpi, int orientation)
 {
-    m_windowSize = {width, height, dpi, orientation};
+    m_api.setWindowSize(width, height, dpi, orientation);
 }
 
 void AppCore::dispatch(const QString &name, const QJsonObject &args, const QJSValue &callback)
