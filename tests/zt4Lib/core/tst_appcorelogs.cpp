@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtConcurrent>
 
 // The core's part in logging, uploads and crash dumps.
 class TestAppCoreLogs : public QObject
@@ -47,9 +48,15 @@ private Q_SLOTS:
         QSignalSpy pushes(&core, &AppCore::push);
         Q_EMIT core.services().logService->push(PushType::Attention, QStringLiteral("из журнала"));
         Q_EMIT core.services().crashDumpService->push(PushType::Error, QStringLiteral("из дампов"));
-        QCOMPARE(pushes.count(), 2);
+        // Uploads fail on pool threads: their notices cross to the GUI thread.
+        LogService *logService = static_cast<LogService *>(core.services().logService);
+        QFuture<void> fromPool =
+            QtConcurrent::run([logService] { Q_EMIT logService->push(PushType::Attention, QStringLiteral("с пула")); });
+        fromPool.waitForFinished();
+        QTRY_COMPARE(pushes.count(), 3);
         QCOMPARE(pushes.at(0), (QList<QVariant>{3, QStringLiteral("из журнала")}));
         QCOMPARE(pushes.at(1), (QList<QVariant>{1, QStringLiteral("из дампов")}));
+        QCOMPARE(pushes.at(2), (QList<QVariant>{3, QStringLiteral("с пула")}));
 
         core.setWindowSize(1280, 800, 96, 2);
         QCOMPARE(core.api()->windowSize(), (QList<double>{1280, 800, 96, 2}));
