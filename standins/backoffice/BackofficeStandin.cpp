@@ -29,9 +29,9 @@ QByteArray reasonOf(int status)
 // The value of a header parameter (boundary, name, filename), unquoted.
 QByteArray parameter(const QByteArray &header, const QByteArray &name)
 {
-    const QList<QByteArray> pieces = header.split(';');
-    for (const QByteArray &piece : pieces) {
-        const QByteArray trimmed = piece.trimmed();
+    const QList<QByteArray> fields = header.split(';');
+    for (const QByteArray &field : fields) {
+        const QByteArray trimmed = field.trimmed();
         const qsizetype eq = trimmed.indexOf('=');
         if (eq < 0 || trimmed.left(eq).trimmed().toLower() != name)
             continue;
