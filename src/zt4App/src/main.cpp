@@ -3,6 +3,7 @@
 #include "SingleApplication.h"
 #include "core/UserMessage.h"
 #include "core/exceptions/AppException.h"
+#include "services/crashdump/CrashDumpService.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
@@ -13,6 +14,7 @@ Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
 
 int main(int argc, char *argv[])
 {
+    CrashDumpService::installHandler();
     QApplication app(argc, argv);
     AppStart::setIdentity(app);
 

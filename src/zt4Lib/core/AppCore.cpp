@@ -15,12 +15,17 @@ AppCore::AppCore(QObject *parent)
     : QObject(parent)
 {
     ZT_SCOPE("AppCore");
+    m_api.bindEnvironment(&m_env);
     m_services.dbService = &m_dbService;
     m_services.envService = &m_envService;
     m_services.rotationDBService = &m_rotationDBService;
+    m_services.logService = &m_logService;
+    m_services.crashDumpService = &m_crashDumpService;
     m_services.logicService = &m_logicService;
 
     adjustThreadPool(QThreadPool::globalInstance());
+    // The log hooks store records through this instance.
+    ILogService::instance = &m_logService;
 
     for (IService *service : firstWave())
         service->run();
@@ -33,6 +38,8 @@ AppCore::AppCore(QObject *parent)
         &m_dbService,
         &m_envService,
         &m_rotationDBService,
+        &m_logService,
+        &m_crashDumpService,
         &m_logicService,
     };
     for (IService *service : relayed)
@@ -47,14 +54,16 @@ AppCore::~AppCore() = default;
 QList<IService *> AppCore::firstWave() const
 {
     // Log upload, database migrations, environment loading, then the two access services.
-    return {const_cast<DBService *>(&m_dbService), const_cast<ENVService *>(&m_envService)};
+    return {const_cast<LogService *>(&m_logService), const_cast<DBService *>(&m_dbService),
+            const_cast<ENVService *>(&m_envService)};
 }
 
 QList<IService *> AppCore::secondWave() const
 {
-    // ENVService, then ZTApiService, then retention.
+    // ENVService, then ZTApiService, then retention, ..., crash dumps.
     QList<IService *> wave{const_cast<ENVService *>(&m_envService),
-                           const_cast<RotationDBService *>(&m_rotationDBService)};
+                           const_cast<RotationDBService *>(&m_rotationDBService),
+                           const_cast<CrashDumpService *>(&m_crashDumpService)};
     return wave;
 }
 
@@ -100,7 +109,7 @@ void AppCore::approveRequest(bool result, const QVariant &callback)
 
 void AppCore::setWindowSize(double width, double height, double dpi, int orientation)
 {
-    m_windowSize = {width, height, dpi, orientation};
+    m_api.setWindowSize(width, height, dpi, orientation);
 }
 
 void AppCore::dispatch(const QString &name, const QJsonObject &args, const QJSValue &callback)

@@ -5,9 +5,12 @@
 #include "IService.h"
 #include "PushDecimator.h"
 #include "env/AppEnv.h"
+#include "services/api/ZTAPI.h"
+#include "services/crashdump/CrashDumpService.h"
 #include "services/db/DBService.h"
 #include "services/env/ENVService.h"
 #include "services/logic/LogicService.h"
+#include "services/logs/LogService.h"
 #include "services/rotation/RotationDBService.h"
 
 #include <QJSValue>
@@ -32,6 +35,8 @@ public:
 
     const AppServices &services() const { return m_services; }
     AppEnv *env() { return &m_env; }
+    // The back-office client every service shares.
+    ZTAPI *api() { return &m_api; }
 
     // Services run at once by the constructor, and after the first exchange, in order.
     QList<IService *> firstWave() const;
@@ -63,17 +68,13 @@ private:
 
     // Built in this order and destroyed in reverse; each later service takes its place here.
     AppEnv m_env;
+    ZTAPI m_api;
     DBService m_dbService{this};
     ENVService m_envService{&m_env, this};
     RotationDBService m_rotationDBService{&m_env, this};
+    LogService m_logService{&m_api, &m_env, this};
+    CrashDumpService m_crashDumpService{&m_env, &m_api};
     LogicService m_logicService{&m_env};
     AppServices m_services;
     PushDecimator m_decimator{300};
-    struct WindowSize
-    {
-        double width = 0;
-        double height = 0;
-        double dpi = 0;
-        int orientation = 0;
-    } m_windowSize;
 };

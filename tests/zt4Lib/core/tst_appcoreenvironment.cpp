@@ -39,8 +39,13 @@ private Q_SLOTS:
 
         QVERIFY(core.services().envService);
         QVERIFY(core.services().logicService);
-        QCOMPARE(core.firstWave(), (QList<IService *>{core.services().dbService, core.services().envService}));
-        QCOMPARE(core.secondWave().value(0), core.services().envService);
+        // Log upload first, then the migrations, then environment loading.
+        const AppServices &s = core.services();
+        QCOMPARE(core.firstWave(), (QList<IService *>{static_cast<LogService *>(s.logService), s.dbService,
+                                                      s.envService}));
+        // After the first exchange: environment, retention, ..., crash dumps, in that order.
+        QCOMPARE(core.secondWave(),
+                 (QList<IService *>{s.envService, s.rotationDBService, s.crashDumpService}));
         QVERIFY(!core.services().envService->isFirstLoad());
     }
 

@@ -3,6 +3,10 @@
 #include "core/Logger.h"
 #include "env/AppEnv.h"
 #include "models/ModelSql.h"
+#include "db/ThreadStorage.h"
+
+#include <QSqlQuery>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <QDebug>
 
@@ -60,9 +64,19 @@ QFuture<QList<StepChain::Failure>> RotationDBService::removeEntity()
 
 VoidFuture RotationDBService::removeLogs()
 {
-    // The log writer's purge joins here: records older than the start of the
-    // UTC day m_logAge days back.
-    return QtFuture::makeReadyFuture();
+    // Log records older than 00:00 UTC of the day m_logAge days back; the
+    // outcome is not reported (logging a failed log purge would only add rows).
+    const int age = m_logAge;
+    return QtConcurrent::run([age] {
+        if (!ThreadStorage::instance() || !ThreadStorage::instance()->hasLogDatabase())
+            return;
+        const QDate day = QDateTime::currentDateTimeUtc().date().addDays(-age);
+        const qint64 cutoff = QDateTime(day, QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+        QSqlQuery query(ThreadStorage::instance()->logDatabase());
+        query.prepare(QStringLiteral("DELETE FROM logs WHERE timestamp < ?"));
+        query.addBindValue(cutoff);
+        query.exec();
+    });
 }
 
 void RotationDBService::run()

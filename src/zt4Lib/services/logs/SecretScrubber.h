@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Masks credentials in a log text before it is printed, stored or uploaded:
+// bearer and basic tokens, and the values of password, token, secret, API key,
+// PIN and authorization fields written as JSON members (raw or quoted by the
+// debug stream), headers, query items or key=value pairs.
+class SecretScrubber
+{
+public:
+    static inline const QString mask = QStringLiteral("***");
+
+    static QString scrub(const QString &text);
+    // Cheap test that decides whether scrub() has anything to look at.
+    static bool mayHoldSecret(const QString &text);
+};
