@@ -2,6 +2,7 @@
 
 #include "core/Logger.h"
 #include "models/ModelSql.h"
+#include "db/OffGuiThread.h"
 
 namespace {
 const QString kSelect = QStringLiteral("SELECT * FROM kkt_payment_object;");
@@ -29,7 +30,7 @@ VoidFuture KktPaymentObjectModel::update(const QString &uuid)
     Q_UNUSED(uuid)
     ZT_SCOPE("update");
     // Records are plain values, so they leave the query's thread safely.
-    QFuture<QMap<int, QSqlRecord>> rows = ModelSql::offGui([] {
+    QFuture<QMap<int, QSqlRecord>> rows = offGuiThread([] {
         QSqlQuery query = ModelSql::execHere(kSelect);
         QMap<int, QSqlRecord> loaded;
         while (query.next()) {

@@ -6,7 +6,7 @@
 
 VoidFuture ModelQuery::run(const QString &sql)
 {
-    return offGuiThread<void>([sql]() { AsyncSQLQuery::exec(sql).waitForFinished(); });
+    return ::offGuiThread([sql]() { AsyncSQLQuery::exec(sql).waitForFinished(); });
 }
 
 QString ModelQuery::failureText(const AppException &exception)

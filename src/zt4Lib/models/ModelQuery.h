@@ -3,6 +3,7 @@
 #include "core/Futures.h"
 #include "core/Logger.h"
 #include "db/AsyncSQLQuery.h"
+#include "db/OffGuiThread.h"
 #include "db/ThreadStorage.h"
 
 #include <QByteArray>
@@ -33,7 +34,7 @@ public:
     template <typename Record>
     static QFuture<QList<Record>> read(const QString &sql, const QByteArray &fillScope)
     {
-        return offGuiThread<QList<Record>>([sql, fillScope]() {
+        return ::offGuiThread([sql, fillScope]() {
             QSqlQuery query = AsyncSQLQuery::exec(sql).result();
             Logger scope(ZT_FILE, fillScope, __LINE__);
             QList<Record> records;
@@ -53,33 +54,4 @@ public:
     static void logFailure(const AppException &exception, const QByteArray &function);
     static QString failureText(const AppException &exception);
 
-    template <typename T, typename Work>
-    static QFuture<T> offGuiThread(Work &&work)
-    {
-        if (ThreadStorage::isGuiThread())
-            return QtConcurrent::run(QThreadPool::globalInstance(), std::forward<Work>(work));
-        try {
-            if constexpr (std::is_void_v<T>) {
-                work();
-                return QtFuture::makeReadyFuture();
-            } else {
-                return QtFuture::makeReadyFuture(work());
-            }
-        } catch (const QException &exception) {
-            return failed<T>(exception);
-        } catch (...) {
-            return failed<T>(QUnhandledException(std::current_exception()));
-        }
-    }
-
-private:
-    template <typename T>
-    static QFuture<T> failed(const QException &exception)
-    {
-        QFutureInterface<T> promise;
-        promise.reportStarted();
-        promise.reportException(exception);
-        promise.reportFinished();
-        return promise.future();
-    }
 };

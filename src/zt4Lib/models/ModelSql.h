@@ -26,29 +26,6 @@
 // failure log line and the day cut-off.
 namespace ModelSql {
 
-// Runs work off the GUI thread: from the GUI thread as a pool task, elsewhere
-// at once. A QException thrown by work ends the answered future.
-template <typename Work>
-auto offGui(Work work) -> QFuture<std::invoke_result_t<Work>>
-{
-    using R = std::invoke_result_t<Work>;
-    if (ThreadStorage::isGuiThread())
-        return QtConcurrent::run(std::move(work));
-    QFutureInterface<R> promise;
-    promise.reportStarted();
-    try {
-        if constexpr (std::is_void_v<R>) {
-            work();
-        } else {
-            promise.reportResult(work());
-        }
-    } catch (const QException &e) {
-        promise.reportException(e);
-    }
-    promise.reportFinished();
-    return promise.future();
-}
-
 // Runs one statement on the calling thread's connection (call it off the GUI
 // thread); a failure is thrown as the DBException of the runner.
 QSqlQuery execHere(const QString &sql, const QVariantList &values = {});

@@ -2,6 +2,7 @@
 
 #include "core/Logger.h"
 #include "models/ModelSql.h"
+#include "db/OffGuiThread.h"
 
 namespace {
 const QString kSelect = QStringLiteral("SELECT * FROM shift_amount WHERE shift_uuid = ? AND deleted_at IS NULL");
@@ -31,7 +32,7 @@ VoidFuture ShiftAmountModel::update(const QString &shiftUuid)
 {
     ZT_SCOPE("update");
     QFuture<QList<ShiftAmount>> rows =
-        ModelSql::offGui([shiftUuid] { return ModelSql::selectHere<ShiftAmount>(kSelect, {shiftUuid}); });
+        offGuiThread([shiftUuid] { return ModelSql::selectHere<ShiftAmount>(kSelect, {shiftUuid}); });
     return ModelSql::logAndPass(ModelSql::applyOnGuiThread(this, rows,
                                                            [](ShiftAmountModel *model, const QList<ShiftAmount> &loaded) {
                                                                model->beginResetModel();

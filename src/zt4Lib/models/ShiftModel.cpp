@@ -2,6 +2,7 @@
 
 #include "core/Logger.h"
 #include "models/ModelSql.h"
+#include "db/OffGuiThread.h"
 
 namespace {
 const QString kSelect = QStringLiteral("SELECT s.* FROM shift s ORDER BY s.number DESC;");
@@ -48,7 +49,7 @@ VoidFuture ShiftModel::update(const QString &uuid)
 {
     Q_UNUSED(uuid)
     ZT_SCOPE("update");
-    QFuture<QList<Shift>> rows = ModelSql::offGui([] { return ModelSql::selectHere<Shift>(kSelect); });
+    QFuture<QList<Shift>> rows = offGuiThread([] { return ModelSql::selectHere<Shift>(kSelect); });
     return ModelSql::logAndPass(ModelSql::applyOnGuiThread(this, rows,
                                                            [](ShiftModel *model, const QList<Shift> &loaded) {
                                                                model->beginResetModel();

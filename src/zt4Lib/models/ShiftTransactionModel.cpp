@@ -2,6 +2,7 @@
 
 #include "core/Logger.h"
 #include "models/ModelSql.h"
+#include "db/OffGuiThread.h"
 
 namespace {
 const QString kSelect = QStringLiteral("SELECT * FROM shift_transaction WHERE shift_uuid = ?");
@@ -31,7 +32,7 @@ VoidFuture ShiftTransactionModel::update(const QString &shiftUuid)
 {
     ZT_SCOPE("update");
     QFuture<QList<ShiftTransaction>> rows =
-        ModelSql::offGui([shiftUuid] { return ModelSql::selectHere<ShiftTransaction>(kSelect, {shiftUuid}); });
+        offGuiThread([shiftUuid] { return ModelSql::selectHere<ShiftTransaction>(kSelect, {shiftUuid}); });
     return ModelSql::logAndPass(
         ModelSql::applyOnGuiThread(this, rows,
                                    [](ShiftTransactionModel *model, const QList<ShiftTransaction> &loaded) {

@@ -2,6 +2,7 @@
 
 #include "core/Logger.h"
 #include "models/ModelSql.h"
+#include "db/OffGuiThread.h"
 #include "records/SyncEntity.h"
 #include "records/SyncEntityV2.h"
 
@@ -117,7 +118,7 @@ VoidFuture SyncModel::update(const QString &uuid)
     ZT_SCOPE("update");
     if (m_readOnly)
         return QtFuture::makeReadyFuture();
-    QFuture<int> count = ModelSql::offGui([] {
+    QFuture<int> count = offGuiThread([] {
         QSqlQuery query = ModelSql::execHere(kCount, {0, 0});
         return query.next() ? query.value(0).toInt() : 0;
     });

@@ -1,6 +1,6 @@
 #include "ENVRepo.h"
 
-#include "ReadOnPool.h"
+#include "db/OffGuiThread.h"
 
 #include "core/exceptions/DBException.h"
 #include "db/ThreadStorage.h"
@@ -71,10 +71,10 @@ QString ENVRepo::valueText(const QVariant &value)
 
 VoidFuture ENVRepo::asyncInsertENV(const QString &name, const QVariant &value)
 {
-    return readOnPool(kInsert, {name, valueText(value), nowSeconds()}, [](QSqlQuery &) {});
+    return readOnThread(kInsert, {name, valueText(value), nowSeconds()}, [](QSqlQuery &) {});
 }
 
 QFuture<QVariant> ENVRepo::asyncSelectENV(const QString &name)
 {
-    return readOnPool(kSelect, {name}, [](QSqlQuery &query) { return query.next() ? query.value(0) : QVariant(); });
+    return readOnThread(kSelect, {name}, [](QSqlQuery &query) { return query.next() ? query.value(0) : QVariant(); });
 }

@@ -1,6 +1,6 @@
 #include "ENVService.h"
 
-#include "ReadOnPool.h"
+#include "db/OffGuiThread.h"
 
 #include "core/Logger.h"
 #include "core/exceptions/AppException.h"
@@ -144,7 +144,7 @@ VoidFuture ENVService::load()
     }
 
     // Rows become plain values on the pool; the environment changes on its own thread.
-    return readOnPool(kSelectConfig, {}, &ENVService::readRows)
+    return readOnThread(kSelectConfig, {}, &ENVService::readRows)
         .then(this, [this, serial](const QList<Row> &rows) { apply(serial, rows); })
         .onFailed(this, [](const AppException &exception) {
             logFailure(exception, "ENVService::load", __LINE__);
@@ -312,7 +312,7 @@ VoidFuture ENVService::refresh(const QString &uuid)
         else
             return m_env->order;
     };
-    return readOnPool(sql, {uuid},
+    return readOnThread(sql, {uuid},
                       [](QSqlQuery &query) -> std::optional<Record> {
                           if (!query.next())
                               return std::nullopt;
