@@ -33,17 +33,28 @@ bool store(const QSqlDatabase &db, const Record &record, QString *error = nullpt
     return ok;
 }
 
+// Fills the record from the stored row of its table whose key column holds the
+// key; false (the record untouched) when there is none.
+template <typename Record>
+bool readInto(const QSqlDatabase &db, Record &record, const QVariant &key,
+              const QString &keyColumn = QStringLiteral("uuid"))
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT * FROM `%1` WHERE `%2` = ?").arg(record.tableName(), keyColumn));
+    query.addBindValue(key);
+    if (!query.exec() || !query.next())
+        return false;
+    record.fromRow(query);
+    return true;
+}
+
 // The stored row whose key column holds the key, read into a fresh record
 // (invalid when absent).
 template <typename Record>
 Record read(const QSqlDatabase &db, const QVariant &key, const QString &keyColumn = QStringLiteral("uuid"))
 {
     Record record;
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT * FROM `%1` WHERE %2 = ?").arg(record.tableName(), keyColumn));
-    query.addBindValue(key);
-    if (query.exec() && query.next())
-        record.fromRow(query);
+    readInto(db, record, key, keyColumn);
     return record;
 }
 

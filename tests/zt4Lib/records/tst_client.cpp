@@ -1,5 +1,6 @@
 #include "records/Client.h"
 #include "support/PointTables.h"
+#include "support/RecordRows.h"
 #include "support/TestSupport.h"
 
 #include <QSqlDatabase>
@@ -63,13 +64,7 @@ class TestClient : public QObject
 
     Client read(const QString &uuid)
     {
-        Client client;
-        QSqlQuery query(db());
-        query.prepare(QStringLiteral("SELECT * FROM client WHERE uuid = ?"));
-        query.addBindValue(uuid);
-        if (query.exec() && query.next())
-            client.fromRow(query);
-        return client;
+        return RecordRows::read<Client>(db(), uuid);
     }
 
 private Q_SLOTS:

@@ -2,6 +2,7 @@
 #include "records/KegAction.h"
 #include "records/Tap.h"
 #include "support/PointTables.h"
+#include "support/RecordRows.h"
 #include "support/TestSupport.h"
 
 #include <QSqlDatabase>
@@ -107,11 +108,7 @@ class TestKeg : public QObject
     std::unique_ptr<SyncEntity> readBack(const SyncEntity &record, const QString &keyColumn)
     {
         auto read = makeRecord(record.tableName());
-        QSqlQuery query(db());
-        query.prepare(QStringLiteral("SELECT * FROM `%1` WHERE `%2` = ?").arg(record.tableName(), keyColumn));
-        query.addBindValue(rowAt(record, keyColumn));
-        if (query.exec() && query.next())
-            read->fromRow(query);
+        RecordRows::readInto(db(), *read, rowAt(record, keyColumn), keyColumn);
         return read;
     }
 

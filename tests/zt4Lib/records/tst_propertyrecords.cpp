@@ -95,11 +95,7 @@ class TestPropertyRecords : public QObject
     std::unique_ptr<SyncEntityV2> readBack(const QString &table, const QString &uuid)
     {
         auto record = blank(table);
-        QSqlQuery query(db());
-        query.prepare(QStringLiteral("SELECT * FROM `%1` WHERE uuid = ?").arg(table));
-        query.addBindValue(uuid);
-        if (query.exec() && query.next())
-            record->fromRow(query);
+        RecordRows::readInto(db(), *record, uuid);
         return record;
     }
 

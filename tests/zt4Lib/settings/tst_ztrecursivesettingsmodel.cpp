@@ -6,30 +6,13 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "support/SettingsFixtures.h"
+
 namespace {
 
 AMenu registerMenu()
 {
-    AMenu menu;
-    menu.addTitle(QStringLiteral("Основные"));
-    menu.addMenuItem(QStringLiteral("Имя"), QString(), QStringLiteral("name"));
-    menu.addMenuItem(QStringLiteral("uuid"), QString(), QStringLiteral("uuid"), QVariant(), Hidden);
-    AMenuItem *type = menu.addMenuItem(QStringLiteral("Тип"), QVariant(), QStringLiteral("type"));
-    AMenu *atol = type->addMenuVariant(QStringLiteral("АТОЛ"), QStringLiteral("atol"));
-    atol->addMenuItem(QStringLiteral("IP адрес"), QStringLiteral("127.0.0.1"), QStringLiteral("ip"));
-    atol->addMenuItem(QStringLiteral("Порт"), 5555, QStringLiteral("port"), QVariant(), Extended);
-    AMenuItem *bluetooth = atol->addMenuItem(QStringLiteral("Bluetooth"), false, QStringLiteral("use_bt"),
-                                             QVariant(), Expert);
-    bluetooth->addMenuVariant(QStringLiteral("true"), true)
-        ->addMenuItem(QStringLiteral("MAC"), QString(), QStringLiteral("mac"));
-    AMenu *kassatka = type->addMenuVariant(QStringLiteral("Кассатка"), QStringLiteral("kassatka"));
-    kassatka->addMenuItem(QStringLiteral("Адрес"), QStringLiteral("http://"), QStringLiteral("url"));
-    kassatka->addMenuItem(QStringLiteral("Порт"), 8080, QStringLiteral("port"), QVariant(), Extended);
-    type->setValue(QStringLiteral("АТОЛ"));
-    menu.addMenuItem(QStringLiteral("Таймаут"), 3000, QStringLiteral("timeout"), QVariant(), Extended);
-    menu.addMenuItem(QStringLiteral("Отладка"), false, QStringLiteral("debug"), QVariant(), Expert, false,
-                     QStringLiteral("Пишет обмен в журнал"), Switch);
-    return menu;
+    return SettingsFixtures::registerForm(QStringLiteral("Пишет обмен в журнал"));
 }
 
 // A register form as the device families write theirs: load a stored record by
