@@ -6,6 +6,8 @@
 #include "records/ReceiptItemRecipeChange.h"
 #include "records/ReceiptPayment.h"
 
+#include "support/TestSupport.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -17,10 +19,7 @@ namespace ReceiptFixtures {
 
 inline QString uuidOf(char kind, int n)
 {
-    return QStringLiteral("%1%2-0000-4000-8000-%3")
-        .arg(QLatin1Char(kind))
-        .arg(n, 7, 10, QLatin1Char('0'))
-        .arg(n, 12, 10, QLatin1Char('0'));
+    return TestSupport::fixtureUuid(kind, n);
 }
 
 inline QStringList createTablesSql()

@@ -4,6 +4,8 @@
 #include "records/ShiftAmount.h"
 #include "records/ShiftTransaction.h"
 
+#include "support/TestSupport.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -15,10 +17,7 @@ namespace ShiftFixtures {
 
 inline QString uuidOf(char kind, int n)
 {
-    return QStringLiteral("%1%2-0000-4000-8000-%3")
-        .arg(QLatin1Char(kind))
-        .arg(n, 7, 10, QLatin1Char('0'))
-        .arg(n, 12, 10, QLatin1Char('0'));
+    return TestSupport::fixtureUuid(kind, n);
 }
 
 inline QStringList createTablesSql()

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFuture>
 #include <QStandardPaths>
+#include <QString>
 #include <QTest>
 
 namespace TestSupport {
@@ -18,6 +19,16 @@ template <typename T>
 bool waitFor(const QFuture<T> &future, int timeoutMs = 10000)
 {
     return QTest::qWaitFor([&] { return future.isFinished(); }, timeoutMs);
+}
+
+// A well-formed, readable uuid: the kind letter and the number fill it, so a
+// failing comparison shows which fixture row it is.
+inline QString fixtureUuid(char kind, int n)
+{
+    return QStringLiteral("%1%2-0000-4000-8000-%3")
+        .arg(QLatin1Char(kind))
+        .arg(n, 7, 10, QLatin1Char('0'))
+        .arg(n, 12, 10, QLatin1Char('0'));
 }
 
 } // namespace TestSupport
