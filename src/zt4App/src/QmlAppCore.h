@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/AppCore.h"
+#include "app/AppCore.h"
 
 #include <QtQml/qqmlregistration.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/AppServices.h"
+#include "app/AppServices.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "AppServices.h"
-#include "Futures.h"
-#include "IService.h"
-#include "PushDecimator.h"
+#include "core/Futures.h"
+#include "core/IService.h"
+#include "core/PushDecimator.h"
 #include "env/AppEnv.h"
 #include "services/api/ZTAPI.h"
 #include "services/crashdump/CrashDumpService.h"

@@ -1,4 +1,4 @@
-#include "core/AppCore.h"
+#include "app/AppCore.h"
 #include "core/exceptions/TextException.h"
 #include "flows/FlowFactory.h"
 #include "flows/IFlow.h"

@@ -1,4 +1,4 @@
-#include "core/AppCore.h"
+#include "app/AppCore.h"
 #include "support/DbTestSupport.h"
 
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "AppCore.h"
 
-#include "Logger.h"
-#include "exceptions/TextException.h"
+#include "core/Logger.h"
+#include "core/exceptions/TextException.h"
 #include "flows/FlowFactory.h"
 #include "flows/IFlow.h"
 
