@@ -1,14 +1,11 @@
 #include "AsyncSQLQuery.h"
 
-#include "ThreadStorage.h"
+#include "core/Logger.h"
+#include "core/exceptions/AppException.h"
 #include "core/exceptions/DBException.h"
 
-#include <QFutureInterface>
+#include <QDebug>
 #include <QSqlError>
-#include <QThreadPool>
-#include <QtConcurrent>
-
-#include <utility>
 
 namespace {
 
@@ -29,7 +26,7 @@ QSqlDatabase connectionFor(Target target)
     return target == Target::Point ? storage->database() : storage->logDatabase();
 }
 
-QSqlQuery run(Target target, const QString &sql, const QVariantList &values)
+QSqlQuery runHere(Target target, const QString &sql, const QVariantList &values)
 {
     QSqlQuery query(connectionFor(target));
     // The driver's parse error is the useful text for a statement that cannot be prepared.
@@ -72,61 +69,120 @@ void runStatements(const QList<AsyncSQLQuery::Statement> &statements)
     }
 }
 
-template <typename T>
-QFuture<T> failedFuture(const QException &exception)
+struct ChainState
 {
-    QFutureInterface<T> promise;
-    promise.reportStarted();
-    promise.reportException(exception);
-    promise.reportFinished();
-    return promise.future();
-}
+    QList<AsyncSQLQuery::Step> steps;
+    QList<AsyncSQLQuery::StepFailure> failures;
+    QPromise<QList<AsyncSQLQuery::StepFailure>> promise;
+};
 
-template <typename T>
-QFuture<T> cancelledFuture()
+// Rethrows what the future ended with and turns it into a failure, if any.
+bool failureOf(const QString &step, const std::function<void()> &wait, AsyncSQLQuery::StepFailure *failure)
 {
-    QFutureInterface<T> promise;
-    promise.reportStarted();
-    promise.reportCanceled();
-    promise.reportFinished();
-    return promise.future();
-}
-
-// GUI thread: hand the work to the pool. Elsewhere: run it now, on this thread.
-template <typename T, typename Work>
-QFuture<T> dispatch(Work &&work)
-{
-    if (ThreadStorage::isGuiThread()) {
-        QThreadPool *pool = QThreadPool::globalInstance();
-        if (!pool)
-            return cancelledFuture<T>();
-        return QtConcurrent::run(pool, std::forward<Work>(work));
-    }
     try {
-        if constexpr (std::is_void_v<T>) {
-            work();
-            return QtFuture::makeReadyFuture();
-        } else {
-            return QtFuture::makeReadyFuture(work());
-        }
-    } catch (const DBException &exception) {
-        return failedFuture<T>(exception);
+        wait();
+        return false;
+    } catch (const AppException &e) {
+        *failure = {step, true, false, e.message(), e.description()};
+    } catch (const std::exception &e) {
+        *failure = {step, false, false, QString::fromLocal8Bit(e.what()), QString()};
+    } catch (...) {
+        *failure = {step, false, false, QString(), QString()};
     }
+    return true;
+}
+
+void runStepsFrom(const std::shared_ptr<ChainState> &state, qsizetype index)
+{
+    if (index >= state->steps.size()) {
+        state->promise.addResult(state->failures);
+        state->promise.finish();
+        return;
+    }
+    const AsyncSQLQuery::Step &step = state->steps.at(index);
+    VoidFuture future;
+    AsyncSQLQuery::StepFailure failure;
+    if (failureOf(step.name, [&] { future = step.start(); }, &failure)) {
+        state->failures.append(failure);
+        runStepsFrom(state, index + 1);
+        return;
+    }
+    const QString name = step.name;
+    future
+        .then([state, index, name](VoidFuture done) {
+            AsyncSQLQuery::StepFailure failure;
+            if (failureOf(name, [&] { done.waitForFinished(); }, &failure))
+                state->failures.append(failure);
+            runStepsFrom(state, index + 1);
+        })
+        .onCanceled([state, index, name] {
+            AsyncSQLQuery::StepFailure failure;
+            failure.step = name;
+            failure.cancelled = true;
+            state->failures.append(failure);
+            runStepsFrom(state, index + 1);
+        });
 }
 
 } // namespace
 
 QFuture<QSqlQuery> AsyncSQLQuery::exec(const QString &sql, const QVariantList &values)
 {
-    return dispatch<QSqlQuery>([sql, values] { return run(Target::Point, sql, values); });
+    return offGuiThread([sql, values] { return runHere(Target::Point, sql, values); });
 }
 
 QFuture<QSqlQuery> AsyncSQLQuery::logExec(const QString &sql, const QVariantList &values)
 {
-    return dispatch<QSqlQuery>([sql, values] { return run(Target::Log, sql, values); });
+    return offGuiThread([sql, values] { return runHere(Target::Log, sql, values); });
+}
+
+VoidFuture AsyncSQLQuery::run(const QString &sql, const QVariantList &values)
+{
+    return offGuiThread([sql, values] { runHere(Target::Point, sql, values); });
 }
 
 VoidFuture AsyncSQLQuery::execTransaction(const QList<Statement> &statements)
 {
-    return dispatch<void>([statements] { runStatements(statements); });
+    return offGuiThread([statements] { runStatements(statements); });
+}
+
+QSqlQuery AsyncSQLQuery::execHere(const QString &sql, const QVariantList &values)
+{
+    return runHere(Target::Point, sql, values);
+}
+
+QFuture<QList<AsyncSQLQuery::StepFailure>> AsyncSQLQuery::runSteps(QList<Step> steps)
+{
+    auto state = std::make_shared<ChainState>();
+    state->steps = std::move(steps);
+    state->promise.start();
+    QFuture<QList<StepFailure>> answer = state->promise.future();
+    runStepsFrom(state, 0);
+    return answer;
+}
+
+QString AsyncSQLQuery::failureText(const AppException &exception)
+{
+    QString text;
+    QDebug(&text) << exception.message() << exception.description();
+    return text;
+}
+
+void AsyncSQLQuery::logFailure(const AppException &exception, const QByteArray &file, const QByteArray &function,
+                               int line)
+{
+    Logger::debugInfo(failureText(exception), file, function, line, Logger::Critical);
+}
+
+VoidFuture AsyncSQLQuery::logAndPass(VoidFuture future, const QByteArray &file, const QByteArray &function, int line)
+{
+    return future.onFailed([file, function, line](const AppException &exception) {
+        logFailure(exception, file, function, line);
+        exception.raise();
+    });
+}
+
+QString AsyncSQLQuery::daysBack(int days)
+{
+    return QStringLiteral("-%1 day").arg(days);
 }

@@ -1,8 +1,7 @@
 #include "AppEnv.h"
 
 #include "core/Logger.h"
-#include "models/ModelSql.h"
-#include "models/StepChain.h"
+#include "db/AsyncSQLQuery.h"
 
 #include <QCoreApplication>
 #include <QVariant>
@@ -142,10 +141,10 @@ void AppEnv::updateAllModels()
             return shiftTransactionModel.update(last.uuid).then([this] { Q_EMIT orderModel.modelReset(); });
         })
         .unwrap()
-        .onFailed([](const AppException &e) { ModelSql::logFailure(e, ZT_FILE, __LINE__); });
+        .onFailed([](const AppException &e) { AsyncSQLQuery::logFailure(e, ZT_FILE, "updateAllModels", __LINE__); });
 
     // The list models, strictly one at a time.
-    const QList<StepChain::Step> steps = {
+    const QList<AsyncSQLQuery::Step> steps = {
         {QStringLiteral("userModel"), [this] { return userModel.update(); }},
         {QStringLiteral("clientModel"), [this] { return clientModel.update(); }},
         {QStringLiteral("menuCategoriesModel"), [this] { return menuCategoriesModel.update(); }},
@@ -171,9 +170,9 @@ void AppEnv::updateAllModels()
     // A failed step is noted and the chain goes on; the flag is cleared at the
     // end in any case, so one broken table cannot silence every later
     // notification. The flag belongs to the GUI thread.
-    const QFuture<QList<StepChain::Failure>> chain = StepChain::run(steps);
-    ModelSql::applyOnGuiThread(this, chain, [](AppEnv *env, const QList<StepChain::Failure> &failures) {
-        for (const StepChain::Failure &failure : failures) {
+    const QFuture<QList<AsyncSQLQuery::StepFailure>> chain = AsyncSQLQuery::runSteps(steps);
+    AsyncSQLQuery::applyOnGuiThread(this, chain, [](AppEnv *env, const QList<AsyncSQLQuery::StepFailure> &failures) {
+        for (const AsyncSQLQuery::StepFailure &failure : failures) {
             ZT_LOG(QStringLiteral("Model refresh %1 failed: \"%2\" \"%3\"%4")
                        .arg(failure.step, failure.message, failure.description,
                             failure.cancelled ? QStringLiteral(" (cancelled)") : QString()),

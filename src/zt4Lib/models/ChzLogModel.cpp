@@ -1,7 +1,7 @@
 #include "ChzLogModel.h"
 
 #include "core/Logger.h"
-#include "models/ModelSql.h"
+#include "db/AsyncSQLQuery.h"
 
 #include <QThread>
 
@@ -46,5 +46,5 @@ VoidFuture ChzLogModel::update(const QString &uuid)
 
 VoidFuture ChzLogModel::removeOldEntity(int day)
 {
-    return ModelSql::logAndPass(ModelSql::execVoid(kPurge, {ModelSql::daysBack(day)}), ZT_FILE, __LINE__);
+    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(kPurge, {AsyncSQLQuery::daysBack(day)}), ZT_FILE, "removeOldEntity", __LINE__);
 }

@@ -1,8 +1,7 @@
 #include "KktPaymentObjectModel.h"
 
 #include "core/Logger.h"
-#include "models/ModelSql.h"
-#include "db/OffGuiThread.h"
+#include "db/AsyncSQLQuery.h"
 
 namespace {
 const QString kSelect = QStringLiteral("SELECT * FROM kkt_payment_object;");
@@ -30,8 +29,7 @@ VoidFuture KktPaymentObjectModel::update(const QString &uuid)
     Q_UNUSED(uuid)
     ZT_SCOPE("update");
     // Records are plain values, so they leave the query's thread safely.
-    QFuture<QMap<int, QSqlRecord>> rows = offGuiThread([] {
-        QSqlQuery query = ModelSql::execHere(kSelect);
+    QFuture<QMap<int, QSqlRecord>> rows = AsyncSQLQuery::read(kSelect, {}, [](QSqlQuery &query) {
         QMap<int, QSqlRecord> loaded;
         while (query.next()) {
             const QSqlRecord record = query.record();
@@ -39,12 +37,12 @@ VoidFuture KktPaymentObjectModel::update(const QString &uuid)
         }
         return loaded;
     });
-    return ModelSql::logAndPass(
-        ModelSql::applyOnGuiThread(this, rows,
-                                   [](KktPaymentObjectModel *model, const QMap<int, QSqlRecord> &loaded) {
-                                       model->beginResetModel();
-                                       model->m_rows = loaded;
-                                       model->endResetModel();
-                                   }),
-        ZT_FILE, __LINE__);
+    return AsyncSQLQuery::logAndPass(
+        AsyncSQLQuery::applyOnGuiThread(this, rows,
+                                        [](KktPaymentObjectModel *model, const QMap<int, QSqlRecord> &loaded) {
+                                            model->beginResetModel();
+                                            model->m_rows = loaded;
+                                            model->endResetModel();
+                                        }),
+        ZT_FILE, "update", __LINE__);
 }

@@ -1,7 +1,7 @@
 #include "KktTaskModel.h"
 
 #include "core/Logger.h"
-#include "models/ModelSql.h"
+#include "db/AsyncSQLQuery.h"
 
 namespace {
 const QString kPurge =
@@ -28,5 +28,5 @@ QVariant KktTaskModel::data(const QModelIndex &index, int role) const
 
 VoidFuture KktTaskModel::removeOldEntity(int day)
 {
-    return ModelSql::logAndPass(ModelSql::execVoid(kPurge, {ModelSql::daysBack(day)}), ZT_FILE, __LINE__);
+    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(kPurge, {AsyncSQLQuery::daysBack(day)}), ZT_FILE, "removeOldEntity", __LINE__);
 }

@@ -130,7 +130,7 @@ VoidFuture MenuModel::insert(Menu *menu)
     return EntityRepo::insert(static_cast<const SyncEntityV2 *>(&copy))
         .then(this, [this, copy]() { applyInsert(copy); })
         .onFailed([](const AppException &exception) {
-            ModelQuery::logFailure(exception, "MenuModel::insert");
+            AsyncSQLQuery::logFailure(exception, ZT_FILE, "MenuModel::insert", __LINE__);
             exception.raise();
         });
 }

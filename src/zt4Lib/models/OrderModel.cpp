@@ -1,7 +1,7 @@
 #include "OrderModel.h"
 
 #include "core/Logger.h"
-#include "models/ModelSql.h"
+#include "db/AsyncSQLQuery.h"
 
 namespace {
 // An order goes only together with its shift's closing: a closed order of a
@@ -21,5 +21,5 @@ OrderModel::OrderModel(QObject *parent)
 
 VoidFuture OrderModel::removeOldEntity(int dayOld)
 {
-    return ModelSql::logAndPass(ModelSql::execVoid(kPurge, {ModelSql::daysBack(dayOld)}), ZT_FILE, __LINE__);
+    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(kPurge, {AsyncSQLQuery::daysBack(dayOld)}), ZT_FILE, "removeOldEntity", __LINE__);
 }

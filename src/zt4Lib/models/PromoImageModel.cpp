@@ -1,6 +1,7 @@
 #include "PromoImageModel.h"
 
-#include "ModelQuery.h"
+#include "core/Logger.h"
+#include "db/AsyncSQLQuery.h"
 
 #include "records/PromoImage.h"
 
@@ -16,8 +17,7 @@ VoidFuture PromoImageModel::update()
     ZT_SCOPE("PromoImageModel::update");
     // Every image meant for the order screen goes out; the displays apply
     // the active flag, the period and the schedule themselves.
-    return ModelQuery::read<PromoImage>(QStringLiteral("SELECT * FROM `promo_image` WHERE is_order_screen = 1"),
-                                        "PromoImageModel::fill")
+    return AsyncSQLQuery::select<PromoImage>(QStringLiteral("SELECT * FROM `promo_image` WHERE is_order_screen = 1"))
         .then([this](const QList<PromoImage> &images) {
             QJsonArray list;
             for (const PromoImage &image : images) {

@@ -1,7 +1,7 @@
 #include "ReceiptFiscalModel.h"
 
 #include "core/Logger.h"
-#include "models/ModelSql.h"
+#include "db/AsyncSQLQuery.h"
 
 namespace {
 // A record that names no receipt at all is not an orphan of a purged receipt; it stays.
@@ -31,5 +31,5 @@ QVariant ReceiptFiscalModel::data(const QModelIndex &index, int role) const
 VoidFuture ReceiptFiscalModel::removeOldEntity(int day)
 {
     Q_UNUSED(day)
-    return ModelSql::logAndPass(ModelSql::execVoid(kPurge), ZT_FILE, __LINE__);
+    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(kPurge), ZT_FILE, "removeOldEntity", __LINE__);
 }

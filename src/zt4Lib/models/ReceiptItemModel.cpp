@@ -1,7 +1,7 @@
 #include "ReceiptItemModel.h"
 
 #include "core/Logger.h"
-#include "models/ModelSql.h"
+#include "db/AsyncSQLQuery.h"
 
 namespace {
 const QString kPurge = QStringLiteral(
@@ -17,5 +17,5 @@ ReceiptItemModel::ReceiptItemModel(QObject *parent)
 
 VoidFuture ReceiptItemModel::removeOldEntity(int dayOld)
 {
-    return ModelSql::logAndPass(ModelSql::execVoid(kPurge, {ModelSql::daysBack(dayOld)}), ZT_FILE, __LINE__);
+    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(kPurge, {AsyncSQLQuery::daysBack(dayOld)}), ZT_FILE, "removeOldEntity", __LINE__);
 }

@@ -1,7 +1,7 @@
 #include "ReceiptPaymentModel.h"
 
 #include "core/Logger.h"
-#include "models/ModelSql.h"
+#include "db/AsyncSQLQuery.h"
 
 namespace {
 const QString kPurge = QStringLiteral(
@@ -17,5 +17,5 @@ ReceiptPaymentModel::ReceiptPaymentModel(QObject *parent)
 VoidFuture ReceiptPaymentModel::removeOldEntity(int dayOld)
 {
     Q_UNUSED(dayOld)
-    return ModelSql::logAndPass(ModelSql::execVoid(kPurge), ZT_FILE, __LINE__);
+    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(kPurge), ZT_FILE, "removeOldEntity", __LINE__);
 }

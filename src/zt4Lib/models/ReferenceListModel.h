@@ -1,10 +1,10 @@
 #pragma once
 
 #include "EntityModel.h"
-#include "ModelQuery.h"
 
 #include "core/Logger.h"
 #include "core/exceptions/AppException.h"
+#include "db/AsyncSQLQuery.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -59,9 +59,15 @@ public:
         Q_UNUSED(uuid)
         const QByteArray name = className();
         Logger scope(ZT_FILE, name + "::update", __LINE__);
-        return ModelQuery::read<Record>(selectStatement(), name + "::fill")
+        return AsyncSQLQuery::read(selectStatement(), {},
+                                   [name](QSqlQuery &query) {
+                                       Logger scope(ZT_FILE, name + "::fill", __LINE__);
+                                       return AsyncSQLQuery::records<Record>(query);
+                                   })
             .then(this, [this](QList<Record> records) { install(std::move(records)); })
-            .onFailed([name](const AppException &exception) { ModelQuery::logFailure(exception, name + "::update"); });
+            .onFailed([name](const AppException &exception) {
+                AsyncSQLQuery::logFailure(exception, ZT_FILE, name + "::update", __LINE__);
+            });
     }
 
     VoidFuture removeOldEntity(int day = 0) override
@@ -71,8 +77,8 @@ public:
         if (sql.isEmpty())
             return QtFuture::makeReadyFuture();
         const QByteArray name = className();
-        return ModelQuery::run(sql).onFailed([name](const AppException &exception) {
-            ModelQuery::logFailure(exception, name + "::removeOldEntity");
+        return AsyncSQLQuery::run(sql).onFailed([name](const AppException &exception) {
+            AsyncSQLQuery::logFailure(exception, ZT_FILE, name + "::removeOldEntity", __LINE__);
         });
     }
 

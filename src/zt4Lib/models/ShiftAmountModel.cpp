@@ -1,8 +1,7 @@
 #include "ShiftAmountModel.h"
 
 #include "core/Logger.h"
-#include "models/ModelSql.h"
-#include "db/OffGuiThread.h"
+#include "db/AsyncSQLQuery.h"
 
 namespace {
 const QString kSelect = QStringLiteral("SELECT * FROM shift_amount WHERE shift_uuid = ? AND deleted_at IS NULL");
@@ -31,18 +30,18 @@ QVariant ShiftAmountModel::data(const QModelIndex &index, int role) const
 VoidFuture ShiftAmountModel::update(const QString &shiftUuid)
 {
     ZT_SCOPE("update");
-    QFuture<QList<ShiftAmount>> rows =
-        offGuiThread([shiftUuid] { return ModelSql::selectHere<ShiftAmount>(kSelect, {shiftUuid}); });
-    return ModelSql::logAndPass(ModelSql::applyOnGuiThread(this, rows,
-                                                           [](ShiftAmountModel *model, const QList<ShiftAmount> &loaded) {
-                                                               model->beginResetModel();
-                                                               model->m_rows = loaded;
-                                                               model->endResetModel();
-                                                           }),
-                                ZT_FILE, __LINE__);
+    QFuture<QList<ShiftAmount>> rows = AsyncSQLQuery::select<ShiftAmount>(kSelect, {shiftUuid});
+    return AsyncSQLQuery::logAndPass(
+        AsyncSQLQuery::applyOnGuiThread(this, rows,
+                                        [](ShiftAmountModel *model, const QList<ShiftAmount> &loaded) {
+                                            model->beginResetModel();
+                                            model->m_rows = loaded;
+                                            model->endResetModel();
+                                        }),
+        ZT_FILE, "update", __LINE__);
 }
 
 VoidFuture ShiftAmountModel::removeOldEntity(int day)
 {
-    return ModelSql::logAndPass(ModelSql::execVoid(kPurge, {ModelSql::daysBack(day)}), ZT_FILE, __LINE__);
+    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(kPurge, {AsyncSQLQuery::daysBack(day)}), ZT_FILE, "removeOldEntity", __LINE__);
 }

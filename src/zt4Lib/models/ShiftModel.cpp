@@ -1,8 +1,7 @@
 #include "ShiftModel.h"
 
 #include "core/Logger.h"
-#include "models/ModelSql.h"
-#include "db/OffGuiThread.h"
+#include "db/AsyncSQLQuery.h"
 
 namespace {
 const QString kSelect = QStringLiteral("SELECT s.* FROM shift s ORDER BY s.number DESC;");
@@ -49,20 +48,20 @@ VoidFuture ShiftModel::update(const QString &uuid)
 {
     Q_UNUSED(uuid)
     ZT_SCOPE("update");
-    QFuture<QList<Shift>> rows = offGuiThread([] { return ModelSql::selectHere<Shift>(kSelect); });
-    return ModelSql::logAndPass(ModelSql::applyOnGuiThread(this, rows,
-                                                           [](ShiftModel *model, const QList<Shift> &loaded) {
-                                                               model->beginResetModel();
-                                                               model->m_rows = loaded;
-                                                               model->endResetModel();
-                                                           }),
-                                ZT_FILE, __LINE__);
+    QFuture<QList<Shift>> rows = AsyncSQLQuery::select<Shift>(kSelect);
+    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::applyOnGuiThread(this, rows,
+                                                                     [](ShiftModel *model, const QList<Shift> &loaded) {
+                                                                         model->beginResetModel();
+                                                                         model->m_rows = loaded;
+                                                                         model->endResetModel();
+                                                                     }),
+                                     ZT_FILE, "update", __LINE__);
 }
 
 VoidFuture ShiftModel::removeOldEntity(int dayOld)
 {
-    return ModelSql::logAndPass(ModelSql::execVoid(kPurge, {ModelSql::daysBack(dayOld), Shift::GENERAL_TYPE,
-                                                            Shift::GENERAL_TYPE, Shift::PERSONAL_TYPE,
-                                                            Shift::PERSONAL_TYPE}),
-                                ZT_FILE, __LINE__);
+    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(kPurge, {AsyncSQLQuery::daysBack(dayOld), Shift::GENERAL_TYPE,
+                                                                 Shift::GENERAL_TYPE, Shift::PERSONAL_TYPE,
+                                                                 Shift::PERSONAL_TYPE}),
+                                     ZT_FILE, "removeOldEntity", __LINE__);
 }

@@ -1,8 +1,7 @@
 #include "ShiftTransactionModel.h"
 
 #include "core/Logger.h"
-#include "models/ModelSql.h"
-#include "db/OffGuiThread.h"
+#include "db/AsyncSQLQuery.h"
 
 namespace {
 const QString kSelect = QStringLiteral("SELECT * FROM shift_transaction WHERE shift_uuid = ?");
@@ -31,20 +30,19 @@ QVariant ShiftTransactionModel::data(const QModelIndex &index, int role) const
 VoidFuture ShiftTransactionModel::update(const QString &shiftUuid)
 {
     ZT_SCOPE("update");
-    QFuture<QList<ShiftTransaction>> rows =
-        offGuiThread([shiftUuid] { return ModelSql::selectHere<ShiftTransaction>(kSelect, {shiftUuid}); });
-    return ModelSql::logAndPass(
-        ModelSql::applyOnGuiThread(this, rows,
-                                   [](ShiftTransactionModel *model, const QList<ShiftTransaction> &loaded) {
-                                       model->beginResetModel();
-                                       model->m_rows = loaded;
-                                       model->endResetModel();
-                                   }),
-        ZT_FILE, __LINE__);
+    QFuture<QList<ShiftTransaction>> rows = AsyncSQLQuery::select<ShiftTransaction>(kSelect, {shiftUuid});
+    return AsyncSQLQuery::logAndPass(
+        AsyncSQLQuery::applyOnGuiThread(this, rows,
+                                        [](ShiftTransactionModel *model, const QList<ShiftTransaction> &loaded) {
+                                            model->beginResetModel();
+                                            model->m_rows = loaded;
+                                            model->endResetModel();
+                                        }),
+        ZT_FILE, "update", __LINE__);
 }
 
 VoidFuture ShiftTransactionModel::removeOldEntity(int dayOld)
 {
     Q_UNUSED(dayOld)
-    return ModelSql::logAndPass(ModelSql::execVoid(kPurge), ZT_FILE, __LINE__);
+    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(kPurge), ZT_FILE, "removeOldEntity", __LINE__);
 }

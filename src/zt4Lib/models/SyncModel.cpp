@@ -1,8 +1,7 @@
 #include "SyncModel.h"
 
 #include "core/Logger.h"
-#include "models/ModelSql.h"
-#include "db/OffGuiThread.h"
+#include "db/AsyncSQLQuery.h"
 #include "records/SyncEntity.h"
 #include "records/SyncEntityV2.h"
 
@@ -99,7 +98,7 @@ VoidFuture SyncModel::queue(const QString &entityUuid, const QString &table, con
     VoidFuture written = AsyncSQLQuery::exec(statement, row.toRow(Sync::Table::Sync)).then([this](const QSqlQuery &) {
         addToCount(1);
     });
-    return ModelSql::logAndPass(written, ZT_FILE, __LINE__);
+    return AsyncSQLQuery::logAndPass(written, ZT_FILE, "queue", __LINE__);
 }
 
 void SyncModel::addToCount(int added)
@@ -118,17 +117,16 @@ VoidFuture SyncModel::update(const QString &uuid)
     ZT_SCOPE("update");
     if (m_readOnly)
         return QtFuture::makeReadyFuture();
-    QFuture<int> count = offGuiThread([] {
-        QSqlQuery query = ModelSql::execHere(kCount, {0, 0});
+    QFuture<int> count = AsyncSQLQuery::read(kCount, {0, 0}, [](QSqlQuery &query) {
         return query.next() ? query.value(0).toInt() : 0;
     });
-    return ModelSql::logAndPass(ModelSql::applyOnGuiThread(this, count,
-                                                           [](SyncModel *model, int counted) {
-                                                               model->beginResetModel();
-                                                               model->m_count = counted;
-                                                               model->endResetModel();
-                                                           }),
-                                ZT_FILE, __LINE__);
+    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::applyOnGuiThread(this, count,
+                                                                     [](SyncModel *model, int counted) {
+                                                                         model->beginResetModel();
+                                                                         model->m_count = counted;
+                                                                         model->endResetModel();
+                                                                     }),
+                                     ZT_FILE, "update", __LINE__);
 }
 
 VoidFuture SyncModel::removeOldEntity(int day)
@@ -136,12 +134,12 @@ VoidFuture SyncModel::removeOldEntity(int day)
     Q_UNUSED(day)
     if (m_readOnly)
         return QtFuture::makeReadyFuture();
-    return QtConcurrent::run([] {
+    return AsyncSQLQuery::offGuiThread([] {
         try {
-            ModelSql::execHere(kTrimSync, {1, 1, kKeptSentChanges});
-            ModelSql::execHere(kTrimMqttSync, {1});
+            AsyncSQLQuery::execHere(kTrimSync, {1, 1, kKeptSentChanges});
+            AsyncSQLQuery::execHere(kTrimMqttSync, {1});
         } catch (const AppException &e) {
-            ModelSql::logFailure(e, ZT_FILE, __LINE__);
+            AsyncSQLQuery::logFailure(e, ZT_FILE, "removeOldEntity", __LINE__);
         }
     });
 }

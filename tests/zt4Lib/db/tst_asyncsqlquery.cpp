@@ -1,6 +1,7 @@
 #include "core/exceptions/DBException.h"
 #include "db/AsyncSQLQuery.h"
 #include "db/ThreadStorage.h"
+#include "support/MigratedPointDatabase.h"
 #include "support/TestDatabase.h"
 #include "support/TestSupport.h"
 
@@ -10,9 +11,21 @@
 #include <QThread>
 #include <QtConcurrent>
 
+using TestSupport::LogCapture;
 using TestSupport::TestDatabase;
 
 namespace {
+
+struct Item
+{
+    QString name;
+    int qty = 0;
+    void fromRow(const QSqlQuery &query)
+    {
+        name = query.value(QStringLiteral("name")).toString();
+        qty = query.value(QStringLiteral("qty")).toInt();
+    }
+};
 
 struct Failure
 {
@@ -192,6 +205,157 @@ private Q_SLOTS:
         });
         QVERIFY(worker);
         QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT count(*) FROM entry"), TestDatabase::logDb()), 2LL);
+    }
+
+    // The reader sees the query on the thread that ran it and hands on plain
+    // values: on a pool thread for a GUI-thread call, inline for a worker's.
+    void rowsAreReadWhereTheQueryRan_data()
+    {
+        QTest::addColumn<bool>("fromGui");
+        QTest::newRow("GUI thread") << true;
+        QTest::newRow("worker") << false;
+    }
+    void rowsAreReadWhereTheQueryRan()
+    {
+        QFETCH(bool, fromGui);
+        QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO item (name, qty) VALUES ('b', 2), ('a', 1), ('c', 3)")));
+        const QString sql = QStringLiteral("SELECT name, qty FROM item WHERE qty >= ? ORDER BY name");
+
+        struct Seen
+        {
+            QThread *caller = nullptr;
+            QThread *reader = nullptr;
+            bool finishedAtReturn = false;
+            QStringList names;
+            QList<int> quantities;
+        };
+        const auto readBoth = [sql](Seen *seen) {
+            seen->caller = QThread::currentThread();
+            QFuture<QStringList> names = AsyncSQLQuery::read(sql, {2}, [seen](QSqlQuery &query) {
+                seen->reader = QThread::currentThread();
+                QStringList list;
+                while (query.next())
+                    list << query.value(0).toString();
+                return list;
+            });
+            QFuture<QList<Item>> items = AsyncSQLQuery::select<Item>(sql, {1});
+            seen->finishedAtReturn = names.isFinished() && items.isFinished();
+            return std::make_pair(names, items);
+        };
+
+        Seen seen;
+        if (fromGui) {
+            // Holding the file keeps the pool's statements waiting, so the calls surely return first.
+            QVERIFY(TestDatabase::exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            auto [names, items] = readBoth(&seen);
+            QVERIFY(TestDatabase::exec(QStringLiteral("COMMIT")));
+            QVERIFY(TestSupport::waitFor(names));
+            QVERIFY(TestSupport::waitFor(items));
+            seen.names = names.result();
+            for (const Item &item : items.result())
+                seen.quantities << item.qty;
+            QVERIFY(!seen.finishedAtReturn);
+            QVERIFY(seen.reader && seen.reader != seen.caller);
+        } else {
+            seen = onPool([&] {
+                Seen s;
+                auto [names, items] = readBoth(&s);
+                s.names = names.result();
+                for (const Item &item : items.result())
+                    s.quantities << item.qty;
+                return s;
+            });
+            QVERIFY(seen.finishedAtReturn);
+            QCOMPARE(seen.reader, seen.caller);
+        }
+        QCOMPARE(seen.names, (QStringList{"b", "c"}));
+        QCOMPARE(seen.quantities, (QList<int>{1, 2, 3}));
+    }
+
+    // What the GUI thread is handed: the value on its own thread, nothing for
+    // an object that is gone, and a failure unchanged.
+    void resultsAreHandedToTheGuiThread_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("value from the pool") << "pool";
+        QTest::newRow("object gone") << "gone";
+        QTest::newRow("failed query") << "failed";
+    }
+    void resultsAreHandedToTheGuiThread()
+    {
+        QFETCH(QString, source);
+        QThread *gui = QThread::currentThread();
+        auto object = std::make_unique<QObject>();
+        QThread *appliedOn = nullptr;
+        int applied = -1;
+        const auto apply = [&](QObject *, int value) {
+            appliedOn = QThread::currentThread();
+            applied = value;
+        };
+
+        VoidFuture done;
+        if (source == QLatin1String("pool")) {
+            done = AsyncSQLQuery::applyOnGuiThread(object.get(), QtConcurrent::run([] { return 7; }), apply);
+        } else if (source == QLatin1String("gone")) {
+            QPromise<int> later;
+            later.start();
+            done = AsyncSQLQuery::applyOnGuiThread(object.get(), later.future(), apply);
+            object.reset();
+            later.addResult(7);
+            later.finish();
+        } else {
+            QFuture<int> count = AsyncSQLQuery::read(QStringLiteral("SELECT count(*) FROM missing"), {},
+                                                     [](QSqlQuery &query) { return query.next() ? 1 : 0; });
+            done = AsyncSQLQuery::applyOnGuiThread(object.get(), count, apply);
+        }
+        QVERIFY(TestSupport::waitFor(done));
+
+        if (source == QLatin1String("pool")) {
+            QVERIFY(!failureOf(done).failed);
+            QCOMPARE(applied, 7);
+            QCOMPARE(appliedOn, gui);
+        } else if (source == QLatin1String("gone")) {
+            QVERIFY(done.isCanceled());
+            QCOMPARE(applied, -1);
+        } else {
+            const Failure failure = failureOf(done);
+            QVERIFY(failure.failed);
+            QVERIFY2(failure.description.contains(QLatin1String("no such table")), qPrintable(failure.description));
+            QCOMPARE(applied, -1);
+        }
+    }
+
+    // One critical line under the caller's file, the message and description
+    // each quoted and followed by a blank; the failure goes on unchanged.
+    void failuresAreLoggedOnceAndPassedOn()
+    {
+        LogCapture log;
+        VoidFuture failing = AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(QStringLiteral("DELETE FROM missing")),
+                                                       "Caller.cpp", "purge", 12);
+        VoidFuture passing = AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(QStringLiteral("DELETE FROM item")),
+                                                       "Caller.cpp", "purge", 13);
+        QVERIFY(TestSupport::waitFor(failing));
+        QVERIFY(TestSupport::waitFor(passing));
+
+        const Failure failure = failureOf(failing);
+        QVERIFY(failure.failed);
+        QVERIFY(!failureOf(passing).failed);
+        const QList<LogCapture::Line> critical = log.lines(Logger::Critical);
+        QCOMPARE(critical.size(), 1);
+        QCOMPARE(critical.first().file, QByteArray("Caller.cpp"));
+        QCOMPARE(critical.first().text, QStringLiteral("\"%1\" \"%2\" ").arg(failure.message, failure.description));
+    }
+
+    // On the calling thread, the GUI thread included: no pool, no future, the failure thrown.
+    void execHereRunsOnTheCallingThread()
+    {
+        QSqlQuery inserted = AsyncSQLQuery::execHere(QStringLiteral("INSERT INTO item (name, qty) VALUES (?, ?)"),
+                                                     {QStringLiteral("here"), 5});
+        QCOMPARE(inserted.numRowsAffected(), 1);
+        QCOMPARE(AsyncSQLQuery::selectHere<Item>(QStringLiteral("SELECT * FROM item")).value(0).qty, 5);
+        // The GUI thread's own (default) connection did it.
+        QVERIFY(!ThreadStorage::instance()->hasDatabase());
+        QVERIFY_THROWS_EXCEPTION(DBException, AsyncSQLQuery::execHere(QStringLiteral("SELECT * FROM missing")));
     }
 
     void transactionIsAllOrNothing()

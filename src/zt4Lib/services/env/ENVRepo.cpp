@@ -1,32 +1,15 @@
 #include "ENVRepo.h"
 
-#include "db/OffGuiThread.h"
-
-#include "core/exceptions/DBException.h"
-#include "db/ThreadStorage.h"
+#include "db/AsyncSQLQuery.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
-const QString kInsertNamed =
-    QStringLiteral("INSERT INTO config (key, value, updated_at) VALUES (:key, :value, :updated_at)");
-const QString kSelectNamed = QStringLiteral("SELECT value FROM config WHERE key = :key ");
 const QString kInsert = QStringLiteral("INSERT INTO config (key, value, updated_at) VALUES (?, ?, ?)");
 const QString kSelect = QStringLiteral("SELECT value FROM config WHERE key = ?");
-
-QSqlDatabase ownConnection()
-{
-    ThreadStorage *storage = ThreadStorage::instance();
-    if (!storage) {
-        throw DBException(QSqlError(QStringLiteral("ThreadStorage"), QStringLiteral("The connection store is gone"),
-                                    QSqlError::ConnectionError));
-    }
-    return storage->database();
-}
 
 qint64 nowSeconds()
 {
@@ -41,24 +24,12 @@ ENVRepo::ENVRepo(QObject *parent)
 
 void ENVRepo::insertENV(const QString &name, const QVariant &value)
 {
-    QSqlQuery query(ownConnection());
-    if (!query.prepare(kInsertNamed))
-        throw DBException(query.lastError());
-    query.bindValue(QStringLiteral(":key"), name);
-    query.bindValue(QStringLiteral(":value"), value);
-    query.bindValue(QStringLiteral(":updated_at"), nowSeconds());
-    if (!query.exec())
-        throw DBException(query.lastError());
+    AsyncSQLQuery::execHere(kInsert, {name, value, nowSeconds()});
 }
 
 QString ENVRepo::selectENV(const QString &name)
 {
-    QSqlQuery query(ownConnection());
-    if (!query.prepare(kSelectNamed))
-        throw DBException(query.lastError());
-    query.bindValue(QStringLiteral(":key"), name);
-    if (!query.exec())
-        throw DBException(query.lastError());
+    QSqlQuery query = AsyncSQLQuery::execHere(kSelect, {name});
     return query.next() ? query.value(0).toString() : QString();
 }
 
@@ -71,10 +42,10 @@ QString ENVRepo::valueText(const QVariant &value)
 
 VoidFuture ENVRepo::asyncInsertENV(const QString &name, const QVariant &value)
 {
-    return readOnThread(kInsert, {name, valueText(value), nowSeconds()}, [](QSqlQuery &) {});
+    return AsyncSQLQuery::run(kInsert, {name, valueText(value), nowSeconds()});
 }
 
 QFuture<QVariant> ENVRepo::asyncSelectENV(const QString &name)
 {
-    return readOnThread(kSelect, {name}, [](QSqlQuery &query) { return query.next() ? query.value(0) : QVariant(); });
+    return AsyncSQLQuery::read(kSelect, {name}, [](QSqlQuery &query) { return query.next() ? query.value(0) : QVariant(); });
 }

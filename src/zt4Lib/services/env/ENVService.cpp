@@ -1,11 +1,9 @@
 #include "ENVService.h"
 
-#include "db/OffGuiThread.h"
+#include "db/AsyncSQLQuery.h"
 
 #include "core/Logger.h"
 #include "core/exceptions/AppException.h"
-#include "core/exceptions/DBException.h"
-#include "db/ThreadStorage.h"
 #include "env/AppEnv.h"
 #include "env/EnvEqual.h"
 
@@ -14,7 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSysInfo>
@@ -127,27 +124,19 @@ VoidFuture ENVService::load()
     // connection: nothing else waits on the pool for it.
     if (m_firstLoad && QThread::currentThread() == m_env->thread()) {
         try {
-            ThreadStorage *storage = ThreadStorage::instance();
-            if (!storage) {
-                throw DBException(QSqlError(QStringLiteral("ThreadStorage"),
-                                            QStringLiteral("The connection store is gone"),
-                                            QSqlError::ConnectionError));
-            }
-            QSqlQuery query(storage->database());
-            if (!query.exec(kSelectConfig))
-                throw DBException(query.lastError());
+            QSqlQuery query = AsyncSQLQuery::execHere(kSelectConfig);
             apply(serial, readRows(query));
         } catch (const AppException &exception) {
-            logFailure(exception, "ENVService::load", __LINE__);
+            AsyncSQLQuery::logFailure(exception, ZT_FILE, "ENVService::load", __LINE__);
         }
         return QtFuture::makeReadyFuture();
     }
 
     // Rows become plain values on the pool; the environment changes on its own thread.
-    return readOnThread(kSelectConfig, {}, &ENVService::readRows)
+    return AsyncSQLQuery::read(kSelectConfig, {}, &ENVService::readRows)
         .then(this, [this, serial](const QList<Row> &rows) { apply(serial, rows); })
         .onFailed(this, [](const AppException &exception) {
-            logFailure(exception, "ENVService::load", __LINE__);
+            AsyncSQLQuery::logFailure(exception, ZT_FILE, "ENVService::load", __LINE__);
         });
 }
 
@@ -312,14 +301,14 @@ VoidFuture ENVService::refresh(const QString &uuid)
         else
             return m_env->order;
     };
-    return readOnThread(sql, {uuid},
-                      [](QSqlQuery &query) -> std::optional<Record> {
-                          if (!query.next())
-                              return std::nullopt;
-                          Record record;
-                          record.fromRow(query);
-                          return record;
-                      })
+    return AsyncSQLQuery::read(sql, {uuid},
+                               [](QSqlQuery &query) -> std::optional<Record> {
+                                   if (!query.next())
+                                       return std::nullopt;
+                                   Record record;
+                                   record.fromRow(query);
+                                   return record;
+                               })
         .then(this,
               [variable, uuid](const std::optional<Record> &record) {
                   // The member may have moved on to another record (a closed
@@ -328,12 +317,6 @@ VoidFuture ENVService::refresh(const QString &uuid)
                       variable().set(*record);
               })
         .onFailed(this, [](const AppException &exception) {
-            logFailure(exception, "ENVService::refreshEntity", __LINE__);
+            AsyncSQLQuery::logFailure(exception, ZT_FILE, "ENVService::refreshEntity", __LINE__);
         });
-}
-
-void ENVService::logFailure(const AppException &exception, const char *function, int line)
-{
-    Logger::debugInfo(QStringLiteral("\"%1\" \"%2\"").arg(exception.message(), exception.description()), ZT_FILE,
-                      function, line, Logger::Critical);
 }

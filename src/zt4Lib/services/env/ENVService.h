@@ -70,8 +70,6 @@ private:
     template <typename Record>
     VoidFuture refresh(const QString &uuid);
 
-    static void logFailure(const AppException &exception, const char *function, int line);
-
     AppEnv *m_env;
     bool m_firstLoad = true;
     std::optional<QStringList> m_arguments;

@@ -2,7 +2,7 @@
 
 #include "core/Logger.h"
 #include "env/AppEnv.h"
-#include "models/ModelSql.h"
+#include "db/AsyncSQLQuery.h"
 #include "db/ThreadStorage.h"
 
 #include <QSqlQuery>
@@ -21,7 +21,7 @@ RotationDBService::RotationDBService(AppEnv *env, QObject *parent)
     connect(&m_timer, &QTimer::timeout, this, &RotationDBService::update);
 }
 
-QList<StepChain::Step> RotationDBService::steps() const
+QList<AsyncSQLQuery::Step> RotationDBService::steps() const
 {
     AppEnv *env = m_env;
     // Documents are kept for the terminal's retention period; the reference
@@ -56,10 +56,10 @@ QList<StepChain::Step> RotationDBService::steps() const
     };
 }
 
-QFuture<QList<StepChain::Failure>> RotationDBService::removeEntity()
+QFuture<QList<AsyncSQLQuery::StepFailure>> RotationDBService::removeEntity()
 {
     ZT_SCOPE("removeEntity");
-    return StepChain::run(steps());
+    return AsyncSQLQuery::runSteps(steps());
 }
 
 VoidFuture RotationDBService::removeLogs()
@@ -98,17 +98,17 @@ void RotationDBService::update()
     // One broken table must not keep the others, or the logs, from being
     // purged: every step runs, each failure is logged, and the user hears of
     // the first one once per pass.
-    ModelSql::applyOnGuiThread(this, removeEntity(),
-                               [](RotationDBService *service, const QList<StepChain::Failure> &failures) {
-                                   service->report(failures);
-                                   service->removeLogs();
-                               });
+    AsyncSQLQuery::applyOnGuiThread(this, removeEntity(),
+                                    [](RotationDBService *service, const QList<AsyncSQLQuery::StepFailure> &failures) {
+                                        service->report(failures);
+                                        service->removeLogs();
+                                    });
 }
 
-void RotationDBService::report(const QList<StepChain::Failure> &failures)
+void RotationDBService::report(const QList<AsyncSQLQuery::StepFailure> &failures)
 {
     bool reported = false;
-    for (const StepChain::Failure &failure : failures) {
+    for (const AsyncSQLQuery::StepFailure &failure : failures) {
         QString text;
         QDebug(&text) << failure.message << failure.description;
         Logger::debugInfo(QStringLiteral("%1 %2").arg(failure.step, text), ZT_FILE, "update", __LINE__,

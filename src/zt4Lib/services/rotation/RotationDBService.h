@@ -2,7 +2,7 @@
 
 #include "core/Futures.h"
 #include "core/IService.h"
-#include "models/StepChain.h"
+#include "db/AsyncSQLQuery.h"
 
 #include <QList>
 #include <QTimer>
@@ -20,11 +20,11 @@ public:
 
     // The purge steps in their order; the order is part of the result (the
     // receipt steps take what the order step left without an order, and so on).
-    QList<StepChain::Step> steps() const;
+    QList<AsyncSQLQuery::Step> steps() const;
 
     // One purge pass over the models; a failed step is logged and the next
     // one runs. Answers the failures in step order.
-    QFuture<QList<StepChain::Failure>> removeEntity();
+    QFuture<QList<AsyncSQLQuery::StepFailure>> removeEntity();
     // The log purge; runs after the models.
     VoidFuture removeLogs();
 
@@ -37,7 +37,7 @@ private Q_SLOTS:
 
 private:
     // Logs every failed step and tells the user of the first one.
-    void report(const QList<StepChain::Failure> &failures);
+    void report(const QList<AsyncSQLQuery::StepFailure> &failures);
 
     AppEnv *m_env;
     // Days of log records kept.

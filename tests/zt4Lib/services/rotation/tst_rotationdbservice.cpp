@@ -95,7 +95,7 @@ private Q_SLOTS:
         QFETCH(bool, kept);
 
         RotationDBService service(m_env.get());
-        const QFuture<QList<StepChain::Failure>> pass = service.removeEntity();
+        const QFuture<QList<AsyncSQLQuery::StepFailure>> pass = service.removeEntity();
         QVERIFY(TestSupport::waitFor(pass));
         QVERIFY(pass.result().isEmpty());
         QCOMPARE(m_db->has(table, RetentionFixture::keyColumn(table), key), kept);

@@ -1,6 +1,6 @@
 #include "core/exceptions/DBException.h"
 #include "core/exceptions/TextException.h"
-#include "models/StepChain.h"
+#include "db/AsyncSQLQuery.h"
 #include "support/TestSupport.h"
 
 #include <QFutureInterface>
@@ -43,19 +43,19 @@ private Q_SLOTS:
     {
         QList<std::shared_ptr<QPromise<void>>> promises;
         QStringList started;
-        QList<StepChain::Step> steps;
+        QList<AsyncSQLQuery::Step> steps;
         for (int i = 0; i < 3; ++i) {
             auto promise = std::make_shared<QPromise<void>>();
             promises << promise;
             const QString name = QStringLiteral("step%1").arg(i);
-            steps << StepChain::Step{name, [promise, name, &started] {
-                                         started << name;
-                                         promise->start();
-                                         return promise->future();
-                                     }};
+            steps << AsyncSQLQuery::Step{name, [promise, name, &started] {
+                                             started << name;
+                                             promise->start();
+                                             return promise->future();
+                                         }};
         }
 
-        const QFuture<QList<StepChain::Failure>> chain = StepChain::run(steps);
+        const QFuture<QList<AsyncSQLQuery::StepFailure>> chain = AsyncSQLQuery::runSteps(steps);
         // The first step is started at once, on the calling thread.
         QCOMPARE(started, QStringList{QStringLiteral("step0")});
         QVERIFY(!chain.isFinished());
@@ -74,18 +74,18 @@ private Q_SLOTS:
     {
         QAtomicInt running = 0;
         QAtomicInt overlap = 0;
-        QList<StepChain::Step> steps;
+        QList<AsyncSQLQuery::Step> steps;
         for (int i = 0; i < 8; ++i) {
-            steps << StepChain::Step{QString::number(i), [&] {
-                                         return QtConcurrent::run([&] {
-                                             if (running.fetchAndAddOrdered(1) != 0)
-                                                 overlap.ref();
-                                             QThread::msleep(2);
-                                             running.deref();
-                                         });
-                                     }};
+            steps << AsyncSQLQuery::Step{QString::number(i), [&] {
+                                             return QtConcurrent::run([&] {
+                                                 if (running.fetchAndAddOrdered(1) != 0)
+                                                     overlap.ref();
+                                                 QThread::msleep(2);
+                                                 running.deref();
+                                             });
+                                         }};
         }
-        const QFuture<QList<StepChain::Failure>> chain = StepChain::run(steps);
+        const QFuture<QList<AsyncSQLQuery::StepFailure>> chain = AsyncSQLQuery::runSteps(steps);
         QVERIFY(TestSupport::waitFor(chain));
         QCOMPARE(overlap.loadRelaxed(), 0);
     }
@@ -116,7 +116,7 @@ private Q_SLOTS:
         QFETCH(QString, description);
 
         bool lastRan = false;
-        const QList<StepChain::Step> steps = {
+        const QList<AsyncSQLQuery::Step> steps = {
             {QStringLiteral("fine"), [] { return QtFuture::makeReadyFuture(); }},
             {QStringLiteral("broken"),
              [kind]() -> VoidFuture {
@@ -141,10 +141,10 @@ private Q_SLOTS:
              }},
         };
 
-        const QFuture<QList<StepChain::Failure>> chain = StepChain::run(steps);
+        const QFuture<QList<AsyncSQLQuery::StepFailure>> chain = AsyncSQLQuery::runSteps(steps);
         QVERIFY(TestSupport::waitFor(chain));
         QVERIFY(lastRan);
-        const QList<StepChain::Failure> failures = chain.result();
+        const QList<AsyncSQLQuery::StepFailure> failures = chain.result();
         QCOMPARE(failures.size(), 1);
         QCOMPARE(failures.first().step, QStringLiteral("broken"));
         QCOMPARE(failures.first().appException, appException);
@@ -157,7 +157,7 @@ private Q_SLOTS:
 
     void anEmptyChainFinishesAtOnce()
     {
-        const QFuture<QList<StepChain::Failure>> chain = StepChain::run({});
+        const QFuture<QList<AsyncSQLQuery::StepFailure>> chain = AsyncSQLQuery::runSteps({});
         QVERIFY(chain.isFinished());
         QVERIFY(chain.result().isEmpty());
     }
