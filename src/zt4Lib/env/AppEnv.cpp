@@ -36,7 +36,7 @@ AppEnv::AppEnv(QObject *parent)
       isFullscreen(false),
       isSupportMode(false),
       useMock(false),
-      m_refreshByTable(refreshByTable())
+      m_models(modelTable())
 {
     // Direct connections: the watchers run on the thread that set the variable.
     connect(
@@ -69,53 +69,84 @@ void AppEnv::reset()
     isOnline.set(true);
 }
 
-QHash<QString, std::function<void()>> AppEnv::refreshByTable()
+ModelTable AppEnv::modelTable()
 {
-    // The futures are dropped: each model logs its own failures.
-    return {
-        {QStringLiteral("user_general"), [this] { userModel.update(); }},
-        {QStringLiteral("client"), [this] { clientModel.update(); }},
-        {QStringLiteral("menu"), [this] { menuModel.update(); }},
-        {QStringLiteral("menu_category"), [this] { menuCategoriesModel.update(); }},
-        {QStringLiteral("receipt_item_recipe_change"), [this] { Q_EMIT receiptItemRecipeChangeModel.modelReset(); }},
-        {QStringLiteral("recipe_change"), [this] { recipeChangeModel.update(); }},
-        {QStringLiteral("barcode"), [this] { barcodeModel.update(); }},
-        {QStringLiteral("payment_type"), [this] { paymentTypeModel.update(); }},
-        {QStringLiteral("hall"), [this] { hallModel.update(); }},
+    using Age = ModelTable::Age;
+    const std::function<void()> nothing;
+    const auto reloads = [](auto &model) { return ModelTable::reloads(model); };
+    const auto resets = [](auto &model) { return ModelTable::resets(model); };
+    const auto hasGeneralShift = [this] { return !generalShift.value().uuid.isEmpty(); };
+
+    // One row per table: the table, the model, what a notification for the
+    // table does (the futures are dropped: each model logs its own failures),
+    // its step in the full reload's chain, its step in the retention pass and
+    // the age it purges by; step 0: not there. The shifts are reloaded by the
+    // full reload's own shift sequence, not in the chain.
+    return ModelTable({
+        ModelTable::of("user_general", "userModel", userModel, reloads(userModel), 1, 20),
+        ModelTable::of("client", "clientModel", clientModel, reloads(clientModel), 2, 12),
+        ModelTable::of("menu", "menuModel", menuModel, reloads(menuModel), 4, 9),
+        ModelTable::of("menu_category", "menuCategoriesModel", menuCategoriesModel, reloads(menuCategoriesModel), 3,
+                       11),
+        ModelTable::of("receipt_item_recipe_change", "receiptItemRecipeChangeModel", receiptItemRecipeChangeModel,
+                       resets(receiptItemRecipeChangeModel), 0),
+        ModelTable::of("recipe_change", "recipeChangeModel", recipeChangeModel, reloads(recipeChangeModel), 17),
+        ModelTable::of("barcode", "barcodeModel", barcodeModel, reloads(barcodeModel), 5, 19),
+        ModelTable::of("payment_type", "paymentTypeModel", paymentTypeModel, reloads(paymentTypeModel), 6, 8),
+        ModelTable::of("hall", "hallModel", hallModel, reloads(hallModel), 7, 14),
         // The tables only matter while a general shift is open.
-        {QStringLiteral("table"), [this] { if (!generalShift.value().uuid.isEmpty()) tableModel.update(); }},
-        {QStringLiteral("order"),
-         [this] {
-             if (generalShift.value().uuid.isEmpty())
-                 return;
-             Q_EMIT orderModel.modelReset();
-             Q_EMIT updateEnvEntity(QStringLiteral("order"));
-         }},
-        {QStringLiteral("receipt_status"), [this] { orderStatusModel.update(); }},
-        {QStringLiteral("shift"),
-         [this] {
-             shiftModel.update();
-             // The environment re-reads the general shift itself; no need to wait for the list.
-             Q_EMIT updateEnvEntity(QStringLiteral("shift"));
-         }},
-        {QStringLiteral("shift_amount"), [this] { shiftAmountModel.update(generalShift.value().uuid); }},
-        {QStringLiteral("shift_transaction"), [this] { shiftTransactionModel.update(generalShift.value().uuid); }},
-        {QStringLiteral("finance_category"), [this] { financeCategoryModel.update(); }},
-        {QStringLiteral("receipt_payment"), [this] { Q_EMIT receiptPaymentModel.modelReset(); }},
-        {QStringLiteral("receipt_item"), [this] { Q_EMIT receiptItemModel.modelReset(); }},
-        {QStringLiteral("receipt"), [this] { Q_EMIT receiptModel.modelReset(); }},
-        {QStringLiteral("department"), [this] { departmentModel.update(); }},
-        {QStringLiteral("legal_entity"), [this] { legalEntityModel.update(); }},
-        {QStringLiteral("discount"), [this] { discountModel.update(); }},
-        {QStringLiteral("discount_step"), [this] { discountStepModel.update(); }},
-        {QStringLiteral("kkt_payment_object"), [this] { kktPaymentObjectModel.update(); }},
-        {QStringLiteral("recipe"), [this] { recipeModel.update(); }},
-        {QStringLiteral("recipe_change_to"), [this] { recipeChangeToModel.update(); }},
-        {QStringLiteral("keg"), [this] { Q_EMIT kegModel.modelReset(); }},
-        {QStringLiteral("tap"), [this] { Q_EMIT tapModel.modelReset(); }},
-        {QStringLiteral("config"), [this] { Q_EMIT updateEnv(); }},
-        {QStringLiteral("promo_image"), [this] { promoImageModel.update(); }},
-    };
+        ModelTable::of("table", "tableModel", tableModel,
+                       [this, hasGeneralShift] {
+                           if (hasGeneralShift())
+                               tableModel.update();
+                       },
+                       8, 13),
+        ModelTable::of("order", "orderModel", orderModel,
+                       [this, hasGeneralShift] {
+                           if (!hasGeneralShift())
+                               return;
+                           Q_EMIT orderModel.modelReset();
+                           Q_EMIT updateEnvEntity(QStringLiteral("order"));
+                       },
+                       0, 1, Age::Retention),
+        ModelTable::of("receipt_status", "orderStatusModel", orderStatusModel, reloads(orderStatusModel), 10),
+        ModelTable::of("shift", "shiftModel", shiftModel,
+                       [this] {
+                           shiftModel.update();
+                           // The environment re-reads the general shift itself; no need to wait for the list.
+                           Q_EMIT updateEnvEntity(QStringLiteral("shift"));
+                       },
+                       0, 2, Age::Retention),
+        ModelTable::of("shift_amount", "shiftAmountModel", shiftAmountModel,
+                       [this] { shiftAmountModel.update(generalShift.value().uuid); }, 0, 24, Age::Retention),
+        ModelTable::of("shift_transaction", "shiftTransactionModel", shiftTransactionModel,
+                       [this] { shiftTransactionModel.update(generalShift.value().uuid); }, 0, 3, Age::Retention),
+        ModelTable::of("finance_category", "financeCategoryModel", financeCategoryModel,
+                       reloads(financeCategoryModel), 11, 18),
+        ModelTable::of("receipt_payment", "receiptPaymentModel", receiptPaymentModel, resets(receiptPaymentModel), 0,
+                       6, Age::Retention),
+        ModelTable::of("receipt_item", "receiptItemModel", receiptItemModel, resets(receiptItemModel), 0, 5,
+                       Age::Retention),
+        ModelTable::of("receipt", "receiptModel", receiptModel, resets(receiptModel), 0, 4, Age::Retention),
+        ModelTable::of("department", "departmentModel", departmentModel, reloads(departmentModel), 13, 10),
+        ModelTable::of("legal_entity", "legalEntityModel", legalEntityModel, reloads(legalEntityModel), 9, 15),
+        ModelTable::of("discount", "discountModel", discountModel, reloads(discountModel), 14, 17),
+        ModelTable::of("discount_step", "discountStepModel", discountStepModel, reloads(discountStepModel), 15, 16),
+        ModelTable::of("kkt_payment_object", "kktPaymentObjectModel", kktPaymentObjectModel,
+                       reloads(kktPaymentObjectModel), 16),
+        ModelTable::of("recipe", "recipeModel", recipeModel, reloads(recipeModel), 19),
+        ModelTable::of("recipe_change_to", "recipeChangeToModel", recipeChangeToModel, reloads(recipeChangeToModel),
+                       18),
+        ModelTable::of("keg", "kegModel", kegModel, resets(kegModel), 0),
+        ModelTable::of("tap", "tapModel", tapModel, resets(tapModel), 0),
+        ModelTable::Row{QStringLiteral("config"), QString(), [this] { Q_EMIT updateEnv(); }, 0, {}, 0, Age::None, {}},
+        ModelTable::of("promo_image", "promoImageModel", promoImageModel, reloads(promoImageModel), 20),
+        // No notification refreshes these.
+        ModelTable::of("chz_logs", "chzLogModel", chzLogModel, nothing, 12, 22, Age::Retention),
+        ModelTable::of("sync", "syncModel", syncModel, nothing, 0, 21),
+        ModelTable::of("kkt_task", "kktTaskModel", kktTaskModel, nothing, 0, 23, Age::Retention),
+        ModelTable::of("receipt_fiscal", "receiptFiscalModel", receiptFiscalModel, nothing, 0, 7, Age::Retention),
+    });
 }
 
 void AppEnv::updateModel(const QString &table)
@@ -123,9 +154,9 @@ void AppEnv::updateModel(const QString &table)
     ZT_SCOPE("updateModel");
     if (modelsLoading)
         return;
-    const auto refresh = m_refreshByTable.constFind(table);
-    if (refresh != m_refreshByTable.constEnd())
-        (*refresh)();
+    const ModelTable::Row *row = m_models.row(table);
+    if (row && row->synced)
+        row->synced();
 }
 
 void AppEnv::updateAllModels()
@@ -143,29 +174,8 @@ void AppEnv::updateAllModels()
         .unwrap()
         .onFailed([](const AppException &e) { AsyncSQLQuery::logFailure(e, ZT_FILE, "updateAllModels", __LINE__); });
 
-    // The list models, strictly one at a time.
-    const QList<AsyncSQLQuery::Step> steps = {
-        {QStringLiteral("userModel"), [this] { return userModel.update(); }},
-        {QStringLiteral("clientModel"), [this] { return clientModel.update(); }},
-        {QStringLiteral("menuCategoriesModel"), [this] { return menuCategoriesModel.update(); }},
-        {QStringLiteral("menuModel"), [this] { return menuModel.update(); }},
-        {QStringLiteral("barcodeModel"), [this] { return barcodeModel.update(); }},
-        {QStringLiteral("paymentTypeModel"), [this] { return paymentTypeModel.update(); }},
-        {QStringLiteral("hallModel"), [this] { return hallModel.update(); }},
-        {QStringLiteral("tableModel"), [this] { return tableModel.update(); }},
-        {QStringLiteral("legalEntityModel"), [this] { return legalEntityModel.update(); }},
-        {QStringLiteral("orderStatusModel"), [this] { return orderStatusModel.update(); }},
-        {QStringLiteral("financeCategoryModel"), [this] { return financeCategoryModel.update(); }},
-        {QStringLiteral("chzLogModel"), [this] { return chzLogModel.update(); }},
-        {QStringLiteral("departmentModel"), [this] { return departmentModel.update(); }},
-        {QStringLiteral("discountModel"), [this] { return discountModel.update(); }},
-        {QStringLiteral("discountStepModel"), [this] { return discountStepModel.update(); }},
-        {QStringLiteral("kktPaymentObjectModel"), [this] { return kktPaymentObjectModel.update(); }},
-        {QStringLiteral("recipeChangeModel"), [this] { return recipeChangeModel.update(); }},
-        {QStringLiteral("recipeChangeToModel"), [this] { return recipeChangeToModel.update(); }},
-        {QStringLiteral("recipeModel"), [this] { return recipeModel.update(); }},
-        {QStringLiteral("promoImageModel"), [this] { return promoImageModel.update(); }},
-    };
+    // The list models, strictly one at a time, in the table's reload order.
+    const QList<AsyncSQLQuery::Step> steps = m_models.reloadSteps();
 
     // A failed step is noted and the chain goes on; the flag is cleared at the
     // end in any case, so one broken table cannot silence every later

@@ -3,6 +3,7 @@
 #include "env/ConstEnvVariable.h"
 #include "env/EnvVariable.h"
 #include "env/LockEnvVariable.h"
+#include "env/ModelTable.h"
 #include "env/configs/CommonConfig.h"
 #include "env/configs/DeliveryConfig.h"
 #include "env/configs/DocsInBoxConfig.h"
@@ -107,7 +108,8 @@ public:
     EnvVariable<DeliveryConfig> deliveryConfig;
     EnvVariable<YandexPayConfig> yandexPayConfig;
 
-    // The list models and stores of the domain tables, each built empty and without a parent.
+    // The list models and stores of the domain tables, each built empty and
+    // without a parent. A new one also gets its row in modelTable().
     UserModel userModel;
     ShiftModel shiftModel;
     FinanceCategoryModel financeCategoryModel;
@@ -147,6 +149,10 @@ public:
     // True until the first full refresh has ended; only the environment touches it.
     bool modelsLoading = true;
 
+    // Each model by its table: what a table's notification does, the full
+    // reload's order and the retention pass's order and ages.
+    const ModelTable &models() const { return m_models; }
+
 Q_SIGNALS:
     void updateEnv();
     void updateEnvEntity(const QString &table);
@@ -161,8 +167,7 @@ public Q_SLOTS:
     void updateAllModels();
 
 private:
-    QHash<QString, std::function<void()>> refreshByTable();
+    ModelTable modelTable();
 
-    // What each synchronised table refreshes; a table not named here refreshes nothing.
-    const QHash<QString, std::function<void()>> m_refreshByTable;
+    const ModelTable m_models;
 };

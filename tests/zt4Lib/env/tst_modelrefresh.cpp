@@ -58,6 +58,35 @@ class tst_ModelRefresh : public QObject
         list(&env.syncModel, QStringLiteral("syncModel"));
         list(&env.kktTaskModel, QStringLiteral("kktTaskModel"));
         list(&env.kktPaymentObjectModel, QStringLiteral("kktPaymentObjectModel"));
+        list(&env.userModel, QStringLiteral("userModel"));
+        list(&env.clientModel, QStringLiteral("clientModel"));
+        list(&env.menuCategoriesModel, QStringLiteral("menuCategoriesModel"));
+        list(&env.menuModel, QStringLiteral("menuModel"));
+        list(&env.barcodeModel, QStringLiteral("barcodeModel"));
+        list(&env.paymentTypeModel, QStringLiteral("paymentTypeModel"));
+        list(&env.hallModel, QStringLiteral("hallModel"));
+        list(&env.tableModel, QStringLiteral("tableModel"));
+        list(&env.legalEntityModel, QStringLiteral("legalEntityModel"));
+        list(&env.orderStatusModel, QStringLiteral("orderStatusModel"));
+        list(&env.financeCategoryModel, QStringLiteral("financeCategoryModel"));
+        list(&env.departmentModel, QStringLiteral("departmentModel"));
+        list(&env.discountModel, QStringLiteral("discountModel"));
+        list(&env.discountStepModel, QStringLiteral("discountStepModel"));
+        list(&env.recipeChangeModel, QStringLiteral("recipeChangeModel"));
+        list(&env.recipeChangeToModel, QStringLiteral("recipeChangeToModel"));
+        list(&env.recipeModel, QStringLiteral("recipeModel"));
+        connect(&env.promoImageModel, &PromoImageModel::updated, this,
+                [this] { m_effects << QStringLiteral("promoImageModel"); });
+    }
+
+    // The full reload's chain, strictly in this order.
+    static QStringList reloadOrder()
+    {
+        return {"userModel",           "clientModel",          "menuCategoriesModel", "menuModel",
+                "barcodeModel",        "paymentTypeModel",     "hallModel",           "tableModel",
+                "legalEntityModel",    "orderStatusModel",     "financeCategoryModel", "chzLogModel",
+                "departmentModel",     "discountModel",        "discountStepModel",   "kktPaymentObjectModel",
+                "recipeChangeModel",   "recipeChangeToModel",  "recipeModel",         "promoImageModel"};
     }
 
     static Shift shiftWithUuid(const QString &uuid)
@@ -144,11 +173,28 @@ private Q_SLOTS:
         row("keg", "keg", false, {QStringLiteral("kegModel")});
         row("tap", "tap", false, {QStringLiteral("tapModel")});
         row("kkt_payment_object", "kkt_payment_object", false, {QStringLiteral("kktPaymentObjectModel")});
+        row("table with a general shift", "table", true, {QStringLiteral("tableModel")});
+        // Each reference table reloads its own model.
+        const QList<QPair<const char *, const char *>> reloaded = {
+            {"user_general", "userModel"},     {"client", "clientModel"},
+            {"menu", "menuModel"},             {"menu_category", "menuCategoriesModel"},
+            {"recipe_change", "recipeChangeModel"}, {"barcode", "barcodeModel"},
+            {"payment_type", "paymentTypeModel"}, {"hall", "hallModel"},
+            {"receipt_status", "orderStatusModel"}, {"finance_category", "financeCategoryModel"},
+            {"department", "departmentModel"}, {"legal_entity", "legalEntityModel"},
+            {"discount", "discountModel"},     {"discount_step", "discountStepModel"},
+            {"recipe", "recipeModel"},         {"recipe_change_to", "recipeChangeToModel"},
+            {"promo_image", "promoImageModel"},
+        };
+        for (const auto &[table, model] : reloaded)
+            row(table, table, false, {QString::fromLatin1(model)});
         // Names compare exactly; the tables below have no refresh of their own.
         row("capitalised name", "Order", true, {});
         row("sync", "sync", false, {});
         row("kkt_task", "kkt_task", false, {});
         row("receipt_fiscal", "receipt_fiscal", false, {});
+        row("chz_logs", "chz_logs", false, {});
+        row("docs_in_box", "docs_in_box", false, {});
         row("keg_action", "keg_action", false, {});
         row("empty name", "", false, {});
     }
@@ -204,6 +250,27 @@ private Q_SLOTS:
         m_effects.clear();
         m_env->updateModel(QStringLiteral("config"));
         QCOMPARE(m_effects, QStringList{QStringLiteral("updateEnv")});
+    }
+
+    // Observed: each model's rows are in before the next one is asked, in the
+    // fixed order; the shifts reload beside the chain, not in it.
+    void fullReloadRunsTheChainInItsFixedOrder()
+    {
+        m_env = std::make_unique<AppEnv>();
+        watch(*m_env);
+        m_env->updateAllModels();
+        QTRY_VERIFY(!m_env->modelsLoading);
+        settle();
+
+        const QStringList expected = reloadOrder();
+        QStringList chain;
+        for (const QString &effect : std::as_const(m_effects)) {
+            if (expected.contains(effect))
+                chain << effect;
+        }
+        QCOMPARE(chain, expected);
+        for (const char *outside : {"shiftAmountModel", "syncModel", "kktTaskModel", "receiptFiscalModel"})
+            QVERIFY2(!m_effects.contains(QString::fromLatin1(outside)), outside);
     }
 
     void fullReloadWithoutGeneralShiftLeavesTransactionsAndOrders()

@@ -23,37 +23,10 @@ RotationDBService::RotationDBService(AppEnv *env, QObject *parent)
 
 QList<AsyncSQLQuery::Step> RotationDBService::steps() const
 {
-    AppEnv *env = m_env;
     // Documents are kept for the terminal's retention period; the reference
     // models and the change queue purge by their own rules and ignore the age.
-    const int days = env->terminalConfig.value().retention_days;
-    return {
-        {QStringLiteral("orderModel"), [env, days] { return env->orderModel.removeOldEntity(days); }},
-        {QStringLiteral("shiftModel"), [env, days] { return env->shiftModel.removeOldEntity(days); }},
-        {QStringLiteral("shiftTransactionModel"),
-         [env, days] { return env->shiftTransactionModel.removeOldEntity(days); }},
-        {QStringLiteral("receiptModel"), [env, days] { return env->receiptModel.removeOldEntity(days); }},
-        {QStringLiteral("receiptItemModel"), [env, days] { return env->receiptItemModel.removeOldEntity(days); }},
-        {QStringLiteral("receiptPaymentModel"), [env, days] { return env->receiptPaymentModel.removeOldEntity(days); }},
-        {QStringLiteral("receiptFiscalModel"), [env, days] { return env->receiptFiscalModel.removeOldEntity(days); }},
-        {QStringLiteral("paymentTypeModel"), [env] { return env->paymentTypeModel.removeOldEntity(0); }},
-        {QStringLiteral("menuModel"), [env] { return env->menuModel.removeOldEntity(0); }},
-        {QStringLiteral("departmentModel"), [env] { return env->departmentModel.removeOldEntity(0); }},
-        {QStringLiteral("menuCategoriesModel"), [env] { return env->menuCategoriesModel.removeOldEntity(0); }},
-        {QStringLiteral("clientModel"), [env] { return env->clientModel.removeOldEntity(0); }},
-        {QStringLiteral("tableModel"), [env] { return env->tableModel.removeOldEntity(0); }},
-        {QStringLiteral("hallModel"), [env] { return env->hallModel.removeOldEntity(0); }},
-        {QStringLiteral("legalEntityModel"), [env] { return env->legalEntityModel.removeOldEntity(0); }},
-        {QStringLiteral("discountStepModel"), [env] { return env->discountStepModel.removeOldEntity(0); }},
-        {QStringLiteral("discountModel"), [env] { return env->discountModel.removeOldEntity(0); }},
-        {QStringLiteral("financeCategoryModel"), [env] { return env->financeCategoryModel.removeOldEntity(0); }},
-        {QStringLiteral("barcodeModel"), [env] { return env->barcodeModel.removeOldEntity(0); }},
-        {QStringLiteral("userModel"), [env] { return env->userModel.removeOldEntity(0); }},
-        {QStringLiteral("syncModel"), [env] { return env->syncModel.removeOldEntity(0); }},
-        {QStringLiteral("chzLogModel"), [env, days] { return env->chzLogModel.removeOldEntity(days); }},
-        {QStringLiteral("kktTaskModel"), [env, days] { return env->kktTaskModel.removeOldEntity(days); }},
-        {QStringLiteral("shiftAmountModel"), [env, days] { return env->shiftAmountModel.removeOldEntity(days); }},
-    };
+    const int days = m_env->terminalConfig.value().retention_days;
+    return m_env->models().purgeSteps(days);
 }
 
 QFuture<QList<AsyncSQLQuery::StepFailure>> RotationDBService::removeEntity()

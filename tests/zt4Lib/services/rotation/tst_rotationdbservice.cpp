@@ -101,6 +101,36 @@ private Q_SLOTS:
         QCOMPARE(m_db->has(table, RetentionFixture::keyColumn(table), key), kept);
     }
 
+    // The fixed order of the pass and the age each step is given: the
+    // documents, the marking-check log and the task journal by the retention
+    // period, the reference models and the change queue by their own rules.
+    void stepsKeepTheirOrderAndAges()
+    {
+        const QList<QPair<QString, bool>> expected = {
+            {"orderModel", true},        {"shiftModel", true},          {"shiftTransactionModel", true},
+            {"receiptModel", true},      {"receiptItemModel", true},    {"receiptPaymentModel", true},
+            {"receiptFiscalModel", true}, {"paymentTypeModel", false},  {"menuModel", false},
+            {"departmentModel", false},  {"menuCategoriesModel", false}, {"clientModel", false},
+            {"tableModel", false},       {"hallModel", false},          {"legalEntityModel", false},
+            {"discountStepModel", false}, {"discountModel", false},     {"financeCategoryModel", false},
+            {"barcodeModel", false},     {"userModel", false},          {"syncModel", false},
+            {"chzLogModel", true},       {"kktTaskModel", true},        {"shiftAmountModel", true},
+        };
+        RotationDBService service(m_env.get());
+        QStringList steps;
+        for (const AsyncSQLQuery::Step &step : service.steps())
+            steps << step.name;
+        QList<QPair<QString, bool>> rows;
+        for (const ModelTable::Row *row : m_env->models().purgeOrder())
+            rows.append({row->model, row->purgeAge == ModelTable::Age::Retention});
+
+        QStringList names;
+        for (const auto &[name, byRetention] : expected)
+            names << name;
+        QCOMPARE(steps, names);
+        QCOMPARE(rows, expected);
+    }
+
     void runPurgesAtOnceWithoutTroublingTheUser()
     {
         RotationDBService service(m_env.get());
