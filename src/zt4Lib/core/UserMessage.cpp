@@ -25,7 +25,8 @@ const char *kindName(UserMessage::Kind kind)
 }
 
 // A box can only block a person in front of a real screen; headless runs
-// (offscreen, minimal, no widgets application, or ZT4_MESSAGES=stderr) print it.
+// (offscreen, minimal, no screen, no widgets application, or ZT4_MESSAGES=stderr,
+// which the run command sets when it starts the terminal under Xvfb) print it.
 bool headless()
 {
     if (qEnvironmentVariable("ZT4_MESSAGES") == QLatin1String("stderr"))
@@ -33,7 +34,9 @@ bool headless()
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return true;
     const QString platform = QGuiApplication::platformName();
-    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return true;
+    return QGuiApplication::primaryScreen() == nullptr;
 }
 } // namespace
 

@@ -17,10 +17,27 @@ bool SqlMigration::applyUp(const QSqlDatabase &db, const QString &tag, const QSt
 bool SqlMigration::applyDown(const QSqlDatabase &db, const QString &tag, const QStringList &statements)
 {
     logDebug(tag, QStringLiteral("down start"));
-    for (const QString &statement : statements)
-        execute(db, statement);
+    for (const QString &statement : statements) {
+        QSqlQuery query(db);
+        if (query.exec(statement) || !isStorageFailure(query.lastError()))
+            continue;
+        // After a full disk or an I/O error SQLite may have ended the caller's
+        // transaction, and every statement after this one would commit alone.
+        logWarning(tag, QStringLiteral("down"), QStringLiteral("%1 [%2]").arg(query.lastError().text(), statement));
+        return false;
+    }
     logDebug(tag, QStringLiteral("down end"));
     return true;
+}
+
+bool SqlMigration::isStorageFailure(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    // Busy, locked, out of memory, read-only, interrupted, I/O, damaged, full,
+    // cannot open, locking protocol, not a database.
+    static const QList<int> storage = {5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 26};
+    return ok && storage.contains(code);
 }
 
 bool SqlMigration::runUntilFailure(const QSqlDatabase &db, const QString &tag, const QString &step,

@@ -467,6 +467,33 @@ private Q_SLOTS:
         QCOMPARE(schema(m_db), schemaBefore);
         QCOMPARE(content(m_db), contentBefore);
     }
+
+    // A missing table or column is passed over, but a file that refuses the
+    // statement stops a down(): what came after would run outside the caller's
+    // transaction, which SQLite may have ended on such a failure.
+    void downStopsWhenTheFileFails()
+    {
+        QVERIFY(upTo(17));
+        const QStringList before = schema(m_db);
+        const QString readOnly = QStringLiteral("point-migrations-read-only");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), readOnly);
+            db.setDatabaseName(m_db.databaseName());
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            QVERIFY(db.open());
+            QVERIFY(!step(1).down(db));
+        }
+        closeConnection(readOnly);
+        QStringList warnings;
+        for (const LogLine &line : std::as_const(logLines)) {
+            if (line.level == Logger::Warning)
+                warnings << line.text;
+        }
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(QLatin1String("readonly")), qPrintable(warnings.first()));
+        QVERIFY(!logTexts().contains(QStringLiteral("InitMigration:down end")));
+        QCOMPARE(schema(m_db), before);
+    }
 };
 
 QTEST_MAIN(TestPointMigrations)

@@ -7,12 +7,21 @@
 #include "core/exceptions/AppException.h"
 
 #include <QDir>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 
 namespace {
 const QString kMigrationsTable = QStringLiteral("migrations");
+
+// SQLite's result codes for a file that is damaged or is not a database at all.
+bool isDamage(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    return ok && (code == 11 || code == 26);
+}
 } // namespace
 
 DBService::DBService(QObject *parent)
@@ -72,39 +81,40 @@ bool DBService::ensureOpen()
     return false;
 }
 
+// The whole pass, every step with the row that records it, is one transaction:
+// a step that fails, a full disk or a crash leaves the file as the pass found
+// it, and SQLite needs no new space to roll its schema changes back.
 void DBService::run()
 {
     ZT_SCOPE("DBService::run");
     if (!ensureOpen())
         fail();
+    vacuum();
 
-    {
-        // Rewrites the whole file; it cannot run inside a transaction.
-        QSqlQuery vacuum(m_db);
-        if (!vacuum.exec(QStringLiteral("VACUUM")))
-            ZT_LOG(QStringLiteral("VACUUM: %1").arg(vacuum.lastError().text()), "DBService::run",
-                   Logger::Warning);
-    }
-
-    QStringList recorded;
-    if (!readRecorded(&recorded))
+    if (!begin("DBService::run"))
         fail();
-
-    std::vector<IMigration *> applied;
-    QVariantList rowIds;
-    for (const auto &migration : m_migrations) {
-        // Each recorded row stands for one applied step: two steps share the
-        // name "MenuFavoriteMigration", and a file that recorded it once (from
-        // before the second existed) still lacks the second step.
-        if (recorded.removeOne(migration->name()))
-            continue;
-        QVariant rowId;
-        if (!apply(migration.get(), &rowId)) {
-            takeBack(applied, rowIds);
-            fail();
+    bool ok = false;
+    QStringList recorded;
+    if (readRecorded(&recorded)) {
+        warnUnknown(recorded);
+        ok = true;
+        for (const auto &migration : m_migrations) {
+            // Each recorded row stands for one applied step: two steps share the
+            // name "MenuFavoriteMigration", and a file that recorded it once (from
+            // before the second existed) still lacks the second step.
+            if (recorded.removeOne(migration->name()))
+                continue;
+            if (!apply(migration.get())) {
+                ok = false;
+                break;
+            }
         }
-        applied.push_back(migration.get());
-        rowIds << rowId;
+    }
+    if (ok)
+        ok = commit("DBService::run");
+    if (!ok) {
+        rollback("DBService::run");
+        fail();
     }
 }
 
@@ -112,95 +122,176 @@ void DBService::stop()
 {
 }
 
-void DBService::downAllMigrations()
+// All or nothing: a half-emptied file would record steps it no longer has.
+bool DBService::downAllMigrations()
 {
     ZT_SCOPE("DBService::downAllMigrations");
-    if (!ensureOpen())
-        return;
-    // All or nothing: a half-emptied file would record steps it no longer has.
-    const bool inTransaction = m_db.transaction();
-    for (auto it = m_migrations.rbegin(); it != m_migrations.rend(); ++it)
+    const char *where = "DBService::downAllMigrations";
+    if (!ensureOpen() || !begin(where))
+        return false;
+    bool ok = true;
+    for (auto it = m_migrations.rbegin(); ok && it != m_migrations.rend(); ++it) {
         (*it)->down(m_db);
-    if (inTransaction && !m_db.commit()) {
-        ZT_LOG(m_db.lastError().text(), "DBService::downAllMigrations", Logger::Critical);
-        m_db.rollback();
+        // A down() runs on past a missing table or column, but a failing file
+        // may have made SQLite end the transaction by itself.
+        if (!inTransaction()) {
+            ZT_LOG(QStringLiteral("%1: the transaction ended on a failure").arg((*it)->name()), where,
+                   Logger::Critical);
+            ok = false;
+        }
+    }
+    if (ok) {
+        const QStringList left = userTables();
+        if (!left.isEmpty()) {
+            ZT_LOG(QStringLiteral("Tables left after taking every step down: %1").arg(left.join(QStringLiteral(", "))),
+                   where, Logger::Critical);
+            ok = false;
+        }
+    }
+    if (ok)
+        ok = commit(where);
+    if (!ok)
+        rollback(where);
+    return ok;
+}
+
+void DBService::vacuum()
+{
+    // Rewrites the whole file; it cannot run inside a transaction. A damaged
+    // file shows itself here first.
+    QSqlQuery vacuum(m_db);
+    if (!vacuum.exec(QStringLiteral("VACUUM"))) {
+        ZT_LOG(QStringLiteral("VACUUM of %1: %2").arg(m_path, vacuum.lastError().text()), "DBService::vacuum",
+               isDamage(vacuum.lastError()) ? Logger::Critical : Logger::Warning);
     }
 }
 
-bool DBService::readRecorded(QStringList *names)
+bool DBService::begin(const char *where)
 {
-    {
-        QSqlQuery query(m_db);
-        if (query.exec(QStringLiteral("SELECT name FROM migrations ORDER BY id"))) {
-            while (query.next())
-                names->append(query.value(0).toString());
-            return true;
-        }
-        ZT_LOG(query.lastError().text(), "DBService::readRecorded", Logger::Debug);
-    }
-    // Only a file without the table is a new one; any other failure to read it
-    // must not be taken for one, or the steps would be applied over its data.
-    QSqlQuery probe(m_db);
-    probe.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = ? AND name = ?"));
-    probe.addBindValue(QStringLiteral("table"));
-    probe.addBindValue(kMigrationsTable);
-    if (probe.exec() && probe.next() && probe.value(0).toInt() == 0)
+    // Takes the write lock at once, so no other connection writes between the
+    // reading of the recorded names and the last step.
+    QSqlQuery query(m_db);
+    if (query.exec(QStringLiteral("BEGIN IMMEDIATE")))
         return true;
-    const QString reason =
-        probe.lastError().isValid() ? probe.lastError().text() : QStringLiteral("the table cannot be read");
-    ZT_LOG(QStringLiteral("Cannot read the applied migrations of %1: %2").arg(m_path, reason),
-           "DBService::readRecorded", Logger::Critical);
+    ZT_LOG(QStringLiteral("Cannot begin a transaction on %1: %2").arg(m_path, query.lastError().text()), where,
+           Logger::Critical);
     return false;
 }
 
-// The step and the row that records it commit together, so a crash or a
-// failure never leaves a step half applied or applied but unrecorded.
-bool DBService::apply(IMigration *migration, QVariant *rowId)
+bool DBService::commit(const char *where)
 {
-    const QString name = migration->name();
-    if (!m_db.transaction()) {
-        ZT_LOG(QStringLiteral("%1: %2").arg(name, m_db.lastError().text()), "DBService::apply",
-               Logger::Critical);
-        return false;
-    }
-    bool ok = migration->up(m_db);
-    if (ok) {
-        QSqlQuery insert(m_db);
-        insert.prepare(QStringLiteral("INSERT INTO migrations (name) VALUES (?)"));
-        insert.addBindValue(name);
-        ok = insert.exec();
-        if (ok)
-            *rowId = insert.lastInsertId();
-        else
-            ZT_LOG(QStringLiteral("%1: %2").arg(name, insert.lastError().text()), "DBService::apply",
-                   Logger::Critical);
-    }
-    if (ok && m_db.commit())
+    if (m_db.commit())
         return true;
-    ZT_LOG(QStringLiteral("%1 failed, rolled back").arg(name), "DBService::apply", Logger::Critical);
+    ZT_LOG(QStringLiteral("Cannot commit to %1: %2").arg(m_path, m_db.lastError().text()), where, Logger::Critical);
+    return false;
+}
+
+void DBService::rollback(const char *where)
+{
+    // After a full disk or an I/O error SQLite may have rolled back by itself.
+    if (!m_db.rollback() && inTransaction())
+        ZT_LOG(QStringLiteral("Cannot roll back %1: %2").arg(m_path, m_db.lastError().text()), where,
+               Logger::Critical);
+}
+
+bool DBService::inTransaction()
+{
+    // A BEGIN succeeds only outside a transaction; the one it opens is closed again.
+    QSqlQuery probe(m_db);
+    if (!probe.exec(QStringLiteral("BEGIN")))
+        return true;
     m_db.rollback();
     return false;
 }
 
-// Takes back the steps applied earlier in this call, the latest first, and
-// their rows; the failed step was already rolled back with its transaction.
-void DBService::takeBack(const std::vector<IMigration *> &applied, const QVariantList &rowIds)
+QStringList DBService::userTables()
 {
-    if (applied.empty())
-        return;
-    const bool inTransaction = m_db.transaction();
-    for (const QVariant &rowId : rowIds) {
-        QSqlQuery remove(m_db);
-        remove.prepare(QStringLiteral("DELETE FROM migrations WHERE id = ?"));
-        remove.addBindValue(rowId);
-        remove.exec();
+    QStringList names;
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE ? ORDER BY name"));
+    query.addBindValue(QStringLiteral("table"));
+    query.addBindValue(QStringLiteral("sqlite_%"));
+    if (!query.exec())
+        return {QStringLiteral("(cannot list: %1)").arg(query.lastError().text())};
+    while (query.next())
+        names << query.value(0).toString();
+    return names;
+}
+
+// Only a file without the table is a new one; any other failure to read it
+// must not be taken for one, or the steps would be applied over its data.
+bool DBService::readRecorded(QStringList *names)
+{
+    const char *where = "DBService::readRecorded";
+    const auto failed = [&](const QSqlError &error) {
+        ZT_LOG(QStringLiteral("Cannot read the applied migrations of %1: %2").arg(m_path, error.text()), where,
+               Logger::Critical);
+        return false;
+    };
+
+    QSqlQuery probe(m_db);
+    // A damaged file fails here already; binding to a statement that was never
+    // prepared would only report a parameter count mismatch.
+    if (!probe.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = ? AND name = ?")))
+        return failed(probe.lastError());
+    probe.addBindValue(QStringLiteral("table"));
+    probe.addBindValue(kMigrationsTable);
+    if (!probe.exec() || !probe.next())
+        return failed(probe.lastError());
+    if (probe.value(0).toInt() == 0)
+        return true;
+
+    QSqlQuery query(m_db);
+    if (!query.exec(QStringLiteral("SELECT name FROM migrations ORDER BY id")))
+        return failed(query.lastError());
+    while (query.next())
+        names->append(query.value(0).toString());
+    if (query.lastError().isValid())
+        return failed(query.lastError());
+
+    // A file opened read-only reads like any other and refuses every write;
+    // a write that changes nothing finds that out before the terminal starts on it.
+    QSqlQuery write(m_db);
+    if (!write.exec(QStringLiteral("DELETE FROM migrations WHERE 0"))) {
+        ZT_LOG(QStringLiteral("%1 cannot be written: %2").arg(m_path, write.lastError().text()), where,
+               Logger::Critical);
+        return false;
     }
-    for (auto it = applied.rbegin(); it != applied.rend(); ++it)
-        (*it)->down(m_db);
-    if (inTransaction && !m_db.commit()) {
-        ZT_LOG(m_db.lastError().text(), "DBService::takeBack", Logger::Critical);
-        m_db.rollback();
+    return true;
+}
+
+void DBService::warnUnknown(const QStringList &recorded)
+{
+    QSet<QString> known;
+    for (const auto &migration : m_migrations)
+        known.insert(migration->name());
+    QStringList unknown;
+    for (const QString &name : recorded) {
+        if (!known.contains(name) && !unknown.contains(name))
+            unknown << name;
     }
+    if (!unknown.isEmpty())
+        ZT_LOG(QStringLiteral("%1 records migrations this build does not know: %2")
+                   .arg(m_path, unknown.join(QStringLiteral(", "))),
+               "DBService::warnUnknown", Logger::Warning);
+}
+
+bool DBService::apply(IMigration *migration)
+{
+    const QString name = migration->name();
+    if (!migration->up(m_db)) {
+        ZT_LOG(QStringLiteral("%1 failed, the pass is rolled back").arg(name), "DBService::apply", Logger::Critical);
+        return false;
+    }
+    QSqlQuery insert(m_db);
+    if (insert.prepare(QStringLiteral("INSERT INTO migrations (name) VALUES (?)"))) {
+        insert.addBindValue(name);
+        if (insert.exec())
+            return true;
+    }
+    ZT_LOG(QStringLiteral("Cannot record %1: %2").arg(name, insert.lastError().text()), "DBService::apply",
+           Logger::Critical);
+    return false;
 }
 
 void DBService::fail()

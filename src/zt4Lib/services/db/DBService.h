@@ -22,22 +22,30 @@ public:
     QString path() const { return m_path; }
     QSqlDatabase connection() const { return m_db; }
 
-    // Takes every step back, the last first, whatever "migrations" records;
-    // the next run() builds the whole schema anew.
-    void downAllMigrations();
+    // Takes every step back, the last first, whatever "migrations" records, in
+    // one transaction; the next run() builds the whole schema anew. False, with
+    // the file left as it was, when that cannot be done.
+    bool downAllMigrations();
 
 public Q_SLOTS:
     // Raises AppException, after telling the user, when the schema cannot be
-    // brought up to date; the file is then left as the call found it.
+    // brought up to date or the file cannot be written; the file is then left
+    // as the call found it.
     void run() override;
     void stop() override;
 
 private:
     void open(const QString &fileName);
     bool ensureOpen();
+    void vacuum();
+    bool begin(const char *where);
+    bool commit(const char *where);
+    void rollback(const char *where);
+    bool inTransaction();
+    QStringList userTables();
     bool readRecorded(QStringList *names);
-    bool apply(IMigration *migration, QVariant *rowId);
-    void takeBack(const std::vector<IMigration *> &applied, const QVariantList &rowIds);
+    void warnUnknown(const QStringList &recorded);
+    bool apply(IMigration *migration);
     [[noreturn]] void fail();
 
     MigrationList m_migrations;

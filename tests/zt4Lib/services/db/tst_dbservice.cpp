@@ -6,10 +6,14 @@
 #include "support/DbTestSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace DbTestSupport;
 
@@ -55,14 +59,15 @@ const QStringList kAllNames = {
     QStringLiteral("ClientTotalSpentMigration"),
 };
 
-// Wraps a real step, records its calls by position ("up 3", "down 3") and,
-// at the failing position, answers false after the step has done its work,
-// so the runner has to undo what the step changed.
+// Wraps a real step and records its calls by position ("up 3", "down 3"). At
+// the failing position up() answers false after the step has done its work,
+// so the runner has to undo what the step changed; with a broken down(), a
+// down() does nothing and fails, as on a full disk.
 class SpyMigration : public IMigration
 {
 public:
-    SpyMigration(std::unique_ptr<IMigration> inner, int position, QStringList *calls, bool failUp)
-        : m_inner(std::move(inner)), m_position(position), m_calls(calls), m_failUp(failUp)
+    SpyMigration(std::unique_ptr<IMigration> inner, int position, QStringList *calls, bool failUp, bool breakDown)
+        : m_inner(std::move(inner)), m_position(position), m_calls(calls), m_failUp(failUp), m_breakDown(breakDown)
     {
     }
     QString name() const override { return m_inner->name(); }
@@ -75,6 +80,8 @@ public:
     bool down(const QSqlDatabase &db) override
     {
         *m_calls << QStringLiteral("down %1").arg(m_position);
+        if (m_breakDown)
+            return exec(db, QStringLiteral("SELECT * FROM table_that_is_not_there"));
         return m_inner->down(db);
     }
 
@@ -83,20 +90,69 @@ private:
     int m_position;
     QStringList *m_calls;
     bool m_failUp;
+    bool m_breakDown;
 };
 
 // The point database's steps at the given positions (1-based, in list order).
-MigrationList migrationsAt(const QList<int> &positions, QStringList *calls = nullptr, int failAt = 0)
+MigrationList migrationsAt(const QList<int> &positions, QStringList *calls = nullptr, int failAt = 0,
+                           bool breakDown = false)
 {
     MigrationList all = pointMigrations();
     MigrationList chosen;
     for (int position : positions) {
         std::unique_ptr<IMigration> step = std::move(all[position - 1]);
         if (calls)
-            step = std::make_unique<SpyMigration>(std::move(step), position, calls, position == failAt);
+            step = std::make_unique<SpyMigration>(std::move(step), position, calls, position == failAt, breakDown);
         chosen.push_back(std::move(step));
     }
     return chosen;
+}
+
+// Two rows in every table but "migrations", a value in every column: text
+// where the column is declared text, a number elsewhere.
+void fillEveryTable(const QSqlDatabase &db)
+{
+    for (const QString &table : tables(db)) {
+        if (table == QLatin1String("migrations"))
+            continue;
+        QSqlQuery info(db);
+        QVERIFY(info.exec(QStringLiteral("SELECT name, upper(type) FROM pragma_table_info('%1') ORDER BY cid").arg(table)));
+        QStringList names;
+        QStringList types;
+        while (info.next()) {
+            names << QStringLiteral("\"%1\"").arg(info.value(0).toString());
+            types << info.value(1).toString();
+        }
+        for (int row = 1; row <= 2; ++row) {
+            QSqlQuery insert(db);
+            QVERIFY(insert.prepare(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                       .arg(table, names.join(QLatin1Char(',')),
+                                            QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')))));
+            for (int column = 0; column < names.size(); ++column) {
+                if (types.at(column).contains(QLatin1String("TEXT")))
+                    insert.addBindValue(QStringLiteral("%1 %2 №%3").arg(table, names.at(column)).arg(row));
+                else
+                    insert.addBindValue(row * 100 + column);
+            }
+            QVERIFY2(insert.exec(), qPrintable(table + QLatin1String(": ") + insert.lastError().text()));
+        }
+    }
+}
+
+// Everything a file holds: its schema, every row of every table and the
+// counters of its AUTOINCREMENT keys, read through a connection of its own.
+QStringList wholeFile(const QString &path)
+{
+    const QString connection = QStringLiteral("whole-file");
+    QStringList lines;
+    {
+        const QSqlDatabase db = openFile(connection, path);
+        lines << schema(db) << content(db);
+        if (tables(db).contains(QStringLiteral("migrations")))
+            lines << rows(db, QStringLiteral("SELECT name, seq FROM sqlite_sequence ORDER BY name"));
+    }
+    closeConnection(connection);
+    return lines;
 }
 
 QList<int> range(int from, int to)
@@ -296,48 +352,79 @@ private Q_SLOTS:
         QVERIFY(boxes.isEmpty());
     }
 
-    void failureTakesTheCallBack_data()
+    // The file is built by an earlier version that knew the steps up to
+    // recordedBefore; steps at presentBefore have run on it unrecorded (their
+    // tables are there already). Every table is filled, the file copied, and
+    // then a pass fails. Nothing is taken back step by step: the pass is one
+    // transaction and the file must read exactly like the copy.
+    void failedPassLeavesTheFileAsItWas_data()
     {
         QTest::addColumn<int>("recordedBefore");
+        QTest::addColumn<QList<int>>("presentBefore");
         QTest::addColumn<int>("failAt");
+        QTest::addColumn<QString>("fault");
         QTest::addColumn<QStringList>("expectedCalls");
 
-        // The failed step is undone by its own transaction, the earlier steps
-        // of the same call by their down(), the latest first.
-        QTest::newRow("at 10 after 1 to 8") << 8 << 10 << QStringList{"up 9", "up 10", "down 9"};
-        QTest::newRow("at 10 on a new file")
-            << 0 << 10
-            << ups(range(1, 10)) + QStringList{"down 9", "down 8", "down 7", "down 6", "down 5", "down 4", "down 3",
-                                               "down 2", "down 1"};
-        QTest::newRow("at the first step") << 0 << 1 << QStringList{"up 1"};
-        QTest::newRow("at 5 after 1 to 3") << 3 << 5 << QStringList{"up 4", "up 5", "down 4"};
-        QTest::newRow("at 16 after 1 to 14") << 14 << 16 << QStringList{"up 15", "up 16", "down 15"};
+        const QString upFails = QStringLiteral("up fails");
+        QTest::newRow("at 2 on a new file") << 0 << QList<int>{} << 2 << upFails << ups({1, 2});
+        QTest::newRow("at the first step") << 0 << QList<int>{} << 1 << upFails << ups({1});
+        QTest::newRow("at 5 after 1 to 3") << 3 << QList<int>{} << 5 << upFails << ups({4, 5});
+        QTest::newRow("at 10 after 1 to 8") << 8 << QList<int>{} << 10 << upFails << ups({9, 10});
+        QTest::newRow("at 16 after 1 to 14") << 14 << QList<int>{} << 16 << upFails << ups({15, 16});
+        QTest::newRow("at 10 on a new file") << 0 << QList<int>{} << 10 << upFails << ups(range(1, 10));
+        QTest::newRow("at 12, order screens already there")
+            << 10 << QList<int>{11} << 12 << upFails << ups({11, 12});
+        QTest::newRow("at 16, promo images already there")
+            << 12 << QList<int>{13} << 16 << upFails << ups({13, 14, 15, 16});
+        QTest::newRow("at 17 after the journal is reshaped") << 15 << QList<int>{} << 17 << upFails << ups({16, 17});
+        QTest::newRow("at 12, every down() broken")
+            << 8 << QList<int>{} << 12 << QStringLiteral("down broken") << ups({9, 10, 11, 12});
+        QTest::newRow("disk full while the change queue is rebuilt")
+            << 8 << QList<int>{} << 0 << QStringLiteral("disk full") << ups({9, 10});
     }
-    void failureTakesTheCallBack()
+    void failedPassLeavesTheFileAsItWas()
     {
         QFETCH(int, recordedBefore);
+        QFETCH(QList<int>, presentBefore);
         QFETCH(int, failAt);
+        QFETCH(QString, fault);
         QFETCH(QStringList, expectedCalls);
 
         if (recordedBefore > 0)
             runPass(QStringLiteral("point"), range(1, recordedBefore));
 
         QStringList calls;
+        const QString copy = dataFolder() + QStringLiteral("/copy.db");
         {
-            DBService service(migrationsAt(range(1, 17), &calls, failAt), QStringLiteral("point"));
-            if (recordedBefore >= 1) {
-                fillDocuments(service.connection());
-                if (QTest::currentTestFailed())
-                    return;
+            DBService service(migrationsAt(range(1, 17), &calls, failAt, fault == QLatin1String("down broken")),
+                              QStringLiteral("point"));
+            const QSqlDatabase db = service.connection();
+            MigrationList steps = pointMigrations();
+            for (int position : presentBefore)
+                QVERIFY(steps[position - 1]->up(db));
+            fillEveryTable(db);
+            if (QTest::currentTestFailed())
+                return;
+            if (fault == QLatin1String("disk full")) {
+                // Enough queued changes that their copy needs far more room than is left.
+                for (int i = 0; i < 2000; ++i) {
+                    QSqlQuery queue(db);
+                    queue.prepare(QStringLiteral("INSERT INTO sync (uuid, entity_uuid, name, body, is_sync) "
+                                                 "VALUES (?, ?, 'order', ?, 0)"));
+                    queue.addBindValue(QStringLiteral("change-%1").arg(i));
+                    queue.addBindValue(QStringLiteral("order-%1").arg(i));
+                    queue.addBindValue(QString(300, QLatin1Char('x')));
+                    QVERIFY(queue.exec());
+                }
+                const qlonglong pages = scalar(db, QStringLiteral("PRAGMA page_count")).toLongLong();
+                QVERIFY(exec(db, QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 3)));
             }
-            const QStringList schemaBefore = schema(service.connection());
-            const QStringList contentBefore = content(service.connection());
+            QVERIFY(QFile::copy(service.path(), copy));
 
             QVERIFY_THROWS_EXCEPTION(AppException, service.run());
 
+            QCOMPARE(wholeFile(service.path()), wholeFile(copy));
             QCOMPARE(calls, expectedCalls);
-            QCOMPARE(schema(service.connection()), schemaBefore);
-            QCOMPARE(content(service.connection()), contentBefore);
             QCOMPARE(boxes.size(), 1);
             QCOMPARE(boxes.first().kind, int(UserMessage::Critical));
             QCOMPARE(boxes.first().title, kBoxTitle);
@@ -352,32 +439,42 @@ private Q_SLOTS:
         QCOMPARE(schema(next.connection()), m_freshSchema);
     }
 
-    void journalTasksSurviveTheReshapingAndItsTakeBack()
+    // The journal is rebuilt by position 16 with its tasks; every column of
+    // every task is compared, across a pass that fails after the rebuild and
+    // across the one that succeeds.
+    void journalTasksSurviveTheReshapingAndAFailedPass()
     {
         runPass(QStringLiteral("point"), range(1, 15));
+        const QString insertTasks = QStringLiteral(
+            "INSERT INTO kkt_task (uuid, timestamp, kkt_name, kkt_fiskalnumber, name, body, answer, error_code, "
+            "error_message, is_completed) VALUES "
+            "('task1', 1700000000, 'Касса 1', '0001', 'sell', '{\"a\":1}', '{\"ok\":true}', 0, NULL, 1), "
+            "('task2', 1700000100, 'Касса 2', '0002', 'openShift', '{}', '{}', 12, 'Нет бумаги', 0)");
+        const QString everyColumn = QStringLiteral("SELECT * FROM kkt_task ORDER BY uuid");
+        const QStringList initialRows = {
+            QStringLiteral("task1|1700000000|Касса 1|0001|sell|{\"a\":1}|{\"ok\":true}|0|NULL|1"),
+            QStringLiteral("task2|1700000100|Касса 2|0002|openShift|{}|{}|12|Нет бумаги|0"),
+        };
         QStringList calls;
         {
             DBService service(migrationsAt(range(1, 17), &calls, 17), QStringLiteral("point"));
-            QVERIFY(exec(service.connection(),
-                         QStringLiteral("INSERT INTO kkt_task (uuid, timestamp, kkt_name, kkt_fiskalnumber, name, "
-                                        "body, is_completed) VALUES ('task1', 1700000000, 'Касса 1', '0001', 'sell', "
-                                        "'{}', 1)")));
-            // The last step fails, so the reshaping of the journal is taken back with its row.
+            QVERIFY(exec(service.connection(), insertTasks));
+            QCOMPARE(rows(service.connection(), everyColumn), initialRows);
             QVERIFY_THROWS_EXCEPTION(AppException, service.run());
-            QCOMPARE(calls, (QStringList{"up 16", "up 17", "down 16"}));
-            QCOMPARE(rows(service.connection(),
-                          QStringLiteral("SELECT uuid, kkt_name, name, body, answer, is_completed, timestamp "
-                                         "FROM kkt_task")),
-                     QStringList{QStringLiteral("task1|Касса 1|sell|{}|{}|1|1700000000")});
+            QCOMPARE(rows(service.connection(), everyColumn), initialRows);
+            QCOMPARE(calls, ups({16, 17}));
         }
 
         calls.clear();
         DBService service(migrationsAt(range(1, 17), &calls), QStringLiteral("point"));
         service.run();
         QCOMPARE(calls, ups({16, 17}));
-        QCOMPARE(rows(service.connection(),
-                      QStringLiteral("SELECT uuid, kkt_name, name, is_completed, kkt_uuid, created_at FROM kkt_task")),
-                 QStringList{QStringLiteral("task1|Касса 1|sell|1||1700000000")});
+        // The register is not known by uuid yet; the task time becomes created_at.
+        QCOMPARE(rows(service.connection(), everyColumn),
+                 (QStringList{
+                     QStringLiteral("task1|Касса 1|sell|{\"a\":1}|{\"ok\":true}|0|NULL|1||NULL|NULL|1700000000|NULL"),
+                     QStringLiteral("task2|Касса 2|openShift|{}|{}|12|Нет бумаги|0||NULL|NULL|1700000100|NULL"),
+                 }));
         QCOMPARE(schema(service.connection()), m_freshSchema);
     }
 
@@ -390,7 +487,7 @@ private Q_SLOTS:
             return;
         QVERIFY(exec(service.connection(), QStringLiteral("INSERT INTO tap (id, name) VALUES (1, 'Кран 1')")));
 
-        service.downAllMigrations();
+        QVERIFY(service.downAllMigrations());
         QCOMPARE(tables(service.connection()), QStringList());
 
         service.run();
@@ -443,6 +540,212 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), garbage);
         }
+    }
+
+    // A file that reads but cannot be written would start silently and then
+    // fail every write; it has to stop the start instead, untouched.
+    void fileThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("opened read-only") << QStringLiteral("connection");
+        // Root writes whatever the permissions say, so the row exists only where they hold.
+        QTemporaryDir probeDir(temporaryDirTemplate());
+        QFile probe(probeDir.filePath(QStringLiteral("probe")));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.close();
+            probe.setPermissions(QFile::ReadOwner);
+            if (!probe.open(QIODevice::WriteOnly))
+                QTest::newRow("file without write permission") << QStringLiteral("permissions");
+        }
+    }
+    void fileThatCannotBeWritten()
+    {
+        QFETCH(QString, how);
+        runPass(QStringLiteral("point"), range(1, 17));
+        const QString path = dataFolder() + QStringLiteral("/point.db");
+        const QString copy = dataFolder() + QStringLiteral("/copy.db");
+        {
+            DBService service;
+            fillDocuments(service.connection());
+        }
+        QVERIFY(QFile::copy(path, copy));
+        if (how == QLatin1String("permissions"))
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+
+        {
+            DBService service;
+            if (how == QLatin1String("connection")) {
+                QSqlDatabase db = service.connection();
+                db.close();
+                db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+                QVERIFY(db.open());
+            }
+            QVERIFY_THROWS_EXCEPTION(AppException, service.run());
+        }
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().title, kBoxTitle);
+        QCOMPARE(boxes.first().text, kBoxText);
+        const bool logged = std::any_of(logLines.cbegin(), logLines.cend(), [](const LogLine &line) {
+            return line.level == Logger::Critical && line.text.contains(QLatin1String("readonly"));
+        });
+        QVERIFY(logged);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(wholeFile(path), wholeFile(copy));
+    }
+
+    void recordedNamesThisBuildDoesNotKnow_data()
+    {
+        QTest::addColumn<QStringList>("extraNames");
+        QTest::addColumn<QString>("expectedWarning");
+
+        QTest::newRow("known names only") << QStringList() << QString();
+        QTest::newRow("names of a later build")
+            << QStringList{"FutureMigration", "OrderScreenAppMigration", "FutureMigration"}
+            << QStringLiteral("records migrations this build does not know: FutureMigration, OrderScreenAppMigration");
+    }
+    void recordedNamesThisBuildDoesNotKnow()
+    {
+        QFETCH(QStringList, extraNames);
+        QFETCH(QString, expectedWarning);
+
+        runPass(QStringLiteral("point"), range(1, 17));
+        QStringList calls;
+        DBService service(migrationsAt(range(1, 17), &calls), QStringLiteral("point"));
+        for (const QString &name : extraNames) {
+            QSqlQuery insert(service.connection());
+            insert.prepare(QStringLiteral("INSERT INTO migrations (name) VALUES (?)"));
+            insert.addBindValue(name);
+            QVERIFY(insert.exec());
+        }
+        logLines.clear();
+        service.run();
+        QVERIFY(calls.isEmpty());
+        QVERIFY(boxes.isEmpty());
+
+        QStringList warnings;
+        for (const LogLine &line : std::as_const(logLines)) {
+            if (line.level >= Logger::Warning)
+                warnings << line.text;
+        }
+        if (expectedWarning.isEmpty()) {
+            QCOMPARE(warnings, QStringList());
+        } else {
+            QCOMPARE(warnings.size(), 1);
+            QVERIFY2(warnings.first().endsWith(expectedWarning), qPrintable(warnings.first()));
+        }
+    }
+
+    // A damaged file must be logged with SQLite's own words at the level of
+    // the failure, not with what a statement that was never prepared says next.
+    void damagedFileLogsItsCause_data()
+    {
+        QTest::addColumn<QString>("damaged");
+        QTest::addColumn<bool>("startFails");
+
+        QTest::newRow("table list") << QStringLiteral("table list") << true;
+        QTest::newRow("rows of the orders") << QStringLiteral("order") << false;
+    }
+    void damagedFileLogsItsCause()
+    {
+        QFETCH(QString, damaged);
+        QFETCH(bool, startFails);
+
+        const QString path = dataFolder() + QStringLiteral("/point.db");
+        qint64 from = 0;
+        qint64 length = 0;
+        {
+            DBService service;
+            service.run();
+            const QSqlDatabase db = service.connection();
+            for (int i = 0; i < 200; ++i) {
+                QSqlQuery insert(db);
+                insert.prepare(QStringLiteral("INSERT INTO `order` (uuid, shift_uuid, number) VALUES (?, 's1', ?)"));
+                insert.addBindValue(QStringLiteral("order-%1").arg(i));
+                insert.addBindValue(i);
+                QVERIFY(insert.exec());
+            }
+            const qint64 pageSize = scalar(db, QStringLiteral("PRAGMA page_size")).toLongLong();
+            if (damaged == QLatin1String("table list")) {
+                // The cell pointers of the first page, right after the file and page headers.
+                from = 108;
+                length = 32;
+            } else {
+                const qint64 root =
+                    scalar(db, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'order'")).toLongLong();
+                from = (root - 1) * pageSize;
+                length = pageSize;
+            }
+        }
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(from));
+            QCOMPARE(file.write(QByteArray(length, char(0xa5))), length);
+        }
+
+        logLines.clear();
+        DBService service;
+        if (startFails)
+            QVERIFY_THROWS_EXCEPTION(AppException, service.run());
+        else
+            service.run();
+        QCOMPARE(boxes.size(), startFails ? 1 : 0);
+
+        bool causeLogged = false;
+        for (const LogLine &line : std::as_const(logLines)) {
+            QVERIFY2(!line.text.contains(QLatin1String("Parameter count mismatch")), qPrintable(line.text));
+            if (line.text.contains(QLatin1String("database disk image is malformed")) && line.level == Logger::Critical)
+                causeLogged = true;
+        }
+        QVERIFY(causeLogged);
+    }
+
+    // Taking everything down is all or nothing as well.
+    void downAllThatCannotFinishLeavesTheFile_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("transaction ended by a failure") << QStringLiteral("ended");
+        QTest::newRow("a table no step drops") << QStringLiteral("leftover");
+    }
+    void downAllThatCannotFinishLeavesTheFile()
+    {
+        QFETCH(QString, fault);
+
+        runPass(QStringLiteral("point"), range(1, 17));
+        const QString copy = dataFolder() + QStringLiteral("/copy.db");
+        QStringList calls;
+        MigrationList steps = migrationsAt(range(1, 17), &calls);
+        if (fault == QLatin1String("ended")) {
+            // As SQLite does on a full disk: the transaction is gone, the next statements commit alone.
+            class EndsTheTransaction : public IMigration
+            {
+            public:
+                explicit EndsTheTransaction(std::unique_ptr<IMigration> inner) : m_inner(std::move(inner)) { }
+                QString name() const override { return m_inner->name(); }
+                bool up(const QSqlDatabase &db) override { return m_inner->up(db); }
+                bool down(const QSqlDatabase &db) override
+                {
+                    m_inner->down(db);
+                    return exec(db, QStringLiteral("ROLLBACK"));
+                }
+
+            private:
+                std::unique_ptr<IMigration> m_inner;
+            };
+            steps[14] = std::make_unique<EndsTheTransaction>(std::move(steps[14]));
+        }
+        DBService service(std::move(steps), QStringLiteral("point"));
+        fillEveryTable(service.connection());
+        if (QTest::currentTestFailed())
+            return;
+        if (fault == QLatin1String("leftover"))
+            QVERIFY(exec(service.connection(), QStringLiteral("CREATE TABLE kept_by_someone (a TEXT)")));
+        QVERIFY(QFile::copy(service.path(), copy));
+
+        QVERIFY(!service.downAllMigrations());
+        QCOMPARE(wholeFile(service.path()), wholeFile(copy));
+        if (fault == QLatin1String("ended"))
+            QCOMPARE(calls, (QStringList{"down 17", "down 16", "down 15"}));
     }
 };
 
