@@ -16,8 +16,7 @@
 class PinDigest
 {
 public:
-    // Kept low enough that a login, which digests the typed code once, stays
-    // a few milliseconds.
+    // A login digests the typed code once: about 15 ms in a Release build.
     static constexpr int defaultIterations = 10000;
     // The most a stored value may ask for: one bad row must not make every
     // login slow.
