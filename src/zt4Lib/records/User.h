@@ -15,14 +15,18 @@ public:
     void fromRow(const QSqlQuery &query) override;
     bool isValid() const override;
 
-    // Whether a typed code is this user's PIN.
+    // Whether a typed code is the PIN behind this user's digest. A login goes
+    // through UserModel::byPinCode, which digests the code once for all users
+    // and also takes the forms earlier versions stored.
     bool pinMatches(const QString &typedPin) const;
 
     int id = 0;
     QString firstname;
     QString lastname;
     QString patronymic;
-    // The stored digest of the PIN (PinDigest), never the code itself.
+    // The stored digest of the PIN (PinDigest), never the code itself; a
+    // database from an earlier version may still hold the code until its
+    // user's next login.
     QString pin;
     QString role_description;
     // One character per action, read by the rights check.

@@ -7,6 +7,7 @@
 #include "db/ThreadStorage.h"
 #include "env/AppEnv.h"
 #include "env/configs/BuiltInSettings.h"
+#include "services/logs/SecretScrubber.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -161,7 +162,10 @@ QJsonObject perform(const Outgoing &out)
     QByteArray bytes = reply->readAll();
     const QNetworkReply::NetworkError error = reply->error();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QString errorText = reply->errorString();
+    // Qt's text names the whole address, the password of a "--host user:pw@host" included.
+    const QUrl url = out.request.url();
+    const QString errorText = SecretScrubber::scrub(
+        reply->errorString().replace(url.toString(), url.toString(QUrl::RemovePassword)));
     delete reply;
 
     // The client asks for gzip itself, so the network layer leaves the body packed.

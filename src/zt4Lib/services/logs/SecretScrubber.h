@@ -3,9 +3,11 @@
 #include <QString>
 
 // Masks credentials in a log text before it is printed, stored or uploaded:
-// bearer and basic tokens, and the values of password, token, secret, API key,
+// bearer and basic tokens; the values of password, token, secret, API key,
 // PIN and authorization fields written as JSON members (raw or quoted by the
-// debug stream), headers, query items or key=value pairs.
+// debug stream), headers, query items, key=value pairs or a name followed by
+// a quoted value; a PIN written as a number after its name; and the password
+// in a URL's user info.
 class SecretScrubber
 {
 public:

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 QMutex capturedMutex;
@@ -60,6 +62,8 @@ std::optional<E> failureOf(APIFuture future)
 }
 
 const QString kToken = QStringLiteral("tok-5f3a9c0e7d");
+// The password of a "--host user:pw@host" address.
+const QString kHostPassword = QStringLiteral("pw-8d21c4");
 
 } // namespace
 
@@ -197,8 +201,9 @@ private Q_SLOTS:
             server->answerError(500);
         else if (mode == QLatin1String("never"))
             server->answerNever();
-        else
-            api->setHost(QStringLiteral("127.0.0.1:%1").arg(closedPort()));
+        const QString host =
+            mode == QLatin1String("refused") ? QStringLiteral("127.0.0.1:%1").arg(closedPort()) : server->hostAndPort();
+        api->setHost(QStringLiteral("admin:%1@%2").arg(kHostPassword, host));
         api->setRequestTimeout(300);
         QSignalSpy errors(api.get(), &ZTAPI::errorRequest);
 
@@ -211,10 +216,15 @@ private Q_SLOTS:
         QVERIFY(!failure->message().isEmpty());
         QTRY_COMPARE(errors.count(), 1);
 
-        // The bearer token never reaches a log line, whatever went wrong.
+        // Neither the bearer token nor the address's password reaches a log
+        // line, whatever went wrong; the failure itself is still logged.
         QMutexLocker lock(&capturedMutex);
-        for (const QString &line : std::as_const(captured))
+        for (const QString &line : std::as_const(captured)) {
             QVERIFY2(!line.contains(kToken), qPrintable(line));
+            QVERIFY2(!line.contains(kHostPassword), qPrintable(line));
+        }
+        QVERIFY(std::any_of(captured.cbegin(), captured.cend(),
+                            [](const QString &line) { return line.contains(QLatin1String("POST /logs")); }));
     }
 
     void upload_data()

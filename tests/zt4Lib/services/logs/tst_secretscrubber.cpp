@@ -28,6 +28,32 @@ private Q_SLOTS:
         QTest::newRow("plain pair") << "password=hunter2 user=bob" << "password=*** user=bob";
         QTest::newRow("pin in text") << "typed PIN: 4821" << "typed PIN: ***";
         QTest::newRow("secret field") << "client_secret=s3" << "client_secret=***";
+        // What a debug stream prints for << "password:" << pw, and its neighbours.
+        QTest::newRow("debug stream pair") << "login password: \"hunter2\" for anna"
+                                           << "login password: \"***\" for anna";
+        QTest::newRow("debug stream quoted name") << "\"password:\" \"hunter2\"" << "\"password:\" \"***\"";
+        QTest::newRow("name then quoted value") << "password \"hunter2\"" << "password \"***\"";
+        QTest::newRow("single quotes") << "password='hunter2' user='bob'" << "password='***' user='bob'";
+        QTest::newRow("quoted value with a quote") << "token: \"ab\\\"c123\"" << "token: \"***\"";
+        QTest::newRow("quoted once more") << "\"set password: \\\"hunter2\\\"\""
+                                          << "\"set password: \\\"***\\\"\"";
+        QTest::newRow("json pass") << "{\"pass\":\"hunter2\",\"user\":\"bob\"}"
+                                   << "{\"pass\":\"***\",\"user\":\"bob\"}";
+        QTest::newRow("json db_pwd") << "{\"db_pwd\": \"hunter2\"}" << "{\"db_pwd\": \"***\"}";
+        QTest::newRow("russian password") << "Пароль: hunter2" << "Пароль: ***";
+        QTest::newRow("mqtt user info") << "connecting to mqtt://admin:hunter2@10.0.0.5:1883"
+                                        << "connecting to mqtt://admin:***@10.0.0.5:1883";
+        QTest::newRow("https user info in a Qt error")
+            << "Error transferring https://user:hunter2@pt.example.ru/api/v2/logs - server replied: Not Found"
+            << "Error transferring https://user:***@pt.example.ru/api/v2/logs - server replied: Not Found";
+        QTest::newRow("password holding @") << "http://user:s3cr@t@127.0.0.1:8080/x?mail=a@b.ru"
+                                            << "http://user:***@127.0.0.1:8080/x?mail=a@b.ru";
+        QTest::newRow("host without a scheme") << "--host user:hunter2@pt.example.ru"
+                                               << "--host user:***@pt.example.ru";
+        QTest::newRow("pin as a number") << "PIN 4821 typed" << "PIN *** typed";
+        QTest::newRow("pin code with a sign") << "pin code #4821" << "pin code #***";
+        QTest::newRow("russian pin") << "пин-код 0042 не подошёл" << "пин-код *** не подошёл";
+        QTest::newRow("pin quoted") << "PIN: \"0042\"" << "PIN: \"***\"";
     }
     void masksSecrets()
     {
@@ -37,7 +63,8 @@ private Q_SLOTS:
         for (const QString &secret : {QStringLiteral("hunter2"), QStringLiteral("eyJhbGciOi"), QStringLiteral("abc123"),
                                       QStringLiteral("dXNlcjpwYXNz"), QStringLiteral("r-1"), QStringLiteral("1234"),
                                       QStringLiteral("0000"), QStringLiteral("k-123"), QStringLiteral("zzz"),
-                                      QStringLiteral("4821"), QStringLiteral("s3")})
+                                      QStringLiteral("4821"), QStringLiteral("s3"), QStringLiteral("0042"),
+                                      QStringLiteral("c123")})
             QVERIFY2(!scrubbed.contains(secret), qPrintable(scrubbed));
         QCOMPARE(scrubbed, expected);
         QCOMPARE(SecretScrubber::scrub(scrubbed), scrubbed);
@@ -51,6 +78,12 @@ private Q_SLOTS:
         QTest::newRow("shift") << "Opening shift 12 for user 3";
         QTest::newRow("empty") << "";
         QTest::newRow("russian") << "Не удалось отправить логи: Имя хоста не найдено";
+        QTest::newRow("password as a word") << "password changed for user 3, pin accepted";
+        QTest::newRow("drawer pin") << "drawer pulse on pin 2, then pin 5";
+        QTest::newRow("words holding the names") << "bypass: 3, compass=north, ping: 1200 ms, spinner \"big\"";
+        QTest::newRow("plain addresses") << "mqtt://10.0.0.5:1883 up; mail bob@mail.ru; https://user@pt.example.ru/x";
+        QTest::newRow("times and ports") << "shift at 12:30, port 127.0.0.1:8080, [::1]:443";
+        QTest::newRow("number after other words") << "order 4821 for table 12";
     }
     void leavesOrdinaryText()
     {
