@@ -166,8 +166,8 @@ public:
             add("discount", {{"id", id}, {"deleted_at", id == 11 ? null : QVariant(500)}});
         add("discount_step", {{"id", 2}, {"discount_id", 11}, {"deleted_at", 500}});
         add("discount_step", {{"id", 1}, {"discount_id", 14}});
-        // Recipes and modifiers: the second of each is soft-deleted.
-        for (const char *table : {"recipe", "recipe_change", "recipe_change_to"}) {
+        // Recipes, modifiers and stock items: the second of each is soft-deleted.
+        for (const char *table : {"recipe", "recipe_change", "recipe_change_to", "nomenclature"}) {
             add(table, {{"id", 2}, {"deleted_at", 500}});
             add(table, {{"id", 1}});
         }
@@ -213,6 +213,9 @@ public:
             {"recipe_change", {}},
             {"recipe_change_to", {}},
             {"promo_image", {{"uuid", QString()}, {"image", "promo.png"}}},
+            {"nomenclature", {{"uuid", QString()}, {"created_at", 1}, {"updated_at", 1}}},
+            {"receipt_item_recipe_change", {{"uuid", QString()}, {"receipt_item_uuid", "i1"}}},
+            {"keg", {{"uuid", QString()}}},
             {"receipt", {{"uuid", QString()}, {"shift_uuid", "s1"}, {"order_uuid", "o1"}}},
             {"order", {{"uuid", QString()}, {"shift_uuid", "s1"}}},
             {"receipt_item", {{"uuid", QString()}, {"receipt_uuid", "r1"}}},

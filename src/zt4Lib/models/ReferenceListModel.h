@@ -31,6 +31,8 @@ public:
         QList<Record> list;
         // Key to row; empty in models that keep no index.
         QHash<Key, int> index;
+        // Uuid to row, beside the key index; empty in models that keep none.
+        QHash<QString, int> uuidIndex;
     };
     using Snapshot = std::shared_ptr<const Rows>;
 
@@ -54,20 +56,22 @@ public:
         return roleData(rows->list.at(row), role);
     }
 
+    // A failure is logged and handed on to the caller; the rows stay as they were.
     VoidFuture update(QString uuid = QString()) override
     {
         Q_UNUSED(uuid)
         const QByteArray name = className();
         Logger scope(ZT_FILE, name + "::update", __LINE__);
-        return AsyncSQLQuery::read(selectStatement(), {},
-                                   [name](QSqlQuery &query) {
-                                       Logger scope(ZT_FILE, name + "::fill", __LINE__);
-                                       return AsyncSQLQuery::records<Record>(query);
-                                   })
-            .then(this, [this](QList<Record> records) { install(std::move(records)); })
-            .onFailed([name](const AppException &exception) {
-                AsyncSQLQuery::logFailure(exception, ZT_FILE, name + "::update", __LINE__);
+        auto read = AsyncSQLQuery::read(selectStatement(), {}, [name](QSqlQuery &query) {
+            Logger scope(ZT_FILE, name + "::fill", __LINE__);
+            return AsyncSQLQuery::records<Record>(query);
+        });
+        auto installed = AsyncSQLQuery::applyOnGuiThread(
+            this, read, [name](ReferenceListModel *model, QList<Record> &records) {
+                Logger scope(ZT_FILE, name + "::install", __LINE__);
+                model->install(std::move(records));
             });
+        return AsyncSQLQuery::logAndPass(installed, ZT_FILE, name + "::update", __LINE__);
     }
 
     VoidFuture removeOldEntity(int day = 0) override
@@ -77,9 +81,7 @@ public:
         if (sql.isEmpty())
             return QtFuture::makeReadyFuture();
         const QByteArray name = className();
-        return AsyncSQLQuery::run(sql).onFailed([name](const AppException &exception) {
-            AsyncSQLQuery::logFailure(exception, ZT_FILE, name + "::removeOldEntity", __LINE__);
-        });
+        return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(sql), ZT_FILE, name + "::removeOldEntity", __LINE__);
     }
 
 protected:
@@ -95,6 +97,14 @@ protected:
     {
         Q_UNUSED(record)
         return Key();
+    }
+
+    // A model that also finds rows by uuid names the uuid of each record.
+    virtual bool keepsUuidIndex() const { return false; }
+    virtual QString uuidOf(const Record &record) const
+    {
+        Q_UNUSED(record)
+        return QString();
     }
 
     Snapshot snapshot() const
@@ -115,6 +125,16 @@ protected:
         const Snapshot rows = snapshot();
         const auto found = rows->index.constFind(key);
         if (found == rows->index.cend() || *found < 0 || *found >= rows->list.size())
+            return Record();
+        return rows->list.at(*found);
+    }
+
+    // The record the uuid index gives, or a default one.
+    Record recordByUuid(const QString &uuid) const
+    {
+        const Snapshot rows = snapshot();
+        const auto found = rows->uuidIndex.constFind(uuid);
+        if (found == rows->uuidIndex.cend() || *found < 0 || *found >= rows->list.size())
             return Record();
         return rows->list.at(*found);
     }
@@ -159,6 +179,11 @@ protected:
             for (int row = 0; row < rows.list.size(); ++row)
                 rows.index.insert(keyOf(rows.list.at(row)), row);
         }
+        if (keepsUuidIndex()) {
+            rows.uuidIndex.reserve(rows.list.size());
+            for (int row = 0; row < rows.list.size(); ++row)
+                rows.uuidIndex.insert(uuidOf(rows.list.at(row)), row);
+        }
         beginResetModel();
         swapRows(std::move(rows));
         endResetModel();
@@ -174,6 +199,21 @@ protected:
             m_rows.swap(next);
         }
         // The old snapshot is released here, outside the lock, unless a reader still holds it.
+    }
+
+    // Changes the rows in place, on the calling thread, without a model
+    // reset: a copy of the current rows is edited and swapped in under the
+    // lock, so two edits never lose one another and readers still see whole
+    // lists. The edit must keep any index in step with the list itself.
+    template <typename Edit>
+    void editRows(Edit edit)
+    {
+        QMutexLocker lock(&m_mutex);
+        Rows rows = *m_rows;
+        edit(rows);
+        Snapshot next = std::make_shared<const Rows>(std::move(rows));
+        m_rows.swap(next);
+        lock.unlock();
     }
 
     QByteArray className() const { return QByteArray(metaObject()->className()); }

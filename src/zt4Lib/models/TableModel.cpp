@@ -5,16 +5,50 @@ TableModel::TableModel(QObject *parent)
 {
 }
 
+QHash<int, QByteArray> TableModel::roleNames() const
+{
+    return {
+        {IdRole, "idRole"},         {IdHallRole, "idHallRole"}, {NameRole, "nameRole"},
+        {XRole, "xRole"},           {YRole, "yRole"},           {WidthRole, "widthRole"},
+        {HeightRole, "heightRole"}, {ShapeRole, "shapeRole"},   {MaxGuestRole, "maxGuestRole"},
+    };
+}
+
 QVariant TableModel::roleData(const Table &record, int role) const
 {
-    Q_UNUSED(record)
-    Q_UNUSED(role)
-    return {};
+    switch (role) {
+    case IdRole:
+        return record.id;
+    case IdHallRole:
+        return record.hall_id;
+    case NameRole:
+        return record.name;
+    case XRole:
+        return record.x;
+    case YRole:
+        return record.y;
+    case WidthRole:
+        return record.width;
+    case HeightRole:
+        return record.height;
+    case ShapeRole:
+        return record.shape;
+    case MaxGuestRole:
+        return record.max_guests;
+    default:
+        return {};
+    }
 }
 
 Table TableModel::at(int row) const
 {
     return recordAt(row);
+}
+
+Table TableModel::byId(int id) const
+{
+    ZT_SCOPE("TableModel::byId");
+    return findRecord([id](const Table &table) { return table.id == id; });
 }
 
 QString TableModel::selectStatement() const

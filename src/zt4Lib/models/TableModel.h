@@ -9,10 +9,26 @@ class TableModel : public ReferenceListModel<Table>
 {
     Q_OBJECT
 public:
+    enum Roles {
+        IdRole = Qt::UserRole + 1,
+        IdHallRole,
+        NameRole,
+        XRole,
+        YRole,
+        WidthRole,
+        HeightRole,
+        ShapeRole,
+        MaxGuestRole,
+    };
+
     explicit TableModel(QObject *parent = nullptr);
+
+    QHash<int, QByteArray> roleNames() const override;
 
     // A copy of the record at the row; a default one outside the list.
     Table at(int row) const;
+    // The first table with the id; a default one when none.
+    Table byId(int id) const;
 
 protected:
     QString selectStatement() const override;

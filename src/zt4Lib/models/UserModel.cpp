@@ -1,25 +1,61 @@
 #include "UserModel.h"
 
-#include "ModelQuery.h"
-#include "ModelSql.h"
-
 #include "records/PinDigest.h"
+
+#include <QStringList>
 
 UserModel::UserModel(QObject *parent)
     : ReferenceListModel(parent)
 {
 }
 
+QHash<int, QByteArray> UserModel::roleNames() const
+{
+    return {
+        {IdRole, "idRole"},
+        {FirstnameRole, "firstnameRole"},
+        {LastnameRole, "lastnameRole"},
+        {UsernameRole, "usernameRole"},
+        {RolenameRole, "rolenameRole"},
+        {AccessRole, "accessRole"},
+        {EmailRole, "emailRole"},
+        {PhoneRole, "phoneRole"},
+    };
+}
+
 QVariant UserModel::roleData(const User &record, int role) const
 {
-    Q_UNUSED(record)
-    Q_UNUSED(role)
-    return {};
+    switch (role) {
+    case IdRole:
+        return record.id;
+    case FirstnameRole:
+        return record.firstname;
+    case LastnameRole:
+        return record.lastname;
+    case UsernameRole:
+        return record.patronymic;
+    case RolenameRole:
+        return record.role_description;
+    case AccessRole:
+        return record.access;
+    case EmailRole:
+        return record.email;
+    case PhoneRole:
+        return record.phone_number;
+    default:
+        return {};
+    }
 }
 
 User UserModel::at(int row) const
 {
     return recordAt(row);
+}
+
+User UserModel::byId(int id) const
+{
+    ZT_SCOPE("UserModel::byId");
+    return findRecord([id](const User &user) { return user.id == id; });
 }
 
 User UserModel::byPinCode(const QString &pin) const
@@ -28,19 +64,41 @@ User UserModel::byPinCode(const QString &pin) const
     if (pin.isEmpty())
         return User();
     PinDigest::Attempt attempt(pin);
-    PinDigest::Attempt::Verdict verdict = PinDigest::Attempt::NoMatch;
-    User found = findRecord([&attempt, &verdict](const User &user) {
-        if (user.deleted_at != 0)
-            return false;
-        verdict = attempt.check(user.pin);
-        return verdict != PinDigest::Attempt::NoMatch;
-    });
-    if (verdict == PinDigest::Attempt::MatchNeedsRewrite) {
+    const QList<PinMatch> matching = liveUsersWithPin(attempt);
+    if (matching.size() > 1) {
+        QStringList ids;
+        for (const PinMatch &match : matching)
+            ids << QString::number(match.user.id);
+        ZT_LOG(QStringLiteral("Login refused: the code is the PIN of %1 users (ids %2)")
+                   .arg(matching.size())
+                   .arg(ids.join(QStringLiteral(", "))),
+               "UserModel::byPinCode", Logger::Warning);
+        return User();
+    }
+    if (matching.isEmpty() || !matching.first().user.is_active)
+        return User();
+    User found = matching.first().user;
+    if (matching.first().needsRewrite) {
         const QString was = found.pin;
         found.pin = attempt.terminalForm();
         rewritePin(found.id, was, found.pin);
     }
     return found;
+}
+
+// The code is digested once for the whole list; this only decides which rows take part.
+QList<UserModel::PinMatch> UserModel::liveUsersWithPin(PinDigest::Attempt &attempt) const
+{
+    QList<PinMatch> matching;
+    const Snapshot rows = snapshot();
+    for (const User &user : rows->list) {
+        if (user.deleted_at != 0)
+            continue;
+        const PinDigest::Attempt::Verdict verdict = attempt.check(user.pin);
+        if (verdict != PinDigest::Attempt::NoMatch)
+            matching.append({user, verdict == PinDigest::Attempt::MatchNeedsRewrite});
+    }
+    return matching;
 }
 
 // The old form matches only until this update has run; the reload then puts
@@ -50,29 +108,26 @@ void UserModel::rewritePin(int id, const QString &was, const QString &digest) co
     // Only the row as it was read: a newer one from the exchange stays as it came.
     static const QString sql = QStringLiteral("UPDATE user_general SET pin = ? WHERE id = ? AND pin = ?");
     auto *self = const_cast<UserModel *>(this);
-    ModelSql::execVoid(sql, {digest, id, was})
+    AsyncSQLQuery::run(sql, {digest, id, was})
         .then(self, [self] { self->update(); })
         .onFailed([id](const AppException &exception) {
             // The user is logged in all the same; the next login tries again.
             Logger::debugInfo(QStringLiteral("the PIN of user %1 stays in its old form: %2")
                                   .arg(id)
-                                  .arg(ModelQuery::failureText(exception)),
+                                  .arg(AsyncSQLQuery::failureText(exception)),
                               ZT_FILE, "UserModel::rewritePin", __LINE__, Logger::Warning);
         });
 }
 
-QString UserModel::selectStatement() const
-{
-    return QStringLiteral("SELECT * FROM user_general");
-}
-
-// A soft-deleted user stays while any document names them as its creator.
+// A soft-deleted user stays while any document names them as its creator, or
+// a personal shift as its holder.
 QString UserModel::purgeStatement() const
 {
     return QStringLiteral("DELETE FROM user_general WHERE deleted_at IS NOT NULL AND id NOT IN ("
                           "SELECT created_by FROM receipt WHERE created_by IS NOT NULL "
                           "UNION SELECT created_by FROM receipt_item WHERE created_by IS NOT NULL "
                           "UNION SELECT created_by FROM shift WHERE created_by IS NOT NULL "
+                          "UNION SELECT user_id FROM shift WHERE user_id IS NOT NULL "
                           "UNION SELECT created_by FROM `order` WHERE created_by IS NOT NULL "
                           "UNION SELECT created_by FROM receipt_payment WHERE created_by IS NOT NULL "
                           "UNION SELECT created_by FROM shift_transaction WHERE created_by IS NOT NULL)");

@@ -7,6 +7,7 @@
 #include "models/PaymentTypeModel.h"
 #include "models/UserModel.h"
 #include "records/PinDigest.h"
+#include "support/ModelRoles.h"
 #include "support/ReferenceFixtures.h"
 
 #include <QMutex>
@@ -16,26 +17,6 @@
 #include <memory>
 
 using namespace ReferenceFixtures;
-
-namespace {
-
-// Indexes of rows the model may not hold (a view's index from before a
-// reset): the models answer by row alone.
-class RowIndexes : public QAbstractListModel
-{
-public:
-    int rowCount(const QModelIndex & = QModelIndex()) const override { return 0; }
-    QVariant data(const QModelIndex &, int) const override { return {}; }
-    QModelIndex make(int row) const { return createIndex(row, 0); }
-};
-
-QModelIndex rowIndex(int row)
-{
-    static const RowIndexes indexes;
-    return indexes.make(row);
-}
-
-} // namespace
 
 // The point's reference models (legal entities, order statuses, barcodes,
 // departments, finance categories, halls, payment types, users): their role
@@ -228,12 +209,8 @@ void tst_PointModels::roles()
     QFETCH(int, role);
     QFETCH(QVariant, expected);
 
-    const QVariant actual = this->model(model)->data(rowIndex(row), role);
-    QCOMPARE(actual.isValid(), expected.isValid());
-    if (expected.isValid()) {
-        QCOMPARE(actual.metaType(), expected.metaType());
-        QCOMPARE(actual, expected);
-    }
+    const QVariant actual = this->model(model)->data(ModelRoles::rowIndex(row), role);
+    QVERIFY2(ModelRoles::sameAnswer(actual, expected), qPrintable(ModelRoles::mismatch(actual, expected)));
 }
 
 void tst_PointModels::roleNames_data()
@@ -271,13 +248,7 @@ void tst_PointModels::roleNames()
 {
     QFETCH(QString, model);
     QFETCH(QStringList, names);
-
-    const QHash<int, QByteArray> roles = this->model(model)->roleNames();
-    QStringList actual;
-    for (auto it = roles.cbegin(); it != roles.cend(); ++it)
-        actual << QStringLiteral("%1 %2").arg(it.key()).arg(QString::fromLatin1(it.value()));
-    actual.sort();
-    QCOMPARE(actual, names);
+    QCOMPARE(ModelRoles::names(this->model(model)), names);
 }
 
 void tst_PointModels::legalEntityLookups()

@@ -39,6 +39,8 @@ void tst_PromoImageModel::sendsEveryImageForTheOrderScreen()
                                       {"schedule", "{\"days\":[1,2]}"}, {"timeout", 15}}));
     QVERIFY(m_db->add("promo_image", {{"uuid", "p-2"}, {"image", "queue.png"}, {"is_order_screen", 0}}));
     QVERIFY(m_db->add("promo_image", {{"uuid", "p-3"}, {"image", "gone.png"}, {"deleted_at", "2024-05-01T10:00:00"}}));
+    // A row without a uuid is no image.
+    QVERIFY(m_db->add("promo_image", {{"uuid", ""}, {"image", "nameless.png"}}));
 
     PromoImageModel model;
     QSignalSpy updated(&model, &PromoImageModel::updated);

@@ -9,6 +9,7 @@
 #include "models/LegalEntityModel.h"
 #include "models/MenuCategoriesModel.h"
 #include "models/MenuModel.h"
+#include "models/NomenclatureModel.h"
 #include "models/OrderStatusModel.h"
 #include "models/PaymentTypeModel.h"
 #include "models/RecipeChangeModel.h"
@@ -104,7 +105,16 @@ Subject subject(const QString &name)
         return byAt<RecipeChangeToModel>();
     if (name == "RecipeModel")
         return byAt<RecipeModel>();
+    if (name == "NomenclatureModel")
+        return byAt<NomenclatureModel>();
     return {};
+}
+
+// A fixture row of a purge case: the map names its table under "_table".
+QVariantMap rowOf(const char *table, QVariantMap values)
+{
+    values.insert(QStringLiteral("_table"), QString::fromLatin1(table));
+    return values;
 }
 
 QStringList split(const char *text)
@@ -128,10 +138,13 @@ private Q_SLOTS:
 
     void reloadAndPurge_data();
     void reloadAndPurge();
+    void purgeKeepsNamedRows_data();
+    void purgeKeepsNamedRows();
     void emptyTableStillResets_data();
     void emptyTableStillResets();
+    void failedReloadKeepsRowsAndChainGoesOn_data();
     void failedReloadKeepsRowsAndChainGoesOn();
-    void failedPurgeIsLogged();
+    void failedPurgeIsLoggedAndPassedOn();
     void reloadFromPoolThreadAppliesOnGuiThread();
     void lookupsDuringReloadsSeeWholeLists();
 
@@ -170,9 +183,11 @@ void tst_ReferenceListModel::reloadAndPurge_data()
     row("TableModel", "table", "id", "1 4", "1 2 4", "1 4");
     row("DiscountModel", "discount", "id", "11 12 13 14 15", "11 12 13 14", "11 12 13 14");
     row("DiscountStepModel", "discount_step", "id", "1 2", "1", "1");
-    row("RecipeChangeModel", "recipe_change", "id", "1 2", "1 2", "1 2");
-    row("RecipeChangeToModel", "recipe_change_to", "id", "1 2", "1 2", "1 2");
-    row("RecipeModel", "recipe", "id", "1 2", "1 2", "1 2");
+    // The second modifier, option, recipe and stock item are soft-deleted and named by nothing.
+    row("RecipeChangeModel", "recipe_change", "id", "1 2", "1", "1");
+    row("RecipeChangeToModel", "recipe_change_to", "id", "1 2", "1", "1");
+    row("RecipeModel", "recipe", "id", "1 2", "1", "1");
+    row("NomenclatureModel", "nomenclature", "id", "1 2", "1", "1");
 }
 
 void tst_ReferenceListModel::reloadAndPurge()
@@ -211,6 +226,92 @@ void tst_ReferenceListModel::reloadAndPurge()
     QCOMPARE(s.keys(), listedAfterPurge);
 }
 
+void tst_ReferenceListModel::purgeKeepsNamedRows_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QVariantList>("rows");
+    QTest::addColumn<QStringList>("kept");
+
+    const QVariant null;
+    QTest::newRow("options named by modifier lines")
+        << "RecipeChangeToModel" << "recipe_change_to"
+        << QVariantList{rowOf("recipe_change_to", {{"id", 1}}),
+                        rowOf("recipe_change_to", {{"id", 2}, {"deleted_at", 5}}),
+                        rowOf("recipe_change_to", {{"id", 3}, {"deleted_at", 5}}),
+                        rowOf("recipe_change_to", {{"id", 4}, {"deleted_at", 5}}),
+                        rowOf("receipt_item_recipe_change", {{"recipe_change_to_id", 2}}),
+                        // A line that is itself soft-deleted still names its option.
+                        rowOf("receipt_item_recipe_change", {{"recipe_change_to_id", 3}, {"deleted_at", 5}}),
+                        rowOf("receipt_item_recipe_change", {{"recipe_change_to_id", null}})}
+        << QStringList{"1", "2", "3"};
+    QTest::newRow("modifiers named by options")
+        << "RecipeChangeModel" << "recipe_change"
+        << QVariantList{rowOf("recipe_change", {{"id", 1}, {"deleted_at", 5}}),
+                        rowOf("recipe_change", {{"id", 2}, {"deleted_at", 5}}),
+                        rowOf("recipe_change", {{"id", 3}}),
+                        rowOf("recipe_change_to", {{"id", 9}, {"recipe_change_id", 1}, {"deleted_at", 5}}),
+                        rowOf("recipe_change_to", {{"id", 8}, {"recipe_change_id", null}})}
+        << QStringList{"1", "3"};
+    QTest::newRow("recipes sold by receipt items")
+        << "RecipeModel" << "recipe"
+        << QVariantList{rowOf("recipe", {{"id", 1}, {"deleted_at", 5}}), rowOf("recipe", {{"id", 2}, {"deleted_at", 5}}),
+                        rowOf("recipe", {{"id", 3}}), rowOf("receipt_item", {{"recipe_id", 1}}),
+                        rowOf("receipt_item", {{"recipe_id", null}})}
+        << QStringList{"1", "3"};
+    QTest::newRow("stock items named by dishes, recipes and kegs")
+        << "NomenclatureModel" << "nomenclature"
+        << QVariantList{rowOf("nomenclature", {{"id", 1}, {"deleted_at", 5}}),
+                        rowOf("nomenclature", {{"id", 2}, {"deleted_at", 5}}),
+                        rowOf("nomenclature", {{"id", 3}, {"deleted_at", 5}}),
+                        rowOf("nomenclature", {{"id", 4}, {"deleted_at", 5}}), rowOf("nomenclature", {{"id", 5}}),
+                        rowOf("menu", {{"id", 1}, {"nomenclature_id", 1}}), rowOf("recipe", {{"id", 1}, {"nomenclature_id", 2}}),
+                        rowOf("keg", {{"id", 1}, {"nomenclature_id", 3}}),
+                        rowOf("menu", {{"id", 2}, {"nomenclature_id", null}})}
+        << QStringList{"1", "2", "3", "5"};
+    QTest::newRow("users holding a personal shift")
+        << "UserModel" << "user_general"
+        << QVariantList{rowOf("user_general", {{"id", 1}, {"deleted_at", 5}}),
+                        rowOf("user_general", {{"id", 2}, {"deleted_at", 5}}),
+                        rowOf("shift", {{"uuid", "s-personal"}, {"type", "personal"}, {"user_id", 1}, {"created_by", null}})}
+        << QStringList{"1"};
+    QTest::newRow("discounts of clients")
+        << "DiscountModel" << "discount"
+        << QVariantList{rowOf("discount", {{"id", 1}, {"deleted_at", 5}}), rowOf("discount", {{"id", 2}, {"deleted_at", 5}}),
+                        rowOf("client", {{"uuid", "c-1"}, {"discount_id", 1}}),
+                        rowOf("client", {{"uuid", "c-2"}, {"discount_id", null}})}
+        << QStringList{"1"};
+    QTest::newRow("every soft-deleted step")
+        << "DiscountStepModel" << "discount_step"
+        << QVariantList{rowOf("discount_step", {{"id", 1}, {"deleted_at", 5}}), rowOf("discount_step", {{"id", 2}})}
+        << QStringList{"2"};
+}
+
+void tst_ReferenceListModel::purgeKeepsNamedRows()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, table);
+    QFETCH(QVariantList, rows);
+    QFETCH(QStringList, kept);
+
+    for (const QVariant &value : std::as_const(rows)) {
+        QVariantMap row = value.toMap();
+        const QString into = row.take(QStringLiteral("_table")).toString();
+        QVERIFY(m_db->add(into, row));
+    }
+    Subject s = subject(model);
+    QVERIFY(s.model);
+    QVERIFY(finishedCleanly(s.model->update()));
+    const QStringList loaded = s.keys();
+
+    QVERIFY(finishedCleanly(s.model->removeOldEntity()));
+    QCOMPARE(m_db->keys(table), kept);
+    // The rows in memory wait for the next reload; these models list every row.
+    QCOMPARE(s.keys(), loaded);
+    QVERIFY(finishedCleanly(s.model->update()));
+    QCOMPARE(s.keys(), kept);
+}
+
 void tst_ReferenceListModel::emptyTableStillResets_data()
 {
     QTest::addColumn<QString>("model");
@@ -228,41 +329,71 @@ void tst_ReferenceListModel::emptyTableStillResets()
     QCOMPARE(resets.size(), 1);
 }
 
+void tst_ReferenceListModel::failedReloadKeepsRowsAndChainGoesOn_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("rows");
+
+    QTest::newRow("legal entities") << "LegalEntityModel" << "legal_entity" << 2;
+    QTest::newRow("users") << "UserModel" << "user_general" << 9;
+    QTest::newRow("discount steps") << "DiscountStepModel" << "discount_step" << 2;
+    QTest::newRow("modifiers") << "RecipeChangeModel" << "recipe_change" << 2;
+    QTest::newRow("stock items") << "NomenclatureModel" << "nomenclature" << 2;
+}
+
 void tst_ReferenceListModel::failedReloadKeepsRowsAndChainGoesOn()
 {
+    QFETCH(QString, model);
+    QFETCH(QString, table);
+    QFETCH(int, rows);
+
     m_db->fillAll();
-    LegalEntityModel legalEntities;
+    Subject s = subject(model);
     HallModel halls;
-    QVERIFY(finishedCleanly(legalEntities.update()));
-    QCOMPARE(legalEntities.rowCount(), 2);
+    QVERIFY(finishedCleanly(s.model->update()));
+    QCOMPARE(s.model->rowCount(), rows);
+    const QStringList before = s.keys();
 
-    QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE legal_entity RENAME TO legal_entity_moved")));
-    const auto restore = qScopeGuard(
-        [this]() { m_db->exec(QStringLiteral("ALTER TABLE legal_entity_moved RENAME TO legal_entity")); });
-    QSignalSpy resets(&legalEntities, &QAbstractItemModel::modelReset);
+    QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE `%1` RENAME TO moved_away").arg(table)));
+    const auto restore =
+        qScopeGuard([this, table]() { m_db->exec(QStringLiteral("ALTER TABLE moved_away RENAME TO `%1`").arg(table)); });
+    QSignalSpy resets(s.model.get(), &QAbstractItemModel::modelReset);
     LogCapture log;
-    // A reload chain as the environment runs it: the next model is reloaded
-    // after the failed one.
-    VoidFuture chain = legalEntities.update().then([&halls]() { return halls.update(); }).unwrap();
-    QVERIFY(finishedCleanly(chain));
 
-    QCOMPARE(legalEntities.rowCount(), 2);
-    QCOMPARE(legalEntities.at(0).id, 1);
+    // The caller hears of the failure.
+    QString failure;
+    QVERIFY(!finishedCleanly(s.model->update(), &failure));
+    QVERIFY2(failure.contains(QStringLiteral("no such table: ") + table), qPrintable(failure));
+    QCOMPARE(s.keys(), before);
     QCOMPARE(resets.size(), 0);
-    QCOMPARE(halls.rowCount(), 2);
 
     const QList<LogCapture::Line> critical = LogCapture::atLevel(Logger::Critical);
     QCOMPARE(critical.size(), 1);
     // The message and the driver's description, each quoted and followed by a blank.
-    static const QRegularExpression line(QStringLiteral("^\"([^\"]+)\" \"[^\"]*no such table: legal_entity[^\"]*\" $"));
+    const QRegularExpression line(QStringLiteral("^\"([^\"]+)\" \"[^\"]*no such table: %1[^\"]*\" $").arg(table));
     const QRegularExpressionMatch match = line.match(critical.first().text);
     QVERIFY2(match.hasMatch(), qPrintable(critical.first().text));
     QVERIFY(QStringList({DBException(QSqlError(QString(), QString(), QSqlError::StatementError)).message(),
                          DBException(QSqlError(QString(), QString(), QSqlError::ConnectionError)).message()})
                 .contains(match.captured(1)));
+
+    // A reload chain as the environment runs it: the next model is reloaded
+    // after the failed one, and the failure is noted.
+    EntityModel *failing = s.model.get();
+    const QFuture<QList<AsyncSQLQuery::StepFailure>> chain = AsyncSQLQuery::runSteps({
+        {QStringLiteral("failing"), [failing] { return failing->update(); }},
+        {QStringLiteral("halls"), [&halls] { return halls.update(); }},
+    });
+    QVERIFY(TestSupport::waitFor(chain));
+    QCOMPARE(chain.result().size(), 1);
+    QCOMPARE(chain.result().first().step, QStringLiteral("failing"));
+    QVERIFY(chain.result().first().appException);
+    QCOMPARE(halls.rowCount(), 2);
+    QCOMPARE(s.keys(), before);
 }
 
-void tst_ReferenceListModel::failedPurgeIsLogged()
+void tst_ReferenceListModel::failedPurgeIsLoggedAndPassedOn()
 {
     m_db->fillAll();
     ClientModel clients;
@@ -271,7 +402,9 @@ void tst_ReferenceListModel::failedPurgeIsLogged()
         const auto restore =
             qScopeGuard([this]() { m_db->exec(QStringLiteral("ALTER TABLE order_moved RENAME TO `order`")); });
         LogCapture log;
-        QVERIFY(finishedCleanly(clients.removeOldEntity()));
+        QString failure;
+        QVERIFY(!finishedCleanly(clients.removeOldEntity(), &failure));
+        QVERIFY2(failure.contains(QStringLiteral("order")), qPrintable(failure));
         QCOMPARE(LogCapture::atLevel(Logger::Critical).size(), 1);
         QVERIFY(LogCapture::atLevel(Logger::Critical).first().text.contains(QStringLiteral("order")));
     }
@@ -310,10 +443,13 @@ void tst_ReferenceListModel::lookupsDuringReloadsSeeWholeLists()
         QVERIFY(m_db->add("menu", {{"id", id}, {"sort_position", id}}));
         QVERIFY(m_db->add("department", {{"id", id}, {"name", QStringLiteral("Цех %1").arg(id)}}));
         QVERIFY(m_db->add("payment_type", {{"id", id}, {"is_active", 1}, {"created_at", id}}));
+        QVERIFY(m_db->add("recipe_change", {{"id", id}, {"uuid", QStringLiteral("u-%1").arg(id)}}));
     }
     MenuModel menu;
     DepartmentModel departments;
     PaymentTypeModel paymentTypes;
+    RecipeChangeModel modifiers;
+    QVERIFY(finishedCleanly(modifiers.update()));
     QVERIFY(finishedCleanly(menu.update()));
     QVERIFY(finishedCleanly(departments.update()));
     QVERIFY(finishedCleanly(paymentTypes.update()));
@@ -342,6 +478,14 @@ void tst_ReferenceListModel::lookupsDuringReloadsSeeWholeLists()
                     ids << type.id;
                 if (ids != ascending && ids != descending)
                     ++wrong;
+                // Uuids trade places between reloads: a row taken through the
+                // index of another reload would carry another uuid.
+                const QString uuid = QStringLiteral("u-%1").arg(id);
+                const RecipeChange modifier = modifiers.byUuid(uuid);
+                if (modifier.uuid != uuid || (modifier.id != id && modifier.id != kDishes + 1 - id))
+                    ++wrong;
+                if (modifiers.byId(id).id != id)
+                    ++wrong;
                 const Menu first = menu.at(0);
                 if (first.id != 1 && first.id != kDishes)
                     ++wrong;
@@ -362,6 +506,9 @@ void tst_ReferenceListModel::lookupsDuringReloadsSeeWholeLists()
         QVERIFY(finishedCleanly(menu.update()));
         QVERIFY(finishedCleanly(departments.update()));
         QVERIFY(finishedCleanly(paymentTypes.update()));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE recipe_change SET uuid = 'u-' || (%1 - CAST(substr(uuid, 3) AS INTEGER))")
+                               .arg(kDishes + 1)));
+        QVERIFY(finishedCleanly(modifiers.update()));
     }
     // Let the readers overlap at least a few reloads' worth of lookups.
     QTRY_VERIFY(lookups.load() > 100);
