@@ -119,6 +119,11 @@ void UserModel::rewritePin(int id, const QString &was, const QString &digest) co
         });
 }
 
+QString UserModel::selectStatement() const
+{
+    return QStringLiteral("SELECT * FROM user_general");
+}
+
 // A soft-deleted user stays while any document names them as its creator, or
 // a personal shift as its holder.
 QString UserModel::purgeStatement() const
