@@ -1,6 +1,210 @@
 #include "ShiftLogic.h"
 
+#include "db/AsyncSQLQuery.h"
+#include "queries/QueryAnswers.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+using namespace QueryAnswers;
+
+namespace {
+
+const QString kShift = QStringLiteral("SELECT * FROM shift WHERE uuid = ?");
+// Of shifts created in the same second, the higher number is the later one.
+const QString kLastOfType = QStringLiteral(
+    "SELECT * FROM shift s WHERE s.type = ? ORDER BY s.created_at DESC, s.number DESC LIMIT 1");
+const QString kPersonalOfUser = QStringLiteral(
+    "SELECT * FROM shift WHERE type = ? AND user_id = ? AND parent_uuid = ? "
+    "ORDER BY created_at DESC, number DESC LIMIT 1");
+const QString kOpenChildren = QStringLiteral("SELECT * FROM shift WHERE parent_uuid = ? AND closed_at IS NULL");
+
+// The next numbers, 1 when there is none before; also the number column of a numbered write.
+const QString kNextGeneral = QStringLiteral(
+    "SELECT COALESCE((SELECT s.number FROM shift s WHERE s.type = ? "
+    "ORDER BY s.created_at DESC, s.number DESC LIMIT 1), 0) + 1 AS number");
+const QString kNextPersonal = QStringLiteral(
+    "SELECT COALESCE((SELECT s.number FROM shift s WHERE s.type = ? AND s.user_id = ? "
+    "ORDER BY s.created_at DESC, s.number DESC LIMIT 1), 0) + 1 AS number");
+const QString kNextOrder = QStringLiteral(
+    "SELECT COALESCE(MAX(o.number), 0) + 1 AS number FROM `order` o WHERE o.shift_uuid = ? AND o.deleted_at IS NULL");
+
+const QString kReceiptPlace = QStringLiteral(
+    "SELECT row_num FROM (SELECT uuid, ROW_NUMBER() OVER (ORDER BY created_at ASC) AS row_num "
+    "FROM receipt WHERE shift_uuid = ? AND deleted_at IS NULL) WHERE uuid = ?");
+// The lowest live number is taken over every shift; the neighbour only within the key's.
+const QString kNeighbourOrder = QStringLiteral(
+    "WITH removed AS (SELECT number FROM `order` WHERE uuid = ? AND deleted_at IS NULL LIMIT 1), "
+    "lowest AS (SELECT MIN(number) AS number FROM `order` WHERE deleted_at IS NULL) "
+    "SELECT o.* FROM `order` o, removed, lowest "
+    "WHERE o.shift_uuid = ? AND o.deleted_at IS NULL AND o.number = "
+    "CASE WHEN removed.number = lowest.number THEN removed.number + 1 ELSE removed.number - 1 END "
+    "LIMIT 1");
+const QString kUnpaidOrders = QStringLiteral(
+    "SELECT number FROM `order` WHERE shift_uuid = ? AND deleted_at IS NULL AND is_paid = ?");
+const QString kOrdersWithUnpaidReceipt = QStringLiteral(
+    "SELECT o.number AS number FROM receipt r INNER JOIN `order` o ON o.uuid = r.order_uuid "
+    "WHERE r.is_paid = ? AND r.deleted_at IS NULL AND r.shift_uuid = ? "
+    "GROUP BY r.order_uuid ORDER BY o.number ASC");
+const QString kOrders = QStringLiteral("SELECT * FROM `order` WHERE shift_uuid = ? AND deleted_at IS NULL");
+const QString kReceipts = QStringLiteral("SELECT * FROM receipt WHERE shift_uuid = ? AND deleted_at IS NULL");
+
+const QString kNumber = QStringLiteral("number");
+const QString kCreatedAt = QStringLiteral("created_at");
+
+// Stamps not earlier than the latest shift of the sequence, so a shift written
+// after another always comes after it, whatever clock its creator read.
+const QString kCreatedGeneral = QStringLiteral(
+    "SELECT MAX(?, COALESCE((SELECT MAX(s.created_at) FROM shift s WHERE s.type = ?), 0))");
+const QString kCreatedPersonal = QStringLiteral(
+    "SELECT MAX(?, COALESCE((SELECT MAX(s.created_at) FROM shift s WHERE s.type = ? AND s.user_id = ?), 0))");
+
+struct Computed
+{
+    QString column;
+    QString select;
+    QVariantList values;
+};
+
+// Inserts the record with some columns computed by the database in the same
+// statement, so what they read and the new row are one write; then reads the
+// stored row back on the same connection.
+template <typename Record>
+QFuture<Record> insertComputed(const Record &record, const QList<Computed> &computed)
+{
+    const QString table = record.tableName();
+    const QStringList columns = record.columns();
+    const QVariantList row = record.toRow();
+    const QString uuid = record.uuid;
+
+    QStringList names;
+    QStringList selects;
+    QVariantList values;
+    QStringList seen;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        // A base time listed among the properties is named twice; it is one column.
+        if (seen.contains(columns.at(i)))
+            continue;
+        seen << columns.at(i);
+        names << QStringLiteral("`%1`").arg(columns.at(i));
+        auto it = std::find_if(computed.cbegin(), computed.cend(),
+                               [&](const Computed &c) { return c.column == columns.at(i); });
+        if (it == computed.cend()) {
+            selects << QStringLiteral("?");
+            values << row.at(i);
+        } else {
+            selects << QStringLiteral("(%1)").arg(it->select);
+            values << it->values;
+        }
+    }
+    const QString insert = QStringLiteral("INSERT INTO `%1` (%2) SELECT %3")
+                               .arg(table, names.join(QStringLiteral(", ")), selects.join(QStringLiteral(", ")));
+    const QString readBack = QStringLiteral("SELECT * FROM `%1` WHERE uuid = ?").arg(table);
+    return AsyncSQLQuery::offGuiThread([insert, values, readBack, uuid]() {
+        AsyncSQLQuery::execHere(insert, values);
+        QSqlQuery query = AsyncSQLQuery::execHere(readBack, {uuid});
+        Record stored;
+        if (query.next())
+            stored.fromRow(query);
+        return stored;
+    });
+}
+
+} // namespace
+
 ShiftLogic::ShiftLogic(const QString &shiftUuid)
     : m_shiftUuid(shiftUuid)
 {
+}
+
+QFuture<Shift> ShiftLogic::shift() const
+{
+    return firstRecord<Shift>(kShift, {m_shiftUuid});
+}
+
+QFuture<Shift> ShiftLogic::lastGeneral() const
+{
+    return firstRecord<Shift>(kLastOfType, {Shift::GENERAL_TYPE});
+}
+
+QFuture<Shift> ShiftLogic::personalByUserId(int userId) const
+{
+    return firstRecord<Shift>(kPersonalOfUser, {Shift::PERSONAL_TYPE, userId, m_shiftUuid});
+}
+
+QFuture<QList<Shift>> ShiftLogic::personalShifts() const
+{
+    return recordList<Shift>(kOpenChildren, {m_shiftUuid});
+}
+
+QFuture<int> ShiftLogic::nextGeneralShiftNumber() const
+{
+    return firstInt(kNextGeneral, {Shift::GENERAL_TYPE}, kNumber);
+}
+
+QFuture<int> ShiftLogic::nextPersonalShiftNumber(int userId) const
+{
+    return firstInt(kNextPersonal, {Shift::PERSONAL_TYPE, userId}, kNumber);
+}
+
+QFuture<int> ShiftLogic::nextOrderNumber() const
+{
+    return firstInt(kNextOrder, {m_shiftUuid}, kNumber);
+}
+
+QFuture<int> ShiftLogic::numberReceipt(const QString &receiptUuid) const
+{
+    return AsyncSQLQuery::read(kReceiptPlace, {m_shiftUuid, receiptUuid}, [](QSqlQuery &query) {
+        return query.next() ? query.value(QStringLiteral("row_num")).toInt() : 1;
+    });
+}
+
+QFuture<Order> ShiftLogic::previosOrder(const QString &orderUuid) const
+{
+    return firstRecord<Order>(kNeighbourOrder, {orderUuid, m_shiftUuid});
+}
+
+QFuture<QList<QString>> ShiftLogic::numberUnpaidOrders() const
+{
+    return textColumn(kUnpaidOrders, {m_shiftUuid, 0}, kNumber);
+}
+
+QFuture<QList<QString>> ShiftLogic::numberOrdersWithUnpaidReceipt() const
+{
+    return textColumn(kOrdersWithUnpaidReceipt, {0, m_shiftUuid}, kNumber);
+}
+
+QFuture<QList<Order>> ShiftLogic::orders() const
+{
+    return recordList<Order>(kOrders, {m_shiftUuid});
+}
+
+QFuture<QList<Receipt>> ShiftLogic::receipts() const
+{
+    return recordList<Receipt>(kReceipts, {m_shiftUuid});
+}
+
+QFuture<Order> ShiftLogic::insertNumberedOrder(const Order &order) const
+{
+    Order placed = order;
+    placed.shift_uuid = m_shiftUuid;
+    return insertComputed(placed, {{kNumber, kNextOrder, {m_shiftUuid}}});
+}
+
+QFuture<Shift> ShiftLogic::insertNumberedGeneralShift(const Shift &shift) const
+{
+    Shift general = shift;
+    general.type = Shift::GENERAL_TYPE;
+    return insertComputed(general, {{kNumber, kNextGeneral, {Shift::GENERAL_TYPE}},
+                                    {kCreatedAt, kCreatedGeneral, {shift.created_at, Shift::GENERAL_TYPE}}});
+}
+
+QFuture<Shift> ShiftLogic::insertNumberedPersonalShift(const Shift &shift) const
+{
+    Shift personal = shift;
+    personal.type = Shift::PERSONAL_TYPE;
+    return insertComputed(personal,
+                          {{kNumber, kNextPersonal, {Shift::PERSONAL_TYPE, shift.user_id}},
+                           {kCreatedAt, kCreatedPersonal, {shift.created_at, Shift::PERSONAL_TYPE, shift.user_id}}});
 }

@@ -1,15 +1,64 @@
 #pragma once
 
+#include "records/Order.h"
+#include "records/Receipt.h"
+#include "records/Shift.h"
+
+#include <QFuture>
+#include <QList>
 #include <QString>
 
-// Query object about one shift; an empty key stands for no shift.
-// A value that holds only its key.
+// Answers the flows' questions about one shift, usually the general shift:
+// its orders, receipts and personal shifts, and the numbers of new shifts and
+// orders. A value that holds only its key; every question runs one SELECT
+// (see QueryAnswers.h for threads and failures).
+//
+// The next*Number questions only tell what the next number would be. A new
+// order or shift takes its number through the insertNumbered* writes, which
+// choose the number and write the row in one statement: two creations that
+// overlap on this terminal never share a number.
 class ShiftLogic
 {
 public:
     explicit ShiftLogic(const QString &shiftUuid);
 
     QString shiftUuid() const { return m_shiftUuid; }
+
+    QFuture<Shift> shift() const;
+    // The most recently created general shift, open or closed. The key is not used.
+    QFuture<Shift> lastGeneral() const;
+    // The user's latest personal shift under the key, open or closed.
+    QFuture<Shift> personalByUserId(int userId) const;
+    // The open shifts whose parent is the key.
+    QFuture<QList<Shift>> personalShifts() const;
+
+    // One more than the most recently created general shift's number; 1 with none. The key is not used.
+    QFuture<int> nextGeneralShiftNumber() const;
+    // One more than the user's most recently created personal shift's number; 1 with none. The key is not used.
+    QFuture<int> nextPersonalShiftNumber(int userId) const;
+    // One more than the highest live order number of the key's shift; 1 with none.
+    QFuture<int> nextOrderNumber() const;
+    // The receipt's place among the shift's live receipts by creation time; 1 when it is not among them.
+    QFuture<int> numberReceipt(const QString &receiptUuid) const;
+    // The live order of the key's shift to select once the given order is removed:
+    // the one numbered one below it, or one above when it holds the lowest live number.
+    QFuture<Order> previosOrder(const QString &orderUuid) const;
+    // Numbers of the shift's live unpaid orders: closing the shift waits for them.
+    QFuture<QList<QString>> numberUnpaidOrders() const;
+    // Numbers of the orders with a live unpaid receipt in the shift, once each, ascending.
+    QFuture<QList<QString>> numberOrdersWithUnpaidReceipt() const;
+    QFuture<QList<Order>> orders() const;
+    QFuture<QList<Receipt>> receipts() const;
+
+    // Writes the order into the key's shift under the shift's next order
+    // number and answers the order as stored.
+    QFuture<Order> insertNumberedOrder(const Order &order) const;
+    // Writes a general shift under the next general shift number and answers
+    // it as stored. The key is not used.
+    QFuture<Shift> insertNumberedGeneralShift(const Shift &shift) const;
+    // Writes a personal shift under the next number of its user_id and answers
+    // it as stored. The key is not used.
+    QFuture<Shift> insertNumberedPersonalShift(const Shift &shift) const;
 
 private:
     QString m_shiftUuid;
