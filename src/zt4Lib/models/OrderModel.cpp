@@ -2,6 +2,8 @@
 
 #include "core/Logger.h"
 #include "db/AsyncSQLQuery.h"
+#include "models/StoreWrites.h"
+#include "repositories/EntityRepo.h"
 
 namespace {
 // An order goes only together with its shift's closing: a closed order of a
@@ -17,6 +19,18 @@ const QString kPurge = QStringLiteral(
 OrderModel::OrderModel(QObject *parent)
     : QObject(parent)
 {
+}
+
+VoidFuture OrderModel::insert(const QList<Order> &list)
+{
+    ZT_SCOPE("insert");
+    return StoreWrites::announced(this, EntityRepo::insertV2(list), ZT_FILE, __LINE__);
+}
+
+VoidFuture OrderModel::insert(const Order &order)
+{
+    ZT_SCOPE("insert");
+    return StoreWrites::announced(this, EntityRepo::insertV2(order), ZT_FILE, __LINE__);
 }
 
 VoidFuture OrderModel::removeOldEntity(int dayOld)

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "core/Futures.h"
+#include "records/Order.h"
 
+#include <QList>
 #include <QObject>
 
 // Write side of the `order` table. Keeps no rows: views query the table
-// themselves and query again on modelReset().
+// themselves and query again on modelReset(). The caller prepares each record
+// and queues the change for synchronisation itself.
 class OrderModel : public QObject
 {
     Q_OBJECT
@@ -16,6 +19,10 @@ Q_SIGNALS:
     void modelReset();
 
 public Q_SLOTS:
+    // Insert-or-replace by uuid, the whole list in one statement; modelReset()
+    // follows a successful write. An empty list writes nothing and signals at once.
+    VoidFuture insert(const QList<Order> &list);
+    VoidFuture insert(const Order &order);
     // Deletes the closed orders of shifts closed more than dayOld days ago,
     // and the soft-deleted orders created more than dayOld days ago.
     VoidFuture removeOldEntity(int dayOld);

@@ -2,8 +2,10 @@
 
 #include "core/Logger.h"
 #include "db/AsyncSQLQuery.h"
+#include "repositories/EntityRepo.h"
 
 namespace {
+const QString kSelect = QStringLiteral("SELECT * FROM receipt_fiscal");
 // A record that names no receipt at all is not an orphan of a purged receipt; it stays.
 const QString kPurge = QStringLiteral(
     "DELETE FROM receipt_fiscal WHERE receipt_uuid IS NOT NULL "
@@ -11,25 +13,88 @@ const QString kPurge = QStringLiteral(
 } // namespace
 
 ReceiptFiscalModel::ReceiptFiscalModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : DocumentListModel<ReceiptFiscal>(parent)
 {
 }
 
-int ReceiptFiscalModel::rowCount(const QModelIndex &parent) const
+ReceiptFiscalModel::~ReceiptFiscalModel() = default;
+
+QHash<int, QByteArray> ReceiptFiscalModel::roleNames() const
 {
-    Q_UNUSED(parent)
-    return 0;
+    return {
+        {IdRole, "idRole"},
+        {DocNumberRole, "docNumberRole"},
+        {DocSignRole, "docSignRole"},
+        {ReceiptNumberRole, "receiptNumberRole"},
+        {TotalRole, "totalRole"},
+        {ShiftNumberRole, "shiftNumberRole"},
+        {CreatedAtRole, "createdAt"},
+        {UpdatedAtRole, "updatedAtRole"},
+    };
 }
 
-QVariant ReceiptFiscalModel::data(const QModelIndex &index, int role) const
+QVariant ReceiptFiscalModel::roleData(const ReceiptFiscal &fiscal, int role) const
 {
-    Q_UNUSED(index)
-    Q_UNUSED(role)
-    return QVariant();
+    switch (role) {
+    case IdRole:
+        return fiscal.id;
+    case ReceiptUuidRole:
+        return fiscal.receipt_uuid;
+    case DocNumberRole:
+        return fiscal.kkt_doc_number;
+    case DocSignRole:
+        return fiscal.kkt_doc_sign;
+    case ReceiptNumberRole:
+        return fiscal.kkt_receipt_number;
+    case TotalRole:
+        return fiscal.kkt_total;
+    case ShiftNumberRole:
+        return fiscal.kkt_shift_number;
+    case CreatedAtRole:
+        return fiscal.created_at;
+    case UpdatedAtRole:
+        return fiscal.updated_at;
+    default:
+        return {};
+    }
+}
+
+ReceiptFiscal ReceiptFiscalModel::at(int row) const
+{
+    return recordAt(row);
+}
+
+QString ReceiptFiscalModel::selectStatement() const
+{
+    return kSelect;
+}
+
+QString ReceiptFiscalModel::purgeStatement() const
+{
+    return kPurge;
+}
+
+VoidFuture ReceiptFiscalModel::insert(ReceiptFiscal *fiscal)
+{
+    ZT_SCOPE("insert");
+    const ReceiptFiscal copy = *fiscal;
+    return writeThenApply(EntityRepo::insert(fiscal),
+                          [copy](QList<ReceiptFiscal> &rows) {
+                              if (!replaceEvery(rows, copy))
+                                  rows.append(copy);
+                          },
+                          ZT_FILE, __LINE__);
+}
+
+VoidFuture ReceiptFiscalModel::update(QString uuid)
+{
+    Q_UNUSED(uuid)
+    ZT_SCOPE("update");
+    return reload(kSelect, {}, ZT_FILE, __LINE__);
 }
 
 VoidFuture ReceiptFiscalModel::removeOldEntity(int day)
 {
     Q_UNUSED(day)
-    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(kPurge), ZT_FILE, "removeOldEntity", __LINE__);
+    return purge(kPurge, {}, ZT_FILE, __LINE__);
 }

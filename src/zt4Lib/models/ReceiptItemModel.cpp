@@ -2,6 +2,8 @@
 
 #include "core/Logger.h"
 #include "db/AsyncSQLQuery.h"
+#include "models/StoreWrites.h"
+#include "repositories/EntityRepo.h"
 
 namespace {
 const QString kPurge = QStringLiteral(
@@ -13,6 +15,17 @@ const QString kPurge = QStringLiteral(
 ReceiptItemModel::ReceiptItemModel(QObject *parent)
     : QObject(parent)
 {
+}
+
+// Lines are written often and in bursts: no scope lines, only failures are logged.
+VoidFuture ReceiptItemModel::insert(const ReceiptItem &item)
+{
+    return StoreWrites::announced(this, EntityRepo::insertV2(item), ZT_FILE, __LINE__);
+}
+
+VoidFuture ReceiptItemModel::insert(const QList<ReceiptItem> &list)
+{
+    return StoreWrites::announced(this, EntityRepo::insertV2(list), ZT_FILE, __LINE__);
 }
 
 VoidFuture ReceiptItemModel::removeOldEntity(int dayOld)

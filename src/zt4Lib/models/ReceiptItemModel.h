@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/Futures.h"
+#include "records/ReceiptItem.h"
 
+#include <QList>
 #include <QObject>
 
 // Write side of the `receipt_item` table; keeps no rows, views query again on modelReset().
@@ -15,6 +17,11 @@ Q_SIGNALS:
     void modelReset();
 
 public Q_SLOTS:
+    // Insert-or-replace by uuid, a list in one statement (a receipt's lines
+    // after a recalculation); modelReset() follows a successful write. An
+    // empty list writes nothing and signals at once.
+    VoidFuture insert(const ReceiptItem &item);
+    VoidFuture insert(const QList<ReceiptItem> &list);
     // Deletes the items whose receipt no longer exists, and the items
     // soft-deleted more than dayOld days ago (their age counts from the deletion).
     VoidFuture removeOldEntity(int dayOld);

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "core/Futures.h"
+#include "records/ReceiptItemRecipeChange.h"
+
+#include <QList>
 #include <QObject>
 
-// Write side of the `receipt_item_recipe_change` table; keeps no rows, views query again on modelReset().
+// Write side of the `receipt_item_recipe_change` table, the modifier lines of
+// receipt items; keeps no rows, views query again on modelReset().
 class ReceiptItemRecipeChangeModel : public QObject
 {
     Q_OBJECT
@@ -11,4 +16,13 @@ public:
 
 Q_SIGNALS:
     void modelReset();
+
+public Q_SLOTS:
+    // Insert-or-replace by uuid, a list in one statement; modelReset() follows
+    // a successful write. An empty list writes nothing and signals at once.
+    VoidFuture insert(const QList<ReceiptItemRecipeChange> &list);
+    VoidFuture insert(const ReceiptItemRecipeChange &line);
+    // Deletes every soft-deleted modifier line, whatever its age; the day
+    // count is not used. Not part of the hourly retention.
+    VoidFuture removeOldEntity(int day = 0);
 };

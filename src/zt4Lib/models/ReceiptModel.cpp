@@ -2,6 +2,8 @@
 
 #include "core/Logger.h"
 #include "db/AsyncSQLQuery.h"
+#include "models/StoreWrites.h"
+#include "repositories/EntityRepo.h"
 
 namespace {
 const QString kPurge = QStringLiteral(
@@ -13,6 +15,18 @@ const QString kPurge = QStringLiteral(
 ReceiptModel::ReceiptModel(QObject *parent)
     : QObject(parent)
 {
+}
+
+VoidFuture ReceiptModel::insert(const Receipt &receipt)
+{
+    ZT_SCOPE("insert");
+    return StoreWrites::announced(this, EntityRepo::insertV2(receipt), ZT_FILE, __LINE__);
+}
+
+VoidFuture ReceiptModel::insert(const QList<Receipt> &list)
+{
+    ZT_SCOPE("insert");
+    return StoreWrites::announced(this, EntityRepo::insertV2(list), ZT_FILE, __LINE__);
 }
 
 VoidFuture ReceiptModel::removeOldEntity(int dayOld)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/Futures.h"
+#include "records/Receipt.h"
 
+#include <QList>
 #include <QObject>
 
 // Write side of the `receipt` table; keeps no rows, views query again on modelReset().
@@ -15,6 +17,10 @@ Q_SIGNALS:
     void modelReset();
 
 public Q_SLOTS:
+    // Insert-or-replace by uuid, a list in one statement; modelReset() follows
+    // a successful write. An empty list writes nothing and signals at once.
+    VoidFuture insert(const Receipt &receipt);
+    VoidFuture insert(const QList<Receipt> &list);
     // Deletes the receipts whose order no longer exists, and the soft-deleted
     // receipts created more than dayOld days ago.
     VoidFuture removeOldEntity(int dayOld);

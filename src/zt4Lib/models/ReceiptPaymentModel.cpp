@@ -2,6 +2,8 @@
 
 #include "core/Logger.h"
 #include "db/AsyncSQLQuery.h"
+#include "models/StoreWrites.h"
+#include "repositories/EntityRepo.h"
 
 namespace {
 const QString kPurge = QStringLiteral(
@@ -12,6 +14,18 @@ const QString kPurge = QStringLiteral(
 ReceiptPaymentModel::ReceiptPaymentModel(QObject *parent)
     : QObject(parent)
 {
+}
+
+VoidFuture ReceiptPaymentModel::insert(const ReceiptPayment &payment)
+{
+    ZT_SCOPE("insert");
+    return StoreWrites::announced(this, EntityRepo::insertV2(payment), ZT_FILE, __LINE__);
+}
+
+VoidFuture ReceiptPaymentModel::insert(const QList<ReceiptPayment> &list)
+{
+    ZT_SCOPE("insert");
+    return StoreWrites::announced(this, EntityRepo::insertV2(list), ZT_FILE, __LINE__);
 }
 
 VoidFuture ReceiptPaymentModel::removeOldEntity(int dayOld)

@@ -2,6 +2,8 @@
 
 #include "core/Logger.h"
 #include "db/AsyncSQLQuery.h"
+#include "models/StoreWrites.h"
+#include "repositories/EntityRepo.h"
 
 namespace {
 const QString kSelect = QStringLiteral("SELECT * FROM shift_amount WHERE shift_uuid = ? AND deleted_at IS NULL");
@@ -11,37 +13,102 @@ const QString kPurge = QStringLiteral(
 } // namespace
 
 ShiftAmountModel::ShiftAmountModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : DocumentListModel<ShiftAmount>(parent)
 {
 }
 
-int ShiftAmountModel::rowCount(const QModelIndex &parent) const
+QHash<int, QByteArray> ShiftAmountModel::roleNames() const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return {
+        {IdRole, "idRole"},
+        {UuidRole, "uuidRole"},
+        {ShiftUuidRole, "shiftUuidRole"},
+        {LegalEntityIdRole, "legalEntityIdRole"},
+        {TypeRole, "typeRole"},
+        {AmountRole, "amountRole"},
+        {CreatedAtRole, "createdAtRole"},
+        {UpdatedAtRole, "updatedAtRole"},
+        {DeletedAtRole, "deletedAtRole"},
+    };
 }
 
-QVariant ShiftAmountModel::data(const QModelIndex &index, int role) const
+void ShiftAmountModel::place(QList<ShiftAmount> &rows, const ShiftAmount &amount)
 {
-    Q_UNUSED(index)
-    Q_UNUSED(role)
-    return QVariant();
+    const qsizetype row = firstRowOf(rows, amount.uuid);
+    if (row < 0)
+        rows.append(amount);
+    else if (amount.deleted_at != 0)
+        rows.removeAt(row);
+    else
+        rows[row] = amount;
 }
 
-VoidFuture ShiftAmountModel::update(const QString &shiftUuid)
+QVariant ShiftAmountModel::roleData(const ShiftAmount &amount, int role) const
+{
+    switch (role) {
+    case IdRole:
+        return amount.id;
+    case UuidRole:
+        return amount.uuid;
+    case ShiftUuidRole:
+        return amount.shift_uuid;
+    case LegalEntityIdRole:
+        return amount.legal_entity_id;
+    case TypeRole:
+        return amount.type;
+    case AmountRole:
+        return amount.amount;
+    case CreatedAtRole:
+        return amount.created_at;
+    case UpdatedAtRole:
+        return amount.updated_at;
+    case DeletedAtRole:
+        return amount.deleted_at;
+    default:
+        return {};
+    }
+}
+
+QString ShiftAmountModel::selectStatement() const
+{
+    return kSelect;
+}
+
+QString ShiftAmountModel::purgeStatement() const
+{
+    return kPurge;
+}
+
+VoidFuture ShiftAmountModel::update(QString uuid)
 {
     ZT_SCOPE("update");
-    QFuture<QList<ShiftAmount>> rows = AsyncSQLQuery::select<ShiftAmount>(kSelect, {shiftUuid});
-    return AsyncSQLQuery::logAndPass(
-        AsyncSQLQuery::applyOnGuiThread(this, rows,
-                                        [](ShiftAmountModel *model, const QList<ShiftAmount> &loaded) {
-                                            model->beginResetModel();
-                                            model->m_rows = loaded;
-                                            model->endResetModel();
-                                        }),
-        ZT_FILE, "update", __LINE__);
+    return reload(kSelect, {uuid}, ZT_FILE, __LINE__);
 }
 
 VoidFuture ShiftAmountModel::removeOldEntity(int day)
 {
-    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(kPurge, {AsyncSQLQuery::daysBack(day)}), ZT_FILE, "removeOldEntity", __LINE__);
+    return purge(kPurge, {AsyncSQLQuery::daysBack(day)}, ZT_FILE, __LINE__);
+}
+
+VoidFuture ShiftAmountModel::insert(ShiftAmount *item)
+{
+    ZT_SCOPE("insert");
+    const ShiftAmount copy = *item;
+    return writeThenApply(EntityRepo::insert(item), [copy](QList<ShiftAmount> &rows) { place(rows, copy); }, ZT_FILE,
+                          __LINE__);
+}
+
+VoidFuture ShiftAmountModel::insert(const QList<ShiftAmount *> &shiftAmountList)
+{
+    ZT_SCOPE("insert");
+    QList<ShiftAmount> copies;
+    copies.reserve(shiftAmountList.size());
+    for (const ShiftAmount *item : shiftAmountList)
+        copies.append(*item);
+    return writeThenApply(EntityRepo::insert(StoreWrites::pointers(shiftAmountList)),
+                          [copies](QList<ShiftAmount> &rows) {
+                              for (const ShiftAmount &amount : copies)
+                                  place(rows, amount);
+                          },
+                          ZT_FILE, __LINE__);
 }

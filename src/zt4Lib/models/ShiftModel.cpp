@@ -2,6 +2,7 @@
 
 #include "core/Logger.h"
 #include "db/AsyncSQLQuery.h"
+#include "repositories/EntityRepo.h"
 
 namespace {
 const QString kSelect = QStringLiteral("SELECT s.* FROM shift s ORDER BY s.number DESC;");
@@ -18,50 +19,122 @@ const QString kPurge = QStringLiteral(
 } // namespace
 
 ShiftModel::ShiftModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : DocumentListModel<Shift>(parent)
 {
 }
 
-int ShiftModel::rowCount(const QModelIndex &parent) const
+QHash<int, QByteArray> ShiftModel::roleNames() const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return {
+        {IdRole, "idRole"},
+        {UuidRole, "uuidRole"},
+        {ParentUuidRole, "parentUuidRole"},
+        {TypeRole, "typeRole"},
+        {NumberRole, "numberRole"},
+        {UserIdRole, "userIdRole"},
+        {CreatedByRole, "createdByRole"},
+        {CreatedAtRole, "createdAtRole"},
+        {UpdatedAtRole, "updatedAtRole"},
+        {ClosedAtRole, "closedAtRole"},
+    };
 }
 
-QVariant ShiftModel::data(const QModelIndex &index, int role) const
+QVariant ShiftModel::roleData(const Shift &shift, int role) const
 {
-    Q_UNUSED(index)
-    Q_UNUSED(role)
-    return QVariant();
+    switch (role) {
+    case IdRole:
+        return shift.id;
+    case UuidRole:
+        return shift.uuid;
+    case ParentUuidRole:
+        return shift.parent_uuid;
+    case TypeRole:
+        return shift.type;
+    case NumberRole:
+        return shift.number;
+    case UserIdRole:
+        return shift.user_id;
+    case CreatedByRole:
+        return shift.created_by;
+    case CreatedAtRole:
+        return shift.created_at;
+    case UpdatedAtRole:
+        return shift.updated_at;
+    case ClosedAtRole:
+        return shift.closed_at;
+    default:
+        return {};
+    }
+}
+
+void ShiftModel::place(QList<Shift> &rows, const Shift &shift)
+{
+    if (!replaceEvery(rows, shift))
+        rows.prepend(shift);
+}
+
+Shift ShiftModel::at(int row) const
+{
+    return recordAt(row);
 }
 
 Shift ShiftModel::lastGeneral() const
 {
     ZT_SCOPE("lastGeneral");
-    for (const Shift &shift : m_rows) {
-        if (shift.type == Shift::GENERAL_TYPE)
-            return shift;
-    }
-    return Shift();
+    return findRecord([](const Shift &shift) { return shift.type == Shift::GENERAL_TYPE; });
 }
 
-VoidFuture ShiftModel::update(const QString &uuid)
+Shift ShiftModel::byUuid(const QString &uuid) const
+{
+    ZT_SCOPE("byUuid");
+    return findRecord([&uuid](const Shift &shift) { return shift.uuid == uuid; });
+}
+
+int ShiftModel::indexOf(const QString &uuid) const
+{
+    ZT_SCOPE("indexOf");
+    return findRow([&uuid](const Shift &shift) { return shift.uuid == uuid; });
+}
+
+QString ShiftModel::selectStatement() const
+{
+    return kSelect;
+}
+
+QString ShiftModel::purgeStatement() const
+{
+    return kPurge;
+}
+
+VoidFuture ShiftModel::update(QString uuid)
 {
     Q_UNUSED(uuid)
     ZT_SCOPE("update");
-    QFuture<QList<Shift>> rows = AsyncSQLQuery::select<Shift>(kSelect);
-    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::applyOnGuiThread(this, rows,
-                                                                     [](ShiftModel *model, const QList<Shift> &loaded) {
-                                                                         model->beginResetModel();
-                                                                         model->m_rows = loaded;
-                                                                         model->endResetModel();
-                                                                     }),
-                                     ZT_FILE, "update", __LINE__);
+    return reload(kSelect, {}, ZT_FILE, __LINE__);
+}
+
+VoidFuture ShiftModel::insert(const QList<Shift> &shiftList)
+{
+    ZT_SCOPE("insert");
+    return writeThenApply(EntityRepo::insertV2(shiftList),
+                          [shiftList](QList<Shift> &rows) {
+                              for (const Shift &shift : shiftList)
+                                  place(rows, shift);
+                          },
+                          ZT_FILE, __LINE__);
+}
+
+VoidFuture ShiftModel::insert(const Shift &shift)
+{
+    ZT_SCOPE("insert");
+    return writeThenApply(EntityRepo::insertV2(shift), [shift](QList<Shift> &rows) { place(rows, shift); }, ZT_FILE,
+                          __LINE__);
 }
 
 VoidFuture ShiftModel::removeOldEntity(int dayOld)
 {
-    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(kPurge, {AsyncSQLQuery::daysBack(dayOld), Shift::GENERAL_TYPE,
-                                                                 Shift::GENERAL_TYPE, Shift::PERSONAL_TYPE,
-                                                                 Shift::PERSONAL_TYPE}),
-                                     ZT_FILE, "removeOldEntity", __LINE__);
+    return purge(kPurge,
+                 {AsyncSQLQuery::daysBack(dayOld), Shift::GENERAL_TYPE, Shift::GENERAL_TYPE, Shift::PERSONAL_TYPE,
+                  Shift::PERSONAL_TYPE},
+                 ZT_FILE, __LINE__);
 }

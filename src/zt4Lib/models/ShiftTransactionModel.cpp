@@ -2,6 +2,8 @@
 
 #include "core/Logger.h"
 #include "db/AsyncSQLQuery.h"
+#include "models/StoreWrites.h"
+#include "repositories/EntityRepo.h"
 
 namespace {
 const QString kSelect = QStringLiteral("SELECT * FROM shift_transaction WHERE shift_uuid = ?");
@@ -11,38 +13,111 @@ const QString kPurge = QStringLiteral(
 } // namespace
 
 ShiftTransactionModel::ShiftTransactionModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : DocumentListModel<ShiftTransaction>(parent)
 {
 }
 
-int ShiftTransactionModel::rowCount(const QModelIndex &parent) const
+QHash<int, QByteArray> ShiftTransactionModel::roleNames() const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return {
+        {IdRole, "idRole"},
+        {UuidRole, "uuidRole"},
+        {ShiftUuidRole, "shiftUuidRole"},
+        {TypeRole, "typeRole"},
+        {CategoryIdRole, "categoryIdRole"},
+        {IsFiscalRole, "isFiscalRole"},
+        {LegalEntityIdRole, "legalEntityId"},
+        {AmountRole, "amountRole"},
+        {CommentRole, "commentRole"},
+        {CreatedByRole, "createdByRole"},
+        {CreatedAtRole, "createdAtRole"},
+        {UpdatedAtRole, "updatedAtRole"},
+        {DeletedAtRole, "deletedAtRole"},
+        {ProcessedAtRole, "processedAtRole"},
+    };
 }
 
-QVariant ShiftTransactionModel::data(const QModelIndex &index, int role) const
+QVariant ShiftTransactionModel::roleData(const ShiftTransaction &transaction, int role) const
 {
-    Q_UNUSED(index)
-    Q_UNUSED(role)
-    return QVariant();
+    switch (role) {
+    case IdRole:
+        return transaction.id;
+    case UuidRole:
+        return transaction.uuid;
+    case ShiftUuidRole:
+        return transaction.shift_uuid;
+    case TypeRole:
+        return transaction.type;
+    case CategoryIdRole:
+        return transaction.finance_category_id;
+    case IsFiscalRole:
+        return transaction.is_fiscal;
+    case LegalEntityIdRole:
+        return transaction.legal_entity_id;
+    case AmountRole:
+        return transaction.amount;
+    case CommentRole:
+        return transaction.comment;
+    case CreatedByRole:
+        return transaction.created_by;
+    case CreatedAtRole:
+        return transaction.created_at;
+    case UpdatedAtRole:
+        return transaction.updated_at;
+    case DeletedAtRole:
+        return transaction.deleted_at;
+    case ProcessedAtRole:
+        return transaction.processed_at;
+    default:
+        return {};
+    }
 }
 
-VoidFuture ShiftTransactionModel::update(const QString &shiftUuid)
+ShiftTransaction ShiftTransactionModel::at(const int &row) const
+{
+    return recordAt(row);
+}
+
+QString ShiftTransactionModel::selectStatement() const
+{
+    return kSelect;
+}
+
+QString ShiftTransactionModel::purgeStatement() const
+{
+    return kPurge;
+}
+
+VoidFuture ShiftTransactionModel::update(QString uuid)
 {
     ZT_SCOPE("update");
-    QFuture<QList<ShiftTransaction>> rows = AsyncSQLQuery::select<ShiftTransaction>(kSelect, {shiftUuid});
-    return AsyncSQLQuery::logAndPass(
-        AsyncSQLQuery::applyOnGuiThread(this, rows,
-                                        [](ShiftTransactionModel *model, const QList<ShiftTransaction> &loaded) {
-                                            model->beginResetModel();
-                                            model->m_rows = loaded;
-                                            model->endResetModel();
-                                        }),
-        ZT_FILE, "update", __LINE__);
+    return reload(kSelect, {uuid}, ZT_FILE, __LINE__);
+}
+
+VoidFuture ShiftTransactionModel::insert(ShiftTransaction *transaction)
+{
+    ZT_SCOPE("insert");
+    const ShiftTransaction copy = *transaction;
+    return writeThenApply(EntityRepo::insert(transaction),
+                          [copy](QList<ShiftTransaction> &rows) {
+                              const qsizetype row = firstRowOf(rows, copy.uuid);
+                              if (row < 0)
+                                  rows.append(copy);
+                              else
+                                  rows[row] = copy;
+                          },
+                          ZT_FILE, __LINE__);
+}
+
+VoidFuture ShiftTransactionModel::insert(const QList<ShiftTransaction *> &list)
+{
+    ZT_SCOPE("insert");
+    return writeThenApply(EntityRepo::insert(StoreWrites::pointers(list)), [](QList<ShiftTransaction> &) {}, ZT_FILE,
+                          __LINE__);
 }
 
 VoidFuture ShiftTransactionModel::removeOldEntity(int dayOld)
 {
     Q_UNUSED(dayOld)
-    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(kPurge), ZT_FILE, "removeOldEntity", __LINE__);
+    return purge(kPurge, {}, ZT_FILE, __LINE__);
 }

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/Futures.h"
+#include "db/AsyncSQLQuery.h"
+#include "records/SyncEntity.h"
+
+#include <QByteArray>
+#include <QList>
+
+// What the write-through stores share: a write is announced with the store's
+// modelReset() only once it has succeeded, on the thread that finished it (a
+// pool caller gets the signal before insert returns), and a failure is
+// logged and handed on to the caller.
+namespace StoreWrites {
+
+// The records of a list as the entity repository takes them; it only reads
+// them, before it returns.
+template <typename Record>
+QList<SyncEntity *> pointers(const QList<Record> &records)
+{
+    QList<SyncEntity *> list;
+    list.reserve(records.size());
+    for (const Record &record : records)
+        list.append(const_cast<Record *>(&record));
+    return list;
+}
+
+template <typename Record>
+QList<SyncEntity *> pointers(const QList<Record *> &records)
+{
+    return QList<SyncEntity *>(records.cbegin(), records.cend());
+}
+
+// The write, logged and handed on when it fails.
+inline VoidFuture logged(VoidFuture write, const QByteArray &file, int line)
+{
+    return AsyncSQLQuery::logAndPass(std::move(write), file, "insert", line);
+}
+
+// The write, then the store's modelReset() when it has succeeded.
+template <typename Store>
+VoidFuture announced(Store *store, VoidFuture write, const QByteArray &file, int line)
+{
+    return logged(write.then([store] { Q_EMIT store->modelReset(); }), file, line);
+}
+
+} // namespace StoreWrites
