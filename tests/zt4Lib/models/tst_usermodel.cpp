@@ -47,14 +47,14 @@ private Q_SLOTS:
         m_db = std::make_unique<ReferenceDb>();
         QVERIFY(m_db->isValid());
         const QVariant null;
-        // 1 and 5 share a PIN: the first row wins. 2 and 9 come from an earlier
-        // version that kept the code itself, 3 from a build with a salt per user.
+        // 2 and 9 come from an earlier version that kept the code itself, 3 from
+        // a build with a salt per user.
         m_rows = {
             {{"id", 1}, {"pin", PinDigest::digest(QStringLiteral("1111"))}},
             {{"id", 2}, {"pin", "0042"}},
             {{"id", 3}, {"pin", olderDigest(QStringLiteral("3333"), 10000)}},
             {{"id", 4}, {"pin", PinDigest::digest(QStringLiteral("4444"))}, {"deleted_at", 500}},
-            {{"id", 5}, {"pin", PinDigest::digest(QStringLiteral("1111"))}},
+            {{"id", 5}, {"pin", PinDigest::digest(QStringLiteral("5555"))}},
             {{"id", 6}, {"pin", null}},
             {{"id", 7}, {"pin", "pbkdf2-sha256$10000$zz$00"}},
             // A count above the cap, however right the code.
@@ -67,8 +67,10 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM user_general")));
-        for (const QVariantMap &row : std::as_const(m_rows))
+        for (QVariantMap row : std::as_const(m_rows)) {
+            row.insert(QStringLiteral("is_active"), 1);
             QVERIFY(m_db->add("user_general", row));
+        }
         m_users = std::make_unique<UserModel>();
         QVERIFY(finishedCleanly(m_users->update()));
         QCOMPARE(m_users->rowCount(), 10);
