@@ -143,6 +143,11 @@ bool ThreadStorage::hasLogDatabase() const
     return storageLogDatabases.hasLocalData();
 }
 
+bool ThreadStorage::isLogDatabaseSet() const
+{
+    return !logSettings().databaseName.isEmpty();
+}
+
 bool ThreadStorage::hasQnam() const
 {
     return storageQnam.hasLocalData();

@@ -36,6 +36,8 @@ public:
 
     bool hasDatabase() const;
     bool hasLogDatabase() const;
+    // Whether a log database was recorded at all, whichever thread asks.
+    bool isLogDatabaseSet() const;
     bool hasQnam() const;
 
     // Whether the calling thread is the thread of the application object.

@@ -41,7 +41,9 @@ VoidFuture RotationDBService::removeLogs()
     // outcome is not reported (logging a failed log purge would only add rows).
     const int age = m_logAge;
     return QtConcurrent::run([age] {
-        if (!ThreadStorage::instance() || !ThreadStorage::instance()->hasLogDatabase())
+        // Any pool thread may take this task, with or without a log connection
+        // of its own yet: ask whether a log database exists at all.
+        if (!ThreadStorage::instance() || !ThreadStorage::instance()->isLogDatabaseSet())
             return;
         const QDate day = QDateTime::currentDateTimeUtc().date().addDays(-age);
         const qint64 cutoff = QDateTime(day, QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
