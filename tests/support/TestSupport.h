@@ -5,6 +5,10 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QTest>
+#include <QThread>
+
+#include <type_traits>
+#include <utility>
 
 namespace TestSupport {
 
@@ -29,6 +33,26 @@ inline QString fixtureUuid(char kind, int n)
         .arg(QLatin1Char(kind))
         .arg(n, 7, 10, QLatin1Char('0'))
         .arg(n, 12, 10, QLatin1Char('0'));
+}
+
+// Runs a function on a new thread of its own and answers its result once the thread has ended.
+template <typename F>
+auto onNewThread(F function) -> std::invoke_result_t<F>
+{
+    using R = std::invoke_result_t<F>;
+    if constexpr (std::is_void_v<R>) {
+        QThread *thread = QThread::create(std::move(function));
+        thread->start();
+        thread->wait();
+        delete thread;
+    } else {
+        R result{};
+        QThread *thread = QThread::create([&] { result = function(); });
+        thread->start();
+        thread->wait();
+        delete thread;
+        return result;
+    }
 }
 
 } // namespace TestSupport
