@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 
 #include <type_traits>
 #include <utility>
@@ -23,6 +24,22 @@ template <typename T>
 bool waitFor(const QFuture<T> &future, int timeoutMs = 10000)
 {
     return QTest::qWaitFor([&] { return future.isFinished(); }, timeoutMs);
+}
+
+// Waits, with the event loop running, until the global pool is idle and the
+// continuations its work posted to this thread have run. A Qt 6.4 continuation
+// whose context object is gone asserts in a build with Qt's debug checks, so a
+// test lets the work a service started come back before the service goes.
+inline bool settlePoolWork(int timeoutMs = 10000)
+{
+    const bool idle = QTest::qWaitFor(
+        [] {
+            QCoreApplication::processEvents();
+            return QThreadPool::globalInstance()->activeThreadCount() == 0;
+        },
+        timeoutMs);
+    QCoreApplication::processEvents();
+    return idle;
 }
 
 // A well-formed, readable uuid: the kind letter and the number fill it, so a
