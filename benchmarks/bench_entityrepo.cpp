@@ -1,13 +1,14 @@
 // Upserts 100,000 orders through the entity repository and, side by side, has
 // the sqlite3 shell insert the same rows in one transaction; prints both times.
 
-#include "db/ThreadStorage.h"
 #include "repositories/EntityRepo.h"
+#include "services/db/DBService.h"
 #include "support/OrderFixtures.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QException>
 #include <QFile>
 #include <QFutureWatcher>
 #include <QProcess>
@@ -50,6 +51,23 @@ bool writeShellScript(const QString &path, const QList<Order> &orders)
     return true;
 }
 
+// The migrated `order` table and its indexes, built anew in another file.
+bool copyOrderTable(const QSqlDatabase &from, const QSqlDatabase &to)
+{
+    QSqlQuery schema(from);
+    if (!schema.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = 'order' AND sql IS NOT NULL "
+                                    "ORDER BY type = 'index', rowid")))
+        return false;
+    bool any = false;
+    while (schema.next()) {
+        QSqlQuery create(to);
+        if (!create.exec(schema.value(0).toString()))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
 qlonglong countRows(const QSqlDatabase &db)
 {
     QSqlQuery query(db);
@@ -61,17 +79,19 @@ qlonglong countRows(const QSqlDatabase &db)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir dir;
-
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
-    db.setHostName(QStringLiteral("zentor"));
-    db.setDatabaseName(dir.filePath(QStringLiteral("point.db")));
-    ThreadStorage::instance()->setDatabase(db);
-    if (!db.open() || !OrderFixtures::createTable(db)) {
+    // The point database as the terminal builds it, every migration applied,
+    // in a home of its own.
+    qputenv("HOME", QFile::encodeName(dir.path()));
+    QStandardPaths::setTestModeEnabled(true);
+    DBService service;
+    try {
+        service.run();
+    } catch (const QException &) {
         std::fprintf(stderr, "cannot create the point database\n");
         return 1;
     }
+    QSqlDatabase db = service.connection();
 
     QList<Order> orders;
     orders.reserve(kRows);
@@ -107,7 +127,7 @@ int main(int argc, char **argv)
     {
         QSqlDatabase shell = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("shell"));
         shell.setDatabaseName(shellDb);
-        if (!shell.open() || !OrderFixtures::createTable(shell))
+        if (!shell.open() || !copyOrderTable(db, shell))
             return 1;
         shell.close();
     }

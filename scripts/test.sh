@@ -8,8 +8,9 @@ BUILD_DIR=${BUILD_DIR:-build}
 JOBS=${JOBS:-$(nproc)}
 ccache --max-size=8G >/dev/null 2>&1 || true
 
-# No optimisation and no debug info: the quickest build to compile and link.
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Test -DZT4_BUILD_TESTS=ON
+# No optimisation and no debug info: the quickest build to compile and link,
+# with Qt's debug checks on. Every warning fails the build.
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Test -DZT4_BUILD_TESTS=ON -DZT4_WERROR=ON
 cmake --build "$BUILD_DIR" -j "$JOBS"
 cd "$BUILD_DIR"
 QT_QPA_PLATFORM=offscreen ctest -j "$JOBS" --output-on-failure --timeout 300

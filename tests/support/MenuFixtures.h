@@ -2,33 +2,10 @@
 
 #include "records/Menu.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 
-// Menu items and the `menu` table as the point database has it after every
-// migration (favourite and stop-list columns last).
+// Menu items as the back office sends them, for the tests that store and read them.
 namespace MenuFixtures {
-
-inline QString createTableSql()
-{
-    return QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS menu (id INTEGER, uuid TEXT NOT NULL, category_id INTEGER, "
-        "department_id INTEGER, name TEXT NOT NULL, vat TEXT, taxation TEXT, price NUMERIC NOT NULL, "
-        "min_price NUMERIC, is_bulk BOOLEAN NOT NULL, is_active BOOLEAN NOT NULL, is_free_price BOOLEAN NOT NULL, "
-        "is_mod BOOLEAN, sort_position INTEGER NOT NULL, image TEXT, icon TEXT, icon_color TEXT, protein NUMERIC, "
-        "fat NUMERIC, carbohydrate NUMERIC, kilocalories NUMERIC, description TEXT, compound TEXT, allergens TEXT, "
-        "nomenclature_id INTEGER, created_at INTEGER NOT NULL, updated_at INTEGER NOT NULL, deleted_at INTEGER, "
-        "measurement TEXT, measurement_code TEXT, legal_entity_id INTEGER, kkt_payment_object_id INTEGER, "
-        "is_favorite BOOLEAN, is_stopped BOOLEAN, stopped_comment TEXT, favorite_by INTEGER, favorite_at INTEGER, "
-        "stopped_by INTEGER, stopped_at INTEGER, UNIQUE(\"id\" ASC) ON CONFLICT REPLACE)");
-}
-
-inline bool createTable(const QSqlDatabase &db)
-{
-    QSqlQuery query(db);
-    return query.exec(createTableSql());
-}
 
 // A dish as the back office sends it, favourite and stopped, with modifiers.
 inline Menu makeMenu(int n)

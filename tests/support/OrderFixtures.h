@@ -7,29 +7,8 @@
 #include <QSqlQuery>
 #include <QString>
 
-// Orders and the point database's `order` table, as the tests of the records,
-// the repository and the benchmark need them.
+// Orders as the tests of the records, the repository and the benchmark need them.
 namespace OrderFixtures {
-
-// The `order` table as the point database has it after its migrations.
-inline QString createTableSql()
-{
-    return QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS `order` ("
-        "id INTEGER, uuid TEXT NOT NULL, shift_uuid TEXT NOT NULL, table_id INTEGER, number INTEGER, "
-        "status TEXT DEFAULT 'created', is_closed INTEGER DEFAULT 0, is_shipped INTEGER DEFAULT 0, "
-        "is_printed_predcheck INTEGER DEFAULT 0, is_delivery INTEGER DEFAULT 0, is_paid INTEGER DEFAULT 0, "
-        "comment TEXT, client_uuid TEXT, number_guests INTEGER, created_by INTEGER, created_at INTEGER, "
-        "closed_at INTEGER, updated_at INTEGER, deleted_at INTEGER, "
-        "source TEXT DEFAULT 'local', source_type TEXT DEFAULT 'self', "
-        "UNIQUE(\"uuid\" ASC) ON CONFLICT REPLACE)");
-}
-
-inline bool createTable(const QSqlDatabase &db)
-{
-    QSqlQuery query(db);
-    return query.exec(createTableSql());
-}
 
 // An order with every property given, built as a flow builds a new one.
 inline Order makeOrder(int n, const QString &comment = QString())

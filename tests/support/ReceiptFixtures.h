@@ -8,71 +8,15 @@
 
 #include "support/TestSupport.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
-#include <QStringList>
 
-// Receipts, their items, modifiers, payments and fiscal records, and their
-// tables as the point database has them after every migration.
+// Receipts, their items, modifiers, payments and fiscal records, for the tests
+// that store and read them.
 namespace ReceiptFixtures {
 
 inline QString uuidOf(char kind, int n)
 {
     return TestSupport::fixtureUuid(kind, n);
-}
-
-inline QStringList createTablesSql()
-{
-    return {
-        QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS receipt (id INTEGER, uuid TEXT NOT NULL, shift_uuid TEXT NOT NULL, "
-            "order_uuid TEXT NOT NULL, legal_entity_id INTEGER, taxation TEXT, type TEXT, "
-            "is_fiscal INTEGER DEFAULT 0, is_printed INTEGER DEFAULT 0, is_paid INTEGER DEFAULT 0, "
-            "waiting_correction INTEGER DEFAULT 0, total_amount INTEGER DEFAULT 0, reset_amount INTEGER DEFAULT 0, "
-            "discount_id INTEGER, discount_amount INTEGER, discount_base_percent INTEGER, discount_base_sum INTEGER, "
-            "created_by INTEGER, created_at INTEGER, closed_at INTEGER, updated_at INTEGER, deleted_at INTEGER, "
-            "UNIQUE(\"uuid\" ASC) ON CONFLICT REPLACE)"),
-        QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS receipt_item (id INTEGER, uuid TEXT NOT NULL, receipt_uuid TEXT NOT NULL, "
-            "return_uuid TEXT, menu_id INTEGER, recipe_id INTEGER, menu_price INTEGER DEFAULT 0, "
-            "price INTEGER DEFAULT 0, recipe_price INTEGER DEFAULT 0, discount_id INTEGER, discount_amount INTEGER, "
-            "discount_receipt INTEGER, quantity NUMERIC DEFAULT 1, expense_bonus INTEGER, total INTEGER DEFAULT 0, "
-            "is_recipe_change BOOLEAN, comment TEXT, replenishment_bonus INTEGER, deleted_reason TEXT, "
-            "in_work BOOLEAN DEFAULT 0, status TEXT, markcode TEXT, rr_status TEXT, rr_description TEXT, "
-            "lmchz_status TEXT, lmchz_description TEXT, oism_status TEXT, oism_description TEXT, "
-            "discount_base_percent INTEGER, discount_base_sum INTEGER, created_at INTEGER, created_by INTEGER, "
-            "updated_at INTEGER, deleted_at INTEGER, egais_status TEXT, egais_description TEXT, "
-            "is_writeoff BOOLEAN DEFAULT 0, nomenclature_uuid TEXT, "
-            "UNIQUE(\"uuid\" ASC) ON CONFLICT REPLACE)"),
-        QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS receipt_item_recipe_change (id INTEGER, uuid TEXT, receipt_item_uuid TEXT, "
-            "recipe_change_to_id INTEGER, price INTEGER, base_price INTEGER, discount_amount INTEGER, "
-            "discount_receipt_amount INTEGER, quantity NUMERIC, total INTEGER, created_at INTEGER, "
-            "updated_at INTEGER, deleted_at INTEGER, removed_nomenclature_uuid TEXT, "
-            "removed_nomenclature_recipe_uuid TEXT, is_removed BOOLEAN DEFAULT 0, step_quantity NUMERIC, "
-            "UNIQUE(\"uuid\" ASC) ON CONFLICT REPLACE)"),
-        QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS receipt_payment (id INTEGER, uuid TEXT NOT NULL, "
-            "payment_type_id INTEGER NOT NULL, receipt_uuid TEXT NOT NULL, amount INTEGER, system_uuid TEXT, "
-            "created_by INTEGER, created_at INTEGER, updated_at INTEGER, deleted_at INTEGER, "
-            "UNIQUE(\"uuid\" ASC) ON CONFLICT REPLACE)"),
-        QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS receipt_fiscal (id INTEGER, uuid TEXT, receipt_uuid TEXT, type TEXT, "
-            "kkt_doc_number INTEGER, kkt_doc_sign TEXT, kkt_receipt_number INTEGER, kkt_total INTEGER, "
-            "kkt_shift_number INTEGER, created_at INTEGER, updated_at INTEGER, "
-            "UNIQUE(\"uuid\" ASC) ON CONFLICT REPLACE)"),
-    };
-}
-
-inline bool createTables(const QSqlDatabase &db)
-{
-    for (const QString &sql : createTablesSql()) {
-        QSqlQuery query(db);
-        if (!query.exec(sql))
-            return false;
-    }
-    return true;
 }
 
 // A sale receipt with every property given, built as a flow builds a new one.

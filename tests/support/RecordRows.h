@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantList>
 
 // Writes and reads records the way the entity repository and the query
 // objects do: one insert naming the record's columns with its row values bound.
@@ -15,6 +16,22 @@ inline bool exec(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery query(db);
     return query.exec(sql);
+}
+
+// One row of named column values, every value bound; for rows no record writes.
+inline bool insert(const QSqlDatabase &db, const QString &table, const QStringList &columns,
+                   const QVariantList &values)
+{
+    QStringList quoted;
+    for (const QString &column : columns)
+        quoted << QLatin1Char('`') + column + QLatin1Char('`');
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("INSERT INTO `%1` (%2) VALUES (%3)")
+                      .arg(table, quoted.join(QStringLiteral(", ")),
+                           QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    return query.exec();
 }
 
 template <typename Record>

@@ -2,8 +2,8 @@
 
 #include "core/Logger.h"
 #include "core/exceptions/AppException.h"
-#include "services/db/DBService.h"
 #include "support/DbTestSupport.h"
+#include "support/MigratedPointDatabase.h"
 #include "support/TestSupport.h"
 
 #include <QHash>
@@ -14,44 +14,22 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QUuid>
 #include <QVariant>
 #include <QVariantMap>
-
-#include <memory>
 
 // The point database with its real schema (the database service run on a
 // file in a temporary home) and the rows of the back office's reference
 // tables and of the documents that refer to them, for the model tests.
 namespace ReferenceFixtures {
 
-class ReferenceDb
+class ReferenceDb : public TestSupport::MigratedPointDatabase
 {
 public:
     ReferenceDb()
-        : m_home(DbTestSupport::temporaryDirTemplate())
     {
         // The models open a log scope per lookup; thousands of lines would only slow the tests.
         QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
-        DbTestSupport::useTemporaryHome(m_home);
-        m_service = std::make_unique<DBService>();
-        m_service->run();
-    }
-
-    ReferenceDb(const ReferenceDb &) = delete;
-    ReferenceDb &operator=(const ReferenceDb &) = delete;
-
-    bool isValid() const { return m_home.isValid() && m_service->connection().isOpen(); }
-    QSqlDatabase db() const { return m_service->connection(); }
-
-    bool exec(const QString &sql) const
-    {
-        QSqlQuery query(db());
-        if (query.exec(sql))
-            return true;
-        qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-        return false;
     }
 
     // One row; the NOT NULL columns the caller leaves out get a filler value.
@@ -226,10 +204,6 @@ public:
         };
         return values;
     }
-
-private:
-    QTemporaryDir m_home;
-    std::unique_ptr<DBService> m_service;
 };
 
 // The lines written through Logger::debugInfo, from any thread, while a capture is alive.

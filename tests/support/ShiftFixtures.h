@@ -6,50 +6,14 @@
 
 #include "support/TestSupport.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
-#include <QStringList>
 
-// Shifts, their cash amounts and cash transactions, and their tables as the
-// point database has them after every migration.
+// Shifts, their cash amounts and cash transactions, for the tests that store and read them.
 namespace ShiftFixtures {
 
 inline QString uuidOf(char kind, int n)
 {
     return TestSupport::fixtureUuid(kind, n);
-}
-
-inline QStringList createTablesSql()
-{
-    return {
-        QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS shift (id INTEGER, uuid TEXT PRIMARY KEY, parent_uuid TEXT, "
-            "type TEXT NOT NULL, number INTEGER NOT NULL, user_id INTEGER, is_fiscal INTEGER, closed_comment TEXT, "
-            "closed_amount INTEGER, created_by INTEGER, created_at INTEGER NOT NULL, created_comment TEXT, "
-            "created_amount INTEGER, updated_at INTEGER, closed_at INTEGER, "
-            "UNIQUE(\"uuid\" ASC) ON CONFLICT REPLACE)"),
-        QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS shift_amount (id INTEGER, uuid TEXT PRIMARY KEY, shift_uuid TEXT, "
-            "legal_entity_id INTEGER, type TEXT NOT NULL, amount INTEGER NOT NULL, created_at INTEGER NOT NULL, "
-            "updated_at INTEGER, deleted_at INTEGER, UNIQUE(\"uuid\" ASC) ON CONFLICT REPLACE)"),
-        QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS shift_transaction (id INTEGER, uuid TEXT PRIMARY KEY, "
-            "shift_uuid TEXT NOT NULL, type TEXT NOT NULL, finance_category_id INTEGER, is_fiscal INTEGER, "
-            "legal_entity_id INTEGER, amount INTEGER NOT NULL, comment TEXT, created_by INTEGER, "
-            "created_at INTEGER NOT NULL, updated_at INTEGER, deleted_at INTEGER, processed_at INTEGER, "
-            "payment_type_id INTEGER, UNIQUE(\"uuid\" ASC) ON CONFLICT REPLACE)"),
-    };
-}
-
-inline bool createTables(const QSqlDatabase &db)
-{
-    for (const QString &sql : createTablesSql()) {
-        QSqlQuery query(db);
-        if (!query.exec(sql))
-            return false;
-    }
-    return true;
 }
 
 // A closed personal shift with every property given.

@@ -1,34 +1,29 @@
 #pragma once
 
 #include "db/ThreadStorage.h"
+#include "support/MigratedPointDatabase.h"
+#include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QThread>
 
-#include <functional>
-#include <type_traits>
+#include <memory>
 
 namespace TestSupport {
 
-// A point database (and a log database) in a temporary folder, opened on the
-// GUI thread as the database service opens point.db and registered with the
-// per-thread connection store, so every thread reaches the same files.
+// The migrated point database and a log database beside it, both registered
+// with the per-thread connection store, for the tests of that store and of the
+// queries run through it. The GUI thread's connections are reached statically,
+// as the code under test reaches them.
 class TestDatabase
 {
 public:
     TestDatabase()
+        : m_point(std::make_unique<MigratedPointDatabase>())
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
-        db.setHostName(QStringLiteral("zentor"));
-        db.setDatabaseName(pointPath());
-        ThreadStorage::instance()->setDatabase(db);
-        db.open();
-
         QSqlDatabase log = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("logs_connection"));
         log.setDatabaseName(logPath());
         ThreadStorage::instance()->setLogDatabase(log);
@@ -39,17 +34,17 @@ public:
     {
         QSqlDatabase::database(QStringLiteral("logs_connection"), false).close();
         QSqlDatabase::removeDatabase(QStringLiteral("logs_connection"));
-        QSqlDatabase::database(QString::fromLatin1(QSqlDatabase::defaultConnection), false).close();
-        QSqlDatabase::removeDatabase(QString::fromLatin1(QSqlDatabase::defaultConnection));
+        m_point.reset();
     }
 
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
 
-    bool isValid() const { return m_dir.isValid() && db().isOpen(); }
-    QString pointPath() const { return m_dir.filePath(QStringLiteral("point.db")); }
-    QString logPath() const { return m_dir.filePath(QStringLiteral("logs.db")); }
-    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    bool isValid() const { return m_point->isValid() && logDb().isOpen(); }
+    QString pointPath() const { return m_point->service()->path(); }
+    QString logPath() const { return filePath(QStringLiteral("logs.db")); }
+    // A file beside the point database.
+    QString filePath(const QString &name) const { return QFileInfo(pointPath()).dir().filePath(name); }
 
     // The GUI thread's connection to the point database.
     static QSqlDatabase db() { return QSqlDatabase::database(); }
@@ -76,27 +71,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_dir;
+    std::unique_ptr<MigratedPointDatabase> m_point;
 };
-
-// Runs a function on a new thread of its own and answers its result once the thread has ended.
-template <typename F>
-auto onNewThread(F function) -> std::invoke_result_t<F>
-{
-    using R = std::invoke_result_t<F>;
-    if constexpr (std::is_void_v<R>) {
-        QThread *thread = QThread::create(std::move(function));
-        thread->start();
-        thread->wait();
-        delete thread;
-    } else {
-        R result{};
-        QThread *thread = QThread::create([&] { result = function(); });
-        thread->start();
-        thread->wait();
-        delete thread;
-        return result;
-    }
-}
 
 } // namespace TestSupport

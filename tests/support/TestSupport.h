@@ -5,6 +5,11 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
+
+#include <type_traits>
+#include <utility>
 
 namespace TestSupport {
 
@@ -21,6 +26,22 @@ bool waitFor(const QFuture<T> &future, int timeoutMs = 10000)
     return QTest::qWaitFor([&] { return future.isFinished(); }, timeoutMs);
 }
 
+// Waits, with the event loop running, until the global pool is idle and the
+// continuations its work posted to this thread have run. A Qt 6.4 continuation
+// whose context object is gone asserts in a build with Qt's debug checks, so a
+// test lets the work a service started come back before the service goes.
+inline bool settlePoolWork(int timeoutMs = 10000)
+{
+    const bool idle = QTest::qWaitFor(
+        [] {
+            QCoreApplication::processEvents();
+            return QThreadPool::globalInstance()->activeThreadCount() == 0;
+        },
+        timeoutMs);
+    QCoreApplication::processEvents();
+    return idle;
+}
+
 // A well-formed, readable uuid: the kind letter and the number fill it, so a
 // failing comparison shows which fixture row it is.
 inline QString fixtureUuid(char kind, int n)
@@ -29,6 +50,26 @@ inline QString fixtureUuid(char kind, int n)
         .arg(QLatin1Char(kind))
         .arg(n, 7, 10, QLatin1Char('0'))
         .arg(n, 12, 10, QLatin1Char('0'));
+}
+
+// Runs a function on a new thread of its own and answers its result once the thread has ended.
+template <typename F>
+auto onNewThread(F function) -> std::invoke_result_t<F>
+{
+    using R = std::invoke_result_t<F>;
+    if constexpr (std::is_void_v<R>) {
+        QThread *thread = QThread::create(std::move(function));
+        thread->start();
+        thread->wait();
+        delete thread;
+    } else {
+        R result{};
+        QThread *thread = QThread::create([&] { result = function(); });
+        thread->start();
+        thread->wait();
+        delete thread;
+        return result;
+    }
 }
 
 } // namespace TestSupport

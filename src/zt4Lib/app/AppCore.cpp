@@ -10,9 +10,15 @@
 #include <QThreadPool>
 
 #include <memory>
+#include <utility>
 
 AppCore::AppCore(QObject *parent)
-    : QObject(parent)
+    : AppCore([](IService *service) { service->run(); }, parent)
+{
+}
+
+AppCore::AppCore(ServiceRunner runService, QObject *parent)
+    : QObject(parent), m_runService(std::move(runService))
 {
     ZT_SCOPE("AppCore");
     m_api.bindEnvironment(&m_env);
@@ -28,7 +34,7 @@ AppCore::AppCore(QObject *parent)
     ILogService::instance = &m_logService;
 
     for (IService *service : firstWave())
-        service->run();
+        m_runService(service);
 
     connect(&m_env, &AppEnv::updateEnv, &m_envService, &ENVService::run);
     connect(&m_env, &AppEnv::updateEnvEntity, &m_envService, &ENVService::updateEnvEntities);
@@ -89,7 +95,7 @@ void AppCore::run()
 {
     ZT_SCOPE("run");
     for (IService *service : secondWave())
-        service->run();
+        m_runService(service);
 }
 
 void AppCore::pushDecimation(PushType type, const QString &text, bool force)

@@ -30,7 +30,11 @@ class AppCore : public QObject
 {
     Q_OBJECT
 public:
+    // Starts one service of a wave; the core's own calls run(), a test passes one that also records the call.
+    using ServiceRunner = std::function<void(IService *)>;
+
     explicit AppCore(QObject *parent = nullptr);
+    explicit AppCore(ServiceRunner runService, QObject *parent = nullptr);
     ~AppCore() override;
 
     const AppServices &services() const { return m_services; }
@@ -66,6 +70,7 @@ private Q_SLOTS:
 private:
     void relay(IService *service);
 
+    ServiceRunner m_runService;
     // Built in this order and destroyed in reverse; each later service takes its place here.
     AppEnv m_env;
     ZTAPI m_api;

@@ -1,5 +1,6 @@
 #include "app/AppCore.h"
 #include "support/DbTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -31,22 +32,30 @@ private Q_SLOTS:
         QVERIFY(query.exec(QStringLiteral("INSERT INTO config (key, value) VALUES ('domain', 'acme')")));
     }
 
+    // The services the core starts, seen as their run() calls happen: the log
+    // upload first, then the migrations, then the environment loading; after
+    // the first exchange the environment again, retention, ..., crash dumps.
+    // The query-object factory is never run.
     void environmentIsFilledWhileTheCoreIsBuilt()
     {
-        AppCore core;
+        QList<IService *> ran;
+        AppCore core([&ran](IService *service) {
+            ran << service;
+            service->run();
+        });
         QCOMPARE(core.env()->domain.value(), QStringLiteral("acme"));
         QVERIFY(!core.env()->terminalUuid.value().isEmpty());
 
         QVERIFY(core.services().envService);
         QVERIFY(core.services().logicService);
-        // Log upload first, then the migrations, then environment loading.
         const AppServices &s = core.services();
-        QCOMPARE(core.firstWave(), (QList<IService *>{static_cast<LogService *>(s.logService), s.dbService,
-                                                      s.envService}));
-        // After the first exchange: environment, retention, ..., crash dumps, in that order.
-        QCOMPARE(core.secondWave(),
-                 (QList<IService *>{s.envService, s.rotationDBService, s.crashDumpService}));
+        QCOMPARE(ran, (QList<IService *>{static_cast<LogService *>(s.logService), s.dbService, s.envService}));
         QVERIFY(!core.services().envService->isFirstLoad());
+
+        ran.clear();
+        QVERIFY(QMetaObject::invokeMethod(&core, "run"));
+        QCOMPARE(ran, (QList<IService *>{s.envService, s.rotationDBService, s.crashDumpService}));
+        QVERIFY(TestSupport::settlePoolWork());
     }
 
     void environmentSignalsReachTheService()

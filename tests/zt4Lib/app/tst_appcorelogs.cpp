@@ -2,6 +2,7 @@
 #include "core/Logger.h"
 
 #include "support/DbTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -25,13 +26,22 @@ private Q_SLOTS:
     void logServiceRunsFirstAndOwnsTheHooks()
     {
         {
-            AppCore core;
+            // The log service runs before any other, so the start-up's own lines are stored.
+            QList<IService *> ran;
+            AppCore core([&ran](IService *service) {
+                ran << service;
+                service->run();
+            });
             core.env()->isOnline.set(false);
             const AppServices &services = core.services();
             QVERIFY(services.logService);
             QVERIFY(services.crashDumpService);
-            QCOMPARE(core.firstWave().first(), static_cast<IService *>(static_cast<LogService *>(services.logService)));
-            QVERIFY(core.secondWave().contains(services.crashDumpService));
+            QVERIFY(!ran.isEmpty());
+            QCOMPARE(ran.first(), static_cast<IService *>(static_cast<LogService *>(services.logService)));
+            QVERIFY(!ran.contains(services.crashDumpService));
+            QVERIFY(QMetaObject::invokeMethod(&core, "run"));
+            QVERIFY(ran.contains(services.crashDumpService));
+            QVERIFY(TestSupport::settlePoolWork());
             QCOMPARE(ILogService::instance.load(), services.logService);
             QVERIFY(services.logService->hooksInstalled());
             QVERIFY(Logger::writeToDb == &ILogService::messageHandlerV2);

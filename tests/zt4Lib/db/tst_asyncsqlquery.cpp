@@ -85,7 +85,6 @@ private Q_SLOTS:
         QVERIFY(TestDatabase::exec(QStringLiteral("BEGIN EXCLUSIVE")));
         QFuture<QSqlQuery> future = AsyncSQLQuery::exec(QStringLiteral("SELECT count(*) + ? FROM item"), {42});
         QVERIFY(!future.isFinished());
-        QVERIFY(TestDatabase::exec(QStringLiteral("COMMIT")));
         QThread *ranOn = nullptr;
         bool poolHadConnection = false;
         QFuture<int> value = future.then([&](QSqlQuery query) {
@@ -93,6 +92,9 @@ private Q_SLOTS:
             poolHadConnection = ThreadStorage::instance()->hasDatabase();
             return query.next() ? query.value(0).toInt() : -1;
         });
+        // Released once the continuation is attached: attached to a finished
+        // future, it would run here on the GUI thread.
+        QVERIFY(TestDatabase::exec(QStringLiteral("COMMIT")));
         QVERIFY(TestSupport::waitFor(value));
         QCOMPARE(value.result(), 42);
         QVERIFY(ranOn && ranOn != gui);
@@ -191,10 +193,14 @@ private Q_SLOTS:
     void logExecUsesTheLogConnection()
     {
         QString guiPathConnection;
+        // Holding the log file keeps the pool's statement waiting until the
+        // continuation is attached, so that it runs on the pool thread.
+        QVERIFY(TestDatabase::exec(QStringLiteral("BEGIN EXCLUSIVE"), TestDatabase::logDb()));
         QFuture<void> fromGui = AsyncSQLQuery::logExec(QStringLiteral("INSERT INTO entry (text) VALUES (?)"), {"gui"})
                                     .then([&](QSqlQuery) {
                                         guiPathConnection = ThreadStorage::instance()->logDatabase().connectionName();
                                     });
+        QVERIFY(TestDatabase::exec(QStringLiteral("COMMIT"), TestDatabase::logDb()));
         QVERIFY(TestSupport::waitFor(fromGui));
         QVERIFY(guiPathConnection.startsWith(QLatin1String("log-")));
         QVERIFY(guiPathConnection != ThreadStorage::logConnectionName());

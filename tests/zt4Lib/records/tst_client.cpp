@@ -1,17 +1,16 @@
 #include "records/Client.h"
-#include "support/PointTables.h"
+#include "support/MigratedPointDatabase.h"
 #include "support/RecordRows.h"
 #include "support/TestSupport.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+#include <memory>
 
-const QString kConnection = QStringLiteral("tst_client");
+namespace {
 
 bool isSqlNull(const QVariant &value)
 {
@@ -53,13 +52,13 @@ class TestClient : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    std::unique_ptr<TestSupport::MigratedPointDatabase> m_db;
 
-    QSqlDatabase db() const { return QSqlDatabase::database(kConnection); }
+    QSqlDatabase db() const { return m_db->db(); }
 
     bool store(const Client &client)
     {
-        return PointTables::insert(db(), client.tableName(), client.columns(), client.toRow());
+        return RecordRows::insert(db(), client.tableName(), client.columns(), client.toRow());
     }
 
     Client read(const QString &uuid)
@@ -70,18 +69,13 @@ class TestClient : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        TestSupport::enterTestMode();
-        QVERIFY(m_dir.isValid());
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
-        database.setDatabaseName(m_dir.filePath(QStringLiteral("point.db")));
-        QVERIFY(database.open());
-        QVERIFY(PointTables::create(database, QStringLiteral("client")));
+        m_db = std::make_unique<TestSupport::MigratedPointDatabase>();
+        QVERIFY(m_db->isValid());
     }
 
     void cleanupTestCase()
     {
-        QSqlDatabase::database(kConnection).close();
-        QSqlDatabase::removeDatabase(kConnection);
+        m_db.reset();
     }
 
     void defaultClient()

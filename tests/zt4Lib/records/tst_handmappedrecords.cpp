@@ -1,6 +1,7 @@
 #include "records/ReceiptFiscal.h"
 #include "records/ShiftAmount.h"
 #include "records/ShiftTransaction.h"
+#include "support/MigratedPointDatabase.h"
 #include "support/ReceiptFixtures.h"
 #include "support/RecordRows.h"
 #include "support/ShiftFixtures.h"
@@ -10,15 +11,12 @@
 #include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <limits>
 #include <memory>
 
 namespace {
-
-const QString kConnection = QStringLiteral("tst_handmappedrecords");
 
 bool isSqlNull(const QVariant &value)
 {
@@ -56,9 +54,9 @@ class TestHandMappedRecords : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    std::unique_ptr<TestSupport::MigratedPointDatabase> m_db;
 
-    QSqlDatabase db() const { return QSqlDatabase::database(kConnection); }
+    QSqlDatabase db() const { return m_db->db(); }
 
     std::unique_ptr<SyncEntity> readBack(const QString &table, const QString &uuid)
     {
@@ -70,19 +68,13 @@ class TestHandMappedRecords : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        TestSupport::enterTestMode();
-        QVERIFY(m_dir.isValid());
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
-        database.setDatabaseName(m_dir.filePath(QStringLiteral("point.db")));
-        QVERIFY(database.open());
-        QVERIFY(ShiftFixtures::createTables(database));
-        QVERIFY(ReceiptFixtures::createTables(database));
+        m_db = std::make_unique<TestSupport::MigratedPointDatabase>();
+        QVERIFY(m_db->isValid());
     }
 
     void cleanupTestCase()
     {
-        QSqlDatabase::database(kConnection).close();
-        QSqlDatabase::removeDatabase(kConnection);
+        m_db.reset();
     }
 
     // Each field's row and JSON rule, seen on a default record.

@@ -1,21 +1,18 @@
 #include "records/Keg.h"
 #include "records/KegAction.h"
 #include "records/Tap.h"
-#include "support/PointTables.h"
+#include "support/MigratedPointDatabase.h"
 #include "support/RecordRows.h"
 #include "support/TestSupport.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 namespace {
-
-const QString kConnection = QStringLiteral("tst_keg");
 
 bool isSqlNull(const QVariant &value)
 {
@@ -95,13 +92,13 @@ class TestKeg : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    std::unique_ptr<TestSupport::MigratedPointDatabase> m_db;
 
-    QSqlDatabase db() const { return QSqlDatabase::database(kConnection); }
+    QSqlDatabase db() const { return m_db->db(); }
 
     bool store(const SyncEntity &record)
     {
-        return PointTables::insert(db(), record.tableName(), record.columns(), record.toRow());
+        return RecordRows::insert(db(), record.tableName(), record.columns(), record.toRow());
     }
 
     // Reads the table's row of the record's key into a fresh record of its type.
@@ -115,19 +112,13 @@ class TestKeg : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        TestSupport::enterTestMode();
-        QVERIFY(m_dir.isValid());
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
-        database.setDatabaseName(m_dir.filePath(QStringLiteral("point.db")));
-        QVERIFY(database.open());
-        for (const char *table : {"tap", "keg", "keg_action"})
-            QVERIFY(PointTables::create(database, QString::fromLatin1(table)));
+        m_db = std::make_unique<TestSupport::MigratedPointDatabase>();
+        QVERIFY(m_db->isValid());
     }
 
     void cleanupTestCase()
     {
-        QSqlDatabase::database(kConnection).close();
-        QSqlDatabase::removeDatabase(kConnection);
+        m_db.reset();
     }
 
     void namesAndColumns()

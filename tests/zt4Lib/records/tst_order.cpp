@@ -1,16 +1,16 @@
 #include "records/Order.h"
+#include "support/MigratedPointDatabase.h"
 #include "support/OrderFixtures.h"
 #include "support/TestSupport.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+#include <memory>
 
-const QString kConnection = QStringLiteral("tst_order");
+namespace {
 
 bool isSqlNull(const QVariant &value)
 {
@@ -23,9 +23,9 @@ class TestOrder : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    std::unique_ptr<TestSupport::MigratedPointDatabase> m_db;
 
-    QSqlDatabase db() const { return QSqlDatabase::database(kConnection); }
+    QSqlDatabase db() const { return m_db->db(); }
 
     // Stores the record's row with its values bound, as the repository does.
     bool store(const Order &order)
@@ -42,18 +42,13 @@ class TestOrder : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        TestSupport::enterTestMode();
-        QVERIFY(m_dir.isValid());
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
-        database.setDatabaseName(m_dir.filePath(QStringLiteral("point.db")));
-        QVERIFY(database.open());
-        QVERIFY(OrderFixtures::createTable(database));
+        m_db = std::make_unique<TestSupport::MigratedPointDatabase>();
+        QVERIFY(m_db->isValid());
     }
 
     void cleanupTestCase()
     {
-        QSqlDatabase::database(kConnection).close();
-        QSqlDatabase::removeDatabase(kConnection);
+        m_db.reset();
     }
 
     void defaultOrder()

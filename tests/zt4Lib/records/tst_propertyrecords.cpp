@@ -5,6 +5,7 @@
 #include "records/ReceiptPayment.h"
 #include "records/Shift.h"
 #include "support/MenuFixtures.h"
+#include "support/MigratedPointDatabase.h"
 #include "support/ReceiptFixtures.h"
 #include "support/RecordRows.h"
 #include "support/ShiftFixtures.h"
@@ -16,7 +17,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -26,8 +26,6 @@ using Change = std::function<void(SyncEntityV2 &)>;
 Q_DECLARE_METATYPE(Change)
 
 namespace {
-
-const QString kConnection = QStringLiteral("tst_propertyrecords");
 
 bool isSqlNull(const QVariant &value)
 {
@@ -88,9 +86,9 @@ class TestPropertyRecords : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    std::unique_ptr<TestSupport::MigratedPointDatabase> m_db;
 
-    QSqlDatabase db() const { return QSqlDatabase::database(kConnection); }
+    QSqlDatabase db() const { return m_db->db(); }
 
     std::unique_ptr<SyncEntityV2> readBack(const QString &table, const QString &uuid)
     {
@@ -102,20 +100,13 @@ class TestPropertyRecords : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        TestSupport::enterTestMode();
-        QVERIFY(m_dir.isValid());
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
-        database.setDatabaseName(m_dir.filePath(QStringLiteral("point.db")));
-        QVERIFY(database.open());
-        QVERIFY(ReceiptFixtures::createTables(database));
-        QVERIFY(ShiftFixtures::createTables(database));
-        QVERIFY(MenuFixtures::createTable(database));
+        m_db = std::make_unique<TestSupport::MigratedPointDatabase>();
+        QVERIFY(m_db->isValid());
     }
 
     void cleanupTestCase()
     {
-        QSqlDatabase::database(kConnection).close();
-        QSqlDatabase::removeDatabase(kConnection);
+        m_db.reset();
     }
 
     // Column lists, and which columns a default record leaves NULL.

@@ -15,19 +15,19 @@
 #include "records/RecipeChange.h"
 #include "records/RecipeChangeTo.h"
 #include "records/Table.h"
-#include "support/PointTables.h"
+#include "support/MigratedPointDatabase.h"
+#include "support/RecordRows.h"
 #include "support/TestSupport.h"
 
 #include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+#include <memory>
 
-const QString kConnection = QStringLiteral("tst_referencerecords");
+namespace {
 
 #define FIELD(name) {QStringLiteral(#name), QVariant::fromValue(r.name)}
 
@@ -231,9 +231,9 @@ class TestReferenceRecords : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    std::unique_ptr<TestSupport::MigratedPointDatabase> m_db;
 
-    QSqlDatabase db() const { return QSqlDatabase::database(kConnection); }
+    QSqlDatabase db() const { return m_db->db(); }
 
     void addColumns()
     {
@@ -252,7 +252,7 @@ class TestReferenceRecords : public QObject
         QFETCH(bool, valid);
         QSqlQuery clear(db());
         QVERIFY(clear.exec(QStringLiteral("DELETE FROM `%1`").arg(table)));
-        QVERIFY2(PointTables::insert(db(), table, row.keys(), row.values()), qPrintable(db().lastError().text()));
+        QVERIFY2(RecordRows::insert(db(), table, row.keys(), row.values()), qPrintable(db().lastError().text()));
         QSqlQuery query(db());
         QVERIFY(query.exec(QStringLiteral("SELECT * FROM `%1`").arg(table)));
         QVERIFY(query.next());
@@ -271,19 +271,13 @@ class TestReferenceRecords : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        TestSupport::enterTestMode();
-        QVERIFY(m_dir.isValid());
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
-        database.setDatabaseName(m_dir.filePath(QStringLiteral("point.db")));
-        QVERIFY(database.open());
-        for (const QString &table : kTables)
-            QVERIFY2(PointTables::create(database, table), qPrintable(table));
+        m_db = std::make_unique<TestSupport::MigratedPointDatabase>();
+        QVERIFY(m_db->isValid());
     }
 
     void cleanupTestCase()
     {
-        QSqlDatabase::database(kConnection).close();
-        QSqlDatabase::removeDatabase(kConnection);
+        m_db.reset();
     }
 
     // A default record is empty and invalid; so is one read from a row that
@@ -493,7 +487,7 @@ private Q_SLOTS:
     {
         QSqlQuery clear(db());
         QVERIFY(clear.exec(QStringLiteral("DELETE FROM promo_image")));
-        QVERIFY(PointTables::insert(db(), QStringLiteral("promo_image"),
+        QVERIFY(RecordRows::insert(db(), QStringLiteral("promo_image"),
                                     {"uuid", "name", "image", "is_queue", "start_at", "schedule", "timeout",
                                      "created_by", "updated_at"},
                                     {"p-9", "Осень", "autumn.png", 0, "2024-09-01T08:00:00", "{\"days\":[6,7]}", 20,

@@ -1,19 +1,15 @@
 #include "records/Sync.h"
-#include "support/PointTables.h"
+#include "support/MigratedPointDatabase.h"
+#include "support/RecordRows.h"
 #include "support/TestSupport.h"
 
 #include <QJsonArray>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-const QString kConnection = QStringLiteral("tst_sync");
-
-} // namespace
+#include <memory>
 
 Q_DECLARE_METATYPE(Sync::Table)
 
@@ -21,13 +17,13 @@ class TestSync : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    std::unique_ptr<TestSupport::MigratedPointDatabase> m_db;
 
-    QSqlDatabase db() const { return QSqlDatabase::database(kConnection); }
+    QSqlDatabase db() const { return m_db->db(); }
 
     bool store(const Sync &row, Sync::Table table)
     {
-        return PointTables::insert(db(), Sync::tableName(table), Sync::columns(table), row.toRow(table));
+        return RecordRows::insert(db(), Sync::tableName(table), Sync::columns(table), row.toRow(table));
     }
 
     Sync read(Sync::Table table, const QString &uuid)
@@ -44,19 +40,13 @@ class TestSync : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        TestSupport::enterTestMode();
-        QVERIFY(m_dir.isValid());
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
-        database.setDatabaseName(m_dir.filePath(QStringLiteral("point.db")));
-        QVERIFY(database.open());
-        QVERIFY(PointTables::create(database, QStringLiteral("sync")));
-        QVERIFY(PointTables::create(database, QStringLiteral("mqtt_sync")));
+        m_db = std::make_unique<TestSupport::MigratedPointDatabase>();
+        QVERIFY(m_db->isValid());
     }
 
     void cleanupTestCase()
     {
-        QSqlDatabase::database(kConnection).close();
-        QSqlDatabase::removeDatabase(kConnection);
+        m_db.reset();
     }
 
     void defaultRowAndColumns()

@@ -1,27 +1,23 @@
 #include "records/PinDigest.h"
 #include "records/User.h"
-#include "support/PointTables.h"
+#include "support/MigratedPointDatabase.h"
+#include "support/RecordRows.h"
 #include "support/TestSupport.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-const QString kConnection = QStringLiteral("tst_user");
-
-} // namespace
+#include <memory>
 
 class TestUser : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    std::unique_ptr<TestSupport::MigratedPointDatabase> m_db;
 
-    QSqlDatabase db() const { return QSqlDatabase::database(kConnection); }
+    QSqlDatabase db() const { return m_db->db(); }
 
     User readId(const QVariant &id)
     {
@@ -37,18 +33,13 @@ class TestUser : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        TestSupport::enterTestMode();
-        QVERIFY(m_dir.isValid());
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
-        database.setDatabaseName(m_dir.filePath(QStringLiteral("point.db")));
-        QVERIFY(database.open());
-        QVERIFY(PointTables::create(database, QStringLiteral("user_general")));
+        m_db = std::make_unique<TestSupport::MigratedPointDatabase>();
+        QVERIFY(m_db->isValid());
     }
 
     void cleanupTestCase()
     {
-        QSqlDatabase::database(kConnection).close();
-        QSqlDatabase::removeDatabase(kConnection);
+        m_db.reset();
     }
 
     void defaultUser()
@@ -64,7 +55,7 @@ private Q_SLOTS:
     void fullRow()
     {
         const QString stored = PinDigest::digest(QStringLiteral("0042"));
-        QVERIFY(PointTables::insert(
+        QVERIFY(RecordRows::insert(
             db(), QStringLiteral("user_general"),
             {"id", "firstname", "lastname", "patronymic", "pin", "role_description", "access", "email",
              "phone_number", "created_at", "updated_at", "deleted_at", "is_active", "inn", "tip_code"},
@@ -120,7 +111,7 @@ private Q_SLOTS:
         QFETCH(bool, active);
         QSqlQuery clear(db());
         QVERIFY(clear.exec(QStringLiteral("DELETE FROM user_general")));
-        QVERIFY2(PointTables::insert(db(), QStringLiteral("user_general"), columns, values),
+        QVERIFY2(RecordRows::insert(db(), QStringLiteral("user_general"), columns, values),
                  qPrintable(db().lastError().text()));
         const User user = readId(id);
         QCOMPARE(user.isValid(), valid);

@@ -115,7 +115,8 @@ private Q_SLOTS:
     {
         m_db = std::make_unique<TestDatabase>();
         QVERIFY(m_db->isValid());
-        QVERIFY(OrderFixtures::createTable(TestDatabase::db()));
+        // Orders go to the migrated `order` table; these three are shapes of
+        // the repository's own tests, not copies of the point's tables.
         QVERIFY(TestDatabase::exec(QStringLiteral(
             "CREATE TABLE note (uuid TEXT NOT NULL, text TEXT NOT NULL, amount INTEGER, extra TEXT DEFAULT 'default', "
             "UNIQUE(\"uuid\" ASC) ON CONFLICT REPLACE)")));

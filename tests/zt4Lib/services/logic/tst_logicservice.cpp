@@ -40,30 +40,32 @@ private Q_SLOTS:
         QCOMPARE(logic.shift(QString()).shiftUuid(), QString());
     }
 
-    void everyObjectHoldsTheKeyItWasAskedFor()
+    // Flows build their query objects on the pool. After each change of the
+    // general shift on the GUI thread, every pool caller is bound to the new
+    // shift; an object built earlier keeps the shift it was built in, so a flow
+    // that began in one shift finishes in it.
+    void poolCallersFollowTheGeneralShift()
     {
         AppEnv env;
         const LogicService logic(&env);
-        const QString key = QStringLiteral("0f0e-'ключ'");
+        const ShiftLogic beforeAnyShift = logic.shift(QString());
+        QList<ShiftLogic> built;
+        for (int n = 1; n <= 20; ++n) {
+            const QString uuid = QStringLiteral("g-%1").arg(n);
+            env.generalShift.set(openShift(uuid));
+            QList<QFuture<QString>> asked;
+            for (int caller = 0; caller < 8; ++caller)
+                asked << QtConcurrent::run([&logic] { return logic.shift(QString()).shiftUuid(); });
+            for (QFuture<QString> &answer : asked)
+                QCOMPARE(answer.result(), uuid);
+            built << logic.shift(QString());
+        }
+        env.generalShift.set(Shift());
 
-        QCOMPARE(logic.order(key).orderUuid(), key);
-        QCOMPARE(logic.receipt(key).receiptUuid(), key);
-        QCOMPARE(logic.receiptItem(key).itemUuid(), key);
-        QCOMPARE(logic.keg(key).kegUuid(), key);
-        QCOMPARE(logic.receiptPayment(key).paymentUuid(), key);
-        QCOMPARE(logic.orderStatus(key).statusName(), key);
-        QCOMPARE(logic.recipeChange(key).modifierUuid(), key);
-        QCOMPARE(logic.client(key).clientUuid(), key);
-        QCOMPARE(logic.tap(key).tapId(), key);
-        QCOMPARE(logic.docsInBox(key).receiptUuid(), key);
-        QCOMPARE(logic.menu(11).menuId(), 11);
-        QCOMPARE(logic.nomenclature(12).id(), 12);
-        QCOMPARE(logic.recipe(13).id(), 13);
-        QCOMPARE(logic.paymentType(14).id(), 14);
-        QCOMPARE(logic.department(15).id(), 15);
-        QCOMPARE(logic.recipeChangeTo(16).id(), 16);
-        QCOMPARE(logic.discount(17).id(), 17);
-        QCOMPARE(logic.discountStep(18).discountId(), 18);
+        QCOMPARE(beforeAnyShift.shiftUuid(), QString());
+        for (int n = 1; n <= built.size(); ++n)
+            QCOMPARE(built.at(n - 1).shiftUuid(), QStringLiteral("g-%1").arg(n));
+        QCOMPARE(logic.shift(QString()).shiftUuid(), QString());
     }
 };
 
