@@ -2,10 +2,15 @@
 
 #include "env/PrivateEnvVariable.h"
 
+#include <atomic>
+#include <mutex>
+
 // A value that anyone may set until lock() freezes it for the rest of the
 // process (the domain login locks the account, host and terminal id). While
 // unlocked every set() is announced, even with the same value. Call set() on
 // the variable's own thread (the GUI thread); see PrivateEnvVariable.
+// value() and isLocked() may be called from any thread; value() answers a
+// copy taken under the variable's lock.
 template <typename T>
 class LockEnvVariable : public PrivateEnvVariable
 {
@@ -15,15 +20,23 @@ public:
     {
     }
 
-    const T &value() const { return m_value; }
-    bool isLocked() const { return m_locked; }
+    T value() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_value;
+    }
+
+    bool isLocked() const { return m_locked.load(); }
 
     virtual void set(const T &value)
     {
         checkWriterThread("set");
-        if (m_locked)
-            return;
-        m_value = value;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_locked.load())
+                return;
+            m_value = value;
+        }
         Q_EMIT changed();
     }
 
@@ -31,10 +44,12 @@ public:
     void lock()
     {
         checkWriterThread("lock");
-        m_locked = true;
+        std::lock_guard lock(m_mutex);
+        m_locked.store(true);
     }
 
 private:
+    mutable std::mutex m_mutex;
     T m_value;
-    bool m_locked = false;
+    std::atomic<bool> m_locked{false};
 };
