@@ -2,7 +2,8 @@
 
 #include "env/PrivateEnvVariable.h"
 
-// A value fixed at construction; changed() is never emitted.
+// A value fixed at construction; changed() is never emitted. Nothing ever
+// writes it, so value() is safe from any thread without a lock.
 template <typename T>
 class ConstEnvVariable : public PrivateEnvVariable
 {

@@ -2,28 +2,48 @@
 
 #include "env/PrivateEnvVariable.h"
 
+#include <atomic>
+#include <memory>
+#include <mutex>
+
 // A value that anyone may set until lock() freezes it for the rest of the
 // process (the domain login locks the account, host and terminal id). While
 // unlocked every set() is announced, even with the same value. Call set() on
 // the variable's own thread (the GUI thread); see PrivateEnvVariable.
+// value() and isLocked() may be called from any thread; like EnvVariable, a
+// stored value is swapped, never changed in place.
 template <typename T>
 class LockEnvVariable : public PrivateEnvVariable
 {
 public:
     explicit LockEnvVariable(const T &value = T{})
-        : m_value(value)
+        : m_value(std::make_shared<const T>(value))
     {
     }
 
-    const T &value() const { return m_value; }
-    bool isLocked() const { return m_locked; }
+    T value() const
+    {
+        std::shared_ptr<const T> current;
+        {
+            std::lock_guard lock(m_mutex);
+            current = m_value;
+        }
+        return *current;
+    }
+
+    bool isLocked() const { return m_locked.load(); }
 
     virtual void set(const T &value)
     {
         checkWriterThread("set");
-        if (m_locked)
-            return;
-        m_value = value;
+        std::shared_ptr<const T> next = std::make_shared<const T>(value);
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_locked.load())
+                return;
+            m_value.swap(next);
+        }
+        next.reset();
         Q_EMIT changed();
     }
 
@@ -31,10 +51,12 @@ public:
     void lock()
     {
         checkWriterThread("lock");
-        m_locked = true;
+        std::lock_guard lock(m_mutex);
+        m_locked.store(true);
     }
 
 private:
-    T m_value;
-    bool m_locked = false;
+    mutable std::mutex m_mutex;
+    std::shared_ptr<const T> m_value;
+    std::atomic<bool> m_locked{false};
 };

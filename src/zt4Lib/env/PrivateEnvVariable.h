@@ -8,7 +8,8 @@
 //
 // Variables are meant to be written on the thread they live on (the GUI
 // thread); writers on pool threads hand the value over first. A debug build
-// logs a warning when a write comes from another thread.
+// logs a warning when a write comes from another thread. Reads are safe from
+// any thread.
 class PrivateEnvVariable : public QObject
 {
     Q_OBJECT

@@ -45,7 +45,7 @@ SyncModel::SyncModel(EnvVariable<User> *user, QObject *parent)
 
 int SyncModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_count;
+    return parent.isValid() ? 0 : m_count.value();
 }
 
 QVariant SyncModel::data(const QModelIndex &index, int role) const
@@ -95,20 +95,32 @@ VoidFuture SyncModel::queue(const QString &entityUuid, const QString &table, con
     row.updated_at = QDateTime::currentSecsSinceEpoch();
 
     static const QString statement = insertStatement();
-    VoidFuture written = AsyncSQLQuery::exec(statement, row.toRow(Sync::Table::Sync)).then([this](const QSqlQuery &) {
-        addToCount(1);
+    const QVariantList values = row.toRow(Sync::Table::Sync);
+    const std::shared_ptr<CountGate> gate = m_gate;
+    QFuture<quint64> stamped = AsyncSQLQuery::offGuiThread([gate, values] {
+        std::shared_lock lock(gate->mutex);
+        AsyncSQLQuery::execHere(statement, values);
+        return ++gate->writes;
+    });
+    // The answer finishes with the write; the count follows on the GUI thread.
+    VoidFuture written = stamped.then([this](quint64 stamp) {
+        QMetaObject::invokeMethod(this, [this, stamp] { addWrite(stamp); });
     });
     return AsyncSQLQuery::logAndPass(written, ZT_FILE, "queue", __LINE__);
 }
 
-void SyncModel::addToCount(int added)
+void SyncModel::addWrite(quint64 stamp)
 {
-    // The write may finish on a pool thread; the count belongs to the GUI thread.
-    QMetaObject::invokeMethod(this, [this, added] {
-        beginResetModel();
-        m_count += added;
-        endResetModel();
-    });
+    beginResetModel();
+    m_count.addWrite(stamp);
+    endResetModel();
+}
+
+void SyncModel::applyRecount(const Recount &recount)
+{
+    beginResetModel();
+    m_count.applyRecount(recount.serial, recount.seenWrites, recount.counted);
+    endResetModel();
 }
 
 VoidFuture SyncModel::update(const QString &uuid)
@@ -117,16 +129,20 @@ VoidFuture SyncModel::update(const QString &uuid)
     ZT_SCOPE("update");
     if (m_readOnly)
         return QtFuture::makeReadyFuture();
-    QFuture<int> count = AsyncSQLQuery::read(kCount, {0, 0}, [](QSqlQuery &query) {
-        return query.next() ? query.value(0).toInt() : 0;
+    const std::shared_ptr<CountGate> gate = m_gate;
+    QFuture<Recount> counted = AsyncSQLQuery::offGuiThread([gate] {
+        std::unique_lock lock(gate->mutex);
+        QSqlQuery query = AsyncSQLQuery::execHere(kCount, {0, 0});
+        Recount recount;
+        recount.counted = query.next() ? query.value(0).toInt() : 0;
+        recount.seenWrites = gate->writes.load();
+        recount.serial = ++gate->recounts;
+        return recount;
     });
-    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::applyOnGuiThread(this, count,
-                                                                     [](SyncModel *model, int counted) {
-                                                                         model->beginResetModel();
-                                                                         model->m_count = counted;
-                                                                         model->endResetModel();
-                                                                     }),
-                                     ZT_FILE, "update", __LINE__);
+    return AsyncSQLQuery::logAndPass(
+        AsyncSQLQuery::applyOnGuiThread(this, counted,
+                                        [](SyncModel *model, const Recount &recount) { model->applyRecount(recount); }),
+        ZT_FILE, "update", __LINE__);
 }
 
 VoidFuture SyncModel::removeOldEntity(int day)

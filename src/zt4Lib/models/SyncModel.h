@@ -2,12 +2,15 @@
 
 #include "core/Futures.h"
 #include "env/EnvVariable.h"
+#include "models/UnsentChangeCount.h"
 #include "records/Sync.h"
 #include "records/User.h"
 
 #include <QAbstractListModel>
 
 #include <atomic>
+#include <memory>
+#include <shared_mutex>
 
 class SyncEntity;
 class SyncEntityV2;
@@ -47,12 +50,32 @@ public Q_SLOTS:
     VoidFuture removeOldEntity(int day = 0);
 
 private:
+    // Shared with the pool work, which may outlive the model. A write holds
+    // the gate shared from its insert to its stamp; a recount holds it alone
+    // around its select and its reading of the stamps, so each write is
+    // either wholly before a recount (seen, stamp within) or wholly after.
+    struct CountGate
+    {
+        std::shared_mutex mutex;
+        std::atomic<quint64> writes{0};
+        quint64 recounts = 0;
+    };
+    struct Recount
+    {
+        quint64 serial = 0;
+        quint64 seenWrites = 0;
+        int counted = 0;
+    };
+
     VoidFuture queue(const QString &entityUuid, const QString &table, const QJsonObject &body);
-    void addToCount(int added);
+    void addWrite(quint64 stamp);
+    void applyRecount(const Recount &recount);
 
     EnvVariable<User> *m_user;
     // A copy of the user's id, kept on the GUI thread, for writers on pool threads.
     std::atomic<quint64> m_userId{0};
     std::atomic<bool> m_readOnly{false};
-    int m_count = 0;
+    std::shared_ptr<CountGate> m_gate = std::make_shared<CountGate>();
+    // GUI thread only.
+    UnsentChangeCount m_count;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/orderScreenApp/OrderScreenAppDevice.h"
+
 #include <QFuture>
 #include <QList>
 #include <QObject>
@@ -35,7 +37,7 @@ public:
     static inline const QString acquiringTable = QStringLiteral("acquiring");
     static inline const QString scannerTable = QStringLiteral("scanner");
     static inline const QString scaleTable = QStringLiteral("scale");
-    static inline const QString orderScreenAppTable = QStringLiteral("order_screen_app");
+    static inline const QString &orderScreenAppTable = OrderScreenAppDevice::staticTableName;
 
     // The device tables, the only tables these operations touch.
     static const QStringList &tables();

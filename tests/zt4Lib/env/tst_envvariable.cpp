@@ -7,12 +7,17 @@
 #include "env/configs/MqttConfig.h"
 #include "env/configs/PointConfig.h"
 #include "env/configs/TermianlConfig.h"
+#include "records/Order.h"
+#include "records/Shift.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
 
 namespace {
 
@@ -76,6 +81,52 @@ struct KeyedRecord
 bool envEqual(const KeyedRecord &a, const KeyedRecord &b)
 {
     return a.uuid == b.uuid && a.updated_at == b.updated_at;
+}
+
+// The GUI thread sets `writes` values one after another while readers on
+// pool threads copy the variable without pause. Every copy must be one whole
+// value that was set: check() knows each value by its number.
+template <typename Variable, typename Make, typename Check>
+void readWhileWriting(Variable &variable, int writes, Make make, Check check)
+{
+    constexpr int kReaders = 4;
+    std::atomic<int> running{0};
+    std::atomic<bool> done{false};
+    std::atomic<long> reads{0};
+    std::atomic<long> broken{0};
+    {
+        // A pool of its own: fresh threads, ended by its destructor.
+        QThreadPool readers;
+        readers.setMaxThreadCount(kReaders);
+        for (int r = 0; r < kReaders; ++r) {
+            readers.start([&] {
+                running.fetch_add(1);
+                while (!done.load()) {
+                    const auto copy = variable.value();
+                    if (!check(copy))
+                        broken.fetch_add(1);
+                    reads.fetch_add(1);
+                }
+            });
+        }
+        while (running.load() < kReaders)
+            QThread::yieldCurrentThread();
+        for (int i = 1; i <= writes; ++i)
+            variable.set(make(i));
+        done.store(true);
+        QVERIFY(readers.waitForDone(60000));
+    }
+    QVERIFY(reads.load() > 0);
+    QCOMPARE(broken.load(), 0L);
+    QVERIFY(check(variable.value()));
+}
+
+// The number a value was made from, or -1 when the value is not whole.
+int textNumber(const QString &text, const QString &prefix)
+{
+    bool ok = false;
+    const int n = text.startsWith(prefix) ? text.mid(prefix.size()).toInt(&ok) : -1;
+    return ok ? n : -1;
 }
 
 template <typename V>
@@ -191,6 +242,81 @@ private Q_SLOTS:
         order.set(KeyedRecord{QStringLiteral("u1"), 11, QStringLiteral("third")});
         QCOMPARE(spy.count(), 2);
         QCOMPARE(order.value().comment, QStringLiteral("third"));
+    }
+
+    // Pool threads read the environment while the GUI thread replaces its values.
+    void readsFromPoolThreadsWhileTheGuiThreadWrites_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("text") << "QString";
+        QTest::newRow("lockable text") << "LockEnvVariable";
+        QTest::newRow("shift") << "Shift";
+        QTest::newRow("order") << "Order";
+        QTest::newRow("config record") << "CommonConfig";
+    }
+    void readsFromPoolThreadsWhileTheGuiThreadWrites()
+    {
+        QFETCH(QString, type);
+        constexpr int kWrites = 5000;
+        const auto inRange = [](int n) { return n >= 0 && n <= kWrites; };
+
+        if (type == QLatin1String("QString") || type == QLatin1String("LockEnvVariable")) {
+            const QString prefix = QStringLiteral("значение-");
+            const auto make = [&prefix](int i) { return prefix + QString::number(i); };
+            const auto check = [&](const QString &text) { return inRange(textNumber(text, prefix)); };
+            if (type == QLatin1String("QString")) {
+                EnvVariable<QString> variable(make(0));
+                readWhileWriting(variable, kWrites, make, check);
+            } else {
+                LockEnvVariable<QString> variable(make(0));
+                readWhileWriting(variable, kWrites, make, check);
+            }
+        } else if (type == QLatin1String("Shift")) {
+            const auto make = [](int i) {
+                Shift shift;
+                shift.uuid = QStringLiteral("shift-%1").arg(i);
+                shift.updated_at = i;
+                shift.created_comment = QStringLiteral("открыта %1").arg(i);
+                return shift;
+            };
+            EnvVariable<Shift> variable(make(0));
+            readWhileWriting(variable, kWrites, make, [&](const Shift &shift) {
+                const int n = textNumber(shift.uuid, QStringLiteral("shift-"));
+                return inRange(n) && shift.updated_at == n
+                    && shift.created_comment == QStringLiteral("открыта %1").arg(n);
+            });
+        } else if (type == QLatin1String("Order")) {
+            const auto make = [](int i) {
+                Order order;
+                order.uuid = QStringLiteral("order-%1").arg(i);
+                order.updated_at = i;
+                order.number = i;
+                order.shift_uuid = QStringLiteral("shift-%1").arg(i);
+                return order;
+            };
+            EnvVariable<Order> variable(make(0));
+            readWhileWriting(variable, kWrites, make, [&](const Order &order) {
+                const int n = textNumber(order.uuid, QStringLiteral("order-"));
+                return inRange(n) && order.updated_at == n && order.number == n
+                    && order.shift_uuid == QStringLiteral("shift-%1").arg(n);
+            });
+        } else if (type == QLatin1String("CommonConfig")) {
+            const auto make = [](int i) {
+                CommonConfig config;
+                config.client_id = i;
+                config.currency_symbol = QStringLiteral("₽%1").arg(i);
+                config.partner_name = QStringLiteral("partner %1").arg(i);
+                return config;
+            };
+            EnvVariable<CommonConfig> variable(make(0));
+            readWhileWriting(variable, kWrites, make, [&](const CommonConfig &config) {
+                const int n = config.client_id;
+                return inRange(n) && config.currency_symbol == QStringLiteral("₽%1").arg(n)
+                    && config.partner_name == QStringLiteral("partner %1").arg(n);
+            });
+        } else {
+            QFAIL("unknown type");
+        }
     }
 
     void initialValues()

@@ -1,6 +1,7 @@
 #include "core/exceptions/DBException.h"
 #include "env/EnvVariable.h"
 #include "models/SyncModel.h"
+#include "models/UnsentChangeCount.h"
 #include "records/Shift.h"
 #include "records/ShiftAmount.h"
 #include "support/MigratedPointDatabase.h"
@@ -11,8 +12,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
 #include <memory>
 
 using TestSupport::MigratedPointDatabase;
@@ -203,6 +206,91 @@ private Q_SLOTS:
         QVERIFY(!m_db->has(QStringLiteral("sync"), QStringLiteral("entity_uuid"), QStringLiteral("support")));
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM sync")), 5004);
         QVERIFY(m_db->has(QStringLiteral("mqtt_sync"), QStringLiteral("uuid"), QStringLiteral("m-sent")));
+    }
+
+    // Increments and recounts reach the GUI thread in any order. Events:
+    // "w<stamp>" a write's increment; "r<serial>:<seen writes>:<counted>" a recount.
+    void countKeepsEveryChangeOnce_data()
+    {
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("increment, then the recount that saw it") << QStringList{"w1", "r1:1:1"} << 1;
+        QTest::newRow("recount that saw a write, then its increment") << QStringList{"r1:1:1", "w1"} << 1;
+        QTest::newRow("increment, then a recount that ran before the write") << QStringList{"w1", "r1:0:0"} << 1;
+        QTest::newRow("recount that ran before the write, then its increment") << QStringList{"r1:0:0", "w1"} << 1;
+        QTest::newRow("an older recount arriving late is dropped") << QStringList{"w1", "w2", "r2:2:2", "r1:0:0"} << 2;
+        // The changes went to the back office meanwhile: the recount finds none.
+        QTest::newRow("recount after the changes were sent") << QStringList{"w1", "w2", "r1:2:0"} << 0;
+        QTest::newRow("writes on both sides of a recount, out of order")
+            << QStringList{"w3", "w1", "r1:2:2", "w2", "w4"} << 4;
+        QTest::newRow("two recounts between writes") << QStringList{"w2", "r1:1:1", "w1", "r2:2:2", "w3"} << 3;
+        QTest::newRow("a repeated increment counts once") << QStringList{"w1", "w1"} << 1;
+    }
+    void countKeepsEveryChangeOnce()
+    {
+        QFETCH(QStringList, events);
+        QFETCH(int, expected);
+        UnsentChangeCount count;
+        for (const QString &event : events) {
+            if (event.startsWith(QLatin1Char('w'))) {
+                count.addWrite(event.mid(1).toULongLong());
+            } else {
+                const QStringList parts = event.mid(1).split(QLatin1Char(':'));
+                count.applyRecount(parts.at(0).toULongLong(), parts.at(1).toULongLong(), parts.at(2).toInt());
+            }
+        }
+        QCOMPARE(count.value(), expected);
+    }
+
+    // Writers on the pool and recounts from the GUI thread at once: the count
+    // never shows more changes than the queue holds, and when all is done it
+    // matches the queue without a further recount.
+    void concurrentWritesAndRecountsCountEachChangeOnce()
+    {
+        EnvVariable<User> user(userWithId(3));
+        SyncModel model(&user);
+        constexpr int kWriters = 2;
+        constexpr int kWritesEach = 150;
+        std::atomic<int> failed{0};
+        QString overcount;
+        connect(&model, &QAbstractItemModel::modelReset, this, [&] {
+            // Rows are only added here, so the queue can only have grown since the count.
+            const qlonglong queued = m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM sync WHERE is_sync = 0"));
+            if (overcount.isEmpty() && model.rowCount() > queued)
+                overcount = QStringLiteral("%1 counted, %2 queued").arg(model.rowCount()).arg(queued);
+        });
+
+        QThreadPool writers;
+        writers.setMaxThreadCount(kWriters);
+        for (int w = 0; w < kWriters; ++w) {
+            writers.start([&, w] {
+                for (int i = 0; i < kWritesEach; ++i) {
+                    ShiftAmount record = amount(QStringLiteral("w%1-%2").arg(w).arg(i));
+                    // On a pool thread the write has run when insert answers.
+                    VoidFuture written = model.insert(&record);
+                    try {
+                        written.waitForFinished();
+                    } catch (...) {
+                        failed.fetch_add(1);
+                    }
+                }
+            });
+        }
+        QList<VoidFuture> recounts;
+        while (writers.activeThreadCount() > 0) {
+            recounts << model.update();
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(writers.waitForDone(60000));
+        for (const VoidFuture &recount : recounts)
+            QVERIFY(TestSupport::waitFor(recount));
+
+        QCOMPARE(failed.load(), 0);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM sync WHERE is_sync = 0")), kWriters * kWritesEach);
+        QTRY_COMPARE(model.rowCount(), kWriters * kWritesEach);
+        QTest::qWait(50);
+        QCOMPARE(model.rowCount(), kWriters * kWritesEach);
+        QVERIFY2(overcount.isEmpty(), qPrintable(overcount));
     }
 
     void aFailedWriteFailsTheAnswerAndLeavesTheCount()

@@ -5,6 +5,8 @@
 #include "records/ShiftAmount.h"
 #include "records/ShiftTransaction.h"
 #include "records/StatusWords.h"
+#include "repositories/DeviceRepo.h"
+#include "services/orderScreenApp/OrderScreenAppDevice.h"
 
 #include <QTest>
 
@@ -90,6 +92,10 @@ private Q_SLOTS:
         add("TasksName::UNKNOWN", TasksName::UNKNOWN, "unknown");
         add("ModeName::ONETHREAD", ModeName::ONETHREAD, "oneThread");
         add("ModeName::MANYTHREAD", ModeName::MANYTHREAD, "manyThread");
+
+        // A table name shared the same way; the device tables serve it under that name.
+        add("OrderScreenAppDevice::staticTableName", OrderScreenAppDevice::staticTableName, "order_screen_app");
+        add("DeviceRepo::orderScreenAppTable", DeviceRepo::orderScreenAppTable, "order_screen_app");
     }
     void spelling()
     {

@@ -19,10 +19,15 @@
 #include <zip.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <new>
+#include <pthread.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 std::atomic<bool> CrashDumpService::isFullDump{false};
@@ -34,7 +39,11 @@ namespace {
 constexpr size_t kPathCapacity = 4096;
 char dumpFolderBuffer[kPathCapacity] = {};
 std::atomic<long> utcOffsetSeconds{0};
-alignas(16) char alternateStack[128 * 1024];
+constexpr size_t kAlternateStackSize = 128 * 1024;
+alignas(16) char alternateStack[kAlternateStackSize];
+// Set once the handler is installed: from then on every new thread gets an
+// alternate stack of its own (the setting is per thread and not inherited).
+std::atomic<bool> threadStacksWanted{false};
 const int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 QMutex folderMutex;
@@ -199,6 +208,74 @@ void fatalSignalHandler(int signal, siginfo_t *info, void *)
     ::raise(signal);
 }
 
+// --- an alternate signal stack for every thread --------------------------
+//
+// A stack overflow leaves the handler no stack to run on unless the thread
+// has an alternate one. The pool threads are started inside Qt, so thread
+// creation itself is wrapped: the process's pthread_create (which Qt calls)
+// starts each thread through startWithAlternateStack.
+
+// Gives the calling thread an alternate stack; answers the mapping to release
+// when the thread ends, or nullptr when it had one already or none could be made.
+void *installThreadAlternateStack()
+{
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE))
+        return nullptr;
+    void *memory = mmap(nullptr, kAlternateStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK,
+                        -1, 0);
+    if (memory == MAP_FAILED)
+        return nullptr;
+    stack_t stack{};
+    stack.ss_sp = memory;
+    stack.ss_size = kAlternateStackSize;
+    if (sigaltstack(&stack, nullptr) != 0) {
+        munmap(memory, kAlternateStackSize);
+        return nullptr;
+    }
+    return memory;
+}
+
+// Also runs when the thread leaves through pthread_exit or cancellation.
+struct ThreadAlternateStack
+{
+    void *memory = installThreadAlternateStack();
+    ThreadAlternateStack() = default;
+    ThreadAlternateStack(const ThreadAlternateStack &) = delete;
+    ThreadAlternateStack &operator=(const ThreadAlternateStack &) = delete;
+    ~ThreadAlternateStack()
+    {
+        if (!memory)
+            return;
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+        munmap(memory, kAlternateStackSize);
+    }
+};
+
+struct ThreadStart
+{
+    void *(*routine)(void *);
+    void *argument;
+};
+
+void *startWithAlternateStack(void *raw)
+{
+    const ThreadStart start = *static_cast<ThreadStart *>(raw);
+    delete static_cast<ThreadStart *>(raw);
+    const ThreadAlternateStack stack;
+    return start.routine(start.argument);
+}
+
+using ThreadCreate = int (*)(pthread_t *, const pthread_attr_t *, void *(*)(void *), void *);
+
+ThreadCreate nextThreadCreate()
+{
+    static const ThreadCreate next = reinterpret_cast<ThreadCreate>(dlsym(RTLD_NEXT, "pthread_create"));
+    return next;
+}
+
 void refreshUtcOffset()
 {
     utcOffsetSeconds.store(QDateTime::currentDateTime().offsetFromUtc());
@@ -221,6 +298,25 @@ void storeFolder(const QString &folder)
 }
 
 } // namespace
+
+// Takes the place of the C library's thread creation for the whole process;
+// until the handler is installed it only passes the call on.
+int pthread_create(pthread_t *thread, const pthread_attr_t *attributes, void *(*routine)(void *),
+                   void *argument) noexcept
+{
+    const ThreadCreate next = nextThreadCreate();
+    if (!next)
+        return EAGAIN;
+    if (!threadStacksWanted.load())
+        return next(thread, attributes, routine, argument);
+    auto *start = new (std::nothrow) ThreadStart{routine, argument};
+    if (!start)
+        return next(thread, attributes, routine, argument);
+    const int result = next(thread, attributes, &startWithAlternateStack, start);
+    if (result != 0)
+        delete start;
+    return result;
+}
 
 CrashDumpService::CrashDumpService(AppEnv *env, ZTAPI *api, QObject *parent)
     : IService(parent), m_api(api)
@@ -250,6 +346,7 @@ void CrashDumpService::installHandler(const QString &dumpFolder)
     stack.ss_size = sizeof alternateStack;
     stack.ss_flags = 0;
     sigaltstack(&stack, nullptr);
+    threadStacksWanted.store(true);
 
     struct sigaction action{};
     action.sa_sigaction = &fatalSignalHandler;

@@ -33,7 +33,9 @@ public:
 
     // Resolves and creates the dump folder (the default one when empty) and
     // installs the handler of SIGSEGV, SIGABRT, SIGBUS, SIGFPE and SIGILL on an
-    // alternate stack. Safe to call before the application object exists.
+    // alternate stack, for the calling thread and every thread started later
+    // (pool threads included), so a stack overflow still leaves a dump. Safe
+    // to call before the application object exists.
     static void installHandler(const QString &dumpFolder = QString());
     // AppLocalDataLocation + "/dumps" of this application.
     static QString defaultDumpFolder();

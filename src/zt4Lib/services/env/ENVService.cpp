@@ -120,6 +120,10 @@ VoidFuture ENVService::load()
     ZT_SCOPE("ENVService::load");
     const quint64 serial = ++m_startedLoads;
 
+    // The unsent changes are recounted first, without waiting; the model logs
+    // its own failure, and the load goes on.
+    m_env->syncModel.update(QString()).onFailed(this, [](const AppException &) {});
+
     // The first load completes here, on the environment's thread and its own
     // connection: nothing else waits on the pool for it.
     if (m_firstLoad && QThread::currentThread() == m_env->thread()) {

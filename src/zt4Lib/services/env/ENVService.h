@@ -17,7 +17,8 @@ class QSqlQuery;
 
 // Fills the environment from the "config" table and, on the first load that
 // reads the table, from the command line; refreshes the general shift and the
-// selected order when their rows were synchronised. Failures are only logged.
+// selected order when their rows were synchronised. Each load first asks the
+// change queue to recount its unsent changes. Failures are only logged.
 //
 // The environment is written on its own (GUI) thread only. The first load
 // reads the table on that thread's own connection and completes before run()

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <zip.h>
 
@@ -27,6 +28,16 @@ extern char **environ;
 namespace {
 
 const char kChildSwitch[] = "--crash-child";
+
+// Recurses until the stack runs out; the volatile frame keeps it a real call chain.
+int exhaustStack(int depth)
+{
+    volatile char frame[4096];
+    frame[0] = char(depth);
+    if (depth < 0)
+        return 0;
+    return exhaustStack(depth + 1) + frame[0];
+}
 
 // The child: installs the handler like the entry does, then dies of the signal.
 int crashChild(const char *folder, const char *signalName, const char *full)
@@ -55,6 +66,11 @@ int crashChild(const char *folder, const char *signalName, const char *full)
         __builtin_trap();
     } else if (name == "BUS") {
         raise(SIGBUS);
+    } else if (name == "OVERFLOW") {
+        exhaustStack(0);
+    } else if (name == "POOL_OVERFLOW") {
+        // A thread of the pool that flows run on, started after the handler.
+        QtConcurrent::run([] { exhaustStack(0); }).waitForFinished();
     }
     return 0;
 }
@@ -208,6 +224,8 @@ private Q_SLOTS:
         QTest::newRow("division by zero") << "FPE" << SIGFPE << false;
         QTest::newRow("illegal instruction") << "ILL" << SIGILL << false;
         QTest::newRow("bus error, full dump") << "BUS" << SIGBUS << true;
+        QTest::newRow("stack overflow") << "OVERFLOW" << SIGSEGV << false;
+        QTest::newRow("stack overflow on a pool thread") << "POOL_OVERFLOW" << SIGSEGV << false;
     }
     void crashLeavesADump()
     {

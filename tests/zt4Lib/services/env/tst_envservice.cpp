@@ -168,6 +168,8 @@ private Q_SLOTS:
     void noSecretReachesTheLog();
     void failedSelectKeepsTheCommandLineForTheNextLoad();
     void terminalIdWithoutAMachineId();
+    void loadRecountsTheUnsentChanges_data();
+    void loadRecountsTheUnsentChanges();
     void hostForLog_data();
     void hostForLog();
 
@@ -558,6 +560,73 @@ void TestENVService::failedSelectKeepsTheCommandLineForTheNextLoad()
     QCOMPARE(env.domain.value(), QStringLiteral("acme"));
     QCOMPARE(env.host.value(), QStringLiteral("bo.example"));
     QVERIFY(!env.terminalUuid.value().isEmpty());
+}
+
+void TestENVService::loadRecountsTheUnsentChanges_data()
+{
+    QTest::addColumn<bool>("laterLoad");
+    QTest::addColumn<bool>("queueMissing");
+    QTest::newRow("first load") << false << false;
+    QTest::newRow("later load") << true << false;
+    QTest::newRow("first load, recount fails") << false << true;
+    QTest::newRow("later load, recount fails") << true << true;
+}
+
+void TestENVService::loadRecountsTheUnsentChanges()
+{
+    QFETCH(bool, laterLoad);
+    QFETCH(bool, queueMissing);
+    QVERIFY(m_db->exec(QStringLiteral("DELETE FROM sync")));
+    QVERIFY(m_db->exec(QStringLiteral("DELETE FROM mqtt_sync")));
+    auto clear = qScopeGuard([this] {
+        m_db->exec(QStringLiteral("DELETE FROM sync"));
+        m_db->exec(QStringLiteral("DELETE FROM mqtt_sync"));
+    });
+    putConfig("domain", "acme");
+
+    AppEnv env;
+    ENVService service(&env);
+    QSignalSpy recounts(&env.syncModel, &QAbstractItemModel::modelReset);
+    if (laterLoad) {
+        firstLoad(service);
+        // The first load's recount lands on the empty queue.
+        QTRY_COMPARE(recounts.count(), 1);
+        QCOMPARE(env.syncModel.rowCount(), 0);
+    }
+    // Two unsent local changes and one of another terminal; the sent one is not counted.
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO sync (uuid, entity_uuid, name, body, is_sync) VALUES "
+                                      "('s1', 'e', 'order', '{}', 0), ('s2', 'e', 'order', '{}', 0), "
+                                      "('s3', 'e', 'order', '{}', 1)")));
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO mqtt_sync (uuid, entity_uuid, name, body, is_sync) VALUES "
+                                      "('m1', 'e', 'order', '{}', 0)")));
+    if (queueMissing)
+        QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE sync RENAME TO sync_away")));
+    auto restore = qScopeGuard([this, queueMissing] {
+        if (queueMissing)
+            m_db->exec(QStringLiteral("ALTER TABLE sync_away RENAME TO sync"));
+    });
+    env.domain.set(QString());
+
+    if (laterLoad)
+        QVERIFY(awaitLoad(service));
+    else
+        firstLoad(service);
+
+    // The rows were applied whatever the recount did.
+    QCOMPARE(env.domain.value(), QStringLiteral("acme"));
+    if (!queueMissing) {
+        QTRY_COMPARE(env.syncModel.rowCount(), 3);
+        return;
+    }
+    const auto recountFailed = [] {
+        for (const LogLine &line : capturedLog()) {
+            if (line.level == Logger::Critical && line.text.contains(QStringLiteral("no such table")))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY(recountFailed());
+    QCOMPARE(env.syncModel.rowCount(), 0);
 }
 
 void TestENVService::terminalIdWithoutAMachineId()
