@@ -262,6 +262,30 @@ inline bool addModifierOption(const MigratedPointDatabase &db, int id, int modif
                    {id, modifierId, price, deletedAt});
 }
 
+struct PaymentTypeRow
+{
+    int id = 0;
+    QString type = QStringLiteral("cash");
+    bool active = true;
+    bool fiscal = true;
+    QVariant deletedAt;
+};
+
+inline bool addPaymentType(const MigratedPointDatabase &db, const PaymentTypeRow &row)
+{
+    return db.exec(QStringLiteral("INSERT INTO payment_type (id, type, name, is_fiscal, is_active, icon, deleted_at) "
+                                  "VALUES (?, ?, ?, ?, ?, 'icon', ?)"),
+                   {row.id, row.type, QStringLiteral("Оплата %1").arg(row.id), row.fiscal ? 1 : 0,
+                    row.active ? 1 : 0, row.deletedAt});
+}
+
+inline bool addDepartment(const MigratedPointDatabase &db, int id, const QString &name, const QVariant &deletedAt = {})
+{
+    return db.exec(QStringLiteral("INSERT INTO department (id, name, created_at, updated_at, deleted_at) "
+                                  "VALUES (?, ?, 1, 1, ?)"),
+                   {id, name, deletedAt});
+}
+
 // Waits for a query object's answer with the event loop running; a failed
 // statement is rethrown.
 template <typename T>
