@@ -286,6 +286,44 @@ inline bool addDepartment(const MigratedPointDatabase &db, int id, const QString
                    {id, name, deletedAt});
 }
 
+// A discount or client programme; percents in hundredths of a percent.
+struct DiscountRow
+{
+    int id = 0;
+    QString type = QStringLiteral("client_simple");
+    int percent = 0;
+    bool steps = false;
+    bool active = true;
+    QVariant deletedAt;
+};
+
+inline bool addDiscountRow(const MigratedPointDatabase &db, const DiscountRow &row)
+{
+    return db.exec(QStringLiteral("INSERT INTO discount (id, type, name, percent, sum, description, entity, "
+                                  "entity_io_type, calc_type, `for`, is_active, is_steps, created_at, updated_at, "
+                                  "deleted_at) VALUES (?, ?, ?, ?, 0, 'Описание', 'client', 'in', 'percent', "
+                                  "'order', ?, ?, 1, 2, ?)"),
+                   {row.id, row.type, QStringLiteral("Скидка %1").arg(row.id), row.percent, row.active ? 1 : 0,
+                    row.steps ? 1 : 0, row.deletedAt});
+}
+
+// A step of a stepped programme: its percent applies above upAmount kopecks.
+struct DiscountStepRow
+{
+    int id = 0;
+    int discount = 0;
+    QVariant upAmount;
+    int percent = 0;
+    QVariant deletedAt;
+};
+
+inline bool addDiscountStep(const MigratedPointDatabase &db, const DiscountStepRow &row)
+{
+    return db.exec(QStringLiteral("INSERT INTO discount_step (id, discount_id, step, percent, up_amount, created_at, "
+                                  "updated_at, deleted_at) VALUES (?, ?, ?, ?, ?, 1, 2, ?)"),
+                   {row.id, row.discount, row.id, row.percent, row.upAmount, row.deletedAt});
+}
+
 // Waits for a query object's answer with the event loop running; a failed
 // statement is rethrown.
 template <typename T>

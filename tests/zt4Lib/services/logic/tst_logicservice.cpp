@@ -63,7 +63,7 @@ private Q_SLOTS:
         QCOMPARE(logic.department(15).id(), 15);
         QCOMPARE(logic.recipeChangeTo(16).id(), 16);
         QCOMPARE(logic.discount(17).id(), 17);
-        QCOMPARE(logic.discountStep(18).discountId(), 18);
+        QCOMPARE(logic.discountStep(18).id(), 18);
     }
 };
 
