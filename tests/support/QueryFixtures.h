@@ -176,6 +176,154 @@ inline bool addNomenclature(const MigratedPointDatabase &db, int id, const QStri
                    {id, QStringLiteral("nomenclature-%1").arg(id), saleSpecification});
 }
 
+// A menu item with the columns the menu questions read.
+struct DishRow
+{
+    int id = 0;
+    QVariant nomenclature;
+    QVariant category;
+    bool active = true;
+    QVariant deletedAt;
+};
+
+inline bool addDish(const MigratedPointDatabase &db, const DishRow &row)
+{
+    return db.exec(QStringLiteral("INSERT INTO menu (id, uuid, name, price, is_bulk, is_active, is_free_price, "
+                                  "sort_position, nomenclature_id, category_id, created_at, updated_at, deleted_at) "
+                                  "VALUES (?, ?, 'Позиция', 100, 0, ?, 0, 1, ?, ?, 1, 1, ?)"),
+                   {row.id, QStringLiteral("menu-%1").arg(row.id), row.active ? 1 : 0, row.nomenclature, row.category,
+                    row.deletedAt});
+}
+
+// A rule tying a modifier group to menu items; an unset column stays NULL.
+struct GroupRuleRow
+{
+    int id = 0;
+    QVariant group;
+    QVariant includeCategory;
+    QVariant includeMenu;
+    QVariant excludeMenu;
+    QVariant deletedAt;
+};
+
+inline bool addGroupRule(const MigratedPointDatabase &db, const GroupRuleRow &row)
+{
+    return db.exec(QStringLiteral("INSERT INTO recipe_change_group_rule (id, recipe_change_group_id, "
+                                  "include_menu_category_id, include_menu_id, exclude_menu_id, created_at, "
+                                  "updated_at, deleted_at) VALUES (?, ?, ?, ?, ?, 1, 1, ?)"),
+                   {row.id, row.group, row.includeCategory, row.includeMenu, row.excludeMenu, row.deletedAt});
+}
+
+// A recipe of a stock item; recipes are unique by uuid, so an id may repeat.
+struct RecipeRow
+{
+    int id = 0;
+    QString uuid;
+    QVariant nomenclature;
+    QString name = QStringLiteral("Порция");
+    int price = 0;
+    double quantityIn = 0.0;
+    bool active = true;
+    QVariant deletedAt;
+};
+
+inline bool addRecipe(const MigratedPointDatabase &db, const RecipeRow &row)
+{
+    return db.exec(QStringLiteral("INSERT INTO recipe (id, uuid, nomenclature_id, name, price, quantity_in, "
+                                  "is_active, created_at, updated_at, deleted_at) VALUES (?, ?, ?, ?, ?, ?, ?, 1, 1, ?)"),
+                   {row.id, row.uuid, row.nomenclature, row.name, row.price, row.quantityIn, row.active ? 1 : 0,
+                    row.deletedAt});
+}
+
+// A modifier (recipe_change) of a kind: "add", "remove" or "change".
+struct ModifierRow
+{
+    int id = 0;
+    QString uuid;
+    QString type = QStringLiteral("add");
+    QString name = QStringLiteral("Модификатор");
+    bool active = true;
+    QVariant deletedAt;
+};
+
+inline bool addModifier(const MigratedPointDatabase &db, const ModifierRow &row)
+{
+    return db.exec(QStringLiteral("INSERT INTO recipe_change (id, uuid, recipe_change_group_id, type, name, "
+                                  "is_active, created_at, updated_at, deleted_at) VALUES (?, ?, 3, ?, ?, ?, 1, 1, ?)"),
+                   {row.id, textOrNull(row.uuid), row.type, row.name, row.active ? 1 : 0, row.deletedAt});
+}
+
+// An option of a modifier.
+inline bool addModifierOption(const MigratedPointDatabase &db, int id, int modifierId, int price,
+                              const QVariant &deletedAt = {})
+{
+    return db.exec(QStringLiteral("INSERT INTO recipe_change_to (id, recipe_change_id, price, step_quantity, "
+                                  "is_sub_free, created_at, updated_at, deleted_at) VALUES (?, ?, ?, 0.5, 1, 1, 1, ?)"),
+                   {id, modifierId, price, deletedAt});
+}
+
+struct PaymentTypeRow
+{
+    int id = 0;
+    QString type = QStringLiteral("cash");
+    bool active = true;
+    bool fiscal = true;
+    QVariant deletedAt;
+};
+
+inline bool addPaymentType(const MigratedPointDatabase &db, const PaymentTypeRow &row)
+{
+    return db.exec(QStringLiteral("INSERT INTO payment_type (id, type, name, is_fiscal, is_active, icon, deleted_at) "
+                                  "VALUES (?, ?, ?, ?, ?, 'icon', ?)"),
+                   {row.id, row.type, QStringLiteral("Оплата %1").arg(row.id), row.fiscal ? 1 : 0,
+                    row.active ? 1 : 0, row.deletedAt});
+}
+
+inline bool addDepartment(const MigratedPointDatabase &db, int id, const QString &name, const QVariant &deletedAt = {})
+{
+    return db.exec(QStringLiteral("INSERT INTO department (id, name, created_at, updated_at, deleted_at) "
+                                  "VALUES (?, ?, 1, 1, ?)"),
+                   {id, name, deletedAt});
+}
+
+// A discount or client programme; percents in hundredths of a percent.
+struct DiscountRow
+{
+    int id = 0;
+    QString type = QStringLiteral("client_simple");
+    int percent = 0;
+    bool steps = false;
+    bool active = true;
+    QVariant deletedAt;
+};
+
+inline bool addDiscountRow(const MigratedPointDatabase &db, const DiscountRow &row)
+{
+    return db.exec(QStringLiteral("INSERT INTO discount (id, type, name, percent, sum, description, entity, "
+                                  "entity_io_type, calc_type, `for`, is_active, is_steps, created_at, updated_at, "
+                                  "deleted_at) VALUES (?, ?, ?, ?, 0, 'Описание', 'client', 'in', 'percent', "
+                                  "'order', ?, ?, 1, 2, ?)"),
+                   {row.id, row.type, QStringLiteral("Скидка %1").arg(row.id), row.percent, row.active ? 1 : 0,
+                    row.steps ? 1 : 0, row.deletedAt});
+}
+
+// A step of a stepped programme: its percent applies above upAmount kopecks.
+struct DiscountStepRow
+{
+    int id = 0;
+    int discount = 0;
+    QVariant upAmount;
+    int percent = 0;
+    QVariant deletedAt;
+};
+
+inline bool addDiscountStep(const MigratedPointDatabase &db, const DiscountStepRow &row)
+{
+    return db.exec(QStringLiteral("INSERT INTO discount_step (id, discount_id, step, percent, up_amount, created_at, "
+                                  "updated_at, deleted_at) VALUES (?, ?, ?, ?, ?, 1, 2, ?)"),
+                   {row.id, row.discount, row.id, row.percent, row.upAmount, row.deletedAt});
+}
+
 // Waits for a query object's answer with the event loop running; a failed
 // statement is rethrown.
 template <typename T>
@@ -219,3 +367,4 @@ Q_DECLARE_METATYPE(QueryFixtures::OrderRow)
 Q_DECLARE_METATYPE(QueryFixtures::ReceiptRow)
 Q_DECLARE_METATYPE(QueryFixtures::ItemRow)
 Q_DECLARE_METATYPE(QueryFixtures::ShiftRow)
+Q_DECLARE_METATYPE(QueryFixtures::GroupRuleRow)

@@ -67,4 +67,15 @@ inline QFuture<QList<QString>> textColumn(const QString &sql, const QVariantList
     });
 }
 
+// One column of every row as an integer (a NULL as 0).
+inline QFuture<QList<int>> intColumn(const QString &sql, const QVariantList &values, const QString &column)
+{
+    return AsyncSQLQuery::read(sql, values, [column](QSqlQuery &query) {
+        QList<int> numbers;
+        while (query.next())
+            numbers.append(query.value(column).toInt());
+        return numbers;
+    });
+}
+
 } // namespace QueryAnswers

@@ -89,9 +89,9 @@ DiscountLogic LogicService::discount(int id) const
     return DiscountLogic(id);
 }
 
-DiscountStepLogic LogicService::discountStep(int discountId) const
+DiscountStepLogic LogicService::discountStep(int id) const
 {
-    return DiscountStepLogic(discountId);
+    return DiscountStepLogic(id);
 }
 
 TapLogic LogicService::tap(QString tapId) const

@@ -51,7 +51,7 @@ public:
     DepartmentLogic department(int id) const;
     RecipeChangeToLogic recipeChangeTo(int id) const;
     DiscountLogic discount(int id) const;
-    DiscountStepLogic discountStep(int discountId) const;
+    DiscountStepLogic discountStep(int id) const;
     TapLogic tap(QString tapId) const;
     // An empty key means the current general shift (empty when none is open).
     ShiftLogic shift(const QString &uuid) const;
