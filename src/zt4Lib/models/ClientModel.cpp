@@ -86,7 +86,8 @@ VoidFuture ClientModel::insert(Client *client)
     const Client copy = *client;
     // The list changes on the model's thread: at once when called there,
     // queued from a pool thread.
-    VoidFuture applied = QtFuture::makeReadyFuture().then(this, [this, copy]() { applyInsert(copy); });
+    VoidFuture applied = AsyncSQLQuery::applyOnGuiThread(this, QtFuture::makeReadyFuture(true),
+                                                         [copy](ClientModel *model, bool) { model->applyInsert(copy); });
     VoidFuture written = EntityRepo::insert(static_cast<const SyncEntity *>(&copy));
     return applied.then([written]() { return written; }).unwrap();
 }

@@ -127,8 +127,8 @@ VoidFuture MenuModel::insert(Menu *menu)
 {
     ZT_SCOPE("MenuModel::insert");
     const Menu copy = *menu;
-    return EntityRepo::insert(static_cast<const SyncEntityV2 *>(&copy))
-        .then(this, [this, copy]() { applyInsert(copy); })
+    const QFuture<bool> written = EntityRepo::insert(static_cast<const SyncEntityV2 *>(&copy)).then([] { return true; });
+    return AsyncSQLQuery::applyOnGuiThread(this, written, [copy](MenuModel *model, bool) { model->applyInsert(copy); })
         .onFailed([](const AppException &exception) {
             AsyncSQLQuery::logFailure(exception, ZT_FILE, "MenuModel::insert", __LINE__);
             exception.raise();

@@ -108,8 +108,8 @@ void UserModel::rewritePin(int id, const QString &was, const QString &digest) co
     // Only the row as it was read: a newer one from the exchange stays as it came.
     static const QString sql = QStringLiteral("UPDATE user_general SET pin = ? WHERE id = ? AND pin = ?");
     auto *self = const_cast<UserModel *>(this);
-    AsyncSQLQuery::run(sql, {digest, id, was})
-        .then(self, [self] { self->update(); })
+    const QFuture<bool> written = AsyncSQLQuery::run(sql, {digest, id, was}).then([] { return true; });
+    AsyncSQLQuery::applyOnGuiThread(self, written, [](UserModel *model, bool) { model->update(); })
         .onFailed([id](const AppException &exception) {
             // The user is logged in all the same; the next login tries again.
             Logger::debugInfo(QStringLiteral("the PIN of user %1 stays in its old form: %2")

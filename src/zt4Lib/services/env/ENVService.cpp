@@ -122,7 +122,7 @@ VoidFuture ENVService::load()
 
     // The unsent changes are recounted first, without waiting; the model logs
     // its own failure, and the load goes on.
-    m_env->syncModel.update(QString()).onFailed(this, [](const AppException &) {});
+    m_env->syncModel.update(QString()).onFailed([](const AppException &) {});
 
     // The first load completes here, on the environment's thread and its own
     // connection: nothing else waits on the pool for it.
@@ -137,9 +137,12 @@ VoidFuture ENVService::load()
     }
 
     // Rows become plain values on the pool; the environment changes on its own thread.
-    return AsyncSQLQuery::read(kSelectConfig, {}, &ENVService::readRows)
-        .then(this, [this, serial](const QList<Row> &rows) { apply(serial, rows); })
-        .onFailed(this, [](const AppException &exception) {
+    // The hand-over is guarded: a service gone by then drops the rows.
+    return AsyncSQLQuery::applyOnGuiThread(this, AsyncSQLQuery::read(kSelectConfig, {}, &ENVService::readRows),
+                                           [serial](ENVService *service, const QList<Row> &rows) {
+                                               service->apply(serial, rows);
+                                           })
+        .onFailed([](const AppException &exception) {
             AsyncSQLQuery::logFailure(exception, ZT_FILE, "ENVService::load", __LINE__);
         });
 }
@@ -305,22 +308,22 @@ VoidFuture ENVService::refresh(const QString &uuid)
         else
             return m_env->order;
     };
-    return AsyncSQLQuery::read(sql, {uuid},
-                               [](QSqlQuery &query) -> std::optional<Record> {
-                                   if (!query.next())
-                                       return std::nullopt;
-                                   Record record;
-                                   record.fromRow(query);
-                                   return record;
-                               })
-        .then(this,
-              [variable, uuid](const std::optional<Record> &record) {
-                  // The member may have moved on to another record (a closed
-                  // shift, another order) while the row was read.
-                  if (record && variable().value().uuid == uuid)
-                      variable().set(*record);
-              })
-        .onFailed(this, [](const AppException &exception) {
+    const auto read = AsyncSQLQuery::read(sql, {uuid}, [](QSqlQuery &query) -> std::optional<Record> {
+        if (!query.next())
+            return std::nullopt;
+        Record record;
+        record.fromRow(query);
+        return record;
+    });
+    // The hand-over is guarded: a service gone by then drops the row.
+    return AsyncSQLQuery::applyOnGuiThread(this, read,
+                                           [variable, uuid](ENVService *, const std::optional<Record> &record) {
+                                               // The member may have moved on to another record (a
+                                               // closed shift, another order) while the row was read.
+                                               if (record && variable().value().uuid == uuid)
+                                                   variable().set(*record);
+                                           })
+        .onFailed([](const AppException &exception) {
             AsyncSQLQuery::logFailure(exception, ZT_FILE, "ENVService::refreshEntity", __LINE__);
         });
 }

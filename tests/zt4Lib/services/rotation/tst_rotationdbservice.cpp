@@ -1,4 +1,5 @@
 #include "env/AppEnv.h"
+#include "services/logs/LogWriter.h"
 #include "services/rotation/RotationDBService.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/RetentionFixture.h"
@@ -6,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <QThreadPool>
 
@@ -47,6 +50,38 @@ private Q_SLOTS:
     {
         m_env.reset();
         m_db.reset();
+    }
+
+    // Log records before 00:00 UTC of yesterday go, whichever pool thread
+    // takes the purge, including one that never opened the log database.
+    void oldLogRecordsGo()
+    {
+        LogWriter writer;
+        writer.start();
+        QSqlDatabase logs = QSqlDatabase::database(LogWriter::connectionName);
+        QVERIFY(logs.isOpen());
+        const qint64 midnight =
+            QDateTime(QDateTime::currentDateTimeUtc().date().addDays(-1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+        QSqlQuery insert(logs);
+        QVERIFY(insert.prepare(QStringLiteral("INSERT INTO logs (timestamp, level, message, file, line, function, "
+                                              "is_sync) VALUES (?, 1, ?, '', 0, '', 0)")));
+        for (const auto &[at, text] : {std::pair{midnight - 3600, QStringLiteral("old")},
+                                       std::pair{midnight + 1800, QStringLiteral("kept")}}) {
+            insert.addBindValue(at);
+            insert.addBindValue(text);
+            QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+        }
+
+        // No pool thread here has opened a log connection of its own.
+        RotationDBService service(m_env.get());
+        QVERIFY(TestSupport::waitFor(service.removeLogs()));
+
+        QSqlQuery left(logs);
+        QVERIFY(left.exec(QStringLiteral("SELECT message FROM logs WHERE message IN ('old', 'kept')")));
+        QStringList messages;
+        while (left.next())
+            messages << left.value(0).toString();
+        QCOMPARE(messages, QStringList{QStringLiteral("kept")});
     }
 
     void aPassPurgesInTableOrder_data()
