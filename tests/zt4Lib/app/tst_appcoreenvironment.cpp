@@ -39,10 +39,11 @@ private Q_SLOTS:
 
         QVERIFY(core.services().envService);
         QVERIFY(core.services().logicService);
-        // Log upload first, then the migrations, then environment loading.
+        // Log upload first, then the migrations, environment loading and the two access services.
         const AppServices &s = core.services();
         QCOMPARE(core.firstWave(), (QList<IService *>{static_cast<LogService *>(s.logService), s.dbService,
-                                                      s.envService}));
+                                                      s.envService, s.userAccessService,
+                                                      s.businessAccessService}));
         // After the first exchange: environment, retention, ..., crash dumps, in that order.
         QCOMPARE(core.secondWave(),
                  (QList<IService *>{s.envService, s.rotationDBService, s.crashDumpService}));
