@@ -240,7 +240,8 @@ AccessResult BusinessAccessService::isCanEditOrder(const QString &orderUuid) con
     const Order order = orderUnderTest(orderUuid);
     if (order.is_paid)
         return AccessResult::refuse(tr("Заказ оплачен"));
-    const QString receiptReason = paidOrPrintedReceipt(m_logic->order(order.uuid).receipts(Receipt::TYPE_FULL).result());
+    const QString receiptReason =
+        paidOrPrintedReceipt(m_logic->order(order.uuid).receipts(Receipt::TYPE_FULL).result());
     if (!receiptReason.isEmpty())
         return AccessResult::refuse(receiptReason);
     return AccessResult::allow();

@@ -7,6 +7,8 @@
 
 #include <QPromise>
 
+#include <utility>
+
 UserAccessService::UserAccessService(AppEnv *env, QObject *parent)
     : IService(parent), m_env(env), m_users(&env->userModel)
 {
@@ -122,8 +124,7 @@ QFuture<void> UserAccessService::can(const QString &name)
     auto *promise = new QPromise<void>();
     promise->start();
     QFuture<void> future = promise->future();
-    ask(std::make_unique<CanFlow>(name, found.value(), promise));
-    m_pendingPromise = m_pending ? promise : nullptr;
+    ask(std::make_unique<CanFlow>(name, found.value(), promise), promise);
     return future;
 }
 
@@ -142,30 +143,27 @@ void UserAccessService::can(const QString &name, const QJSValue &callback)
             callback.call({QJSValue(tr("Доступ не определен"))});
         return;
     }
-    ask(std::make_unique<CanFlow>(name, found.value(), callback));
-    m_pendingPromise = nullptr;
+    ask(std::make_unique<CanFlow>(name, found.value(), callback), nullptr);
 }
 
-void UserAccessService::ask(std::unique_ptr<CanFlow> question)
+void UserAccessService::ask(std::unique_ptr<CanFlow> question, QPromise<void> *promise)
 {
     // The previous question ends here: its unfinished promise is cancelled,
     // its callback released uncalled.
-    m_pending.reset();
     m_pendingPromise = nullptr;
-    switch (question->check(currentAccess())) {
-    case CanFlow::Granted:
-        // Answered once: nothing is left for a PIN or a reject to act on.
+    m_pending.reset();
+    const int answer = question->check(currentAccess());
+    if (answer == CanFlow::Granted) {
+        // Answered once: nothing is left for a PIN or a reject to act on. The
+        // grant may run a caller's continuation that asks the next question.
         question->grant();
         return;
-    case CanFlow::NeedsPin:
-        m_pending = std::move(question);
-        Q_EMIT requestAccess();
-        return;
-    default:
-        // Denied: kept pending, unanswered, until replaced or rejected.
-        m_pending = std::move(question);
-        return;
     }
+    // Denied questions stay pending too, unanswered, until replaced or rejected.
+    m_pending = std::move(question);
+    m_pendingPromise = promise;
+    if (answer == CanFlow::NeedsPin)
+        Q_EMIT requestAccess();
 }
 
 bool UserAccessService::pinCodeAccess(const QString &pin)
@@ -194,6 +192,15 @@ void UserAccessService::reject()
 {
     if (!m_pending || !m_pendingPromise)
         return;
-    m_pendingPromise->future().cancel();
-    m_pendingPromise->finish();
+    // Held here while the cancelled continuations run: one of them may ask
+    // the next question, which must not delete the promise being finished.
+    std::unique_ptr<CanFlow> rejected = std::move(m_pending);
+    QPromise<void> *promise = std::exchange(m_pendingPromise, nullptr);
+    promise->future().cancel();
+    promise->finish();
+    if (!m_pending) {
+        // The question stays pending until the next one replaces it.
+        m_pending = std::move(rejected);
+        m_pendingPromise = promise;
+    }
 }

@@ -52,7 +52,7 @@ private:
     // The right at a position of the table (-1: not in it) for the current user.
     bool answer(int position, const QString &key, bool isView) const;
     // Replaces the pending question and answers it from the current user's rights.
-    void ask(std::unique_ptr<CanFlow> question);
+    void ask(std::unique_ptr<CanFlow> question, QPromise<void> *promise);
 
     AppEnv *m_env;
     UserModel *m_users;

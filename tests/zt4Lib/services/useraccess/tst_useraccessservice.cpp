@@ -304,6 +304,34 @@ private Q_SLOTS:
         QVERIFY(denied.isCanceled());
     }
 
+    // An action's continuation may ask the next question at once.
+    void questionsAskedFromContinuations()
+    {
+        signIn(kShort);
+        UserAccessService *access = m_access.get();
+        QFuture<void> next;
+        m_access->can(QStringLiteral("open_shift")).then([&] {
+            next = access->can(QStringLiteral("open_personal_shift"));
+        });
+        QVERIFY(next.isValid());
+        QVERIFY(!next.isFinished());
+        // The question asked inside the grant is the pending one.
+        QVERIFY(m_access->pinCodeAccess(QStringLiteral("2222")));
+        QVERIFY(next.isFinished());
+        QVERIFY(!next.isCanceled());
+
+        QFuture<void> afterReject;
+        m_access->can(QStringLiteral("open_personal_shift")).onCanceled([&] {
+            afterReject = access->can(QStringLiteral("open_personal_shift"));
+        });
+        m_access->reject();
+        QVERIFY(afterReject.isValid());
+        QVERIFY(!afterReject.isFinished());
+        // The rejected question gave way to the one asked while it ended.
+        m_access->reject();
+        QVERIFY(afterReject.isCanceled());
+    }
+
     void rightsFollowTheCurrentUser()
     {
         signIn(QStringLiteral("d"));
