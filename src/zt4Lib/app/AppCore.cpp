@@ -28,6 +28,8 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
     m_services.logService = &m_logService;
     m_services.crashDumpService = &m_crashDumpService;
     m_services.logicService = &m_logicService;
+    m_services.userAccessService = &m_userAccessService;
+    m_services.businessAccessService = &m_businessAccessService;
 
     adjustThreadPool(QThreadPool::globalInstance());
     // The log hooks store records through this instance.
@@ -47,6 +49,8 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
         &m_logService,
         &m_crashDumpService,
         &m_logicService,
+        &m_userAccessService,
+        &m_businessAccessService,
     };
     for (IService *service : relayed)
         relay(service);
@@ -61,7 +65,8 @@ QList<IService *> AppCore::firstWave() const
 {
     // Log upload, database migrations, environment loading, then the two access services.
     return {const_cast<LogService *>(&m_logService), const_cast<DBService *>(&m_dbService),
-            const_cast<ENVService *>(&m_envService)};
+            const_cast<ENVService *>(&m_envService), const_cast<UserAccessService *>(&m_userAccessService),
+            const_cast<BusinessAccessService *>(&m_businessAccessService)};
 }
 
 QList<IService *> AppCore::secondWave() const

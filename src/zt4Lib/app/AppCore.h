@@ -6,12 +6,14 @@
 #include "core/PushDecimator.h"
 #include "env/AppEnv.h"
 #include "services/api/ZTAPI.h"
+#include "services/businessaccess/BusinessAccessService.h"
 #include "services/crashdump/CrashDumpService.h"
 #include "services/db/DBService.h"
 #include "services/env/ENVService.h"
 #include "services/logic/LogicService.h"
 #include "services/logs/LogService.h"
 #include "services/rotation/RotationDBService.h"
+#include "services/useraccess/UserAccessService.h"
 
 #include <QJSValue>
 #include <QJsonObject>
@@ -80,6 +82,8 @@ private:
     LogService m_logService{&m_api, &m_env, this};
     CrashDumpService m_crashDumpService{&m_env, &m_api};
     LogicService m_logicService{&m_env};
+    UserAccessService m_userAccessService{&m_env, this};
+    BusinessAccessService m_businessAccessService{&m_env, &m_logicService, this};
     AppServices m_services;
     PushDecimator m_decimator{300};
 };

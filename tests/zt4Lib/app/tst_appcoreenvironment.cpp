@@ -48,8 +48,10 @@ private Q_SLOTS:
 
         QVERIFY(core.services().envService);
         QVERIFY(core.services().logicService);
+        // Log upload first, then the migrations, environment loading and the two access services.
         const AppServices &s = core.services();
-        QCOMPARE(ran, (QList<IService *>{static_cast<LogService *>(s.logService), s.dbService, s.envService}));
+        QCOMPARE(ran, (QList<IService *>{static_cast<LogService *>(s.logService), s.dbService, s.envService,
+                                         s.userAccessService, s.businessAccessService}));
         QVERIFY(!core.services().envService->isFirstLoad());
 
         ran.clear();

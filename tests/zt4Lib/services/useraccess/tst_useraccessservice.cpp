@@ -1,0 +1,351 @@
+#include "services/useraccess/UserAccessService.h"
+
+#include "core/exceptions/TextException.h"
+#include "env/AppEnv.h"
+#include "records/PinDigest.h"
+#include "support/MigratedPointDatabase.h"
+#include "support/QueryTestCase.h"
+
+#include <QJSEngine>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Positions: 0 open_shift, 1 close_shift, 2 open_personal_shift, 3 view_stats_shifts.
+const QString kShort = QStringLiteral("aaid");
+
+bool loggedAt(const TestSupport::LogCapture &log, int level, const QString &text)
+{
+    for (const auto &line : log.lines(level)) {
+        if (line.text.contains(text))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The user rights over the access strings of real users, with another user's
+// PIN from the user list of a migrated point database.
+class TestUserAccessService : public QObject, public QueryTestCase
+{
+    Q_OBJECT
+
+    std::unique_ptr<AppEnv> m_env;
+    std::unique_ptr<UserAccessService> m_access;
+
+    void signIn(const QString &access)
+    {
+        User user;
+        user.id = 1;
+        user.firstname = QStringLiteral("Иван");
+        user.access = access;
+        user.updated_at = m_env->user.value().updated_at + 1;
+        m_env->user.set(user);
+    }
+
+    bool addUser(int id, const QString &first, const QString &last, const QString &pin, const QString &access)
+    {
+        return db().exec(QStringLiteral("INSERT INTO user_general (id, firstname, lastname, pin, access, is_active) "
+                                        "VALUES (?, ?, ?, ?, ?, 1)"),
+                         {id, first, last, PinDigest::digest(pin), access});
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(renew());
+        m_env = std::make_unique<AppEnv>();
+        QVERIFY(addUser(2, "Анна", "Смирнова", "2222", "aaa"));
+        QVERIFY(addUser(3, "Олег", "Сидоров", "3333", "aai"));
+        QVERIFY(addUser(4, "Ушёл", "Рано", "4444", "a"));
+        VoidFuture loaded = m_env->userModel.update();
+        QVERIFY(TestSupport::waitFor(loaded));
+        QCOMPARE(m_env->userModel.rowCount(), 3);
+        m_access = std::make_unique<UserAccessService>(m_env.get());
+    }
+
+    void cleanup()
+    {
+        m_access.reset();
+        m_env.reset();
+        drop();
+    }
+
+    void rights_data()
+    {
+        QTest::addColumn<QString>("access");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QVariant>("key");
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<QString>("logged");
+
+        const QString full = QString(19, QLatin1Char('a'));
+        QTest::newRow("action a") << kShort << "action" << QVariant("open_shift") << true << "";
+        QTest::newRow("action a by position") << kShort << "action" << QVariant(1) << true << "";
+        QTest::newRow("action i is offered") << kShort << "action" << QVariant("open_personal_shift") << true << "";
+        QTest::newRow("view d") << kShort << "view" << QVariant("view_stats_shifts") << false << "";
+        QTest::newRow("view d by position") << kShort << "view" << QVariant(3) << false << "";
+        QTest::newRow("action past the end") << kShort << "action" << QVariant("remove_db") << false << "";
+        QTest::newRow("view past the end") << kShort << "view" << QVariant("view_transaction") << false << "";
+        QTest::newRow("view a") << full << "view" << QVariant("view_transaction") << true << "";
+        QTest::newRow("last action") << full << "action" << QVariant("change_stop_list") << true << "";
+        QTest::newRow("view i is no view") << "aaaaaiaaa" << "view" << QVariant("view_other_receipt") << false << "";
+        QTest::newRow("action x is offered") << "axa" << "action" << QVariant("close_shift") << true << "";
+        QTest::newRow("empty access, action") << "" << "action" << QVariant("open_shift") << false << "";
+        QTest::newRow("empty access, view") << "" << "view" << QVariant(3) << false << "";
+        QTest::newRow("a view position is no action")
+            << full << "action" << QVariant(3) << false << "unknown action 3";
+        QTest::newRow("an action position is no view") << full << "view" << QVariant(8) << false << "unknown view: 8";
+        QTest::newRow("a view name is no action")
+            << full << "action" << QVariant("view_transaction") << false << "unknown action view_transaction";
+        QTest::newRow("unknown view name") << full << "view" << QVariant("open_shift") << false
+                                           << "unknown view: open_shift";
+    }
+
+    void rights()
+    {
+        QFETCH(QString, access);
+        QFETCH(QString, kind);
+        QFETCH(QVariant, key);
+        QFETCH(bool, allowed);
+        QFETCH(QString, logged);
+        signIn(access);
+        TestSupport::LogCapture log;
+
+        const bool byPosition = key.typeId() == QMetaType::Int;
+        bool answer = false;
+        if (kind == QStringLiteral("view"))
+            answer = byPosition ? m_access->viewTo(key.toInt()) : m_access->viewTo(key.toString());
+        else
+            answer = byPosition ? m_access->accessTo(key.toInt()) : m_access->accessTo(key.toString());
+        QCOMPARE(answer, allowed);
+        QCOMPARE(log.lines(Logger::Critical).isEmpty(), logged.isEmpty());
+        if (!logged.isEmpty())
+            QVERIFY(loggedAt(log, Logger::Critical, logged));
+    }
+
+    void question_data()
+    {
+        QTest::addColumn<QString>("access");
+        QTest::addColumn<QString>("name");
+        // granted, pin, denied or failed
+        QTest::addColumn<QString>("outcome");
+        // What the QML form calls back with; undefined when it is not called.
+        QTest::addColumn<QJSValue>("callback");
+        QTest::addColumn<QString>("logged");
+
+        QTest::newRow("a grants") << kShort << "close_shift" << "granted" << QJSValue(false) << "";
+        QTest::newRow("i asks for a PIN") << kShort << "open_personal_shift" << "pin" << QJSValue() << "";
+        QTest::newRow("d denies") << "aaaaaaaaaaaaaaad" << "order_dangerous_operation" << "denied" << QJSValue()
+                                  << "";
+        QTest::newRow("past the end denies") << kShort << "create_order" << "denied" << QJSValue() << "";
+        QTest::newRow("a view name") << kShort << "view_transaction" << "failed" << QJSValue(true)
+                                     << "unknown action view_transaction";
+        QTest::newRow("empty access") << "" << "open_shift" << "failed" << QJSValue("Доступ не определен")
+                                      << "unknown access open_shift";
+    }
+
+    void question()
+    {
+        QFETCH(QString, access);
+        QFETCH(QString, name);
+        QFETCH(QString, outcome);
+        QFETCH(QJSValue, callback);
+        QFETCH(QString, logged);
+        signIn(access);
+        TestSupport::LogCapture log;
+        QSignalSpy asked(m_access.get(), &UserAccessService::requestAccess);
+
+        bool continued = false;
+        QFuture<void> future = m_access->can(name);
+        future.then([&continued] { continued = true; });
+        QCOMPARE(asked.size(), outcome == QStringLiteral("pin") ? 1 : 0);
+        QCOMPARE(future.isFinished(), outcome == QStringLiteral("granted") || outcome == QStringLiteral("failed"));
+        QCOMPARE(continued, outcome == QStringLiteral("granted"));
+        if (outcome == QStringLiteral("failed")) {
+            bool raised = false;
+            try {
+                future.waitForFinished();
+            } catch (const TextException &e) {
+                raised = e.message().isEmpty() && e.description().isEmpty();
+            }
+            QVERIFY(raised);
+        }
+        QCOMPARE(loggedAt(log, Logger::Critical, logged), !logged.isEmpty());
+
+        // The same question from QML, error first.
+        QJSEngine js;
+        js.globalObject().setProperty("answers", js.newArray());
+        m_access->can(name, js.evaluate(QStringLiteral("(function(v) { answers.push(v); })")));
+        const QJSValue answers = js.globalObject().property("answers");
+        // The new question replaced the first, which a waiter sees cancelled.
+        if (outcome == QStringLiteral("pin") || outcome == QStringLiteral("denied")) {
+            QVERIFY(future.isFinished());
+            QVERIFY(future.isCanceled());
+            QVERIFY(!continued);
+        }
+        QCOMPARE(asked.size(), outcome == QStringLiteral("pin") ? 2 : 0);
+        if (callback.isUndefined()) {
+            QCOMPARE(answers.property("length").toInt(), 0);
+        } else if (outcome == QStringLiteral("granted")) {
+            QCOMPARE(answers.property("length").toInt(), 1);
+            // A grant carries no error: no text, nothing truthy.
+            QVERIFY(!answers.property(0).toBool());
+            QVERIFY(!answers.property(0).isString());
+        } else {
+            QCOMPARE(answers.property("length").toInt(), 1);
+            QVERIFY(answers.property(0).strictlyEquals(callback));
+        }
+    }
+
+    void pinImpersonation_data()
+    {
+        QTest::addColumn<QString>("pin");
+        QTest::addColumn<bool>("granted");
+        QTest::addColumn<QString>("impersonated");
+
+        QTest::newRow("a user with a") << "2222" << true << "Анна Смирнова";
+        QTest::newRow("a user with i") << "3333" << false << "Олег Сидоров";
+        QTest::newRow("a user past the end") << "4444" << false << "Ушёл Рано";
+        QTest::newRow("nobody's PIN") << "9999" << false << "";
+        QTest::newRow("no PIN") << "" << false << "";
+    }
+
+    void pinImpersonation()
+    {
+        QFETCH(QString, pin);
+        QFETCH(bool, granted);
+        QFETCH(QString, impersonated);
+        signIn(kShort);
+        TestSupport::LogCapture log;
+        QSignalSpy asked(m_access.get(), &UserAccessService::requestAccess);
+
+        bool continued = false;
+        QFuture<void> future = m_access->can(QStringLiteral("open_personal_shift"));
+        future.then([&continued] { continued = true; });
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(!future.isFinished());
+
+        QCOMPARE(m_access->pinCodeAccess(pin), granted);
+        QCOMPARE(future.isFinished(), granted);
+        QCOMPARE(continued, granted);
+        QVERIFY(!future.isCanceled());
+        QCOMPARE(loggedAt(log, Logger::Debug, QStringLiteral("impersonate by: ") + impersonated),
+                 !impersonated.isEmpty());
+        QCOMPARE(loggedAt(log, Logger::Debug, QStringLiteral("grant open_personal_shift")), granted);
+        QCOMPARE(loggedAt(log, Logger::Debug, QStringLiteral("deny open_personal_shift")), !granted);
+        // The signed-in user stays, and the PIN itself is never written down.
+        QCOMPARE(m_env->user.value().id, 1);
+        for (const int level : {Logger::Debug, Logger::Info, Logger::Warning, Logger::Critical}) {
+            if (!pin.isEmpty())
+                QVERIFY(!loggedAt(log, level, pin));
+        }
+
+        if (granted) {
+            // Approved once: a second PIN has nothing left to approve.
+            QVERIFY(!m_access->pinCodeAccess(QStringLiteral("2222")));
+        } else {
+            // Still pending: the dialog takes another PIN.
+            QVERIFY(m_access->pinCodeAccess(QStringLiteral("2222")));
+            QVERIFY(continued);
+        }
+    }
+
+    void pinFromQml()
+    {
+        signIn(kShort);
+        QJSEngine js;
+        js.globalObject().setProperty("answers", js.newArray());
+        m_access->can(QStringLiteral("open_personal_shift"),
+                      js.evaluate(QStringLiteral("(function(v) { answers.push(v); })")));
+        const QJSValue answers = js.globalObject().property("answers");
+        QVERIFY(!m_access->pinCodeAccess(QStringLiteral("3333")));
+        QCOMPARE(answers.property("length").toInt(), 0);
+        QVERIFY(m_access->pinCodeAccess(QStringLiteral("2222")));
+        QCOMPARE(answers.property("length").toInt(), 1);
+        QVERIFY(!answers.property(0).toBool());
+        QVERIFY(!m_access->pinCodeAccess(QStringLiteral("2222")));
+        QCOMPARE(answers.property("length").toInt(), 1);
+    }
+
+    void reject()
+    {
+        signIn(kShort);
+        TestSupport::LogCapture log;
+        // Nothing pending: nothing happens, nothing is logged.
+        m_access->reject();
+        QVERIFY(!m_access->pinCodeAccess(QStringLiteral("2222")));
+        QVERIFY(log.lines(Logger::Debug).isEmpty());
+
+        bool cancelled = false;
+        QFuture<void> future = m_access->can(QStringLiteral("open_personal_shift"));
+        future.onCanceled([&cancelled] { cancelled = true; });
+        m_access->reject();
+        QVERIFY(future.isFinished());
+        QVERIFY(future.isCanceled());
+        QVERIFY(cancelled);
+
+        // A QML question that waits for a PIN is given up without a call back.
+        QJSEngine js;
+        js.globalObject().setProperty("answers", js.newArray());
+        m_access->can(QStringLiteral("open_personal_shift"),
+                      js.evaluate(QStringLiteral("(function(v) { answers.push(v); })")));
+        m_access->reject();
+        QCOMPARE(js.globalObject().property("answers").property("length").toInt(), 0);
+
+        // A denied question ends only when rejected or replaced.
+        QFuture<void> denied = m_access->can(QStringLiteral("create_order"));
+        QVERIFY(!denied.isFinished());
+        m_access->reject();
+        QVERIFY(denied.isCanceled());
+    }
+
+    // An action's continuation may ask the next question at once.
+    void questionsAskedFromContinuations()
+    {
+        signIn(kShort);
+        UserAccessService *access = m_access.get();
+        QFuture<void> next;
+        m_access->can(QStringLiteral("open_shift")).then([&] {
+            next = access->can(QStringLiteral("open_personal_shift"));
+        });
+        QVERIFY(next.isValid());
+        QVERIFY(!next.isFinished());
+        // The question asked inside the grant is the pending one.
+        QVERIFY(m_access->pinCodeAccess(QStringLiteral("2222")));
+        QVERIFY(next.isFinished());
+        QVERIFY(!next.isCanceled());
+
+        QFuture<void> afterReject;
+        m_access->can(QStringLiteral("open_personal_shift")).onCanceled([&] {
+            afterReject = access->can(QStringLiteral("open_personal_shift"));
+        });
+        m_access->reject();
+        QVERIFY(afterReject.isValid());
+        QVERIFY(!afterReject.isFinished());
+        // The rejected question gave way to the one asked while it ended.
+        m_access->reject();
+        QVERIFY(afterReject.isCanceled());
+    }
+
+    void rightsFollowTheCurrentUser()
+    {
+        signIn(QStringLiteral("d"));
+        QVERIFY(!m_access->accessTo(QStringLiteral("open_shift")));
+        QFuture<void> first = m_access->can(QStringLiteral("open_shift"));
+        QVERIFY(!first.isFinished());
+        signIn(QStringLiteral("a"));
+        QVERIFY(m_access->accessTo(QStringLiteral("open_shift")));
+        QFuture<void> second = m_access->can(QStringLiteral("open_shift"));
+        QVERIFY(first.isCanceled());
+        QVERIFY(second.isFinished());
+        QVERIFY(!second.isCanceled());
+    }
+};
+
+QTEST_MAIN(TestUserAccessService)
+#include "tst_useraccessservice.moc"
