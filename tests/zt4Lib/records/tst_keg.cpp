@@ -1,6 +1,7 @@
 #include "records/Keg.h"
 #include "records/KegAction.h"
 #include "records/Tap.h"
+#include "support/KegFixtures.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/RecordRows.h"
 #include "support/TestSupport.h"
@@ -47,22 +48,13 @@ Tap fullTap(const QString &id)
 
 Keg fullKeg(const QString &uuid)
 {
-    Keg keg;
+    // The shared keg with every column set, under this test's own keys.
+    Keg keg = KegFixtures::makeKeg(1);
     keg.uuid = uuid;
     keg.id = 12;
     keg.menu_id = 301;
     keg.nomenclature_id = 88;
-    keg.quantity = 30.5;
-    keg.used_quantity = 2.25;
     keg.tap_id = QStringLiteral("tap-a1");
-    keg.markcode = QStringLiteral("0104650075199982215'M'R\"Y\x1d" "93abcd");
-    keg.rr_status = QStringLiteral("OK");
-    keg.rr_description = QStringLiteral("Код проверен");
-    keg.produced_at = 1690000000;
-    keg.opened_at = 1700000000;
-    keg.expired_at = 1720000000;
-    keg.rotted_at = 1700604800;
-    keg.created_by = 7;
     keg.created_at = 1699990000;
     keg.updated_at = 1700000001;
     return keg;
