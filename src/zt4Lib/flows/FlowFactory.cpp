@@ -1,6 +1,11 @@
 #include "FlowFactory.h"
 
+#include "ChangeDeliveryOrderStatusFlow.h"
+#include "CreateOrderFlow.h"
 #include "IFlow.h"
+#include "RemoveOrderFlow.h"
+#include "ResetSelectedOrderFlow.h"
+#include "SelectOrderFlow.h"
 #include "UnknownFlow.h"
 
 #include <QDebug>
@@ -19,6 +24,11 @@ std::vector<std::pair<QString, FlowFactory::Creator>> &FlowFactory::table()
 {
     // Compared in this order, case-sensitively. Each flow joins the table when it is built.
     static std::vector<std::pair<QString, Creator>> flows = {
+        {QStringLiteral("create_order"), make<CreateOrderFlow>()},
+        {QStringLiteral("select_order"), make<SelectOrderFlow>()},
+        {QStringLiteral("reset_selected_order"), make<ResetSelectedOrderFlow>()},
+        {QStringLiteral("remove_order"), make<RemoveOrderFlow>()},
+        {QStringLiteral("change_delivery_order_status_flow"), make<ChangeDeliveryOrderStatusFlow>()},
     };
     return flows;
 }
