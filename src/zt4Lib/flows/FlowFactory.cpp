@@ -1,6 +1,7 @@
 #include "FlowFactory.h"
 
 #include "ChangeDeliveryOrderStatusFlow.h"
+#include "ClearOrderFlow.h"
 #include "CreateOrderFlow.h"
 #include "IFlow.h"
 #include "RemoveOrderFlow.h"
@@ -28,6 +29,7 @@ std::vector<std::pair<QString, FlowFactory::Creator>> &FlowFactory::table()
         {QStringLiteral("select_order"), make<SelectOrderFlow>()},
         {QStringLiteral("reset_selected_order"), make<ResetSelectedOrderFlow>()},
         {QStringLiteral("remove_order"), make<RemoveOrderFlow>()},
+        {QStringLiteral("clear_order"), make<ClearOrderFlow>()},
         {QStringLiteral("change_delivery_order_status_flow"), make<ChangeDeliveryOrderStatusFlow>()},
     };
     return flows;
