@@ -1,6 +1,8 @@
 #include "FlowFactory.h"
 
 #include "ChangeDeliveryOrderStatusFlow.h"
+#include "ChangeFavoriteMenuFlow.h"
+#include "ChangeStoplistMenuFlow.h"
 #include "ClearOrderFlow.h"
 #include "CreateOrderFlow.h"
 #include "IFlow.h"
@@ -31,6 +33,8 @@ std::vector<std::pair<QString, FlowFactory::Creator>> &FlowFactory::table()
         {QStringLiteral("remove_order"), make<RemoveOrderFlow>()},
         {QStringLiteral("clear_order"), make<ClearOrderFlow>()},
         {QStringLiteral("change_delivery_order_status_flow"), make<ChangeDeliveryOrderStatusFlow>()},
+        {QStringLiteral("change_favorite_menu_flow"), make<ChangeFavoriteMenuFlow>()},
+        {QStringLiteral("change_stop_list_menu_flow"), make<ChangeStoplistMenuFlow>()},
     };
     return flows;
 }
