@@ -9,6 +9,7 @@
 #include "RemoveOrderFlow.h"
 #include "ResetSelectedOrderFlow.h"
 #include "SelectOrderFlow.h"
+#include "TryDeletedReceiptItemFlow.h"
 #include "UnknownFlow.h"
 
 #include <QDebug>
@@ -35,6 +36,7 @@ std::vector<std::pair<QString, FlowFactory::Creator>> &FlowFactory::table()
         {QStringLiteral("change_delivery_order_status_flow"), make<ChangeDeliveryOrderStatusFlow>()},
         {QStringLiteral("change_favorite_menu_flow"), make<ChangeFavoriteMenuFlow>()},
         {QStringLiteral("change_stop_list_menu_flow"), make<ChangeStoplistMenuFlow>()},
+        {QStringLiteral("try_delete_receipt_item"), make<TryDeletedReceiptItemFlow>()},
     };
     return flows;
 }
