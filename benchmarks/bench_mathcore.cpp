@@ -4,6 +4,12 @@
 // two modifier lines each, and 100 (10) units of a dish with a free percent
 // that the new unit takes over. Linear growth means a ratio near 10; goal:
 // the 1,000-line receipt under 16 ms. Run it from a Release build.
+//
+// The rows of a 1,000-line order take blocks of a few hundred kilobytes. In
+// some runs glibc returns such blocks to the system after every round, and
+// the times then include the page faults of taking them back (milliseconds
+// on a busy virtual machine). To time the engine alone, run it with
+// GLIBC_TUNABLES=glibc.malloc.trim_threshold=67108864:glibc.malloc.mmap_threshold=4194304
 
 #include "env/AppEnv.h"
 #include "services/db/DBService.h"
