@@ -26,6 +26,7 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
     m_services.envService = &m_envService;
     m_services.rotationDBService = &m_rotationDBService;
     m_services.logService = &m_logService;
+    m_services.mathCoreService = &m_mathCoreService;
     m_services.crashDumpService = &m_crashDumpService;
     m_services.logicService = &m_logicService;
     m_services.userAccessService = &m_userAccessService;
@@ -47,6 +48,7 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
         &m_envService,
         &m_rotationDBService,
         &m_logService,
+        &m_mathCoreService,
         &m_crashDumpService,
         &m_logicService,
         &m_userAccessService,

@@ -12,6 +12,7 @@
 #include "services/env/ENVService.h"
 #include "services/logic/LogicService.h"
 #include "services/logs/LogService.h"
+#include "services/mathcore/MathCoreService.h"
 #include "services/rotation/RotationDBService.h"
 #include "services/useraccess/UserAccessService.h"
 
@@ -80,6 +81,7 @@ private:
     ENVService m_envService{&m_env, this};
     RotationDBService m_rotationDBService{&m_env, this};
     LogService m_logService{&m_api, &m_env, this};
+    MathCoreService m_mathCoreService{&m_env, this};
     CrashDumpService m_crashDumpService{&m_env, &m_api};
     LogicService m_logicService{&m_env};
     UserAccessService m_userAccessService{&m_env, this};

@@ -48,6 +48,8 @@ private Q_SLOTS:
 
         QVERIFY(core.services().envService);
         QVERIFY(core.services().logicService);
+        // The recalculation engine is handed to flows but has nothing to start.
+        QVERIFY(core.services().mathCoreService);
         // Log upload first, then the migrations, environment loading and the two access services.
         const AppServices &s = core.services();
         QCOMPARE(ran, (QList<IService *>{static_cast<LogService *>(s.logService), s.dbService, s.envService,
