@@ -2,7 +2,10 @@
 
 #include "services/kkt/base/CustomTask.h"
 
+#include <QDateTime>
 #include <QUuid>
+
+#include <atomic>
 #include <QFuture>
 
 namespace Mock {
@@ -31,6 +34,28 @@ QJsonObject KktDevice::ofdStatusAnswer()
     };
 }
 
+QJsonObject KktDevice::fiscalParams(double totalRoubles)
+{
+    // Made up, but shaped as the register's: a fresh document number and sign per sale.
+    static std::atomic<int> documents{0};
+    const int number = ++documents;
+    return QJsonObject{
+        {QStringLiteral("fiscalDocumentDateTime"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+        {QStringLiteral("fiscalDocumentNumber"), number},
+        {QStringLiteral("fiscalDocumentSign"), QString::number(1000000000 + number)},
+        {QStringLiteral("fiscalReceiptNumber"), number},
+        {QStringLiteral("total"), totalRoubles},
+        {QStringLiteral("shiftNumber"), 1},
+    };
+}
+
+double KktDevice::sellTotalRoubles(const QSharedPointer<Kkt::ITask> &task) const
+{
+    // The sale's lines belong to the sale task; until it reports them the total is 0.
+    Q_UNUSED(task)
+    return 0.0;
+}
+
 QFuture<bool> KktDevice::kktConnect()
 {
     setConnected(true);
@@ -46,7 +71,10 @@ QFuture<bool> KktDevice::kktDisconnect()
 void KktDevice::taskExecute(const QSharedPointer<Kkt::ITask> &task)
 {
     setBusy(true);
-    const QJsonDocument answer(ofdStatusAnswer());
+    QJsonObject reply = ofdStatusAnswer();
+    if (task->type == Kkt::ITask::Sell)
+        reply.insert(QStringLiteral("fiscalParams"), fiscalParams(sellTotalRoubles(task)));
+    const QJsonDocument answer(reply);
     const bool journal = task->isJournal;
     const QString journalUuid = journal ? QUuid::createUuid().toString(QUuid::WithoutBraces) : QString();
     if (journal) {

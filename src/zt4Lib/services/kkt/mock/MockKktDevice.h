@@ -15,8 +15,9 @@ public:
     // Answers an empty object at once.
     QFuture<QJsonObject> ofdDiagnostics() override;
 
-    // The answer every task gets.
+    // The answer every task gets; a sale's also carries fiscalParams.
     static QJsonObject ofdStatusAnswer();
+    static QJsonObject fiscalParams(double totalRoubles);
 
 protected:
     QFuture<bool> kktConnect() override;
@@ -24,6 +25,8 @@ protected:
     void taskExecute(const QSharedPointer<Kkt::ITask> &task) override;
     QList<QSharedPointer<Kkt::ITask>> statusInfoCommands() const override;
     QSharedPointer<Kkt::ITask> statusCommand() const override;
+    // The sum of the sale's lines, in roubles.
+    double sellTotalRoubles(const QSharedPointer<Kkt::ITask> &task) const;
 
 private:
     const QSharedPointer<Kkt::ITask> m_status;
