@@ -1,32 +1,89 @@
 #include "KktTaskModel.h"
 
-#include "core/Logger.h"
-#include "db/AsyncSQLQuery.h"
-
 namespace {
 const QString kPurge =
     QStringLiteral("DELETE FROM kkt_task WHERE updated_at < CAST(strftime('%s', 'now', ?) AS INTEGER)");
 } // namespace
 
 KktTaskModel::KktTaskModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : ReferenceListModel<KktTask, QString>(parent)
 {
 }
 
-int KktTaskModel::rowCount(const QModelIndex &parent) const
+QHash<int, QByteArray> KktTaskModel::roleNames() const
 {
-    Q_UNUSED(parent)
-    return 0;
+    return {
+        {UuidRole, "uuid"},
+        {KktUuidRole, "kktUuid"},
+        {KktNameRole, "kktName"},
+        {TaskNameRole, "taskName"},
+        {JsonTaskRole, "jsonTask"},
+        {JsonAnswerRole, "jsonAnswer"},
+        {IsCompletedRole, "isCompleted"},
+        {ErrorCodeRole, "errorCode"},
+        {ErrorMessageRole, "errorMessage"},
+        {CompletedAtRole, "completedAt"},
+        {CreatedByRole, "createdBy"},
+        {CreatedAtRole, "createdAt"},
+        {UpdatedAtRole, "updatedAt"},
+    };
 }
 
-QVariant KktTaskModel::data(const QModelIndex &index, int role) const
+KktTask KktTaskModel::byUuid(const QString &uuid) const
 {
-    Q_UNUSED(index)
-    Q_UNUSED(role)
-    return QVariant();
+    const Snapshot rows = snapshot();
+    for (const KktTask &task : rows->list) {
+        if (task.uuid == uuid)
+            return task;
+    }
+    return KktTask();
 }
 
 VoidFuture KktTaskModel::removeOldEntity(int day)
 {
     return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(kPurge, {AsyncSQLQuery::daysBack(day)}), ZT_FILE, "removeOldEntity", __LINE__);
+}
+
+QString KktTaskModel::selectStatement() const
+{
+    return QStringLiteral("SELECT * FROM kkt_task ORDER BY updated_at DESC;");
+}
+
+QString KktTaskModel::purgeStatement() const
+{
+    return kPurge;
+}
+
+QVariant KktTaskModel::roleData(const KktTask &record, int role) const
+{
+    switch (role) {
+    case UuidRole:
+        return record.uuid;
+    case KktUuidRole:
+        return record.kkt_uuid;
+    case KktNameRole:
+        return record.kkt_name;
+    case TaskNameRole:
+        return record.name;
+    case JsonTaskRole:
+        return record.body;
+    case JsonAnswerRole:
+        return record.answer;
+    case IsCompletedRole:
+        return record.is_completed;
+    case ErrorCodeRole:
+        return record.error_code;
+    case ErrorMessageRole:
+        return record.error_message;
+    case CompletedAtRole:
+        return record.completed_at;
+    case CreatedByRole:
+        return record.created_by;
+    case CreatedAtRole:
+        return record.created_at;
+    case UpdatedAtRole:
+        return record.updated_at;
+    default:
+        return QVariant();
+    }
 }

@@ -1,20 +1,45 @@
 #pragma once
 
-#include "core/Futures.h"
+#include "ReferenceListModel.h"
 
-#include <QAbstractListModel>
+#include "records/KktTask.h"
 
-// The register task journal (`kkt_task`); the fiscal register service uses it.
-class KktTaskModel : public QAbstractListModel
+// The register task journal (`kkt_task`), most recently changed first: the
+// register task manager lists it and the repeat finds its record here.
+class KktTaskModel : public ReferenceListModel<KktTask, QString>
 {
     Q_OBJECT
 public:
+    enum Roles {
+        UuidRole = Qt::UserRole + 1,
+        KktUuidRole,
+        KktNameRole,
+        TaskNameRole,
+        JsonTaskRole,
+        JsonAnswerRole,
+        IsCompletedRole,
+        ErrorCodeRole,
+        ErrorMessageRole,
+        CompletedAtRole,
+        CreatedByRole,
+        CreatedAtRole,
+        UpdatedAtRole,
+    };
+
     explicit KktTaskModel(QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // The loaded row of that uuid, or an invalid record: a row written after
+    // the last update is not found.
+    KktTask byUuid(const QString &uuid) const;
 
 public Q_SLOTS:
-    // Deletes the journal rows last changed more than day days ago.
-    VoidFuture removeOldEntity(int day);
+    // Deletes the journal rows last changed more than day days ago; the loaded rows stay.
+    VoidFuture removeOldEntity(int day = 0) override;
+
+protected:
+    QString selectStatement() const override;
+    QString purgeStatement() const override;
+    QVariant roleData(const KktTask &record, int role) const override;
 };

@@ -1,0 +1,3 @@
+#include "ITask.h"
+
+Kkt::ITask::~ITask() = default;

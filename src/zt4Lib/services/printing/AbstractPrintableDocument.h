@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Primitive.h"
+
+#include <QFuture>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class AppEnv;
+
+namespace Printing {
+
+// Bits matched against a printer's accepted documents.
+enum DocType : quint32 {
+    PredCheck = 2,
+    ManufactoryCheck = 4,
+    XReport = 8,
+    AcquiringSlip = 16,
+    FakeFiscal = 128,
+    EgaisReceipt = 129,
+    Test = 255,
+};
+
+// A paper document: an ordered list of primitives that init() fills once.
+// Shared through QSharedPointer; it owns its primitives.
+class AbstractPrintableDocument
+{
+public:
+    AbstractPrintableDocument(DocType type, const AppEnv *env);
+    virtual ~AbstractPrintableDocument();
+
+    AbstractPrintableDocument(const AbstractPrintableDocument &) = delete;
+    AbstractPrintableDocument &operator=(const AbstractPrintableDocument &) = delete;
+
+    // Must have finished before the document is printed.
+    virtual QFuture<void> init() = 0;
+
+    DocType type() const { return m_type; }
+    qint32 departmentId() const { return m_departmentId; }
+    // In print order.
+    const QList<Primitive *> &primitives() const { return m_primitives; }
+
+    // Local time of the seconds in the Qt date format.
+    QString formatDate(quint64 seconds, const QString &format) const;
+    // "now", or a text whose first 16 characters are a date and minute; any
+    // other text is answered unchanged.
+    QString formatDate(const QVariant &value, const QString &format) const;
+
+protected:
+    // Takes ownership.
+    void append(Primitive *primitive) { m_primitives.append(primitive); }
+    void setDepartmentId(qint32 id) { m_departmentId = id; }
+
+    const AppEnv *env() const { return m_env; }
+
+private:
+    const AppEnv *m_env;
+    QList<Primitive *> m_primitives;
+    const DocType m_type;
+    qint32 m_departmentId = 0;
+};
+
+} // namespace Printing
