@@ -14,6 +14,7 @@
 #include "PaymentTransactionMigration.h"
 #include "PromoImageMigration.h"
 #include "ReceiptItemNomenclatureUuid.h"
+#include "ReceiptLookupIndexMigration.h"
 #include "RecipeChangeAddMigration.h"
 #include "UpdatedBySyncMigration.h"
 #include "WriteOffReceiptItemMigration.h"
@@ -38,5 +39,6 @@ MigrationList pointMigrations()
     list.push_back(std::make_unique<ReceiptItemNomenclatureUuid>());
     list.push_back(std::make_unique<KktTaskMigration>());
     list.push_back(std::make_unique<ClientTotalSpentMigration>());
+    list.push_back(std::make_unique<ReceiptLookupIndexMigration>());
     return list;
 }

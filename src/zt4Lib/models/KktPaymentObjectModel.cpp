@@ -3,46 +3,90 @@
 #include "core/Logger.h"
 #include "db/AsyncSQLQuery.h"
 
+#include <QMutexLocker>
+
+#include <iterator>
+
 namespace {
 const QString kSelect = QStringLiteral("SELECT * FROM kkt_payment_object;");
 } // namespace
 
 KktPaymentObjectModel::KktPaymentObjectModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : EntityModel(parent)
+    , m_rows(std::make_shared<const Rows>())
 {
+}
+
+std::shared_ptr<const KktPaymentObjectModel::Rows> KktPaymentObjectModel::snapshot() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_rows;
 }
 
 int KktPaymentObjectModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(snapshot()->size());
 }
 
 QVariant KktPaymentObjectModel::data(const QModelIndex &index, int role) const
 {
-    Q_UNUSED(index)
-    Q_UNUSED(role)
-    return QVariant();
+    const std::shared_ptr<const Rows> rows = snapshot();
+    const int row = index.row();
+    if (row < 0 || row >= rows->size())
+        return QVariant();
+    const KktPaymentObject &entry = *std::next(rows->cbegin(), row);
+    switch (role) {
+    case IdRole:
+        return entry.id;
+    case SystemCodeRole:
+        return entry.system_code;
+    case SystemNameRole:
+        return entry.system_name;
+    case NameRole:
+        return entry.name;
+    case CreatedAtRole:
+        return qint64(entry.created_at);
+    case UpdatedAtRole:
+        return qint64(entry.updated_at);
+    default:
+        return QVariant();
+    }
 }
 
-VoidFuture KktPaymentObjectModel::update(const QString &uuid)
+KktPaymentObject KktPaymentObjectModel::byId(int id) const
+{
+    return snapshot()->value(id);
+}
+
+VoidFuture KktPaymentObjectModel::update(QString uuid)
 {
     Q_UNUSED(uuid)
     ZT_SCOPE("update");
-    // Records are plain values, so they leave the query's thread safely.
-    QFuture<QMap<int, QSqlRecord>> rows = AsyncSQLQuery::read(kSelect, {}, [](QSqlQuery &query) {
-        QMap<int, QSqlRecord> loaded;
-        while (query.next()) {
-            const QSqlRecord record = query.record();
-            loaded.insert(record.value(QStringLiteral("id")).toInt(), record);
-        }
+    // Records are plain values, so they leave the query's thread safely; a
+    // later row of an id replaces an earlier one.
+    QFuture<Rows> rows = AsyncSQLQuery::read(kSelect, {}, [](QSqlQuery &query) {
+        Rows loaded;
+        for (const KktPaymentObject &entry : AsyncSQLQuery::records<KktPaymentObject>(query))
+            loaded.insert(entry.id, entry);
         return loaded;
     });
     return AsyncSQLQuery::logAndPass(
         AsyncSQLQuery::applyOnGuiThread(this, rows,
-                                        [](KktPaymentObjectModel *model, const QMap<int, QSqlRecord> &loaded) {
+                                        [](KktPaymentObjectModel *model, Rows &loaded) {
+                                            ZT_SCOPE("install");
+                                            auto next = std::make_shared<const Rows>(std::move(loaded));
                                             model->beginResetModel();
-                                            model->m_rows = loaded;
+                                            {
+                                                QMutexLocker lock(&model->m_mutex);
+                                                model->m_rows.swap(next);
+                                            }
                                             model->endResetModel();
                                         }),
         ZT_FILE, "update", __LINE__);
+}
+
+VoidFuture KktPaymentObjectModel::removeOldEntity(int day)
+{
+    Q_UNUSED(day)
+    return QtFuture::makeReadyFuture();
 }

@@ -100,7 +100,7 @@ private Q_SLOTS:
                                      "UpdatedBySyncMigration", "OrderScreenMigration",
                                      "WriteOffReceiptItemMigration", "PromoImageMigration",
                                      "RecipeChangeAddMigration", "ReceiptItemNomenclatureUuid", "KktTaskMigration",
-                                     "ClientTotalSpentMigration"}));
+                                     "ClientTotalSpentMigration", "ReceiptLookupIndexMigration"}));
     }
 
     // Steps 1 to 8 log under their class names, the later ones under name().
@@ -114,7 +114,7 @@ private Q_SLOTS:
                                   "UpdatedBySyncMigration", "OrderScreenMigration",
                                   "WriteOffReceiptItemMigration", "PromoImageMigration",
                                   "RecipeChangeAddMigration", "ReceiptItemNomenclatureUuid", "KktTaskMigration",
-                                  "ClientTotalSpentMigration"};
+                                  "ClientTotalSpentMigration", "ReceiptLookupIndexMigration"};
         for (int position = 1; position <= tags.size(); ++position)
             QTest::addRow("%d", position) << position << tags.at(position - 1);
     }
