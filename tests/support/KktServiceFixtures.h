@@ -24,11 +24,14 @@ public:
     }
 
     QList<QSharedPointer<Kkt::ITask>> tasks;
+    // The same, for a test that outlives the register (a reload drops it).
+    std::shared_ptr<QList<QSharedPointer<Kkt::ITask>>> log = std::make_shared<QList<QSharedPointer<Kkt::ITask>>>();
 
 protected:
     void taskExecute(const QSharedPointer<Kkt::ITask> &task) override
     {
         tasks.append(task);
+        log->append(task);
         ScriptedKktDevice::taskExecute(task);
     }
 };
