@@ -24,6 +24,24 @@ public:
     }
 
     QList<QSharedPointer<Kkt::ITask>> tasks;
+
+    // The tasks asked of it, without its own status queries.
+    QList<QSharedPointer<Kkt::ITask>> askedTasks() const
+    {
+        QList<QSharedPointer<Kkt::ITask>> asked;
+        for (const auto &task : tasks) {
+            if (task != statusTask())
+                asked << task;
+        }
+        return asked;
+    }
+    QStringList taskNames() const
+    {
+        QStringList names;
+        for (const auto &task : askedTasks())
+            names << task->getNameTask();
+        return names;
+    }
     // The same, for a test that outlives the register (a reload drops it).
     std::shared_ptr<QList<QSharedPointer<Kkt::ITask>>> log = std::make_shared<QList<QSharedPointer<Kkt::ITask>>>();
 

@@ -9,20 +9,6 @@
 using TestSupport::KktServiceFixture;
 using TestSupport::RecordingKktDevice;
 
-namespace {
-
-QList<QSharedPointer<Kkt::ITask>> ownTasks(const RecordingKktDevice *device)
-{
-    QList<QSharedPointer<Kkt::ITask>> tasks;
-    for (const auto &task : device->tasks) {
-        if (task != device->statusTask())
-            tasks << task;
-    }
-    return tasks;
-}
-
-} // namespace
-
 // The marking check's requests to the registers, through the register service.
 class TestKktKmCheck : public QObject
 {
@@ -72,7 +58,7 @@ private Q_SLOTS:
         QFuture<IOISMResponse *> future = m_check->check(legalEntity, code);
         const QString failed = KktServiceFixture::failureOf(future);
         QVERIFY2(failure.isEmpty() ? failed.isEmpty() : failed.startsWith(failure), qPrintable(failed));
-        const auto tasks = ownTasks(device);
+        const auto tasks = device->askedTasks();
         QCOMPARE(tasks.size(), legalEntity == 5 ? 1 : 0);
         if (!tasks.isEmpty()) {
             const auto *task = static_cast<const Kkt::CheckKmTask *>(tasks.first().data());
@@ -99,7 +85,7 @@ private Q_SLOTS:
         QFETCH(QList<QByteArray>, codes);
         RecordingKktDevice *device = f->addDevice("r1", "Бар", 5);
         QVERIFY(KktServiceFixture::failureOf(m_check->acceptList(5, codes)).isEmpty());
-        const auto tasks = ownTasks(device);
+        const auto tasks = device->askedTasks();
         QCOMPARE(tasks.size(), 1);
         const auto *task = static_cast<const Kkt::AcceptKmListTask *>(tasks.first().data());
         QCOMPARE(task->type, int(Kkt::ITask::AcceptKmList));
@@ -129,12 +115,12 @@ private Q_SLOTS:
         QTest::qWait(300);
         // The clear still runs on the first register: nobody has the cancel yet.
         QVERIFY(!cleared.isFinished());
-        QCOMPARE(ownTasks(down).size(), 0);
+        QCOMPARE(down->askedTasks().size(), 0);
         up->reply = ScriptedKktDevice::Reply::AtOnce;
         up->answerRunning({{}, 0, QString()});
         QVERIFY(KktServiceFixture::failureOf(cleared).isEmpty());
         QStringList upNames;
-        for (const auto &task : ownTasks(up))
+        for (const auto &task : up->askedTasks())
             upNames << task->getNameTask();
         QCOMPARE(upNames, QStringList({"ClearKmBuffer", "CancelCheckKm"}));
         // The disconnected register tried to connect once more for the cancel.

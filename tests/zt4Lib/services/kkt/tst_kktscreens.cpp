@@ -13,15 +13,6 @@ using TestSupport::RecordingKktDevice;
 
 namespace {
 
-QStringList taskNames(const RecordingKktDevice *device)
-{
-    QStringList names;
-    for (const auto &task : device->tasks) {
-        if (task != device->statusTask())
-            names << task->getNameTask();
-    }
-    return names;
-}
 
 } // namespace
 
@@ -148,7 +139,7 @@ private Q_SLOTS:
         JsCallback cb;
         f->service->syncDateTime(uuid, cb.function());
         QCOMPARE(onlyCall(cb), values);
-        QCOMPARE(taskNames(device), uuid == "r1" ? QStringList{"SyncDataTime"} : QStringList{});
+        QCOMPARE(device->taskNames(), uuid == "r1" ? QStringList{"SyncDataTime"} : QStringList{});
     }
 
     // A wrong clock: with the shift open only a dialog; otherwise a question
@@ -203,7 +194,7 @@ private Q_SLOTS:
                               + QString::number(p.at(2).toBool());
         QCOMPARE(seenErrors, errors);
         QCOMPARE(seenPushes, pushes);
-        QCOMPARE(taskNames(device), ran);
+        QCOMPARE(device->taskNames(), ran);
     }
 
     // A report about a register the registry has dropped meanwhile is ignored.

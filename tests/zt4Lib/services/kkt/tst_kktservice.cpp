@@ -24,16 +24,6 @@ QSharedPointer<Kkt::ITask> openShift()
     return QSharedPointer<Kkt::ITask>(new Kkt::OpenShiftTask(QStringLiteral("Петров"), QStringLiteral("7700")));
 }
 
-// The tasks a register ran, without its own status queries.
-QStringList taskNames(const RecordingKktDevice *device)
-{
-    QStringList names;
-    for (const auto &task : device->tasks) {
-        if (task != device->statusTask())
-            names << task->getNameTask();
-    }
-    return names;
-}
 
 } // namespace
 
@@ -123,7 +113,7 @@ private Q_SLOTS:
         }
         settle();
         for (int i = 0; i < devices.size(); ++i)
-            QCOMPARE(taskNames(devices.at(i)).size(), ran.at(i));
+            QCOMPARE(devices.at(i)->taskNames().size(), ran.at(i));
     }
 
     void execByAllKkts()
@@ -145,7 +135,7 @@ private Q_SLOTS:
             seen << answer.result().kktName + QLatin1Char(':') + QString::number(answer.result().errorCode);
         QCOMPARE(seen, QStringList({"А:0", "Б:7", "В:0"}));
         for (RecordingKktDevice *device : devices) {
-            QCOMPARE(taskNames(device), QStringList{"OpenShift"});
+            QCOMPARE(device->taskNames(), QStringList{"OpenShift"});
             QVERIFY(device->tasks.contains(task));
         }
     }
@@ -282,7 +272,7 @@ private Q_SLOTS:
                  QStringList{row});
         QCOMPARE(synced().size(), 0);
         for (int i = 0; i < devices.size(); ++i) {
-            QCOMPARE(taskNames(devices.at(i)).join(','), ran.at(i));
+            QCOMPARE(devices.at(i)->taskNames().join(','), ran.at(i));
             for (const auto &task : devices.at(i)->tasks) {
                 if (task == devices.at(i)->statusTask())
                     continue;
