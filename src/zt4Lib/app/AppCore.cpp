@@ -27,6 +27,7 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
     m_services.rotationDBService = &m_rotationDBService;
     m_services.logService = &m_logService;
     m_services.mathCoreService = &m_mathCoreService;
+    m_services.kktService = &m_kktService;
     m_services.crashDumpService = &m_crashDumpService;
     m_services.logicService = &m_logicService;
     m_services.userAccessService = &m_userAccessService;
@@ -49,6 +50,7 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
         &m_rotationDBService,
         &m_logService,
         &m_mathCoreService,
+        &m_kktService,
         &m_crashDumpService,
         &m_logicService,
         &m_userAccessService,
@@ -76,6 +78,7 @@ QList<IService *> AppCore::secondWave() const
     // ENVService, then ZTApiService, then retention, ..., crash dumps.
     QList<IService *> wave{const_cast<ENVService *>(&m_envService),
                            const_cast<RotationDBService *>(&m_rotationDBService),
+                           const_cast<Kkt::Service *>(&m_kktService),
                            const_cast<CrashDumpService *>(&m_crashDumpService)};
     return wave;
 }

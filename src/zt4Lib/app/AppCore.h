@@ -10,6 +10,7 @@
 #include "services/crashdump/CrashDumpService.h"
 #include "services/db/DBService.h"
 #include "services/env/ENVService.h"
+#include "services/kkt/Service.h"
 #include "services/logic/LogicService.h"
 #include "services/logs/LogService.h"
 #include "services/mathcore/MathCoreService.h"
@@ -32,6 +33,7 @@ class QThreadPool;
 class AppCore : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(Kkt::Service *kktService READ kktService CONSTANT FINAL)
 public:
     // Starts one service of a wave; the core's own calls run(), a test passes one that also records the call.
     using ServiceRunner = std::function<void(IService *)>;
@@ -44,6 +46,7 @@ public:
     AppEnv *env() { return &m_env; }
     // The back-office client every service shares.
     ZTAPI *api() { return &m_api; }
+    Kkt::Service *kktService() { return &m_kktService; }
 
     // Services run at once by the constructor, and after the first exchange, in order.
     QList<IService *> firstWave() const;
@@ -82,6 +85,7 @@ private:
     RotationDBService m_rotationDBService{&m_env, this};
     LogService m_logService{&m_api, &m_env, this};
     MathCoreService m_mathCoreService{&m_env, this};
+    Kkt::Service m_kktService{&m_env, this};
     CrashDumpService m_crashDumpService{&m_env, &m_api};
     LogicService m_logicService{&m_env};
     UserAccessService m_userAccessService{&m_env, this};

@@ -225,6 +225,23 @@ private Q_SLOTS:
         QCOMPARE(answers, QList<bool>({true, false}));
     }
 
+    // The register service takes its place: in the services record, run
+    // after the first exchange right after retention, its dialogs relayed.
+    void registerService()
+    {
+        QList<IService *> ran;
+        AppCore core([&](IService *service) { ran << service; });
+        Kkt::Service *kkt = core.kktService();
+        QCOMPARE(static_cast<Kkt::AbstractService *>(kkt), core.services().kktService);
+        QVERIFY(!ran.contains(kkt));
+        const QList<IService *> wave = core.secondWave();
+        QCOMPARE(wave.indexOf(kkt), wave.indexOf(core.services().rotationDBService) + 1);
+        QCOMPARE(core.property("kktService").value<Kkt::Service *>(), kkt);
+        QSignalSpy errors(&core, &AppCore::error);
+        Q_EMIT kkt->error(QStringLiteral("Ошибка"), QStringLiteral("Не удалось напечатать документ"));
+        QCOMPARE(errors.size(), 1);
+    }
+
     void pushDecimation()
     {
         AppCore core;

@@ -58,7 +58,7 @@ private Q_SLOTS:
 
         ran.clear();
         QVERIFY(QMetaObject::invokeMethod(&core, "run"));
-        QCOMPARE(ran, (QList<IService *>{s.envService, s.rotationDBService, s.crashDumpService}));
+        QCOMPARE(ran, (QList<IService *>{s.envService, s.rotationDBService, s.kktService, s.crashDumpService}));
         QVERIFY(TestSupport::settlePoolWork());
     }
 

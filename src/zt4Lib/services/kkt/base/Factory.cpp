@@ -198,6 +198,18 @@ void Factory::setTerminalUserId(int id)
     m_terminalUserId = id;
 }
 
+void Factory::adopt(IDevice *device)
+{
+    makeConnect(device);
+    const int row = size();
+    beginInsertRows(QModelIndex(), row, row);
+    {
+        QMutexLocker lock(&m_mutex);
+        m_devices.append(device);
+    }
+    endInsertRows();
+}
+
 // --- Making registers -----------------------------------------------------------
 
 bool Factory::canMake(const QString &type)

@@ -82,6 +82,9 @@ public:
     int indexOf(const QString &uuid) const;
     QList<IDevice *> getList() const;
     void setTerminalUserId(int id);
+    // Takes a register built outside the registry, as a reload would have
+    // built it from its row; the registry owns it from here on.
+    void adopt(IDevice *device);
 
     // Purges the soft-deleted rows, then builds a register for each live row
     // of this terminal; fails with the database error and keeps the list.

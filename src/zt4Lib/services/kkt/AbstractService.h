@@ -1,0 +1,40 @@
+#pragma once
+
+#include "base/IDevice.h"
+#include "base/IFactory.h"
+#include "base/ITask.h"
+#include "core/Futures.h"
+#include "core/IService.h"
+
+#include <QFuture>
+#include <QJsonObject>
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+
+class KktTask;
+
+namespace Kkt {
+
+// How the rest of the system reaches the fiscal registers: a task routed to
+// the register of a legal entity, to every register, or a journal row sent again.
+class AbstractService : public IService
+{
+    Q_OBJECT
+public:
+    using IService::IService;
+
+    virtual IFactory *getKktFactory() = 0;
+    virtual int kktCount() const = 0;
+    // Null when no register serves that legal entity.
+    virtual IDevice *kktByLegalEntity(int legalEntityId) const = 0;
+
+public Q_SLOTS:
+    // The register's answer object; a non-zero answer fails as KktException Failed.
+    virtual QFuture<QJsonObject> exec(int legalEntityId, QSharedPointer<Kkt::ITask> task) = 0;
+    // One answer per register, in list order; nothing is converted.
+    virtual QFuture<QList<QFuture<Kkt::IDevice::PromiseAnswer>>> execByAllKkts(QSharedPointer<Kkt::ITask> task) = 0;
+    virtual VoidFuture repeatTask(QString kktName, QString uuid, KktTask *task) = 0;
+};
+
+} // namespace Kkt
