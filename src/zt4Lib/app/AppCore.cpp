@@ -31,6 +31,7 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
     m_services.logicService = &m_logicService;
     m_services.userAccessService = &m_userAccessService;
     m_services.businessAccessService = &m_businessAccessService;
+    m_services.docsInBoxEgaisService = &m_docsInBoxEgaisService;
 
     adjustThreadPool(QThreadPool::globalInstance());
     // The log hooks store records through this instance.

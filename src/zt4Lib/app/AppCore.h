@@ -9,6 +9,7 @@
 #include "services/businessaccess/BusinessAccessService.h"
 #include "services/crashdump/CrashDumpService.h"
 #include "services/db/DBService.h"
+#include "services/docsInBox/egais/DocsInBoxEgaisService.h"
 #include "services/env/ENVService.h"
 #include "services/logic/LogicService.h"
 #include "services/logs/LogService.h"
@@ -86,6 +87,7 @@ private:
     LogicService m_logicService{&m_env};
     UserAccessService m_userAccessService{&m_env, this};
     BusinessAccessService m_businessAccessService{&m_env, &m_logicService, this};
+    DocsInBoxEgaisService m_docsInBoxEgaisService{this};
     AppServices m_services;
     PushDecimator m_decimator{300};
 };
