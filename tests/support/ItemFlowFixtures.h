@@ -1,5 +1,7 @@
 #pragma once
 
+#include "env/AppEnv.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -174,6 +176,15 @@ inline QVariantMap kegAction(const QString &uuid, const QString &kegUuid, const 
             {"type", QStringLiteral("sale")},
             {"created_at", kCreated},
             {"updated_at", kCreated}};
+}
+
+// The current order paid, as the business guard reads it.
+inline void payCurrentOrder(AppEnv &env)
+{
+    Order order = env.order.value();
+    order.is_paid = true;
+    ++order.updated_at;
+    env.order.set(order);
 }
 
 // The stored row whose column has the value, as column → value; empty when none.

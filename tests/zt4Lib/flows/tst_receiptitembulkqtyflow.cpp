@@ -272,12 +272,8 @@ private Q_SLOTS:
 
         QVERIFY(insert("receipt_item", old));
         QVERIFY(pourFromKeg(10.0, 0.5));
-        if (paid) {
-            Order order = env().order.value();
-            order.is_paid = true;
-            ++order.updated_at;
-            env().order.set(order);
-        }
+        if (paid)
+            payCurrentOrder(env());
 
         QCOMPARE(dispatch(kFlow, args), (QVariantList{"Невозможно изменить заказ!", description}));
         QCOMPARE(row("receipt_item", "w1").value("deleted_at").toLongLong(), old.value("deleted_at").toLongLong());

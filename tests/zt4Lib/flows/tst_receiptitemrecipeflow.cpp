@@ -50,14 +50,6 @@ class TestReceiptItemRecipeFlow : public QObject, public FlowTestCase
         return row("receipt_item_recipe_change", query.value(0).toString());
     }
 
-    void payOrder()
-    {
-        Order order = env().order.value();
-        order.is_paid = true;
-        ++order.updated_at;
-        env().order.set(order);
-    }
-
 private Q_SLOTS:
     void init()
     {
@@ -236,7 +228,7 @@ private Q_SLOTS:
 
         QVERIFY(insert("receipt_item", item));
         if (paid)
-            payOrder();
+            payCurrentOrder(env());
         QJsonObject arguments = args({option(AddOption, 1, 5000)});
         arguments.insert("receiptItemUuid", uuid);
 

@@ -218,12 +218,8 @@ private Q_SLOTS:
         QFETCH(QVariantList, answer);
 
         QVERIFY(insert("receipt_item", item("u1", "r1", 1, 9000, 1)));
-        if (paid) {
-            Order order = env().order.value();
-            order.is_paid = true;
-            ++order.updated_at;
-            env().order.set(order);
-        }
+        if (paid)
+            payCurrentOrder(env());
 
         QCOMPARE(dispatch(kFlow, args), answer);
         QCOMPARE(itemCount(), 1);
