@@ -57,6 +57,37 @@ QVariant scalar(const QSqlDatabase &db, const QString &statement)
     return {};
 }
 
+namespace {
+
+// A prepared statement with its values bound; false when it cannot be prepared.
+bool prepared(QSqlQuery &query, const QString &statement, const QVariantList &values)
+{
+    if (!query.prepare(statement))
+        return false;
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    return true;
+}
+
+} // namespace
+
+bool exec(const QSqlDatabase &db, const QString &statement, const QVariantList &values, QString *error)
+{
+    QSqlQuery query(db);
+    const bool ok = prepared(query, statement, values) && query.exec();
+    if (!ok && error)
+        *error = query.lastError().text();
+    return ok;
+}
+
+QVariant scalar(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    if (prepared(query, statement, values) && query.exec() && query.next())
+        return query.value(0);
+    return {};
+}
+
 QStringList rows(const QSqlDatabase &db, const QString &statement)
 {
     QStringList result;

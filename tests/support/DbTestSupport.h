@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <QVariantList>
 
 // Helpers for tests that look into SQLite files directly.
 namespace DbTestSupport {
@@ -25,6 +26,9 @@ void closeConnection(const QString &connectionName);
 bool exec(const QSqlDatabase &db, const QString &statement, QString *error = nullptr);
 // The first column of the first row, or an invalid variant.
 QVariant scalar(const QSqlDatabase &db, const QString &statement);
+// The same with values bound to the statement's placeholders in order.
+bool exec(const QSqlDatabase &db, const QString &statement, const QVariantList &values, QString *error = nullptr);
+QVariant scalar(const QSqlDatabase &db, const QString &statement, const QVariantList &values);
 // Every row, its values joined with "|" (NULL written as "NULL").
 QStringList rows(const QSqlDatabase &db, const QString &statement);
 

@@ -1,6 +1,15 @@
 #include "FlowFactory.h"
 
+#include "ChangeDeliveryOrderStatusFlow.h"
+#include "ChangeFavoriteMenuFlow.h"
+#include "ChangeStoplistMenuFlow.h"
+#include "ClearOrderFlow.h"
+#include "CreateOrderFlow.h"
 #include "IFlow.h"
+#include "RemoveOrderFlow.h"
+#include "ResetSelectedOrderFlow.h"
+#include "SelectOrderFlow.h"
+#include "TryDeletedReceiptItemFlow.h"
 #include "UnknownFlow.h"
 
 #include <QDebug>
@@ -19,6 +28,15 @@ std::vector<std::pair<QString, FlowFactory::Creator>> &FlowFactory::table()
 {
     // Compared in this order, case-sensitively. Each flow joins the table when it is built.
     static std::vector<std::pair<QString, Creator>> flows = {
+        {QStringLiteral("create_order"), make<CreateOrderFlow>()},
+        {QStringLiteral("select_order"), make<SelectOrderFlow>()},
+        {QStringLiteral("reset_selected_order"), make<ResetSelectedOrderFlow>()},
+        {QStringLiteral("remove_order"), make<RemoveOrderFlow>()},
+        {QStringLiteral("clear_order"), make<ClearOrderFlow>()},
+        {QStringLiteral("change_delivery_order_status_flow"), make<ChangeDeliveryOrderStatusFlow>()},
+        {QStringLiteral("change_favorite_menu_flow"), make<ChangeFavoriteMenuFlow>()},
+        {QStringLiteral("change_stop_list_menu_flow"), make<ChangeStoplistMenuFlow>()},
+        {QStringLiteral("try_delete_receipt_item"), make<TryDeletedReceiptItemFlow>()},
     };
     return flows;
 }

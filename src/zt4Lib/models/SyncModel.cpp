@@ -81,30 +81,57 @@ VoidFuture SyncModel::insert(SyncEntityV2 *record)
     return queue(record->uuid, record->tableName(), record->changedToJson());
 }
 
+VoidFuture SyncModel::insertV2(SyncEntityV2 *record)
+{
+    return insert(record);
+}
+
 VoidFuture SyncModel::queue(const QString &entityUuid, const QString &table, const QJsonObject &body)
 {
-    if (m_readOnly)
+    return queueAll({Change{entityUuid, table, body}});
+}
+
+VoidFuture SyncModel::queueAll(const QList<Change> &changes)
+{
+    if (m_readOnly || changes.isEmpty())
         return QtFuture::makeReadyFuture();
-    Sync row;
-    row.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    row.entity_uuid = entityUuid;
-    row.name = table;
-    row.body = body;
-    row.is_sync = false;
-    row.updated_by = m_userId;
-    row.updated_at = QDateTime::currentSecsSinceEpoch();
+    const quint64 updatedBy = m_userId;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QVariantList values;
+    qsizetype perRow = 0;
+    for (const Change &change : changes) {
+        Sync row;
+        row.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        row.entity_uuid = change.entityUuid;
+        row.name = change.table;
+        row.body = change.body;
+        row.is_sync = false;
+        row.updated_by = updatedBy;
+        row.updated_at = now;
+        const QVariantList one = row.toRow(Sync::Table::Sync);
+        perRow = one.size();
+        values << one;
+    }
 
     static const QString statement = insertStatement();
-    const QVariantList values = row.toRow(Sync::Table::Sync);
+    const qsizetype count = changes.size();
     const std::shared_ptr<CountGate> gate = m_gate;
-    QFuture<quint64> stamped = AsyncSQLQuery::offGuiThread([gate, values] {
+    QFuture<quint64> stamped = AsyncSQLQuery::offGuiThread([gate, values, count, perRow] {
         std::shared_lock lock(gate->mutex);
-        AsyncSQLQuery::execHere(statement, values);
-        return ++gate->writes;
+        if (count == 1) {
+            AsyncSQLQuery::execHere(statement, values);
+        } else {
+            // Runs here, on this thread; all the rows go in or none.
+            AsyncSQLQuery::execTransaction({{statement, values, 0, count, perRow}}).waitForFinished();
+        }
+        return gate->writes.fetch_add(quint64(count)) + quint64(count);
     });
     // The answer finishes with the write; the count follows on the GUI thread.
-    VoidFuture written = stamped.then([this](quint64 stamp) {
-        QMetaObject::invokeMethod(this, [this, stamp] { addWrite(stamp); });
+    VoidFuture written = stamped.then([this, count](quint64 last) {
+        QMetaObject::invokeMethod(this, [this, count, last] {
+            for (quint64 stamp = last - quint64(count) + 1; stamp <= last; ++stamp)
+                addWrite(stamp);
+        });
     });
     return AsyncSQLQuery::logAndPass(written, ZT_FILE, "queue", __LINE__);
 }

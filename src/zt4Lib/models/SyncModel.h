@@ -7,6 +7,9 @@
 #include "records/User.h"
 
 #include <QAbstractListModel>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
 
 #include <atomic>
 #include <memory>
@@ -35,6 +38,20 @@ public:
     VoidFuture insert(SyncEntity *record);
     // The same for a property record, with the properties marked as changed.
     VoidFuture insert(SyncEntityV2 *record);
+    // A list of plain records: one change each, whole JSON, written together
+    // (all of them or none). An empty list queues nothing.
+    template <typename Record>
+    VoidFuture insert(const QList<Record> &records)
+    {
+        return queueEach(records, [](const Record &record) { return record.toJson(); });
+    }
+    // Property records with their marked properties: one change each, written together.
+    VoidFuture insertV2(SyncEntityV2 *record);
+    template <typename Record>
+    VoidFuture insertV2(const QList<Record> &records)
+    {
+        return queueEach(records, [](const Record &record) { return record.changedToJson(); });
+    }
 
     // Support mode: nothing is queued, counted or trimmed any more.
     void setReadOnly(bool readOnly);
@@ -67,7 +84,24 @@ private:
         int counted = 0;
     };
 
+    struct Change
+    {
+        QString entityUuid;
+        QString table;
+        QJsonObject body;
+    };
+
     VoidFuture queue(const QString &entityUuid, const QString &table, const QJsonObject &body);
+    VoidFuture queueAll(const QList<Change> &changes);
+    template <typename Record, typename Body>
+    VoidFuture queueEach(const QList<Record> &records, Body body)
+    {
+        QList<Change> changes;
+        changes.reserve(records.size());
+        for (const Record &record : records)
+            changes.append({record.uuid, record.tableName(), body(record)});
+        return queueAll(changes);
+    }
     void addWrite(quint64 stamp);
     void applyRecount(const Recount &recount);
 

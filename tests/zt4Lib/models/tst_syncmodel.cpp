@@ -121,6 +121,49 @@ private Q_SLOTS:
         QVERIFY(!body.contains(QStringLiteral("type")));
     }
 
+    // A list queues one change per record in one write, each counted once.
+    void listsQueueOneChangeEach_data()
+    {
+        QTest::addColumn<QStringList>("uuids");
+        QTest::addColumn<bool>("property");
+        QTest::addColumn<int>("queued");
+        QTest::newRow("plain records") << QStringList{"a-1", "a-2", "a-3"} << false << 3;
+        QTest::newRow("property records") << QStringList{"s-1", "s-2"} << true << 2;
+        QTest::newRow("empty list") << QStringList{} << false << 0;
+    }
+    void listsQueueOneChangeEach()
+    {
+        QFETCH(QStringList, uuids);
+        QFETCH(bool, property);
+        QFETCH(int, queued);
+        EnvVariable<User> user(userWithId(4));
+        SyncModel model(&user);
+
+        QList<ShiftAmount> amounts;
+        QList<Shift> shifts;
+        for (const QString &uuid : uuids) {
+            amounts << amount(uuid);
+            Shift shift;
+            shift.set_uuid(uuid);
+            shift.set_number(int(shifts.size()) + 1);
+            shifts << shift;
+        }
+        VoidFuture written = property ? model.insertV2(shifts) : model.insert(amounts);
+        QVERIFY(TestSupport::waitFor(written));
+        written.waitForFinished();
+
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM sync")), qlonglong(queued));
+        QTRY_COMPARE(model.rowCount(), queued);
+        for (qsizetype i = 0; i < queued; ++i) {
+            const QString uuid = uuids.at(i);
+            const QByteArray body = m_db->rows(QStringLiteral("SELECT body FROM sync WHERE entity_uuid = '%1'").arg(uuid))
+                                        .value(0)
+                                        .toUtf8();
+            QCOMPARE(QJsonDocument::fromJson(body).object(),
+                     property ? shifts.at(i).changedToJson() : amounts.at(i).toJson());
+        }
+    }
+
     void theStampFollowsTheUserVariable()
     {
         EnvVariable<User> user;

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/Futures.h"
+#include "core/Logger.h"
+#include "core/exceptions/AppException.h"
+#include "services/businessaccess/BusinessAccessService.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QThreadPool>
+#include <QVariant>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
+
+class AppEnv;
+class Order;
+
+// What the order and receipt-item flows share: the pool task with its one
+// failure handler, the business guard, and the hand-over of the current order
+// to the GUI thread.
+namespace FlowWork {
+
+// [message, description] of a failure.
+FlowResult failure(const AppException &exception);
+// The failure logged as one warning line under the flow's source file, then answered.
+FlowResult loggedFailure(const AppException &exception, const QByteArray &file);
+
+// Runs work as one task of the global pool. An AppException it raises is
+// logged and answered as [message, description]; any other exception ends
+// the future.
+template <typename Work>
+QFuture<FlowResult> onPool(const QByteArray &file, Work work)
+{
+    return QtConcurrent::run(QThreadPool::globalInstance(), [file, work = std::move(work)]() -> FlowResult {
+        try {
+            return work();
+        } catch (const AppException &e) {
+            return loggedFailure(e, file);
+        }
+    });
+}
+
+// Asks the business guard and raises a TextException with the flow's title
+// and the guard's reason when it refuses. Waits for the guard's queries, so
+// only pool work calls it.
+void guard(BusinessAccessService *service, BusinessAccessService::Action action, const QVariant &argument,
+           const QString &title);
+
+// Makes the order current on the GUI thread, which owns the environment, and
+// returns once it is: a flow's result is never reported before its order is
+// in place. Called on the GUI thread it sets the order at once.
+void setCurrentOrder(AppEnv *env, const Order &order);
+
+// Waits for a store or queue write and raises its failure.
+inline void wait(VoidFuture future)
+{
+    future.waitForFinished();
+}
+
+} // namespace FlowWork
