@@ -5,7 +5,10 @@
 #include "ChangeStoplistMenuFlow.h"
 #include "ClearOrderFlow.h"
 #include "CreateOrderFlow.h"
+#include "CreateReceiptItemFlow.h"
+#include "DownReceiptItemQtyFlow.h"
 #include "IFlow.h"
+#include "ReceiptItemCommentFlow.h"
 #include "RemoveOrderFlow.h"
 #include "ResetSelectedOrderFlow.h"
 #include "SelectOrderFlow.h"
@@ -37,6 +40,9 @@ std::vector<std::pair<QString, FlowFactory::Creator>> &FlowFactory::table()
         {QStringLiteral("change_favorite_menu_flow"), make<ChangeFavoriteMenuFlow>()},
         {QStringLiteral("change_stop_list_menu_flow"), make<ChangeStoplistMenuFlow>()},
         {QStringLiteral("try_delete_receipt_item"), make<TryDeletedReceiptItemFlow>()},
+        {QStringLiteral("create_receipt_item"), make<CreateReceiptItemFlow>()},
+        {QStringLiteral("change_receipt_item_comment"), make<ReceiptItemCommentFlow>()},
+        {QStringLiteral("down_receipt_item_qty"), make<DownReceiptItemQtyFlow>()},
     };
     return flows;
 }
