@@ -6,8 +6,11 @@
 #include "ChangeStoplistMenuFlow.h"
 #include "ClearOrderFlow.h"
 #include "CreateOrderFlow.h"
+#include "CreateReceiptItemFlow.h"
+#include "DownReceiptItemQtyFlow.h"
 #include "IFlow.h"
 #include "ReceiptItemBulkQtyFlow.h"
+#include "ReceiptItemCommentFlow.h"
 #include "ReceiptItemRecipeFlow.h"
 #include "RemoveOrderFlow.h"
 #include "ResetSelectedOrderFlow.h"
@@ -45,6 +48,9 @@ std::vector<std::pair<QString, FlowFactory::Creator>> &FlowFactory::table()
         {QStringLiteral("up_receipt_item_qty"), make<UpReceiptItemQtyFlow>()},
         {QStringLiteral("change_receipt_item_bulk_qty"), make<ReceiptItemBulkQtyFlow>()},
         {QStringLiteral("change_receipt_item_recipe"), make<ReceiptItemRecipeFlow>()},
+        {QStringLiteral("create_receipt_item"), make<CreateReceiptItemFlow>()},
+        {QStringLiteral("change_receipt_item_comment"), make<ReceiptItemCommentFlow>()},
+        {QStringLiteral("down_receipt_item_qty"), make<DownReceiptItemQtyFlow>()},
     };
     return flows;
 }

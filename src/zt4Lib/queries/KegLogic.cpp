@@ -2,9 +2,11 @@
 
 #include "queries/QueryAnswers.h"
 
+using namespace QueryAnswers;
+
 namespace {
 
-const QString kKeg = QStringLiteral("SELECT * FROM keg WHERE uuid = ?");
+const QString kKeg = QStringLiteral("SELECT * FROM keg WHERE uuid = ? LIMIT 1");
 
 } // namespace
 
@@ -15,5 +17,5 @@ KegLogic::KegLogic(const QString &kegUuid)
 
 QFuture<Keg> KegLogic::keg() const
 {
-    return QueryAnswers::firstRecord<Keg>(kKeg, {m_kegUuid});
+    return firstRecord<Keg>(kKeg, {m_kegUuid});
 }

@@ -5,9 +5,8 @@
 #include <QFuture>
 #include <QString>
 
-// Query object about one keg.
-// A value that holds only its key; every call runs one SELECT (see
-// QueryAnswers.h for threads and failures).
+// Query object about one keg. A value that holds only its key; every call
+// runs one SELECT (see QueryAnswers.h for threads and failures).
 class KegLogic
 {
 public:
@@ -15,7 +14,7 @@ public:
 
     QString kegUuid() const { return m_kegUuid; }
 
-    // The keg row, soft-deleted or not; a default (invalid) keg when none.
+    // The keg row, soft-deleted or not; an invalid keg when there is none.
     QFuture<Keg> keg() const;
 
 private:

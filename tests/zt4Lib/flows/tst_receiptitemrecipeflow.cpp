@@ -6,7 +6,6 @@
 #include "services/docsInBox/egais/DocsInBoxEgaisService.h"
 
 #include <QJsonArray>
-#include <QSignalSpy>
 #include <QTest>
 
 using namespace ItemFlowFixtures;
@@ -177,8 +176,8 @@ private Q_SLOTS:
         QCOMPARE(queuedCount(), 0);
     }
 
-    // Switched on, the integrator hears of the changed line; switched off
-    // (the default) it hears nothing.
+    // Switched on, the integrator's outbox gets the changed line; switched
+    // off (the default) it gets nothing.
     void integratorReport_data()
     {
         QTest::addColumn<bool>("enabled");
@@ -192,14 +191,15 @@ private Q_SLOTS:
         QVERIFY(egais);
         QVERIFY(!egais->isEnabled());
         egais->setEnabled(enabled);
-        QSignalSpy reported(egais, &DocsInBoxEgaisService::reported);
         QVERIFY(insert("receipt_item", item("i1", "r1", 1, 30000, 1)));
 
         QCOMPARE(dispatch(kFlow, args({option(AddOption, 1, 5000)})), QVariantList{});
 
-        QCOMPARE(reported.size(), enabled ? 1 : 0);
-        if (enabled)
-            QCOMPARE(reported.first().at(1).toStringList(), QStringList{"i1"});
+        QTRY_COMPARE(scalar("SELECT COUNT(*) FROM docs_in_box WHERE operation = 'change_item' "
+                            "AND receipt_uuid = 'r1' AND receipt_item_uuid = 'i1'")
+                         .toInt(),
+                     enabled ? 1 : 0);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM docs_in_box").toInt(), enabled ? 1 : 0);
     }
 
     // Refusals answer [message, description] before anything is written.

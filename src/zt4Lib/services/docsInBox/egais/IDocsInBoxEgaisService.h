@@ -1,15 +1,18 @@
 #pragma once
 
+#include "core/Futures.h"
 #include "core/IService.h"
-#include "records/Receipt.h"
-#include "records/ReceiptItem.h"
 
 #include <QList>
+#include <QString>
 
-// What the receipt-item flows tell the EGAIS integrator: the items of
-// receipts whose prices or modifiers changed. The call returns at once; the
-// report runs its own asynchronous work and its outcome never reaches the
-// caller. Callable from any thread.
+class Nomenclature;
+class Receipt;
+class ReceiptItem;
+
+// What the receipt-item flows ask of the EGAIS integrator: every change of a
+// strong-alcohol line and the withdrawal of a receipt's order. Called on pool
+// threads; each call has done its work when it returns.
 class IDocsInBoxEgaisService : public IService
 {
     Q_OBJECT
@@ -17,5 +20,13 @@ public:
     using IService::IService;
     ~IDocsInBoxEgaisService() override = default;
 
+    // A strong-alcohol line was added.
+    virtual void sendDxbxInfoForCreateItem(const Nomenclature &nomenclature, const ReceiptItem &item) = 0;
+    // A strong-alcohol line was decreased or removed.
+    virtual void sendDxbxInfoForDeleteItem(const Nomenclature &nomenclature, const ReceiptItem &item) = 0;
+    // The receipt's order is to be withdrawn; failures are logged, not answered.
+    virtual VoidFuture deleteOrder(const QString &receiptUuid) = 0;
+    // The prices or modifiers of these lines of the receipts changed. Returns
+    // at once; the report runs on its own and its failures are logged.
     virtual void sendDxbxInfoForReceipts(const QList<Receipt> &receipts, const QList<ReceiptItem> &items) = 0;
 };
