@@ -32,6 +32,8 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
     m_services.logicService = &m_logicService;
     m_services.userAccessService = &m_userAccessService;
     m_services.businessAccessService = &m_businessAccessService;
+    m_services.docsInBoxEgaisService = &m_docsInBoxEgaisService;
+    m_services.docsInBoxMarkingService = &m_docsInBoxMarkingService;
 
     adjustThreadPool(QThreadPool::globalInstance());
     // The log hooks store records through this instance.
@@ -55,6 +57,8 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
         &m_logicService,
         &m_userAccessService,
         &m_businessAccessService,
+        &m_docsInBoxEgaisService,
+        &m_docsInBoxMarkingService,
     };
     for (IService *service : relayed)
         relay(service);

@@ -9,6 +9,8 @@
 #include "services/businessaccess/BusinessAccessService.h"
 #include "services/crashdump/CrashDumpService.h"
 #include "services/db/DBService.h"
+#include "services/docsInBox/egais/DocsInBoxEgaisService.h"
+#include "services/docsInBox/marking/DocsInBoxMarkingService.h"
 #include "services/env/ENVService.h"
 #include "services/kkt/Service.h"
 #include "services/logic/LogicService.h"
@@ -90,6 +92,8 @@ private:
     LogicService m_logicService{&m_env};
     UserAccessService m_userAccessService{&m_env, this};
     BusinessAccessService m_businessAccessService{&m_env, &m_logicService, this};
+    DocsInBoxEgaisService m_docsInBoxEgaisService{&m_env, this};
+    DocsInBoxMarkingService m_docsInBoxMarkingService{&m_env, this};
     AppServices m_services;
     PushDecimator m_decimator{300};
 };

@@ -2,15 +2,22 @@
 
 #include "ChangeDeliveryOrderStatusFlow.h"
 #include "ChangeFavoriteMenuFlow.h"
+#include "ChangeParametersOrderFlow.h"
 #include "ChangeStoplistMenuFlow.h"
 #include "ClearOrderFlow.h"
 #include "CreateOrderFlow.h"
+#include "CreateReceiptItemFlow.h"
+#include "DownReceiptItemQtyFlow.h"
 #include "IFlow.h"
+#include "ReceiptItemBulkQtyFlow.h"
+#include "ReceiptItemCommentFlow.h"
+#include "ReceiptItemRecipeFlow.h"
 #include "RemoveOrderFlow.h"
 #include "ResetSelectedOrderFlow.h"
 #include "SelectOrderFlow.h"
 #include "TryDeletedReceiptItemFlow.h"
 #include "UnknownFlow.h"
+#include "UpReceiptItemQtyFlow.h"
 
 #include <QDebug>
 
@@ -37,6 +44,13 @@ std::vector<std::pair<QString, FlowFactory::Creator>> &FlowFactory::table()
         {QStringLiteral("change_favorite_menu_flow"), make<ChangeFavoriteMenuFlow>()},
         {QStringLiteral("change_stop_list_menu_flow"), make<ChangeStoplistMenuFlow>()},
         {QStringLiteral("try_delete_receipt_item"), make<TryDeletedReceiptItemFlow>()},
+        {QStringLiteral("change_parameters_order_flow"), make<ChangeParametersOrderFlow>()},
+        {QStringLiteral("up_receipt_item_qty"), make<UpReceiptItemQtyFlow>()},
+        {QStringLiteral("change_receipt_item_bulk_qty"), make<ReceiptItemBulkQtyFlow>()},
+        {QStringLiteral("change_receipt_item_recipe"), make<ReceiptItemRecipeFlow>()},
+        {QStringLiteral("create_receipt_item"), make<CreateReceiptItemFlow>()},
+        {QStringLiteral("change_receipt_item_comment"), make<ReceiptItemCommentFlow>()},
+        {QStringLiteral("down_receipt_item_qty"), make<DownReceiptItemQtyFlow>()},
     };
     return flows;
 }

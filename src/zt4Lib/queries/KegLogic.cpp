@@ -1,6 +1,21 @@
 #include "KegLogic.h"
 
+#include "queries/QueryAnswers.h"
+
+using namespace QueryAnswers;
+
+namespace {
+
+const QString kKeg = QStringLiteral("SELECT * FROM keg WHERE uuid = ? LIMIT 1");
+
+} // namespace
+
 KegLogic::KegLogic(const QString &kegUuid)
     : m_kegUuid(kegUuid)
 {
+}
+
+QFuture<Keg> KegLogic::keg() const
+{
+    return firstRecord<Keg>(kKeg, {m_kegUuid});
 }

@@ -1,15 +1,21 @@
 #pragma once
 
+#include "records/Keg.h"
+
+#include <QFuture>
 #include <QString>
 
-// Query object about one keg.
-// A value that holds only its key.
+// Query object about one keg. A value that holds only its key; every call
+// runs one SELECT (see QueryAnswers.h for threads and failures).
 class KegLogic
 {
 public:
     explicit KegLogic(const QString &kegUuid);
 
     QString kegUuid() const { return m_kegUuid; }
+
+    // The keg row, soft-deleted or not; an invalid keg when there is none.
+    QFuture<Keg> keg() const;
 
 private:
     QString m_kegUuid;

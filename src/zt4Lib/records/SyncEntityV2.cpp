@@ -107,6 +107,12 @@ void SyncEntityV2::markChanged(int number)
         m_changeMask |= quint64(1) << (number % 64);
 }
 
+void SyncEntityV2::markAllChanged()
+{
+    for (int i = 0; i < recordMetaObject()->propertyCount(); ++i)
+        markChanged(i);
+}
+
 void SyncEntityV2::markBaseField(const char *name)
 {
     markChanged(propertyNumber(*recordMetaObject(), name));

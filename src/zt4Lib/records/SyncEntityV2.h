@@ -44,6 +44,8 @@ public:
     virtual QJsonObject changedToJson() const;
 
     quint64 changeMask() const { return m_changeMask; }
+    // Marks every property, for a new row whose every field goes to the queue.
+    void markAllChanged();
 
     void set_uuid(const QString &value);
     // These mark a bit only in records that list the field among their properties.

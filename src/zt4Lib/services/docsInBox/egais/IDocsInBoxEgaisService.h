@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/Futures.h"
+#include "core/IService.h"
+
+#include <QList>
+#include <QString>
+
+class Nomenclature;
+class Receipt;
+class ReceiptItem;
+
+// What the receipt-item flows ask of the EGAIS integrator: every change of a
+// strong-alcohol line and the withdrawal of a receipt's order. Called on pool
+// threads; each call has done its work when it returns.
+class IDocsInBoxEgaisService : public IService
+{
+    Q_OBJECT
+public:
+    using IService::IService;
+    ~IDocsInBoxEgaisService() override = default;
+
+    // A strong-alcohol line was added.
+    virtual void sendDxbxInfoForCreateItem(const Nomenclature &nomenclature, const ReceiptItem &item) = 0;
+    // A strong-alcohol line was decreased or removed.
+    virtual void sendDxbxInfoForDeleteItem(const Nomenclature &nomenclature, const ReceiptItem &item) = 0;
+    // The receipt's order is to be withdrawn; failures are logged, not answered.
+    virtual VoidFuture deleteOrder(const QString &receiptUuid) = 0;
+    // The prices or modifiers of these lines of the receipts changed. Returns
+    // at once; the report runs on its own and its failures are logged.
+    virtual void sendDxbxInfoForReceipts(const QList<Receipt> &receipts, const QList<ReceiptItem> &items) = 0;
+};
