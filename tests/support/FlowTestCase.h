@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QJSEngine>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlQuery>
