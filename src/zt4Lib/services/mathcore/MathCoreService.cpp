@@ -6,6 +6,7 @@
 #include "services/mathcore/shared/DiscountArithmetic.h"
 #include "services/mathcore/shared/DiscountReceipt.h"
 #include "services/mathcore/shared/DiscountReceiptItem.h"
+#include "services/mathcore/shared/RecalculationRows.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <algorithm>
 
 using namespace DiscountArithmetic;
+using RecalculationRows::RowsByUuid;
 
 namespace {
 
@@ -22,20 +24,6 @@ ReceiptItemDiscount unchanged(const QList<ReceiptItem> &items, const QList<Recei
     answer.items = items;
     answer.changes = changes;
     return answer;
-}
-
-// numerator / denominator in whole kopecks, halves away from zero, exact.
-qint64 roundedQuotient(qint64 numerator, qint64 denominator)
-{
-    if (denominator == 0)
-        return 0;
-    qint64 quotient = numerator / denominator;
-    const qint64 rest = numerator % denominator;
-    const quint64 twiceRest = 2 * quint64(rest < 0 ? -rest : rest);
-    const quint64 magnitude = quint64(denominator < 0 ? -denominator : denominator);
-    if (twiceRest >= magnitude)
-        quotient += (numerator < 0) != (denominator < 0) ? -1 : 1;
-    return quotient;
 }
 
 bool earns(const Discount &discount)
@@ -107,19 +95,14 @@ QList<Receipt> MathCoreService::updatedListReceipt()
 void MathCoreService::updateBase(const ReceiptItemDiscount &result)
 {
     // Indexed by uuid: a whole order of items is merged in one walk.
-    QHash<QString, QList<qsizetype>> positions;
-    positions.reserve(m_items.size());
-    for (qsizetype i = 0; i < m_items.size(); ++i)
-        positions[m_items.at(i).uuid].append(i);
+    const RowsByUuid positions(m_items, [](const ReceiptItem &item) -> const QString & { return item.uuid; });
 
     // Items the base lacks, in the order they reach the front (the latest first).
     QList<ReceiptItem> front;
     QHash<QString, qsizetype> frontPosition;
     for (const ReceiptItem &item : result.items) {
-        const auto found = positions.constFind(item.uuid);
-        if (found != positions.cend()) {
-            for (qsizetype i : *found)
-                m_items[i] = item;
+        if (positions.contains(item.uuid)) {
+            positions.forEach(item.uuid, [&](qsizetype i) { m_items[i] = item; });
             continue;
         }
         const auto added = frontPosition.constFind(item.uuid);
@@ -130,14 +113,9 @@ void MathCoreService::updateBase(const ReceiptItemDiscount &result)
         frontPosition.insert(item.uuid, front.size());
         front.append(item);
     }
-    if (front.isEmpty())
-        return;
-    QList<ReceiptItem> merged;
-    merged.reserve(front.size() + m_items.size());
-    for (auto it = front.crbegin(); it != front.crend(); ++it)
-        merged.append(*it);
-    merged.append(m_items);
-    m_items = std::move(merged);
+    // A list prepends in amortised constant time; the latest lands first.
+    for (ReceiptItem &item : front)
+        m_items.prepend(std::move(item));
 }
 
 int MathCoreService::calculateBonusesForClient(const Discount &discount, const DiscountStep &step, int amount) const

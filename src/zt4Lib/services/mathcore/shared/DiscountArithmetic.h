@@ -57,4 +57,26 @@ inline qint64 share(double whole, double numerator, double denominator)
     return denominator == 0 ? 0 : truncated(whole * numerator / denominator);
 }
 
+// numerator / denominator in whole kopecks, halves away from zero, exact.
+inline qint64 roundedQuotient(qint64 numerator, qint64 denominator)
+{
+    if (denominator == 0)
+        return 0;
+    qint64 quotient = numerator / denominator;
+    const qint64 rest = numerator % denominator;
+    const quint64 twiceRest = 2 * quint64(rest < 0 ? -rest : rest);
+    const quint64 magnitude = quint64(denominator < 0 ? -denominator : denominator);
+    if (twiceRest >= magnitude)
+        quotient += (numerator < 0) != (denominator < 0) ? -1 : 1;
+    return quotient;
+}
+
+// Money::integerDiscount for a whole percent, in integers: the same rounding
+// (halves away from zero) without reading the percent back from its text,
+// which a receipt of a thousand lines would do a thousand times.
+inline qint64 wholePercentOf(int wholePercent, qint64 amount)
+{
+    return roundedQuotient(qint64(wholePercent) * amount, 100);
+}
+
 } // namespace DiscountArithmetic

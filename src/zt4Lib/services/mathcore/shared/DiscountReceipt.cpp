@@ -4,7 +4,6 @@
 #include "DiscountArithmetic.h"
 #include "RecalculationRows.h"
 
-#include "core/Money.h"
 #include "env/AppEnv.h"
 
 #include <QDateTime>
@@ -48,7 +47,7 @@ void recalculateLine(ReceiptItemRecipeChange &line, const ReceiptItem &item, qin
     qint64 receiptDiscount = 0;
     if (modifierAmount != 0 && unitAmount != 0) {
         if (discount.isPercent()) {
-            const qint64 modifiersDiscount = Money::integerDiscount(discount.wholePercent(), modifierAmount);
+            const qint64 modifiersDiscount = wholePercentOf(discount.wholePercent(), modifierAmount);
             receiptDiscount = share(double(modifiersDiscount), undiscounted, double(modifierAmount));
         } else {
             // (modifiers / net) of the sum, times (line / modifiers).
@@ -103,12 +102,13 @@ ReceiptItemDiscount DiscountReceipt::calculateTotalDiscountReceipt(const QList<R
     ChangeGroupLookup groups(m_env);
 
     // The existing lines by item, gathered once instead of once per item.
-    QHash<QString, QList<qsizetype>> baseLinesOf;
-    for (qsizetype i = 0; i < baseChanges.size(); ++i)
-        baseLinesOf[baseChanges.at(i).receipt_item_uuid].append(i);
+    const RowsByUuid baseLinesOf = linesByItem(baseChanges);
 
     QHash<QString, qint64> modifierAmount;
-    QList<ReceiptItemRecipeChange> setAside;
+    // The working lines: the new ones, then those of the existing items with modifiers.
+    QList<ReceiptItemRecipeChange> &lines = answer.changes;
+    lines.reserve(newChanges.size() + baseChanges.size());
+    lines.append(newChanges);
     double orderAmount = 0.0;
     QList<ReceiptItem> &items = answer.items;
     items.reserve(base.size() + newItems.size());
@@ -118,10 +118,10 @@ ReceiptItemDiscount DiscountReceipt::calculateTotalDiscountReceipt(const QList<R
         double net = grossOf(item) - item.discount_amount;
         if (item.is_recipe_change) {
             qint64 modifiers = 0;
-            for (qsizetype i : baseLinesOf.value(item.uuid)) {
-                setAside.append(baseChanges.at(i));
+            baseLinesOf.forEach(item.uuid, [&](qsizetype i) {
+                lines.append(baseChanges.at(i));
                 modifiers += lineBase(baseChanges.at(i));
-            }
+            });
             modifierAmount.insert(item.uuid, modifiers);
             net += double(modifiers);
         }
@@ -129,15 +129,14 @@ ReceiptItemDiscount DiscountReceipt::calculateTotalDiscountReceipt(const QList<R
         items.append(item);
     }
 
-    QHash<QString, QList<qsizetype>> newLinesOf;
-    for (qsizetype i = 0; i < newChanges.size(); ++i)
-        newLinesOf[newChanges.at(i).receipt_item_uuid].append(i);
+    const RowsByUuid newLinesOf = linesByItem(newChanges);
     for (const ReceiptItem &item : newItems) {
         double net = grossOf(item) - item.discount_amount;
         if (!newChanges.isEmpty()) {
             qint64 modifiers = 0;
-            for (qsizetype i : newLinesOf.value(item.uuid))
+            newLinesOf.forEach(item.uuid, [&](qsizetype i) {
                 modifiers = addUndiscounted(modifiers, newChanges.at(i), item, groups);
+            });
             modifierAmount.insert(item.uuid, modifiers);
             net += double(modifiers);
         }
@@ -145,11 +144,7 @@ ReceiptItemDiscount DiscountReceipt::calculateTotalDiscountReceipt(const QList<R
         items.append(item);
     }
 
-    QList<ReceiptItemRecipeChange> &lines = answer.changes;
-    lines = newChanges + setAside;
-    QHash<QString, QList<qsizetype>> linesOf;
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        linesOf[lines.at(i).receipt_item_uuid].append(i);
+    const RowsByUuid linesOf = linesByItem(lines);
 
     const bool percent = discount.isPercent();
     QList<qint64> nets;
@@ -162,16 +157,17 @@ ReceiptItemDiscount DiscountReceipt::calculateTotalDiscountReceipt(const QList<R
         if (item.is_recipe_change)
             net += double(modifierAmount.value(item.uuid));
         const qint64 unitNet = truncated(net);
-        const qint64 first = percent ? Money::integerDiscount(discount.wholePercent(), unitNet)
+        const qint64 first = percent ? wholePercentOf(discount.wholePercent(), unitNet)
                                      : share(double(discount.sum), double(unitNet), orderAmount);
         nets.append(unitNet);
         shares.append(first);
         distributed += first;
     }
     const qint64 target =
-        percent ? Money::integerDiscount(discount.wholePercent(), truncated(orderAmount)) : qint64(discount.sum);
+        percent ? wholePercentOf(discount.wholePercent(), truncated(orderAmount)) : qint64(discount.sum);
     qint64 remainder = target - distributed;
 
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
     for (qsizetype n = 0; n < items.size(); ++n) {
         ReceiptItem &item = items[n];
         const qint64 unitNet = nets.at(n);
@@ -191,13 +187,13 @@ ReceiptItemDiscount DiscountReceipt::calculateTotalDiscountReceipt(const QList<R
             price = DiscountArithmetic::linePrice(double(unitNet - itemShare), item.quantity);
 
         const qint64 modifiers = modifierAmount.value(item.uuid);
-        for (qsizetype i : linesOf.value(item.uuid)) {
+        linesOf.forEach(item.uuid, [&](qsizetype i) {
             if (!lines.at(i).is_removed)
                 recalculateLine(lines[i], item, unitNet, discount, modifiers, groups);
-        }
+        });
 
         item.set_discount_receipt(kopecks(itemShare));
-        item.set_updated_at(QDateTime::currentSecsSinceEpoch());
+        item.set_updated_at(now);
         item.set_price(price);
         item.set_total(kopecks(qMax<qint64>(0, unitNet - itemShare)));
     }

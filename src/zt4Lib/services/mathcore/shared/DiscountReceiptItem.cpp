@@ -3,7 +3,6 @@
 #include "DiscountArithmetic.h"
 #include "RecalculationRows.h"
 
-#include "core/Money.h"
 #include "env/AppEnv.h"
 
 #include <QDateTime>
@@ -106,9 +105,7 @@ ReceiptItemDiscount DiscountReceiptItem::calculateTotalItem(const QList<ReceiptI
 
     // Where each new unit's lines stand, so each unit walks only its own.
     QList<ReceiptItemRecipeChange> lines = newChanges;
-    QHash<QString, QList<qsizetype>> linesOf;
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        linesOf[lines.at(i).receipt_item_uuid].append(i);
+    const RowsByUuid linesOf = linesByItem(lines);
 
     for (ReceiptItem item : newItems) {
         const qint64 now = QDateTime::currentSecsSinceEpoch();
@@ -117,11 +114,10 @@ ReceiptItemDiscount DiscountReceiptItem::calculateTotalItem(const QList<ReceiptI
         double amount = gross;
         if (!newChanges.isEmpty()) {
             qint64 modifierBase = 0;
-            for (qsizetype i : linesOf.value(item.uuid))
-                modifierBase += lineBase(lines.at(i));
+            linesOf.forEach(item.uuid, [&](qsizetype i) { modifierBase += lineBase(lines.at(i)); });
             qint64 modifierDiscount = 0;
             if (percent) {
-                modifierDiscount = Money::integerDiscount(discount.wholePercent(), modifierBase);
+                modifierDiscount = wholePercentOf(discount.wholePercent(), modifierBase);
             } else {
                 // The ratio in whole numbers: only a free dish with priced modifiers puts the sum on them.
                 const qint64 divisor = modifierBase + item.menu_price + item.recipe_price;
@@ -136,7 +132,7 @@ ReceiptItemDiscount DiscountReceiptItem::calculateTotalItem(const QList<ReceiptI
             if (percent) {
                 baseAmount += unitAmount;
                 discountTotal += double(unitDiscount);
-                const qint64 target = Money::integerDiscount(discount.wholePercent(), baseAmount);
+                const qint64 target = wholePercentOf(discount.wholePercent(), baseAmount);
                 const qint64 gap = truncated(double(target) - discountTotal);
                 if (gap >= 1 && unitAmount > unitDiscount) {
                     ++unitDiscount;
@@ -153,10 +149,10 @@ ReceiptItemDiscount DiscountReceiptItem::calculateTotalItem(const QList<ReceiptI
         }
 
         if (!newChanges.isEmpty()) {
-            for (qsizetype i : linesOf.value(item.uuid)) {
+            linesOf.forEach(item.uuid, [&](qsizetype i) {
                 if (!lines.at(i).is_removed)
                     recalculateLine(lines[i], unitAmount, discount, modifierNet);
-            }
+            });
         }
 
         const qint64 net = unitAmount - unitDiscount;
@@ -199,7 +195,7 @@ void DiscountReceiptItem::recalculateLine(ReceiptItemRecipeChange &line, qint64 
     qint64 lineDiscount = 0;
     if (modifierBase != 0 && unitAmount != 0) {
         if (discount.isPercent()) {
-            const qint64 modifiersDiscount = Money::integerDiscount(discount.wholePercent(), modifierBase);
+            const qint64 modifiersDiscount = wholePercentOf(discount.wholePercent(), modifierBase);
             lineDiscount = share(double(modifiersDiscount), base, double(modifierBase));
         } else {
             // (modifiers / unit) of the sum, times (line / modifiers).
