@@ -34,6 +34,7 @@ protected:
         AddOption = 12, // option of an "add" modifier
         FreeRemoval = 13, // option of an "add" modifier, taking it away is free
         ReadyPercent = 7, // 15 %
+        ReadySum = 8, // 50 ₽ off the order
     };
 
     bool setUpCore()
@@ -116,6 +117,16 @@ protected:
                                                    {QStringLiteral("entity"), QStringLiteral("receipt")},
                                                    {QStringLiteral("entity_io_type"), QStringLiteral("out")},
                                                    {QStringLiteral("calc_type"), QStringLiteral("percent")},
+                                                   {QStringLiteral("is_active"), true}})
+            && insert(QStringLiteral("discount"), {{QStringLiteral("id"), ReadySum},
+                                                   {QStringLiteral("type"), QStringLiteral("ready")},
+                                                   {QStringLiteral("name"), QStringLiteral("50 ₽")},
+                                                   {QStringLiteral("percent"), 0},
+                                                   {QStringLiteral("sum"), 5000},
+                                                   {QStringLiteral("description"), QStringLiteral("Готовая скидка")},
+                                                   {QStringLiteral("entity"), QStringLiteral("receipt")},
+                                                   {QStringLiteral("entity_io_type"), QStringLiteral("out")},
+                                                   {QStringLiteral("calc_type"), QStringLiteral("sum")},
                                                    {QStringLiteral("is_active"), true}});
     }
 
@@ -173,6 +184,15 @@ protected:
         for (auto it = more.cbegin(); it != more.cend(); ++it)
             row.insert(it.key(), it.value());
         return insert(QStringLiteral("keg"), row);
+    }
+
+    // The current order as paid; the environment takes an order as new by its update time.
+    void payCurrentOrder()
+    {
+        Order order = env().order.value();
+        order.is_paid = true;
+        order.updated_at += 1;
+        env().order.set(order);
     }
 
     // Marking through the integrator switched on for one legal entity.

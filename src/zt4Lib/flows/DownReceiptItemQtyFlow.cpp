@@ -160,9 +160,7 @@ FlowResult DownReceiptItemQtyFlow::work()
         const QList<ReceiptItem> receiptPass =
             mathCoreService->calculateReceipt(removed, MathCoreService::DOWN_ITEM, {}).items;
 
-        // The item pass's siblings are stored too: without a receipt discount
-        // the receipt pass answers nothing, and their new discount would be lost.
-        toWrite = lastOfEach(itemPass + receiptPass + removed);
+        toWrite = lastOfEach(receiptPass + removed);
         updatedReceipts = mathCoreService->updatedListReceipt();
     }
 

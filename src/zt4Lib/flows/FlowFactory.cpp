@@ -57,6 +57,12 @@ std::vector<std::pair<QString, FlowFactory::Creator>> &FlowFactory::table()
 
 void FlowFactory::add(const QString &name, Creator creator)
 {
+    for (auto &entry : table()) {
+        if (entry.first == name) {
+            entry.second = std::move(creator);
+            return;
+        }
+    }
     table().emplace_back(name, std::move(creator));
 }
 

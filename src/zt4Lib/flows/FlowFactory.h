@@ -23,7 +23,8 @@ public:
     static IFlow *create(const QString &name, AppEnv *env, const AppServices &services, const QJsonObject &args);
     // The dispatch names in the order they are compared.
     static QStringList names();
-    // Appends a flow after the built-in table (tools and tests use it).
+    // Appends a flow after the built-in table, or takes the place of the one
+    // with the same name (tools and tests use it).
     static void add(const QString &name, Creator creator);
 
 private:

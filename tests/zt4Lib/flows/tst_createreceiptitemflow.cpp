@@ -284,13 +284,8 @@ private Q_SLOTS:
         if (setup == QLatin1String("spoilt keg"))
             QVERIFY(addKeg(QStringLiteral("k-1"), 30, 0,
                            {{QStringLiteral("expired_at"), QVariant()}, {QStringLiteral("rotted_at"), past}}));
-        if (setup == QLatin1String("paid")) {
-            Order order = env().order.value();
-            order.is_paid = true;
-            // The environment takes an order as new by its update time.
-            order.updated_at += 1;
-            env().order.set(order);
-        }
+        if (setup == QLatin1String("paid"))
+            payCurrentOrder();
         if (setup == QLatin1String("printed"))
             QVERIFY(addReceipt(QStringLiteral("r-1"), {{QStringLiteral("is_printed"), true}}));
         if (setup == QLatin1String("no order"))
