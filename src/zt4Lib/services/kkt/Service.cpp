@@ -101,7 +101,7 @@ void Service::stop()
 
 QFuture<QJsonObject> Service::exec(int legalEntityId, QSharedPointer<ITask> task)
 {
-    IDevice *device = m_factory.kktByLegalEntity(legalEntityId);
+    const HeldDevice device = m_factory.holdByLegalEntity(legalEntityId);
     if (!device)
         return QtFuture::makeExceptionalFuture<QJsonObject>(ZTException(ZTException::KktNotSelected));
     return device->addTask(task, false).then(answerObject);
@@ -110,7 +110,7 @@ QFuture<QJsonObject> Service::exec(int legalEntityId, QSharedPointer<ITask> task
 QFuture<QList<QFuture<IDevice::PromiseAnswer>>> Service::execByAllKkts(QSharedPointer<ITask> task)
 {
     QList<QFuture<IDevice::PromiseAnswer>> answers;
-    for (IDevice *device : m_factory.getList())
+    for (const HeldDevice &device : m_factory.holdAll())
         answers.append(device->addTask(task, false));
     if (answers.isEmpty()) {
         // Not makeReadyFuture: a list argument would become a future of several results.
@@ -132,11 +132,11 @@ VoidFuture Service::repeatTask(QString kktName, QString uuid, KktTask *task)
     const QJsonDocument body = QJsonDocument::fromJson(copy->body.toUtf8());
 
     // The record knows its register's uuid; older rows without it go by name.
-    IDevice *device = nullptr;
+    HeldDevice device;
     if (!copy->kkt_uuid.isEmpty()) {
-        device = m_factory.byUuid(copy->kkt_uuid);
+        device = m_factory.holdByUuid(copy->kkt_uuid);
     } else {
-        for (IDevice *candidate : m_factory.getList()) {
+        for (const HeldDevice &candidate : m_factory.holdAll()) {
             if (candidate->kktName() == kktName) {
                 device = candidate;
                 break;
@@ -302,7 +302,7 @@ void Service::runOnDevice(const ShiftSlot &slot, const QString &uuid, const QJSV
                           const QSharedPointer<ITask> &task)
 {
     Logger scope(ZT_FILE, slot.name, __LINE__);
-    IDevice *device = m_factory.byUuid(uuid);
+    const HeldDevice device = m_factory.holdByUuid(uuid);
     if (!device) {
         answer(cb, {QJSValue(slot.notFoundTitle), QJSValue(tr("ККТ не найден"))});
         return;
@@ -375,7 +375,7 @@ void Service::dateTimeIsError(IDevice *device, QDateTime datetime, bool needClos
 
 void Service::syncDateTime(QString uuid)
 {
-    IDevice *device = m_factory.byUuid(uuid);
+    const HeldDevice device = m_factory.holdByUuid(uuid);
     if (!device) {
         Q_EMIT push(PushType::Error, tr("Не удалось синхронизировать время. ККТ не найдена."), false);
         return;
@@ -400,7 +400,7 @@ void Service::syncDateTime(QString uuid)
 
 void Service::syncDateTime(QString uuid, QJSValue cb)
 {
-    IDevice *device = m_factory.byUuid(uuid);
+    const HeldDevice device = m_factory.holdByUuid(uuid);
     const QString failed = tr("Не удалось синхронизировать время. Проверьте ККТ.");
     if (!device) {
         answer(cb, {QJSValue(failed), QJSValue(tr("ККТ не найден"))});

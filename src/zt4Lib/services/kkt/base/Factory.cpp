@@ -193,6 +193,36 @@ QList<IDevice *> Factory::getList() const
     return m_devices;
 }
 
+HeldDevice Factory::holdByUuid(const QString &uuid) const
+{
+    QMutexLocker lock(&m_mutex);
+    for (IDevice *device : m_devices) {
+        if (device->uuid == uuid)
+            return HeldDevice(device);
+    }
+    return HeldDevice();
+}
+
+HeldDevice Factory::holdByLegalEntity(int legalEntityId) const
+{
+    QMutexLocker lock(&m_mutex);
+    for (IDevice *device : m_devices) {
+        if (device->legal_entity_id == legalEntityId)
+            return HeldDevice(device);
+    }
+    return HeldDevice();
+}
+
+QList<HeldDevice> Factory::holdAll() const
+{
+    QMutexLocker lock(&m_mutex);
+    QList<HeldDevice> held;
+    held.reserve(m_devices.size());
+    for (IDevice *device : m_devices)
+        held.append(HeldDevice(device));
+    return held;
+}
+
 void Factory::setTerminalUserId(int id)
 {
     m_terminalUserId = id;

@@ -16,7 +16,8 @@ namespace Kkt {
 // The registers of this terminal (its own rows of `kkt` and the shared ones)
 // as live objects, and the register list of the settings page. The list
 // changes on the GUI thread only; lookups from pool threads read it under a
-// lock, and a register dropped meanwhile answers their tasks -3.
+// lock and hold what they found until its task is queued; a register dropped
+// meanwhile answers their tasks -3.
 class Factory : public IFactory
 {
     Q_OBJECT
@@ -81,6 +82,11 @@ public:
 
     int indexOf(const QString &uuid) const;
     QList<IDevice *> getList() const;
+    // The same lookups for pool threads: the register found stays alive
+    // while the answer is held, so a task can still be queued on it.
+    HeldDevice holdByUuid(const QString &uuid) const;
+    HeldDevice holdByLegalEntity(int legalEntityId) const;
+    QList<HeldDevice> holdAll() const;
     void setTerminalUserId(int id);
     // Takes a register built outside the registry, as a reload would have
     // built it from its row; the registry owns it from here on.

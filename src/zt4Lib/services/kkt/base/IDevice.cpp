@@ -460,11 +460,11 @@ void IDevice::on_taskExecuted(QSharedPointer<ITask> task, QJsonDocument answerVa
     {
         QMutexLocker lock(&m_mutex);
         queueEmpty = m_taskQueue.isEmpty();
-        retired = m_retired;
+        retired = m_retired && takeDeletion();
     }
     if (!m_constConnection && queueEmpty)
         kktDisconnect();
-    // A dropped register stayed only for its running task.
+    // A dropped register stayed only for its running task (and its holds).
     if (retired)
         deleteLater();
 }
@@ -517,6 +517,15 @@ void IDevice::setConnected(bool connected)
 void IDevice::setBusy(bool busy)
 {
     m_busy = busy;
+    if (busy)
+        return;
+    bool drop = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        drop = m_retired && takeDeletion();
+    }
+    if (drop)
+        deleteLater();
 }
 
 bool IDevice::kktBusy() const
@@ -634,12 +643,12 @@ void IDevice::retire()
 {
     onStopWork();
     m_scanTimer.stop();
-    bool busy = false;
+    bool drop = false;
     QList<Promise> dropped;
     {
         QMutexLocker lock(&m_mutex);
         m_retired = true;
-        busy = m_busy;
+        drop = !m_busy && takeDeletion();
         // The running task is off the queue and keeps its promise: the register answers it.
         for (const PromiseTask &entry : std::as_const(m_taskQueue)) {
             if (const Promise promise = m_promises.take(entry.task.data()))
@@ -655,7 +664,7 @@ void IDevice::retire()
         promise->finish();
     }
     finishKktSettingsScan(false);
-    if (!busy)
+    if (drop)
         deleteLater();
 }
 
@@ -663,6 +672,31 @@ bool IDevice::isRetired() const
 {
     QMutexLocker lock(&m_mutex);
     return m_retired;
+}
+
+void IDevice::hold()
+{
+    // The registry's lock orders this before any retire of the register.
+    m_holds.fetch_add(1);
+}
+
+void IDevice::release()
+{
+    bool drop = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        drop = m_holds.fetch_sub(1) == 1 && m_retired && !m_busy && takeDeletion();
+    }
+    if (drop)
+        deleteLater();
+}
+
+bool IDevice::takeDeletion()
+{
+    if (m_holds.load() > 0 || m_deletionTaken)
+        return false;
+    m_deletionTaken = true;
+    return true;
 }
 
 void IDevice::answerAllPending()

@@ -21,6 +21,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
 
 Q_DECLARE_METATYPE(QSharedPointer<Kkt::ITask>)
 
@@ -158,6 +159,11 @@ public:
     void retire();
     bool isRetired() const;
 
+    // Holds taken by threads that found the register in the registry: a
+    // dropped register is deleted only once the last hold is released.
+    void hold();
+    void release();
+
     // The text of the answer to a task the register never got.
     QString cannotConnectText() const;
 
@@ -230,6 +236,8 @@ private:
     PromiseAnswer failedAnswer() const;
     // Answers every waiting task -3 and ends a running scan with false.
     void answerAllPending();
+    // Under m_mutex: true once, when a dropped register is no longer held.
+    bool takeDeletion();
 
     const DeviceType m_deviceType;
     bool m_isHaveCashDraw = false;
@@ -250,9 +258,51 @@ private:
     std::atomic<bool> m_connected = false;
     std::atomic<bool> m_timerRunning = false;
     bool m_retired = false;
+    std::atomic<int> m_holds = 0;
+    bool m_deletionTaken = false;
 
     QTimer m_taskTimer;
     QTimer m_scanTimer;
+};
+
+// A hold on a register for as long as the value lives; take it only from the
+// registry's list, under the registry's lock, so the register cannot be
+// deleted between the lookup and the use.
+class HeldDevice
+{
+public:
+    HeldDevice() = default;
+    explicit HeldDevice(IDevice *device)
+        : m_device(device)
+    {
+        if (m_device)
+            m_device->hold();
+    }
+    HeldDevice(const HeldDevice &other)
+        : HeldDevice(other.m_device)
+    {
+    }
+    HeldDevice(HeldDevice &&other) noexcept
+        : m_device(std::exchange(other.m_device, nullptr))
+    {
+    }
+    HeldDevice &operator=(HeldDevice other) noexcept
+    {
+        std::swap(m_device, other.m_device);
+        return *this;
+    }
+    ~HeldDevice()
+    {
+        if (m_device)
+            m_device->release();
+    }
+
+    IDevice *get() const { return m_device; }
+    IDevice *operator->() const { return m_device; }
+    explicit operator bool() const { return m_device != nullptr; }
+
+private:
+    IDevice *m_device = nullptr;
 };
 
 } // namespace Kkt

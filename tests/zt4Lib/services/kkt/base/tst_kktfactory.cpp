@@ -6,17 +6,30 @@
 #include "services/kkt/kassatka/KassatkaKktDevice.h"
 #include "services/kkt/mock/MockKktDevice.h"
 #include "support/MigratedPointDatabase.h"
+#include "support/ScriptedKktDevice.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using Kkt::Factory;
+using Kkt::HeldDevice;
 using Kkt::IDevice;
 using TestSupport::MigratedPointDatabase;
 
 namespace {
 
 const int kTerminalUser = 7;
+
+QSharedPointer<Kkt::ITask> customTask()
+{
+    return QSharedPointer<Kkt::ITask>(new Kkt::CustomTask(QString(), QJsonObject{{"type", "custom"}}));
+}
+
+// Runs the deletions the GUI thread's loop would run.
+void runDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 QJsonObject mockSettings(const QString &name, int legalEntity)
 {
@@ -272,6 +285,114 @@ private Q_SLOTS:
         QCOMPARE(errors.first().at(1).toString(), QStringLiteral("Проверьте соединение"));
         QTest::qWait(200);
         QCOMPARE(errors.size(), 1);
+    }
+
+    // A register found by a pool thread stays alive, however the list drops
+    // it, until the last hold on it goes; a task queued through a hold on a
+    // dropped register is answered -3, never run.
+    void heldRegisterOutlivesItsDrop_data()
+    {
+        QTest::addColumn<QString>("drop");
+        QTest::newRow("reload") << "reload";
+        QTest::newRow("replace") << "replace";
+        QTest::newRow("remove") << "remove";
+    }
+    void heldRegisterOutlivesItsDrop()
+    {
+        QFETCH(QString, drop);
+        QVERIFY(addRow("a", kTerminalUser, "atol", {{"is_mock", true}}, QVariant(), 5));
+        waitFor(m_factory->update());
+        QPointer<IDevice> found(m_factory->byUuid("a"));
+        QVERIFY(found);
+
+        HeldDevice byUuid = m_factory->holdByUuid("a");
+        HeldDevice byEntity = m_factory->holdByLegalEntity(5);
+        QList<HeldDevice> all = m_factory->holdAll();
+        QCOMPARE(byUuid.get(), found.data());
+        QCOMPARE(byEntity.get(), found.data());
+        QCOMPARE(all.size(), 1);
+        QCOMPARE(all.first().get(), found.data());
+        QVERIFY(!m_factory->holdByUuid("b"));
+        QVERIFY(!m_factory->holdByLegalEntity(6));
+
+        if (drop == "reload")
+            waitFor(m_factory->update());
+        else if (drop == "replace") {
+            QJsonObject settings = mockSettings("a2", 5);
+            settings.insert("uuid", "a");
+            QVERIFY(waitFor(m_factory->upsert(settings)));
+        } else
+            waitFor(m_factory->remove("a"));
+        QVERIFY(m_factory->byUuid("a") != found.data());
+        QTRY_VERIFY(found->isRetired());
+        runDeferredDeletes();
+        QVERIFY2(found, "a held register was deleted");
+
+        QFuture<IDevice::PromiseAnswer> answer = byUuid->addTask(customTask());
+        QVERIFY(answer.isFinished());
+        QCOMPARE(answer.result().errorCode, -3);
+
+        byEntity = HeldDevice();
+        all.clear();
+        runDeferredDeletes();
+        QVERIFY2(found, "one hold is still taken");
+        byUuid = HeldDevice();
+        QTRY_VERIFY(!found);
+
+        // Holds on a register still listed never drop it.
+        if (drop != "remove") {
+            QPointer<IDevice> listed(m_factory->byUuid("a"));
+            QVERIFY(listed);
+            m_factory->holdAll().clear();
+            (void)m_factory->holdByUuid("a");
+            runDeferredDeletes();
+            QVERIFY(listed);
+            QVERIFY(!listed->isRetired());
+        }
+    }
+
+    // A register dropped while running a task goes once the task is
+    // answered and no hold is left on it, whichever comes last.
+    void droppedBusyRegisterWaitsForTaskAndHolds_data()
+    {
+        QTest::addColumn<bool>("answerFirst");
+        QTest::newRow("task answered first") << true;
+        QTest::newRow("hold released first") << false;
+    }
+    void droppedBusyRegisterWaitsForTaskAndHolds()
+    {
+        QFETCH(bool, answerFirst);
+        auto *device = new ScriptedKktDevice(QStringLiteral("Бар"), {}, 0);
+        device->uuid = QStringLiteral("busy");
+        device->reply = ScriptedKktDevice::Reply::Held;
+        m_factory->adopt(device);
+        QPointer<ScriptedKktDevice> watch(device);
+
+        HeldDevice held = m_factory->holdByUuid("busy");
+        QFuture<IDevice::PromiseAnswer> running = held->addTask(customTask());
+        QTRY_COMPARE(device->running.size(), 1);
+        QVERIFY(device->kktBusy());
+
+        waitFor(m_factory->update()); // no rows: the register is dropped
+        QCOMPARE(m_factory->size(), 0);
+        runDeferredDeletes();
+        QVERIFY(watch);
+
+        if (answerFirst) {
+            device->answerRunning({QJsonObject{{"ok", true}}, 0, QString()});
+            QVERIFY(running.isFinished());
+            QCOMPARE(running.result().errorCode, 0);
+            runDeferredDeletes();
+            QVERIFY2(watch, "the hold is still taken");
+            held = HeldDevice();
+        } else {
+            held = HeldDevice();
+            runDeferredDeletes();
+            QVERIFY2(watch, "the task still runs");
+            device->answerRunning({QJsonObject{{"ok", true}}, 0, QString()});
+            QCOMPARE(running.result().errorCode, 0);
+        }
+        QTRY_VERIFY(!watch);
     }
 
     // The register list roles read the register when asked.
