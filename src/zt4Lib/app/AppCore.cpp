@@ -34,6 +34,8 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
     m_services.businessAccessService = &m_businessAccessService;
     m_services.docsInBoxEgaisService = &m_docsInBoxEgaisService;
     m_services.docsInBoxMarkingService = &m_docsInBoxMarkingService;
+    m_services.codeCheckService = &m_codeCheckService;
+    m_services.fiscalKktService = &m_fiscalKktService;
 
     adjustThreadPool(QThreadPool::globalInstance());
     // The log hooks store records through this instance.
@@ -59,6 +61,8 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
         &m_businessAccessService,
         &m_docsInBoxEgaisService,
         &m_docsInBoxMarkingService,
+        &m_codeCheckService,
+        &m_fiscalKktService,
     };
     for (IService *service : relayed)
         relay(service);

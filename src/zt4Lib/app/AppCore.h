@@ -7,11 +7,13 @@
 #include "env/AppEnv.h"
 #include "services/api/ZTAPI.h"
 #include "services/businessaccess/BusinessAccessService.h"
+#include "services/codecheck/CodeCheckService.h"
 #include "services/crashdump/CrashDumpService.h"
 #include "services/db/DBService.h"
 #include "services/docsInBox/egais/DocsInBoxEgaisService.h"
 #include "services/docsInBox/marking/DocsInBoxMarkingService.h"
 #include "services/env/ENVService.h"
+#include "services/fiscalKktService/FiscalKktService.h"
 #include "services/kkt/Service.h"
 #include "services/logic/LogicService.h"
 #include "services/logs/LogService.h"
@@ -92,8 +94,10 @@ private:
     LogicService m_logicService{&m_env};
     UserAccessService m_userAccessService{&m_env, this};
     BusinessAccessService m_businessAccessService{&m_env, &m_logicService, this};
+    CodeCheckService m_codeCheckService{&m_env, &m_kktService};
     DocsInBoxEgaisService m_docsInBoxEgaisService{&m_env, this};
     DocsInBoxMarkingService m_docsInBoxMarkingService{&m_env, this};
+    FiscalKktService m_fiscalKktService{&m_env, &m_kktService, &m_codeCheckService, &m_logicService, this};
     AppServices m_services;
     PushDecimator m_decimator{300};
 };

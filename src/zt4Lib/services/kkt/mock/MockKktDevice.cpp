@@ -1,6 +1,7 @@
 #include "MockKktDevice.h"
 
 #include "services/kkt/base/CustomTask.h"
+#include "services/kkt/base/SellTask.h"
 
 #include <QDateTime>
 #include <QUuid>
@@ -51,9 +52,14 @@ QJsonObject KktDevice::fiscalParams(double totalRoubles)
 
 double KktDevice::sellTotalRoubles(const QSharedPointer<Kkt::ITask> &task) const
 {
-    // The sale's lines belong to the sale task; until it reports them the total is 0.
-    Q_UNUSED(task)
-    return 0.0;
+    if (task->type != Kkt::ITask::Sell)
+        return 0.0;
+    qint64 kopecks = 0;
+    for (const Kkt::IItem *item : static_cast<const Kkt::SellTask *>(task.data())->items) {
+        if (item->type == Kkt::IItem::ReceiptItemKind)
+            kopecks += static_cast<const Kkt::ReceiptItem *>(item)->total;
+    }
+    return kopecks / 100.0;
 }
 
 QFuture<bool> KktDevice::kktConnect()

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/Futures.h"
+#include "core/IService.h"
+#include "records/Receipt.h"
+
+#include <QJsonObject>
+
+// The fiscal receipt service as flows and payment commands see it.
+class IFiscalKktService : public IService
+{
+    Q_OBJECT
+public:
+    explicit IFiscalKktService(QObject *parent = nullptr)
+        : IService(parent)
+    {
+    }
+
+public Q_SLOTS:
+    void run() override = 0;
+    void stop() override = 0;
+    virtual VoidFuture standardSell(const Receipt &receipt, const QJsonObject &args) = 0;
+    virtual VoidFuture standardSellReturn(const Receipt &receipt, const Receipt &baseReceipt,
+                                          const QJsonObject &args) = 0;
+};

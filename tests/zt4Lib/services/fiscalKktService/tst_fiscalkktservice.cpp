@@ -1,0 +1,322 @@
+#include "services/codecheck/CodeCheckService.h"
+#include "services/fiscalKktService/FiscalKktService.h"
+#include "services/kkt/base/SellTask.h"
+#include "services/kkt/mock/MockKktDevice.h"
+#include "support/KktServiceFixtures.h"
+#include "support/SellFixtures.h"
+#include "support/TestSupport.h"
+
+#include <QTest>
+
+using SellFixtures::LineRow;
+using TestSupport::KktServiceFixture;
+
+namespace {
+
+constexpr int kLegalEntity = 7;
+// Served by a scripted register that refuses what a case asks.
+constexpr int kScripted = 9;
+
+// The simulated register, keeping what it was asked.
+class RecordingMockDevice : public Mock::KktDevice
+{
+public:
+    RecordingMockDevice()
+        : Mock::KktDevice(QJsonObject{})
+    {
+        uuid = QStringLiteral("kkt-mock");
+        name = QStringLiteral("Демо");
+        legal_entity_id = kLegalEntity;
+    }
+
+    QList<QSharedPointer<Kkt::ITask>> asked;
+
+    QStringList names() const
+    {
+        QStringList list;
+        for (const auto &task : asked)
+            list << task->getNameTask();
+        return list;
+    }
+    const Kkt::SellTask *sale() const
+    {
+        for (const auto &task : asked) {
+            if (task->type == Kkt::ITask::Sell)
+                return static_cast<const Kkt::SellTask *>(task.data());
+        }
+        return nullptr;
+    }
+
+protected:
+    void taskExecute(const QSharedPointer<Kkt::ITask> &task) override
+    {
+        if (task != statusCommand())
+            asked << task;
+        Mock::KktDevice::taskExecute(task);
+    }
+};
+
+Receipt receiptOf(const QString &uuid, const QString &type, const QString &order, bool waitingCorrection = false)
+{
+    Receipt receipt;
+    receipt.uuid = uuid;
+    receipt.type = type;
+    receipt.order_uuid = order;
+    receipt.legal_entity_id = kLegalEntity;
+    receipt.waiting_correction = waitingCorrection;
+    return receipt;
+}
+
+} // namespace
+
+// Fiscalisation of receipts from a real migrated database on the simulated
+// register: the task it gets, the stored fiscal row, and the failures that
+// must leave no row.
+class tst_FiscalKktService : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<KktServiceFixture> m_fixture;
+    std::unique_ptr<CodeCheckService> m_codeCheck;
+    std::unique_ptr<FiscalKktService> m_fiscal;
+    RecordingMockDevice *m_device = nullptr;
+
+    QSqlDatabase db() const { return m_fixture->db->db(); }
+
+    // The stored rows of a receipt as "type total", oldest document first.
+    QStringList fiscalRows(const QString &receipt) const
+    {
+        QSqlQuery query(db());
+        query.prepare(QStringLiteral("SELECT type, kkt_total FROM receipt_fiscal "
+                                     "WHERE receipt_uuid = ? ORDER BY kkt_doc_number"));
+        query.addBindValue(receipt);
+        query.exec();
+        QStringList rows;
+        while (query.next())
+            rows << QStringLiteral("%1 %2").arg(query.value(0).toString()).arg(query.value(1).toInt());
+        return rows;
+    }
+
+    bool addSale(const QString &receipt, const QList<LineRow> &lines, int cash)
+    {
+        for (int n = 0; n < lines.size(); ++n) {
+            LineRow line = lines.at(n);
+            line.receipt = receipt;
+            line.uuid = QStringLiteral("%1-line-%2").arg(receipt).arg(n);
+            if (!SellFixtures::addLine(db(), line))
+                return false;
+        }
+        return SellFixtures::addPayment(db(), receipt + QStringLiteral("-pay"), receipt, SellFixtures::Cash, cash);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_fixture = std::make_unique<KktServiceFixture>();
+        QVERIFY(SellFixtures::addReferences(db()));
+        QVERIFY(SellFixtures::exec(db(), QStringLiteral("INSERT INTO `order` (uuid, shift_uuid, number) VALUES "
+                                                        "('order-own', 'shift', 41), ('order-current', 'shift', 99)")));
+        m_device = new RecordingMockDevice;
+        m_fixture->service->factory()->adopt(m_device);
+        Order current;
+        current.uuid = QStringLiteral("order-current");
+        current.number = 99;
+        m_fixture->env->order.set(current);
+        m_codeCheck = std::make_unique<CodeCheckService>(m_fixture->env.get(), m_fixture->service.get());
+        m_fiscal = std::make_unique<FiscalKktService>(m_fixture->env.get(), m_fixture->service.get(), m_codeCheck.get(),
+                                                      nullptr);
+    }
+    void cleanup()
+    {
+        m_fiscal.reset();
+        m_codeCheck.reset();
+        m_fixture.reset();
+    }
+
+    // Sale, correction and return: the stored type, the register's total in
+    // kopecks (the simulated register answers the lines' sum in roubles), and
+    // the task fields the arguments set.
+    void storesTheRegistersAnswer_data()
+    {
+        QTest::addColumn<bool>("isReturn");
+        QTest::addColumn<bool>("waitingCorrection");
+        QTest::addColumn<bool>("printOrderNumber");
+        // Marking through the integrator for the receipt's legal entity.
+        QTest::addColumn<bool>("integrator");
+        QTest::addColumn<QJsonObject>("args");
+        QTest::addColumn<QString>("row");
+        // isPrint, change, phone, email, order number, marking by the integrator
+        QTest::addColumn<QString>("task");
+
+        const QJsonObject full{{QStringLiteral("type"), true},
+                               {QStringLiteral("phone"), QStringLiteral("+79990001122")},
+                               {QStringLiteral("email"), QStringLiteral("a@b.ru")},
+                               {QStringLiteral("change"), 500},
+                               {QStringLiteral("isCorrection"), true}};
+        QTest::newRow("sale, electronic by default") << false << false << false << false << QJsonObject{}
+                                                     << "sell 1029" << "false 0    false";
+        QTest::newRow("sale with every argument; the receipt's own order number")
+            << false << false << true << true << full << "sell 1029" << "true 500 +79990001122 a@b.ru 41 true";
+        QTest::newRow("a wrongly typed argument takes its default")
+            << false << false << false << false
+            << QJsonObject{{QStringLiteral("type"), QStringLiteral("true")}, {QStringLiteral("change"), 1.5}}
+            << "sell 1029" << "false 0    false";
+        QTest::newRow("sale waiting for correction") << false << true << false << false << QJsonObject{}
+                                                     << "sellCorrection 1029" << "false 0    false";
+        QTest::newRow("return is printed, without change")
+            << true << true << false << false
+            << QJsonObject{{QStringLiteral("type"), false}, {QStringLiteral("change"), 500}}
+            << "sellReturn 1029" << "true 0    false";
+        QTest::newRow("return as a correction") << true << false << true << true << full << "sellReturnCorrection 1029"
+                                                << "true 0 +79990001122 a@b.ru 41 false";
+    }
+    void storesTheRegistersAnswer()
+    {
+        QFETCH(bool, isReturn);
+        QFETCH(bool, waitingCorrection);
+        QFETCH(bool, printOrderNumber);
+        QFETCH(bool, integrator);
+        QFETCH(QJsonObject, args);
+        QFETCH(QString, row);
+        QFETCH(QString, task);
+
+        PointConfig point = m_fixture->env->pointConfig.value();
+        point.is_print_order_number_on_fiscal = printOrderNumber;
+        m_fixture->env->pointConfig.set(point);
+        DocsInBoxConfig docsInBox;
+        docsInBox.instances.insert(kLegalEntity, DocsInBoxConfig::InstanceConfig(QStringLiteral("http://127.0.0.1:1"),
+                                                                                 QString(), false, false, integrator));
+        m_fixture->env->docsInBoxConfig.set(docsInBox);
+
+        // 0.29 roubles stays 29 kopecks: 1000 + 29.
+        using namespace SellFixtures;
+        QVERIFY(addSale(QStringLiteral("sale"),
+                        {{.menu = Soup, .price = 1000, .total = 1000, .menuPrice = 1000},
+                         {.menu = Pizza, .price = 29, .total = 29, .menuPrice = 29, .createdAt = 2}},
+                        1029));
+        const Receipt sale = receiptOf(QStringLiteral("sale"), Receipt::TYPE_FULL, QStringLiteral("order-own"),
+                                       waitingCorrection);
+        QString fiscalised = sale.uuid;
+        VoidFuture done;
+        if (isReturn) {
+            QVERIFY(addSale(QStringLiteral("back"),
+                            {{.menu = Soup, .price = 1000, .total = 1000, .menuPrice = 1000},
+                             {.menu = Pizza, .price = 29, .total = 29, .menuPrice = 29, .createdAt = 2}},
+                            1029));
+            QVERIFY(SellFixtures::addFiscal(db(), QStringLiteral("sale-fiscal"), sale.uuid, QStringLiteral("777")));
+            fiscalised = QStringLiteral("back");
+            done = m_fiscal->standardSellReturn(
+                receiptOf(fiscalised, Receipt::TYPE_RETURN, QStringLiteral("order-own"), waitingCorrection), sale,
+                args);
+        } else {
+            done = m_fiscal->standardSell(sale, args);
+        }
+        QCOMPARE(KktServiceFixture::failureOf(done), QString());
+        QCOMPARE(fiscalRows(fiscalised), QStringList{row});
+
+        QCOMPARE(m_device->names(), QStringList{isReturn ? QStringLiteral("SellReturn") : QStringLiteral("Sell")});
+        const Kkt::SellTask *sent = m_device->sale();
+        QVERIFY(sent);
+        const auto word = [](bool flag) { return flag ? QStringLiteral("true") : QStringLiteral("false"); };
+        QCOMPARE(QStringLiteral("%1 %2 %3 %4 %5 %6")
+                     .arg(word(sent->isPrint))
+                     .arg(sent->change)
+                     .arg(sent->phone, sent->email, sent->orderNumber, word(sent->isMarkingByIntegrator)),
+                 task);
+        QCOMPARE(sent->receipt.uuid, fiscalised);
+        QCOMPARE(sent->baseReceipt.uuid, isReturn ? sale.uuid : QString());
+        // The store shows the row at once.
+        QCOMPARE(m_fixture->env->receiptFiscalModel.rowCount(), 1);
+    }
+
+    // Codes go to the register before the sale, and only when there are any;
+    // a new current order first empties the code buffers, once. Each call
+    // adds a row of its own.
+    void confirmsMarkingCodesFirst_data()
+    {
+        QTest::addColumn<QString>("markcode");
+        QTest::addColumn<bool>("orderChanged");
+        QTest::addColumn<QStringList>("tasks");
+        const QString code = QStringLiteral("0104600000000000215abc");
+        QTest::newRow("no codes") << QString() << true
+                                  << QStringList{QStringLiteral("Sell"), QStringLiteral("Sell")};
+        QTest::newRow("a marked bottle")
+            << code << false
+            << QStringList{QStringLiteral("AcceptKmList"), QStringLiteral("Sell"), QStringLiteral("AcceptKmList"),
+                           QStringLiteral("Sell")};
+        QTest::newRow("a marked bottle in a new order")
+            << code << true
+            << QStringList{QStringLiteral("ClearKmBuffer"), QStringLiteral("CancelCheckKm"),
+                           QStringLiteral("AcceptKmList"), QStringLiteral("Sell"), QStringLiteral("AcceptKmList"),
+                           QStringLiteral("Sell")};
+    }
+    void confirmsMarkingCodesFirst()
+    {
+        QFETCH(QString, markcode);
+        QFETCH(bool, orderChanged);
+        QFETCH(QStringList, tasks);
+        if (orderChanged) {
+            Order next;
+            next.uuid = QStringLiteral("order-next");
+            m_fixture->env->order.set(next);
+        }
+        using namespace SellFixtures;
+        QVERIFY(addSale(QStringLiteral("sale"),
+                        {{.menu = Beer, .price = 15000, .total = 15000, .menuPrice = 15000, .markcode = markcode}},
+                        15000));
+        const Receipt sale = receiptOf(QStringLiteral("sale"), Receipt::TYPE_FULL, QStringLiteral("order-own"));
+        QCOMPARE(KktServiceFixture::failureOf(m_fiscal->standardSell(sale, {})), QString());
+        QCOMPARE(KktServiceFixture::failureOf(m_fiscal->standardSell(sale, {})), QString());
+        QCOMPARE(m_device->names(), tasks);
+        QCOMPARE(fiscalRows(sale.uuid), (QStringList{QStringLiteral("sell 15000"), QStringLiteral("sell 15000")}));
+    }
+
+    // A failure on the way fails the future and stores nothing; the register
+    // is asked nothing after the failing step.
+    void failureStoresNoRow_data()
+    {
+        QTest::addColumn<int>("legalEntity");
+        QTest::addColumn<bool>("isReturn");
+        QTest::addColumn<QString>("markcode");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QStringList>("asked");
+        const QString code = QStringLiteral("0104600000000000215abc");
+        QTest::newRow("no register for the legal entity") << kLegalEntity + 1 << false << code << QString()
+                                                          << QStringList{};
+        QTest::newRow("the register refuses the sale")
+            << kScripted << false << QString() << "Sell" << QStringList{QStringLiteral("Sell")};
+        QTest::newRow("the register refuses the codes")
+            << kScripted << false << code << "AcceptKmList" << QStringList{QStringLiteral("AcceptKmList")};
+        QTest::newRow("the register refuses the return")
+            << kScripted << true << QString() << "SellReturn" << QStringList{QStringLiteral("SellReturn")};
+    }
+    void failureStoresNoRow()
+    {
+        QFETCH(int, legalEntity);
+        QFETCH(bool, isReturn);
+        QFETCH(QString, markcode);
+        QFETCH(QString, refused);
+        QFETCH(QStringList, asked);
+        TestSupport::RecordingKktDevice *scripted =
+            m_fixture->addDevice(QStringLiteral("kkt-scripted"), QStringLiteral("ККТ-9"), kScripted);
+        scripted->answers.insert(refused, {QJsonObject{}, -1, QStringLiteral("Нет бумаги")});
+
+        using namespace SellFixtures;
+        QVERIFY(addSale(QStringLiteral("sale"),
+                        {{.menu = Beer, .price = 15000, .total = 15000, .menuPrice = 15000, .markcode = markcode}},
+                        15000));
+        Receipt sale = receiptOf(QStringLiteral("sale"), isReturn ? Receipt::TYPE_RETURN : Receipt::TYPE_FULL,
+                                 QStringLiteral("order-own"));
+        sale.legal_entity_id = legalEntity;
+        const VoidFuture done =
+            isReturn ? m_fiscal->standardSellReturn(sale, sale, {}) : m_fiscal->standardSell(sale, {});
+        QVERIFY(!KktServiceFixture::failureOf(done).isEmpty());
+        QCOMPARE(fiscalRows(sale.uuid), QStringList{});
+        QCOMPARE(m_fixture->env->receiptFiscalModel.rowCount(), 0);
+        QCOMPARE(scripted->taskNames(), asked);
+        QCOMPARE(m_device->names(), QStringList{});
+    }
+};
+
+QTEST_MAIN(tst_FiscalKktService)
+#include "tst_fiscalkktservice.moc"
