@@ -191,9 +191,9 @@ void Service::onDeviceStartExecute(QString deviceUuid, QString taskUuid, QString
     record.set_completed_at(0);
     m_pendingTasks.insert(taskUuid, record);
 
-    EntityRepo::insert(&record).onFailed([](const AppException &e) {
+    m_startWrites.insert(taskUuid, EntityRepo::insert(&record).onFailed([](const AppException &e) {
         Logger::debugInfo(twoTexts(e), ZT_FILE, "onDeviceStartExecute", __LINE__, Logger::Warning);
-    });
+    }));
 }
 
 void Service::onDeviceEndExecute(QString deviceUuid, QString taskUuid, QJsonDocument answer, int errorCode,
@@ -216,7 +216,9 @@ void Service::onDeviceEndExecute(QString deviceUuid, QString taskUuid, QJsonDocu
     record->set_completed_at(now);
 
     SyncModel *sync = &m_env->syncModel;
-    EntityRepo::insert(record.get())
+    m_startWrites.take(taskUuid)
+        .then([record] { return EntityRepo::insert(record.get()); })
+        .unwrap()
         .then([record, sync] { return sync->insert(record.get()); })
         .unwrap()
         .onFailed([](const AppException &e) {

@@ -92,6 +92,9 @@ private:
     Factory m_factory;
     KktTaskModel *m_kktTaskModel;
     QHash<QString, KktTask> m_pendingTasks;
+    // The start's write of each pending run: the end's write waits for it, or
+    // a late start could overwrite the completed row on another pool thread.
+    QHash<QString, QFuture<void>> m_startWrites;
 };
 
 } // namespace Kkt
