@@ -7,6 +7,7 @@
 #include <QUuid>
 
 #include <atomic>
+#include <cmath>
 #include <QFuture>
 
 namespace Mock {
@@ -62,6 +63,21 @@ double KktDevice::sellTotalRoubles(const QSharedPointer<Kkt::ITask> &task) const
     return kopecks / 100.0;
 }
 
+QString KktDevice::sellLineFault(const QSharedPointer<Kkt::ITask> &task)
+{
+    if (task->type != Kkt::ITask::Sell)
+        return QString();
+    // A register takes a line only when its price times its quantity gives its total.
+    for (const Kkt::IItem *item : static_cast<const Kkt::SellTask *>(task.data())->items) {
+        if (item->type != Kkt::IItem::ReceiptItemKind)
+            continue;
+        const auto *line = static_cast<const Kkt::ReceiptItem *>(item);
+        if (std::llround(line->price * line->quantity) != line->total)
+            return tr("Сумма позиции «%1» не равна цене, умноженной на количество").arg(line->name);
+    }
+    return QString();
+}
+
 QFuture<bool> KktDevice::kktConnect()
 {
     setConnected(true);
@@ -77,18 +93,20 @@ QFuture<bool> KktDevice::kktDisconnect()
 void KktDevice::taskExecute(const QSharedPointer<Kkt::ITask> &task)
 {
     setBusy(true);
+    const QString fault = sellLineFault(task);
+    const int errorCode = fault.isEmpty() ? 0 : LineSumError;
     QJsonObject reply = ofdStatusAnswer();
-    if (task->type == Kkt::ITask::Sell)
+    if (task->type == Kkt::ITask::Sell && fault.isEmpty())
         reply.insert(QStringLiteral("fiscalParams"), fiscalParams(sellTotalRoubles(task)));
-    const QJsonDocument answer(reply);
+    const QJsonDocument answer = fault.isEmpty() ? QJsonDocument(reply) : QJsonDocument(QJsonObject{});
     const bool journal = task->isJournal;
     const QString journalUuid = journal ? QUuid::createUuid().toString(QUuid::WithoutBraces) : QString();
     if (journal) {
         Q_EMIT taskStartExecute(journalUuid, task->getNameTask(),
                                 QJsonDocument(QJsonObject{{QStringLiteral("type"), task->getNameTask()}}));
-        Q_EMIT taskEndExecute(journalUuid, answer, 0, QString());
+        Q_EMIT taskEndExecute(journalUuid, answer, errorCode, fault);
     }
-    Q_EMIT _taskExecuted(task, answer, 0, QString());
+    Q_EMIT _taskExecuted(task, answer, errorCode, fault);
     setBusy(false);
 }
 

@@ -5,7 +5,8 @@
 namespace Mock {
 
 // The simulated ATOL register of the demo and of mock mode: always connected,
-// every task succeeds at once with the shape of the register's OFD status.
+// every task succeeds at once with the shape of the register's OFD status,
+// but a sale with a line the register would refuse.
 class KktDevice : public Kkt::IDevice
 {
     Q_OBJECT
@@ -18,6 +19,11 @@ public:
     // The answer every task gets; a sale's also carries fiscalParams.
     static QJsonObject ofdStatusAnswer();
     static QJsonObject fiscalParams(double totalRoubles);
+    // Why a sale cannot go through (a line whose price times quantity is not
+    // its total), or empty when it can.
+    static QString sellLineFault(const QSharedPointer<Kkt::ITask> &task);
+    // The error a refused sale line answers with.
+    static constexpr int LineSumError = 1;
 
 protected:
     QFuture<bool> kktConnect() override;
