@@ -11,6 +11,7 @@
 // on a busy virtual machine). To time the engine alone, run it with
 // GLIBC_TUNABLES=glibc.malloc.trim_threshold=67108864:glibc.malloc.mmap_threshold=4194304
 
+#include "BenchSupport.h"
 #include "env/AppEnv.h"
 #include "services/db/DBService.h"
 #include "services/mathcore/MathCoreService.h"
@@ -152,19 +153,16 @@ double recalculationMicros(MathCoreService &math, const OrderShape &shape, int l
             || stored.size() != 1)
             return -1;
     }
-    std::sort(times.begin(), times.end());
-    return double(times.at(times.size() / 2)) / 1000.0;
+    return double(medianNs(times)) / 1000.0;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
+    BenchHome home;
     QCoreApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    BenchHome::quiet();
 
     DBService database;
     database.run();

@@ -4,6 +4,7 @@
 // also times a login among 100 users still stored with a salt each, as an
 // earlier build wrote them.
 
+#include "BenchSupport.h"
 #include "models/UserModel.h"
 #include "records/PinDigest.h"
 #include "services/db/DBService.h"
@@ -50,7 +51,7 @@ bool fill(const QSqlDatabase &db, int users, bool older)
     if (!query.exec(QStringLiteral("DELETE FROM user_general")))
         return false;
     for (int id = 1; id <= users; ++id) {
-        query.prepare(QStringLiteral("INSERT INTO user_general (id, firstname, pin) VALUES (?, ?, ?)"));
+        query.prepare(QStringLiteral("INSERT INTO user_general (id, firstname, pin, is_active) VALUES (?, ?, ?, 1)"));
         query.addBindValue(id);
         query.addBindValue(QStringLiteral("user %1").arg(id));
         query.addBindValue(older ? olderDigest(pinOf(id), id) : PinDigest::digest(pinOf(id)));
@@ -84,20 +85,17 @@ double loginMicros(const UserModel &model, const QString &pin, int expectedId, i
         if (user.id != expectedId)
             return -1;
     }
-    std::sort(times.begin(), times.end());
-    return double(times.at(times.size() / 2)) / 1000.0;
+    return double(medianNs(times)) / 1000.0;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
+    BenchHome home;
     QCoreApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
     // The lookup's scope line would be the same in both runs; leave it out.
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    BenchHome::quiet();
 
     DBService database;
     database.run();

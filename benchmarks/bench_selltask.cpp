@@ -3,6 +3,7 @@
 // other receipts and 20,000 marking-check rows beside it. The receipt's own
 // rows are found by index, so the large case should stay close to the small
 // one (goal: ratio under 3, large case under 50 ms).
+#include "BenchSupport.h"
 #include "services/db/DBService.h"
 #include "services/kkt/base/SellTask.h"
 #include "support/SellFixtures.h"
@@ -109,19 +110,16 @@ double initMillis(int expectedItems)
         if (task.items.size() != expectedItems || task.payments.size() != 2)
             return -1;
     }
-    std::sort(times.begin(), times.end());
-    return double(times.at(times.size() / 2)) / 1e6;
+    return double(medianNs(times)) / 1e6;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
+    BenchHome home;
     QCoreApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    BenchHome::quiet();
 
     DBService database;
     database.run();
