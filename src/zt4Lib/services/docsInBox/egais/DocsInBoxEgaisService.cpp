@@ -85,6 +85,18 @@ void DocsInBoxEgaisService::sendDxbxInfoForReceipts(const QList<Receipt> &receip
     });
 }
 
+VoidFuture DocsInBoxEgaisService::changeReceiptItem(const Nomenclature &nomenclature, const QString &itemUuid,
+                                                    const QString &receiptUuid)
+{
+    if (!m_enabled)
+        return QtFuture::makeReadyFuture();
+    const int nomenclatureId = nomenclature.id;
+    // The caller waits for the entry and learns of its failure.
+    return AsyncSQLQuery::offGuiThread([this, nomenclatureId, itemUuid, receiptUuid] {
+        record(DocsInBoxOperation::CHANGE_ITEM, receiptUuid, nomenclatureId, itemUuid);
+    });
+}
+
 void DocsInBoxEgaisService::record(const QString &operation, const QString &receiptUuid, int nomenclatureId,
                                    const QString &itemUuid) const
 {

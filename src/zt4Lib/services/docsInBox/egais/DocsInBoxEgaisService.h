@@ -23,6 +23,8 @@ public:
     void sendDxbxInfoForDeleteItem(const Nomenclature &nomenclature, const ReceiptItem &item) override;
     VoidFuture deleteOrder(const QString &receiptUuid) override;
     void sendDxbxInfoForReceipts(const QList<Receipt> &receipts, const QList<ReceiptItem> &items) override;
+    VoidFuture changeReceiptItem(const Nomenclature &nomenclature, const QString &itemUuid,
+                                 const QString &receiptUuid) override;
 
 public Q_SLOTS:
     void run() override {}

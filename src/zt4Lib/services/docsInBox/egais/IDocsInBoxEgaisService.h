@@ -29,4 +29,8 @@ public:
     // The prices or modifiers of these lines of the receipts changed. Returns
     // at once; the report runs on its own and its failures are logged.
     virtual void sendDxbxInfoForReceipts(const QList<Receipt> &receipts, const QList<ReceiptItem> &items) = 0;
+    // The price or discount of one strong-alcohol line changed. The future
+    // finishes once the report is handed on and carries its failure.
+    virtual VoidFuture changeReceiptItem(const Nomenclature &nomenclature, const QString &itemUuid,
+                                         const QString &receiptUuid) = 0;
 };
