@@ -7,8 +7,13 @@
 #include "ClearOrderFlow.h"
 #include "CreateOrderFlow.h"
 #include "CreateReceiptItemFlow.h"
+#include "DiscountReceiptFlow.h"
 #include "DownReceiptItemQtyFlow.h"
+#include "FreeDiscountItemFlow.h"
+#include "FreeDiscountReceiptFlow.h"
+#include "FreePriceItemFlow.h"
 #include "IFlow.h"
+#include "ReadyDiscountItemFlow.h"
 #include "ReceiptItemBulkQtyFlow.h"
 #include "ReceiptItemCommentFlow.h"
 #include "ReceiptItemRecipeFlow.h"
@@ -16,6 +21,8 @@
 #include "ResetSelectedOrderFlow.h"
 #include "SelectOrderFlow.h"
 #include "TryDeletedReceiptItemFlow.h"
+#include "UndoDiscountItemFlow.h"
+#include "UndoDiscountReceiptFlow.h"
 #include "UnknownFlow.h"
 #include "UpReceiptItemQtyFlow.h"
 
@@ -51,6 +58,13 @@ std::vector<std::pair<QString, FlowFactory::Creator>> &FlowFactory::table()
         {QStringLiteral("create_receipt_item"), make<CreateReceiptItemFlow>()},
         {QStringLiteral("change_receipt_item_comment"), make<ReceiptItemCommentFlow>()},
         {QStringLiteral("down_receipt_item_qty"), make<DownReceiptItemQtyFlow>()},
+        {QStringLiteral("change_discount_receipt_item"), make<ReadyDiscountItemFlow>()},
+        {QStringLiteral("change_free_discount_receipt_item"), make<FreeDiscountItemFlow>()},
+        {QStringLiteral("change_discount_receipt"), make<DiscountReceiptFlow>()},
+        {QStringLiteral("change_free_discount_receipt"), make<FreeDiscountReceiptFlow>()},
+        {QStringLiteral("change_free_price_item"), make<FreePriceItemFlow>()},
+        {QStringLiteral("undo_discount_receipt"), make<UndoDiscountReceiptFlow>()},
+        {QStringLiteral("undo_discount_item"), make<UndoDiscountItemFlow>()},
     };
     return flows;
 }
