@@ -1,0 +1,51 @@
+#pragma once
+
+#include "services/docsInBox/egais/IDocsInBoxEgaisService.h"
+
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+// An EGAIS integrator that only writes down what the flows report to it, from
+// whatever thread they report; its line reports can be made to fail.
+class RecordingEgaisService : public IDocsInBoxEgaisService
+{
+    Q_OBJECT
+public:
+    struct Call
+    {
+        QString operation; // "create", "delete", "deleteOrder", "receipts" or "change"
+        int nomenclatureId = 0;
+        QString itemUuid;
+        QString receiptUuid;
+        // For "receipts": the receipts' and the items' uuids, in the order given.
+        QStringList receipts;
+        QStringList items;
+    };
+
+    using IDocsInBoxEgaisService::IDocsInBoxEgaisService;
+
+    QList<Call> calls() const;
+    // From now on a line report fails with this TextException.
+    void failWith(const QString &message, const QString &description);
+
+    void sendDxbxInfoForCreateItem(const Nomenclature &nomenclature, const ReceiptItem &item) override;
+    void sendDxbxInfoForDeleteItem(const Nomenclature &nomenclature, const ReceiptItem &item) override;
+    VoidFuture deleteOrder(const QString &receiptUuid) override;
+    void sendDxbxInfoForReceipts(const QList<Receipt> &receipts, const QList<ReceiptItem> &items) override;
+    VoidFuture changeReceiptItem(const Nomenclature &nomenclature, const QString &itemUuid,
+                                 const QString &receiptUuid) override;
+
+public Q_SLOTS:
+    void run() override {}
+    void stop() override {}
+
+private:
+    void add(const Call &call);
+
+    mutable QMutex m_mutex;
+    QList<Call> m_calls;
+    QString m_failure;
+    QString m_failureDescription;
+};
