@@ -107,6 +107,9 @@ protected:
 
     RecordingEgaisService &egais() const { return *m_egais; }
 
+    // The flows of the table as the core builds them, with the core's own integrator.
+    static void useCoreIntegrator() { routeFlows(nullptr); }
+
     // The stored row, as column → value.
     QVariantMap row(const QString &table, const QString &uuid) const
     {
@@ -172,8 +175,7 @@ private:
         routeFlows(m_egais.get());
     }
 
-    // The table's own rows again, with the core's integrator.
-    static void restoreFlowTable() { routeFlows(nullptr); }
+    static void restoreFlowTable() { useCoreIntegrator(); }
 
     std::unique_ptr<RecordingEgaisService> m_egais;
 };

@@ -1,5 +1,7 @@
 #include "support/DiscountFlowTestCase.h"
 
+#include "services/docsInBox/egais/DocsInBoxEgaisService.h"
+
 #include <QJsonArray>
 #include <QSet>
 #include <QTest>
@@ -759,6 +761,32 @@ private Q_SLOTS:
         QCOMPARE(intOf("receipt_item", "i-v1", "total"), 22500);
         QCOMPARE(queued("receipt_item").size(), 1);
         QCOMPARE(calls(), QStringList{"change 3 i-v1 r2"});
+    }
+
+    // The core's own integrator puts a changed strong-alcohol line in its
+    // outbox while reporting is on, and nothing while it is off.
+    void coreIntegrator_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("entries");
+        QTest::newRow("reporting on") << true << 1;
+        QTest::newRow("reporting off") << false << 0;
+    }
+    void coreIntegrator()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(int, entries);
+        useCoreIntegrator();
+        static_cast<DocsInBoxEgaisService *>(core().services().docsInBoxEgaisService)->setEnabled(enabled);
+
+        QCOMPARE(dispatch("change_free_price_item", {{"uuid", "i-v1"}, {"value", 20000}}), QVariantList{});
+
+        QCOMPARE(scalar("SELECT COUNT(*) FROM docs_in_box WHERE operation = 'change_item' AND nomenclature_id = 3 "
+                        "AND receipt_item_uuid = 'i-v1' AND receipt_uuid = 'r2'")
+                     .toInt(),
+                 entries);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM docs_in_box").toInt(), entries);
+        QCOMPARE(calls(), QStringList{});
     }
 
     // Two item discounts on two orders at once: each order's receipts end
