@@ -3,6 +3,7 @@
 #include "Primitive.h"
 
 #include <QFuture>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -40,6 +41,10 @@ public:
     qint32 departmentId() const { return m_departmentId; }
     // In print order.
     const QList<Primitive *> &primitives() const { return m_primitives; }
+
+    // The whole document drawn as one white picture exactly width dots wide,
+    // as tall as its layout needs.
+    QImage asImage(int width, QImage::Format format) const;
 
     // Local time of the seconds in the Qt date format.
     QString formatDate(quint64 seconds, const QString &format) const;

@@ -71,16 +71,7 @@ TextBlock &TextBlock::font(int font)
 
 QString TextBlock::alignmentName(Qt::Alignment aligment)
 {
-    switch (int(aligment)) {
-    case int(Qt::AlignLeft):
-        return QStringLiteral("left");
-    case int(Qt::AlignRight):
-        return QStringLiteral("right");
-    case int(Qt::AlignCenter):
-        return QStringLiteral("center");
-    default:
-        return QString();
-    }
+    return Printing::Text::alignmentWord(aligment);
 }
 
 QJsonObject TextBlock::toJSON() const

@@ -16,6 +16,8 @@
 #include "services/printing/Line.h"
 #include "services/printing/Text.h"
 
+#include "support/PrintFixtures.h"
+
 #include <QJsonDocument>
 #include <QTest>
 
@@ -32,18 +34,6 @@ public:
     {
     }
     QString getNameTask() const override { return QStringLiteral("Bare"); }
-};
-
-class ElementsDocument : public Printing::AbstractPrintableDocument
-{
-public:
-    ElementsDocument()
-        : AbstractPrintableDocument(Printing::Test, nullptr)
-    {
-        append(new Printing::Text(QStringLiteral("Тест"), Qt::AlignCenter, true, false));
-        append(new Printing::Line);
-    }
-    QFuture<void> init() override { return QtFuture::makeReadyFuture(); }
 };
 
 QJsonObject parsed(const char *json)
@@ -90,7 +80,8 @@ private Q_SLOTS:
                                  << parsed(R"({"type":"setDateTime","dateTime":"2024.03.05 09:07:03"})");
         QTest::newRow("6 drawer") << TaskPtr(new Kkt::OpenCashDrawTask) << parsed(R"({"type":"openCashDrawer"})");
         QTest::newRow("7 print elements")
-            << TaskPtr(new Kkt::PrintTask(QSharedPointer<Printing::AbstractPrintableDocument>(new ElementsDocument), 576, 1))
+            << TaskPtr(new Kkt::PrintTask(QSharedPointer<Printing::AbstractPrintableDocument>(new PrintFixtures::ElementsDocument(
+                   {new Printing::Text(QStringLiteral("Тест"), Qt::AlignCenter, true, false), new Printing::Line})), 576, 1))
             << parsed(R"({"type":"nonFiscal","ignoreNonFiscalPrintErrors":false,"printFooter":false,"items":[
                  {"type":"text","text":"Тест","font":0,"wrap":"words","alignment":"center","doubleWidth":true,"doubleHeight":false},
                  {"type":"text","text":"________________________________________________________________","wrap":"none",
