@@ -1,5 +1,7 @@
 #include "TaskBuilder.h"
 
+#include "ImageLine.h"
+#include "Table.h"
 #include "TextBlock.h"
 #include "TextLine.h"
 
@@ -13,6 +15,8 @@
 #include "services/kkt/base/PrintTask.h"
 #include "services/kkt/base/SellTask.h"
 #include "services/kkt/base/XReportTask.h"
+#include "services/printing/Image.h"
+#include "services/printing/Table.h"
 #include "services/printing/Text.h"
 
 namespace Atol {
@@ -382,7 +386,6 @@ QJsonObject TaskBuilder::_sell(const Kkt::SellTask &task, int lineWidthPix) cons
 
 QJsonArray TaskBuilder::buildPrimitivies(const QList<Printing::Primitive *> &primitives, int widthPix) const
 {
-    Q_UNUSED(widthPix)
     QJsonArray items;
     for (const Printing::Primitive *primitive : primitives) {
         if (!primitive)
@@ -395,6 +398,13 @@ QJsonArray TaskBuilder::buildPrimitivies(const QList<Printing::Primitive *> &pri
             // The register's own line length plays no part: 64 underscores.
             items.append(TextLine(false, false).fill('_').toJSON());
             break;
+        case Printing::Primitive::TableKind:
+            items.append(Table(*static_cast<const Printing::Table *>(primitive)).toJSON(widthPix));
+            break;
+        case Printing::Primitive::ImageKind:
+            // Fitted to the element's own width, not the register's.
+            items.append(ImageLine(*static_cast<const Printing::Image *>(primitive)).toJSON());
+            break;
         default:
             break;
         }
@@ -405,7 +415,9 @@ QJsonArray TaskBuilder::buildPrimitivies(const QList<Printing::Primitive *> &pri
 QJsonObject TaskBuilder::_print(Kkt::PrintTask task) const
 {
     QJsonArray items;
-    if (task.document && task.printMode != Kkt::PrintTask::AsImage)
+    if (task.document && task.printMode == Kkt::PrintTask::AsImage)
+        items.append(ImageLine(task.document->asImage(task.width, QImage::Format_RGB16), task.width, Qt::AlignLeft).toJSON());
+    else if (task.document)
         items = buildPrimitivies(task.document->primitives(), task.width);
     return QJsonObject{
         {kType, QStringLiteral("nonFiscal")},
