@@ -1,5 +1,9 @@
 #include "AbstractPrintableDocument.h"
 
+#include "PosLine.h"
+#include "PosText.h"
+#include "Text.h"
+
 #include <QDateTime>
 
 namespace Printing {
@@ -30,6 +34,26 @@ QString AbstractPrintableDocument::formatDate(const QVariant &value, const QStri
     if (!parsed.isValid())
         parsed = QDateTime::fromString(head, QStringLiteral("yyyy-MM-dd hh:mm"));
     return parsed.isValid() ? parsed.toString(format) : text;
+}
+
+QList<QSharedPointer<PosPrimitive>> AbstractPrintableDocument::asPos(int widthDots) const
+{
+    Q_UNUSED(widthDots)
+    QList<QSharedPointer<PosPrimitive>> out;
+    out.reserve(m_primitives.size());
+    for (const Primitive *element : m_primitives) {
+        switch (element->type) {
+        case Primitive::TextKind:
+            out.append(QSharedPointer<PosText>::create(*static_cast<const Text *>(element)));
+            break;
+        case Primitive::LineKind:
+            out.append(QSharedPointer<PosLine>::create());
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
 }
 
 } // namespace Printing
