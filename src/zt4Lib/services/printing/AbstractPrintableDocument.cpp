@@ -6,6 +6,8 @@
 #include "HtmlTable.h"
 #include "HtmlText.h"
 #include "Image.h"
+#include "PosLine.h"
+#include "PosText.h"
 #include "Table.h"
 #include "Text.h"
 
@@ -96,6 +98,26 @@ QString AbstractPrintableDocument::formatDate(const QVariant &value, const QStri
     if (!parsed.isValid())
         parsed = QDateTime::fromString(head, QStringLiteral("yyyy-MM-dd hh:mm"));
     return parsed.isValid() ? parsed.toString(format) : text;
+}
+
+QList<QSharedPointer<PosPrimitive>> AbstractPrintableDocument::asPos(int widthDots) const
+{
+    Q_UNUSED(widthDots)
+    QList<QSharedPointer<PosPrimitive>> out;
+    out.reserve(m_primitives.size());
+    for (const Primitive *element : m_primitives) {
+        switch (element->type) {
+        case Primitive::TextKind:
+            out.append(QSharedPointer<PosText>::create(*static_cast<const Text *>(element)));
+            break;
+        case Primitive::LineKind:
+            out.append(QSharedPointer<PosLine>::create());
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
 }
 
 } // namespace Printing
