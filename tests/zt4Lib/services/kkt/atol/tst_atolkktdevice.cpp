@@ -491,7 +491,7 @@ private Q_SLOTS:
         QFETCH(bool, deleteAtOnce);
         AtolDriverStandin::setReadyAfter(0);
         auto *device = new TestDevice;
-        device->pollIntervalMs = 50;
+        device->pollIntervalMs = 200;
         QPointer<Kkt::IDevice> alive(device);
         QVERIFY(resultOf(device->kktConnect()));
         AtolDriverStandin::reset();
