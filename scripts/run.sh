@@ -11,8 +11,10 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZT4_BUILD_TESTS
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target zt4App
 
 APP="$BUILD_DIR/src/zt4App/zt4App"
+# The demonstration run: fiscal registers are simulated (every legal entity gets one).
+DEMO_ARGS=(--demo-registers)
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   export ZT4_MESSAGES=stderr
-  exec xvfb-run -a -s "-screen 0 1280x800x24" "$APP" "$@"
+  exec xvfb-run -a -s "-screen 0 1280x800x24" "$APP" "${DEMO_ARGS[@]}" "$@"
 fi
-exec "$APP" "$@"
+exec "$APP" "${DEMO_ARGS[@]}" "$@"
