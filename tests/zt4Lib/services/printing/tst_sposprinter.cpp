@@ -412,6 +412,16 @@ private Q_SLOTS:
         QCOMPARE(printer.getStatus(), 1);
     }
 
+    // A printer slow to take the bytes still gets all of them.
+    void slowPrinter()
+    {
+        m_standin->setReadDelayMs(400);
+        Printer printer(settings(m_standin->port(), "image"));
+        printer.setPage(stripedPage(512, 60));
+        QVERIFY(printAndWait(printer, document({})));
+        QCOMPARE(onlyConnection().size(), kPagePreamble.size() + 3 * 8 + 60 * 64 + kPageEnd.size());
+    }
+
     // The printer hangs up before the job has all gone out: not printed.
     void peerClosesMidStream_data()
     {
