@@ -4,6 +4,7 @@
 #include "Primitive.h"
 
 #include <QFuture>
+#include <QImage>
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
@@ -42,6 +43,10 @@ public:
     qint32 departmentId() const { return m_departmentId; }
     // In print order.
     const QList<Primitive *> &primitives() const { return m_primitives; }
+
+    // The whole document drawn as one white picture exactly width dots wide,
+    // as tall as its layout needs.
+    QImage asImage(int width, QImage::Format format) const;
 
     // The elements laid out for an ESC/POS printer in text mode, one primitive
     // per element in element order; kinds it cannot lay out are skipped.
