@@ -7,6 +7,7 @@
 #include "HtmlText.h"
 #include "Image.h"
 #include "PosLine.h"
+#include "PosPicture.h"
 #include "PosText.h"
 #include "Table.h"
 #include "Text.h"
@@ -113,11 +114,21 @@ QList<QSharedPointer<PosPrimitive>> AbstractPrintableDocument::asPos(int widthDo
         case Primitive::LineKind:
             out.append(QSharedPointer<PosLine>::create());
             break;
+        case Primitive::ImageKind:
+            out.append(QSharedPointer<PosPicture>::create(*static_cast<const Image *>(element)));
+            break;
         default:
             break;
         }
     }
     return out;
+}
+
+QString AbstractPrintableDocument::asZplDoc(TapeType tapeType, const QSize &labelSize) const
+{
+    Q_UNUSED(tapeType)
+    Q_UNUSED(labelSize)
+    return {};
 }
 
 } // namespace Printing
