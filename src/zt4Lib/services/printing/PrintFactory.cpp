@@ -3,6 +3,9 @@
 #include "IPrinterDevice.h"
 #include "KktPrinter.h"
 #include "PrintingException.h"
+#include "devices/pos/SPosPrinter.h"
+#include "devices/system/SystemPrinter.h"
+#include "devices/zpl/ZplPrinter.h"
 #include "core/Logger.h"
 #include "core/exceptions/TextException.h"
 #include "models/SyncModel.h"
@@ -242,6 +245,12 @@ QVariant PrintFactory::data(const QModelIndex &index, int role) const
 
 IPrinterDevice *PrintFactory::make(const QString &type, const QJsonObject &settings, Kkt::IFactory *kktFactory)
 {
+    if (type == kTypePos)
+        return new SPosPrinter(settings);
+    if (type == kTypeSystem)
+        return new SystemPrinter(settings);
+    if (type == kTypeZpl)
+        return new ZplPrinter(settings);
     if (type == kTypeKkt)
         return new KktPrinter(settings, kktFactory);
     return nullptr;

@@ -1,12 +1,12 @@
 #include "PrintSettings.h"
 
 #include "IPrinterDevice.h"
+#include "devices/system/SystemPrintTarget.h"
 #include "models/DepartmentModel.h"
 #include "services/kkt/base/IDevice.h"
 #include "services/kkt/base/IFactory.h"
 
 #include <QJsonArray>
-#include <QPrinterInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -85,7 +85,7 @@ QString choiceFor(const AMenuItem &item, const QVariant &value)
 
 QStringList systemPrinterNames()
 {
-    return QPrinterInfo::availablePrinterNames();
+    return SystemPrintTarget().printerNames();
 }
 
 void addChoices(AMenuItem *item, const QList<int> &values)

@@ -3,6 +3,9 @@
 #include "services/printing/KktPrinter.h"
 #include "services/printing/PrintFactory.h"
 #include "services/printing/PrintingException.h"
+#include "services/printing/devices/pos/SPosPrinter.h"
+#include "services/printing/devices/system/SystemPrinter.h"
+#include "services/printing/devices/zpl/ZplPrinter.h"
 #include "support/FakePrinter.h"
 #include "support/MigratedPointDatabase.h"
 
@@ -222,6 +225,31 @@ private Q_SLOTS:
         QVERIFY(synced(uuid).last().value("deleted_at").toDouble() > 0);
         waitFor(m_factory->update());
         QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM printer"), 0);
+    }
+
+    // Each kind makes its own printer; a shared one (ESC/POS) belongs to no terminal user.
+    void kinds_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("pos") << "pos" << "Printing::SPosPrinter" << true;
+        QTest::newRow("system") << "system" << "Printing::SystemPrinter" << false;
+        QTest::newRow("zpl") << "zpl" << "Printing::ZplPrinter" << false;
+        QTest::newRow("kkt") << "kkt" << "Printing::KktPrinter" << false;
+    }
+    void kinds()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, className);
+        QFETCH(bool, shared);
+        IPrinterDevice *printer = waitFor(m_factory->upsert({{"type", type}, {"name", type}}));
+        QVERIFY(printer);
+        QCOMPARE(QString::fromLatin1(printer->metaObject()->className()), className);
+        QCOMPARE(printer->terminal_user_id, shared ? 0 : kTerminalUser);
+        QCOMPARE(m_db->rows("SELECT terminal_user_id IS NULL FROM printer"), QStringList{shared ? "1" : "0"});
+        waitFor(m_factory->update());
+        QCOMPARE(QString::fromLatin1(m_factory->at(0)->metaObject()->className()), className);
     }
 
     void roles()
