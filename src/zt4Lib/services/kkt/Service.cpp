@@ -1,5 +1,7 @@
 #include "Service.h"
 
+#include "DemoRegisters.h"
+
 #include "Repeater.h"
 #include "base/CloseShiftTask.h"
 #include "base/CustomTask.h"
@@ -86,6 +88,12 @@ void Service::run()
             return QtFuture::makeReadyFuture();
         return guard->m_factory.update();
     }, kReloadAttempts, kReloadDelayMs)
+        .then(guiContext(),
+              [guard] {
+                  // The demonstration run simulates its registers.
+                  if (guard && DemoRegisters::requested(QCoreApplication::arguments()))
+                      DemoRegisters::provide(&guard->m_factory, guard->m_env);
+              })
         .onFailed(guiContext(), [guard](const AppException &e) {
             Logger::debugInfo(twoTexts(e), ZT_FILE, "run", __LINE__, Logger::Critical);
             if (guard)

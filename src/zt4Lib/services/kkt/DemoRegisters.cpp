@@ -1,0 +1,49 @@
+#include "DemoRegisters.h"
+
+#include "base/Factory.h"
+#include "core/Logger.h"
+#include "core/exceptions/AppException.h"
+#include "env/AppEnv.h"
+#include "env/configs/BuiltInSettings.h"
+#include "models/LegalEntityModel.h"
+
+#include <QJsonObject>
+#include <QFuture>
+
+namespace Kkt {
+
+bool DemoRegisters::requested(const QStringList &arguments)
+{
+    if (arguments.contains(switchName))
+        return true;
+    const QString value = BuiltInSettings::value(settingKey, QString()).trimmed().toLower();
+    return value == QLatin1String("true") || value == QLatin1String("1");
+}
+
+QFuture<void> DemoRegisters::provide(Factory *factory, AppEnv *env)
+{
+    ZT_SCOPE("provide");
+    env->useMock.set(true);
+    QList<QFuture<void>> saves;
+    for (int row = 0; row < env->legalEntityModel.rowCount(); ++row) {
+        const LegalEntity entity = env->legalEntityModel.at(row);
+        if (entity.id == 0 || factory->kktByLegalEntity(entity.id))
+            continue;
+        const QJsonObject settings{
+            {QStringLiteral("type"), QStringLiteral("atol")},
+            {QStringLiteral("name"), QObject::tr("Демо ККТ %1").arg(entity.name)},
+            {QStringLiteral("legal_entity_id"), entity.id},
+            {QStringLiteral("is_mock"), true},
+        };
+        saves.append(factory->upsert(settings)
+                         .then([](IDevice *) {})
+                         .onFailed([](const AppException &e) {
+                             Logger::debugInfo(e.message(), ZT_FILE, "provide", __LINE__, Logger::Warning);
+                         }));
+    }
+    if (saves.isEmpty())
+        return QtFuture::makeReadyFuture();
+    return QtFuture::whenAll(saves.begin(), saves.end()).then([](const QList<QFuture<void>> &) {});
+}
+
+} // namespace Kkt
