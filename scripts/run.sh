@@ -13,8 +13,28 @@ cmake --build "$BUILD_DIR" -j "$(nproc)" --target zt4App
 APP="$BUILD_DIR/src/zt4App/zt4App"
 # The demonstration run: fiscal registers are simulated (every legal entity gets one).
 DEMO_ARGS=(--demo-registers)
+
+# The stand-ins of the demonstration run start here, each on 127.0.0.1, and stop with this script.
+# The printer stand-in writes each job into $ZT4_PRINTER_JOBS (raw bytes, text lines, PNG pictures);
+# a terminal without a printer gets one ESC/POS printer there.
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target zt4PrinterSim
+export ZT4_PRINTER_JOBS=${ZT4_PRINTER_JOBS:-$PWD/$BUILD_DIR/printer-jobs}
+PRINTER_PORT=${ZT4_PRINTER_PORT:-9100}
+STANDIN_PIDS=()
+stop_standins() {
+  for pid in "${STANDIN_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+}
+trap stop_standins EXIT
+"$BUILD_DIR/standins/printer/zt4PrinterSim" --port "$PRINTER_PORT" --out "$ZT4_PRINTER_JOBS" &
+STANDIN_PIDS+=($!)
+export ZT4_DEMO_PRINTER="127.0.0.1:$PRINTER_PORT"
+
+# Not exec: the script stays to stop the stand-ins when the terminal exits.
+status=0
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   export ZT4_MESSAGES=stderr
-  exec xvfb-run -a -s "-screen 0 1280x800x24" "$APP" "${DEMO_ARGS[@]}" "$@"
+  xvfb-run -a -s "-screen 0 1280x800x24" "$APP" "${DEMO_ARGS[@]}" "$@" || status=$?
+else
+  "$APP" "${DEMO_ARGS[@]}" "$@" || status=$?
 fi
-exec "$APP" "${DEMO_ARGS[@]}" "$@"
+exit "$status"

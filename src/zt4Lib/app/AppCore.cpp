@@ -28,6 +28,7 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
     m_services.logService = &m_logService;
     m_services.mathCoreService = &m_mathCoreService;
     m_services.kktService = &m_kktService;
+    m_services.printService = &m_printService;
     m_services.crashDumpService = &m_crashDumpService;
     m_services.logicService = &m_logicService;
     m_services.userAccessService = &m_userAccessService;
@@ -55,6 +56,7 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
         &m_logService,
         &m_mathCoreService,
         &m_kktService,
+        &m_printService,
         &m_crashDumpService,
         &m_logicService,
         &m_userAccessService,
@@ -87,6 +89,7 @@ QList<IService *> AppCore::secondWave() const
     QList<IService *> wave{const_cast<ENVService *>(&m_envService),
                            const_cast<RotationDBService *>(&m_rotationDBService),
                            const_cast<Kkt::Service *>(&m_kktService),
+                           const_cast<Printing::PrintService *>(&m_printService),
                            const_cast<CrashDumpService *>(&m_crashDumpService)};
     return wave;
 }

@@ -18,6 +18,7 @@
 #include "services/logic/LogicService.h"
 #include "services/logs/LogService.h"
 #include "services/mathcore/MathCoreService.h"
+#include "services/printing/PrintService.h"
 #include "services/rotation/RotationDBService.h"
 #include "services/useraccess/UserAccessService.h"
 
@@ -90,6 +91,7 @@ private:
     LogService m_logService{&m_api, &m_env, this};
     MathCoreService m_mathCoreService{&m_env, this};
     Kkt::Service m_kktService{&m_env, this};
+    Printing::PrintService m_printService{&m_env, &m_kktService, this};
     CrashDumpService m_crashDumpService{&m_env, &m_api};
     LogicService m_logicService{&m_env};
     UserAccessService m_userAccessService{&m_env, this};

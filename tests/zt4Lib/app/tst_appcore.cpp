@@ -242,6 +242,25 @@ private Q_SLOTS:
         QCOMPARE(errors.size(), 1);
     }
 
+    // The print service follows the register service: in the services
+    // record, in the second wave right after it, its dialogs and notices relayed.
+    void printService()
+    {
+        QList<IService *> ran;
+        AppCore core([&](IService *service) { ran << service; });
+        auto *print = dynamic_cast<Printing::PrintService *>(core.services().printService);
+        QVERIFY(print);
+        QVERIFY(!ran.contains(print));
+        const QList<IService *> wave = core.secondWave();
+        QCOMPARE(wave.indexOf(print), wave.indexOf(core.kktService()) + 1);
+        QSignalSpy errors(&core, &AppCore::error);
+        QSignalSpy pushes(&core, &AppCore::push);
+        Q_EMIT print->error(QStringLiteral("Ошибка"), QStringLiteral("Не удалось напечатать документ"));
+        Q_EMIT print->push(PushType::Error, QStringLiteral("Не удалось произвести печать"), false);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(pushes.size(), 1);
+    }
+
     void pushDecimation()
     {
         AppCore core;
