@@ -46,6 +46,13 @@ public:
     // "now", or a text whose first 16 characters are a date and minute; any
     // other text is answered unchanged.
     QString formatDate(const QVariant &value, const QString &format) const;
+    // Roubles, a point, two kopeck digits and the environment's currency, no
+    // space between: 12345 gives 123.45Р, -5 gives -0.05Р.
+    QString formatMoney(int kopecks) const;
+    // Two decimals without currency; trim drops trailing zeros and then the point.
+    QString formatMoney(double amount, bool trim) const;
+    // Three decimals; trim drops trailing zeros and then the point.
+    QString formatQty(double quantity, bool trim) const;
 
 protected:
     // Takes ownership.
