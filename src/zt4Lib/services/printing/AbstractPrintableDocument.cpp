@@ -1,5 +1,8 @@
 #include "AbstractPrintableDocument.h"
 
+#include "PosLine.h"
+#include "PosText.h"
+#include "Text.h"
 #include "env/AppEnv.h"
 
 #include <QDateTime>
@@ -71,6 +74,26 @@ QString AbstractPrintableDocument::formatMoney(double amount, bool trim) const
 QString AbstractPrintableDocument::formatQty(double quantity, bool trim) const
 {
     return fixed(quantity, 3, trim);
+}
+
+QList<QSharedPointer<PosPrimitive>> AbstractPrintableDocument::asPos(int widthDots) const
+{
+    Q_UNUSED(widthDots)
+    QList<QSharedPointer<PosPrimitive>> out;
+    out.reserve(m_primitives.size());
+    for (const Primitive *element : m_primitives) {
+        switch (element->type) {
+        case Primitive::TextKind:
+            out.append(QSharedPointer<PosText>::create(*static_cast<const Text *>(element)));
+            break;
+        case Primitive::LineKind:
+            out.append(QSharedPointer<PosLine>::create());
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
 }
 
 } // namespace Printing

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "PosPrimitive.h"
 #include "Primitive.h"
 
 #include <QFuture>
 #include <QList>
+#include <QSharedPointer>
 #include <QString>
 #include <QVariant>
 
@@ -40,6 +42,10 @@ public:
     qint32 departmentId() const { return m_departmentId; }
     // In print order.
     const QList<Primitive *> &primitives() const { return m_primitives; }
+
+    // The elements laid out for an ESC/POS printer in text mode, one primitive
+    // per element in element order; kinds it cannot lay out are skipped.
+    QList<QSharedPointer<PosPrimitive>> asPos(int widthDots) const;
 
     // Local time of the seconds in the Qt date format.
     QString formatDate(quint64 seconds, const QString &format) const;
