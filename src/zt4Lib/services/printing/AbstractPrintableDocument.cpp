@@ -1,11 +1,20 @@
 #include "AbstractPrintableDocument.h"
 
+#include "HtmlDocument.h"
+#include "HtmlImage.h"
+#include "HtmlLine.h"
+#include "HtmlTable.h"
+#include "HtmlText.h"
+#include "Image.h"
 #include "PosLine.h"
 #include "PosText.h"
+#include "Table.h"
 #include "Text.h"
 #include "env/AppEnv.h"
 
 #include <QDateTime>
+#include <QPainter>
+#include <QTextDocument>
 
 namespace Printing {
 
@@ -23,6 +32,35 @@ QString fixed(double value, int decimals, bool trim)
     return text;
 }
 
+HtmlElement *htmlOf(const Primitive *primitive)
+{
+    switch (primitive->type) {
+    case Primitive::TextKind: {
+        const auto *text = static_cast<const Text *>(primitive);
+        // Names and comments come from outside: escaped before the markup of
+        // the line breaks goes in.
+        auto *html = new HtmlText(text->text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("&nbsp;")));
+        html->align = Text::alignmentWord(text->alignment);
+        html->fontWeight = text->doubleWidth ? 700 : 400;
+        html->fontSizePercent = text->doubleHeight ? 200 : 100;
+        return html;
+    }
+    case Primitive::LineKind:
+        return new HtmlLine;
+    case Primitive::ImageKind: {
+        const auto *image = static_cast<const Image *>(primitive);
+        // Square at the element's width: the height field is not read.
+        auto *html = new HtmlImage(QString::fromUtf8(image->data), image->width, image->width);
+        html->align = Text::alignmentWord(image->alignment);
+        return html;
+    }
+    case Primitive::TableKind:
+        return new HtmlTable(*static_cast<const Table *>(primitive));
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
 
 AbstractPrintableDocument::AbstractPrintableDocument(DocType type, const AppEnv *env)
@@ -34,6 +72,28 @@ AbstractPrintableDocument::AbstractPrintableDocument(DocType type, const AppEnv 
 AbstractPrintableDocument::~AbstractPrintableDocument()
 {
     qDeleteAll(m_primitives);
+}
+
+QImage AbstractPrintableDocument::asImage(int width, QImage::Format format) const
+{
+    HtmlDocument page;
+    for (const Primitive *primitive : m_primitives) {
+        if (HtmlElement *element = primitive ? htmlOf(primitive) : nullptr)
+            page.append(element);
+    }
+
+    QTextDocument layout;
+    layout.setTextWidth(width);
+    layout.setHtml(QStringLiteral("<html><style>  hr { height: 2px; background-color: #000000; width: 100%;}  "
+                                  "body { font-family: Helvetica; font-size: 23px;} </style><body>")
+                   + page.toHtml() + QStringLiteral("</body></html>"));
+
+    QImage image(width, int(layout.size().height() + 40), format);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    layout.drawContents(&painter);
+    painter.end();
+    return image;
 }
 
 QString AbstractPrintableDocument::formatDate(quint64 seconds, const QString &format) const

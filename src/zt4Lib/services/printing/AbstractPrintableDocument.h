@@ -4,6 +4,7 @@
 #include "Primitive.h"
 
 #include <QFuture>
+#include <QImage>
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
@@ -46,6 +47,10 @@ public:
     // The elements laid out for an ESC/POS printer in text mode, one primitive
     // per element in element order; kinds it cannot lay out are skipped.
     QList<QSharedPointer<PosPrimitive>> asPos(int widthDots) const;
+
+    // The whole document drawn as one white picture exactly width dots wide,
+    // as tall as its layout needs.
+    QImage asImage(int width, QImage::Format format) const;
 
     // Local time of the seconds in the Qt date format.
     QString formatDate(quint64 seconds, const QString &format) const;

@@ -19,6 +19,21 @@ public:
     {
     }
 
+    // The word of exactly left, right or centre (horizontal and vertical); empty for any other.
+    static QString alignmentWord(Qt::Alignment alignment)
+    {
+        switch (int(alignment)) {
+        case int(Qt::AlignLeft):
+            return QStringLiteral("left");
+        case int(Qt::AlignRight):
+            return QStringLiteral("right");
+        case int(Qt::AlignCenter):
+            return QStringLiteral("center");
+        default:
+            return QString();
+        }
+    }
+
     QString text;
     Qt::Alignment alignment;
     bool doubleWidth;

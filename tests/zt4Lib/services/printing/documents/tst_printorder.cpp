@@ -2,7 +2,7 @@
 #include "core/exceptions/DBException.h"
 #include "services/printing/documents/PrintOrder.h"
 #include "support/MigratedPointDatabase.h"
-#include "support/PrintFixtures.h"
+#include "support/PrintOrderFixtures.h"
 #include "support/TestSupport.h"
 
 #include <QDeadlineTimer>
@@ -106,7 +106,7 @@ private Q_SLOTS:
     {
         m_db = std::make_unique<TestSupport::MigratedPointDatabase>();
         QVERIFY(m_db->isValid());
-        QVERIFY(PrintFixtures::writeOrders(m_db->db()));
+        QVERIFY(PrintOrderFixtures::writeOrders(m_db->db()));
     }
     void cleanup() { m_db.reset(); }
 
@@ -121,10 +121,10 @@ private Q_SLOTS:
         QFETCH(bool, onWorker);
         const WaitMode mode = onWorker ? WaitMode::WorkerThread : WaitMode::GuiThreadBlocking;
         PrintOrder order;
-        QCOMPARE(load(order, PrintFixtures::order(), mode), QString());
+        QCOMPARE(load(order, PrintOrderFixtures::order(), mode), QString());
 
         QCOMPARE(order.orderNumber(), QStringLiteral("42"));
-        QCOMPARE(order.createdAt(), PrintFixtures::kCreated);
+        QCOMPARE(order.createdAt(), PrintOrderFixtures::kCreated);
         QCOMPARE(order.comment(), QStringLiteral("Без спешки"));
         QCOMPARE(order.guestCount(), 3);
         QCOMPARE(order.tableName(), QStringLiteral("Стол 5"));
@@ -172,7 +172,7 @@ private Q_SLOTS:
     {
         QSqlQuery row(m_db->db());
         row.prepare(QStringLiteral("SELECT * FROM receipt_item WHERE uuid = ?"));
-        row.addBindValue(PrintFixtures::item(1));
+        row.addBindValue(PrintOrderFixtures::item(1));
         QVERIFY(row.exec() && row.next());
         PrintReceiptItem item(row);
         QVERIFY(!item.isChange());
@@ -205,7 +205,7 @@ private Q_SLOTS:
         QFETCH(bool, group);
         QFETCH(QString, fullName);
         PrintOrder order;
-        QCOMPARE(load(order, PrintFixtures::order(), WaitMode::GuiThreadBlocking), QString());
+        QCOMPARE(load(order, PrintOrderFixtures::order(), WaitMode::GuiThreadBlocking), QString());
         const PrintReceiptItem item = order.getItems().at(index);
         QCOMPARE(item.isChange(), change);
         QCOMPARE(item.isGroup(), group);
@@ -218,11 +218,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("cancellation");
         QTest::addColumn<QList<int>>("items");
         // The sent line 2 and the line 4 removed without a cause are never picked.
-        QTest::newRow("kitchen, new") << PrintFixtures::kKitchen << false << QList<int>{1, 8};
-        QTest::newRow("kitchen, removed") << PrintFixtures::kKitchen << true << QList<int>{3};
-        QTest::newRow("bar, new") << PrintFixtures::kBar << false << QList<int>{5};
-        QTest::newRow("bar, removed") << PrintFixtures::kBar << true << QList<int>{};
-        QTest::newRow("unknown department") << PrintFixtures::kUnknownDepartment << false << QList<int>{6};
+        QTest::newRow("kitchen, new") << PrintOrderFixtures::kKitchen << false << QList<int>{1, 8};
+        QTest::newRow("kitchen, removed") << PrintOrderFixtures::kKitchen << true << QList<int>{3};
+        QTest::newRow("bar, new") << PrintOrderFixtures::kBar << false << QList<int>{5};
+        QTest::newRow("bar, removed") << PrintOrderFixtures::kBar << true << QList<int>{};
+        QTest::newRow("unknown department") << PrintOrderFixtures::kUnknownDepartment << false << QList<int>{6};
         QTest::newRow("no department") << 0 << false << QList<int>{7};
     }
     void byDepartment()
@@ -231,12 +231,12 @@ private Q_SLOTS:
         QFETCH(bool, cancellation);
         QFETCH(QList<int>, items);
         PrintOrder order;
-        QCOMPARE(load(order, PrintFixtures::order(), WaitMode::GuiThreadBlocking), QString());
+        QCOMPARE(load(order, PrintOrderFixtures::order(), WaitMode::GuiThreadBlocking), QString());
 
         const PrintOrder part = order.byDepartment(department, cancellation);
         QStringList expected;
         for (int n : items)
-            expected << PrintFixtures::item(n);
+            expected << PrintOrderFixtures::item(n);
         QCOMPARE(uuidsOf(part.getItems()), expected);
         // The cut keeps the order's data and leaves the order whole.
         QCOMPARE(part.orderNumber(), QStringLiteral("42"));
@@ -249,7 +249,7 @@ private Q_SLOTS:
     void bareOrder()
     {
         PrintOrder order;
-        QCOMPARE(load(order, PrintFixtures::bareOrder(), WaitMode::GuiThreadBlocking), QString());
+        QCOMPARE(load(order, PrintOrderFixtures::bareOrder(), WaitMode::GuiThreadBlocking), QString());
         QCOMPARE(order.orderNumber(), QStringLiteral("43"));
         QVERIFY(order.getItems().isEmpty());
         QVERIFY(order.tableName().isEmpty());
@@ -258,7 +258,7 @@ private Q_SLOTS:
         QCOMPARE(order.clientFullname(), QStringLiteral("Сидорова"));
         QCOMPARE(order.userFullname(), QString());
         QCOMPARE(order.userRolename(), QString());
-        QVERIFY(order.byDepartment(PrintFixtures::kKitchen, false).getItems().isEmpty());
+        QVERIFY(order.byDepartment(PrintOrderFixtures::kKitchen, false).getItems().isEmpty());
     }
 
     void failures_data()
@@ -267,10 +267,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dropTable");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("failure");
-        QTest::newRow("no such order") << PrintFixtures::uuid('o', 77) << QString() << "app" << "Неизвестная ошибка|";
+        QTest::newRow("no such order") << PrintOrderFixtures::uuid('o', 77) << QString() << "app" << "Неизвестная ошибка|";
         QTest::newRow("empty uuid") << QString() << QString() << "app" << "Неизвестная ошибка|";
-        QTest::newRow("items query fails") << PrintFixtures::order() << "department" << "db" << QString();
-        QTest::newRow("modifier query fails") << PrintFixtures::order() << "recipe_change" << "db" << QString();
+        QTest::newRow("items query fails") << PrintOrderFixtures::order() << "department" << "db" << QString();
+        QTest::newRow("modifier query fails") << PrintOrderFixtures::order() << "recipe_change" << "db" << QString();
     }
     void failures()
     {

@@ -1,0 +1,49 @@
+#include "HtmlTable.h"
+
+#include <QStringList>
+
+namespace Printing {
+
+namespace {
+
+QString cellHtml(const Table::CellSpec &cell)
+{
+    QStringList attributes;
+    if (cell.width > 0) {
+        attributes << (cell.widthType == Table::Percent ? QStringLiteral("width=\"%1%\"").arg(cell.width)
+                                                        : QStringLiteral("width=\"%1\"").arg(cell.width));
+    }
+    if (!cell.align.isEmpty())
+        attributes << QStringLiteral("align=\"%1\"").arg(cell.align);
+    if (!cell.valign.isEmpty())
+        attributes << QStringLiteral("valign=\"%1\"").arg(cell.valign);
+
+    QString styles = QStringLiteral("color:black;");
+    if (cell.bold)
+        styles += QStringLiteral("font-weight:700;");
+    if (cell.large)
+        styles += QStringLiteral("font-size:200%;");
+
+    return QStringLiteral("<td ") + attributes.join(QLatin1Char(' ')) + QStringLiteral(" style=\"") + styles
+           + QStringLiteral("\">") + cell.text.toHtmlEscaped() + QStringLiteral("</td>");
+}
+
+} // namespace
+
+QString HtmlTable::toHtml() const
+{
+    QString html = QStringLiteral("<table width='100%' border='%1' cellspacing='%2' cellpadding='%3' style='border-color: black;'>")
+                       .arg(border)
+                       .arg(cellspacing)
+                       .arg(cellpadding);
+    for (const QList<Table::CellSpec> &row : rows) {
+        html += QStringLiteral("  <tr>");
+        for (const Table::CellSpec &cell : row)
+            html += cellHtml(cell);
+        html += QStringLiteral("  </tr>");
+    }
+    html += QStringLiteral("</table>");
+    return html;
+}
+
+} // namespace Printing
