@@ -7,12 +7,15 @@
 #include "HtmlText.h"
 #include "Image.h"
 #include "PosLine.h"
+#include "PosPicture.h"
 #include "PosText.h"
 #include "Table.h"
 #include "Text.h"
 #include "env/AppEnv.h"
 
+#include <QBuffer>
 #include <QDateTime>
+#include <QImage>
 #include <QPainter>
 #include <QTextDocument>
 
@@ -59,6 +62,27 @@ HtmlElement *htmlOf(const Primitive *primitive)
     default:
         return nullptr;
     }
+}
+
+// A table for a printer in text mode: laid out as HTML at the paper's width
+// and drawn into a JPEG, 15 pixels taller than its layout.
+QByteArray tablePicture(const Table &table, int width)
+{
+    QTextDocument layout;
+    layout.setTextWidth(width);
+    layout.setHtml(QStringLiteral("<html><style>  hr { height: 1px; background-color: #000000; width: 100%;}  "
+                                  "body { font-family: Helvetica; font-size: 23px;} </style><body>")
+                   + HtmlTable(table).toHtml() + QStringLiteral("</body></html>"));
+    QImage image(width, int(layout.size().height() + 15), QImage::Format_RGB16);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    layout.drawContents(&painter);
+    painter.end();
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return QByteArrayLiteral("data:image/jpeg;base64,") + jpeg.toBase64();
 }
 
 } // namespace
@@ -138,7 +162,6 @@ QString AbstractPrintableDocument::formatQty(double quantity, bool trim) const
 
 QList<QSharedPointer<PosPrimitive>> AbstractPrintableDocument::asPos(int widthDots) const
 {
-    Q_UNUSED(widthDots)
     QList<QSharedPointer<PosPrimitive>> out;
     out.reserve(m_primitives.size());
     for (const Primitive *element : m_primitives) {
@@ -148,6 +171,15 @@ QList<QSharedPointer<PosPrimitive>> AbstractPrintableDocument::asPos(int widthDo
             break;
         case Primitive::LineKind:
             out.append(QSharedPointer<PosLine>::create());
+            break;
+        case Primitive::ImageKind: {
+            const auto *image = static_cast<const Image *>(element);
+            out.append(QSharedPointer<PosPicture>::create(image->data, PosPicture::alignOf(image->alignment)));
+            break;
+        }
+        case Primitive::TableKind:
+            out.append(QSharedPointer<PosPicture>::create(tablePicture(*static_cast<const Table *>(element), widthDots),
+                                                          PosPicture::Left));
             break;
         default:
             break;

@@ -45,7 +45,8 @@ public:
     const QList<Primitive *> &primitives() const { return m_primitives; }
 
     // The elements laid out for an ESC/POS printer in text mode, one primitive
-    // per element in element order; kinds it cannot lay out are skipped.
+    // per element in element order, a table as one picture of its layout;
+    // kinds it cannot lay out are skipped.
     QList<QSharedPointer<PosPrimitive>> asPos(int widthDots) const;
 
     // The whole document drawn as one white picture exactly width dots wide,
