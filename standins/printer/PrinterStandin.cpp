@@ -154,8 +154,9 @@ void PrinterStandin::readFrom(int index)
         chunk.truncate(m_closeAfter - c.bytes.size());
         c.bytes.append(chunk);
         // Hang up with the rest unread, as a printer that lost power would.
-        c.socket->abort();
+        QTcpSocket *socket = c.socket;
         finish(index);
+        socket->abort();
         return;
     }
     c.bytes.append(chunk);

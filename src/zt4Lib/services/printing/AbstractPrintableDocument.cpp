@@ -172,11 +172,9 @@ QList<QSharedPointer<PosPrimitive>> AbstractPrintableDocument::asPos(int widthDo
         case Primitive::LineKind:
             out.append(QSharedPointer<PosLine>::create());
             break;
-        case Primitive::ImageKind: {
-            const auto *image = static_cast<const Image *>(element);
-            out.append(QSharedPointer<PosPicture>::create(image->data, PosPicture::alignOf(image->alignment)));
+        case Primitive::ImageKind:
+            out.append(QSharedPointer<PosPicture>::create(*static_cast<const Image *>(element)));
             break;
-        }
         case Primitive::TableKind:
             out.append(QSharedPointer<PosPicture>::create(tablePicture(*static_cast<const Table *>(element), widthDots),
                                                           PosPicture::Left));
@@ -186,6 +184,13 @@ QList<QSharedPointer<PosPrimitive>> AbstractPrintableDocument::asPos(int widthDo
         }
     }
     return out;
+}
+
+QString AbstractPrintableDocument::asZplDoc(TapeType tapeType, const QSize &labelSize) const
+{
+    Q_UNUSED(tapeType)
+    Q_UNUSED(labelSize)
+    return {};
 }
 
 } // namespace Printing

@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QImage>
 #include <QList>
+#include <QSize>
 #include <QSharedPointer>
 #include <QString>
 #include <QVariant>
@@ -23,6 +24,12 @@ enum DocType : quint32 {
     FakeFiscal = 128,
     EgaisReceipt = 129,
     Test = 255,
+};
+
+// The label tape a label printer is loaded with.
+enum TapeType : int {
+    FixedLengthTape = 0,
+    ContinuousTape = 1,
 };
 
 // A paper document: an ordered list of primitives that init() fills once.
@@ -44,14 +51,17 @@ public:
     // In print order.
     const QList<Primitive *> &primitives() const { return m_primitives; }
 
+    // The whole document drawn as one white picture exactly width dots wide,
+    // as tall as its layout needs.
+    QImage asImage(int width, QImage::Format format) const;
+
     // The elements laid out for an ESC/POS printer in text mode, one primitive
     // per element in element order, a table as one picture of its layout;
     // kinds it cannot lay out are skipped.
     QList<QSharedPointer<PosPrimitive>> asPos(int widthDots) const;
-
-    // The whole document drawn as one white picture exactly width dots wide,
-    // as tall as its layout needs.
-    QImage asImage(int width, QImage::Format format) const;
+    // The document as a ZPL label; no document has a label layout yet, so
+    // every one answers an empty text.
+    virtual QString asZplDoc(TapeType tapeType, const QSize &labelSize) const;
 
     // Local time of the seconds in the Qt date format.
     QString formatDate(quint64 seconds, const QString &format) const;

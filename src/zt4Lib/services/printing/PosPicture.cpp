@@ -1,5 +1,7 @@
 #include "PosPicture.h"
 
+#include "Image.h"
+
 namespace Printing {
 
 PosPicture::PosPicture(const QByteArray &bytes, Align align)
@@ -16,6 +18,11 @@ PosPicture::PosPicture(const QByteArray &bytes, Align align)
         const QByteArray decoded = QByteArray::fromBase64(data.mid(at + marker.size()).toLatin1());
         image->loadFromData(decoded);
     }
+}
+
+PosPicture::PosPicture(const Image &element)
+    : PosPicture(element.data, alignOf(element.alignment))
+{
 }
 
 PosPicture::PosPicture(unsigned int number, Align align)

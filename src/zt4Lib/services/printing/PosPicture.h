@@ -10,6 +10,8 @@
 namespace Printing {
 
 // A picture placed on the paper, decoded from a data URI; copies share the image.
+class Image;
+
 class PosPicture : public PosPrimitive
 {
 public:
@@ -18,6 +20,7 @@ public:
 
     PosPicture(const QByteArray &data, Align align);
     PosPicture(unsigned int number, Align align);
+    explicit PosPicture(const Image &element);
 
     // Only an exact AlignCenter (0x84) centres, as for text.
     static Align alignOf(Qt::Alignment alignment);

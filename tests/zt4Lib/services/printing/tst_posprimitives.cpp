@@ -1,4 +1,5 @@
 #include "services/printing/AbstractPrintableDocument.h"
+#include "services/printing/Image.h"
 #include "services/printing/Line.h"
 #include "services/printing/PosCommand.h"
 #include "services/printing/PosLine.h"
@@ -154,13 +155,22 @@ private Q_SLOTS:
     {
         const ElementsDocument doc({new Printing::Text(QStringLiteral("Кухня"), Qt::AlignCenter, true, false),
                                     new OtherElement, new Printing::Line,
+                                    new Printing::Image(pngDataUri(QSize(40, 12)), 40, 12, Qt::AlignCenter),
+                                    new Printing::Image("data:image/png;base64,AAAA", 40, 12, Qt::AlignHCenter),
                                     new Printing::Text(QStringLiteral("1 x Борщ"), Qt::AlignRight)});
         const QList<QSharedPointer<Printing::PosPrimitive>> pos = doc.asPos(512);
         QList<int> types;
         for (const auto &p : pos)
             types << p->type;
         QCOMPARE(types, (QList<int>{Printing::PosPrimitive::TextType, Printing::PosPrimitive::LineType,
+                                    Printing::PosPrimitive::PictureType, Printing::PosPrimitive::PictureType,
                                     Printing::PosPrimitive::TextType}));
+        const auto picture = pos.at(2).staticCast<Printing::PosPicture>();
+        QCOMPARE(picture->align, Printing::PosPicture::Center);
+        QCOMPARE(picture->image->size(), QSize(40, 12));
+        // An undecodable picture is still listed; the printer skips it.
+        QCOMPARE(pos.at(3).staticCast<Printing::PosPicture>()->align, Printing::PosPicture::Left);
+        QVERIFY(pos.at(3).staticCast<Printing::PosPicture>()->image->isNull());
         const auto first = pos.first().staticCast<Printing::PosText>();
         QCOMPARE(first->text(), QStringLiteral("Кухня"));
         QCOMPARE(first->fontType(), Printing::PosText::DoubleWidth);
