@@ -7,14 +7,14 @@
 #include "services/printing/PosText.h"
 #include "services/printing/Table.h"
 #include "services/printing/Text.h"
-#include "support/PrintFixtures.h"
+#include "support/PrintElementFixtures.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QTest>
 #include <QTextDocument>
 
-using PrintFixtures::ElementsDocument;
+using PrintElementFixtures::ElementsDocument;
 
 // The renderings of a document: every element for a printer in text mode,
 // each table drawn as a picture; and the whole page drawn as the documents'
@@ -48,7 +48,7 @@ private:
 private Q_SLOTS:
     void asPosDrawsTables()
     {
-        const QByteArray logo = PrintFixtures::dataUri(PrintFixtures::filled(QSize(30, 20), Qt::black));
+        const QByteArray logo = PrintElementFixtures::dataUri(PrintElementFixtures::filled(QSize(30, 20), Qt::black));
         auto *table = new Printing::Table({{"left", "top", 50, Printing::Table::Percent},
                                            {"right", "top", 50, Printing::Table::Percent}});
         table->addRow({Printing::Table::CellSpec(QStringLiteral("Борщ")), Printing::Table::CellSpec(QStringLiteral("2 x 150.00Р"))});
@@ -90,7 +90,7 @@ private Q_SLOTS:
     void asImageDrawsThePage()
     {
         QFETCH(bool, picture);
-        const QByteArray logo = PrintFixtures::dataUri(PrintFixtures::filled(QSize(10, 10), Qt::black));
+        const QByteArray logo = PrintElementFixtures::dataUri(PrintElementFixtures::filled(QSize(10, 10), Qt::black));
         if (picture) {
             const ElementsDocument doc({new Printing::Image(logo, 300, 150, Qt::AlignCenter)});
             QCOMPARE(doc.asImage(kWidth, QImage::Format_RGB16),

@@ -9,7 +9,7 @@
 #include "services/printing/Table.h"
 #include "services/printing/Text.h"
 
-#include "support/PrintFixtures.h"
+#include "support/PrintElementFixtures.h"
 
 #include <QPainter>
 #include <QTest>
@@ -17,7 +17,7 @@
 
 using Printing::Table;
 
-using PrintFixtures::ElementsDocument;
+using PrintElementFixtures::ElementsDocument;
 
 namespace {
 
@@ -176,7 +176,7 @@ private Q_SLOTS:
     // large text grow the page.
     void pageLayout()
     {
-        const QImage square = ElementsDocument({new Printing::Image(PrintFixtures::dataUri(PrintFixtures::filled(QSize(10, 10), Qt::black)), 300, 150, Qt::AlignCenter)})
+        const QImage square = ElementsDocument({new Printing::Image(PrintElementFixtures::dataUri(PrintElementFixtures::filled(QSize(10, 10), Qt::black)), 300, 150, Qt::AlignCenter)})
                                   .asImage(576, QImage::Format_RGB16);
         const QImage empty = ElementsDocument().asImage(576, QImage::Format_RGB16);
         // Laid out 300 high, not 150 (the image takes the empty body's one line).

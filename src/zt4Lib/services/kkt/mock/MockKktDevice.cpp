@@ -1,81 +1,43 @@
 #include "MockKktDevice.h"
 
+#include "MockKktAtolCommon.h"
+
 #include "services/kkt/base/CustomTask.h"
-#include "services/kkt/base/SellTask.h"
 
-#include <QDateTime>
 #include <QUuid>
-
-#include <atomic>
-#include <cmath>
-#include <QFuture>
 
 namespace Mock {
 
+namespace {
+
+QSharedPointer<Kkt::ITask> statusTask(const QString &type)
+{
+    return QSharedPointer<Kkt::ITask>(new Kkt::CustomTask(QString(), QJsonObject{{QStringLiteral("type"), type}}));
+}
+
+} // namespace
+
 KktDevice::KktDevice(const QJsonObject &settings, QObject *parent)
     : Kkt::IDevice(settings, AtolDevice, parent)
-    , m_status(new Kkt::CustomTask(QString(), QJsonObject{{QStringLiteral("type"), QStringLiteral("getDeviceStatus")}}))
+    , m_deviceInfoTask(statusTask(QStringLiteral("getDeviceInfo")))
+    , m_deviceStatusTask(statusTask(QStringLiteral("getDeviceStatus")))
+    , m_fnInfoTask(statusTask(QStringLiteral("getFnInfo")))
+    , m_ofdExchangeStatusTask(statusTask(QStringLiteral("ofdExchangeStatus")))
+    , m_registrationInfoTask(statusTask(QStringLiteral("getRegistrationInfo")))
 {
-    setConnected(true);
+    // No status handlers: the answers are made up and must not overwrite
+    // what the register's row holds.
+    setConstConnection(true);
+}
+
+bool KktDevice::isShared() const
+{
+    return false;
 }
 
 QFuture<QJsonObject> KktDevice::ofdDiagnostics()
 {
     return QtFuture::makeReadyFuture(QJsonObject{});
-}
-
-QJsonObject KktDevice::ofdStatusAnswer()
-{
-    return QJsonObject{
-        {QStringLiteral("errors"),
-         QJsonObject{{QStringLiteral("fn"), QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("description"), QString()}}},
-                     {QStringLiteral("network"), QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("description"), QString()}}},
-                     {QStringLiteral("ofd"), QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("description"), QString()}}}}},
-        {QStringLiteral("status"), QJsonObject{{QStringLiteral("notSentCount"), 0}}},
-        {QStringLiteral("warnings"), QJsonObject{{QStringLiteral("dataForSendIsEmpty"), true}}},
-    };
-}
-
-QJsonObject KktDevice::fiscalParams(double totalRoubles)
-{
-    // Made up, but shaped as the register's: a fresh document number and sign per sale.
-    static std::atomic<int> documents{0};
-    const int number = ++documents;
-    return QJsonObject{
-        {QStringLiteral("fiscalDocumentDateTime"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
-        {QStringLiteral("fiscalDocumentNumber"), number},
-        {QStringLiteral("fiscalDocumentSign"), QString::number(1000000000 + number)},
-        {QStringLiteral("fiscalReceiptNumber"), number},
-        {QStringLiteral("total"), totalRoubles},
-        {QStringLiteral("shiftNumber"), 1},
-    };
-}
-
-double KktDevice::sellTotalRoubles(const QSharedPointer<Kkt::ITask> &task) const
-{
-    if (task->type != Kkt::ITask::Sell)
-        return 0.0;
-    qint64 kopecks = 0;
-    for (const Kkt::IItem *item : static_cast<const Kkt::SellTask *>(task.data())->items) {
-        if (item->type == Kkt::IItem::ReceiptItemKind)
-            kopecks += static_cast<const Kkt::ReceiptItem *>(item)->total;
-    }
-    return kopecks / 100.0;
-}
-
-QString KktDevice::sellLineFault(const QSharedPointer<Kkt::ITask> &task)
-{
-    if (task->type != Kkt::ITask::Sell)
-        return QString();
-    // A register takes a line only when its price times its quantity gives its total.
-    for (const Kkt::IItem *item : static_cast<const Kkt::SellTask *>(task.data())->items) {
-        if (item->type != Kkt::IItem::ReceiptItemKind)
-            continue;
-        const auto *line = static_cast<const Kkt::ReceiptItem *>(item);
-        if (std::llround(line->price * line->quantity) != line->total)
-            return tr("Сумма позиции «%1» не равна цене, умноженной на количество").arg(line->name);
-    }
-    return QString();
 }
 
 QFuture<bool> KktDevice::kktConnect()
@@ -93,31 +55,50 @@ QFuture<bool> KktDevice::kktDisconnect()
 void KktDevice::taskExecute(const QSharedPointer<Kkt::ITask> &task)
 {
     setBusy(true);
-    const QString fault = sellLineFault(task);
-    const int errorCode = fault.isEmpty() ? 0 : LineSumError;
-    QJsonObject reply = ofdStatusAnswer();
-    if (task->type == Kkt::ITask::Sell && fault.isEmpty())
-        reply.insert(QStringLiteral("fiscalParams"), fiscalParams(sellTotalRoubles(task)));
-    const QJsonDocument answer = fault.isEmpty() ? QJsonDocument(reply) : QJsonDocument(QJsonObject{});
+    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // Like the register device, only journaled tasks reach the journal, so the
+    // status polls leave no rows.
     const bool journal = task->isJournal;
-    const QString journalUuid = journal ? QUuid::createUuid().toString(QUuid::WithoutBraces) : QString();
-    if (journal) {
-        Q_EMIT taskStartExecute(journalUuid, task->getNameTask(),
-                                QJsonDocument(QJsonObject{{QStringLiteral("type"), task->getNameTask()}}));
-        Q_EMIT taskEndExecute(journalUuid, answer, errorCode, fault);
+    QJsonDocument answer;
+    int code = 0;
+    QString text;
+
+    if (task->type == Kkt::ITask::Sell) {
+        const QJsonDocument doc(m_taskBuilder.fromITask(task, receiptLineLengthPix()));
+        if (journal)
+            Q_EMIT taskStartExecute(uuid, task->getNameTask(), doc);
+        const MockKktAtolCommon::CheckResult shape = MockKktAtolCommon::checkAtolJson(doc);
+        if (!shape.ok) {
+            text = shape.message;
+            code = -1;
+        }
+        // Always judged, so a document wrong in both ways reports its sums.
+        const MockKktAtolCommon::CheckResult sums = MockKktAtolCommon::checkAtolSum(doc);
+        if (!sums.ok) {
+            text = sums.message;
+            code = -1;
+        }
+        answer = QJsonDocument(code == 0 ? MockKktAtolCommon::answer(doc) : QJsonObject{});
+    } else {
+        if (journal)
+            Q_EMIT taskStartExecute(uuid, task->getNameTask(), QJsonDocument(QJsonObject{{QStringLiteral("type"), task->getNameTask()}}));
+        answer = QJsonDocument(MockKktAtolCommon::custom());
     }
-    Q_EMIT _taskExecuted(task, answer, errorCode, fault);
+
+    if (journal)
+        Q_EMIT taskEndExecute(uuid, answer, code, text);
+    Q_EMIT _taskExecuted(task, answer, code, text);
     setBusy(false);
 }
 
 QList<QSharedPointer<Kkt::ITask>> KktDevice::statusInfoCommands() const
 {
-    return {m_status};
+    return {m_deviceInfoTask, m_deviceStatusTask, m_fnInfoTask, m_ofdExchangeStatusTask, m_registrationInfoTask};
 }
 
 QSharedPointer<Kkt::ITask> KktDevice::statusCommand() const
 {
-    return m_status;
+    return m_deviceStatusTask;
 }
 
 } // namespace Mock

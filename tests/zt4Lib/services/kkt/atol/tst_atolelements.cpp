@@ -9,12 +9,12 @@
 #include "services/printing/Table.h"
 #include "services/printing/Text.h"
 
-#include "support/PrintFixtures.h"
+#include "support/PrintElementFixtures.h"
 
 #include <QTest>
 
-using PrintFixtures::ElementsDocument;
-using PrintFixtures::filled;
+using PrintElementFixtures::ElementsDocument;
+using PrintElementFixtures::filled;
 
 namespace {
 
@@ -152,9 +152,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<int>("elementWidth");
         QTest::addColumn<QSize>("sent");
-        QTest::newRow("1000 wide into 576") << PrintFixtures::dataUri(filled(QSize(1000, 500), Qt::black)) << 576 << QSize(576, 288);
-        QTest::newRow("300 wide stays") << PrintFixtures::dataUri(filled(QSize(300, 40), Qt::black)) << 576 << QSize(300, 40);
-        QTest::newRow("jpeg read too") << PrintFixtures::dataUri(filled(QSize(8, 4), Qt::white), "JPEG") << 576 << QSize(8, 4);
+        QTest::newRow("1000 wide into 576") << PrintElementFixtures::dataUri(filled(QSize(1000, 500), Qt::black)) << 576 << QSize(576, 288);
+        QTest::newRow("300 wide stays") << PrintElementFixtures::dataUri(filled(QSize(300, 40), Qt::black)) << 576 << QSize(300, 40);
+        QTest::newRow("jpeg read too") << PrintElementFixtures::dataUri(filled(QSize(8, 4), Qt::white), "JPEG") << 576 << QSize(8, 4);
         QTest::newRow("no comma") << QByteArray("iVBORw0KGgo") << 576 << QSize();
         QTest::newRow("not a picture") << QByteArray("data:image/png;base64,AAAA") << 576 << QSize();
     }

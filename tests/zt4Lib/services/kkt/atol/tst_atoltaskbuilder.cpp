@@ -16,7 +16,7 @@
 #include "services/printing/Line.h"
 #include "services/printing/Text.h"
 
-#include "support/PrintFixtures.h"
+#include "support/PrintElementFixtures.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -80,7 +80,7 @@ private Q_SLOTS:
                                  << parsed(R"({"type":"setDateTime","dateTime":"2024.03.05 09:07:03"})");
         QTest::newRow("6 drawer") << TaskPtr(new Kkt::OpenCashDrawTask) << parsed(R"({"type":"openCashDrawer"})");
         QTest::newRow("7 print elements")
-            << TaskPtr(new Kkt::PrintTask(QSharedPointer<Printing::AbstractPrintableDocument>(new PrintFixtures::ElementsDocument(
+            << TaskPtr(new Kkt::PrintTask(QSharedPointer<Printing::AbstractPrintableDocument>(new PrintElementFixtures::ElementsDocument(
                    {new Printing::Text(QStringLiteral("Тест"), Qt::AlignCenter, true, false), new Printing::Line})), 576, 1))
             << parsed(R"({"type":"nonFiscal","ignoreNonFiscalPrintErrors":false,"printFooter":false,"items":[
                  {"type":"text","text":"Тест","font":0,"wrap":"words","alignment":"center","doubleWidth":true,"doubleHeight":false},

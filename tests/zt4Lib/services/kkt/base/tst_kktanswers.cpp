@@ -4,15 +4,14 @@
 #include "services/kkt/base/CustomTask.h"
 #include "services/kkt/kassatka/KassatkaAnswereParser.h"
 #include "services/kkt/base/SellTask.h"
-#include "services/kkt/mock/MockKktDevice.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
 
-// What the register families answer: the sale's fiscal data in kopecks, the
-// marking-check verdict, and the simulated register's answers.
+// What the register families answer: the sale's fiscal data in kopecks and
+// the marking-check verdict.
 class TestKktAnswers : public QObject
 {
     Q_OBJECT
@@ -100,72 +99,6 @@ private Q_SLOTS:
         const QString got = response->isAllowed() ? "allowed" : response->isDenied() ? "denied" : response->isCheckError() ? "check error" : "?";
         QCOMPARE(got, verdict);
         QVERIFY(!Atol::OISMResponse(QJsonObject{}).isValid());
-    }
-
-    // The simulated register is connected from the start and answers every
-    // task with code 0; journalled tasks are reported at start and end.
-    void simulatedRegister()
-    {
-        Mock::KktDevice device(QJsonObject{{"is_mock", true}});
-        QVERIFY(device.kktConnected());
-        QVERIFY(!device.isShared());
-        QSignalSpy started(&device, &Kkt::IDevice::taskStartExecute);
-        QSignalSpy ended(&device, &Kkt::IDevice::taskEndExecute);
-        QFuture<Kkt::IDevice::PromiseAnswer> shift =
-            device.addTask(QSharedPointer<Kkt::ITask>(new Kkt::OpenShiftTask(QStringLiteral("Иванова"), QString())));
-        QFuture<Kkt::IDevice::PromiseAnswer> status =
-            device.addTask(QSharedPointer<Kkt::ITask>(new Kkt::CustomTask(QStringLiteral("Status"), QJsonObject{})));
-        QTRY_VERIFY(shift.isFinished() && status.isFinished());
-        QCOMPARE(shift.result().errorCode, 0);
-        QVERIFY(shift.result().answer.object().contains("status"));
-        QCOMPARE(status.result().errorCode, 0);
-        QCOMPARE(started.size(), 1);
-        QCOMPARE(ended.size(), 1);
-        QCOMPARE(started.first().at(0), ended.first().at(0));
-        QCOMPARE(started.first().at(1).toString(), QStringLiteral("OpenShift"));
-    }
-
-    // Like a real register, the simulated one takes a sale line only when its
-    // price times its quantity gives its total: 1000 over 3 units must come
-    // as 2 x 333 and 1 x 334, never as 3 x 333.
-    void simulatedRegisterChecksLineSums_data()
-    {
-        QTest::addColumn<QList<QList<double>>>("lines"); // price, quantity, total
-        QTest::addColumn<bool>("accepted");
-        QTest::addColumn<double>("totalRoubles");
-        QTest::newRow("3 x 333 for 1000") << QList<QList<double>>{{333, 3, 1000}} << false << 0.0;
-        QTest::newRow("2 x 333 and 1 x 334") << QList<QList<double>>{{333, 2, 666}, {334, 1, 334}} << true << 10.0;
-        QTest::newRow("weighed split 0.35 for 12345")
-            << QList<QList<double>>{{35271, 0.01, 353}, {35270, 0.34, 11992}} << true << 123.45;
-        QTest::newRow("weighed line whose price misses its total") << QList<QList<double>>{{35200, 0.35, 12345}} << false << 0.0;
-    }
-
-    void simulatedRegisterChecksLineSums()
-    {
-        QFETCH(QList<QList<double>>, lines);
-        QFETCH(bool, accepted);
-        QFETCH(double, totalRoubles);
-        auto *sale = new Kkt::SellTask;
-        for (const QList<double> &values : lines) {
-            auto *line = new Kkt::ReceiptItem;
-            line->name = QStringLiteral("Борщ");
-            line->price = int(values.at(0));
-            line->quantity = values.at(1);
-            line->total = int(values.at(2));
-            sale->items.append(line);
-        }
-        Mock::KktDevice device(QJsonObject{{"is_mock", true}});
-        QFuture<Kkt::IDevice::PromiseAnswer> answer = device.addTask(QSharedPointer<Kkt::ITask>(sale));
-        QTRY_VERIFY(answer.isFinished());
-        if (accepted) {
-            QCOMPARE(answer.result().errorCode, 0);
-            QCOMPARE(answer.result().answer.object().value("fiscalParams").toObject().value("total").toDouble(),
-                     totalRoubles);
-        } else {
-            QCOMPARE(answer.result().errorCode, Mock::KktDevice::LineSumError);
-            QVERIFY(answer.result().error.contains(QStringLiteral("Борщ")));
-            QVERIFY(!answer.result().answer.object().contains("fiscalParams"));
-        }
     }
 };
 

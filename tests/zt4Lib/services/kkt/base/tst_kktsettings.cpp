@@ -89,7 +89,8 @@ private Q_SLOTS:
         QCOMPARE(json.value("type").toString(), QStringLiteral("atol"));
         QCOMPARE(json.value("is_have_cashdraw"), QJsonValue(false));
         QCOMPARE(json.value("legal_entity_id").toInt(), 5);
-        QVERIFY(json.contains("Port") && json.contains("const_connection"));
+        // USB keeps the connection: only TCP/IP saves const_connection.
+        QVERIFY(json.contains("Port") && !json.contains("const_connection"));
         QVERIFY(!json.contains("address"));
         // The hidden uuid is never a row.
         for (int row = 0; row < form.rowCount(); ++row)

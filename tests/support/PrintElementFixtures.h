@@ -7,7 +7,7 @@
 #include <QColor>
 #include <QImage>
 
-namespace PrintFixtures {
+namespace PrintElementFixtures {
 
 // A document made of the elements given, ready at once; it owns them.
 class ElementsDocument : public Printing::AbstractPrintableDocument
@@ -39,4 +39,4 @@ inline QByteArray dataUri(const QImage &image, const char *format = "PNG")
     return QByteArrayLiteral("data:image/") + QByteArray(format).toLower() + QByteArrayLiteral(";base64,") + bytes.toBase64();
 }
 
-} // namespace PrintFixtures
+} // namespace PrintElementFixtures
