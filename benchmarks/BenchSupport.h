@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QFile>
 #include <QList>
 #include <QLoggingCategory>
@@ -27,4 +30,22 @@ inline qint64 medianNs(QList<qint64> times)
 {
     std::sort(times.begin(), times.end());
     return times.at(times.size() / 2);
+}
+
+// Waits for a future while this thread's event loop runs (work that reports
+// back to the GUI thread needs it); false when it ended with an exception.
+inline bool waitInLoop(QFuture<void> future)
+{
+    QFutureWatcher<void> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+    if (!future.isFinished())
+        loop.exec();
+    try {
+        future.waitForFinished();
+    } catch (...) {
+        return false;
+    }
+    return true;
 }

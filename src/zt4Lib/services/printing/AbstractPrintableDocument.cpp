@@ -11,20 +11,29 @@
 #include "PosText.h"
 #include "Table.h"
 #include "Text.h"
+#include "env/AppEnv.h"
 
+#include <QBuffer>
 #include <QDateTime>
+#include <QImage>
 #include <QPainter>
 #include <QTextDocument>
 
 namespace Printing {
 
-AbstractPrintableDocument::AbstractPrintableDocument(DocType type, const AppEnv *env)
-    : m_env(env)
-    , m_type(type)
-{
-}
-
 namespace {
+
+QString fixed(double value, int decimals, bool trim)
+{
+    QString text = QString::number(value, 'f', decimals);
+    if (trim && text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
+}
 
 HtmlElement *htmlOf(const Primitive *primitive)
 {
@@ -55,7 +64,34 @@ HtmlElement *htmlOf(const Primitive *primitive)
     }
 }
 
+// A table for a printer in text mode: laid out as HTML at the paper's width
+// and drawn into a JPEG, 15 pixels taller than its layout.
+QByteArray tablePicture(const Table &table, int width)
+{
+    QTextDocument layout;
+    layout.setTextWidth(width);
+    layout.setHtml(QStringLiteral("<html><style>  hr { height: 1px; background-color: #000000; width: 100%;}  "
+                                  "body { font-family: Helvetica; font-size: 23px;} </style><body>")
+                   + HtmlTable(table).toHtml() + QStringLiteral("</body></html>"));
+    QImage image(width, int(layout.size().height() + 15), QImage::Format_RGB16);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    layout.drawContents(&painter);
+    painter.end();
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return QByteArrayLiteral("data:image/jpeg;base64,") + jpeg.toBase64();
+}
+
 } // namespace
+
+AbstractPrintableDocument::AbstractPrintableDocument(DocType type, const AppEnv *env)
+    : m_env(env)
+    , m_type(type)
+{
+}
 
 AbstractPrintableDocument::~AbstractPrintableDocument()
 {
@@ -101,9 +137,31 @@ QString AbstractPrintableDocument::formatDate(const QVariant &value, const QStri
     return parsed.isValid() ? parsed.toString(format) : text;
 }
 
+QString AbstractPrintableDocument::formatMoney(int kopecks) const
+{
+    // Widened first, so the lowest int keeps its sign.
+    const qint64 amount = kopecks;
+    const qint64 absolute = amount < 0 ? -amount : amount;
+    const QString currency = m_env ? m_env->currency.value() : QStringLiteral("Р");
+    return QStringLiteral("%1%2.%3%4")
+        .arg(amount < 0 ? QStringLiteral("-") : QString())
+        .arg(absolute / 100)
+        .arg(absolute % 100, 2, 10, QLatin1Char('0'))
+        .arg(currency);
+}
+
+QString AbstractPrintableDocument::formatMoney(double amount, bool trim) const
+{
+    return fixed(amount, 2, trim);
+}
+
+QString AbstractPrintableDocument::formatQty(double quantity, bool trim) const
+{
+    return fixed(quantity, 3, trim);
+}
+
 QList<QSharedPointer<PosPrimitive>> AbstractPrintableDocument::asPos(int widthDots) const
 {
-    Q_UNUSED(widthDots)
     QList<QSharedPointer<PosPrimitive>> out;
     out.reserve(m_primitives.size());
     for (const Primitive *element : m_primitives) {
@@ -116,6 +174,10 @@ QList<QSharedPointer<PosPrimitive>> AbstractPrintableDocument::asPos(int widthDo
             break;
         case Primitive::ImageKind:
             out.append(QSharedPointer<PosPicture>::create(*static_cast<const Image *>(element)));
+            break;
+        case Primitive::TableKind:
+            out.append(QSharedPointer<PosPicture>::create(tablePicture(*static_cast<const Table *>(element), widthDots),
+                                                          PosPicture::Left));
             break;
         default:
             break;

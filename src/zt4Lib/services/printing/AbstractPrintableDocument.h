@@ -56,7 +56,8 @@ public:
     QImage asImage(int width, QImage::Format format) const;
 
     // The elements laid out for an ESC/POS printer in text mode, one primitive
-    // per element in element order; kinds it cannot lay out are skipped.
+    // per element in element order, a table as one picture of its layout;
+    // kinds it cannot lay out are skipped.
     QList<QSharedPointer<PosPrimitive>> asPos(int widthDots) const;
     // The document as a ZPL label; no document has a label layout yet, so
     // every one answers an empty text.
@@ -67,6 +68,13 @@ public:
     // "now", or a text whose first 16 characters are a date and minute; any
     // other text is answered unchanged.
     QString formatDate(const QVariant &value, const QString &format) const;
+    // Roubles, a point, two kopeck digits and the environment's currency, no
+    // space between: 12345 gives 123.45Р, -5 gives -0.05Р.
+    QString formatMoney(int kopecks) const;
+    // Two decimals without currency; trim drops trailing zeros and then the point.
+    QString formatMoney(double amount, bool trim) const;
+    // Three decimals; trim drops trailing zeros and then the point.
+    QString formatQty(double quantity, bool trim) const;
 
 protected:
     // Takes ownership.

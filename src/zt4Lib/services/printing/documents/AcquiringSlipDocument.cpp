@@ -12,19 +12,35 @@ AcquiringSlipDocument::AcquiringSlipDocument(const QString &slip, const AppEnv *
 
 QStringList AcquiringSlipDocument::slipLines(const QString &slip)
 {
-    // Terminals send the two characters backslash and n, not a line feed.
-    QStringList lines = slip.split(QStringLiteral("\\n"));
-    for (QString &line : lines)
-        line = line.trimmed();
+    // Read as escaped: taken literally, every backslash of a slip would print twice.
+    QStringList lines;
+    QString current;
+    for (qsizetype i = 0; i < slip.size(); ++i) {
+        const QChar c = slip.at(i);
+        const QChar next = i + 1 < slip.size() ? slip.at(i + 1) : QChar();
+        if (c == QLatin1Char('\\') && next == QLatin1Char('\\')) {
+            current += c;
+            ++i;
+        } else if (c == QLatin1Char('\\') && next == QLatin1Char('n')) {
+            lines << current.trimmed();
+            current.clear();
+            ++i;
+        } else {
+            current += c;
+        }
+    }
+    lines << current.trimmed();
     return lines;
 }
 
 QFuture<void> AcquiringSlipDocument::init()
 {
     if (primitives().isEmpty()) {
-        const QStringList lines = slipLines(m_slip);
-        for (const QString &line : lines)
-            append(new Text(line, Qt::AlignLeft));
+        for (const QString &line : slipLines(m_slip)) {
+            if (line.contains(QLatin1String("~S")) || line.contains(QLatin1String("~Q")))
+                continue;
+            append(new Text(line, Qt::AlignCenter));
+        }
     }
     return QtFuture::makeReadyFuture();
 }
