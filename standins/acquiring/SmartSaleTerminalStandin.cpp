@@ -162,6 +162,11 @@ void SmartSaleTerminalStandin::setResponder(Responder responder)
     m_responder = std::move(responder);
 }
 
+void SmartSaleTerminalStandin::setDefaultReply(const Reply &reply)
+{
+    m_responder = [reply](const Fields &) { return reply; };
+}
+
 void SmartSaleTerminalStandin::feed(const std::shared_ptr<Session> &session, const QByteArray &bytes)
 {
     session->buffer += bytes;

@@ -49,6 +49,8 @@ public:
 
     void enqueue(const Reply &reply);
     void setResponder(Responder responder);
+    // The same reply to every request once the queued ones are used up.
+    void setDefaultReply(const Reply &reply);
 
     QList<Fields> requests() const { return m_requests; }
     // Every ACK, EOT and refusal byte the point of sale sent, in order.
