@@ -30,6 +30,8 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
     m_services.kktService = &m_kktService;
     m_services.crashDumpService = &m_crashDumpService;
     m_services.logicService = &m_logicService;
+    m_services.scanService = &m_scanService;
+    m_services.acquiringService = &m_acquiringService;
     m_services.userAccessService = &m_userAccessService;
     m_services.businessAccessService = &m_businessAccessService;
     m_services.docsInBoxEgaisService = &m_docsInBoxEgaisService;
@@ -57,6 +59,8 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
         &m_kktService,
         &m_crashDumpService,
         &m_logicService,
+        &m_scanService,
+        &m_acquiringService,
         &m_userAccessService,
         &m_businessAccessService,
         &m_docsInBoxEgaisService,
@@ -87,6 +91,7 @@ QList<IService *> AppCore::secondWave() const
     QList<IService *> wave{const_cast<ENVService *>(&m_envService),
                            const_cast<RotationDBService *>(&m_rotationDBService),
                            const_cast<Kkt::Service *>(&m_kktService),
+                           const_cast<AcquiringService *>(&m_acquiringService),
                            const_cast<CrashDumpService *>(&m_crashDumpService)};
     return wave;
 }

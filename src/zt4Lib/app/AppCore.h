@@ -5,6 +5,7 @@
 #include "core/IService.h"
 #include "core/PushDecimator.h"
 #include "env/AppEnv.h"
+#include "services/acquiring/AcquiringService.h"
 #include "services/api/ZTAPI.h"
 #include "services/businessaccess/BusinessAccessService.h"
 #include "services/codecheck/CodeCheckService.h"
@@ -19,6 +20,7 @@
 #include "services/logs/LogService.h"
 #include "services/mathcore/MathCoreService.h"
 #include "services/rotation/RotationDBService.h"
+#include "services/scanner/ScanService.h"
 #include "services/useraccess/UserAccessService.h"
 
 #include <QJSValue>
@@ -92,6 +94,8 @@ private:
     Kkt::Service m_kktService{&m_env, this};
     CrashDumpService m_crashDumpService{&m_env, &m_api};
     LogicService m_logicService{&m_env};
+    ScanService m_scanService{this};
+    AcquiringService m_acquiringService{&m_env, &m_scanService, &m_logicService, this};
     UserAccessService m_userAccessService{&m_env, this};
     BusinessAccessService m_businessAccessService{&m_env, &m_logicService, this};
     CodeCheckService m_codeCheckService{&m_env, &m_kktService};

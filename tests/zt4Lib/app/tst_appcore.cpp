@@ -1,4 +1,5 @@
 #include "app/AppCore.h"
+#include "services/acquiring/IAcquiringService.h"
 #include "core/exceptions/TextException.h"
 #include "flows/FlowFactory.h"
 #include "flows/IFlow.h"
@@ -240,6 +241,24 @@ private Q_SLOTS:
         QSignalSpy errors(&core, &AppCore::error);
         Q_EMIT kkt->error(QStringLiteral("Ошибка"), QStringLiteral("Не удалось напечатать документ"));
         QCOMPARE(errors.size(), 1);
+    }
+
+    // The acquiring service joins the core after the logic service: in the
+    // services record, run after the first exchange after the register
+    // service, its notices relayed.
+    void acquiringService()
+    {
+        QList<IService *> ran;
+        AppCore core([&](IService *service) { ran << service; });
+        IAcquiringService *acquiring = core.services().acquiringService;
+        QVERIFY(acquiring);
+        QVERIFY(core.services().scanService);
+        QVERIFY(!ran.contains(acquiring));
+        const QList<IService *> wave = core.secondWave();
+        QCOMPARE(wave.indexOf(acquiring), wave.indexOf(core.kktService()) + 1);
+        QSignalSpy pushes(&core, &AppCore::push);
+        Q_EMIT acquiring->push(PushType::Attention, QStringLiteral("К Сбер не удалось подключиться"), false);
+        QCOMPARE(pushes.size(), 1);
     }
 
     void pushDecimation()
