@@ -6,6 +6,8 @@
 #include "models/SyncModel.h"
 #include "records/RowSnapshot.h"
 #include "repositories/DeviceRepo.h"
+#include "services/acquiring/sber/AcquiringSber.h"
+#include "services/acquiring/smartsale/AcquiringSmartSale.h"
 #include "services/acquiring/yandexlunch/AcquiringYandexLunch.h"
 #include "services/acquiring/yapay/AcquiringYaPay.h"
 
@@ -24,8 +26,12 @@ const QString TYPE_YAPAY = QStringLiteral("yapay");
 // The device class of a type word; null for a word it does not know.
 IAcquiringDevice *builtIn(const QString &type, const QJsonObject &json)
 {
+    if (type == TYPE_SBER)
+        return new Sber::Acquiring(json);
     if (type == TYPE_YALUNCH)
         return new AcquiringYandexLunch(json);
+    if (type == TYPE_SMARTSALE)
+        return new SmartSale::Acquiring(json);
     if (type == TYPE_YAPAY)
         return new YaPay::Acquiring(json);
     return nullptr;
