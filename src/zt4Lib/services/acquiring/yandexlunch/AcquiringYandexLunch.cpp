@@ -1,7 +1,7 @@
 #include "AcquiringYandexLunch.h"
 
 #include "core/exceptions/NetworkException.h"
-#include "env/configs/BuiltInSettings.h"
+#include "services/acquiring/AcquiringAddresses.h"
 #include "services/acquiring/AcquiringException.h"
 #include "services/acquiring/AcquiringOperation.h"
 #include "services/api/AsyncHttpReply.h"
@@ -31,8 +31,8 @@ AcquiringYandexLunch::AcquiringYandexLunch(const QJsonObject &json, QObject *par
           {QStringLiteral("vat105"), QStringLiteral("nds_5_105")}, {QStringLiteral("vat107"), QStringLiteral("nds_7_107")},
           {QStringLiteral("vat110"), QStringLiteral("nds_10_110")}, {QStringLiteral("vat120"), QStringLiteral("nds_20_120")},
       }
-    , m_payBaseUrl(BuiltInSettings::value(payBaseUrlKey, QString()))
-    , m_cancelBaseUrl(BuiltInSettings::value(cancelBaseUrlKey, QString()))
+    , m_payBaseUrl(acquiringAddress(payBaseUrlKey))
+    , m_cancelBaseUrl(acquiringAddress(cancelBaseUrlKey))
 {
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/Logger.h"
 #include "core/exceptions/NetworkException.h"
-#include "env/configs/BuiltInSettings.h"
+#include "services/acquiring/AcquiringAddresses.h"
 #include "services/acquiring/AcquiringException.h"
 #include "services/acquiring/AcquiringOperation.h"
 #include "services/api/AsyncHttpReply.h"
@@ -160,7 +160,7 @@ Acquiring::Acquiring(const QJsonObject &json, QObject *parent)
     : IAcquiringDevice(json, parent)
     , m_state(std::make_shared<State>())
 {
-    m_state->baseUrl = BuiltInSettings::value(baseUrlKey, QString());
+    m_state->baseUrl = acquiringAddress(baseUrlKey);
     m_state->apiKey = json.value(QLatin1String("api_key")).toString();
     m_state->userToken = json.value(QLatin1String("user_token")).toString();
     m_state->qrTableCode = json.value(QLatin1String("qr_table_code")).toString();
