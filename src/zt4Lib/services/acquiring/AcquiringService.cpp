@@ -81,9 +81,17 @@ void AcquiringService::run()
             return QtFuture::makeReadyFuture();
         return guard->m_factory.update();
     }, loadAttempts, loadRetryMs)
-        .onFailed(this, [this](const AppException &e) {
+        .onFailed([guard](const AppException &e) {
             log(failureText(e), "AcquiringService::run", __LINE__, Logger::Critical);
-            Q_EMIT push(PushType::Error, tr("Неудалось прочитать настройки эквайринга: %1").arg(e.message()), false);
+            const QString text =
+                QCoreApplication::translate("AcquiringService", "Неудалось прочитать настройки эквайринга: %1").arg(e.message());
+            // No continuation context: one whose object is gone asserts in Qt 6.4; the guard is read on its thread.
+            if (QCoreApplication *app = QCoreApplication::instance()) {
+                QMetaObject::invokeMethod(app, [guard, text] {
+                    if (guard)
+                        Q_EMIT guard->push(PushType::Error, text, false);
+                });
+            }
         });
 }
 
