@@ -8,26 +8,34 @@ bash scripts/install-deps.sh
 
 BUILD_DIR=${BUILD_DIR:-build-release}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZT4_BUILD_TESTS=OFF
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target zt4App
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target zt4App zt4AcquiringSim zt4PrinterSim
 
 APP="$BUILD_DIR/src/zt4App/zt4App"
 # The demonstration run: fiscal registers are simulated (every legal entity gets one).
 DEMO_ARGS=(--demo-registers)
 
 # The stand-ins of the demonstration run start here, each on 127.0.0.1, and stop with this script.
-# The printer stand-in writes each job into $ZT4_PRINTER_JOBS (raw bytes, text lines, PNG pictures);
-# a terminal without a printer gets one ESC/POS printer there.
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target zt4PrinterSim
-export ZT4_PRINTER_JOBS=${ZT4_PRINTER_JOBS:-$PWD/$BUILD_DIR/printer-jobs}
-PRINTER_PORT=${ZT4_PRINTER_PORT:-9100}
 STANDIN_PIDS=()
 stop_standins() {
   for pid in "${STANDIN_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
 }
 trap stop_standins EXIT
+
+# The printer stand-in writes each job into $ZT4_PRINTER_JOBS (raw bytes, text lines, PNG pictures);
+# a terminal without a printer gets one ESC/POS printer there.
+export ZT4_PRINTER_JOBS=${ZT4_PRINTER_JOBS:-$PWD/$BUILD_DIR/printer-jobs}
+PRINTER_PORT=${ZT4_PRINTER_PORT:-9100}
 "$BUILD_DIR/standins/printer/zt4PrinterSim" --port "$PRINTER_PORT" --out "$ZT4_PRINTER_JOBS" &
 STANDIN_PIDS+=($!)
 export ZT4_DEMO_PRINTER="127.0.0.1:$PRINTER_PORT"
+
+# Simulated acquiring devices: Sber on 127.0.0.1:8888, SmartSale on :27015 and both Yandex services
+# on :8890, which this run's Yandex addresses point at.
+"$BUILD_DIR/standins/acquiring/zt4AcquiringSim" &
+STANDIN_PIDS+=($!)
+export ZT4_YANDEX_PAY_BASE_URL=http://127.0.0.1:8890
+export ZT4_YANDEX_LUNCH_PAY_BASE_URL=http://127.0.0.1:8890
+export ZT4_YANDEX_LUNCH_CANCEL_BASE_URL=http://127.0.0.1:8890/eats/v1/corp-orders
 
 # Not exec: the script stays to stop the stand-ins when the terminal exits.
 status=0

@@ -30,6 +30,8 @@ public:
     void annul() override { calls << QStringLiteral("annul"); }
     int actions() const override { return m_actions; }
     void cancel() override { calls << QStringLiteral("cancel"); }
+    // As every driver: stored with the terminal user that made it.
+    bool isShared() const override { return false; }
 
     // Answers the operation waiting longest; false when none waits.
     bool answer(const QJsonObject &json);

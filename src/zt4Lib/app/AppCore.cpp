@@ -31,6 +31,8 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
     m_services.printService = &m_printService;
     m_services.crashDumpService = &m_crashDumpService;
     m_services.logicService = &m_logicService;
+    m_services.scanService = &m_scanService;
+    m_services.acquiringService = &m_acquiringService;
     m_services.userAccessService = &m_userAccessService;
     m_services.businessAccessService = &m_businessAccessService;
     m_services.docsInBoxEgaisService = &m_docsInBoxEgaisService;
@@ -59,6 +61,8 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
         &m_printService,
         &m_crashDumpService,
         &m_logicService,
+        &m_scanService,
+        &m_acquiringService,
         &m_userAccessService,
         &m_businessAccessService,
         &m_docsInBoxEgaisService,
@@ -71,6 +75,8 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
 
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &AppCore::prepareQuit);
+    // A card slip the acquiring service hands over goes to the printers that take slips.
+    connect(&m_acquiringService, &AcquiringService::print, &m_printService, &Printing::PrintService::printAcquiringSlip);
 }
 
 AppCore::~AppCore() = default;
@@ -89,7 +95,9 @@ QList<IService *> AppCore::secondWave() const
     QList<IService *> wave{const_cast<ENVService *>(&m_envService),
                            const_cast<RotationDBService *>(&m_rotationDBService),
                            const_cast<Kkt::Service *>(&m_kktService),
+                           const_cast<AcquiringService *>(&m_acquiringService),
                            const_cast<Printing::PrintService *>(&m_printService),
+                           const_cast<ScanService *>(&m_scanService),
                            const_cast<CrashDumpService *>(&m_crashDumpService)};
     return wave;
 }

@@ -5,6 +5,7 @@
 #include "core/IService.h"
 #include "core/PushDecimator.h"
 #include "env/AppEnv.h"
+#include "services/acquiring/AcquiringService.h"
 #include "services/api/ZTAPI.h"
 #include "services/businessaccess/BusinessAccessService.h"
 #include "services/codecheck/CodeCheckService.h"
@@ -20,6 +21,7 @@
 #include "services/mathcore/MathCoreService.h"
 #include "services/printing/PrintService.h"
 #include "services/rotation/RotationDBService.h"
+#include "services/scanner/ScanService.h"
 #include "services/useraccess/UserAccessService.h"
 
 #include <QJSValue>
@@ -94,6 +96,8 @@ private:
     Printing::PrintService m_printService{&m_env, &m_kktService, this};
     CrashDumpService m_crashDumpService{&m_env, &m_api};
     LogicService m_logicService{&m_env};
+    ScanService m_scanService{this};
+    AcquiringService m_acquiringService{&m_env, &m_scanService, &m_logicService, this};
     UserAccessService m_userAccessService{&m_env, this};
     BusinessAccessService m_businessAccessService{&m_env, &m_logicService, this};
     CodeCheckService m_codeCheckService{&m_env, &m_kktService};

@@ -1,4 +1,5 @@
 #include "app/AppCore.h"
+#include "services/acquiring/IAcquiringService.h"
 #include "core/exceptions/TextException.h"
 #include "flows/FlowFactory.h"
 #include "flows/IFlow.h"
@@ -242,8 +243,8 @@ private Q_SLOTS:
         QCOMPARE(errors.size(), 1);
     }
 
-    // The print service follows the register service: in the services
-    // record, in the second wave right after it, its dialogs and notices relayed.
+    // The print service follows the acquiring service in the second wave; its
+    // dialogs and notices are relayed.
     void printService()
     {
         QList<IService *> ran;
@@ -252,12 +253,30 @@ private Q_SLOTS:
         QVERIFY(print);
         QVERIFY(!ran.contains(print));
         const QList<IService *> wave = core.secondWave();
-        QCOMPARE(wave.indexOf(print), wave.indexOf(core.kktService()) + 1);
+        QCOMPARE(wave.indexOf(print), wave.indexOf(core.services().acquiringService) + 1);
         QSignalSpy errors(&core, &AppCore::error);
         QSignalSpy pushes(&core, &AppCore::push);
         Q_EMIT print->error(QStringLiteral("Ошибка"), QStringLiteral("Не удалось напечатать документ"));
         Q_EMIT print->push(PushType::Error, QStringLiteral("Не удалось произвести печать"), false);
         QCOMPARE(errors.size(), 1);
+        QCOMPARE(pushes.size(), 1);
+    }
+
+    // The acquiring service joins the core after the logic service: in the
+    // services record, run after the first exchange after the register
+    // service, its notices relayed.
+    void acquiringService()
+    {
+        QList<IService *> ran;
+        AppCore core([&](IService *service) { ran << service; });
+        IAcquiringService *acquiring = core.services().acquiringService;
+        QVERIFY(acquiring);
+        QVERIFY(core.services().scanService);
+        QVERIFY(!ran.contains(acquiring));
+        const QList<IService *> wave = core.secondWave();
+        QCOMPARE(wave.indexOf(acquiring), wave.indexOf(core.kktService()) + 1);
+        QSignalSpy pushes(&core, &AppCore::push);
+        Q_EMIT acquiring->push(PushType::Attention, QStringLiteral("К Сбер не удалось подключиться"), false);
         QCOMPARE(pushes.size(), 1);
     }
 

@@ -1,4 +1,5 @@
 #include "app/AppCore.h"
+#include "services/acquiring/IAcquiringService.h"
 #include "support/DbTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -58,7 +59,9 @@ private Q_SLOTS:
 
         ran.clear();
         QVERIFY(QMetaObject::invokeMethod(&core, "run"));
-        QCOMPARE(ran, (QList<IService *>{s.envService, s.rotationDBService, s.kktService, s.crashDumpService}));
+        // The acquiring service loads its devices right after the register service.
+        QCOMPARE(ran, (QList<IService *>{s.envService, s.rotationDBService, s.kktService, s.acquiringService,
+                                         s.crashDumpService}));
         QVERIFY(TestSupport::settlePoolWork());
     }
 

@@ -1,0 +1,439 @@
+#include "AcquiringService.h"
+
+#include "AcquiringException.h"
+#include "core/GuiSteps.h"
+#include "core/Logger.h"
+#include "core/MoneyFormatter.h"
+#include "core/exceptions/DBException.h"
+#include "env/AppEnv.h"
+#include "services/kkt/Repeater.h"
+#include "services/scanner/ScanService.h"
+
+#include <QJSEngine>
+#include <QMutexLocker>
+
+struct AcquiringService::Pending
+{
+    Waits waits = Waits::Device;
+    int amount = 0;
+    QString action;
+    std::shared_ptr<QPromise<QJsonObject>> promise = std::make_shared<QPromise<QJsonObject>>();
+    // Set once the operator answered "cancel" or "skip": a device approval after it is money taken.
+    bool closedByOperator = false;
+};
+
+namespace {
+
+const QString TYPE_SBER = QStringLiteral("sber");
+const QString TYPE_SMARTSALE = QStringLiteral("smartsale");
+const QString TYPE_YAPAY = QStringLiteral("yapay");
+const QString TYPE_YALUNCH = QStringLiteral("yalunch");
+const QString CANCEL = QStringLiteral("cancel");
+const QString SKIP = QStringLiteral("skip");
+
+void log(const QString &text, const char *function, int line, int level)
+{
+    Logger::debugInfo(text, ZT_FILE, function, line, level);
+}
+
+QString failureText(const AppException &e)
+{
+    return QStringLiteral("\"%1\" \"%2\"").arg(e.message(), e.description());
+}
+
+QJsonObject systemUuid(const QString &text)
+{
+    return {{QStringLiteral("systemUuid"), text}};
+}
+
+void callJs(QJSValue cb, const QJSValueList &args)
+{
+    if (cb.isCallable())
+        cb.call(args);
+}
+
+} // namespace
+
+AcquiringService::AcquiringService(AppEnv *env, ScanService *scanService, LogicService *logicService, QObject *parent)
+    : IAcquiringService(parent)
+    , m_env(env)
+    , m_scanService(scanService)
+    , m_logicService(logicService)
+    , m_cartBuilder(env->legalEntityModel, logicService)
+    , m_factory(&env->syncModel)
+{
+    connect(&m_factory, &AcquiringFactory::error, this,
+            [this](const QString &message) { Q_EMIT push(PushType::Attention, message, false); });
+}
+
+AcquiringService::~AcquiringService()
+{
+    scanDisabled();
+}
+
+void AcquiringService::run()
+{
+    ZT_SCOPE("AcquiringService::run");
+    m_factory.setTerminalUserId(m_env->terminalConfig.value().user_id);
+    QPointer<AcquiringService> guard(this);
+    Repeater::repeat<void, DBException>([guard]() -> QFuture<void> {
+        if (!guard)
+            return QtFuture::makeReadyFuture();
+        return guard->m_factory.update();
+    }, loadAttempts, loadRetryMs)
+        .onFailed([guard](const AppException &e) {
+            log(failureText(e), "AcquiringService::run", __LINE__, Logger::Critical);
+            const QString text =
+                QCoreApplication::translate("AcquiringService", "Неудалось прочитать настройки эквайринга: %1").arg(e.message());
+            // No continuation context: one whose object is gone asserts in Qt 6.4; the guard is read on its thread.
+            if (QCoreApplication *app = QCoreApplication::instance()) {
+                QMetaObject::invokeMethod(app, [guard, text] {
+                    if (guard)
+                        Q_EMIT guard->push(PushType::Error, text, false);
+                });
+            }
+        });
+}
+
+QList<int> AcquiringService::getAcquringPaymentTypes()
+{
+    QList<int> ids;
+    for (IAcquiringDevice *device : m_factory.devices())
+        ids.append(device->payment_type_id);
+    return ids;
+}
+
+int AcquiringService::count() const
+{
+    return m_factory.rowCount();
+}
+
+IAcquiringDevice *AcquiringService::at(int row) const
+{
+    return m_factory.at(row);
+}
+
+void AcquiringService::scanEnabled()
+{
+    if (!m_scanService)
+        return;
+    m_scanConnections << connect(m_scanService, &ScanService::textScanned, this,
+                                 [this](const QByteArray &text) { callBack(QString::fromUtf8(text)); });
+}
+
+void AcquiringService::scanDisabled()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_scanConnections))
+        disconnect(connection);
+    m_scanConnections.clear();
+}
+
+// --- The pending code request -------------------------------------------------
+
+std::shared_ptr<AcquiringService::Pending> AcquiringService::open(Waits waits, int amount, const QString &action)
+{
+    auto pending = std::make_shared<Pending>();
+    pending->waits = waits;
+    pending->amount = amount;
+    pending->action = action;
+    QMutexLocker lock(&m_requestLock);
+    if (m_pending)
+        return nullptr;
+    pending->promise->start();
+    m_pending = pending;
+    return pending;
+}
+
+std::shared_ptr<QPromise<QJsonObject>> AcquiringService::close(const std::shared_ptr<Pending> &pending, bool byOperator)
+{
+    QMutexLocker lock(&m_requestLock);
+    if (!pending || m_pending != pending)
+        return nullptr;
+    m_pending.reset();
+    pending->closedByOperator = byOperator;
+    return pending->promise;
+}
+
+void AcquiringService::callBack(QString code)
+{
+    code.remove(QLatin1Char('\r'));
+    std::shared_ptr<QPromise<QJsonObject>> promise;
+    {
+        QMutexLocker lock(&m_requestLock);
+        if (!m_pending)
+            return;
+        // A scanned or typed text never completes a card or QR payment: only the customer's code request takes one.
+        if (m_pending->waits == Waits::Device && code != CANCEL && code != SKIP) {
+            log(QStringLiteral("text ignored while the device waits: %1").arg(code), "AcquiringService::callBack",
+                __LINE__, Logger::Warning);
+            return;
+        }
+        promise = m_pending->promise;
+        m_pending->closedByOperator = true;
+        m_pending.reset();
+    }
+    promise->addResult(QJsonObject{{QStringLiteral("code"), code}});
+    promise->finish();
+    Q_EMIT closeDialog();
+}
+
+QFuture<QJsonObject> AcquiringService::busy()
+{
+    return GuiSteps::failed<QJsonObject>(AcquiringException(TerminalBusy));
+}
+
+// --- Device steps ---------------------------------------------------------------
+
+QFuture<AcquiringResponse> AcquiringService::onDevice(const HeldAcquiringDevice &device,
+                                                      std::function<QFuture<AcquiringResponse>(IAcquiringDevice *)> start)
+{
+    if (QThread::currentThread() == device->thread())
+        return start(device.get());
+    auto promise = std::make_shared<QPromise<AcquiringResponse>>();
+    promise->start();
+    QFuture<AcquiringResponse> answer = promise->future();
+    // The device lives on its own thread; the hold keeps it until the answer.
+    const bool queued = QMetaObject::invokeMethod(device.get(), [device, start, promise] {
+        start(device.get())
+            .then([device, promise](QFuture<AcquiringResponse> done) {
+                try {
+                    promise->addResult(done.result());
+                } catch (const QException &e) {
+                    promise->setException(e);
+                } catch (...) {
+                    promise->setException(AcquiringException(OperationCancelled));
+                }
+                promise->finish();
+            });
+    });
+    if (!queued) {
+        promise->setException(AcquiringException(OperationCancelled));
+        promise->finish();
+    }
+    return answer;
+}
+
+void AcquiringService::answerSteps(const std::shared_ptr<Pending> &pending, QFuture<AcquiringResponse> answer, bool qr)
+{
+    answer
+        .then([this, pending, qr](const AcquiringResponse &response) {
+            Q_EMIT closeDialog();
+            const auto promise = close(pending, false);
+            if (!promise) {
+                if (response.getResult() && pending->closedByOperator)
+                    lateApproval(pending, response, qr);
+                return;
+            }
+            if (response.getResult()) {
+                if (!qr && !response.getPrintLines().isEmpty())
+                    Q_EMIT print(response.getPrintLines());
+                promise->addResult(QJsonObject{
+                    {QStringLiteral("code"), qr ? response.getOperationUuid() : response.getTransactionId()}});
+            } else {
+                promise->setException(AcquiringException(PaymentFailed));
+            }
+            promise->finish();
+        })
+        .onFailed([this, pending](const AppException &e) {
+            log(failureText(e), "AcquiringService::answerSteps", __LINE__, Logger::Warning);
+            Q_EMIT closeDialog();
+            if (const auto promise = close(pending, false)) {
+                promise->setException(AcquiringException(OperationCancelled));
+                promise->finish();
+            }
+        });
+}
+
+void AcquiringService::lateApproval(const std::shared_ptr<Pending> &pending, const AcquiringResponse &answer, bool qr)
+{
+    const QString reference = qr ? answer.getOperationUuid() : answer.getTransactionId();
+    const QString amount = QString::number(pending->amount / 100.0, 'f', 2);
+    log(QStringLiteral("%1 of %2 approved after the operator's answer, transaction %3")
+            .arg(pending->action, amount, reference),
+        "AcquiringService::lateApproval", __LINE__, Logger::Critical);
+    if (!qr && !answer.getPrintLines().isEmpty())
+        Q_EMIT print(answer.getPrintLines());
+    Q_EMIT push(PushType::Error,
+                tr("Терминал провёл операцию \"%1\" на %2 руб. после отмены, транзакция %3. Проверьте оплату")
+                    .arg(pending->action, amount, reference),
+                true);
+}
+
+QFuture<QJsonObject> AcquiringService::cardOperation(const HeldAcquiringDevice &device, int amount, bool purchase)
+{
+    const QString action = purchase ? tr("Идет оплата") : tr("Идет возврат");
+    Q_EMIT pushMessage(action, amount,
+                       purchase ? tr("Дождитесь пока клиент оплатит") : tr("Дождитесь пока клиент произведет возврат"));
+    const auto pending = open(Waits::Device, amount, action);
+    if (!pending)
+        return busy();
+    answerSteps(pending,
+                onDevice(device,
+                         [amount, purchase](IAcquiringDevice *d) {
+                             return purchase ? d->purchase(amount, {}) : d->refund(amount, QString(), {});
+                         }),
+                false);
+    const bool sber = device->type == TYPE_SBER;
+    return pending->promise->future().then([device, sber](const QJsonObject &answer) {
+        if (sber)
+            QMetaObject::invokeMethod(device.get(), [device] { device->annul(); });
+        const QString code = answer.value(QLatin1String("code")).toString();
+        if (code == CANCEL)
+            throw AcquiringException(OperationCancelled);
+        return systemUuid(code == SKIP ? QString() : code);
+    });
+}
+
+QFuture<QJsonObject> AcquiringService::qrPurchase(const HeldAcquiringDevice &device, int amount,
+                                                  const QString &receiptUuid)
+{
+    const QString action = tr("Идет оплата");
+    Q_EMIT pushMessage(action, amount, tr("Дождитесь пока клиент оплатит"));
+    const auto pending = open(Waits::Device, amount, action);
+    if (!pending)
+        return busy();
+    QList<AcquiringItem> cart;
+    try {
+        cart = m_cartBuilder.getCart(amount, receiptUuid, QString());
+    } catch (const QException &e) {
+        if (const auto promise = close(pending, false)) {
+            promise->setException(e);
+            promise->finish();
+        }
+        Q_EMIT closeDialog();
+        return pending->promise->future();
+    }
+    answerSteps(pending, onDevice(device, [amount, cart](IAcquiringDevice *d) { return d->purchase(amount, cart); }),
+                true);
+    return pending->promise->future().then([device](const QJsonObject &answer) {
+        const QString code = answer.value(QLatin1String("code")).toString();
+        if (code == CANCEL || code == SKIP)
+            QMetaObject::invokeMethod(device.get(), [device] { device->cancel(); });
+        if (code == CANCEL)
+            throw AcquiringException(OperationCancelled);
+        return systemUuid(code == SKIP ? QString() : code);
+    });
+}
+
+QFuture<QJsonObject> AcquiringService::corporatePurchase(const HeldAcquiringDevice &device, int amount,
+                                                         const QString &receiptUuid)
+{
+    const auto pending = open(Waits::Code, amount, tr("Идет оплата"));
+    if (!pending)
+        return busy();
+    Q_EMIT pushCodeInput();
+    QPointer<AcquiringService> guard(this);
+    // The cart is read off the GUI thread, where the operator's code arrives.
+    return pending->promise->future()
+        .then(QtFuture::Launch::Async,
+              [this, device, amount, receiptUuid](const QJsonObject &answer) {
+                  const QString code = answer.value(QLatin1String("code")).toString();
+                  if (code == CANCEL)
+                      throw AcquiringException(OperationCancelled);
+                  const QList<AcquiringItem> cart = m_cartBuilder.getCart(amount, receiptUuid, code);
+                  return onDevice(device, [amount, cart](IAcquiringDevice *d) { return d->purchase(amount, cart); });
+              })
+        .unwrap()
+        .then([this](const AcquiringResponse &response) {
+            Q_EMIT closeDialog();
+            if (!response.getResult())
+                throw AcquiringException(PaymentFailed);
+            return systemUuid(response.getOperationUuid());
+        });
+}
+
+QFuture<QJsonObject> AcquiringService::purchase(int paymentTypeId, int legalEntityId, int amount,
+                                                const QString &receiptUuid)
+{
+    const HeldAcquiringDevice device = m_factory.holdByPaymentTypeAndLegalEntityId(paymentTypeId, legalEntityId);
+    if (!device)
+        return QtFuture::makeReadyFuture(QJsonObject());
+    const QString type = device->type;
+    if (type == TYPE_SBER || type == TYPE_SMARTSALE)
+        return cardOperation(device, amount, true);
+    if (type == TYPE_YAPAY)
+        return qrPurchase(device, amount, receiptUuid);
+    if (type == TYPE_YALUNCH)
+        return corporatePurchase(device, amount, receiptUuid);
+    return QtFuture::makeReadyFuture(QJsonObject());
+}
+
+QFuture<QJsonObject> AcquiringService::refund(int paymentTypeId, int legalEntityId, int amount,
+                                              const QString &systemUuidText, const QString &returnReceiptUuid)
+{
+    const HeldAcquiringDevice device = m_factory.holdByPaymentTypeAndLegalEntityId(paymentTypeId, legalEntityId);
+    if (!device)
+        return QtFuture::makeReadyFuture(QJsonObject());
+    const QString type = device->type;
+    // Card refunds go by the terminal's own search of the payment: the system uuid is not passed.
+    if (type == TYPE_SBER || type == TYPE_SMARTSALE)
+        return cardOperation(device, amount, false);
+    if (type == TYPE_YAPAY) {
+        return m_cartBuilder.getReturnCart(amount, returnReceiptUuid)
+            .then([this, device, amount, systemUuidText](const QList<AcquiringItem> &cart) {
+                return onDevice(device, [amount, systemUuidText, cart](IAcquiringDevice *d) {
+                    return d->refund(amount, systemUuidText, cart);
+                });
+            })
+            .unwrap()
+            .then([](const AcquiringResponse &response) {
+                if (!response.getResult())
+                    throw AcquiringException(PaymentFailed);
+                return QJsonObject();
+            });
+    }
+    if (type == TYPE_YALUNCH) {
+        return onDevice(device,
+                        [amount, systemUuidText](IAcquiringDevice *d) { return d->refund(amount, systemUuidText, {}); })
+            .then([](const AcquiringResponse &response) {
+                if (!response.getResult())
+                    throw AcquiringException(TerminalNotConnected);
+                return QJsonObject();
+            });
+    }
+    return QtFuture::makeReadyFuture(QJsonObject());
+}
+
+// --- Settings page --------------------------------------------------------------
+
+void AcquiringService::runActions(QString uuid, QString type, QJSValue cb)
+{
+    IAcquiringDevice *found = m_factory.byUuid(uuid);
+    if (!found) {
+        callJs(cb, {QJSValue(tr("Эквайринг не найден"))});
+        return;
+    }
+    if (!(found->actions() & IAcquiringDevice::CompareAction) || type != QLatin1String("compare"))
+        return;
+    const HeldAcquiringDevice device(found);
+    QFuture<AcquiringResponse> compared = onDevice(device, [](IAcquiringDevice *d) { return d->compare(); });
+    GuiSteps::then<void>(this, compared, [this, cb](QFuture<AcquiringResponse> done) {
+        try {
+            const AcquiringResponse response = done.result();
+            if (!response.getResult()) {
+                callJs(cb, {QJSValue(tr("Ошибка")), QJSValue(tr("Не удалось провести сверку итогов"))});
+                return;
+            }
+            if (!response.getPrintLines().isEmpty())
+                Q_EMIT print(response.getPrintLines());
+            callJs(cb, {QJSValue(false), QJSValue(tr("Сверка выполнена успешно"))});
+        } catch (const AcquiringException &e) {
+            log(failureText(e), "AcquiringService::runActions", __LINE__, Logger::Warning);
+            callJs(cb, {QJSValue(e.message()), QJSValue(e.description())});
+        } catch (...) {
+        }
+    });
+}
+
+void AcquiringService::remove(QString uuid, QJSValue cb)
+{
+    GuiSteps::then<void>(this, m_factory.remove(uuid), [cb](QFuture<void> done) {
+        try {
+            done.waitForFinished();
+            callJs(cb, {QJSValue(false)});
+        } catch (const AppException &e) {
+            log(failureText(e), "AcquiringService::remove", __LINE__, Logger::Warning);
+            callJs(cb, {QJSValue(e.message()), QJSValue(e.description())});
+        }
+    });
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/IService.h"
+
+#include <QFuture>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+class IAcquiringDevice;
+
+// Card and QR payments as the payment commands, view models and the
+// shift-closing flow see them.
+class IAcquiringService : public IService
+{
+    Q_OBJECT
+public:
+    using IService::IService;
+
+    virtual QFuture<QJsonObject> purchase(int paymentTypeId, int legalEntityId, int amount,
+                                          const QString &receiptUuid) = 0;
+    virtual QFuture<QJsonObject> refund(int paymentTypeId, int legalEntityId, int amount, const QString &systemUuid,
+                                        const QString &returnReceiptUuid) = 0;
+    virtual QList<int> getAcquringPaymentTypes() = 0;
+    virtual int count() const = 0;
+    virtual IAcquiringDevice *at(int row) const = 0;
+    virtual void scanEnabled() = 0;
+    virtual void scanDisabled() = 0;
+
+public Q_SLOTS:
+    void run() override {}
+    void stop() override {}
+    virtual void callBack(QString code) = 0;
+};

@@ -1,0 +1,86 @@
+#include "AsyncHttpReply.h"
+
+#include "core/Logger.h"
+#include "core/exceptions/NetworkException.h"
+#include "db/ThreadStorage.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Send = std::function<QNetworkReply *(QNetworkAccessManager *)>;
+
+// Runs on a pool thread; the reply stays there, parented to the thread's manager.
+QNetworkReply *perform(const QNetworkRequest &request, const Send &send, bool ignoreSslErrors, int timeoutMs)
+{
+    QNetworkAccessManager *nam = ThreadStorage::instance()->qnam();
+    QEventLoop loop;
+    QNetworkReply *reply = send(nam);
+#if QT_CONFIG(ssl)
+    if (ignoreSslErrors) {
+        QObject::connect(reply, &QNetworkReply::sslErrors, reply, [reply](const QList<QSslError> &) {
+            reply->ignoreSslErrors();
+        });
+    }
+#else
+    Q_UNUSED(ignoreSslErrors)
+#endif
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timer.start(timeoutMs);
+    if (!reply->isFinished())
+        loop.exec();
+    if (!reply->isFinished()) {
+        reply->abort();
+        reply->deleteLater();
+        Logger::debugInfo(QStringLiteral("%1: no answer in %2 ms").arg(request.url().path()).arg(timeoutMs), ZT_FILE,
+                          "AsyncHttpReply", __LINE__, Logger::Warning);
+        throw NetworkException(QNetworkReply::TimeoutError, 1, QJsonObject());
+    }
+    return reply;
+}
+
+QFuture<QNetworkReply *> start(const QNetworkRequest &request, Send send, bool ignoreSslErrors, int timeoutMs)
+{
+    return QtConcurrent::run([request, send = std::move(send), ignoreSslErrors, timeoutMs] {
+        return perform(request, send, ignoreSslErrors, timeoutMs);
+    });
+}
+
+} // namespace
+
+QFuture<QNetworkReply *> AsyncHttpReply::get(const QNetworkRequest &request, bool ignoreSslErrors)
+{
+    return start(request, [request](QNetworkAccessManager *nam) { return nam->get(request); }, ignoreSslErrors,
+                 getTimeoutMs);
+}
+
+QFuture<QNetworkReply *> AsyncHttpReply::post(const QNetworkRequest &request, const QByteArray &body,
+                                              bool ignoreSslErrors, int timeoutMs)
+{
+    return start(request, [request, body](QNetworkAccessManager *nam) { return nam->post(request, body); },
+                 ignoreSslErrors, timeoutMs);
+}
+
+QFuture<QNetworkReply *> AsyncHttpReply::put(const QNetworkRequest &request, const QByteArray &body,
+                                             bool ignoreSslErrors, int timeoutMs)
+{
+    return start(request, [request, body](QNetworkAccessManager *nam) { return nam->put(request, body); },
+                 ignoreSslErrors, timeoutMs);
+}
+
+QFuture<QNetworkReply *> AsyncHttpReply::deleteResource(const QNetworkRequest &request, bool ignoreSslErrors,
+                                                        int timeoutMs)
+{
+    return start(request, [request](QNetworkAccessManager *nam) { return nam->deleteResource(request); },
+                 ignoreSslErrors, timeoutMs);
+}

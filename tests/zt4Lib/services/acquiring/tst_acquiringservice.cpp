@@ -1,0 +1,380 @@
+#include "env/AppEnv.h"
+#include "services/acquiring/AcquiringException.h"
+#include "services/acquiring/AcquiringService.h"
+#include "services/logic/LogicService.h"
+#include "services/scanner/ScanService.h"
+#include "support/MigratedPointDatabase.h"
+#include "support/ScriptedAcquiringDevice.h"
+#include "support/TestSupport.h"
+
+#include <QJSEngine>
+#include <QSignalSpy>
+#include <QTest>
+
+using TestSupport::ScriptedAcquiringDevice;
+
+namespace {
+
+// The code of the failure that ended a future, 0 when it holds a value.
+int failureCode(QFuture<QJsonObject> future)
+{
+    try {
+        future.waitForFinished();
+    } catch (const AcquiringException &e) {
+        return e.code();
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestAcquiringService : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSupport::MigratedPointDatabase> m_db;
+    std::unique_ptr<AppEnv> m_env;
+    std::unique_ptr<LogicService> m_logic;
+    std::unique_ptr<ScanService> m_scanner;
+    std::unique_ptr<AcquiringService> m_service;
+    QList<ScriptedAcquiringDevice *> m_made;
+
+    // Adds a scripted device of the type serving payment type 3 of legal entity 1.
+    ScriptedAcquiringDevice *add(const QString &type, int actions = 0, int paymentTypeId = 3)
+    {
+        auto done = m_service->factory()->upsert(QJsonObject{{"type", type}, {"name", type + QString::number(paymentTypeId)},
+                                                             {"payment_type_id", paymentTypeId}, {"legal_entity_id", 1},
+                                                             {"actions", actions}});
+        [&] { QVERIFY(TestSupport::waitFor(done)); }();
+        return m_made.isEmpty() ? nullptr : m_made.last();
+    }
+
+    QFuture<QJsonObject> purchase(int amount = 1500) { return m_service->purchase(3, 1, amount, "receipt-1"); }
+
+private Q_SLOTS:
+    void initTestCase() { TestSupport::enterTestMode(); }
+
+    void init()
+    {
+        m_db = std::make_unique<TestSupport::MigratedPointDatabase>();
+        QVERIFY(m_db->isValid());
+        m_env = std::make_unique<AppEnv>();
+        m_logic = std::make_unique<LogicService>(m_env.get());
+        m_scanner = std::make_unique<ScanService>();
+        m_service = std::make_unique<AcquiringService>(m_env.get(), m_scanner.get(), m_logic.get());
+        m_made.clear();
+        m_service->factory()->setMaker([this](const QString &type, const QJsonObject &json) -> IAcquiringDevice * {
+            if (type == "atol")
+                return nullptr;
+            auto *device = new ScriptedAcquiringDevice(json, json.value("actions").toInt());
+            m_made << device;
+            return device;
+        });
+    }
+
+    void cleanup()
+    {
+        QVERIFY(TestSupport::settlePoolWork());
+        m_service.reset();
+        m_scanner.reset();
+        m_logic.reset();
+        m_env.reset();
+        m_db.reset();
+    }
+
+    void noDeviceAnswersEmptyAtOnce()
+    {
+        add("sber", 0, 4);
+        QSignalSpy messages(m_service.get(), &AcquiringService::pushMessage);
+        auto answer = purchase();
+        QVERIFY(answer.isFinished());
+        QCOMPARE(answer.result(), QJsonObject());
+        QVERIFY(m_service->refund(3, 2, 100, "x", "r").result().isEmpty());
+        QCOMPARE(messages.size(), 0);
+        QCOMPARE(m_service->getAcquringPaymentTypes(), QList<int>{4});
+    }
+
+    void cardOperations_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("isPurchase");
+        QTest::addColumn<QJsonObject>("deviceAnswer");
+        QTest::addColumn<int>("deviceFailure");
+        QTest::addColumn<QString>("systemUuid");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QStringList>("printed");
+        QTest::addColumn<QString>("deviceCall");
+
+        const QJsonObject approved{{"result", true}, {"transactionId", "TX-1"}, {"print_lines", "СЛИП\nИТОГ"}};
+        QTest::newRow("sber approves with a slip") << "sber" << true << approved << 0 << "TX-1" << 0
+                                                   << QStringList{"СЛИП\nИТОГ"} << "purchase 1500";
+        QTest::newRow("smartsale approves, no slip")
+            << "smartsale" << true << QJsonObject{{"result", true}, {"transactionId", "TX-2"}} << 0 << "TX-2" << 0
+            << QStringList{} << "purchase 1500";
+        QTest::newRow("refused") << "sber" << true << QJsonObject{{"result", false}, {"print_lines", "ОТКАЗ"}} << 0
+                                 << "" << int(PaymentFailed) << QStringList{} << "purchase 1500";
+        QTest::newRow("terminal unreachable") << "sber" << true << QJsonObject() << int(TerminalNotConnected) << ""
+                                              << int(OperationCancelled) << QStringList{} << "purchase 1500";
+        QTest::newRow("refund without the system uuid") << "smartsale" << false << approved << 0 << "TX-1" << 0
+                                                        << QStringList{"СЛИП\nИТОГ"} << "refund 1500 ";
+    }
+
+    void cardOperations()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, isPurchase);
+        QFETCH(QJsonObject, deviceAnswer);
+        QFETCH(int, deviceFailure);
+        QFETCH(QString, systemUuid);
+        QFETCH(int, failure);
+        QFETCH(QStringList, printed);
+        QFETCH(QString, deviceCall);
+        ScriptedAcquiringDevice *device = add(type);
+        QVERIFY(device);
+        QSignalSpy messages(m_service.get(), &AcquiringService::pushMessage);
+        QSignalSpy closed(m_service.get(), &AcquiringService::closeDialog);
+        QSignalSpy prints(m_service.get(), &AcquiringService::print);
+
+        auto answer = isPurchase ? purchase() : m_service->refund(3, 1, 1500, "PAID-1", "return-1");
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().at(0).toString(), isPurchase ? "Идет оплата" : "Идет возврат");
+        QCOMPARE(messages.first().at(1).toInt(), 1500);
+        QCOMPARE(messages.first().at(2).toString(),
+                 isPurchase ? "Дождитесь пока клиент оплатит" : "Дождитесь пока клиент произведет возврат");
+        QVERIFY(!answer.isFinished());
+        QVERIFY(device->calls.contains(deviceCall));
+        QVERIFY(device->carts.last().isEmpty());
+
+        deviceFailure ? device->fail(AcquiringError(deviceFailure)) : device->answer(deviceAnswer);
+        QVERIFY(TestSupport::waitFor(answer));
+        QCOMPARE(failureCode(answer), failure);
+        if (!failure)
+            QCOMPARE(answer.result(), QJsonObject({{"systemUuid", systemUuid}}));
+        QCOMPARE(closed.size(), 1);
+        QStringList slips;
+        for (const auto &signal : prints)
+            slips << signal.at(0).toString();
+        QCOMPARE(slips, printed);
+        // The Sber connection closes after every answered operation.
+        QTRY_COMPARE(device->calls.contains("annul"), type == "sber" && !failure);
+    }
+
+    void operatorAnswers_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<bool>("cancelledAtDevice");
+        QTest::newRow("card, cancel") << "smartsale" << "cancel" << int(OperationCancelled) << false;
+        QTest::newRow("card, skip") << "sber" << "skip\r" << 0 << false;
+        QTest::newRow("qr, cancel") << "yapay" << "cancel" << int(OperationCancelled) << true;
+        QTest::newRow("qr, skip") << "yapay" << "skip" << 0 << true;
+    }
+
+    void operatorAnswers()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, word);
+        QFETCH(int, failure);
+        QFETCH(bool, cancelledAtDevice);
+        ScriptedAcquiringDevice *device = add(type);
+        QSignalSpy closed(m_service.get(), &AcquiringService::closeDialog);
+        QSignalSpy prints(m_service.get(), &AcquiringService::print);
+        auto answer = purchase();
+        QVERIFY(device->waiting() == 1);
+        m_service->callBack(word);
+        QVERIFY(TestSupport::waitFor(answer));
+        QCOMPARE(failureCode(answer), failure);
+        if (!failure)
+            QCOMPARE(answer.result(), QJsonObject({{"systemUuid", ""}}));
+        QCOMPARE(closed.size(), 1);
+        QTRY_COMPARE(device->calls.contains("cancel"), cancelledAtDevice);
+        m_service->callBack("cancel");
+        QCOMPARE(closed.size(), 1);
+
+        // The terminal's answer after the operator's comes too late to count.
+        device->answer({{"result", false}});
+        QTRY_COMPARE(closed.size(), 2);
+        QCOMPARE(prints.size(), 0);
+    }
+
+    void aScanNeverCompletesACardPayment()
+    {
+        ScriptedAcquiringDevice *device = add("sber");
+        QSignalSpy closed(m_service.get(), &AcquiringService::closeDialog);
+        m_service->scanEnabled();
+        auto answer = purchase();
+        Q_EMIT m_scanner->textScanned("4600000000001");
+        m_service->callBack("123456");
+        QVERIFY(!answer.isFinished());
+        QCOMPARE(closed.size(), 0);
+        device->answer({{"result", true}, {"transactionId", "TX-9"}});
+        QVERIFY(TestSupport::waitFor(answer));
+        QCOMPARE(answer.result(), QJsonObject({{"systemUuid", "TX-9"}}));
+    }
+
+    void aLateApprovalIsReportedAndPrinted()
+    {
+        TestSupport::LogCapture logs;
+        ScriptedAcquiringDevice *device = add("smartsale");
+        QSignalSpy prints(m_service.get(), &AcquiringService::print);
+        QSignalSpy pushes(m_service.get(), &AcquiringService::push);
+        auto answer = purchase(2550);
+        m_service->callBack("skip");
+        QVERIFY(TestSupport::waitFor(answer));
+        device->answer({{"result", true}, {"transactionId", "TX-LATE"}, {"print_lines", "ОДОБРЕНО"}});
+        QTRY_COMPARE(prints.size(), 1);
+        QCOMPARE(prints.first().at(0).toString(), "ОДОБРЕНО");
+        QCOMPARE(pushes.size(), 1);
+        QCOMPARE(pushes.first().at(0).value<PushType>(), PushType::Error);
+        const QString text = pushes.first().at(1).toString();
+        QVERIFY2(text.contains("25.50") && text.contains("TX-LATE"), qPrintable(text));
+        QVERIFY(!logs.lines(3).isEmpty());
+    }
+
+    void aSecondPromptedOperationIsRefused()
+    {
+        add("sber");
+        auto first = purchase();
+        auto second = purchase();
+        QVERIFY(second.isFinished());
+        QCOMPARE(failureCode(second), int(TerminalBusy));
+        QVERIFY(!first.isFinished());
+        m_service->callBack("cancel");
+        QVERIFY(TestSupport::waitFor(first));
+    }
+
+    void aPaymentFromAPoolThreadStartsTheDeviceOnItsThread()
+    {
+        ScriptedAcquiringDevice *device = add("sber");
+        auto started = QtConcurrent::run([this] { return purchase(); });
+        QTRY_COMPARE(device->waiting(), 1);
+        QVERIFY(TestSupport::waitFor(started));
+        device->answer({{"result", true}, {"transactionId", "TX-P"}});
+        auto answer = started.result();
+        QVERIFY(TestSupport::waitFor(answer));
+        QCOMPARE(answer.result(), QJsonObject({{"systemUuid", "TX-P"}}));
+    }
+
+    void corporatePurchaseWaitsForTheCode_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("typed") << "CODE-1\r" << true;
+        QTest::newRow("dialog rejected") << "0" << true;
+        QTest::newRow("skip is a code") << "skip" << true;
+        QTest::newRow("cancel") << "cancel" << false;
+    }
+
+    void corporatePurchaseWaitsForTheCode()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, sent);
+        ScriptedAcquiringDevice *device = add("yalunch");
+        QSignalSpy prompts(m_service.get(), &AcquiringService::pushCodeInput);
+        QSignalSpy closed(m_service.get(), &AcquiringService::closeDialog);
+        auto answer = purchase();
+        QCOMPARE(prompts.size(), 1);
+        QVERIFY(device->calls.filter("purchase").isEmpty());
+        m_service->callBack(code);
+        if (!sent) {
+            QVERIFY(TestSupport::waitFor(answer));
+            QCOMPARE(failureCode(answer), int(OperationCancelled));
+            QVERIFY(TestSupport::settlePoolWork());
+            QVERIFY(device->calls.filter("purchase").isEmpty());
+            return;
+        }
+        QTRY_COMPARE(device->waiting(), 1);
+        QCOMPARE(device->calls.last(), "purchase 1500");
+        device->answer({{"result", true}, {"operationUuid", "ORDER-1"}});
+        QVERIFY(TestSupport::waitFor(answer));
+        QCOMPARE(answer.result(), QJsonObject({{"systemUuid", "ORDER-1"}}));
+        QCOMPARE(closed.size(), 2);
+    }
+
+    void httpRefunds_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("deviceCall");
+        QTest::newRow("qr done") << "yapay" << true << 0 << "refund 900 PAID-1";
+        QTest::newRow("qr refused") << "yapay" << false << int(PaymentFailed) << "refund 900 PAID-1";
+        QTest::newRow("corporate done") << "yalunch" << true << 0 << "refund 900 PAID-1";
+        QTest::newRow("corporate refused") << "yalunch" << false << int(TerminalNotConnected) << "refund 900 PAID-1";
+    }
+
+    void httpRefunds()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, result);
+        QFETCH(int, failure);
+        QFETCH(QString, deviceCall);
+        ScriptedAcquiringDevice *device = add(type);
+        QSignalSpy messages(m_service.get(), &AcquiringService::pushMessage);
+        auto answer = m_service->refund(3, 1, 900, "PAID-1", "return-1");
+        QTRY_COMPARE(device->waiting(), 1);
+        QCOMPARE(device->calls.last(), deviceCall);
+        device->answer({{"result", result}});
+        QVERIFY(TestSupport::waitFor(answer));
+        QCOMPARE(failureCode(answer), failure);
+        if (!failure)
+            QCOMPARE(answer.result(), QJsonObject());
+        QCOMPARE(messages.size(), 0);
+    }
+
+    void callBackWithoutARequestDoesNothing()
+    {
+        QSignalSpy closed(m_service.get(), &AcquiringService::closeDialog);
+        m_service->callBack("cancel");
+        QCOMPARE(closed.size(), 0);
+    }
+
+    void reconciliation_data()
+    {
+        QTest::addColumn<int>("actions");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QJsonObject>("deviceAnswer");
+        QTest::addColumn<int>("deviceFailure");
+        QTest::addColumn<QString>("callbacks");
+        QTest::addColumn<int>("prints");
+        QTest::newRow("done, empty slip") << 1 << "compare" << QJsonObject{{"result", true}} << 0
+                                          << R"([[false,"Сверка выполнена успешно"]])" << 0;
+        QTest::newRow("done, slip") << 1 << "compare" << QJsonObject{{"result", true}, {"print_lines", "ИТОГИ"}} << 0
+                                    << R"([[false,"Сверка выполнена успешно"]])" << 1;
+        QTest::newRow("refused") << 1 << "compare" << QJsonObject{{"result", false}, {"print_lines", "ИТОГИ"}} << 0
+                                 << R"([["Ошибка","Не удалось провести сверку итогов"]])" << 0;
+        QTest::newRow("failed") << 1 << "compare" << QJsonObject() << int(TerminalNotConnected)
+                                << R"([["Терминал не подключен","Проверьте подключение"]])" << 0;
+        QTest::newRow("capital letter") << 1 << "Compare" << QJsonObject() << 0 << "[]" << 0;
+        QTest::newRow("no reconciliation") << 0 << "compare" << QJsonObject() << 0 << "[]" << 0;
+    }
+
+    void reconciliation()
+    {
+        QFETCH(int, actions);
+        QFETCH(QString, word);
+        QFETCH(QJsonObject, deviceAnswer);
+        QFETCH(int, deviceFailure);
+        QFETCH(QString, callbacks);
+        QFETCH(int, prints);
+        ScriptedAcquiringDevice *device = add("sber", actions);
+        QSignalSpy printed(m_service.get(), &AcquiringService::print);
+        QJSEngine engine;
+        engine.globalObject().setProperty("answers", engine.newArray());
+        const QJSValue cb = engine.evaluate("(function() { answers.push(Array.prototype.slice.call(arguments)); })");
+        m_service->runActions(device->uuid, word, cb);
+        if (device->waiting())
+            deviceFailure ? device->fail(AcquiringError(deviceFailure)) : device->answer(deviceAnswer);
+        QVERIFY(TestSupport::settlePoolWork());
+        QCOMPARE(engine.evaluate("JSON.stringify(answers)").toString(), callbacks);
+        QCOMPARE(printed.size(), prints);
+
+        m_service->runActions("no-such", "compare", cb);
+        QVERIFY(engine.evaluate("JSON.stringify(answers[answers.length - 1])").toString().contains("Эквайринг не найден"));
+    }
+};
+
+QTEST_MAIN(TestAcquiringService)
+#include "tst_acquiringservice.moc"
