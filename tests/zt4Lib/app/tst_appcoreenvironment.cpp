@@ -59,9 +59,9 @@ private Q_SLOTS:
 
         ran.clear();
         QVERIFY(QMetaObject::invokeMethod(&core, "run"));
-        // The acquiring service loads its devices right after the register service.
+        // Registers, card terminals, printers, then scanners load in turn.
         QCOMPARE(ran, (QList<IService *>{s.envService, s.rotationDBService, s.kktService, s.acquiringService,
-                                         s.crashDumpService}));
+                                         s.printService, s.scanService, s.crashDumpService}));
         QVERIFY(TestSupport::settlePoolWork());
     }
 

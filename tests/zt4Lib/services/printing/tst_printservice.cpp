@@ -239,8 +239,9 @@ private Q_SLOTS:
         QCOMPARE(f->failureOf(m_service->print(bill)), QStringLiteral("Не удалось напечатать документ|"));
     }
 
-    // Carriage returns go, backslashes double, line feeds become backslash-n,
-    // which the slip cuts its lines at.
+    // Carriage returns go, backslashes double and line feeds become
+    // backslash-n on the way; the slip reads that escaping back, so a
+    // backslash prints once.
     void slip()
     {
         FakePrinter *slips = adopt("a", "pos", {{"for_acquring", true}});
@@ -254,7 +255,7 @@ private Q_SLOTS:
             if (primitive->type == Printing::Primitive::TextKind)
                 lines << static_cast<const Printing::Text *>(primitive)->text;
         }
-        QCOMPARE(lines, (QStringList{"ОПЛАТА", "СУММА: 10\\\\00"}));
+        QCOMPARE(lines, (QStringList{"ОПЛАТА", "СУММА: 10\\00"}));
         QTest::qWait(20);
         QCOMPARE(pushes.size(), 0);
     }
