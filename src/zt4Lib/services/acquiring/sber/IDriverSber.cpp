@@ -34,11 +34,13 @@ void IDriver::pushMessage(const QByteArray &frame, const QString &operation)
 
 QJsonObject IDriver::lastResult() const
 {
+    QMutexLocker lock(&m_answerLock);
     return m_answerJson;
 }
 
 void IDriver::setAnswer(const QJsonObject &answer)
 {
+    QMutexLocker lock(&m_answerLock);
     m_answerJson = answer;
 }
 

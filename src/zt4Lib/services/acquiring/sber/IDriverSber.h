@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 
@@ -61,6 +62,8 @@ private Q_SLOTS:
     void onReadyRead();
 
 private:
+    // result() of the device may read it from a payment's pool thread.
+    mutable QMutex m_answerLock;
     QJsonObject m_answerJson;
 };
 

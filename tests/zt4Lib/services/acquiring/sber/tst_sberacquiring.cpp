@@ -1,7 +1,7 @@
 #include "services/acquiring/AcquiringException.h"
 #include "services/acquiring/sber/AcquiringSber.h"
 #include "services/acquiring/sber/TcpDriverSber.h"
-#include "support/TestSupport.h"
+#include "support/AcquiringOutcome.h"
 
 #include "SberTerminalStandin.h"
 
@@ -10,27 +10,13 @@
 #include <QTest>
 #include <QtConcurrent/QtConcurrentRun>
 
+using TestSupport::acquiringOutcome;
 using Standin = SberTerminalStandin;
 Q_DECLARE_METATYPE(SberTerminalStandin::Reply)
 
 namespace {
 
 constexpr int payMs = 1000;
-
-// 0 and the answer for a result, or the failure's code.
-int outcome(const QFuture<AcquiringResponse> &future, AcquiringResponse *response = nullptr)
-{
-    if (!TestSupport::waitFor(future, 5000))
-        return 1;
-    try {
-        const AcquiringResponse answer = future.result();
-        if (response)
-            *response = answer;
-        return 0;
-    } catch (const AcquiringException &e) {
-        return e.code();
-    }
-}
 
 QJsonObject deviceJson(quint16 port, const QString &interfaceName = QStringLiteral("tcp/ip"))
 {
@@ -91,7 +77,7 @@ private Q_SLOTS:
             future = m_device->refund(12345, QStringLiteral("ignored-transaction"), {});
         else
             future = m_device->compare();
-        QCOMPARE(outcome(future), 0);
+        QCOMPARE(acquiringOutcome(future), 0);
 
         QCOMPARE(m_terminal->rawRequests().size(), 1);
         const QByteArray frame = m_terminal->rawRequests().first();
@@ -144,7 +130,7 @@ private Q_SLOTS:
         const QFuture<AcquiringResponse> future = operation == "compare"    ? m_device->compare()
                                                   : operation == "refund" ? m_device->refund(12345, {}, {})
                                                                           : m_device->purchase(12345, {});
-        QCOMPARE(outcome(future, &response), failure);
+        QCOMPARE(acquiringOutcome(future, &response), failure);
         if (failure != 0)
             return;
         QCOMPARE(response.getResult(), approved);
@@ -158,7 +144,7 @@ private Q_SLOTS:
             QCOMPARE(response.getTransactionSum(), 123.45);
         // result() gives the same answer again.
         AcquiringResponse last;
-        QCOMPARE(outcome(m_device->result(), &last), 0);
+        QCOMPARE(acquiringOutcome(m_device->result(), &last), 0);
         QCOMPARE(last.getResult(), approved);
     }
 
@@ -169,7 +155,7 @@ private Q_SLOTS:
         QFuture<AcquiringResponse> inner;
         QtConcurrent::run([this, &inner] { inner = m_device->purchase(500, {}); }).waitForFinished();
         AcquiringResponse response;
-        QCOMPARE(outcome(inner, &response), 0);
+        QCOMPARE(acquiringOutcome(inner, &response), 0);
         QVERIFY(response.getResult());
         QCOMPARE(response.getTransactionSum(), 5.0);
     }
@@ -179,8 +165,8 @@ private Q_SLOTS:
         m_terminal->setResponder(Standin::approving(50));
         const QFuture<AcquiringResponse> first = m_device->purchase(100, {});
         const QFuture<AcquiringResponse> second = m_device->purchase(200, {});
-        QCOMPARE(outcome(second), int(AcquiringError::TerminalBusy));
-        QCOMPARE(outcome(first), 0);
+        QCOMPARE(acquiringOutcome(second), int(AcquiringError::TerminalBusy));
+        QCOMPARE(acquiringOutcome(first), 0);
         QCOMPARE(m_terminal->requests().size(), 1);
     }
 
@@ -199,7 +185,7 @@ private Q_SLOTS:
             m_device.reset();
         else
             m_device->annul();
-        QCOMPARE(outcome(future), int(AcquiringError::OperationCancelled));
+        QCOMPARE(acquiringOutcome(future), int(AcquiringError::OperationCancelled));
     }
 
     void connectionTest()
@@ -214,7 +200,7 @@ private Q_SLOTS:
         m_terminal.reset();
         makeDevice(deviceJson(port));
         QVERIFY(!m_device->connectToTerminal(4000));
-        QCOMPARE(outcome(m_device->purchase(100, {})), int(AcquiringError::TerminalNotConnected));
+        QCOMPARE(acquiringOutcome(m_device->purchase(100, {})), int(AcquiringError::TerminalNotConnected));
     }
 
     void withoutLink()
@@ -222,9 +208,9 @@ private Q_SLOTS:
         makeDevice(deviceJson(m_terminal->port(), QStringLiteral("com")));
         QVERIFY(!m_device->link());
         QVERIFY(!m_device->connectToTerminal(4000));
-        QCOMPARE(outcome(m_device->purchase(100, {})), int(AcquiringError::SettingsNotFound));
-        QCOMPARE(outcome(m_device->compare()), int(AcquiringError::SettingsNotFound));
-        QCOMPARE(outcome(m_device->result()), int(AcquiringError::SettingsNotFound));
+        QCOMPARE(acquiringOutcome(m_device->purchase(100, {})), int(AcquiringError::SettingsNotFound));
+        QCOMPARE(acquiringOutcome(m_device->compare()), int(AcquiringError::SettingsNotFound));
+        QCOMPARE(acquiringOutcome(m_device->result()), int(AcquiringError::SettingsNotFound));
         QVERIFY(m_device->disconnect());
         m_device->annul();
     }

@@ -2,7 +2,7 @@
 #include "services/acquiring/smartsale/AcquiringSmartSale.h"
 #include "services/acquiring/smartsale/ComDriver.h"
 #include "services/acquiring/smartsale/TcpDriver.h"
-#include "support/TestSupport.h"
+#include "support/AcquiringOutcome.h"
 
 #include "SmartSaleTerminalStandin.h"
 
@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QtConcurrent/QtConcurrentRun>
 
+using TestSupport::acquiringOutcome;
 using Standin = SmartSaleTerminalStandin;
 Q_DECLARE_METATYPE(SmartSaleTerminalStandin::Reply)
 Q_DECLARE_METATYPE(SmartSaleTerminalStandin::Fields)
@@ -19,20 +20,6 @@ namespace {
 
 constexpr int askMs = 300;
 constexpr int deadlineMs = 500;
-
-int outcome(const QFuture<AcquiringResponse> &future, AcquiringResponse *response = nullptr)
-{
-    if (!TestSupport::waitFor(future, 8000))
-        return 1;
-    try {
-        const AcquiringResponse answer = future.result();
-        if (response)
-            *response = answer;
-        return 0;
-    } catch (const AcquiringException &e) {
-        return e.code();
-    }
-}
 
 Standin::Reply reply(QList<Standin::Answer> answers, bool neverAck = false)
 {
@@ -111,9 +98,9 @@ private Q_SLOTS:
         m_terminal->setResponder(Standin::approving(0));
         makeTcpDevice();
         if (operation == "purchase")
-            QCOMPARE(outcome(m_device->purchase(12345, {})), 0);
+            QCOMPARE(acquiringOutcome(m_device->purchase(12345, {})), 0);
         else if (operation == "refund")
-            QCOMPARE(outcome(m_device->refund(12345, transaction, {})), 0);
+            QCOMPARE(acquiringOutcome(m_device->refund(12345, transaction, {})), 0);
         else
             QVERIFY(m_device->connectToTerminal(4000));
         QVERIFY(QTest::qWaitFor([&] { return m_terminal->controlBytes().endsWith('\x04'); }, 3000));
@@ -126,7 +113,7 @@ private Q_SLOTS:
         makeTcpDevice();
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
         AcquiringResponse response;
-        QCOMPARE(outcome(m_device->compare(), &response), 0);
+        QCOMPARE(acquiringOutcome(m_device->compare(), &response), 0);
         QVERIFY(response.getPrintLines().startsWith(QStringLiteral("СВЕРКА ИТОГОВ\n")));
         const Standin::Fields request = m_terminal->requests().first();
         QCOMPARE(request.size(), 3);
@@ -182,7 +169,7 @@ private Q_SLOTS:
         makeTcpDevice();
         QSignalSpy changed(m_device.get(), &IAcquiringDevice::changed);
         AcquiringResponse response;
-        QCOMPARE(outcome(m_device->purchase(12345, {}), &response), failure);
+        QCOMPARE(acquiringOutcome(m_device->purchase(12345, {}), &response), failure);
         QTest::qWait(askMs);
         QCOMPARE(m_terminal->requests().size(), requestsSent);
         if (failure == 0) {
@@ -217,8 +204,8 @@ private Q_SLOTS:
         QCOMPARE(m_terminal->requests().size(), 1);
         AcquiringResponse a;
         AcquiringResponse b;
-        QCOMPARE(outcome(first, &a), 0);
-        QCOMPARE(outcome(second, &b), 0);
+        QCOMPARE(acquiringOutcome(first, &a), 0);
+        QCOMPARE(acquiringOutcome(second, &b), 0);
         QCOMPARE(a.getTransactionSum(), 1.0);
         QCOMPARE(b.getTransactionSum(), 2.0);
         QVERIFY(a.getTransactionId() != b.getTransactionId());
@@ -239,7 +226,7 @@ private Q_SLOTS:
         QCOMPARE(Standin::field(m_terminal->requests().first(), 0x19), QByteArray("26"));
         QCOMPARE(terminalIdOf(m_terminal->requests().first()), QByteArray());
         AcquiringResponse response;
-        QCOMPARE(outcome(m_device->purchase(700, {}), &response), 0);
+        QCOMPARE(acquiringOutcome(m_device->purchase(700, {}), &response), 0);
         QCOMPARE(terminalIdOf(m_terminal->requests().last()), QByteArray("00100001"));
     }
 
@@ -253,7 +240,7 @@ private Q_SLOTS:
         QCOMPARE(m_terminal->requests().size(), 3);
         // The link's own reading stays available.
         AcquiringResponse last;
-        QCOMPARE(outcome(m_device->result(), &last), 0);
+        QCOMPARE(acquiringOutcome(m_device->result(), &last), 0);
         QCOMPARE(last.getErrorCode(), -94);
     }
 
@@ -264,10 +251,10 @@ private Q_SLOTS:
         serial.setResponder(Standin::approving(50));
         makeDevice({{"interface", "com"}, {"com_port", serial.comPort()}, {"baud_rate", "115200"}, {"terminal_id", "T1"}});
         AcquiringResponse response;
-        QCOMPARE(outcome(m_device->purchase(4200, {}), &response), 0);
+        QCOMPARE(acquiringOutcome(m_device->purchase(4200, {}), &response), 0);
         QCOMPARE(response.getTransactionSum(), 42.0);
         QVERIFY(response.getPrintLines().contains(QStringLiteral("СУММА: 42.00 руб.")));
-        QCOMPARE(outcome(m_device->compare(), &response), 0);
+        QCOMPARE(acquiringOutcome(m_device->compare(), &response), 0);
         QCOMPARE(serial.requests().size(), 2);
         m_device.reset();
     }
@@ -276,10 +263,10 @@ private Q_SLOTS:
     {
         makeDevice({{"interface", "usb"}, {"terminal_id", ""}});
         QVERIFY(!m_device->link());
-        QCOMPARE(outcome(m_device->purchase(100, {})), int(AcquiringError::SettingsNotFound));
-        QCOMPARE(outcome(m_device->refund(100, {}, {})), int(AcquiringError::SettingsNotFound));
-        QCOMPARE(outcome(m_device->compare()), int(AcquiringError::SettingsNotFound));
-        QCOMPARE(outcome(m_device->result()), int(AcquiringError::SettingsNotFound));
+        QCOMPARE(acquiringOutcome(m_device->purchase(100, {})), int(AcquiringError::SettingsNotFound));
+        QCOMPARE(acquiringOutcome(m_device->refund(100, {}, {})), int(AcquiringError::SettingsNotFound));
+        QCOMPARE(acquiringOutcome(m_device->compare()), int(AcquiringError::SettingsNotFound));
+        QCOMPARE(acquiringOutcome(m_device->result()), int(AcquiringError::SettingsNotFound));
         QVERIFY(m_device->connectToTerminal(4000));
         QCOMPARE(m_device->actions(), 1);
         QVERIFY(!m_device->isShared());
@@ -294,8 +281,8 @@ private Q_SLOTS:
         const QFuture<AcquiringResponse> second = m_device->purchase(200, {});
         QVERIFY(QTest::qWaitFor([&] { return m_terminal->requests().size() == 1; }, 3000));
         m_device.reset();
-        QCOMPARE(outcome(first), int(AcquiringError::OperationCancelled));
-        QCOMPARE(outcome(second), int(AcquiringError::OperationCancelled));
+        QCOMPARE(acquiringOutcome(first), int(AcquiringError::OperationCancelled));
+        QCOMPARE(acquiringOutcome(second), int(AcquiringError::OperationCancelled));
     }
 };
 
