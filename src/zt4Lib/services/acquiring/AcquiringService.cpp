@@ -61,6 +61,7 @@ AcquiringService::AcquiringService(AppEnv *env, ScanService *scanService, LogicS
     , m_logicService(logicService)
     , m_cartBuilder(env->legalEntityModel, logicService)
     , m_factory(&env->syncModel)
+    , m_settings(&env->legalEntityModel, &env->paymentTypeModel, env)
 {
     connect(&m_factory, &AcquiringFactory::error, this,
             [this](const QString &message) { Q_EMIT push(PushType::Attention, message, false); });
@@ -433,6 +434,37 @@ void AcquiringService::remove(QString uuid, QJSValue cb)
             callJs(cb, {QJSValue(false)});
         } catch (const AppException &e) {
             log(failureText(e), "AcquiringService::remove", __LINE__, Logger::Warning);
+            callJs(cb, {QJSValue(e.message()), QJSValue(e.description())});
+        }
+    });
+}
+
+void AcquiringService::add()
+{
+    m_settings.load(m_factory.devices());
+}
+
+void AcquiringService::edit(QString uuid, QJSValue cb)
+{
+    const IAcquiringDevice *device = m_factory.byUuid(uuid);
+    if (!device) {
+        callJs(cb, {QJSValue(tr("Устройство не найдено"))});
+        return;
+    }
+    m_settings.load(device, m_factory.devices());
+    callJs(cb, {});
+}
+
+void AcquiringService::save(QJSValue cb)
+{
+    // An invalid form answers nothing: its items show what to fix.
+    if (!m_settings.validate(m_factory.devices()))
+        return;
+    GuiSteps::then<void>(this, m_factory.upsert(m_settings.toJson()), [cb](QFuture<void> done) {
+        try {
+            done.waitForFinished();
+            callJs(cb, {});
+        } catch (const AppException &e) {
             callJs(cb, {QJSValue(e.message()), QJSValue(e.description())});
         }
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AcquiringRecieptDataGetter.h"
+#include "AcquiringSettings.h"
 #include "IAcquiringService.h"
 #include "entities/AcquiringFactory.h"
 
@@ -22,6 +23,7 @@ class ScanService;
 class AcquiringService : public IAcquiringService
 {
     Q_OBJECT
+    Q_PROPERTY(AcquiringSettings *settings READ settings NOTIFY settingsChanged FINAL)
     Q_PROPERTY(AcquiringFactory *factory READ factory NOTIFY factoryChanged FINAL)
 public:
     static constexpr int loadAttempts = 5;
@@ -30,6 +32,7 @@ public:
     AcquiringService(AppEnv *env, ScanService *scanService, LogicService *logicService, QObject *parent = nullptr);
     ~AcquiringService() override;
 
+    AcquiringSettings *settings() { return &m_settings; }
     AcquiringFactory *factory() { return &m_factory; }
 
     QFuture<QJsonObject> purchase(int paymentTypeId, int legalEntityId, int amount,
@@ -50,6 +53,9 @@ public Q_SLOTS:
     void stop() override {}
     void callBack(QString code) override;
     void runActions(QString uuid, QString type, QJSValue cb);
+    void edit(QString uuid, QJSValue cb);
+    void add();
+    void save(QJSValue cb);
     void remove(QString uuid, QJSValue cb);
 
 Q_SIGNALS:
@@ -83,6 +89,7 @@ private:
     LogicService *m_logicService;
     AcquiringRecieptDataGetter m_cartBuilder;
     AcquiringFactory m_factory;
+    AcquiringSettings m_settings;
     std::shared_ptr<Pending> m_pending;
     QMutex m_requestLock;
     QList<QMetaObject::Connection> m_scanConnections;

@@ -374,6 +374,66 @@ private Q_SLOTS:
         m_service->runActions("no-such", "compare", cb);
         QVERIFY(engine.evaluate("JSON.stringify(answers[answers.length - 1])").toString().contains("Эквайринг не найден"));
     }
+
+    void addEditSaveThroughTheForm()
+    {
+        QVERIFY(m_db->exec("INSERT INTO legal_entity (id, uuid, name, inn) VALUES (1, 'le-1', 'ООО', '7701234567')"));
+        QVERIFY(m_db->exec("INSERT INTO payment_type (id, type, name, icon, is_active, created_at) VALUES "
+                           "(3, 'cashless', 'Карта', 'card', 1, 1), (4, 'cashless', 'СБП', 'qr', 1, 2)"));
+        auto legal = m_env->legalEntityModel.update();
+        auto payment = m_env->paymentTypeModel.update();
+        QVERIFY(TestSupport::waitFor(legal));
+        QVERIFY(TestSupport::waitFor(payment));
+        QJSEngine engine;
+        engine.globalObject().setProperty("answers", engine.newArray());
+        const QJSValue cb = engine.evaluate("(function() { answers.push(Array.prototype.slice.call(arguments)); })");
+        const auto answers = [&] { return engine.evaluate("JSON.stringify(answers)").toString(); };
+        AcquiringSettings *form = m_service->settings();
+
+        m_service->add();
+        form->setValueByName("name", "Терминал");
+        m_service->save(cb);
+        QVERIFY(TestSupport::settlePoolWork());
+        QTRY_COMPARE(answers(), "[[]]");
+        QCOMPARE(m_service->count(), 1);
+        IAcquiringDevice *first = m_service->at(0);
+        QCOMPARE(first->name, "Терминал");
+        QCOMPARE(first->payment_type_id, 3);
+        QCOMPARE(first->data.value("ip").toString(), "192.168.1.10");
+        const QString firstUuid = first->uuid;
+        QCOMPARE(m_db->rows("SELECT name || ' ' || payment_type_id FROM acquiring"), QStringList{"Терминал 3"});
+        QVERIFY(m_db->rows("SELECT entity_uuid FROM sync").contains(firstUuid));
+
+        // The next device gets the payment type still free; then none is left.
+        m_service->add();
+        m_service->save(cb);
+        QVERIFY(TestSupport::settlePoolWork());
+        QTRY_COMPARE(answers(), "[[],[]]");
+        QCOMPARE(m_service->getAcquringPaymentTypes(), QList<int>({3, 4}));
+        m_service->add();
+        form->setValueByName("name", "Третий");
+        m_service->save(cb);
+        QVERIFY(TestSupport::settlePoolWork());
+        QCOMPARE(form->settings().byName("legal_entity_id")->errorText(), "Отсутствует тип оплаты");
+        QCOMPARE(m_service->count(), 2);
+
+        m_service->edit("no-such", cb);
+        QCOMPARE(answers(), R"([[],[],["Устройство не найдено"]])");
+        m_service->edit(firstUuid, cb);
+        QCOMPARE(answers(), R"([[],[],["Устройство не найдено"],[]])");
+        QCOMPARE(form->settings().byName("name")->value().toString(), "Терминал");
+        form->setValueByName("name", "Эквайринг");
+        m_service->save(cb);
+        QCOMPARE(form->settings().byName("name")->errorText(), "Имя уже занято");
+        form->setValueByName("name", "Касса");
+        m_service->save(cb);
+        QVERIFY(TestSupport::settlePoolWork());
+        QTRY_COMPARE(answers(), R"([[],[],["Устройство не найдено"],[],[]])");
+        QCOMPARE(m_service->count(), 2);
+        QCOMPARE(m_service->factory()->byUuid(firstUuid)->name, "Касса");
+        QCOMPARE(m_service->factory()->byUuid(firstUuid)->payment_type_id, 3);
+        QVERIFY(m_db->rows("SELECT uuid || ' ' || name FROM acquiring").contains(firstUuid + " Касса"));
+    }
 };
 
 QTEST_MAIN(TestAcquiringService)
