@@ -16,6 +16,7 @@
 #include "ReadyDiscountItemFlow.h"
 #include "ReceiptItemBulkQtyFlow.h"
 #include "ReceiptItemCommentFlow.h"
+#include "ReceiptItemInWorkFlow.h"
 #include "ReceiptItemRecipeFlow.h"
 #include "RemoveOrderFlow.h"
 #include "ResetSelectedOrderFlow.h"
@@ -58,6 +59,7 @@ std::vector<std::pair<QString, FlowFactory::Creator>> &FlowFactory::table()
         {QStringLiteral("create_receipt_item"), make<CreateReceiptItemFlow>()},
         {QStringLiteral("change_receipt_item_comment"), make<ReceiptItemCommentFlow>()},
         {QStringLiteral("down_receipt_item_qty"), make<DownReceiptItemQtyFlow>()},
+        {QStringLiteral("change_receipt_item_in_work"), make<ReceiptItemInWorkFlow>()},
         {QStringLiteral("change_discount_receipt_item"), make<ReadyDiscountItemFlow>()},
         {QStringLiteral("change_free_discount_receipt_item"), make<FreeDiscountItemFlow>()},
         {QStringLiteral("change_discount_receipt"), make<DiscountReceiptFlow>()},

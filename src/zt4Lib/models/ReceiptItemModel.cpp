@@ -10,6 +10,7 @@ const QString kPurge = QStringLiteral(
     "DELETE FROM receipt_item WHERE "
     "NOT EXISTS (SELECT 1 FROM receipt r WHERE r.uuid = receipt_item.receipt_uuid) "
     "OR (deleted_at IS NOT NULL AND deleted_at < CAST(strftime('%s', 'now', ?) AS INTEGER))");
+const QString kUpdateInWork = QStringLiteral("UPDATE receipt_item SET in_work = ?, updated_at = ? WHERE uuid = ?");
 } // namespace
 
 ReceiptItemModel::ReceiptItemModel(QObject *parent)
@@ -26,6 +27,18 @@ VoidFuture ReceiptItemModel::insert(const ReceiptItem &item)
 VoidFuture ReceiptItemModel::insert(const QList<ReceiptItem> &list)
 {
     return StoreWrites::announced(this, EntityRepo::insertV2(list), ZT_FILE, __LINE__);
+}
+
+VoidFuture ReceiptItemModel::updateInWork(const QList<ReceiptItem> &list)
+{
+    if (list.isEmpty())
+        return StoreWrites::announced(this, QtFuture::makeReadyFuture(), ZT_FILE, __LINE__);
+    QVariantList values;
+    values.reserve(list.size() * 3);
+    for (const ReceiptItem &item : list)
+        values << item.in_work << item.updated_at << item.uuid;
+    AsyncSQLQuery::Statement statement{kUpdateInWork, values, 0, list.size(), 3};
+    return StoreWrites::announced(this, AsyncSQLQuery::execTransaction({statement}), ZT_FILE, __LINE__);
 }
 
 VoidFuture ReceiptItemModel::removeOldEntity(int dayOld)

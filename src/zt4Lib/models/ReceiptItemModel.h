@@ -22,6 +22,11 @@ public Q_SLOTS:
     // empty list writes nothing and signals at once.
     VoidFuture insert(const ReceiptItem &item);
     VoidFuture insert(const QList<ReceiptItem> &list);
+    // Writes only in_work and updated_at of each line, found by uuid, all in
+    // one transaction: whatever else another terminal changed on a line
+    // meanwhile stays. modelReset() follows a successful write; an empty list
+    // writes nothing and signals at once.
+    VoidFuture updateInWork(const QList<ReceiptItem> &list);
     // Deletes the items whose receipt no longer exists, and the items
     // soft-deleted more than dayOld days ago (their age counts from the deletion).
     VoidFuture removeOldEntity(int dayOld);

@@ -1,0 +1,141 @@
+#include "ReceiptItemInWorkFlow.h"
+
+#include "FlowWork.h"
+#include "core/exceptions/TextException.h"
+#include "db/AsyncSQLQuery.h"
+#include "env/AppEnv.h"
+#include "services/logic/LogicService.h"
+#include "services/printing/IPrintFactory.h"
+#include "services/printing/IPrintService.h"
+#include "services/printing/PrintingException.h"
+#include "services/printing/documents/ManufactoryCheckDocument.h"
+
+#include <QDateTime>
+#include <QMutexLocker>
+#include <QObject>
+
+#include <exception>
+
+namespace {
+
+// A step that throws before it answers still ends its chain.
+template <typename Start>
+QFuture<void> started(Start start)
+{
+    try {
+        return start();
+    } catch (...) {
+        return QtFuture::makeExceptionalFuture(std::current_exception());
+    }
+}
+
+} // namespace
+
+ReceiptItemInWorkFlow::ReceiptItemInWorkFlow(AppEnv *env, const AppServices &services, const QJsonObject &args)
+    : IFlow(env, services, args, QStringLiteral("receipt_item_inwork_flow"))
+{
+}
+
+QFuture<FlowResult> ReceiptItemInWorkFlow::run()
+{
+    ZT_SCOPE("run");
+    const Order order = env->order.value();
+    m_orderNumber = order.number;
+    m_kitchenModule = env->pointConfig.value().is_module_kitchen;
+    const QString orderUuid = order.uuid;
+
+    // The screen waits for the answer; run only sets the chain up.
+    return logicService->department(0)
+        .departments()
+        .then([this, orderUuid](const QList<Department> &departments) {
+            m_departments = departments;
+            return m_order.init(orderUuid);
+        })
+        .unwrap()
+        .then([this] { return dispatch(); })
+        .unwrap()
+        .then([this](const Chains &chains) { return answer(chains); })
+        .onFailed([](const AppException &e) { return FlowWork::loggedFailure(e, ZT_FILE); });
+}
+
+QFuture<ReceiptItemInWorkFlow::Chains> ReceiptItemInWorkFlow::dispatch()
+{
+    Printing::IPrintFactory *printers = printService ? printService->getPrintFactory() : nullptr;
+    Chains chains;
+    for (const bool cancellation : {false, true}) {
+        for (const Department &department : std::as_const(m_departments)) {
+            const Printing::PrintOrder part = m_order.byDepartment(department.id, cancellation);
+            const QList<Printing::PrintReceiptItem> items = part.getItems();
+            if (items.isEmpty())
+                continue;
+            auto ticket = QSharedPointer<Printing::ManufactoryCheckDocument>::create(env, part, department.id,
+                                                                                   department.name, cancellation);
+            const bool printed = printers && printers->canPrintDoc(ticket);
+            // Without a printer the kitchen module's screens still take the dishes.
+            if (!printed && !m_kitchenModule)
+                continue;
+
+            const qint64 now = QDateTime::currentSecsSinceEpoch();
+            QList<ReceiptItem> lines;
+            lines.reserve(items.size());
+            for (const Printing::PrintReceiptItem &item : items) {
+                ReceiptItem line = item.receiptItem();
+                line.set_in_work(true);
+                line.set_updated_at(now);
+                lines.append(line);
+            }
+            chains.append(marked(ticketOut(ticket, printed), lines));
+        }
+    }
+    if (chains.isEmpty())
+        throw TextException(QObject::tr("Нет принтеров для печати"), QObject::tr("Проверьте настройки принтеров"));
+    return QtFuture::whenAll(chains.begin(), chains.end());
+}
+
+QFuture<void> ReceiptItemInWorkFlow::ticketOut(const QSharedPointer<Printing::ManufactoryCheckDocument> &ticket,
+                                               bool printed)
+{
+    QFuture<void> laidOut = started([ticket] { return ticket->init(); });
+    if (!printed)
+        return laidOut;
+    return laidOut.then([this, ticket] { return started([this, ticket] { return printService->print(ticket); }); })
+        .unwrap();
+}
+
+QFuture<void> ReceiptItemInWorkFlow::marked(QFuture<void> ticketOut, const QList<ReceiptItem> &lines)
+{
+    // A department's lines are written only once its ticket is out.
+    return ticketOut.then([this, lines] { return env->receiptItemModel.updateInWork(lines); })
+        .unwrap()
+        .then([this, lines] { return env->syncModel.insertV2(lines); })
+        .unwrap()
+        .onFailed([](const PrintingException &e) {
+            // Nothing to print is no failure, and the lines wait for the next dispatch.
+            if (e.code() != PrintingException::NothingToPrint)
+                e.raise();
+        })
+        .onFailed([this](const AppException &e) { fail(e); });
+}
+
+void ReceiptItemInWorkFlow::fail(const AppException &exception)
+{
+    AsyncSQLQuery::logFailure(exception, ZT_FILE, "run", __LINE__);
+    QMutexLocker lock(&m_failureLock);
+    m_failure = FlowWork::failure(exception);
+}
+
+FlowResult ReceiptItemInWorkFlow::answer(const Chains &chains)
+{
+    // A failure outside the AppException family ends the flow with it.
+    for (QFuture<void> chain : chains)
+        chain.waitForFinished();
+    {
+        QMutexLocker lock(&m_failureLock);
+        if (!m_failure.isEmpty())
+            return m_failure;
+    }
+    const User user = env->user.value();
+    ZT_LOG(QStringLiteral("all position inWork = %1  by %2, id = %3").arg(m_orderNumber).arg(user.firstname).arg(user.id),
+           "run", Logger::Info);
+    return {};
+}
