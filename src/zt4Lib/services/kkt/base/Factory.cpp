@@ -1,5 +1,7 @@
 #include "Factory.h"
 
+#include "records/RowSnapshot.h"
+
 #include "core/Logger.h"
 #include "core/exceptions/AppException.h"
 #include "core/exceptions/TextException.h"
@@ -22,32 +24,7 @@ namespace {
 
 // A register's row as it was when the write was asked for, so the change
 // queue reads no live object from a pool thread.
-class RecordCopy : public SyncEntity
-{
-public:
-    explicit RecordCopy(const IDevice &device)
-        : m_table(device.tableName())
-        , m_columns(device.columns())
-        , m_row(device.toRow())
-        , m_json(device.toJson())
-    {
-        uuid = device.uuid;
-    }
-
-    QString tableName() const override { return m_table; }
-    void fromRow(const QSqlQuery &) override {}
-    bool isValid() const override { return !uuid.isEmpty(); }
-    QStringList columns() const override { return m_columns; }
-    QVariantList toRow() const override { return m_row; }
-    QJsonObject toJson() const override { return m_json; }
-    void fromJson(const QJsonObject &) override {}
-
-private:
-    QString m_table;
-    QStringList m_columns;
-    QVariantList m_row;
-    QJsonObject m_json;
-};
+using RecordCopy = RowSnapshot;
 
 qint64 nowSeconds()
 {
