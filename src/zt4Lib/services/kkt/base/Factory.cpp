@@ -1,5 +1,6 @@
 #include "Factory.h"
 
+#include "core/GuiSteps.h"
 #include "records/RowSnapshot.h"
 
 #include "core/Logger.h"
@@ -31,55 +32,14 @@ qint64 nowSeconds()
     return QDateTime::currentSecsSinceEpoch();
 }
 
-// Runs step(finished source) on the GUI thread: it reads the source's result
-// (which rethrows the source's failure) and answers the next value. A
-// failure fails the answer; a gone context cancels it.
+// The GUI-thread step and the failed future are the core's shared ones.
 template <typename R, typename T, typename Step>
 QFuture<R> thenOnGui(QObject *context, QFuture<T> source, Step step)
 {
-    QPointer<QObject> guard(context);
-    return source
-        .then([guard, step](QFuture<T> finished) mutable -> QFuture<R> {
-            auto promise = std::make_shared<QPromise<R>>();
-            promise->start();
-            QFuture<R> done = promise->future();
-            auto job = [guard, step, finished, promise]() mutable {
-                if (!guard) {
-                    promise->future().cancel();
-                } else {
-                    try {
-                        if constexpr (std::is_void_v<R>)
-                            step(finished);
-                        else
-                            promise->addResult(step(finished));
-                    } catch (const QException &e) {
-                        promise->setException(e);
-                    } catch (...) {
-                        promise->setException(QUnhandledException(std::current_exception()));
-                    }
-                }
-                promise->finish();
-            };
-            QCoreApplication *app = QCoreApplication::instance();
-            if (!app || QThread::currentThread() == app->thread())
-                job();
-            else
-                QMetaObject::invokeMethod(app, std::move(job));
-            return done;
-        })
-        .unwrap();
+    return GuiSteps::then<R>(context, std::move(source), std::move(step));
 }
 
-template <typename R>
-QFuture<R> failed(const QException &e)
-{
-    QPromise<R> promise;
-    QFuture<R> future = promise.future();
-    promise.start();
-    promise.setException(e);
-    promise.finish();
-    return future;
-}
+using GuiSteps::failed;
 
 } // namespace
 
