@@ -6,11 +6,11 @@
 #include "services/api/ZTApiService.h"
 
 #include "BackofficeStandin.h"
+#include "support/ClosedPort.h"
 #include "support/TestSupport.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -29,15 +29,6 @@ std::optional<E> failureOf(QFuture<QJsonObject> future)
     } catch (...) {
     }
     return std::nullopt;
-}
-
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
 }
 
 const QString kTerminal = QStringLiteral("7d1e0c52-0000-4000-8000-00000000a001");
@@ -243,7 +234,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         if (how == QLatin1String("refused"))
-            pointAt(QStringLiteral("127.0.0.1:%1").arg(closedPort()));
+            pointAt(QStringLiteral("127.0.0.1:%1").arg(TestSupport::closedPort()));
         else
             server->answerCode(BackofficeStandin::tokenPath, 1007, 403);
         TermianlConfig config;
