@@ -24,6 +24,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 RemoveDbFlow::RemoveDbFlow(AppEnv *env, const AppServices &services, const QJsonObject &args)
     : IFlow(env, services, args, QStringLiteral("remove_db_flow")), services(services)
 {
@@ -50,17 +52,20 @@ QFuture<FlowResult> RemoveDbFlow::run()
 
     env->reset();
 
-    try {
-        if (auto *logs = dynamic_cast<LogService *>(services.logService))
-            logs->downAllMigrations();
-        if (services.dbService && !services.dbService->downAllMigrations())
-            throw TextException(QObject::tr("Не удалось удалить базу данных"),
-                                QObject::tr("Таблицы базы данных остались на месте"));
-
+    std::optional<FlowResult> failure;
+    if (auto *logs = dynamic_cast<LogService *>(services.logService))
+        logs->downAllMigrations();
+    if (services.dbService && !services.dbService->downAllMigrations()) {
+        // Rolled back whole: the data stays, and the back office keeps this terminal.
+        failure = FlowWork::failure(TextException(QObject::tr("Не удалось удалить базу данных"),
+                                                  QObject::tr("Таблицы базы данных остались на месте")));
+    } else if (services.apiService) {
         // Sent, not awaited: the answer and the failure are the back office's business.
-        if (services.apiService)
-            services.apiService->requestSyncOff();
+        services.apiService->requestSyncOff();
+    }
 
+    // Restarted whatever the drop did, so the log and the schema are there again.
+    try {
         const QList<IService *> restarted = {services.logService, services.dbService, services.envService,
                                              services.userAccessService, services.businessAccessService};
         for (IService *service : restarted) {
@@ -68,7 +73,15 @@ QFuture<FlowResult> RemoveDbFlow::run()
                 service->run();
         }
     } catch (const AppException &e) {
-        return QtFuture::makeReadyFuture(FlowWork::loggedFailure(e, ZT_FILE));
+        if (!failure)
+            failure = FlowWork::failure(e);
+    }
+    if (failure) {
+        // Logged once the log database is back.
+        const QString text = QStringLiteral("\"%1\" \"%2\"").arg(failure->value(0).toString(),
+                                                                  failure->value(1).toString());
+        Logger::debugInfo(text, ZT_FILE, "run", __LINE__, Logger::Warning);
+        return QtFuture::makeReadyFuture(*failure);
     }
     return QtFuture::makeReadyFuture(FlowResult{QJSValue(false)});
 }

@@ -432,6 +432,26 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(backoffice.requestsTo(BackofficeStandin::syncOffPath).size(), 1);
     }
+
+    // A drop that cannot be done completely (a table no migration knows stays)
+    // is answered, not reported as done: the data stays and the back office is not told.
+    void removeDbFailedDrop()
+    {
+        BackofficeStandin backoffice;
+        QVERIFY(backoffice.listen());
+        backoffice.answer(200, QJsonObject(), false);
+        env().useHttps.set(false);
+        env().host.set(backoffice.hostAndPort());
+        addClient(kClient, {{"lastname", "Иванова"}});
+        QVERIFY(exec(QStringLiteral("CREATE TABLE stray_notes (note TEXT)")));
+
+        QCOMPARE(answerTexts(dispatch(QStringLiteral("remove_db"))),
+                 (QStringList{"Не удалось удалить базу данных", "Таблицы базы данных остались на месте"}));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM client")).toInt(), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM migrations")).toInt(), int(pointMigrations().size()));
+        QTest::qWait(200);
+        QCOMPARE(backoffice.requestsTo(BackofficeStandin::syncOffPath).size(), 0);
+    }
 };
 
 QTEST_MAIN(TestServiceFlows)
