@@ -8,7 +8,7 @@ bash scripts/install-deps.sh
 
 BUILD_DIR=${BUILD_DIR:-build-release}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZT4_BUILD_TESTS=OFF
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target zt4App zt4AcquiringSim zt4PrinterSim
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target zt4App zt4AcquiringSim zt4PrinterSim zt4BackofficeSim
 
 APP="$BUILD_DIR/src/zt4App/zt4App"
 # The demonstration run: fiscal registers are simulated (every legal entity gets one).
@@ -36,6 +36,13 @@ STANDIN_PIDS+=($!)
 export ZT4_YANDEX_PAY_BASE_URL=http://127.0.0.1:8890
 export ZT4_YANDEX_LUNCH_PAY_BASE_URL=http://127.0.0.1:8890
 export ZT4_YANDEX_LUNCH_CANCEL_BASE_URL=http://127.0.0.1:8890/eats/v1/corp-orders
+
+# The back office: registers any terminal (it answers "already registered") and hands out tokens;
+# the terminal reaches it over plain http.
+BACKOFFICE_PORT=${ZT4_BACKOFFICE_PORT:-8095}
+"$BUILD_DIR/standins/backoffice/zt4BackofficeSim" --port "$BACKOFFICE_PORT" &
+STANDIN_PIDS+=($!)
+DEMO_ARGS+=(--host "127.0.0.1:$BACKOFFICE_PORT" --use-http)
 
 # Not exec: the script stays to stop the stand-ins when the terminal exits.
 status=0

@@ -86,11 +86,11 @@ void BackofficeStandin::accept()
     }
 }
 
-bool BackofficeStandin::listen()
+bool BackofficeStandin::listen(quint16 port)
 {
     m_server = std::make_unique<QTcpServer>();
     connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, &BackofficeStandin::accept);
-    return m_server->listen(QHostAddress::LocalHost, 0);
+    return m_server->listen(QHostAddress::LocalHost, port);
 }
 
 bool BackofficeStandin::listenTls(const QSslCertificate &certificate, const QSslKey &key)
@@ -152,6 +152,13 @@ void BackofficeStandin::onReadyRead(QTcpSocket *socket)
     while (parse(buffer, &request)) {
         m_requests << request;
         Q_EMIT requestReceived(request);
+        const auto own = m_pathAnswers.constFind(request.path);
+        if (own != m_pathAnswers.cend()) {
+            if (own->mode == Mode::Answer)
+                respond(socket, *own);
+            request = StandinRequest();
+            continue;
+        }
         switch (m_mode) {
         case Mode::Answer: respond(socket); break;
         case Mode::Hold: m_held << socket; break;
@@ -212,14 +219,60 @@ bool BackofficeStandin::parse(QByteArray &buffer, StandinRequest *request)
     return true;
 }
 
+void BackofficeStandin::answerPath(const QString &path, int status, const QJsonObject &body, bool gzip)
+{
+    m_pathAnswers.insert(path, Reply{Mode::Answer, status, body, gzip});
+}
+
+void BackofficeStandin::answerPathNever(const QString &path)
+{
+    m_pathAnswers.insert(path, Reply{Mode::Never, 0, QJsonObject(), false});
+}
+
+void BackofficeStandin::answerToken(const QString &accessToken, int expiresIn, const QJsonObject &more)
+{
+    QJsonObject body = more;
+    body.insert(QStringLiteral("access_token"), accessToken);
+    body.insert(QStringLiteral("refresh_token"), accessToken + QStringLiteral("-refresh"));
+    body.insert(QStringLiteral("expires_in"), expiresIn);
+    answerPath(tokenPath, 200, body);
+}
+
+void BackofficeStandin::answerRegistration()
+{
+    answerPath(registrationPath, 200, QJsonObject{{QStringLiteral("status"), QStringLiteral("pending")}});
+}
+
+void BackofficeStandin::answerCode(const QString &path, int code, int status)
+{
+    answerPath(path, status,
+               QJsonObject{{QStringLiteral("code"), code},
+                           {QStringLiteral("message"), QStringLiteral("refused with code %1").arg(code)}});
+}
+
+QList<StandinRequest> BackofficeStandin::requestsTo(const QString &path) const
+{
+    QList<StandinRequest> matching;
+    for (const StandinRequest &request : m_requests) {
+        if (request.path == path)
+            matching << request;
+    }
+    return matching;
+}
+
 void BackofficeStandin::respond(QTcpSocket *socket)
 {
-    QByteArray payload = QJsonDocument(m_body).toJson(QJsonDocument::Compact);
-    if (m_gzip)
+    respond(socket, Reply{Mode::Answer, m_status, m_body, m_gzip});
+}
+
+void BackofficeStandin::respond(QTcpSocket *socket, const Reply &reply)
+{
+    QByteArray payload = QJsonDocument(reply.body).toJson(QJsonDocument::Compact);
+    if (reply.gzip)
         payload = gzip(payload);
-    QByteArray response = "HTTP/1.1 " + QByteArray::number(m_status) + ' ' + reasonOf(m_status) + "\r\n";
+    QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonOf(reply.status) + "\r\n";
     response += "Content-Type: application/json\r\n";
-    if (m_gzip)
+    if (reply.gzip)
         response += "Content-Encoding: gzip\r\n";
     response += "Content-Length: " + QByteArray::number(payload.size()) + "\r\n";
     response += "Connection: close\r\n\r\n";

@@ -52,11 +52,16 @@ class BackofficeStandin : public QObject
 public:
     enum class Mode { Answer, Never, Hold };
 
+    // The request paths of the terminal's API.
+    static inline const QString tokenPath = QStringLiteral("/terminal/v1/oauth/token");
+    static inline const QString registrationPath = QStringLiteral("/terminal/v1/registration");
+    static inline const QString syncOffPath = QStringLiteral("/terminal/v1/sync-off");
+
     explicit BackofficeStandin(QObject *parent = nullptr);
     ~BackofficeStandin() override;
 
-    // Listens on a free port of 127.0.0.1.
-    bool listen();
+    // Listens on a free port of 127.0.0.1, or on the given one.
+    bool listen(quint16 port = 0);
     // The same over TLS with the given certificate.
     bool listenTls(const QSslCertificate &certificate, const QSslKey &key);
     quint16 port() const;
@@ -73,7 +78,22 @@ public:
     void holdAnswers();
     void releaseHeld();
 
+    // Requests to one path get their own answer, whatever answer() says for
+    // the others; the path is the whole one ("/terminal/v1/oauth/token").
+    void answerPath(const QString &path, int status, const QJsonObject &body = QJsonObject(), bool gzip = false);
+    // Requests to the path are received but never answered.
+    void answerPathNever(const QString &path);
+    // A token pair that lives expiresIn seconds.
+    void answerToken(const QString &accessToken = QStringLiteral("standin-access"), int expiresIn = 3600,
+                     const QJsonObject &more = QJsonObject());
+    // The registration request is taken.
+    void answerRegistration();
+    // A refusal with the back office's error code ({"code", "message"}) and an HTTP error status.
+    void answerCode(const QString &path, int code, int status = 400);
+    void clearPathAnswers() { m_pathAnswers.clear(); }
+
     QList<StandinRequest> requests() const { return m_requests; }
+    QList<StandinRequest> requestsTo(const QString &path) const;
     int requestCount() const { return int(m_requests.size()); }
     void clearRequests() { m_requests.clear(); }
 
@@ -88,7 +108,16 @@ Q_SIGNALS:
 private:
     void onReadyRead(QTcpSocket *socket);
     bool parse(QByteArray &buffer, StandinRequest *request);
+    struct Reply
+    {
+        Mode mode = Mode::Answer;
+        int status = 200;
+        QJsonObject body;
+        bool gzip = true;
+    };
+
     void respond(QTcpSocket *socket);
+    static void respond(QTcpSocket *socket, const Reply &reply);
 
     void accept();
 
@@ -100,4 +129,5 @@ private:
     int m_status = 200;
     QJsonObject m_body;
     bool m_gzip = true;
+    QHash<QString, Reply> m_pathAnswers;
 };

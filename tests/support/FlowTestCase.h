@@ -73,6 +73,16 @@ protected:
         return answers.property(quint32(before)).toVariant().toList();
     }
 
+    // A result list as texts, false and true spelt out, to compare with a table's row.
+    static QStringList answerTexts(const QVariantList &values)
+    {
+        QStringList list;
+        for (const QVariant &value : values)
+            list << (value.typeId() == QMetaType::Bool ? QString::fromLatin1(value.toBool() ? "true" : "false")
+                                                       : value.toString());
+        return list;
+    }
+
     // Writes one row; the columns and values come from the map.
     bool insert(const QString &table, const QVariantMap &row) const
     {

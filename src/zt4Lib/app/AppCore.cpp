@@ -26,6 +26,7 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
     m_services.envService = &m_envService;
     m_services.rotationDBService = &m_rotationDBService;
     m_services.logService = &m_logService;
+    m_services.apiService = &m_apiService;
     m_services.mathCoreService = &m_mathCoreService;
     m_services.kktService = &m_kktService;
     m_services.printService = &m_printService;
@@ -56,6 +57,7 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
         &m_envService,
         &m_rotationDBService,
         &m_logService,
+        &m_apiService,
         &m_mathCoreService,
         &m_kktService,
         &m_printService,
@@ -72,6 +74,9 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
     };
     for (IService *service : relayed)
         relay(service);
+
+    // A login, online or offline, starts the back-office exchange.
+    connect(&m_apiService, &ZTApiService::logged, this, &AppCore::sync);
 
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &AppCore::prepareQuit);
@@ -93,6 +98,7 @@ QList<IService *> AppCore::secondWave() const
 {
     // ENVService, then ZTApiService, then retention, ..., crash dumps.
     QList<IService *> wave{const_cast<ENVService *>(&m_envService),
+                           const_cast<ZTApiService *>(&m_apiService),
                            const_cast<RotationDBService *>(&m_rotationDBService),
                            const_cast<Kkt::Service *>(&m_kktService),
                            const_cast<AcquiringService *>(&m_acquiringService),

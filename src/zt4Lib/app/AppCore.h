@@ -7,6 +7,7 @@
 #include "env/AppEnv.h"
 #include "services/acquiring/AcquiringService.h"
 #include "services/api/ZTAPI.h"
+#include "services/api/ZTApiService.h"
 #include "services/businessaccess/BusinessAccessService.h"
 #include "services/codecheck/CodeCheckService.h"
 #include "services/crashdump/CrashDumpService.h"
@@ -91,6 +92,7 @@ private:
     ENVService m_envService{&m_env, this};
     RotationDBService m_rotationDBService{&m_env, this};
     LogService m_logService{&m_api, &m_env, this};
+    ZTApiService m_apiService{&m_env, &m_api, this};
     MathCoreService m_mathCoreService{&m_env, this};
     Kkt::Service m_kktService{&m_env, this};
     Printing::PrintService m_printService{&m_env, &m_kktService, this};

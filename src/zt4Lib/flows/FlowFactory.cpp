@@ -1,10 +1,13 @@
 #include "FlowFactory.h"
 
+#include "AuthDomainFlow.h"
+#include "AuthPinCodeFlow.h"
 #include "ChangeDeliveryOrderStatusFlow.h"
 #include "ChangeFavoriteMenuFlow.h"
 #include "ChangeParametersOrderFlow.h"
 #include "ChangeStoplistMenuFlow.h"
 #include "ClearOrderFlow.h"
+#include "CreateClientFlow.h"
 #include "CreateOrderFlow.h"
 #include "CreateReceiptItemFlow.h"
 #include "DiscountReceiptFlow.h"
@@ -13,13 +16,18 @@
 #include "FreeDiscountReceiptFlow.h"
 #include "FreePriceItemFlow.h"
 #include "IFlow.h"
+#include "LogoutUserFlow.h"
+#include "PrintXReportFlow.h"
 #include "ReadyDiscountItemFlow.h"
 #include "ReceiptItemBulkQtyFlow.h"
 #include "ReceiptItemCommentFlow.h"
 #include "ReceiptItemInWorkFlow.h"
 #include "ReceiptItemRecipeFlow.h"
+#include "RemoveDbFlow.h"
 #include "RemoveOrderFlow.h"
+#include "RepeatKktTaskFlow.h"
 #include "ResetSelectedOrderFlow.h"
+#include "SecretMenuFlow.h"
 #include "SelectOrderFlow.h"
 #include "TryDeletedReceiptItemFlow.h"
 #include "UndoDiscountItemFlow.h"
@@ -67,6 +75,14 @@ std::vector<std::pair<QString, FlowFactory::Creator>> &FlowFactory::table()
         {QStringLiteral("change_free_price_item"), make<FreePriceItemFlow>()},
         {QStringLiteral("undo_discount_receipt"), make<UndoDiscountReceiptFlow>()},
         {QStringLiteral("undo_discount_item"), make<UndoDiscountItemFlow>()},
+        {QStringLiteral("auth_domain"), make<AuthDomainFlow>()},
+        {QStringLiteral("auth_pin_code"), make<AuthPinCodeFlow>()},
+        {QStringLiteral("logout_user"), make<LogoutUserFlow>()},
+        {QStringLiteral("print_x_report"), make<PrintXReportFlow>()},
+        {QStringLiteral("create_client"), make<CreateClientFlow>()},
+        {QStringLiteral("repeat_kkt_task"), make<RepeatKktTaskFlow>()},
+        {QStringLiteral("secret_menu"), make<SecretMenuFlow>()},
+        {QStringLiteral("remove_db"), make<RemoveDbFlow>()},
     };
     return flows;
 }

@@ -243,6 +243,25 @@ private Q_SLOTS:
         QCOMPARE(errors.size(), 1);
     }
 
+    // The back-office login service joins the core: in the services record,
+    // run after the first exchange right after the environment, its dialogs
+    // relayed; it starts logged out.
+    void loginService()
+    {
+        QList<IService *> ran;
+        AppCore core([&](IService *service) { ran << service; });
+        ZTApiService *login = core.services().apiService;
+        QVERIFY(login);
+        QVERIFY(!login->isLogged());
+        QVERIFY(!ran.contains(login));
+        const QList<IService *> wave = core.secondWave();
+        QCOMPARE(wave.indexOf(login), wave.indexOf(core.services().envService) + 1);
+        QSignalSpy errors(&core, &AppCore::error);
+        Q_EMIT login->error(QStringLiteral("Не удалось подключиться к серверу"),
+                            QStringLiteral("Работа в режиме онлайн невозможна"));
+        QCOMPARE(errors.size(), 1);
+    }
+
     // The print service follows the acquiring service in the second wave; its
     // dialogs and notices are relayed.
     void printService()

@@ -59,8 +59,8 @@ private Q_SLOTS:
 
         ran.clear();
         QVERIFY(QMetaObject::invokeMethod(&core, "run"));
-        // Registers, card terminals, printers, then scanners load in turn.
-        QCOMPARE(ran, (QList<IService *>{s.envService, s.rotationDBService, s.kktService, s.acquiringService,
+        // The login service, registers, card terminals, printers, then scanners load in turn.
+        QCOMPARE(ran, (QList<IService *>{s.envService, s.apiService, s.rotationDBService, s.kktService, s.acquiringService,
                                          s.printService, s.scanService, s.crashDumpService}));
         QVERIFY(TestSupport::settlePoolWork());
     }

@@ -4,11 +4,13 @@
 #include "core/Logger.h"
 #include "core/exceptions/NetworkException.h"
 #include "core/exceptions/TextException.h"
+#include "services/api/ZTAPIException.h"
 #include "db/ThreadStorage.h"
 #include "env/AppEnv.h"
 #include "env/configs/BuiltInSettings.h"
 #include "services/logs/SecretScrubber.h"
 
+#include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -18,8 +20,12 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSysInfo>
+#include <QThread>
 #include <QTimer>
 #include <QtConcurrent>
+
+#include <optional>
 
 #if QT_CONFIG(ssl)
 #include <QSslError>
@@ -32,6 +38,9 @@ struct ZTAPI::Shared
     QString host;
     QString domain;
     QString accessToken;
+    QString refreshToken;
+    // Last second the access token is used; none before the first token answer.
+    std::optional<qint64> expiresAt;
     QString versionName = QStringLiteral("0.0.1");
     QString versionCode = QStringLiteral("1");
     QString app = QStringLiteral("terminal");
@@ -47,6 +56,9 @@ struct ZTAPI::Shared
     // when a late reply fails.
     QMutex ownerMutex;
     ZTAPI *owner = nullptr;
+
+    void takeToken(const QJsonObject &answer);
+    bool tokenExpired() const;
 
     void reportError()
     {
@@ -174,7 +186,7 @@ QJsonObject perform(const Outgoing &out)
     const QJsonObject answer = QJsonDocument::fromJson(bytes).object();
     if (error != QNetworkReply::NoError) {
         logDebug(QStringLiteral("POST %1: %2").arg(out.path, errorText), __LINE__);
-        throw NetworkException(error, status ? status : 1, answer);
+        throw ZTAPIException(error, answer, status ? status : 1);
     }
     return answer;
 }
@@ -410,4 +422,166 @@ APIFuture ZTAPI::requestUpload(const QString &type, const QString &filePath)
             throw;
         }
     });
+}
+
+namespace {
+
+enum HeaderSet : unsigned {
+    Fingerprint = 1, // the machine: OS, model and architecture
+    Screen = 2,      // the window and the pool, for the token and registration only
+    Bearer = 4,
+};
+
+// The caller holds the client's lock.
+Outgoing prepareJsonCall(const ZTAPI::Shared &s, const QString &address, const QString &path, unsigned headers,
+                         int timeoutMs)
+{
+    Outgoing out = prepare(s.scheme, address, path, Body::Json, false);
+    if (headers & Bearer)
+        out.request.setRawHeader("Authorization", (QStringLiteral("Bearer ") + s.accessToken).toLocal8Bit());
+    out.request.setRawHeader("X-Version-Name", s.versionName.toLocal8Bit());
+    out.request.setRawHeader("X-Version-Code", s.versionCode.toLocal8Bit());
+    if (headers & Fingerprint) {
+        out.request.setRawHeader("X-Os-Version", QSysInfo::kernelVersion().toLocal8Bit());
+        out.request.setRawHeader("X-Os-Model", QSysInfo::productType().toLocal8Bit());
+        out.request.setRawHeader("X-Architecture", QSysInfo::currentCpuArchitecture().toLocal8Bit());
+    }
+    out.request.setRawHeader("X-App", s.app.toLocal8Bit());
+    if (headers & Screen) {
+        out.request.setRawHeader("X-Screen-Width", QString::number(s.windowWidth, 'g', 6).toLocal8Bit());
+        out.request.setRawHeader("X-Screen-Height", QString::number(s.windowHeight, 'g', 6).toLocal8Bit());
+        out.request.setRawHeader("X-Screen-Dpi", QString::number(s.screenDpi, 'g', 6).toLocal8Bit());
+        out.request.setRawHeader("X-Screen-Orientation", QByteArray::number(s.screenOrientation));
+        out.request.setRawHeader("X-Thread-Pool", QByteArray::number(QThread::idealThreadCount()));
+    }
+    if (s.supportMode)
+        out.request.setRawHeader("X-Support-Mode", "1");
+    out.ignoreSsl = s.ignoreSslError;
+    out.timeoutMs = qMin(timeoutMs, s.timeoutMs);
+    return out;
+}
+
+QByteArray compact(const QJsonObject &body)
+{
+    return QJsonDocument(body).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject sendOnPool(const Outgoing &out)
+{
+    return perform(out);
+}
+
+} // namespace
+
+void ZTAPI::Shared::takeToken(const QJsonObject &answer)
+{
+    const QJsonValue expiresIn = answer.value(QStringLiteral("expires_in"));
+    const qint64 seconds = expiresIn.isDouble() && double(qint64(expiresIn.toDouble())) == expiresIn.toDouble()
+                               ? qint64(expiresIn.toDouble())
+                               : 0;
+    QMutexLocker lock(&mutex);
+    accessToken = answer.value(QStringLiteral("access_token")).toString();
+    refreshToken = answer.value(QStringLiteral("refresh_token")).toString();
+    // Refreshed a minute before the back office's own expiry.
+    expiresAt = QDateTime::currentSecsSinceEpoch() + seconds - 60;
+}
+
+bool ZTAPI::Shared::tokenExpired() const
+{
+    QMutexLocker lock(&mutex);
+    // A token set by hand (no answer taken in yet) is used as it is.
+    return expiresAt.has_value() && QDateTime::currentSecsSinceEpoch() > *expiresAt;
+}
+
+APIFuture ZTAPI::requestRegistration(const QString &domain, const QString &fingerprint)
+{
+    ZT_SCOPE("requestRegistration");
+    setDomain(domain);
+    Outgoing out;
+    {
+        QMutexLocker lock(&d->mutex);
+        if (d->address().isEmpty())
+            return failed(ZTAPIException(QNetworkReply::HostNotFoundError, QJsonObject()));
+        out = prepareJsonCall(*d, d->address(), QStringLiteral("/registration"), Fingerprint | Screen,
+                              defaultTimeoutMs);
+    }
+    out.body = compact(QJsonObject{{QStringLiteral("uuid"), fingerprint}});
+    return QtConcurrent::run(sendOnPool, out);
+}
+
+APIFuture ZTAPI::requestToken(const QString &domain, const QString &fingerprint)
+{
+    ZT_SCOPE("requestToken");
+    setDomain(domain);
+    Outgoing out;
+    {
+        QMutexLocker lock(&d->mutex);
+        if (d->address().isEmpty())
+            return failed(ZTAPIException(QNetworkReply::HostNotFoundError, QJsonObject()));
+        out = prepareJsonCall(*d, d->address(), QStringLiteral("/oauth/token"), Fingerprint | Screen, tokenTimeoutMs);
+    }
+    out.body = compact(QJsonObject{{QStringLiteral("grant_type"), QStringLiteral("uuid")},
+                                   {QStringLiteral("uuid"), fingerprint}});
+    std::shared_ptr<Shared> shared = d;
+    return QtConcurrent::run([out, shared]() -> QJsonObject {
+        const QJsonObject answer = perform(out);
+        shared->takeToken(answer);
+        return answer;
+    });
+}
+
+namespace {
+
+// Runs on the pool thread of an authorised call: the refresh, when due, goes
+// out first on the same thread; its failure fails the call as it is.
+void refreshIfExpired(const std::shared_ptr<ZTAPI::Shared> &shared)
+{
+    if (!shared->tokenExpired())
+        return;
+    ZT_SCOPE("requestRefresh");
+    Outgoing out;
+    {
+        QMutexLocker lock(&shared->mutex);
+        if (shared->address().isEmpty())
+            throw ZTAPIException(QNetworkReply::HostNotFoundError, QJsonObject());
+        out = prepareJsonCall(*shared, shared->address(), QStringLiteral("/oauth/token"), Fingerprint,
+                              ZTAPI::defaultTimeoutMs);
+        out.body = compact(QJsonObject{{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
+                                       {QStringLiteral("refresh_token"), shared->refreshToken}});
+    }
+    shared->takeToken(perform(out));
+}
+
+} // namespace
+
+APIFuture ZTAPI::requestSyncOff()
+{
+    std::shared_ptr<Shared> shared = d;
+    return QtConcurrent::run([shared]() -> QJsonObject {
+        // One refresh at most: a refreshed token is used even if it is already due again.
+        refreshIfExpired(shared);
+        ZT_SCOPE("requestSyncOff");
+        Outgoing out;
+        {
+            QMutexLocker lock(&shared->mutex);
+            if (shared->address().isEmpty()) {
+                lock.unlock();
+                shared->reportError();
+                throw ZTAPIException(QNetworkReply::HostNotFoundError, QJsonObject());
+            }
+            out = prepareJsonCall(*shared, shared->address(), QStringLiteral("/sync-off"), Bearer, defaultTimeoutMs);
+        }
+        try {
+            return perform(out);
+        } catch (const NetworkException &) {
+            shared->reportError();
+            throw;
+        }
+    });
+}
+
+QString ZTAPI::accessToken() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->accessToken;
 }

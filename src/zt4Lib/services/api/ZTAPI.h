@@ -26,6 +26,10 @@ public:
     static inline const QString defaultBaseDomainValue = QStringLiteral("zentor.ru");
     static inline const QString apiBase = QStringLiteral("/terminal/v1");
     static constexpr int defaultTimeoutMs = 30000;
+    static constexpr int tokenTimeoutMs = 10000;
+
+    // The state one client shares with its requests in flight.
+    struct Shared;
 
     explicit ZTAPI(QObject *parent = nullptr);
     ~ZTAPI() override;
@@ -59,18 +63,25 @@ public:
     bool ignoresSslErrors() const;
     // Width, height, DPI and orientation as last reported by the main window.
     QList<double> windowSize() const;
+    QString accessToken() const;
 
 Q_SIGNALS:
-    // Once for every failed log upload or file upload (network failures only).
+    // Once for every failed log upload, sync-off or file upload (network failures only).
     void errorRequest();
 
 public Q_SLOTS:
+    // Both make the account the address of this and every later request.
+    // Posts {"uuid": fingerprint} to "/registration"; the answer comes back as it is.
+    APIFuture requestRegistration(const QString &domain, const QString &fingerprint);
+    // Posts the uuid grant to "/oauth/token" and keeps the token pair of the answer.
+    APIFuture requestToken(const QString &domain, const QString &fingerprint);
+    // Tells the back office this terminal stops synchronising; refreshes an expired token first.
+    APIFuture requestSyncOff();
     // Posts the records as compact JSON to "/logs"; the answer may come gzipped.
     APIFuture requestSendLogs(const QJsonArray &logs);
     // Posts the file as multipart form data, one part named "file", to "/uploads/<type>".
     APIFuture requestUpload(const QString &type, const QString &filePath);
 
 private:
-    struct Shared;
     std::shared_ptr<Shared> d;
 };

@@ -4,6 +4,7 @@
 #include "services/api/ZTAPI.h"
 
 #include "BackofficeStandin.h"
+#include "support/ClosedPort.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -202,7 +203,7 @@ private Q_SLOTS:
         else if (mode == QLatin1String("never"))
             server->answerNever();
         const QString host =
-            mode == QLatin1String("refused") ? QStringLiteral("127.0.0.1:%1").arg(closedPort()) : server->hostAndPort();
+            mode == QLatin1String("refused") ? QStringLiteral("127.0.0.1:%1").arg(TestSupport::closedPort()) : server->hostAndPort();
         api->setHost(QStringLiteral("admin:%1@%2").arg(kHostPassword, host));
         api->setRequestTimeout(300);
         QSignalSpy errors(api.get(), &ZTAPI::errorRequest);
@@ -401,16 +402,6 @@ private Q_SLOTS:
     {
         api->setWindowSize(1366.5, 768, 96, 2);
         QCOMPARE(api->windowSize(), (QList<double>{1366.5, 768, 96, 2}));
-    }
-
-private:
-    static quint16 closedPort()
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        const quint16 port = probe.serverPort();
-        probe.close();
-        return port;
     }
 };
 

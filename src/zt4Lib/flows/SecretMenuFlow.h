@@ -1,0 +1,18 @@
+#pragma once
+
+#include "IFlow.h"
+
+class ZTApiService;
+
+// Applies the service menu's run-time settings: the back-office client's
+// scheme and TLS switch, the uploaded log level and three interface flags.
+// Only the keys given change anything; nothing is stored.
+class SecretMenuFlow : public IFlow
+{
+public:
+    SecretMenuFlow(AppEnv *env, const AppServices &services, const QJsonObject &args);
+    QFuture<FlowResult> run() override;
+
+private:
+    ZTApiService *apiService;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/Futures.h"
+#include "core/IService.h"
+
+#include <QString>
+#include <QTimer>
+
+class AppEnv;
+class ZTAPI;
+
+// The terminal's login state with the back office. It asks for the token and
+// the registration of the terminal's account, logs in offline when the back
+// office cannot be reached (and checks it again every check_online_timeout),
+// switches the terminal offline after max_api_error failed requests, and
+// enters support mode for a login text "<account>/<terminal uuid>". It lives
+// on the GUI thread and writes the environment only there.
+class ZTApiService : public IService
+{
+    Q_OBJECT
+public:
+    ZTApiService(AppEnv *env, ZTAPI *api, QObject *parent = nullptr);
+    ~ZTApiService() override;
+
+    // Completes on the GUI thread: the answer, or an empty object when the
+    // terminal logged in offline. Fails only outside the exception family.
+    APIFuture requestToken(const QString &domain);
+    // Completes on the pool thread of the request; a refusal of the back
+    // office fails it with its ZTAPIException.
+    APIFuture requestRegistration(const QString &domain);
+    APIFuture requestSyncOff();
+
+    bool isLogged() const { return m_logged; }
+    void useHttps(bool on);
+    void ignoreSslErrors(bool on);
+
+    const QTimer &checkOnlineTimer() const { return m_checkOnline; }
+    int apiErrorCount() const { return m_apiErrors; }
+
+Q_SIGNALS:
+    void logged();
+
+public Q_SLOTS:
+    void run() override;
+    void stop() override;
+
+private Q_SLOTS:
+    void checkOnline();
+    void increaseApiError();
+
+private:
+    // The account of a login text; "<account>/<uuid>" also enters support mode.
+    QString readLoginText(const QString &text);
+    void setOnline(bool online);
+    void startCheckOnline();
+
+    AppEnv *m_env;
+    ZTAPI *m_api;
+    bool m_logged = false;
+    QTimer m_checkOnline;
+    int m_apiErrors = 0;
+};

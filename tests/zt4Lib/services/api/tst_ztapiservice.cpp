@@ -1,0 +1,360 @@
+#include "core/exceptions/AppException.h"
+#include "env/AppEnv.h"
+#include "env/configs/BuiltInSettings.h"
+#include "services/api/ZTAPI.h"
+#include "services/api/ZTAPIException.h"
+#include "services/api/ZTApiService.h"
+
+#include "BackofficeStandin.h"
+#include "support/ClosedPort.h"
+#include "support/TestSupport.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <optional>
+
+namespace {
+
+template <typename E>
+std::optional<E> failureOf(QFuture<QJsonObject> future)
+{
+    try {
+        future.waitForFinished();
+    } catch (const E &e) {
+        return e;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+const QString kTerminal = QStringLiteral("7d1e0c52-0000-4000-8000-00000000a001");
+
+} // namespace
+
+// The back-office errors, the token, registration and sync-off requests of the
+// client, and the login service's online, offline and support-mode rules,
+// against the back-office stand-in on 127.0.0.1.
+class TestZTApiService : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir dir;
+    std::unique_ptr<BackofficeStandin> server;
+    std::unique_ptr<AppEnv> env;
+    std::unique_ptr<ZTAPI> api;
+    std::unique_ptr<ZTApiService> service;
+
+    void pointAt(const QString &host)
+    {
+        env->host.set(host);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestSupport::enterTestMode();
+        QVERIFY(dir.isValid());
+        BuiltInSettings::setFileName(dir.filePath(QStringLiteral("none.ini")));
+    }
+
+    void init()
+    {
+        server = std::make_unique<BackofficeStandin>();
+        QVERIFY(server->listen());
+        server->answer(200, QJsonObject(), false);
+        env = std::make_unique<AppEnv>();
+        env->terminalUuid.set(kTerminal);
+        env->useHttps.set(false);
+        api = std::make_unique<ZTAPI>();
+        api->bindEnvironment(env.get());
+        pointAt(server->hostAndPort());
+        service = std::make_unique<ZTApiService>(env.get(), api.get());
+    }
+
+    void cleanup()
+    {
+        TestSupport::settlePoolWork();
+        service.reset();
+        api.reset();
+        env.reset();
+        server.reset();
+    }
+
+    void exceptionTexts_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("description");
+        const int refused = QNetworkReply::ConnectionRefusedError;
+        const int auth = QNetworkReply::AuthenticationRequiredError;
+        const int invalid = QNetworkReply::ProtocolInvalidOperationError;
+        QTest::newRow("registered, with a message")
+            << invalid << QJsonObject{{"code", 1003}, {"message", "уже есть"}} << 1003
+            << "Терминал с таким uuid уже зарегистрирован в системе" << "уже есть";
+        QTest::newRow("1001") << invalid << QJsonObject{{"code", 1001}} << 1001 << "Требуется uuid" << "";
+        QTest::newRow("1002") << invalid << QJsonObject{{"code", 1002}} << 1002
+                              << "Запрос на регистрацию уже отправлен" << "";
+        QTest::newRow("outdated, no message") << invalid << QJsonObject{{"code", 1007}} << 1007
+                                              << "Версия программы устарела, обновите программу" << "";
+        QTest::newRow("401 with an unknown code")
+            << auth << QJsonObject{{"code", 42}, {"message", "token expired"}} << 42
+            << NetworkException(QNetworkReply::AuthenticationRequiredError, 1, {}).message() << "token expired";
+        QTest::newRow("refused, no body") << refused << QJsonObject() << 0
+                                          << NetworkException(QNetworkReply::ConnectionRefusedError, 1, {}).message()
+                                          << "";
+        QTest::newRow("null code") << invalid << QJsonObject{{"code", QJsonValue::Null}} << 500
+                                   << NetworkException(QNetworkReply::ProtocolInvalidOperationError, 1, {}).message()
+                                   << "";
+        QTest::newRow("code as text") << invalid << QJsonObject{{"code", "1003"}, {"message", 7}} << 0
+                                      << NetworkException(QNetworkReply::ProtocolInvalidOperationError, 1, {}).message()
+                                      << "";
+    }
+    void exceptionTexts()
+    {
+        QFETCH(int, error);
+        QFETCH(QJsonObject, answer);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        QFETCH(QString, description);
+        const ZTAPIException exception(QNetworkReply::NetworkError(error), answer);
+        QCOMPARE(exception.code(), code);
+        QCOMPARE(exception.message(), message);
+        QCOMPARE(exception.description(), description);
+        // A copy thrown across a future keeps its type and texts.
+        try {
+            exception.raise();
+        } catch (const AppException &e) {
+            QCOMPARE(e.message(), message);
+            QCOMPARE(e.description(), description);
+            const auto *typed = dynamic_cast<const ZTAPIException *>(&e);
+            QVERIFY(typed);
+            QCOMPARE(typed->code(), code);
+        }
+    }
+
+    // The token request goes out with the terminal's fingerprint and the
+    // machine's headers; the pair it brings back is the bearer of sync-off.
+    void tokenThenSyncOff()
+    {
+        api->setWindowSize(1366.5, 768, 96, 2);
+        server->answerToken(QStringLiteral("tok-a1"), 3600, QJsonObject{{"is_outdated", false}});
+        QSignalSpy logged(service.get(), &ZTApiService::logged);
+        QSignalSpy errors(service.get(), &IService::error);
+        env->isOnline.set(false);
+
+        const APIFuture token = service->requestToken(QStringLiteral("acme"));
+        QVERIFY(TestSupport::waitFor(token));
+        QCOMPARE(token.result().value("access_token").toString(), QStringLiteral("tok-a1"));
+        QVERIFY(service->isLogged());
+        QVERIFY(env->isOnline.value());
+        QCOMPARE(logged.count(), 1);
+        QCOMPARE(errors.count(), 0);
+        QVERIFY(!env->isSupportMode.value());
+
+        const StandinRequest request = server->requestsTo(BackofficeStandin::tokenPath).value(0);
+        QCOMPARE(QJsonDocument::fromJson(request.body).object(),
+                 (QJsonObject{{"grant_type", "uuid"}, {"uuid", kTerminal}}));
+        QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(request.header("X-Screen-Width"), QByteArray("1366.5"));
+        QCOMPARE(request.header("X-Screen-Orientation"), QByteArray("2"));
+        QVERIFY(request.hasHeader("X-Os-Version"));
+        QVERIFY(request.hasHeader("X-Thread-Pool"));
+        QVERIFY(!request.hasHeader("Authorization"));
+        QVERIFY(!request.hasHeader("X-Support-Mode"));
+
+        const APIFuture off = service->requestSyncOff();
+        QVERIFY(TestSupport::waitFor(off));
+        QVERIFY(!off.isCanceled());
+        const QList<StandinRequest> offs = server->requestsTo(BackofficeStandin::syncOffPath);
+        QCOMPARE(offs.size(), 1);
+        QCOMPARE(offs.first().header("Authorization"), QByteArray("Bearer tok-a1"));
+        QVERIFY(offs.first().body.isEmpty());
+        QVERIFY(!offs.first().hasHeader("X-Screen-Width"));
+        // One token request: the pair is still fresh.
+        QCOMPARE(server->requestsTo(BackofficeStandin::tokenPath).size(), 1);
+    }
+
+    // A pair that is already due (expires_in under the minute kept in hand)
+    // is refreshed before sync-off goes out, once.
+    void syncOffRefreshesAnExpiredToken()
+    {
+        server->answerToken(QStringLiteral("tok-old"), 30);
+        QVERIFY(TestSupport::waitFor(service->requestToken(QStringLiteral("acme"))));
+        server->answerToken(QStringLiteral("tok-new"), 3600);
+
+        const APIFuture off = service->requestSyncOff();
+        QVERIFY(TestSupport::waitFor(off));
+        const QList<StandinRequest> tokens = server->requestsTo(BackofficeStandin::tokenPath);
+        QCOMPARE(tokens.size(), 2);
+        QCOMPARE(QJsonDocument::fromJson(tokens.at(1).body).object(),
+                 (QJsonObject{{"grant_type", "refresh_token"}, {"refresh_token", "tok-old-refresh"}}));
+        const QList<StandinRequest> offs = server->requestsTo(BackofficeStandin::syncOffPath);
+        QCOMPARE(offs.size(), 1);
+        QCOMPARE(offs.first().header("Authorization"), QByteArray("Bearer tok-new"));
+    }
+
+    void syncOffFailureIsCounted()
+    {
+        server->answerCode(BackofficeStandin::syncOffPath, 77, 500);
+        QSignalSpy counted(api.get(), &ZTAPI::errorRequest);
+        const APIFuture off = service->requestSyncOff();
+        QVERIFY(TestSupport::waitFor(off));
+        QVERIFY(failureOf<ZTAPIException>(off).has_value());
+        QTRY_COMPARE(counted.count(), 1);
+        QTRY_COMPARE(service->apiErrorCount(), 1);
+    }
+
+    void outdatedVersionWarnsAndLogsIn()
+    {
+        server->answerToken(QStringLiteral("tok-b"), 3600, QJsonObject{{"is_outdated", true}});
+        QSignalSpy errors(service.get(), &IService::error);
+        const APIFuture token = service->requestToken(QStringLiteral("acme"));
+        QVERIFY(TestSupport::waitFor(token));
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.first().at(0).toString(), QStringLiteral("У вас устаревшая версия программы"));
+        QVERIFY(service->isLogged());
+        QVERIFY(env->isOnline.value());
+    }
+
+    // Any failed token request logs in offline: an empty answer, the notice,
+    // the online check started; the check's success brings the terminal back.
+    void failedTokenLogsInOffline_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("refused connection") << "refused";
+        QTest::newRow("back-office refusal") << "refusal";
+    }
+    void failedTokenLogsInOffline()
+    {
+        QFETCH(QString, how);
+        if (how == QLatin1String("refused"))
+            pointAt(QStringLiteral("127.0.0.1:%1").arg(TestSupport::closedPort()));
+        else
+            server->answerCode(BackofficeStandin::tokenPath, 1007, 403);
+        TermianlConfig config;
+        config.check_online_timeout = 200;
+        env->terminalConfig.set(config);
+        env->domain.set(QStringLiteral("acme"));
+        QSignalSpy logged(service.get(), &ZTApiService::logged);
+        QSignalSpy errors(service.get(), &IService::error);
+
+        const APIFuture token = service->requestToken(QStringLiteral("acme"));
+        QVERIFY(TestSupport::waitFor(token));
+        QCOMPARE(token.result(), QJsonObject());
+        QVERIFY(service->isLogged());
+        QVERIFY(!env->isOnline.value());
+        QCOMPARE(logged.count(), 1);
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.first().at(0).toString(), QStringLiteral("Не удалось подключиться к серверу"));
+        QCOMPARE(errors.first().at(1).toString(), QStringLiteral("Работа в режиме онлайн невозможна"));
+        QVERIFY(service->checkOnlineTimer().isActive());
+        QCOMPARE(service->checkOnlineTimer().interval(), 200);
+
+        // The back office answers again: the next tick finds it.
+        pointAt(server->hostAndPort());
+        server->answerToken(QStringLiteral("tok-c"), 3600);
+        QTRY_VERIFY(env->isOnline.value());
+        QVERIFY(!service->checkOnlineTimer().isActive());
+        QCOMPARE(logged.count(), 1);
+
+        service->stop();
+        QVERIFY(!service->isLogged());
+    }
+
+    // "<account>/<terminal>" acts as that terminal: the header, the uuid and a
+    // read-only change queue; a locked uuid stays.
+    void supportMode_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QString>("uuid");
+        QTest::newRow("account and terminal") << "acme/other-term" << false << "other-term";
+        QTest::newRow("three parts") << "acme/other-term/x" << false << "other-term";
+        QTest::newRow("locked uuid stays") << "acme/other-term" << true << kTerminal;
+        QTest::newRow("empty terminal part") << "acme/" << false << "";
+    }
+    void supportMode()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, locked);
+        QFETCH(QString, uuid);
+        if (locked)
+            env->terminalUuid.lock();
+        server->answerToken();
+        const APIFuture token = service->requestToken(text);
+        QVERIFY(TestSupport::waitFor(token));
+        QVERIFY(env->isSupportMode.value());
+        QCOMPARE(env->terminalUuid.value(), uuid);
+        QVERIFY(env->syncModel.isReadOnly());
+        const StandinRequest request = server->requestsTo(BackofficeStandin::tokenPath).value(0);
+        QCOMPARE(request.header("X-Support-Mode"), QByteArray("1"));
+        QCOMPARE(QJsonDocument::fromJson(request.body).object().value("uuid").toString(), uuid);
+    }
+
+    // The registration's answer and refusals come back as they are, on the pool.
+    void registration_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("taken") << 0;
+        QTest::newRow("already sent") << 1002;
+        QTest::newRow("registered") << 1003;
+    }
+    void registration()
+    {
+        QFETCH(int, code);
+        if (code)
+            server->answerCode(BackofficeStandin::registrationPath, code);
+        else
+            server->answerRegistration();
+        QSignalSpy logged(service.get(), &ZTApiService::logged);
+        const APIFuture future = service->requestRegistration(QStringLiteral("acme"));
+        QVERIFY(TestSupport::waitFor(future));
+        const StandinRequest request = server->requestsTo(BackofficeStandin::registrationPath).value(0);
+        QCOMPARE(QJsonDocument::fromJson(request.body).object(), (QJsonObject{{"uuid", kTerminal}}));
+        if (code) {
+            const auto failure = failureOf<ZTAPIException>(future);
+            QVERIFY(failure.has_value());
+            QCOMPARE(failure->code(), code);
+        } else {
+            QCOMPARE(future.result().value("status").toString(), QStringLiteral("pending"));
+        }
+        QCOMPARE(logged.count(), 0);
+        QVERIFY(!service->isLogged());
+    }
+
+    // max_api_error counted failures switch the terminal offline; every further one restarts the check.
+    void countedFailuresGoOffline()
+    {
+        TermianlConfig config;
+        config.max_api_error = 3;
+        config.check_online_timeout = 60000;
+        env->terminalConfig.set(config);
+        for (int i = 1; i <= 2; ++i)
+            Q_EMIT api->errorRequest();
+        QVERIFY(env->isOnline.value());
+        QVERIFY(!service->checkOnlineTimer().isActive());
+        Q_EMIT api->errorRequest();
+        QVERIFY(!env->isOnline.value());
+        QVERIFY(service->checkOnlineTimer().isActive());
+        QCOMPARE(service->apiErrorCount(), 3);
+    }
+
+    void switchesReachTheClient()
+    {
+        service->useHttps(true);
+        QVERIFY(api->buildUrl(QStringLiteral("/x")).toString().startsWith(QLatin1String("https://")));
+        QVERIFY(!env->useHttps.value());
+        service->ignoreSslErrors(true);
+        QVERIFY(api->ignoresSslErrors());
+        QVERIFY(!env->ignoreSslError.value());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestZTApiService)
+#include "tst_ztapiservice.moc"
