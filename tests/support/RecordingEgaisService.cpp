@@ -81,9 +81,7 @@ void RecordingEgaisService::failCloseWith(const QString &message, const QString 
 
 VoidFuture RecordingEgaisService::closeOrder(const QString &receiptUuid, const QString &kktName)
 {
-    Call call{QStringLiteral("closeOrder"), 0, QString(), receiptUuid, {}, {}};
-    call.kktName = kktName;
-    add(call);
+    add({QStringLiteral("closeOrder"), 0, QString(), receiptUuid, {}, {kktName}});
     QString failure;
     QString description;
     {

@@ -15,15 +15,14 @@ class RecordingEgaisService : public IDocsInBoxEgaisService
 public:
     struct Call
     {
-        QString operation; // "create", "delete", "deleteOrder", "receipts" or "change"
+        QString operation; // "create", "delete", "deleteOrder", "receipts", "change", "closeOrder" or "returnOrder"
         int nomenclatureId = 0;
         QString itemUuid;
         QString receiptUuid;
         // For "receipts": the receipts' and the items' uuids, in the order given.
         QStringList receipts;
+        // For "closeOrder": the register's name, alone.
         QStringList items;
-        // For "closeOrder": the register's name.
-        QString kktName;
     };
 
     using IDocsInBoxEgaisService::IDocsInBoxEgaisService;
