@@ -3,6 +3,9 @@
 #include "support/FlowTestCase.h"
 
 #include "flows/PaymentCommand/IPaymentCommand.h"
+#include "services/acquiring/AcquiringService.h"
+#include "services/kkt/DemoRegisters.h"
+#include "services/kkt/base/Factory.h"
 #include "records/Order.h"
 
 #include <QJsonArray>
@@ -124,6 +127,32 @@ protected:
                                                    {QStringLiteral("is_active"), active},
                                                    {QStringLiteral("is_steps"), steps},
                                                    {QStringLiteral("created_at"), 1700000000}});
+    }
+
+    // A Sber card terminal on 127.0.0.1 serving card payments of the legal entity.
+    bool addCardTerminal(quint16 port, int paymentTypeId)
+    {
+        auto *acquiring = static_cast<AcquiringService *>(core().services().acquiringService);
+        const QJsonObject terminal{{"type", "sber"}, {"name", "Сбер"}, {"legal_entity_id", kLegalEntity},
+                                   {"payment_type_id", paymentTypeId}, {"interface", "tcp/ip"}, {"ip", "127.0.0.1"},
+                                   {"ip_port", QString::number(port)}};
+        return TestSupport::waitFor(acquiring->factory()->upsert(terminal))
+               && acquiring->getAcquringPaymentTypes().contains(paymentTypeId);
+    }
+
+    // A simulated register for the legal entity, so the terminal has one.
+    bool withRegister()
+    {
+        if (!insert(QStringLiteral("legal_entity"), {{QStringLiteral("id"), kLegalEntity},
+                                                     {QStringLiteral("uuid"), QStringLiteral("le-1")},
+                                                     {QStringLiteral("name"), QStringLiteral("ООО Ромашка")},
+                                                     {QStringLiteral("inn"), QStringLiteral("7700000000")}}))
+            return false;
+        if (!TestSupport::waitFor(env().legalEntityModel.update()))
+            return false;
+        if (!TestSupport::waitFor(Kkt::DemoRegisters::provide(core().kktService()->factory(), &env())))
+            return false;
+        return QTest::qWaitFor([this] { return core().kktService()->kktCount() == 1; });
     }
 
     template <typename Command>

@@ -58,12 +58,7 @@ private Q_SLOTS:
         m_ledger = std::make_unique<AcquiringLedger>();
         m_terminal = std::make_unique<SberTerminalStandin>();
         QVERIFY(m_terminal->listen());
-        auto *acquiring = static_cast<AcquiringService *>(core().services().acquiringService);
-        const QJsonObject terminal{{"type", "sber"}, {"name", "Сбер"}, {"legal_entity_id", kLegalEntity},
-                                   {"payment_type_id", kCard}, {"interface", "tcp/ip"}, {"ip", "127.0.0.1"},
-                                   {"ip_port", QString::number(m_terminal->port())}};
-        QVERIFY(TestSupport::waitFor(acquiring->factory()->upsert(terminal)));
-        QCOMPARE(acquiring->getAcquringPaymentTypes(), QList<int>{kCard});
+        QVERIFY(addCardTerminal(m_terminal->port(), kCard));
     }
 
     void cleanup()
