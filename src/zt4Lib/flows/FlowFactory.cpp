@@ -1,5 +1,6 @@
 #include "FlowFactory.h"
 
+#include "CancelPrecheckFlow.h"
 #include "ChangeDeliveryOrderStatusFlow.h"
 #include "ChangeFavoriteMenuFlow.h"
 #include "ChangeParametersOrderFlow.h"
@@ -13,6 +14,9 @@
 #include "FreeDiscountReceiptFlow.h"
 #include "FreePriceItemFlow.h"
 #include "IFlow.h"
+#include "PrintPrecheckFlow.h"
+#include "PrintedReceiptCancelFlow.h"
+#include "PrintedReceiptPaymentFlow.h"
 #include "ReadyDiscountItemFlow.h"
 #include "ReceiptItemBulkQtyFlow.h"
 #include "ReceiptItemCommentFlow.h"
@@ -67,6 +71,10 @@ std::vector<std::pair<QString, FlowFactory::Creator>> &FlowFactory::table()
         {QStringLiteral("change_free_price_item"), make<FreePriceItemFlow>()},
         {QStringLiteral("undo_discount_receipt"), make<UndoDiscountReceiptFlow>()},
         {QStringLiteral("undo_discount_item"), make<UndoDiscountItemFlow>()},
+        {QStringLiteral("print_precheck"), make<PrintPrecheckFlow>()},
+        {QStringLiteral("cancel_precheck"), make<CancelPrecheckFlow>()},
+        {QStringLiteral("printed_receipt_payment_flow"), make<PrintedReceiptPaymentFlow>()},
+        {QStringLiteral("printed_receipt_cancel_flow"), make<PrintedReceiptCancelFlow>()},
     };
     return flows;
 }
