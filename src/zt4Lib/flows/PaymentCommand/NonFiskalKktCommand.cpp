@@ -137,8 +137,13 @@ void NonFiskalKktCommand::nonFiskalPrint(const QJsonArray &payments, QList<Recei
         receipt.set_updated_at(now);
     }
     {
+        QList<Receipt> queued = receipts;
+        for (Receipt &receipt : queued)
+            receipt.markAllChanged();
         CommandTransaction transaction;
         env->receiptModel.insert(receipts).waitForFinished();
+        if (m_passed)
+            env->syncModel.insertV2(queued).waitForFinished();
         transaction.commit();
     }
     for (const Receipt &receipt : std::as_const(receipts))
