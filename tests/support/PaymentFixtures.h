@@ -138,11 +138,11 @@ protected:
         return scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_fiscal WHERE receipt_uuid = ?"), {receipt}).toInt();
     }
 
-    // Live payments as "receipt type amount", in receipt, then amount order.
+    // Live payments as "receipt type amount", in receipt, amount, then type order.
     QStringList livePayments() const
     {
         return rows(QStringLiteral("SELECT receipt_uuid || ' ' || payment_type_id || ' ' || amount FROM receipt_payment "
-                                   "WHERE deleted_at IS NULL ORDER BY receipt_uuid, amount"));
+                                   "WHERE deleted_at IS NULL ORDER BY receipt_uuid, amount, payment_type_id"));
     }
 
     Mock::KktDevice *m_register = nullptr;

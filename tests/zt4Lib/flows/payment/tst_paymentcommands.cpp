@@ -150,8 +150,8 @@ private Q_SLOTS:
 
         ReceiptPaymentCommand command(&env(), core().services(), payArgs({cash(500), card(500)}));
         QCOMPARE(answerOf(command.up()), QStringList());
-        QCOMPARE(livePayments(), (QStringList{QStringLiteral("%1 2 150").arg(kReceiptA),
-                                              QStringLiteral("%1 1 150").arg(kReceiptA),
+        QCOMPARE(livePayments(), (QStringList{QStringLiteral("%1 1 150").arg(kReceiptA),
+                                              QStringLiteral("%1 2 150").arg(kReceiptA),
                                               QStringLiteral("%1 1 350").arg(kReceiptB),
                                               QStringLiteral("%1 2 350").arg(kReceiptB)}));
         QCOMPARE(scalar(QStringLiteral("SELECT total_amount FROM receipt WHERE uuid = ?"), {kReceiptA}).toInt(), 300);
@@ -267,6 +267,7 @@ private Q_SLOTS:
         env().pointConfig.set(point);
         QVERIFY(selectNewOrder(kOrder));
         QVERIFY(addSale(kOrder, kReceiptA, {300}));
+        QVERIFY(SellFixtures::addPayment(db(), QStringLiteral("p1"), kReceiptA, SellFixtures::Card, 300));
         FiskalKktCommand command(&env(), core().services(), payArgs({card(300)}));
         QCOMPARE(answerOf(command.up()), QStringList());
         QCOMPARE(flagsOf(kReceiptA), QStringLiteral("0 1 1"));
@@ -292,8 +293,9 @@ private Q_SLOTS:
         QVERIFY(preparePoint());
         QVERIFY(selectNewOrder(kOrder));
         QVERIFY(addSale(kOrder, kReceiptA, {300}));
-        QVERIFY(exec(QStringLiteral("INSERT INTO nomenclature (id, uuid, name, sale_specification) "
-                                    "VALUES (50, 'nom-50', 'Водка', 'strong_alcohol')")));
+        QVERIFY(SellFixtures::addPayment(db(), QStringLiteral("p1"), kReceiptA, SellFixtures::Cash, 300));
+        QVERIFY(exec(QStringLiteral("INSERT INTO nomenclature (id, uuid, name, sale_specification, created_at, updated_at) "
+                                    "VALUES (50, 'nom-50', 'Водка', 'strong_alcohol', 1, 1)")));
         QVERIFY(exec(QStringLiteral("UPDATE menu SET nomenclature_id = 50 WHERE id = ?"), {SellFixtures::Soup}));
 
         RecordingEgaisService egais;
