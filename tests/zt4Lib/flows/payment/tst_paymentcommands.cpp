@@ -422,12 +422,32 @@ private Q_SLOTS:
 
     // Without a printer that takes the copy nothing is printed, the sale goes
     // on and, nothing being in the customer's hands, it can still be undone.
+    void nonFiscalReceiptWithoutPrinter_data()
+    {
+        QTest::addColumn<bool>("raisesNoSettings");
+        QTest::addColumn<QString>("schema");
+        QTest::newRow("no printer takes the copy") << false << QStringLiteral("standard");
+        QTest::newRow("no printer configured at all") << true << QStringLiteral("standard");
+        // The undo takes back what up() set whatever the schema.
+        QTest::newRow("intent") << false << QStringLiteral("intent");
+    }
+
     void nonFiscalReceiptWithoutPrinter()
     {
+        QFETCH(bool, raisesNoSettings);
+        QFETCH(QString, schema);
         QVERIFY(preparePoint());
+        PointConfig point = env().pointConfig.value();
+        point.payment_schema = schema;
+        env().pointConfig.set(point);
         QVERIFY(selectNewOrder(kOrder));
         QVERIFY(addSale(kOrder, kReceiptA, {300}));
-        NonFiskalKktCommand command(&env(), core().services(), payArgs({cash(300, false)}));
+        RecordingPrintService printer;
+        printer.setOutcome(0, RecordingPrintService::Outcome::ThrownAtOnce);
+        AppServices services = core().services();
+        if (raisesNoSettings)
+            services.printService = &printer;
+        NonFiskalKktCommand command(&env(), services, payArgs({cash(300, false)}));
         QCOMPARE(answerOf(command.up()), QStringList());
         QVERIFY(!command.passedPointOfNoReturn());
         QCOMPARE(flagsOf(kReceiptA), QStringLiteral("1 0 1"));
