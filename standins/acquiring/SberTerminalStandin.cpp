@@ -187,27 +187,3 @@ SberTerminalStandin::Responder SberTerminalStandin::approving(int delayMs)
         return send(approval(code, transaction, kopecks, slip), delayMs);
     };
 }
-
-SberTerminalStandin::Responder SberTerminalStandin::approvingWithLedger(int delayMs)
-{
-    Responder approve = approving(delayMs);
-    return [this, approve](const Fields &request) {
-        const QByteArray code = request.value("01", "PUR");
-        Reply reply = approve(request);
-        if (code == "PUR" || code == "REF") {
-            // The answer's transaction id, as the terminal booked it.
-            const QByteArray bytes = reply.isEmpty() ? QByteArray() : reply.first().bytes;
-            const int at = bytes.indexOf("SB");
-            m_ledger.append({code, request.value("04").toInt(), at < 0 ? QByteArray() : bytes.mid(at, 8)});
-        }
-        return reply;
-    };
-}
-
-int SberTerminalStandin::ledgerNet() const
-{
-    int net = 0;
-    for (const LedgerEntry &entry : m_ledger)
-        net += entry.operation == "REF" ? -entry.kopecks : entry.kopecks;
-    return net;
-}

@@ -59,19 +59,6 @@ public:
     // Answers every request with an approval of its own operation and amount after delayMs.
     static Responder approving(int delayMs);
 
-    // One approved purchase ("PUR") or refund ("REF") as the terminal booked it.
-    struct LedgerEntry
-    {
-        QByteArray operation;
-        int kopecks = 0;
-        QByteArray transaction;
-    };
-    // Approves like approving() and books every purchase and refund it approved.
-    Responder approvingWithLedger(int delayMs = 0);
-    QList<LedgerEntry> ledger() const { return m_ledger; }
-    // Purchases less refunds, in kopecks: the money the card holders were charged.
-    int ledgerNet() const;
-
 private:
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
@@ -84,5 +71,4 @@ private:
     QList<QByteArray> m_rawRequests;
     QMap<QTcpSocket *, QByteArray> m_buffers;
     int m_connections = 0;
-    QList<LedgerEntry> m_ledger;
 };
