@@ -7,6 +7,7 @@
 #include "ChangeStoplistMenuFlow.h"
 #include "ClearOrderFlow.h"
 #include "CreateOrderFlow.h"
+#include "CreatePaymentFlow.h"
 #include "CreateReceiptItemFlow.h"
 #include "DiscountReceiptFlow.h"
 #include "DownReceiptItemQtyFlow.h"
@@ -71,6 +72,7 @@ std::vector<std::pair<QString, FlowFactory::Creator>> &FlowFactory::table()
         {QStringLiteral("change_free_price_item"), make<FreePriceItemFlow>()},
         {QStringLiteral("undo_discount_receipt"), make<UndoDiscountReceiptFlow>()},
         {QStringLiteral("undo_discount_item"), make<UndoDiscountItemFlow>()},
+        {QStringLiteral("create_payment_flow"), make<CreatePaymentFlow>()},
         {QStringLiteral("print_precheck"), make<PrintPrecheckFlow>()},
         {QStringLiteral("cancel_precheck"), make<CancelPrecheckFlow>()},
         {QStringLiteral("printed_receipt_payment_flow"), make<PrintedReceiptPaymentFlow>()},

@@ -6,6 +6,7 @@
 #include "core/exceptions/AppException.h"
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
+#include "records/ReceiptFiscal.h"
 #include "services/docsInBox/egais/IDocsInBoxEgaisService.h"
 #include "services/fiscalKktService/IFiscalKktService.h"
 #include "services/kkt/AbstractService.h"
@@ -98,8 +99,16 @@ void FiskalKktCommand::markFiscal(const Receipt &receipt)
         flagged.set_closed_at(now);
     }
     flagged.set_updated_at(now);
+    // The fiscal receipt is queued with its flags: a payment cut short after
+    // this point still reaches the back office, though its sync step never ran.
+    ReceiptFiscal fiscal = logicService->receipt(flagged.uuid).receiptFiscal().result();
+    Receipt queued = flagged;
+    queued.markAllChanged();
     CommandTransaction transaction;
     env->receiptModel.insert(flagged).waitForFinished();
+    env->syncModel.insertV2(&queued).waitForFinished();
+    if (fiscal.isValid())
+        env->syncModel.insert(&fiscal).waitForFinished();
     transaction.commit();
     m_fiscalised.append(flagged.uuid);
 }

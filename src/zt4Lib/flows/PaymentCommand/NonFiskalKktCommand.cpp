@@ -8,6 +8,7 @@
 #include "services/logic/LogicService.h"
 #include "services/printing/IPrintFactory.h"
 #include "services/printing/IPrintService.h"
+#include "services/printing/PrintingException.h"
 #include "services/printing/documents/FakeFiscalDocument.h"
 
 #include <QDateTime>
@@ -119,13 +120,20 @@ void NonFiskalKktCommand::nonFiskalPrint(const QJsonArray &payments, QList<Recei
     if (printService && printService->getPrintFactory() &&
         printService->getPrintFactory()->canPrintDoc(document)) {
         document->init().waitForFinished();
-        QFuture<void> printing = printService->print(document);
-        // From here the customer may hold the paper: nothing is taken back.
-        m_passed = true;
-        printing.onFailed([](const AppException &e) {
-            ZT_LOG(QStringLiteral("non-fiscal receipt not printed: %1 %2").arg(e.message(), e.description()),
-                   "nonFiskalPrint", Logger::Warning);
-        });
+        try {
+            QFuture<void> printing = printService->print(document);
+            // From here the customer may hold the paper: nothing is taken back.
+            m_passed = true;
+            printing.onFailed([](const AppException &e) {
+                ZT_LOG(QStringLiteral("non-fiscal receipt not printed: %1 %2").arg(e.message(), e.description()),
+                       "nonFiskalPrint", Logger::Warning);
+            });
+        } catch (const PrintingException &e) {
+            // No printer configured at all is no failure of the sale, as no printer taking the copy is not.
+            if (e.code() != PrintingException::SettingsNotFound)
+                throw;
+            ZT_LOG(QStringLiteral("non-fiscal receipt: no printer configured"), "nonFiskalPrint", Logger::Warning);
+        }
         CrashPoint::hit(QStringLiteral("printed:") + getName());
     }
 
@@ -137,8 +145,13 @@ void NonFiskalKktCommand::nonFiskalPrint(const QJsonArray &payments, QList<Recei
         receipt.set_updated_at(now);
     }
     {
+        QList<Receipt> queued = receipts;
+        for (Receipt &receipt : queued)
+            receipt.markAllChanged();
         CommandTransaction transaction;
         env->receiptModel.insert(receipts).waitForFinished();
+        if (m_passed)
+            env->syncModel.insertV2(queued).waitForFinished();
         transaction.commit();
     }
     for (const Receipt &receipt : std::as_const(receipts))
@@ -149,15 +162,14 @@ void NonFiskalKktCommand::nonFiskalPrint(const QJsonArray &payments, QList<Recei
 FlowResult NonFiskalKktCommand::takeBack()
 {
     PaymentOrderSteps::reopenIfClosed(env, logicService, orderUuid());
-    const bool standard = PaymentOrderSteps::isStandardSchema(env);
+    // up() marked the receipts paid and closed under every schema, so the undo
+    // takes that back under every schema too.
     QList<Receipt> receipts;
     for (const QString &uuid : std::as_const(m_printed)) {
         Receipt receipt = logicService->receipt(uuid).receipt().result();
         receipt.set_is_printed(false);
-        if (standard) {
-            receipt.set_is_paid(false);
-            receipt.set_closed_at(0);
-        }
+        receipt.set_is_paid(false);
+        receipt.set_closed_at(0);
         receipt.set_updated_at(QDateTime::currentSecsSinceEpoch());
         receipts.append(receipt);
     }

@@ -29,8 +29,13 @@ Order changeIf(AppEnv *env, LogicService *logic, const QString &orderUuid, bool 
     order.set_closed_at(close ? now : 0);
     order.set_is_paid(close);
     order.set_is_closed(close);
+    Order queued = order;
+    queued.markAllChanged();
+    // Queued with the write: a closed order reaches the back office even when
+    // the payment is cut short before its sync step.
     CommandTransaction transaction;
     env->orderModel.insert(order).waitForFinished();
+    env->syncModel.insertV2(&queued).waitForFinished();
     transaction.commit();
     refreshCurrentOrder(env, order);
     return order;
