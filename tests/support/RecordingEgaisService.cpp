@@ -71,3 +71,35 @@ VoidFuture RecordingEgaisService::changeReceiptItem(const Nomenclature &nomencla
     promise.finish();
     return promise.future();
 }
+
+void RecordingEgaisService::failCloseWith(const QString &message, const QString &description)
+{
+    QMutexLocker lock(&m_mutex);
+    m_closeFailure = message;
+    m_closeFailureDescription = description;
+}
+
+VoidFuture RecordingEgaisService::closeOrder(const QString &receiptUuid, const QString &kktName)
+{
+    add({QStringLiteral("closeOrder"), 0, QString(), receiptUuid, {}, {kktName}});
+    QString failure;
+    QString description;
+    {
+        QMutexLocker lock(&m_mutex);
+        failure = m_closeFailure;
+        description = m_closeFailureDescription;
+    }
+    if (failure.isEmpty())
+        return QtFuture::makeReadyFuture();
+    QPromise<void> promise;
+    promise.start();
+    promise.setException(TextException(failure, description));
+    promise.finish();
+    return promise.future();
+}
+
+VoidFuture RecordingEgaisService::returnOrder(const QString &receiptUuid)
+{
+    add({QStringLiteral("returnOrder"), 0, QString(), receiptUuid, {}, {}});
+    return QtFuture::makeReadyFuture();
+}

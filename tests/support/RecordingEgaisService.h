@@ -15,12 +15,13 @@ class RecordingEgaisService : public IDocsInBoxEgaisService
 public:
     struct Call
     {
-        QString operation; // "create", "delete", "deleteOrder", "receipts" or "change"
+        QString operation; // "create", "delete", "deleteOrder", "receipts", "change", "closeOrder" or "returnOrder"
         int nomenclatureId = 0;
         QString itemUuid;
         QString receiptUuid;
         // For "receipts": the receipts' and the items' uuids, in the order given.
         QStringList receipts;
+        // For "closeOrder": the register's name, alone.
         QStringList items;
     };
 
@@ -29,6 +30,8 @@ public:
     QList<Call> calls() const;
     // From now on a line report fails with this TextException.
     void failWith(const QString &message, const QString &description);
+    // From now on closeOrder fails with this TextException.
+    void failCloseWith(const QString &message, const QString &description);
 
     void sendDxbxInfoForCreateItem(const Nomenclature &nomenclature, const ReceiptItem &item) override;
     void sendDxbxInfoForDeleteItem(const Nomenclature &nomenclature, const ReceiptItem &item) override;
@@ -36,6 +39,8 @@ public:
     void sendDxbxInfoForReceipts(const QList<Receipt> &receipts, const QList<ReceiptItem> &items) override;
     VoidFuture changeReceiptItem(const Nomenclature &nomenclature, const QString &itemUuid,
                                  const QString &receiptUuid) override;
+    VoidFuture closeOrder(const QString &receiptUuid, const QString &kktName) override;
+    VoidFuture returnOrder(const QString &receiptUuid) override;
 
 public Q_SLOTS:
     void run() override {}
@@ -48,4 +53,6 @@ private:
     QList<Call> m_calls;
     QString m_failure;
     QString m_failureDescription;
+    QString m_closeFailure;
+    QString m_closeFailureDescription;
 };

@@ -2,6 +2,7 @@
 
 #include "AuthDomainFlow.h"
 #include "AuthPinCodeFlow.h"
+#include "CancelPrecheckFlow.h"
 #include "ChangeDeliveryOrderStatusFlow.h"
 #include "ChangeFavoriteMenuFlow.h"
 #include "ChangeParametersOrderFlow.h"
@@ -9,6 +10,7 @@
 #include "ClearOrderFlow.h"
 #include "CreateClientFlow.h"
 #include "CreateOrderFlow.h"
+#include "CreatePaymentFlow.h"
 #include "CreateReceiptItemFlow.h"
 #include "DiscountReceiptFlow.h"
 #include "DownReceiptItemQtyFlow.h"
@@ -17,6 +19,9 @@
 #include "FreePriceItemFlow.h"
 #include "IFlow.h"
 #include "LogoutUserFlow.h"
+#include "PrintedReceiptCancelFlow.h"
+#include "PrintedReceiptPaymentFlow.h"
+#include "PrintPrecheckFlow.h"
 #include "PrintXReportFlow.h"
 #include "ReadyDiscountItemFlow.h"
 #include "ReceiptItemBulkQtyFlow.h"
@@ -83,6 +88,11 @@ std::vector<std::pair<QString, FlowFactory::Creator>> &FlowFactory::table()
         {QStringLiteral("repeat_kkt_task"), make<RepeatKktTaskFlow>()},
         {QStringLiteral("secret_menu"), make<SecretMenuFlow>()},
         {QStringLiteral("remove_db"), make<RemoveDbFlow>()},
+        {QStringLiteral("create_payment_flow"), make<CreatePaymentFlow>()},
+        {QStringLiteral("print_precheck"), make<PrintPrecheckFlow>()},
+        {QStringLiteral("cancel_precheck"), make<CancelPrecheckFlow>()},
+        {QStringLiteral("printed_receipt_payment_flow"), make<PrintedReceiptPaymentFlow>()},
+        {QStringLiteral("printed_receipt_cancel_flow"), make<PrintedReceiptCancelFlow>()},
     };
     return flows;
 }

@@ -2,6 +2,8 @@
 
 #include "core/Logger.h"
 #include "core/exceptions/AppException.h"
+#include "core/exceptions/TextException.h"
+#include "env/AppEnv.h"
 #include "db/AsyncSQLQuery.h"
 #include "records/Nomenclature.h"
 #include "records/Receipt.h"
@@ -9,6 +11,7 @@
 #include "records/StatusWords.h"
 
 #include <QDateTime>
+#include <QObject>
 #include <QSet>
 #include <QUuid>
 
@@ -106,4 +109,33 @@ void DocsInBoxEgaisService::record(const QString &operation, const QString &rece
                                       nomenclatureId == 0 ? QVariant() : QVariant(nomenclatureId),
                                       itemUuid.isEmpty() ? QVariant() : QVariant(itemUuid),
                                       QDateTime::currentMSecsSinceEpoch(), now});
+}
+
+void DocsInBoxEgaisService::refuseReported(const QString &receiptUuid) const
+{
+    QSqlQuery query = AsyncSQLQuery::execHere(QStringLiteral("SELECT legal_entity_id FROM receipt WHERE uuid = ?"),
+                                              {receiptUuid});
+    const int legalEntityId = query.next() ? query.value(0).toInt() : 0;
+    if (!m_env->docsInBoxConfig.value().instances.contains(legalEntityId))
+        return;
+    throw TextException(QObject::tr("Не удалось отправить чек в ЕГАИС"),
+                        QObject::tr("Обмен с интегратором ЕГАИС не настроен на этом терминале"));
+}
+
+VoidFuture DocsInBoxEgaisService::closeOrder(const QString &receiptUuid, const QString &kktName)
+{
+    return AsyncSQLQuery::offGuiThread([this, receiptUuid, kktName] {
+        ZT_SCOPE("DocsInBoxEgaisService::closeOrder");
+        if (kktName.isEmpty())
+            throw TextException(QObject::tr("Неправильный запрос к ЕГАИС"), QString());
+        refuseReported(receiptUuid);
+    });
+}
+
+VoidFuture DocsInBoxEgaisService::returnOrder(const QString &receiptUuid)
+{
+    return AsyncSQLQuery::offGuiThread([this, receiptUuid] {
+        ZT_SCOPE("DocsInBoxEgaisService::returnOrder");
+        refuseReported(receiptUuid);
+    });
 }

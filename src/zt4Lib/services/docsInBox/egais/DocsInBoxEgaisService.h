@@ -25,6 +25,11 @@ public:
     void sendDxbxInfoForReceipts(const QList<Receipt> &receipts, const QList<ReceiptItem> &items) override;
     VoidFuture changeReceiptItem(const Nomenclature &nomenclature, const QString &itemUuid,
                                  const QString &receiptUuid) override;
+    // The terminal has no exchange with the integrator yet: a legal entity
+    // with an integrator entry is refused outright rather than sold as if
+    // reported; one without an entry needs no report at all.
+    VoidFuture closeOrder(const QString &receiptUuid, const QString &kktName) override;
+    VoidFuture returnOrder(const QString &receiptUuid) override;
 
 public Q_SLOTS:
     void run() override {}
@@ -34,6 +39,9 @@ private:
     // Writes one outbox entry on the calling thread; raises the database failure.
     void record(const QString &operation, const QString &receiptUuid, int nomenclatureId,
                 const QString &itemUuid) const;
+
+    // Raises the refusal when the receipt's legal entity reports to EGAIS.
+    void refuseReported(const QString &receiptUuid) const;
 
     AppEnv *m_env;
     std::atomic<bool> m_enabled{false};

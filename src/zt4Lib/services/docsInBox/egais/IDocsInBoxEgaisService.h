@@ -33,4 +33,10 @@ public:
     // finishes once the report is handed on and carries its failure.
     virtual VoidFuture changeReceiptItem(const Nomenclature &nomenclature, const QString &itemUuid,
                                          const QString &receiptUuid) = 0;
+    // The receipt was paid and is about to be fiscalised on the named register.
+    // Does nothing for a legal entity that does not report to EGAIS; fails
+    // with a TextException when it cannot be reported.
+    virtual VoidFuture closeOrder(const QString &receiptUuid, const QString &kktName) = 0;
+    // The receipt's sale was taken back; the same rules as closeOrder.
+    virtual VoidFuture returnOrder(const QString &receiptUuid) = 0;
 };

@@ -1,0 +1,37 @@
+#include "CancelPrecheckFlow.h"
+
+#include "FlowWork.h"
+#include "PaymentCommand/PaymentOrderSteps.h"
+#include "PrecheckLog.h"
+#include "core/exceptions/TextException.h"
+#include "env/AppEnv.h"
+#include "services/logic/LogicService.h"
+
+#include <QDateTime>
+#include <QObject>
+
+CancelPrecheckFlow::CancelPrecheckFlow(AppEnv *env, const AppServices &services, const QJsonObject &args)
+    : IFlow(env, services, args, QStringLiteral("cancel_precheck_flow")),
+      m_orderUuid(args.value(QStringLiteral("order_uuid")).toString())
+{
+    if (m_orderUuid.isEmpty())
+        m_orderUuid = env->order.value().uuid;
+}
+
+QFuture<FlowResult> CancelPrecheckFlow::run()
+{
+    return FlowWork::onPool(ZT_FILE, [this]() -> FlowResult {
+        ZT_SCOPE("run");
+        Order order = logicService->order(m_orderUuid).order().result();
+        if (order.uuid.isEmpty())
+            throw TextException(QObject::tr("Не удалось отменить предчек"), QObject::tr("Заказ не найден"));
+        order.set_is_printed_predcheck(false);
+        // Later than the stored time even within its second (see the print flow).
+        order.set_updated_at(qMax(QDateTime::currentSecsSinceEpoch(), order.updated_at + 1));
+        FlowWork::wait(env->orderModel.insert(order));
+        FlowWork::wait(env->syncModel.insertV2(&order));
+        PaymentOrderSteps::refreshCurrentOrder(env, order);
+        PrecheckLog::write(env, order.number, QStringLiteral("cancel"), ZT_FILE);
+        return {};
+    });
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "IFlow.h"
+#include "PaymentCommand/PaymentCommandRunner.h"
+#include "PaymentCommand/PaymentScope.h"
+
+#include <memory>
+
+// "create_payment_flow": pays the current order, or one receipt of it, with
+// the payments entered on the payment page, as a queue of undoable payment
+// commands. The receipts it pays are fixed before the first command runs:
+// the order's live sale receipts that are neither paid nor fiscal, or the
+// one receipt named, which must be such a receipt.
+class CreatePaymentFlow : public IFlow
+{
+public:
+    CreatePaymentFlow(AppEnv *env, const AppServices &services, const QJsonObject &args);
+
+    QFuture<FlowResult> run() override;
+
+    // The queued commands' names, in order.
+    QStringList commandNames() const { return m_runner.names(); }
+
+private:
+    FlowResult fixReceipts();
+
+    std::shared_ptr<PaymentScope> m_scope = std::make_shared<PaymentScope>();
+    PaymentCommandRunner m_runner;
+};

@@ -1,0 +1,164 @@
+#include "AcquiringCommand.h"
+
+#include "CommandTransaction.h"
+#include "core/exceptions/AppException.h"
+#include "db/AsyncSQLQuery.h"
+#include "env/AppEnv.h"
+#include "flows/FlowWork.h"
+#include "services/acquiring/IAcquiringService.h"
+#include "services/logic/LogicService.h"
+
+#include <QDateTime>
+
+namespace {
+const QString kSystemUuid = QStringLiteral("systemUuid");
+} // namespace
+
+AcquiringCommand::AcquiringCommand(AppEnv *env, const AppServices &services, const QJsonObject &args)
+    : IPaymentCommand(env, services, args),
+      m_receipts(&env->receiptModel),
+      m_payments(&env->receiptPaymentModel)
+{
+}
+
+QString AcquiringCommand::getName() const
+{
+    return QStringLiteral("acquiringCommand");
+}
+
+QFuture<FlowResult> AcquiringCommand::up()
+{
+    ZT_LOG(QStringLiteral("AcquiringCommand::up()"), "up", Logger::Debug);
+    return onPool("up", [this] { return charge(); });
+}
+
+QFuture<FlowResult> AcquiringCommand::down()
+{
+    ZT_LOG(QStringLiteral("AcquiringCommand::down()"), "down", Logger::Debug);
+    return onPool("down", [this] { return refund(); });
+}
+
+ReceiptPayment &AcquiringCommand::paymentOf(const PayAcquiringTask &task)
+{
+    for (ReceiptPayment &payment : m_paymentList) {
+        if (payment.uuid == task.paymentUuid)
+            return payment;
+    }
+    // Every task is built from a payment of the list.
+    Q_UNREACHABLE();
+}
+
+FlowResult AcquiringCommand::charge()
+{
+    ZT_SCOPE("charge");
+    m_pending.clear();
+    m_done.clear();
+    m_paymentList.clear();
+
+    QHash<QString, int> legalEntities;
+    for (const Receipt &receipt : receiptsToPay(args.value(QStringLiteral("receiptUuid")).toString())) {
+        if (!receipt.uuid.isEmpty())
+            legalEntities.insert(receipt.uuid, receipt.legal_entity_id);
+    }
+    const QList<ReceiptPayment> payments = logicService->order(orderUuid()).listPayment(Receipt::TYPE_FULL).result();
+    for (const ReceiptPayment &payment : payments) {
+        if (!legalEntities.contains(payment.receipt_uuid))
+            continue;
+        PayAcquiringTask task;
+        task.paymentTypeId = payment.payment_type_id;
+        task.legalEntityId = legalEntities.value(payment.receipt_uuid);
+        task.amount = payment.amount;
+        task.receiptUuid = payment.receipt_uuid;
+        task.paymentUuid = payment.uuid;
+        m_pending.append(task);
+        m_paymentList.append(payment);
+    }
+
+    try {
+        nextAcquiring();
+    } catch (const AppException &failure) {
+        // The customer's money goes back before the failure is answered: the
+        // sale flow does not undo a command whose own up() failed.
+        try {
+            nextRefund();
+        } catch (const AppException &refundFailure) {
+            Logger::debugInfo(QStringLiteral("refund after a failed charge failed: ")
+                                  + AsyncSQLQuery::failureText(refundFailure),
+                              ZT_FILE, "charge", __LINE__, Logger::Critical);
+        }
+        throw;
+    }
+    return {};
+}
+
+void AcquiringCommand::nextAcquiring()
+{
+    while (!m_pending.isEmpty()) {
+        PayAcquiringTask task = m_pending.first();
+        // Nothing to take for a payment of nothing.
+        if (task.amount >= 1) {
+            const QJsonObject answer =
+                acquiringService->purchase(task.paymentTypeId, task.legalEntityId, int(task.amount), task.receiptUuid)
+                    .result();
+            task.systemUuid = answer.value(kSystemUuid).toString();
+            // An empty answer, or one without an operation, charged nothing.
+            task.charged = !task.systemUuid.isEmpty();
+        }
+        m_pending.removeFirst();
+        m_done.append(task);
+
+        Receipt receipt = logicService->receipt(task.receiptUuid).receipt().result();
+        if (!m_kept.contains(task.receiptUuid))
+            m_kept.insert(task.receiptUuid, receipt);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        receipt.set_is_paid(true);
+        receipt.set_updated_at(now);
+        receipt.set_closed_at(now);
+        ReceiptPayment &payment = paymentOf(task);
+        if (task.charged) {
+            payment.set_system_uuid(task.systemUuid);
+            payment.set_updated_at(now);
+        }
+        // The charge is on record as soon as the terminal has answered.
+        CommandTransaction transaction;
+        if (task.charged)
+            FlowWork::wait(m_payments->insert(payment));
+        FlowWork::wait(m_receipts->insert(receipt));
+        transaction.commit();
+    }
+}
+
+FlowResult AcquiringCommand::refund()
+{
+    ZT_SCOPE("refund");
+    nextRefund();
+    return {};
+}
+
+void AcquiringCommand::nextRefund()
+{
+    while (!m_done.isEmpty()) {
+        const PayAcquiringTask task = m_done.first();
+        if (task.charged) {
+            acquiringService->refund(task.paymentTypeId, task.legalEntityId, int(task.amount), task.systemUuid,
+                                     task.receiptUuid)
+                .waitForFinished();
+        }
+        m_done.removeFirst();
+
+        bool receiptDone = true;
+        for (const PayAcquiringTask &left : std::as_const(m_done))
+            receiptDone = receiptDone && left.receiptUuid != task.receiptUuid;
+        ReceiptPayment &payment = paymentOf(task);
+        CommandTransaction transaction;
+        if (task.charged) {
+            payment.set_system_uuid(QString());
+            payment.set_updated_at(QDateTime::currentSecsSinceEpoch());
+            FlowWork::wait(m_payments->insert(payment));
+        }
+        // A receipt goes back to its state before this command once none of its charges stands.
+        if (receiptDone && m_kept.contains(task.receiptUuid))
+            FlowWork::wait(m_receipts->insert(m_kept.take(task.receiptUuid)));
+        transaction.commit();
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "IPaymentCommand.h"
+#include "records/Receipt.h"
+#include "records/ReceiptPayment.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+class LogicService;
+class ReceiptModel;
+class ReceiptPaymentModel;
+
+// Charges the payments of the paid receipts through the acquiring service,
+// one after another, storing each charge's system uuid on its payment and
+// marking its receipt paid as soon as the terminal has answered. A charge
+// that fails refunds the charges made before it in the same run; down()
+// refunds every charge, first to last, and restores the receipts.
+class AcquiringCommand : public IPaymentCommand
+{
+public:
+    // One charge: a payment of a receipt.
+    struct PayAcquiringTask
+    {
+        int paymentTypeId = 0;
+        int legalEntityId = 0;
+        double amount = 0;
+        QString receiptUuid;
+        QString paymentUuid;
+        // Set once the terminal answered with an operation.
+        QString systemUuid;
+        bool charged = false;
+    };
+
+    AcquiringCommand(AppEnv *env, const AppServices &services, const QJsonObject &args);
+
+    QFuture<FlowResult> up() override;
+    QFuture<FlowResult> down() override;
+    QString getName() const override;
+
+private:
+    FlowResult charge();
+    FlowResult refund();
+    // Charges the pending tasks in order; raises the first failure.
+    void nextAcquiring();
+    // Refunds the done tasks first to last and restores their payments and
+    // receipts; raises the first failure, leaving the rest as they are.
+    void nextRefund();
+    // The payment of a task as this command holds it.
+    ReceiptPayment &paymentOf(const PayAcquiringTask &task);
+
+    ReceiptModel *m_receipts;
+    ReceiptPaymentModel *m_payments;
+    QList<PayAcquiringTask> m_pending;
+    QList<PayAcquiringTask> m_done;
+    QList<ReceiptPayment> m_paymentList;
+    // Each receipt as it was before this command first marked it paid.
+    QHash<QString, Receipt> m_kept;
+};

@@ -1,0 +1,139 @@
+#include "FiskalKktCommand.h"
+
+#include "CommandTransaction.h"
+#include "PaymentOrderSteps.h"
+#include "core/CrashPoint.h"
+#include "core/exceptions/AppException.h"
+#include "core/exceptions/TextException.h"
+#include "env/AppEnv.h"
+#include "records/ReceiptFiscal.h"
+#include "services/docsInBox/egais/IDocsInBoxEgaisService.h"
+#include "services/fiscalKktService/IFiscalKktService.h"
+#include "services/kkt/AbstractService.h"
+#include "services/logic/LogicService.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QThreadPool>
+
+FiskalKktCommand::FiskalKktCommand(AppEnv *env, const AppServices &services, const QJsonObject &args)
+    : IPaymentCommand(env, services, args),
+      m_fiscal(services.fiscalKktService),
+      m_egais(services.docsInBoxEgaisService),
+      m_receiptUuid(args.value(QStringLiteral("receiptUuid")).toString())
+{
+}
+
+QFuture<FlowResult> FiskalKktCommand::up()
+{
+    ZT_LOG(QStringLiteral("FiskalKktCommand::up()"), "up", Logger::Debug);
+    QThreadPool *pool = QThreadPool::globalInstance();
+    // The register's answer is chained, never waited for: a pool thread
+    // blocked on it could be the one the register's own work needs.
+    return QtConcurrent::run(pool,
+                             [this] {
+                                 m_queue = receiptsToPay(m_receiptUuid);
+                                 return nextKkt();
+                             })
+        .unwrap()
+        .then(pool,
+              [this]() -> FlowResult {
+                  PaymentOrderSteps::closeIfPaid(env, logicService, orderUuid());
+                  return {};
+              })
+        .onFailed([this](const AppException &e) { return loggedFailure(e, "up"); });
+}
+
+QFuture<void> FiskalKktCommand::nextKkt()
+{
+    if (m_queue.isEmpty())
+        return QtFuture::makeReadyFuture();
+    const Receipt receipt = m_queue.first();
+    // A payment cut short after the register answered left the fiscal record:
+    // the receipt is flagged, never fiscalised a second time.
+    if (!receipt.uuid.isEmpty() && logicService->receipt(receipt.uuid).receiptFiscal().result().isValid()) {
+        m_passed = true;
+        markFiscal(receipt);
+        m_queue.removeFirst();
+        return nextKkt();
+    }
+    if (!m_fiscal)
+        throw TextException(QObject::tr("ККТ не выбран"), QString());
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const QJsonObject options = args;
+    return sendEgais(receipt)
+        .then(pool, [this, receipt, options] { return m_fiscal->standardSell(receipt, options); })
+        .unwrap()
+        .then(pool, [this, receipt] {
+            m_passed = true;
+            CrashPoint::hit(QStringLiteral("fiscalised:") + getName());
+            markFiscal(receipt);
+            m_queue.removeFirst();
+            return nextKkt();
+        })
+        .unwrap();
+}
+
+QFuture<void> FiskalKktCommand::sendEgais(const Receipt &receipt)
+{
+    if (!m_egais || receipt.uuid.isEmpty() || !logicService->receipt(receipt.uuid).needEgais().result())
+        return QtFuture::makeReadyFuture();
+    QString name;
+    if (kktService) {
+        if (const Kkt::IDevice *device = kktService->kktByLegalEntity(receipt.legal_entity_id))
+            name = device->kktName();
+    }
+    return m_egais->closeOrder(receipt.uuid, name);
+}
+
+void FiskalKktCommand::markFiscal(const Receipt &receipt)
+{
+    Receipt flagged = logicService->receipt(receipt.uuid).receipt().result();
+    if (flagged.uuid.isEmpty())
+        return;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    flagged.set_is_fiscal(true);
+    flagged.set_is_printed(true);
+    if (PaymentOrderSteps::isStandardSchema(env)) {
+        flagged.set_is_paid(true);
+        flagged.set_closed_at(now);
+    }
+    flagged.set_updated_at(now);
+    // The fiscal receipt is queued with its flags: a payment cut short after
+    // this point still reaches the back office, though its sync step never ran.
+    ReceiptFiscal fiscal = logicService->receipt(flagged.uuid).receiptFiscal().result();
+    Receipt queued = flagged;
+    queued.markAllChanged();
+    CommandTransaction transaction;
+    env->receiptModel.insert(flagged).waitForFinished();
+    env->syncModel.insertV2(&queued).waitForFinished();
+    if (fiscal.isValid())
+        env->syncModel.insert(&fiscal).waitForFinished();
+    transaction.commit();
+    m_fiscalised.append(flagged.uuid);
+}
+
+QFuture<FlowResult> FiskalKktCommand::down()
+{
+    ZT_LOG(QStringLiteral("FiskalKktCommand::down()"), "down", Logger::Debug);
+    return onPool("down", [this] { return takeBack(); });
+}
+
+FlowResult FiskalKktCommand::takeBack()
+{
+    PaymentOrderSteps::reopenIfClosed(env, logicService, orderUuid());
+    const bool standard = PaymentOrderSteps::isStandardSchema(env);
+    for (const QString &uuid : std::as_const(m_fiscalised)) {
+        Receipt receipt = logicService->receipt(uuid).receipt().result();
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        receipt.set_is_fiscal(false);
+        receipt.set_is_printed(false);
+        if (standard) {
+            receipt.set_is_paid(false);
+            receipt.set_closed_at(0);
+        }
+        receipt.set_updated_at(now);
+        env->receiptModel.insert(receipt).waitForFinished();
+    }
+    return {};
+}

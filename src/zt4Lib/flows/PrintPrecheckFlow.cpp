@@ -1,0 +1,114 @@
+#include "PrintPrecheckFlow.h"
+
+#include "PrecheckLog.h"
+#include "core/exceptions/TextException.h"
+#include "db/AsyncSQLQuery.h"
+#include "env/AppEnv.h"
+#include "services/logic/LogicService.h"
+#include "services/printing/IPrintService.h"
+#include "services/printing/PrintingException.h"
+#include "services/printing/documents/PredCheckDocument.h"
+
+#include <QDateTime>
+#include <QMutex>
+#include <QObject>
+#include <QSet>
+#include <QSharedPointer>
+
+namespace {
+
+// Orders whose pre-bill is being printed: a second tap while the first print
+// runs must not print it again.
+QMutex inFlightLock;
+QSet<QString> inFlight;
+
+bool claim(const QString &uuid)
+{
+    QMutexLocker lock(&inFlightLock);
+    if (inFlight.contains(uuid))
+        return false;
+    inFlight.insert(uuid);
+    return true;
+}
+
+void release(const QString &uuid)
+{
+    QMutexLocker lock(&inFlightLock);
+    inFlight.remove(uuid);
+}
+
+QFuture<FlowResult> answer(const QString &message, const QString &description)
+{
+    return QtFuture::makeReadyFuture(FlowResult{QJSValue(message), QJSValue(description)});
+}
+
+} // namespace
+
+PrintPrecheckFlow::PrintPrecheckFlow(AppEnv *env, const AppServices &services, const QJsonObject &args)
+    : IFlow(env, services, args, QStringLiteral("print_precheck_flow"))
+{
+}
+
+PrintPrecheckFlow::~PrintPrecheckFlow()
+{
+    if (m_claimed)
+        release(m_order.uuid);
+}
+
+QFuture<FlowResult> PrintPrecheckFlow::run()
+{
+    ZT_SCOPE("run");
+    m_order = env->order.value();
+    if (m_order.uuid.isEmpty())
+        return answer(QObject::tr("Не удалось напечатать предчек"), QObject::tr("Заказ не найден"));
+    if (m_order.is_printed_predcheck || !claim(m_order.uuid))
+        return answer(QObject::tr("Предчек уже распечатан"), QString());
+    m_claimed = true;
+
+    const QString uuid = m_order.uuid;
+    auto document = QSharedPointer<Printing::PredCheckDocument>::create(uuid, env);
+    return document->init()
+        .then([this, document] {
+            ZT_SCOPE("print");
+            if (!printService)
+                throw PrintingException(PrintingException::SettingsNotFound);
+            return printService->print(document);
+        })
+        .unwrap()
+        // The stored row: another terminal may have changed the order since the environment read it.
+        .then([this, uuid] { return logicService->order(uuid).order(); })
+        .unwrap()
+        .then([this, uuid](Order row) {
+            if (row.uuid.isEmpty())
+                throw TextException(QObject::tr("Не удалось напечатать предчек"), QObject::tr("Заказ не найден"));
+            row.set_is_printed_predcheck(true);
+            // Later than the stored time even within its second: the environment
+            // takes a new order only when its update time moved.
+            row.set_updated_at(qMax(QDateTime::currentSecsSinceEpoch(), row.updated_at + 1));
+            m_order = row;
+            return env->orderModel.insert(m_order);
+        })
+        .unwrap()
+        .then([this] { return env->syncModel.insert(static_cast<SyncEntityV2 *>(&m_order)); })
+        .unwrap()
+        .then([this] {
+            // The environment belongs to the GUI thread; a cashier who moved
+            // on to another order keeps it.
+            return AsyncSQLQuery::applyOnGuiThread(env, QtFuture::makeReadyFuture(m_order),
+                                                   [](AppEnv *target, const Order &printed) {
+                                                       if (target->order.value().uuid == printed.uuid)
+                                                           target->order.set(printed);
+                                                   });
+        })
+        .unwrap()
+        .then([this] {
+            PrecheckLog::write(env, m_order.number, QStringLiteral("printed"), ZT_FILE);
+            return FlowResult{};
+        })
+        .onFailed([](const AppException &e) -> FlowResult {
+            QString text;
+            QDebug(&text) << e.message() << e.description();
+            Logger::debugInfo(text, ZT_FILE, "run", __LINE__, Logger::Critical);
+            return {QJSValue(e.message()), QJSValue(e.description())};
+        });
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "services/acquiring/IAcquiringService.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QMutex>
+#include <QString>
+
+// An acquiring service that charges nobody: it books each purchase and
+// refund in a ledger the test reads, serves the payment types it is given,
+// and can decline the n-th purchase.
+class LedgerAcquiringService : public IAcquiringService
+{
+    Q_OBJECT
+public:
+    struct Entry
+    {
+        QString operation; // "purchase" or "refund"
+        int paymentTypeId = 0;
+        int amount = 0;
+        QString systemUuid;
+    };
+
+    explicit LedgerAcquiringService(QList<int> paymentTypes, QObject *parent = nullptr)
+        : IAcquiringService(parent), m_types(std::move(paymentTypes))
+    {
+    }
+
+    // The purchase with this 1-based number is declined.
+    void declinePurchase(int number) { m_decline = number; }
+    QList<Entry> ledger() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_ledger;
+    }
+    // Purchases less refunds.
+    int net() const;
+
+    QFuture<QJsonObject> purchase(int paymentTypeId, int legalEntityId, int amount, const QString &receiptUuid) override;
+    QFuture<QJsonObject> refund(int paymentTypeId, int legalEntityId, int amount, const QString &systemUuid,
+                                const QString &receiptUuid) override;
+    QList<int> getAcquringPaymentTypes() override { return m_types; }
+    int count() const override { return 0; }
+    IAcquiringDevice *at(int) const override { return nullptr; }
+    void scanEnabled() override {}
+    void scanDisabled() override {}
+    void callBack(QString) override {}
+
+private:
+    mutable QMutex m_mutex;
+    QList<int> m_types;
+    QList<Entry> m_ledger;
+    int m_purchases = 0;
+    int m_decline = 0;
+};

@@ -1,0 +1,253 @@
+#include "flows/CreatePaymentFlow.h"
+#include "flows/PaymentCommand/PaymentsCommon.h"
+#include "support/LedgerAcquiringService.h"
+#include "support/PaymentFixtures.h"
+
+#include <QTest>
+
+namespace {
+
+const QString kOrder = TestSupport::fixtureUuid('o', 1);
+const QString kReceiptA = TestSupport::fixtureUuid('a', 1);
+const QString kReceiptB = TestSupport::fixtureUuid('b', 2);
+const QString kClient = TestSupport::fixtureUuid('c', 3);
+
+} // namespace
+
+// "create_payment_flow" from the payment page to the register and the queue,
+// on a real migrated database inside a whole core: the queue each schema
+// builds, a sale in cash, by card and with bonuses over two receipts, and a
+// failure at each command with what it must leave behind.
+class TestCreatePaymentFlow : public QObject, public PaymentTestCase
+{
+    Q_OBJECT
+
+    void setSchema(const QString &schema)
+    {
+        PointConfig point = env().pointConfig.value();
+        point.payment_schema = schema;
+        env().pointConfig.set(point);
+    }
+
+    // Two receipts of 300 and 700 on the current order, optionally with a client
+    // holding 5000 kopecks of bonuses under a 10 % bonus discount.
+    bool twoReceipts(bool withClient = false)
+    {
+        if (!preparePoint())
+            return false;
+        if (withClient) {
+            if (!insert(QStringLiteral("discount"), {{QStringLiteral("id"), 5},
+                                                     {QStringLiteral("name"), QStringLiteral("Бонусы")},
+                                                     {QStringLiteral("type"), QStringLiteral("client_bonus")},
+                                                     {QStringLiteral("percent"), 10},
+                                                     {QStringLiteral("sum"), 0},
+                                                     {QStringLiteral("description"), QStringLiteral("Бонусы клиента")},
+                                                     {QStringLiteral("entity"), QStringLiteral("receipt")},
+                                                     {QStringLiteral("entity_io_type"), QStringLiteral("in")},
+                                                     {QStringLiteral("calc_type"), QStringLiteral("percent")},
+                                                     {QStringLiteral("is_active"), 1}}) ||
+                !insert(QStringLiteral("client"), {{QStringLiteral("uuid"), kClient},
+                                                   {QStringLiteral("is_active"), 1},
+                                                   {QStringLiteral("is_male"), 0},
+                                                   {QStringLiteral("bonus_balance"), 5000},
+                                                   {QStringLiteral("discount_id"), 5}}) ||
+                !TestSupport::waitFor(env().clientModel.update()) || !TestSupport::waitFor(env().discountModel.update()))
+                return false;
+        }
+        return selectNewOrder(kOrder, 1, withClient ? kClient : QString()) && addSale(kOrder, kReceiptA, {300}) &&
+               addSale(kOrder, kReceiptB, {700}, QStringLiteral("usn"));
+    }
+
+    QStringList answerOfFlow(CreatePaymentFlow &flow) { return answerOf(flow.run()); }
+
+    int bonusBalance() const
+    {
+        return scalar(QStringLiteral("SELECT bonus_balance FROM client WHERE uuid = ?"), {kClient}).toInt();
+    }
+
+private Q_SLOTS:
+    void init() { QVERIFY(renew()); }
+    void cleanup() { drop(); }
+
+    void queueBySchema_data()
+    {
+        QTest::addColumn<QString>("schema");
+        QTest::addColumn<bool>("fiscal");
+        QTest::addColumn<bool>("card");
+        QTest::addColumn<QStringList>("queue");
+        const QStringList head{"clearPaymentCommand", "receiptPayment", "bonusExpenseCommand"};
+        const QStringList fiscalTail{"fiskalKktCommand", "SyncPaymentCommand"};
+        const QStringList printedTail{"nonFiskalKktCommand", "SyncPaymentCommand"};
+        QTest::newRow("standard, fiscal, card")
+            << "standard" << true << true << head + QStringList{"acquiringCommand", "bonusReplenishmentCommand"} + fiscalTail;
+        QTest::newRow("standard, fiscal, cash")
+            << "standard" << true << false << head + QStringList{"bonusReplenishmentCommand"} + fiscalTail;
+        QTest::newRow("standard, not fiscal, card")
+            << "standard" << false << true << head + QStringList{"acquiringCommand", "bonusReplenishmentCommand"} + printedTail;
+        QTest::newRow("intent, fiscal, card") << "intent" << true << true << head + fiscalTail;
+        QTest::newRow("intent, not fiscal, card")
+            << "intent" << false << true << head + QStringList{"acquiringCommand", "bonusReplenishmentCommand"} + printedTail;
+        QTest::newRow("other spelling, fiscal") << "Standard" << true << true << head + fiscalTail;
+        QTest::newRow("empty schema, not fiscal") << "" << false << true << head + printedTail;
+    }
+
+    void queueBySchema()
+    {
+        QFETCH(QString, schema);
+        QFETCH(bool, fiscal);
+        QFETCH(bool, card);
+        QFETCH(QStringList, queue);
+        setSchema(schema);
+        LedgerAcquiringService acquiring({SellFixtures::Card});
+        AppServices services = core().services();
+        services.acquiringService = &acquiring;
+        // Two card payments of one served type still make one acquiring command.
+        const QJsonArray payments = card ? QJsonArray{cash(100, fiscal), this->card(100), this->card(200)}
+                                         : QJsonArray{cash(100, fiscal)};
+        CreatePaymentFlow flow(&env(), services, payArgs(payments));
+        QCOMPARE(flow.commandNames(), queue);
+    }
+
+    void paymentsCommon()
+    {
+        QVERIFY(PaymentsCommon::allFiscal({}));
+        QVERIFY(!PaymentsCommon::allFiscal({cash(1), QJsonObject{{"enableFiskal", "true"}}}));
+        QVERIFY(!PaymentsCommon::allFiscal({cash(1, false), cash(1)}));
+        QVERIFY(PaymentsCommon::haveAcquiring({cash(1), card(1, 4)}, {4}));
+        QVERIFY(!PaymentsCommon::haveAcquiring({cash(1)}, {}));
+        QVERIFY(!PaymentsCommon::haveAcquiring({QJsonObject{{"typeId", 4.5}}}, {4}));
+    }
+
+    // Cash over two receipts, dispatched as the payment page does.
+    void cashOverTwoReceipts()
+    {
+        QVERIFY(twoReceipts());
+        // Success is a call with no arguments; the flags below tell it from no call.
+        QCOMPARE(dispatch(QStringLiteral("create_payment_flow"), payArgs({cash(1500)}, {}, 0, 500)), QVariantList());
+        QCOMPARE(flagsOf(kReceiptA), QStringLiteral("1 1 1"));
+        QCOMPARE(flagsOf(kReceiptB), QStringLiteral("1 1 1"));
+        QCOMPARE(livePayments(), (QStringList{QStringLiteral("%1 1 300").arg(kReceiptA),
+                                              QStringLiteral("%1 1 700").arg(kReceiptB)}));
+        QCOMPARE(fiscalCount(kReceiptA) + fiscalCount(kReceiptB), 2);
+        QCOMPARE(scalar(QStringLiteral("SELECT is_closed FROM `order` WHERE uuid = ?"), {kOrder}).toInt(), 1);
+        QVERIFY(queued(QStringLiteral("receipt_payment")).size() >= 2);
+
+        // Paying a paid order again is refused before anything runs.
+        const QVariantList again = dispatch(QStringLiteral("create_payment_flow"), payArgs({cash(1000)}));
+        QCOMPARE(again, (QVariantList{QStringLiteral("Невозможно оплатить заказ!"), QString()}));
+        QCOMPARE(fiscalCount(kReceiptA) + fiscalCount(kReceiptB), 2);
+    }
+
+    // One receipt named: only it is paid; a paid one named again is refused.
+    void oneReceiptOfTwo()
+    {
+        QVERIFY(twoReceipts());
+        QCOMPARE(dispatch(QStringLiteral("create_payment_flow"), payArgs({cash(300)}, kReceiptA)), QVariantList());
+        QCOMPARE(flagsOf(kReceiptA), QStringLiteral("1 1 1"));
+        QCOMPARE(flagsOf(kReceiptB), QStringLiteral("0 0 0"));
+        QCOMPARE(scalar(QStringLiteral("SELECT is_closed FROM `order` WHERE uuid = ?"), {kOrder}).toInt(), 0);
+        const QVariantList again = dispatch(QStringLiteral("create_payment_flow"), payArgs({cash(300)}, kReceiptA));
+        QCOMPARE(again, (QVariantList{QStringLiteral("Чек уже оплачен"), QString()}));
+        QCOMPARE(fiscalCount(kReceiptA), 1);
+    }
+
+    // Card and cash over two receipts with the ledger of the charges; then
+    // a declined second charge undoes everything and the ledger nets to 0.
+    void cardOverTwoReceipts()
+    {
+        QVERIFY(twoReceipts());
+        LedgerAcquiringService acquiring({SellFixtures::Card});
+        AppServices services = core().services();
+        services.acquiringService = &acquiring;
+        CreatePaymentFlow flow(&env(), services, payArgs({cash(500), card(500)}));
+        QCOMPARE(answerOfFlow(flow), QStringList());
+        QCOMPARE(acquiring.net(), 500);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_payment WHERE system_uuid LIKE 'sys-%' "
+                                       "AND deleted_at IS NULL"))
+                     .toInt(),
+                 2);
+        QCOMPARE(flagsOf(kReceiptA), QStringLiteral("1 1 1"));
+        QCOMPARE(flagsOf(kReceiptB), QStringLiteral("1 1 1"));
+    }
+
+    void failureAtEachCommand_data()
+    {
+        QTest::addColumn<QString>("failAt");
+        QTest::addColumn<bool>("pastNoReturn");
+        QTest::newRow("clear") << "clearPaymentCommand" << false;
+        QTest::newRow("receipt payment") << "receiptPayment" << false;
+        QTest::newRow("bonus expense") << "bonusExpenseCommand" << false;
+        QTest::newRow("acquiring, second charge") << "acquiringCommand" << false;
+        QTest::newRow("bonus replenishment") << "bonusReplenishmentCommand" << false;
+        QTest::newRow("fiscal, first receipt") << "fiskalKktCommand" << false;
+        QTest::newRow("fiscal, second receipt") << "fiskalKktCommand:second" << true;
+        QTest::newRow("sync") << "SyncPaymentCommand" << true;
+    }
+
+    // Card, cash and bonuses over two receipts with one command made to fail.
+    // Before the fiscal document everything is undone and the charges are
+    // refunded; after it the receipts stay fiscal and paid and are queued.
+    void failureAtEachCommand()
+    {
+        QFETCH(QString, failAt);
+        QFETCH(bool, pastNoReturn);
+        QVERIFY(twoReceipts(true));
+        // An earlier attempt's payment, to be cleared and brought back.
+        QVERIFY(SellFixtures::addPayment(db(), QStringLiteral("old"), kReceiptA, SellFixtures::Cash, 300));
+        const int balance = bonusBalance();
+        PointConfig point = env().pointConfig.value();
+        point.enable_bonus_replenishment_when_bonus_payment = true;
+        env().pointConfig.set(point);
+
+        LedgerAcquiringService acquiring({SellFixtures::Card, SellFixtures::Qr});
+        AppServices services = core().services();
+        services.acquiringService = &acquiring;
+        // Each failure is one the terminal can meet: a refused write, a declined card, a register missing.
+        const QMap<QString, QString> triggers{
+            {"clearPaymentCommand", "BEFORE INSERT ON receipt_payment WHEN NEW.deleted_at IS NOT NULL"},
+            {"receiptPayment", "BEFORE INSERT ON receipt_payment WHEN NEW.deleted_at IS NULL AND NEW.uuid <> 'old'"},
+            {"bonusExpenseCommand", "BEFORE INSERT ON receipt_item WHEN NEW.expense_bonus > 0"},
+            {"bonusReplenishmentCommand", "BEFORE INSERT ON client WHEN NEW.total_spent > 0"},
+            {"SyncPaymentCommand", "BEFORE INSERT ON sync WHEN NEW.name = 'receipt_payment'"},
+        };
+        if (triggers.contains(failAt)) {
+            QVERIFY(exec(QStringLiteral("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                             .arg(triggers.value(failAt))));
+        } else if (failAt == QLatin1String("acquiringCommand")) {
+            acquiring.declinePurchase(2);
+        } else if (failAt == QLatin1String("fiskalKktCommand")) {
+            QVERIFY(exec(QStringLiteral("UPDATE receipt SET legal_entity_id = 8")));
+        } else {
+            QVERIFY(exec(QStringLiteral("UPDATE receipt SET legal_entity_id = 8 WHERE uuid = ?"), {kReceiptB}));
+        }
+
+        CreatePaymentFlow flow(&env(), services, payArgs({cash(400), card(200), card(300, 3)}, {}, 100));
+        const QStringList answer = answerOfFlow(flow);
+        QCOMPARE(answer.size(), 2);
+        QVERIFY(!answer.first().isEmpty());
+
+        if (!pastNoReturn) {
+            QCOMPARE(acquiring.net(), 0);
+            QCOMPARE(flagsOf(kReceiptA), QStringLiteral("0 0 0"));
+            QCOMPARE(flagsOf(kReceiptB), QStringLiteral("0 0 0"));
+            QCOMPARE(livePayments(), QStringList{QStringLiteral("%1 1 300").arg(kReceiptA)});
+            QCOMPARE(scalar(QStringLiteral("SELECT SUM(COALESCE(expense_bonus, 0) + COALESCE(replenishment_bonus, 0)) "
+                                           "FROM receipt_item"))
+                         .toInt(),
+                     0);
+            QCOMPARE(bonusBalance(), balance);
+            QCOMPARE(fiscalCount(kReceiptA) + fiscalCount(kReceiptB), 0);
+            return;
+        }
+        // Past the fiscal document nothing is undone.
+        QCOMPARE(flagsOf(kReceiptA), QStringLiteral("1 1 1"));
+        QCOMPARE(fiscalCount(kReceiptA), 1);
+        QVERIFY(acquiring.net() > 0);
+        QVERIFY(scalar(QStringLiteral("SELECT COUNT(*) FROM sync WHERE name = 'receipt' AND entity_uuid = ?"), {kReceiptA})
+                    .toInt() > 0);
+        QVERIFY(scalar(QStringLiteral("SELECT COUNT(*) FROM sync WHERE name = 'receipt_fiscal'")).toInt() > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCreatePaymentFlow)
+#include "tst_createpaymentflow.moc"
