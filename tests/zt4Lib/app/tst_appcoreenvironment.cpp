@@ -61,7 +61,8 @@ private Q_SLOTS:
         QVERIFY(QMetaObject::invokeMethod(&core, "run"));
         // Registers, card terminals, printers, then scanners load in turn.
         QCOMPARE(ran, (QList<IService *>{s.envService, s.rotationDBService, s.kktService, s.acquiringService,
-                                         s.printService, s.scanService, s.crashDumpService}));
+                                         s.printService, s.scanService, s.cashdrawService, s.crashDumpService,
+                                         core.deviceService()}));
         QVERIFY(TestSupport::settlePoolWork());
     }
 
