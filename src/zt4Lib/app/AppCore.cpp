@@ -33,6 +33,7 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
     m_services.crashDumpService = &m_crashDumpService;
     m_services.logicService = &m_logicService;
     m_services.scanService = &m_scanService;
+    m_services.cashdrawService = &m_cashdrawService;
     m_services.acquiringService = &m_acquiringService;
     m_services.userAccessService = &m_userAccessService;
     m_services.businessAccessService = &m_businessAccessService;
@@ -64,6 +65,7 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
         &m_crashDumpService,
         &m_logicService,
         &m_scanService,
+        &m_cashdrawService,
         &m_acquiringService,
         &m_userAccessService,
         &m_businessAccessService,
@@ -71,6 +73,7 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
         &m_docsInBoxMarkingService,
         &m_codeCheckService,
         &m_fiscalKktService,
+        &m_deviceService,
     };
     for (IService *service : relayed)
         relay(service);
@@ -104,7 +107,9 @@ QList<IService *> AppCore::secondWave() const
                            const_cast<AcquiringService *>(&m_acquiringService),
                            const_cast<Printing::PrintService *>(&m_printService),
                            const_cast<ScanService *>(&m_scanService),
-                           const_cast<CrashDumpService *>(&m_crashDumpService)};
+                           const_cast<CashdrawService *>(&m_cashdrawService),
+                           const_cast<CrashDumpService *>(&m_crashDumpService),
+                           const_cast<DeviceService *>(&m_deviceService)};
     return wave;
 }
 

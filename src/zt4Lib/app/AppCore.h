@@ -9,9 +9,11 @@
 #include "services/api/ZTAPI.h"
 #include "services/api/ZTApiService.h"
 #include "services/businessaccess/BusinessAccessService.h"
+#include "services/cashdraw/CashdrawService.h"
 #include "services/codecheck/CodeCheckService.h"
 #include "services/crashdump/CrashDumpService.h"
 #include "services/db/DBService.h"
+#include "services/device/DeviceService.h"
 #include "services/docsInBox/egais/DocsInBoxEgaisService.h"
 #include "services/docsInBox/marking/DocsInBoxMarkingService.h"
 #include "services/env/ENVService.h"
@@ -42,6 +44,8 @@ class AppCore : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(Kkt::Service *kktService READ kktService CONSTANT FINAL)
+    Q_PROPERTY(CashdrawService *cashdrawService READ cashdrawService CONSTANT FINAL)
+    Q_PROPERTY(DeviceService *deviceService READ deviceService CONSTANT FINAL)
 public:
     // Starts one service of a wave; the core's own calls run(), a test passes one that also records the call.
     using ServiceRunner = std::function<void(IService *)>;
@@ -55,6 +59,8 @@ public:
     // The back-office client every service shares.
     ZTAPI *api() { return &m_api; }
     Kkt::Service *kktService() { return &m_kktService; }
+    CashdrawService *cashdrawService() { return &m_cashdrawService; }
+    DeviceService *deviceService() { return &m_deviceService; }
 
     // Services run at once by the constructor, and after the first exchange, in order.
     QList<IService *> firstWave() const;
@@ -99,6 +105,7 @@ private:
     CrashDumpService m_crashDumpService{&m_env, &m_api};
     LogicService m_logicService{&m_env};
     ScanService m_scanService{this};
+    CashdrawService m_cashdrawService{m_kktService.factory(), m_printService.factory(), this};
     AcquiringService m_acquiringService{&m_env, &m_scanService, &m_logicService, this};
     UserAccessService m_userAccessService{&m_env, this};
     BusinessAccessService m_businessAccessService{&m_env, &m_logicService, this};
@@ -106,6 +113,8 @@ private:
     DocsInBoxEgaisService m_docsInBoxEgaisService{&m_env, this};
     DocsInBoxMarkingService m_docsInBoxMarkingService{&m_env, this};
     FiscalKktService m_fiscalKktService{&m_env, &m_kktService, &m_codeCheckService, &m_logicService, this};
+    // Last of the services.
+    DeviceService m_deviceService{this};
     AppServices m_services;
     PushDecimator m_decimator{300};
 };

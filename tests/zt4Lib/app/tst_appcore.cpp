@@ -299,6 +299,27 @@ private Q_SLOTS:
         QCOMPARE(pushes.size(), 1);
     }
 
+    // The cash drawer joins after the scanners with the register and printer
+    // registries; the diagnostics service comes last of all. Both reach QML
+    // as properties of the core and run after the first exchange.
+    void cashdrawAndDeviceServices()
+    {
+        QList<IService *> ran;
+        AppCore core([&](IService *service) { ran << service; });
+        CashdrawService *cashdraw = core.cashdrawService();
+        DeviceService *device = core.deviceService();
+        QCOMPARE(core.services().cashdrawService, cashdraw);
+        QCOMPARE(core.property("cashdrawService").value<CashdrawService *>(), cashdraw);
+        QCOMPARE(core.property("deviceService").value<DeviceService *>(), device);
+        QVERIFY(!ran.contains(cashdraw));
+        QVERIFY(!ran.contains(device));
+        const QList<IService *> wave = core.secondWave();
+        QCOMPARE(wave.indexOf(cashdraw), wave.indexOf(core.services().scanService) + 1);
+        QCOMPARE(wave.last(), device);
+        // The drawer list follows the register registry.
+        QCOMPARE(cashdraw->model()->rowCount(), 0);
+    }
+
     void pushDecimation()
     {
         AppCore core;

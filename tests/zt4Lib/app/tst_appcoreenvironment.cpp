@@ -59,9 +59,10 @@ private Q_SLOTS:
 
         ran.clear();
         QVERIFY(QMetaObject::invokeMethod(&core, "run"));
-        // The login service, registers, card terminals, printers, then scanners load in turn.
+        // The login service, registers, card terminals, printers, scanners, drawers, then diagnostics load in turn.
         QCOMPARE(ran, (QList<IService *>{s.envService, s.apiService, s.rotationDBService, s.kktService, s.acquiringService,
-                                         s.printService, s.scanService, s.crashDumpService}));
+                                         s.printService, s.scanService, s.cashdrawService, s.crashDumpService,
+                                         core.deviceService()}));
         QVERIFY(TestSupport::settlePoolWork());
     }
 

@@ -34,6 +34,8 @@ QFuture<void> DemoRegisters::provide(Factory *factory, AppEnv *env)
             {QStringLiteral("name"), QObject::tr("Демо ККТ %1").arg(entity.name)},
             {QStringLiteral("legal_entity_id"), entity.id},
             {QStringLiteral("is_mock"), true},
+            // The finance page lists its drawer, opened through the simulated register.
+            {QStringLiteral("is_have_cashdraw"), true},
         };
         saves.append(factory->upsert(settings)
                          .then([](IDevice *) {})

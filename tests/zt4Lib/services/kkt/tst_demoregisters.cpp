@@ -76,6 +76,9 @@ private Q_SLOTS:
         QTRY_COMPARE(factory->size(), 2);
         QVERIFY(qobject_cast<Mock::KktDevice *>(factory->kktByLegalEntity(5)));
         QVERIFY(qobject_cast<Mock::KktDevice *>(factory->kktByLegalEntity(9)));
+        // Each carries a cash drawer, so the finance page lists one per register.
+        QVERIFY(factory->kktByLegalEntity(5)->isHaveCashDraw());
+        QVERIFY(factory->kktByLegalEntity(9)->isHaveCashDraw());
     }
 };
 

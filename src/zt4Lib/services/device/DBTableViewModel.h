@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QFuture>
+#include <QHash>
+#include <QJsonArray>
+#include <QStringList>
+
+class QSqlQuery;
+
+// A table of text cells: a whole table of the point or log database, or the
+// result of a typed statement. Empty texts (SQL NULL included) read "NULL".
+class DBTableViewModel : public QAbstractTableModel
+{
+    Q_OBJECT
+    Q_PROPERTY(QJsonArray columNames READ columNames NOTIFY columNamesChanged FINAL)
+public:
+    using Rows = QHash<int, QStringList>;
+
+    // What a statement gave, read on the thread that ran it.
+    struct Result
+    {
+        QJsonArray columns;
+        Rows rows;
+    };
+
+    explicit DBTableViewModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    QJsonArray columNames() const { return m_columNames; }
+
+    // Shows a prepared result, also one without rows (its columns stay in the header).
+    void setModelData(const Rows &rows, const QJsonArray &columns);
+
+    // Reads the rest of an executed query by column index.
+    static Result readResult(QSqlQuery &query);
+    // The table name as an SQL identifier: any listed table opens, whatever its name holds.
+    static QString quotedName(const QString &table);
+
+Q_SIGNALS:
+    void columNamesChanged();
+
+public Q_SLOTS:
+    QFuture<void> update(const QString &selectedTable, bool isForLogs);
+    QFuture<void> update(const QString &selectedTable);
+    void clear();
+
+private:
+    void show(const Result &result);
+
+    QJsonArray m_columNames;
+    int m_columnCount = 0;
+    Rows m_rows;
+};

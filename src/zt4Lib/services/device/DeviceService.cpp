@@ -1,0 +1,246 @@
+#include "DeviceService.h"
+
+#include "core/Logger.h"
+#include "core/exceptions/AppException.h"
+#include "db/AsyncSQLQuery.h"
+#include "entities/CalculateScores.h"
+#include "entities/DatabaseTask.h"
+#include "entities/ITask.h"
+#include "entities/TaskFactory.h"
+
+#include <QFutureWatcher>
+#include <QMap>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <climits>
+#include <memory>
+
+namespace {
+
+const QString kListTables = QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'");
+
+QJsonArray tableNamesOf(bool logs)
+{
+    QSqlQuery query = logs ? AsyncSQLQuery::logExec(kListTables).result() : AsyncSQLQuery::execHere(kListTables);
+    QJsonArray names;
+    while (query.next())
+        names.append(query.value(0).toString());
+    return names;
+}
+
+// The outcome of a typed statement, read on the thread that ran it.
+struct ConsoleOutcome
+{
+    bool ok = false;
+    DBTableViewModel::Result result;
+    QString lastError;
+    QString description;
+};
+
+} // namespace
+
+DeviceService::DeviceService(QObject *parent)
+    : IService(parent)
+    , m_taskNames{TasksName::DATABASE, TasksName::CALCULCATION, TasksName::LIST}
+    , m_modeNames{ModeName::ONETHREAD, ModeName::MANYTHREAD}
+{
+}
+
+DeviceService::~DeviceService() = default;
+
+void DeviceService::setIsSqlQuerySuccess(bool value)
+{
+    m_isSqlQuerySuccess = value;
+    Q_EMIT isSqlQuerySuccessChanged();
+}
+
+void DeviceService::setSqlQueryError(const QString &value)
+{
+    m_sqlQueryError = value;
+    Q_EMIT sqlQueryErrorChanged();
+}
+
+// --- Console ------------------------------------------------------------------
+
+void DeviceService::run()
+{
+    const QFuture<QJsonArray> main = AsyncSQLQuery::offGuiThread([]() { return tableNamesOf(false); });
+    AsyncSQLQuery::applyOnGuiThread(this, main, [](DeviceService *service, const QJsonArray &names) {
+        for (const QJsonValue &name : names)
+            service->m_tableNames.append(name);
+        Q_EMIT service->tableNamesChanged();
+        // The log database next; it stays unlisted when the point database cannot be listed.
+        const QFuture<QJsonArray> logs = AsyncSQLQuery::offGuiThread([]() { return tableNamesOf(true); });
+        AsyncSQLQuery::applyOnGuiThread(service, logs, [](DeviceService *s, const QJsonArray &logNames) {
+            for (const QJsonValue &name : logNames)
+                s->m_logsDBColumns.append(name);
+            Q_EMIT s->logsDBColumnsChanged();
+        }).onFailed([]() {});
+    }).onFailed([]() {});
+}
+
+void DeviceService::stop()
+{
+}
+
+QFuture<void> DeviceService::executeSqlQuery(const QString &query)
+{
+    // Run as typed: the console is the service engineer's own tool.
+    const QFuture<ConsoleOutcome> outcome = AsyncSQLQuery::offGuiThread([query]() {
+        ConsoleOutcome out;
+        try {
+            QSqlQuery executed = AsyncSQLQuery::execHere(query);
+            out.result = DBTableViewModel::readResult(executed);
+            out.lastError = executed.lastError().text();
+            out.ok = true;
+        } catch (const AppException &e) {
+            out.description = e.description();
+        }
+        return out;
+    });
+    return AsyncSQLQuery::applyOnGuiThread(this, outcome, [](DeviceService *s, const ConsoleOutcome &out) {
+        if (out.ok) {
+            s->m_resultQueryError = out.lastError;
+            s->m_isSqlQuerySuccess = true;
+            s->m_sqlQueryError.clear();
+            s->m_sqlQueryResultViewModel.setModelData(out.result.rows, out.result.columns);
+        } else {
+            s->m_isSqlQuerySuccess = false;
+            s->m_sqlQueryError = QStringLiteral("%1 %2").arg(out.description, s->m_resultQueryError);
+            s->m_sqlQueryResultViewModel.clear();
+        }
+        Q_EMIT s->isSqlQuerySuccessChanged();
+        Q_EMIT s->sqlQueryErrorChanged();
+    });
+}
+
+// --- Benchmark ----------------------------------------------------------------
+
+void DeviceService::launchTest(QJSValue cb)
+{
+    if (m_testRunning)
+        return;
+    m_testRunning = true;
+    ++m_test;
+    m_testFailed = false;
+    DatabaseTask::init();
+    // Unsignalled: a bound view keeps the last rows until the first mode of this test ends.
+    m_threadInfo = QJsonArray();
+    m_taskQueue.clear();
+    m_totalScore = 0;
+    m_modeQueue.clear();
+    // Nothing of an earlier, failed test joins this one.
+    m_modeScore = 0;
+    m_modeRow = QJsonObject();
+    m_stageResults.clear();
+    m_taskQueue = m_taskNames;
+    m_modeQueue = m_modeNames;
+    repeate(cb);
+}
+
+void DeviceService::repeate(const QJSValue &cb)
+{
+    m_stageTimer.start();
+    const QString taskName = m_taskQueue.first();
+    const QString mode = m_modeQueue.first();
+    if (mode == ModeName::MANYTHREAD) {
+        m_threadsInStage = QThreadPool::globalInstance()->maxThreadCount();
+        m_countThread = m_threadsInStage;
+        Q_EMIT countThreadChanged();
+    } else {
+        m_threadsInStage = 1;
+    }
+    const quint64 test = m_test;
+    for (int i = 0; i < m_threadsInStage; ++i) {
+        // Shared with the pool job: the task goes when the later of the two lets go.
+        std::shared_ptr<ITask> task(TaskFactory::create(taskName));
+        const QFuture<TaskResult> done =
+            QtConcurrent::run(QThreadPool::globalInstance(), [task, i]() { return task->run(i); });
+        auto *watcher = new QFutureWatcher<TaskResult>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, test, cb]() {
+            QFuture<TaskResult> future = watcher->future();
+            watcher->deleteLater();
+            try {
+                future.waitForFinished(); // rethrows the task's failure
+            } catch (const AppException &e) {
+                stageFailure(test, e, cb);
+                return;
+            } catch (...) {
+                stageFailure(test, AppException(), cb);
+                return;
+            }
+            if (future.resultCount() > 0)
+                stageResult(test, future.result(), cb);
+        });
+        watcher->setFuture(done);
+    }
+}
+
+void DeviceService::stageResult(quint64 test, const TaskResult &result, const QJSValue &cb)
+{
+    if (test != m_test || m_testFailed)
+        return;
+    m_stageResults.append(result);
+    if (m_stageResults.size() == m_threadsInStage)
+        finishedAllTask(cb);
+}
+
+void DeviceService::stageFailure(quint64 test, const AppException &e, const QJSValue &cb)
+{
+    if (test != m_test)
+        return;
+    m_testFailed = true;
+    m_taskQueue.clear();
+    m_stageResults.clear();
+    DatabaseTask::clear();
+    m_testRunning = false;
+    AsyncSQLQuery::logFailure(e, ZT_FILE, "launchTest", __LINE__);
+    QJSValue callback = cb;
+    if (callback.isCallable())
+        callback.call({QJSValue(e.message()), QJSValue(e.description())});
+}
+
+void DeviceService::finishedAllTask(const QJSValue &cb)
+{
+    const qint64 elapsed = m_stageTimer.elapsed();
+    QMap<QString, qint64> sums;
+    for (const TaskResult &result : std::as_const(m_stageResults))
+        sums[result.taskName] += result.value;
+    m_stageResults.clear();
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+        const int score = CalculateScores::calculateScore(int(qMin<qint64>(elapsed, INT_MAX)), m_threadsInStage);
+        m_modeRow[QStringLiteral("name")] = m_threadsInStage == 1 ? tr("Один поток") : tr("Много потоков");
+        if (it.key() == TasksName::DATABASE) {
+            m_modeRow[QStringLiteral("db_test")] = it.value();
+            m_modeScore += it.value();
+        } else if (it.key() == TasksName::CALCULCATION) {
+            m_modeRow[QStringLiteral("calc_test")] = score;
+            m_modeScore += score;
+        } else if (it.key() == TasksName::LIST) {
+            m_modeRow[QStringLiteral("list_test")] = score;
+            m_modeScore += score;
+        }
+    }
+    m_taskQueue.removeFirst();
+    if (m_taskQueue.isEmpty()) {
+        m_modeQueue.removeFirst();
+        m_modeRow[QStringLiteral("full")] = m_modeScore;
+        m_threadInfo.append(m_modeRow);
+        Q_EMIT threadInfoChanged();
+        m_totalScore += int(m_modeScore);
+        Q_EMIT totalScoreChanged();
+        m_modeRow = QJsonObject();
+        m_modeScore = 0;
+        if (m_modeQueue.isEmpty()) {
+            m_testRunning = false;
+            DatabaseTask::clear();
+            QJSValue callback = cb;
+            if (callback.isCallable())
+                callback.call();
+            return;
+        }
+        m_taskQueue = m_taskNames;
+    }
+    repeate(cb);
+}

@@ -1,0 +1,245 @@
+#include "services/device/DeviceService.h"
+#include "services/logs/LogWriter.h"
+#include "support/MigratedPointDatabase.h"
+
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTest>
+
+using TestSupport::MigratedPointDatabase;
+
+namespace {
+
+const QStringList kPrinterColumns{"uuid", "terminal_user_id", "type", "name", "data", "created_at", "updated_at", "deleted_at"};
+
+QStringList names(const QJsonArray &array)
+{
+    QStringList list;
+    for (const QJsonValue &value : array)
+        list << value.toString();
+    return list;
+}
+
+QList<QStringList> cells(const DBTableViewModel *model)
+{
+    QList<QStringList> rows;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells << model->data(model->index(row, column)).toString();
+        rows << cells;
+    }
+    return rows;
+}
+
+template <typename T>
+bool finish(const QFuture<T> &future)
+{
+    return QTest::qWaitFor([&] { return future.isFinished(); }, 10000);
+}
+
+} // namespace
+
+// The table viewers and the SQL console over a real migrated point.db and a
+// real logs.db in a temporary home.
+class TestDeviceConsole : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<MigratedPointDatabase> m_db;
+    std::unique_ptr<LogWriter> m_logs;
+    std::unique_ptr<DeviceService> m_service;
+
+    QStringList tablesOf(const QSqlDatabase &db) const
+    {
+        QStringList list;
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
+        while (query.next())
+            list << query.value(0).toString();
+        return list;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_db = std::make_unique<MigratedPointDatabase>();
+        QVERIFY(m_db->isValid());
+        m_logs = std::make_unique<LogWriter>();
+        m_logs->start();
+        m_service = std::make_unique<DeviceService>();
+    }
+
+    void cleanup()
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        m_service.reset();
+        m_logs.reset();
+        m_db.reset();
+    }
+
+    // Both databases' tables, the point database first, each with one signal.
+    void listsTables()
+    {
+        QSignalSpy tables(m_service.get(), &DeviceService::tableNamesChanged);
+        QSignalSpy logTables(m_service.get(), &DeviceService::logsDBColumnsChanged);
+        m_service->run();
+        QVERIFY(m_service->tableNames().isEmpty());
+        QTRY_COMPARE(logTables.size(), 1);
+        QCOMPARE(tables.size(), 1);
+        QCOMPARE(names(m_service->tableNames()), tablesOf(m_db->db()));
+        QVERIFY(names(m_service->tableNames()).contains("printer"));
+        const QStringList logs = names(m_service->logsDBColumns());
+        QCOMPARE(logs, tablesOf(QSqlDatabase::database(LogWriter::connectionName)));
+        QVERIFY(logs.contains("logs"));
+        QVERIFY(!logs.contains("printer"));
+    }
+
+    // A whole table as text, NULL and empty text alike shown as "NULL"; an
+    // empty table still shows its columns; a table that cannot be read leaves
+    // the viewer as it was.
+    void tableViewer()
+    {
+        QVERIFY(m_db->exec("INSERT INTO printer (uuid, type, name, data, created_at) VALUES ('p1', 'pos', '', NULL, 5)"));
+        DBTableViewModel *viewer = m_service->dbTableViewModel();
+        QCOMPARE(m_service->property("dbTableViewModel").value<DBTableViewModel *>(), viewer);
+        QCOMPARE(viewer->roleNames(), (QHash<int, QByteArray>{{Qt::DisplayRole, "display"}}));
+        QSignalSpy header(viewer, &DBTableViewModel::columNamesChanged);
+        QSignalSpy resets(viewer, &QAbstractItemModel::modelReset);
+
+        QVERIFY(finish(viewer->update(QStringLiteral("printer"))));
+        QCOMPARE(names(viewer->columNames()), kPrinterColumns);
+        QCOMPARE(cells(viewer), (QList<QStringList>{{"p1", "NULL", "pos", "NULL", "NULL", "5", "NULL", "NULL"}}));
+        QCOMPARE(header.size(), 1);
+        QVERIFY(!viewer->data(viewer->index(0, 0), Qt::EditRole).isValid());
+
+        QVERIFY(finish(viewer->update(QStringLiteral("scanner"))));
+        QCOMPARE(viewer->rowCount(), 0);
+        QCOMPARE(viewer->columnCount(), 8);
+        QCOMPARE(names(viewer->columNames()).first(), QStringLiteral("uuid"));
+        QCOMPARE(resets.size(), 2);
+
+        QVERIFY(finish(viewer->update(QStringLiteral("no_such_table"))));
+        QCOMPARE(viewer->columnCount(), 8);
+        QCOMPARE(resets.size(), 2);
+
+        viewer->clear();
+        QCOMPARE(viewer->columnCount(), 0);
+        QVERIFY(viewer->columNames().isEmpty());
+        QCOMPARE(resets.size(), 3);
+    }
+
+    // Any listed table opens, whatever quotes its name holds.
+    void quotedTableNames_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("single quote") << "it's";
+        QTest::newRow("double quote") << "say \"hi\"";
+        QTest::newRow("blank") << "two words";
+    }
+    void quotedTableNames()
+    {
+        QFETCH(QString, table);
+        const QString quoted = DBTableViewModel::quotedName(table);
+        QVERIFY(m_db->exec(QStringLiteral("CREATE TABLE %1 (a TEXT)").arg(quoted)));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO %1 (a) VALUES ('x')").arg(quoted)));
+        DBTableViewModel *viewer = m_service->dbTableViewModel();
+        QVERIFY(finish(viewer->update(table)));
+        QCOMPARE(cells(viewer), (QList<QStringList>{{"x"}}));
+    }
+
+    // The log viewer reads the log database: its tables open there, the point
+    // database's do not.
+    void logViewer()
+    {
+        QVERIFY(QSqlQuery(QSqlDatabase::database(LogWriter::connectionName))
+                    .exec("INSERT INTO logs (timestamp, level, message, file, line, function, is_sync) "
+                          "VALUES (1, 2, 'записано', NULL, 3, 'f', 0)"));
+        DBTableViewModel *viewer = m_service->logsTableViewModel();
+        QVERIFY(finish(viewer->update(QStringLiteral("logs"), true)));
+        QVERIFY(names(viewer->columNames()).contains("message"));
+        const int message = int(names(viewer->columNames()).indexOf("message"));
+        QCOMPARE(viewer->rowCount(), 1);
+        QCOMPARE(viewer->data(viewer->index(0, message)).toString(), QStringLiteral("записано"));
+
+        QVERIFY(finish(viewer->update(QStringLiteral("printer"), true)));
+        QCOMPARE(viewer->rowCount(), 1);
+        QVERIFY(!names(viewer->columNames()).contains("uuid"));
+    }
+
+    // Typed statements: every outcome sets the status and announces it once;
+    // a statement without rows shows its own (empty) result, a failure the
+    // driver's text and no result.
+    void console_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::newRow("select") << "SELECT uuid, name FROM printer" << true << QStringList{"uuid", "name"}
+                                << QList<QStringList>{{"p1", "Бар"}};
+        QTest::newRow("NULL and empty text") << "SELECT NULL AS a, '' AS b, 0 AS c" << true << QStringList{"a", "b", "c"}
+                                             << QList<QStringList>{{"NULL", "NULL", "0"}};
+        QTest::newRow("repeated column name") << "SELECT p.uuid AS id, p.name AS id FROM printer p" << true
+                                              << QStringList{"id", "id"} << QList<QStringList>{{"p1", "Бар"}};
+        QTest::newRow("no matching rows") << "SELECT uuid FROM printer WHERE 0" << true << QStringList{"uuid"}
+                                          << QList<QStringList>{};
+        QTest::newRow("update") << "UPDATE printer SET name = 'Кухня' WHERE uuid = 'none'" << true << QStringList{}
+                                << QList<QStringList>{};
+        QTest::newRow("syntax error") << "SELEC uuid FROM printer" << false << QStringList{} << QList<QStringList>{};
+    }
+    void console()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, success);
+        QFETCH(QStringList, columns);
+        QFETCH(QList<QStringList>, rows);
+        QVERIFY(m_db->exec("INSERT INTO printer (uuid, type, name) VALUES ('p1', 'pos', 'Бар')"));
+        DBTableViewModel *result = m_service->sqlQueryResultViewModel();
+        // An earlier result that must not linger.
+        QVERIFY(finish(m_service->executeSqlQuery(QStringLiteral("SELECT 1 AS x, 2 AS y, 3 AS z"))));
+        QCOMPARE(result->columnCount(), 3);
+
+        QSignalSpy status(m_service.get(), &DeviceService::isSqlQuerySuccessChanged);
+        QSignalSpy error(m_service.get(), &DeviceService::sqlQueryErrorChanged);
+        QVERIFY(finish(m_service->executeSqlQuery(sql)));
+        QCOMPARE(status.size(), 1);
+        QCOMPARE(error.size(), 1);
+        QCOMPARE(m_service->isSqlQuerySuccess(), success);
+        if (success) {
+            QCOMPARE(m_service->sqlQueryError(), QString());
+        } else {
+            QVERIFY2(m_service->sqlQueryError().contains(QStringLiteral("syntax error")), qPrintable(m_service->sqlQueryError()));
+            QVERIFY(m_service->sqlQueryError().endsWith(QLatin1Char(' ')));
+        }
+        QCOMPARE(names(result->columNames()), columns);
+        QCOMPARE(result->columnCount(), int(columns.size()));
+        QCOMPARE(cells(result), rows);
+    }
+
+    // The console runs what is typed, against the point database only.
+    void changesTakeEffect()
+    {
+        QVERIFY(finish(m_service->executeSqlQuery(
+            QStringLiteral("INSERT INTO printer (uuid, type, name) VALUES ('typed', 'pos', 'Из консоли')"))));
+        QVERIFY(m_service->isSqlQuerySuccess());
+        QCOMPARE(m_db->rows("SELECT name FROM printer WHERE uuid = 'typed'"), QStringList{"Из консоли"});
+        QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM sync WHERE entity_uuid = 'typed'"), 0);
+    }
+
+    // The console's QML resets the status as it closes: each write announces itself.
+    void statusWrites()
+    {
+        QSignalSpy status(m_service.get(), &DeviceService::isSqlQuerySuccessChanged);
+        QSignalSpy error(m_service.get(), &DeviceService::sqlQueryErrorChanged);
+        QVERIFY(m_service->setProperty("isSqlQuerySuccess", true));
+        QVERIFY(m_service->setProperty("sqlQueryError", QString()));
+        QVERIFY(m_service->setProperty("isSqlQuerySuccess", false));
+        QCOMPARE(status.size(), 2);
+        QCOMPARE(error.size(), 1);
+        QVERIFY(!m_service->isSqlQuerySuccess());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDeviceConsole)
+#include "tst_deviceconsole.moc"
