@@ -2,8 +2,8 @@
 
 #include "services/kkt/base/IKktAnswereParser.h"
 
-// Reads the Kassatka register's answer to a sale; its GrandTotal already
-// comes in kopecks.
+// Reads the fiscal data of a sale from the Kassatka register's answer to its
+// "Complex" command; the keys are read at the answer's top level only.
 class KassatkaAnswereParser : public IKktAnswereParser
 {
 public:

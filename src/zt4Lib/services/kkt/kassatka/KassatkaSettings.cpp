@@ -1,7 +1,9 @@
 #include "KassatkaSettings.h"
 
+#include "KassatkaKktDevice.h"
 #include "settings/AMenu.h"
 
+#include <QJsonArray>
 #include <QObject>
 
 namespace {
@@ -13,9 +15,20 @@ const QString kCertificate = QStringLiteral("certificate");
 const QString kPrivateKey = QStringLiteral("private_key");
 } // namespace
 
+KassatkaSettings::KassatkaSettings()
+    : m_defaults{{kAddress, defaultAddress},
+                 {kCertificate, QString()},
+                 {kPrivateKey, QString()},
+                 {kUserId, QString()},
+                 {kNameDevice, QString()},
+                 {Kassatka::KktDevice::operatorPasswordKey, Kassatka::TaskBuilder::defaultOperatorPassword},
+                 {Kassatka::KktDevice::adminPasswordKey, Kassatka::TaskBuilder::defaultAdminPassword}}
+{
+}
+
 void KassatkaSettings::setVariant(AMenu *variant, AMenu *root)
 {
-    m_variant = variant;
+    m_menu = variant;
     m_root = root ? root : variant;
 }
 
@@ -26,44 +39,67 @@ AMenuItem *KassatkaSettings::item(const QString &name) const
 
 void KassatkaSettings::add()
 {
-    if (!m_variant)
+    if (!m_menu)
         return;
-    m_variant->addMenuItem(QObject::tr("Адрес"), defaultAddress, kAddress, defaultAddress);
-    m_variant->addMenuItem(QObject::tr("Облачная касса"), false, kCloud, false, Basic, false);
-    m_variant->addMenuItem(QObject::tr("Id пользователя"), QString(), kUserId, QString(), Basic, false);
-    m_variant->addMenuItem(QObject::tr("Имя устройства"), QString(), kNameDevice, QString(), Basic, false);
-    m_variant->addMenuItem(QObject::tr("Сертификат"), QString(), kCertificate, QString(), Basic, false);
-    m_variant->addMenuItem(QObject::tr("Закрытый ключ"), QString(), kPrivateKey, QString(), Basic, false);
+    m_menu->addMenuItem(QObject::tr("Адрес кассы"), QString(), kAddress, QString(), Basic, true);
+    AMenuItem *cloud = m_menu->addMenuItem(QObject::tr("Облачная касса"), false, kCloud, false, Basic, false);
+    AMenu *cloudMenu = cloud->addMenuVariant(QStringLiteral("true"), true);
+    cloudMenu->addMenuItem(QObject::tr("Id пользователя"), QString(), kUserId, QString(), Basic, true);
+    cloudMenu->addMenuItem(QObject::tr("Имя устройства"), QString(), kNameDevice, QString(), Basic, true);
+    cloudMenu->addMenuItem(QObject::tr("Сертификат"), QString(), kCertificate, QString(), Expert, false);
+    cloudMenu->addMenuItem(QObject::tr("Приватный ключ"), QString(), kPrivateKey, QString(), Expert, false);
+    const QJsonArray filters{QObject::tr("Text files (*.pem)"), QObject::tr("All files (*)")};
+    for (const QString &name : {kCertificate, kPrivateKey}) {
+        if (AMenuItem *picker = item(name))
+            picker->setFilePicker(filters);
+    }
+    // The protocol passwords; most registers keep the maker's values.
+    m_menu->addMenuItem(QObject::tr("Пароль оператора"), Kassatka::TaskBuilder::defaultOperatorPassword,
+                        Kassatka::KktDevice::operatorPasswordKey, Kassatka::TaskBuilder::defaultOperatorPassword, Expert,
+                        false);
+    m_menu->addMenuItem(QObject::tr("Пароль администратора"), Kassatka::TaskBuilder::defaultAdminPassword,
+                        Kassatka::KktDevice::adminPasswordKey, Kassatka::TaskBuilder::defaultAdminPassword, Expert, false);
 }
 
 void KassatkaSettings::reset()
 {
-    if (AMenuItem *address = item(kAddress))
-        address->setValue(defaultAddress);
-    if (AMenuItem *cloud = item(kCloud))
-        cloud->setValue(false);
-    for (const QString &name : {kUserId, kNameDevice, kCertificate, kPrivateKey}) {
-        if (AMenuItem *text = item(name))
-            text->setValue(QString());
+    for (const auto &entry : std::as_const(m_defaults)) {
+        if (AMenuItem *field = item(entry.first))
+            field->setValue(entry.second);
     }
 }
 
 bool KassatkaSettings::validate()
 {
-    const auto emptyText = [this](const QString &name, const QString &error) {
-        AMenuItem *field = item(name);
-        if (!field || !field->realValue().toString().isEmpty())
-            return false;
-        field->setErrorText(error);
-        return true;
-    };
-    bool valid = !emptyText(kAddress, QObject::tr("Не задан адрес"));
+    bool valid = true;
+    AMenuItem *address = item(kAddress);
+    if (!address) {
+        valid = false;
+    } else if (address->realValue().toString().isEmpty()) {
+        address->setErrorText(QObject::tr("Не задан адрес"));
+        valid = false;
+    }
+
     const AMenuItem *cloud = item(kCloud);
-    if (cloud && cloud->realValue().toBool()) {
-        if (emptyText(kNameDevice, QObject::tr("Не задано имя устройства")))
-            valid = false;
-        if (emptyText(kUserId, QObject::tr("Не задан id пользователя")))
-            valid = false;
+    if (!cloud)
+        return false;
+    if (!cloud->realValue().toBool())
+        return valid;
+
+    AMenuItem *device = item(kNameDevice);
+    if (!device) {
+        valid = false;
+    } else if (device->realValue().toString().isEmpty()) {
+        device->setErrorText(QObject::tr("Не задано имя устройства"));
+        valid = false;
+    }
+
+    AMenuItem *user = item(kUserId);
+    if (!user)
+        return false;
+    if (user->realValue().toString().isEmpty()) {
+        user->setErrorText(QObject::tr("Не задан id пользователя"));
+        return false;
     }
     return valid;
 }

@@ -48,13 +48,15 @@ private Q_SLOTS:
     void kassatkaSale()
     {
         std::unique_ptr<IKktAnswereParser> parser(new KassatkaAnswereParser);
-        const auto answer = parser->sellAnswereParser({{"Date", QJsonObject{{"Year", 26}, {"Month", 3}, {"Day", 5}}},
-                                                       {"Time", QJsonObject{{"Hour", 10}, {"Minute", 0}, {"Second", 0}}},
+        const QJsonObject stamp{{"Date", QJsonObject{{"Year", 26}, {"Month", 3}, {"Day", 5}}},
+                                {"Time", QJsonObject{{"Hour", 10}, {"Minute", 0}, {"Second", 0}}}};
+        const auto answer = parser->sellAnswereParser({{"Date", stamp},
                                                        {"FiscalDocNumber", 88},
                                                        {"FiscalSign", 3372811155.0},
                                                        {"GrandTotal", 12345},
                                                        {"TurnNumber", 9}});
-        QCOMPARE(answer.dateTime, 1772704800LL);
+        // The register's clock is the point's local time.
+        QCOMPARE(answer.dateTime, QDateTime(QDate(2026, 3, 5), QTime(10, 0), Qt::LocalTime).toSecsSinceEpoch());
         QCOMPARE(answer.documentNumber, 88);
         QCOMPARE(answer.documentSign, QStringLiteral("3372811155"));
         QCOMPARE(answer.receiptNumber, 0);

@@ -152,6 +152,50 @@ private Q_SLOTS:
         QVERIFY(form.toJson().contains("address") && !form.toJson().contains("Port"));
     }
 
+    // The Kassatka part: defaults for a new register, the cloud branch saved
+    // only while switched on, every faulty item marked in one pass.
+    void kassatkaPart()
+    {
+        Settings form(m_legal.get(), nullptr, new FakeDiscovery);
+        form.load();
+        form.setValueByName("type", QStringLiteral("kassatka"));
+        form.setValueByName("cloud_kkt", true);
+        form.setValueByName("user_id", QStringLiteral("u-1"));
+        form.setValueByName("certificate", QStringLiteral("/etc/kassatka/client.pem"));
+        form.setValueByName("operator_password", 4);
+        // A new register: the defaults come back, the cloud switch keeps its state.
+        form.load();
+        form.setValueByName("type", QStringLiteral("kassatka"));
+        QJsonObject json = form.toJson();
+        QCOMPARE(json.value("address").toString(), QStringLiteral("http://192.168.1.10"));
+        QCOMPARE(json.value("cloud_kkt"), QJsonValue(true));
+        QCOMPARE(json.value("user_id").toString(), QString());
+        QCOMPARE(json.value("certificate").toString(), QString());
+        QCOMPARE(json.value("operator_password").toInt(), 1);
+        QCOMPARE(json.value("admin_password").toInt(), 30);
+
+        // Cloud on with nothing filled in: all three items marked at once.
+        form.setValueByName("address", QString());
+        QVERIFY(!form.validate({}));
+        QCOMPARE(errorOf(form, "address"), QStringLiteral("Не задан адрес"));
+        QCOMPARE(errorOf(form, "name_device"), QStringLiteral("Не задано имя устройства"));
+        QCOMPARE(errorOf(form, "user_id"), QStringLiteral("Не задан id пользователя"));
+        // Spaces are an address; a cloud register needs no certificate or key.
+        form.setValueByName("address", QStringLiteral("   "));
+        form.setValueByName("user_id", QStringLiteral("u-1"));
+        form.setValueByName("name_device", QStringLiteral("Бар"));
+        QVERIFY(form.validate({}));
+
+        // Switched off, only the address matters and the cloud keys are not saved.
+        form.setValueByName("cloud_kkt", false);
+        form.setValueByName("user_id", QString());
+        QVERIFY(form.validate({}));
+        json = form.toJson();
+        for (const char *key : {"user_id", "name_device", "certificate", "private_key"})
+            QVERIFY2(!json.contains(QLatin1String(key)), key);
+        QVERIFY(json.contains("address") && json.contains("cloud_kkt") && json.contains("admin_password"));
+    }
+
     // Editing fills the form from the register; a key its settings lack keeps
     // the item's value, and a legal entity no longer loaded leaves the first.
     void editRegister()
