@@ -41,6 +41,7 @@ class AppCore : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(Kkt::Service *kktService READ kktService CONSTANT FINAL)
+    Q_PROPERTY(ScanService *scanService READ scanService CONSTANT FINAL)
 public:
     // Starts one service of a wave; the core's own calls run(), a test passes one that also records the call.
     using ServiceRunner = std::function<void(IService *)>;
@@ -54,6 +55,7 @@ public:
     // The back-office client every service shares.
     ZTAPI *api() { return &m_api; }
     Kkt::Service *kktService() { return &m_kktService; }
+    ScanService *scanService() { return &m_scanService; }
 
     // Services run at once by the constructor, and after the first exchange, in order.
     QList<IService *> firstWave() const;
@@ -94,9 +96,9 @@ private:
     MathCoreService m_mathCoreService{&m_env, this};
     Kkt::Service m_kktService{&m_env, this};
     Printing::PrintService m_printService{&m_env, &m_kktService, this};
+    ScanService m_scanService{&m_env, this};
     CrashDumpService m_crashDumpService{&m_env, &m_api};
     LogicService m_logicService{&m_env};
-    ScanService m_scanService{this};
     AcquiringService m_acquiringService{&m_env, &m_scanService, &m_logicService, this};
     UserAccessService m_userAccessService{&m_env, this};
     BusinessAccessService m_businessAccessService{&m_env, &m_logicService, this};

@@ -262,6 +262,23 @@ private Q_SLOTS:
         QCOMPARE(pushes.size(), 1);
     }
 
+    // The scanner service follows the print service in the second wave; the
+    // QML reaches it as appCore.scanService and its notices are relayed.
+    void scanService()
+    {
+        QList<IService *> ran;
+        AppCore core([&](IService *service) { ran << service; });
+        ScanService *scan = core.scanService();
+        QCOMPARE(core.services().scanService, scan);
+        QCOMPARE(core.property("scanService").value<ScanService *>(), scan);
+        QVERIFY(!ran.contains(scan));
+        const QList<IService *> wave = core.secondWave();
+        QCOMPARE(wave.indexOf(scan), wave.indexOf(core.services().printService) + 1);
+        QSignalSpy pushes(&core, &AppCore::push);
+        Q_EMIT scan->push(PushType::Attention, QStringLiteral("К \"Сканер\" не удалось подключиться"), false);
+        QCOMPARE(pushes.size(), 1);
+    }
+
     // The acquiring service joins the core after the logic service: in the
     // services record, run after the first exchange after the register
     // service, its notices relayed.
