@@ -57,8 +57,9 @@ void PtyPeer::write(const QByteArray &bytes)
     while (done < bytes.size()) {
         const ssize_t put = ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
         if (put < 0) {
-            if (errno == EAGAIN || errno == EINTR)
+            if (errno == EINTR)
                 continue;
+            // Full: nobody reads the line; like a real line, the rest is lost.
             return;
         }
         done += put;
