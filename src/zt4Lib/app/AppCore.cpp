@@ -32,6 +32,7 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
     m_services.crashDumpService = &m_crashDumpService;
     m_services.logicService = &m_logicService;
     m_services.scanService = &m_scanService;
+    m_services.scaleService = &m_scaleService;
     m_services.acquiringService = &m_acquiringService;
     m_services.userAccessService = &m_userAccessService;
     m_services.businessAccessService = &m_businessAccessService;
@@ -59,6 +60,7 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
         &m_mathCoreService,
         &m_kktService,
         &m_printService,
+        &m_scaleService,
         &m_crashDumpService,
         &m_logicService,
         &m_scanService,
@@ -98,6 +100,7 @@ QList<IService *> AppCore::secondWave() const
                            const_cast<AcquiringService *>(&m_acquiringService),
                            const_cast<Printing::PrintService *>(&m_printService),
                            const_cast<ScanService *>(&m_scanService),
+                           const_cast<ScaleService *>(&m_scaleService),
                            const_cast<CrashDumpService *>(&m_crashDumpService)};
     return wave;
 }

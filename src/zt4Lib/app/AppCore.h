@@ -21,6 +21,7 @@
 #include "services/mathcore/MathCoreService.h"
 #include "services/printing/PrintService.h"
 #include "services/rotation/RotationDBService.h"
+#include "services/scale/ScaleService.h"
 #include "services/scanner/ScanService.h"
 #include "services/useraccess/UserAccessService.h"
 
@@ -41,6 +42,7 @@ class AppCore : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(Kkt::Service *kktService READ kktService CONSTANT FINAL)
+    Q_PROPERTY(ScaleService *scaleService READ scaleService CONSTANT FINAL)
     Q_PROPERTY(ScanService *scanService READ scanService CONSTANT FINAL)
 public:
     // Starts one service of a wave; the core's own calls run(), a test passes one that also records the call.
@@ -55,6 +57,7 @@ public:
     // The back-office client every service shares.
     ZTAPI *api() { return &m_api; }
     Kkt::Service *kktService() { return &m_kktService; }
+    ScaleService *scaleService() { return &m_scaleService; }
     ScanService *scanService() { return &m_scanService; }
 
     // Services run at once by the constructor, and after the first exchange, in order.
@@ -96,6 +99,7 @@ private:
     MathCoreService m_mathCoreService{&m_env, this};
     Kkt::Service m_kktService{&m_env, this};
     Printing::PrintService m_printService{&m_env, &m_kktService, this};
+    ScaleService m_scaleService{&m_env, this};
     ScanService m_scanService{&m_env, this};
     CrashDumpService m_crashDumpService{&m_env, &m_api};
     LogicService m_logicService{&m_env};

@@ -297,6 +297,24 @@ private Q_SLOTS:
         QCOMPARE(pushes.size(), 1);
     }
 
+    // The scale service joins the core after the print service: in the
+    // services record, run after the first exchange right after the
+    // scanners, reachable from the user interface, its notices relayed.
+    void scaleService()
+    {
+        QList<IService *> ran;
+        AppCore core([&](IService *service) { ran << service; });
+        ScaleService *scales = core.scaleService();
+        QCOMPARE(static_cast<IScaleService *>(scales), core.services().scaleService);
+        QVERIFY(!ran.contains(scales));
+        const QList<IService *> wave = core.secondWave();
+        QCOMPARE(wave.indexOf(scales), wave.indexOf(core.services().scanService) + 1);
+        QCOMPARE(core.property("scaleService").value<ScaleService *>(), scales);
+        QSignalSpy pushes(&core, &AppCore::push);
+        Q_EMIT scales->push(PushType::Attention, QStringLiteral("К \"Весы\" не удалось подключиться"), false);
+        QCOMPARE(pushes.size(), 1);
+    }
+
     void pushDecimation()
     {
         AppCore core;

@@ -59,9 +59,9 @@ private Q_SLOTS:
 
         ran.clear();
         QVERIFY(QMetaObject::invokeMethod(&core, "run"));
-        // Registers, card terminals, printers, then scanners load in turn.
+        // Registers, card terminals, printers, then scanners and scales load in turn.
         QCOMPARE(ran, (QList<IService *>{s.envService, s.rotationDBService, s.kktService, s.acquiringService,
-                                         s.printService, s.scanService, s.crashDumpService}));
+                                         s.printService, s.scanService, s.scaleService, s.crashDumpService}));
         QVERIFY(TestSupport::settlePoolWork());
     }
 
