@@ -44,9 +44,8 @@ bool ComScannerDevice::connect()
 {
     if (!m_hub)
         return false;
-    // A port has one reader: this device takes it over from whoever had it
-    // (closing ends the earlier subscription; the port opens again below).
-    m_hub->close(m_port);
+    // A port has one reader: this device takes it over from whoever had it.
+    m_hub->unsubscribe(m_port);
     m_hub->subscribe(m_port, this, &ComScannerDevice::readyRead, &ComScannerDevice::errorOccurred);
     if (!m_constConnect)
         m_pollTimer.start();
@@ -58,7 +57,7 @@ void ComScannerDevice::disconnect()
     m_pollTimer.stop();
     if (!m_hub)
         return;
-    // Closing also ends the subscription.
+    m_hub->unsubscribe(m_port);
     m_hub->close(m_port);
 }
 

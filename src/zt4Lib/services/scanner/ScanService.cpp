@@ -86,7 +86,7 @@ void ScanService::addDemoScanner()
         {QStringLiteral("baud_rate"), QStringLiteral("9600")},
         {QStringLiteral("const_connect"), false},
         {QStringLiteral("connect_timeout"), QStringLiteral("1500")},
-        {QStringLiteral("scan_timeout"), QStringLiteral("0")},
+        {QStringLiteral("scan_timeout"), QStringLiteral("50")},
     };
     m_factory.upsert(settings).onFailed([](const AppException &e) -> IScannerDevice * {
         Logger::debugInfo(failureText(e), ZT_FILE, "ScanService::addDemoScanner", __LINE__, Logger::Warning);

@@ -116,6 +116,38 @@ private Q_SLOTS:
         QCOMPARE(m_service->factory()->rowCount(), 1);
     }
 
+    // The demonstration run: a terminal without a scanner gets a serial one on the simulated port.
+    void aDemoScannerJoinsAnEmptyTerminal_data()
+    {
+        QTest::addColumn<bool>("hasOwn");
+        QTest::newRow("no scanner") << false;
+        QTest::newRow("one of its own") << true;
+    }
+
+    void aDemoScannerJoinsAnEmptyTerminal()
+    {
+        QFETCH(bool, hasOwn);
+        if (hasOwn)
+            QVERIFY(addRow("k-1", "keyboard"));
+        qputenv(ScanService::demoScannerVariable, kNoPort.toUtf8());
+        start();
+        qunsetenv(ScanService::demoScannerVariable);
+        ScanFactory *factory = m_service->factory();
+        if (hasOwn) {
+            QTest::qWait(100);
+            QCOMPARE(factory->rowCount(), 1);
+            QCOMPARE(factory->at(0)->uuid, QStringLiteral("k-1"));
+            return;
+        }
+        QTRY_COMPARE(factory->rowCount(), 1);
+        IScannerDevice *demo = factory->at(0);
+        QCOMPARE(demo->name, QStringLiteral("Демо-сканер"));
+        QCOMPARE(demo->type, QStringLiteral("com"));
+        QCOMPARE(demo->data.value("port").toString(), kNoPort);
+        QCOMPARE(demo->terminal_user_id, 7);
+        QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM scanner"), 1);
+    }
+
     // Five loads fail on the database, then one error notice; nothing else is retried.
     void aFailingLoadIsReportedOnce()
     {
