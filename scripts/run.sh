@@ -8,7 +8,7 @@ bash scripts/install-deps.sh
 
 BUILD_DIR=${BUILD_DIR:-build-release}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZT4_BUILD_TESTS=OFF
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target zt4App zt4AcquiringSim zt4PrinterSim zt4BackofficeSim
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target zt4App zt4AcquiringSim zt4PrinterSim zt4BackofficeSim zt4DeviceSim
 
 APP="$BUILD_DIR/src/zt4App/zt4App"
 # The demonstration run: fiscal registers are simulated (every legal entity gets one).
@@ -43,6 +43,18 @@ BACKOFFICE_PORT=${ZT4_BACKOFFICE_PORT:-8095}
 "$BUILD_DIR/standins/backoffice/zt4BackofficeSim" --port "$BACKOFFICE_PORT" &
 STANDIN_PIDS+=($!)
 DEMO_ARGS+=(--host "127.0.0.1:$BACKOFFICE_PORT" --use-http)
+
+# Serial devices on pseudo-terminals: a CAS-M scale streaming its weight and a serial barcode scanner,
+# linked as $ZT4_DEVICE_SIM_DIR/scale and .../scanner. Change the weight with
+# `zt4DeviceSim --weight 1.250`, scan with `zt4DeviceSim --scan '0104600439931256\x1D93abc'`
+# (both with the same ZT4_DEVICE_SIM_DIR). A terminal without a scale or scanner gets these.
+export ZT4_DEVICE_SIM_DIR=${ZT4_DEVICE_SIM_DIR:-$PWD/$BUILD_DIR/devices}
+"$BUILD_DIR/standins/devices/zt4DeviceSim" --dir "$ZT4_DEVICE_SIM_DIR" &
+STANDIN_PIDS+=($!)
+for _ in $(seq 50); do [ -e "$ZT4_DEVICE_SIM_DIR/scanner" ] && break; sleep 0.1; done
+export ZT4_SERIAL_PORTS="$ZT4_DEVICE_SIM_DIR/scale:$ZT4_DEVICE_SIM_DIR/scanner"
+export ZT4_DEMO_SCALE="$ZT4_DEVICE_SIM_DIR/scale"
+export ZT4_DEMO_SCANNER="$ZT4_DEVICE_SIM_DIR/scanner"
 
 # Not exec: the script stays to stop the stand-ins when the terminal exits.
 status=0

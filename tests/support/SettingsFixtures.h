@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/AMenu.h"
+#include "settings/ZTRecursiveSettingsModel.h"
 
 namespace SettingsFixtures {
 
@@ -29,6 +30,17 @@ inline AMenu registerForm(const QString &debugDescription = QString())
     menu.addMenuItem(QStringLiteral("Отладка"), false, QStringLiteral("debug"), QVariant(), Expert, false,
                      debugDescription, Switch);
     return menu;
+}
+
+// Edits the first shown row with the caption as the view does; false when no row shows it.
+inline bool editRow(ZTRecursiveSettingsModel *form, const QString &caption, const QVariant &value)
+{
+    for (int row = 0; row < form->rowCount(); ++row) {
+        const QModelIndex index = form->index(row);
+        if (index.data(ZTRecursiveSettingsModel::NameRole).toString() == caption)
+            return form->setData(index, value, ZTRecursiveSettingsModel::ValueRole);
+    }
+    return false;
 }
 
 } // namespace SettingsFixtures

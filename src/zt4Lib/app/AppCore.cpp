@@ -34,6 +34,7 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
     m_services.logicService = &m_logicService;
     m_services.scanService = &m_scanService;
     m_services.cashdrawService = &m_cashdrawService;
+    m_services.scaleService = &m_scaleService;
     m_services.acquiringService = &m_acquiringService;
     m_services.userAccessService = &m_userAccessService;
     m_services.businessAccessService = &m_businessAccessService;
@@ -62,6 +63,7 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
         &m_mathCoreService,
         &m_kktService,
         &m_printService,
+        &m_scaleService,
         &m_crashDumpService,
         &m_logicService,
         &m_scanService,
@@ -107,6 +109,7 @@ QList<IService *> AppCore::secondWave() const
                            const_cast<AcquiringService *>(&m_acquiringService),
                            const_cast<Printing::PrintService *>(&m_printService),
                            const_cast<ScanService *>(&m_scanService),
+                           const_cast<ScaleService *>(&m_scaleService),
                            const_cast<CashdrawService *>(&m_cashdrawService),
                            const_cast<CrashDumpService *>(&m_crashDumpService),
                            const_cast<DeviceService *>(&m_deviceService)};

@@ -24,6 +24,7 @@
 #include "services/mathcore/MathCoreService.h"
 #include "services/printing/PrintService.h"
 #include "services/rotation/RotationDBService.h"
+#include "services/scale/ScaleService.h"
 #include "services/scanner/ScanService.h"
 #include "services/useraccess/UserAccessService.h"
 
@@ -46,6 +47,8 @@ class AppCore : public QObject
     Q_PROPERTY(Kkt::Service *kktService READ kktService CONSTANT FINAL)
     Q_PROPERTY(CashdrawService *cashdrawService READ cashdrawService CONSTANT FINAL)
     Q_PROPERTY(DeviceService *deviceService READ deviceService CONSTANT FINAL)
+    Q_PROPERTY(ScaleService *scaleService READ scaleService CONSTANT FINAL)
+    Q_PROPERTY(ScanService *scanService READ scanService CONSTANT FINAL)
 public:
     // Starts one service of a wave; the core's own calls run(), a test passes one that also records the call.
     using ServiceRunner = std::function<void(IService *)>;
@@ -61,6 +64,8 @@ public:
     Kkt::Service *kktService() { return &m_kktService; }
     CashdrawService *cashdrawService() { return &m_cashdrawService; }
     DeviceService *deviceService() { return &m_deviceService; }
+    ScaleService *scaleService() { return &m_scaleService; }
+    ScanService *scanService() { return &m_scanService; }
 
     // Services run at once by the constructor, and after the first exchange, in order.
     QList<IService *> firstWave() const;
@@ -102,9 +107,10 @@ private:
     MathCoreService m_mathCoreService{&m_env, this};
     Kkt::Service m_kktService{&m_env, this};
     Printing::PrintService m_printService{&m_env, &m_kktService, this};
+    ScaleService m_scaleService{&m_env, this};
+    ScanService m_scanService{&m_env, this};
     CrashDumpService m_crashDumpService{&m_env, &m_api};
     LogicService m_logicService{&m_env};
-    ScanService m_scanService{this};
     CashdrawService m_cashdrawService{m_kktService.factory(), m_printService.factory(), this};
     AcquiringService m_acquiringService{&m_env, &m_scanService, &m_logicService, this};
     UserAccessService m_userAccessService{&m_env, this};

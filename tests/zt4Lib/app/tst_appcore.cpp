@@ -281,6 +281,23 @@ private Q_SLOTS:
         QCOMPARE(pushes.size(), 1);
     }
 
+    // The scanner service follows the print service in the second wave; the
+    // QML reaches it as appCore.scanService and its notices are relayed.
+    void scanService()
+    {
+        QList<IService *> ran;
+        AppCore core([&](IService *service) { ran << service; });
+        ScanService *scan = core.scanService();
+        QCOMPARE(core.services().scanService, scan);
+        QCOMPARE(core.property("scanService").value<ScanService *>(), scan);
+        QVERIFY(!ran.contains(scan));
+        const QList<IService *> wave = core.secondWave();
+        QCOMPARE(wave.indexOf(scan), wave.indexOf(core.services().printService) + 1);
+        QSignalSpy pushes(&core, &AppCore::push);
+        Q_EMIT scan->push(PushType::Attention, QStringLiteral("К \"Сканер\" не удалось подключиться"), false);
+        QCOMPARE(pushes.size(), 1);
+    }
+
     // The acquiring service joins the core after the logic service: in the
     // services record, run after the first exchange after the register
     // service, its notices relayed.
@@ -314,10 +331,28 @@ private Q_SLOTS:
         QVERIFY(!ran.contains(cashdraw));
         QVERIFY(!ran.contains(device));
         const QList<IService *> wave = core.secondWave();
-        QCOMPARE(wave.indexOf(cashdraw), wave.indexOf(core.services().scanService) + 1);
+        QCOMPARE(wave.indexOf(cashdraw), wave.indexOf(core.scaleService()) + 1);
         QCOMPARE(wave.last(), device);
         // The drawer list follows the register registry.
         QCOMPARE(cashdraw->model()->rowCount(), 0);
+    }
+
+    // The scale service joins the core after the print service: in the
+    // services record, run after the first exchange right after the
+    // scanners, reachable from the user interface, its notices relayed.
+    void scaleService()
+    {
+        QList<IService *> ran;
+        AppCore core([&](IService *service) { ran << service; });
+        ScaleService *scales = core.scaleService();
+        QCOMPARE(static_cast<IScaleService *>(scales), core.services().scaleService);
+        QVERIFY(!ran.contains(scales));
+        const QList<IService *> wave = core.secondWave();
+        QCOMPARE(wave.indexOf(scales), wave.indexOf(core.services().scanService) + 1);
+        QCOMPARE(core.property("scaleService").value<ScaleService *>(), scales);
+        QSignalSpy pushes(&core, &AppCore::push);
+        Q_EMIT scales->push(PushType::Attention, QStringLiteral("К \"Весы\" не удалось подключиться"), false);
+        QCOMPARE(pushes.size(), 1);
     }
 
     void pushDecimation()

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 // The one reader of a serial port held by the hub: every block of bytes read
 // from the port and every error on it (as text) reach it.
 class ISerialSubscribe
@@ -43,4 +45,32 @@ private:
     QPointer<T> m_object;
     ReadSlot m_read;
     ErrorSlot m_error;
+};
+
+// A subscriber made of two callables; either may be empty.
+class CallbackSerialSubscribe : public ISerialSubscribe
+{
+public:
+    using ReadCallback = std::function<void(const QByteArray &)>;
+    using ErrorCallback = std::function<void(const QString &)>;
+
+    CallbackSerialSubscribe(ReadCallback read, ErrorCallback error)
+        : m_read(std::move(read)), m_error(std::move(error))
+    {
+    }
+
+    void handleRead(const QByteArray &bytes) override
+    {
+        if (m_read)
+            m_read(bytes);
+    }
+    void handleError(const QString &text) override
+    {
+        if (m_error)
+            m_error(text);
+    }
+
+private:
+    ReadCallback m_read;
+    ErrorCallback m_error;
 };

@@ -1,11 +1,7 @@
 #include "services/device/NativeSerialPort.h"
 
-#include "core/Logger.h"
-
 #include <QCoreApplication>
 #include <QPointer>
-#include <QSerialPort>
-#include <QSerialPortInfo>
 
 namespace {
 
@@ -24,73 +20,41 @@ NativeSerialPort *NativeSerialPort::instance()
 
 NativeSerialPort::NativeSerialPort(QObject *parent) : QObject(parent)
 {
+    connect(&m_port, &ISerialPort::newReadData, this, &NativeSerialPort::handleReadyRead);
+    connect(&m_port, &ISerialPort::error, this, &NativeSerialPort::handleError);
 }
 
-NativeSerialPort::~NativeSerialPort()
-{
-    const QStringList names = m_ports.keys();
-    for (const QString &name : names)
-        close(name);
-}
+NativeSerialPort::~NativeSerialPort() = default;
 
 QStringList NativeSerialPort::availablePorts()
 {
-    QStringList names;
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo &info : ports)
-        names << info.portName();
-    return names;
+    return DesktopSerialPort::machinePorts();
 }
 
 bool NativeSerialPort::isOpen(const QString &portName) const
 {
-    const QSerialPort *port = m_ports.value(portName);
-    return port && port->isOpen();
+    return m_port.isOpen(portName);
 }
 
 bool NativeSerialPort::open(const QString &portName, int baudRate)
 {
-    if (isOpen(portName))
-        return true;
-    auto *port = new QSerialPort(portName, this);
-    port->setBaudRate(baudRate);
-    port->setDataBits(QSerialPort::Data8);
-    port->setParity(QSerialPort::NoParity);
-    port->setStopBits(QSerialPort::OneStop);
-    port->setFlowControl(QSerialPort::NoFlowControl);
-    if (!port->open(QIODevice::ReadWrite)) {
-        ZT_LOG(QStringLiteral("Serial port %1 does not open: %2").arg(portName, port->errorString()), "open",
-               Logger::Warning);
-        delete port;
-        return false;
-    }
-    delete m_ports.value(portName);
-    m_ports.insert(portName, port);
-    connect(port, &QSerialPort::readyRead, this, [this, portName] { deliverRead(portName); });
-    connect(port, &QSerialPort::errorOccurred, this, [this, portName, port](QSerialPort::SerialPortError error) {
-        if (error != QSerialPort::NoError)
-            deliverError(portName, port->errorString());
-    });
-    return true;
+    return m_port.open(portName, baudRate);
 }
 
 void NativeSerialPort::write(const QString &portName, const QByteArray &bytes)
 {
-    QSerialPort *port = m_ports.value(portName);
-    if (!port || !port->isOpen())
-        return;
-    port->write(bytes);
+    m_port.write(portName, bytes);
 }
 
 void NativeSerialPort::close(const QString &portName)
 {
-    if (QSerialPort *port = m_ports.take(portName)) {
-        port->disconnect(this);
-        port->close();
-        // A subscriber may close its port while its own read is being delivered.
-        port->deleteLater();
-    }
+    m_port.close(portName);
     m_subscribers.remove(portName);
+}
+
+QByteArray NativeSerialPort::readLast(const QString &portName) const
+{
+    return m_port.readLast(portName);
 }
 
 bool NativeSerialPort::subscribe(const QString &portName, std::unique_ptr<ISerialSubscribe> subscriber)
@@ -101,26 +65,33 @@ bool NativeSerialPort::subscribe(const QString &portName, std::unique_ptr<ISeria
     return true;
 }
 
+bool NativeSerialPort::subscribe(const QString &portName, CallbackSerialSubscribe::ReadCallback read,
+                                 CallbackSerialSubscribe::ErrorCallback error)
+{
+    return subscribe(portName, std::make_unique<CallbackSerialSubscribe>(std::move(read), std::move(error)));
+}
+
+void NativeSerialPort::unsubscribe(const QString &portName)
+{
+    m_subscribers.remove(portName);
+}
+
 bool NativeSerialPort::hasSubscriber(const QString &portName) const
 {
     return m_subscribers.contains(portName);
 }
 
-void NativeSerialPort::deliverRead(const QString &portName)
+void NativeSerialPort::handleReadyRead(const QString &portName, const QByteArray &data)
 {
-    QSerialPort *port = m_ports.value(portName);
-    if (!port)
-        return;
-    const QByteArray bytes = port->readAll();
     // Held for the call, so a subscriber that closes its port is deleted after it returns.
     const std::shared_ptr<ISerialSubscribe> subscriber = m_subscribers.value(portName);
-    if (subscriber && !bytes.isEmpty())
-        subscriber->handleRead(bytes);
+    if (subscriber)
+        subscriber->handleRead(data);
 }
 
-void NativeSerialPort::deliverError(const QString &portName, const QString &text)
+void NativeSerialPort::handleError(const QString &portName, const QString &message)
 {
     const std::shared_ptr<ISerialSubscribe> subscriber = m_subscribers.value(portName);
     if (subscriber)
-        subscriber->handleError(text);
+        subscriber->handleError(message);
 }
