@@ -5,14 +5,19 @@
 #include "ChangeParametersOrderFlow.h"
 #include "ChangeStoplistMenuFlow.h"
 #include "ClearOrderFlow.h"
+#include "CloseGeneralShiftFlow.h"
+#include "ClosePersonalShiftFlow.h"
 #include "CreateOrderFlow.h"
 #include "CreateReceiptItemFlow.h"
+#include "CreateShiftTransactionFlow.h"
 #include "DiscountReceiptFlow.h"
 #include "DownReceiptItemQtyFlow.h"
 #include "FreeDiscountItemFlow.h"
 #include "FreeDiscountReceiptFlow.h"
 #include "FreePriceItemFlow.h"
 #include "IFlow.h"
+#include "OpenGeneralShiftFlow.h"
+#include "OpenPersonalShiftFlow.h"
 #include "ReadyDiscountItemFlow.h"
 #include "ReceiptItemBulkQtyFlow.h"
 #include "ReceiptItemCommentFlow.h"
@@ -67,6 +72,11 @@ std::vector<std::pair<QString, FlowFactory::Creator>> &FlowFactory::table()
         {QStringLiteral("change_free_price_item"), make<FreePriceItemFlow>()},
         {QStringLiteral("undo_discount_receipt"), make<UndoDiscountReceiptFlow>()},
         {QStringLiteral("undo_discount_item"), make<UndoDiscountItemFlow>()},
+        {QStringLiteral("open_shift"), make<OpenGeneralShiftFlow>()},
+        {QStringLiteral("open_personal_shift"), make<OpenPersonalShiftFlow>()},
+        {QStringLiteral("close_shift"), make<CloseGeneralShiftFlow>()},
+        {QStringLiteral("close_personal_shift"), make<ClosePersonalShiftFlow>()},
+        {QStringLiteral("create_shift_transaction"), make<CreateShiftTransactionFlow>()},
     };
     return flows;
 }
