@@ -8,10 +8,13 @@
 #include "ChangeParametersOrderFlow.h"
 #include "ChangeStoplistMenuFlow.h"
 #include "ClearOrderFlow.h"
+#include "CloseGeneralShiftFlow.h"
+#include "ClosePersonalShiftFlow.h"
 #include "CreateClientFlow.h"
 #include "CreateOrderFlow.h"
 #include "CreatePaymentFlow.h"
 #include "CreateReceiptItemFlow.h"
+#include "CreateShiftTransactionFlow.h"
 #include "DiscountReceiptFlow.h"
 #include "DownReceiptItemQtyFlow.h"
 #include "FreeDiscountItemFlow.h"
@@ -19,6 +22,8 @@
 #include "FreePriceItemFlow.h"
 #include "IFlow.h"
 #include "LogoutUserFlow.h"
+#include "OpenGeneralShiftFlow.h"
+#include "OpenPersonalShiftFlow.h"
 #include "PrintedReceiptCancelFlow.h"
 #include "PrintedReceiptPaymentFlow.h"
 #include "PrintPrecheckFlow.h"
@@ -93,6 +98,11 @@ std::vector<std::pair<QString, FlowFactory::Creator>> &FlowFactory::table()
         {QStringLiteral("cancel_precheck"), make<CancelPrecheckFlow>()},
         {QStringLiteral("printed_receipt_payment_flow"), make<PrintedReceiptPaymentFlow>()},
         {QStringLiteral("printed_receipt_cancel_flow"), make<PrintedReceiptCancelFlow>()},
+        {QStringLiteral("open_shift"), make<OpenGeneralShiftFlow>()},
+        {QStringLiteral("open_personal_shift"), make<OpenPersonalShiftFlow>()},
+        {QStringLiteral("close_shift"), make<CloseGeneralShiftFlow>()},
+        {QStringLiteral("close_personal_shift"), make<ClosePersonalShiftFlow>()},
+        {QStringLiteral("create_shift_transaction"), make<CreateShiftTransactionFlow>()},
     };
     return flows;
 }

@@ -1,0 +1,102 @@
+#include "CreateShiftTransactionFlow.h"
+
+#include "FlowWork.h"
+#include "ShiftFlowWork.h"
+#include "core/exceptions/TextException.h"
+#include "env/AppEnv.h"
+#include "records/ShiftTransaction.h"
+#include "services/kkt/AbstractService.h"
+#include "services/kkt/base/CashInTask.h"
+#include "services/kkt/base/CashOutTask.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QObject>
+#include <QUuid>
+
+namespace {
+
+// Epoch seconds; a value that is not a whole number reads as 0.
+qint64 seconds(const QJsonValue &value)
+{
+    const double number = value.toDouble(0);
+    return value.isDouble() && number == double(qint64(number)) ? qint64(number) : 0;
+}
+
+} // namespace
+
+CreateShiftTransactionFlow::CreateShiftTransactionFlow(AppEnv *env, const AppServices &services,
+                                                       const QJsonObject &args)
+    : IFlow(env, services, args, QStringLiteral("create_shift_transaction_flow")),
+      m_transactionModel(&env->shiftTransactionModel),
+      m_type(args.value(QStringLiteral("type")).toString()),
+      m_categoryId(args.value(QStringLiteral("categoryId")).toInt(0)),
+      m_amount(ShiftFlowWork::kopecks(args.value(QStringLiteral("amount")))),
+      m_comment(args.value(QStringLiteral("comment")).toString()),
+      m_isFiscal(args.value(QStringLiteral("isFiscal")).toBool(false)),
+      m_legalEntityId(args.value(QStringLiteral("legalEntityId")).toInt(0)),
+      m_processedAtTime(seconds(args.value(QStringLiteral("processedAtTime")))),
+      m_processedAtDate(seconds(args.value(QStringLiteral("processedAtDate")))),
+      m_paymentTypeId(args.value(QStringLiteral("paymentTypeId")).toInt(0))
+{
+}
+
+QFuture<FlowResult> CreateShiftTransactionFlow::run()
+{
+    return FlowWork::onPool(ZT_FILE, [this] { return work(); });
+}
+
+FlowResult CreateShiftTransactionFlow::work()
+{
+    ZT_SCOPE("run");
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    // Any other word would be sent to the register as a deposit.
+    if (m_type != ShiftTransaction::TYPE_REPLENISHMENT && m_type != ShiftTransaction::TYPE_EXPENSE)
+        throw TextException(QObject::tr("Неизвестный тип транзакции"), QString());
+
+    // A non-fiscal movement is dated by hand: the day of one argument and the
+    // time of day of the other, in local time.
+    const qint64 processedAt =
+        m_isFiscal ? now
+                   : QDateTime(QDateTime::fromSecsSinceEpoch(m_processedAtDate).date(),
+                               QDateTime::fromSecsSinceEpoch(m_processedAtTime).time())
+                         .toSecsSinceEpoch();
+
+    if (businessAccessService) {
+        const AccessResult answer = businessAccessService->can(
+            BusinessAccessService::CreateTransaction,
+            QJsonObject{{QStringLiteral("processed_at"), processedAt}, {QStringLiteral("is_fiscal"), m_isFiscal}});
+        if (!answer.allowed)
+            throw TextException(answer.message, QString());
+    }
+
+    const User user = env->user.value();
+    ShiftTransaction transaction;
+    transaction.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    transaction.shift_uuid = env->generalShift.value().uuid;
+    transaction.type = m_type;
+    transaction.finance_category_id = m_categoryId;
+    transaction.is_fiscal = m_isFiscal;
+    transaction.amount = m_amount;
+    transaction.comment = m_comment;
+    transaction.legal_entity_id = m_legalEntityId;
+    transaction.created_by = user.id;
+    transaction.payment_type_id = m_paymentTypeId;
+    transaction.created_at = now;
+    transaction.updated_at = now;
+    transaction.processed_at = processedAt;
+
+    // The register takes the cash first; a refused movement is never recorded.
+    if (m_isFiscal) {
+        QSharedPointer<Kkt::ITask> task;
+        if (m_type == ShiftTransaction::TYPE_EXPENSE)
+            task.reset(new Kkt::CashOutTask(user, m_amount));
+        else
+            task.reset(new Kkt::CashInTask(user, m_amount));
+        kktService->exec(m_legalEntityId, task).waitForFinished();
+    }
+
+    FlowWork::wait(m_transactionModel->insert(&transaction));
+    FlowWork::wait(env->syncModel.insert(&transaction));
+    return {QJSValue(false)};
+}

@@ -1,0 +1,90 @@
+#include "OpenGeneralShiftFlow.h"
+
+#include "FlowWork.h"
+#include "ShiftFlowWork.h"
+#include "ShiftRegisterFanOut.h"
+#include "core/exceptions/TextException.h"
+#include "env/AppEnv.h"
+#include "services/kkt/AbstractService.h"
+#include "services/kkt/base/OpenShiftTask.h"
+#include "services/kkt/base/SyncDataTimeTask.h"
+#include "services/logic/LogicService.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QUuid>
+
+OpenGeneralShiftFlow::OpenGeneralShiftFlow(AppEnv *env, const AppServices &services, const QJsonObject &args)
+    : IFlow(env, services, args, QStringLiteral("open_general_shift_flow")),
+      m_shiftModel(&env->shiftModel),
+      m_amountModel(&env->shiftAmountModel),
+      m_userId(fromArgs(QStringLiteral("user_id"), env->user.value().id).toInt()),
+      m_uuid(fromArgs(QStringLiteral("uuid"), QUuid::createUuid().toString(QUuid::WithoutBraces)).toString()),
+      m_openDate(fromArgs(QStringLiteral("open_date"), QDateTime::currentSecsSinceEpoch()).toLongLong()),
+      m_isFiscal(fromArgs(QStringLiteral("is_fiscal"), false).toBool()),
+      m_comment(fromArgs(QStringLiteral("comment"), QString()).toString()),
+      m_cash(args.value(QStringLiteral("cash_balance_json")).toArray())
+{
+}
+
+QFuture<FlowResult> OpenGeneralShiftFlow::run()
+{
+    return FlowWork::onPool(ZT_FILE, [this] { return work(); });
+}
+
+FlowResult OpenGeneralShiftFlow::work()
+{
+    ZT_SCOPE("run");
+    FlowWork::guard(businessAccessService, BusinessAccessService::OpenShift, QVariant(),
+                    QObject::tr("Невозможно открыть смену!"));
+    const User user = env->userModel.byId(m_userId);
+    if (!user.isValid())
+        throw TextException(QObject::tr("Пользователь не найден!"), QString());
+    if (m_isFiscal && kktService->kktCount() == 0)
+        throw TextException(QObject::tr("Не удалось открыть смену"), QObject::tr("Ккт не найдены"));
+
+    Shift shift;
+    shift.set_uuid(m_uuid);
+    shift.set_parent_uuid(QString());
+    shift.set_type(Shift::GENERAL_TYPE);
+    shift.set_user_id(user.id);
+    shift.set_is_fiscal(m_isFiscal);
+    shift.set_created_by(user.id);
+    shift.set_created_at(m_openDate);
+    shift.set_updated_at(m_openDate);
+    shift.set_closed_at(0);
+
+    ShiftFlowWork::CashCount cash = ShiftFlowWork::countCash(m_cash, m_uuid, ShiftAmountType::CREATED);
+    shift.set_created_amount(cash.sum);
+    shift.set_created_comment(m_comment);
+
+    if (m_isFiscal) {
+        // Every clock is set before any register opens its shift.
+        ShiftRegisterFanOut::exec(env, kktService, QSharedPointer<Kkt::ITask>(new Kkt::SyncDataTimeTask()),
+                                  QObject::tr("Не удалось синхронизировать время"));
+        ShiftRegisterFanOut::exec(env, kktService, QSharedPointer<Kkt::ITask>(new Kkt::OpenShiftTask(user)),
+                                  QObject::tr("Не удалось открыть смену"));
+    }
+
+    if (args.contains(QStringLiteral("number"))) {
+        shift.set_number(fromArgs(QStringLiteral("number")).toInt());
+    } else {
+        // The database numbers the shift in the statement that writes it, so
+        // two openings that overlap never share a number.
+        const Shift stored = logicService->shift(QString()).insertNumberedGeneralShift(shift).result();
+        shift.set_number(stored.number);
+        shift.set_created_at(stored.created_at);
+    }
+    FlowWork::wait(m_shiftModel->insert(shift));
+    FlowWork::wait(env->syncModel.insertV2(&shift));
+    FlowWork::wait(m_amountModel->insert(cash.pointers()));
+    FlowWork::wait(env->syncModel.insert(cash.amounts));
+
+    ShiftFlowWork::onGuiThread(env, [shift](AppEnv *target) {
+        target->generalShift.set(shift);
+        target->personalShift.set(Shift());
+    });
+
+    ZT_LOG(ShiftFlowWork::userLine(QStringLiteral("open shift by user"), env), "run", Logger::Info);
+    return {QJSValue(false), QJSValue(double(env->generalShift.value().created_at))};
+}

@@ -1,0 +1,86 @@
+#include "ShiftFlowWork.h"
+
+#include "db/AsyncSQLQuery.h"
+#include "env/AppEnv.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QJsonObject>
+#include <QUuid>
+
+#include <cmath>
+#include <limits>
+
+namespace ShiftFlowWork {
+
+int kopecks(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return 0;
+    const double rounded = std::round(value.toDouble());
+    if (!std::isfinite(rounded) || rounded < double(std::numeric_limits<int>::min())
+        || rounded > double(std::numeric_limits<int>::max()))
+        return 0;
+    return int(rounded);
+}
+
+QList<ShiftAmount *> CashCount::pointers()
+{
+    QList<ShiftAmount *> list;
+    list.reserve(amounts.size());
+    for (ShiftAmount &amount : amounts)
+        list << &amount;
+    return list;
+}
+
+CashCount countCash(const QJsonArray &cash, const QString &shiftUuid, const QString &type)
+{
+    CashCount count;
+    qint64 sum = 0;
+    for (const QJsonValue &element : cash) {
+        if (!element.isObject())
+            continue;
+        const QJsonObject object = element.toObject();
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        ShiftAmount amount;
+        amount.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        amount.shift_uuid = shiftUuid;
+        amount.legal_entity_id = object.value(QStringLiteral("legalEntityId")).toInt(0);
+        amount.type = type;
+        amount.amount = kopecks(object.value(QStringLiteral("amount")));
+        amount.created_at = now;
+        amount.updated_at = now;
+        sum += amount.amount;
+        count.amounts << amount;
+    }
+    // The shift keeps a 32-bit total.
+    count.sum = int(sum);
+    return count;
+}
+
+void onGuiThread(AppEnv *env, const std::function<void(AppEnv *)> &change)
+{
+    AsyncSQLQuery::applyOnGuiThread(env, QtFuture::makeReadyFuture(true),
+                                    [change](AppEnv *target, bool) { change(target); })
+        .waitForFinished();
+}
+
+void holdClosed(EnvVariable<Shift> &variable, const Shift &closed)
+{
+    if (envEqual(variable.value(), closed)) {
+        Shift earlier = closed;
+        earlier.updated_at = closed.updated_at - 1;
+        variable.set(earlier);
+    }
+    variable.set(closed);
+}
+
+QString userLine(const QString &what, AppEnv *env)
+{
+    const User user = env->user.value();
+    QString text;
+    QDebug(&text) << QStringLiteral("%1: %2 %3").arg(what, user.firstname, user.lastname);
+    return text;
+}
+
+} // namespace ShiftFlowWork

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "env/EnvVariable.h"
+#include "records/Shift.h"
+#include "records/ShiftAmount.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class AppEnv;
+
+// What the shift and cash flows share: amounts as the dialogs send them, the
+// counted cash of a shift, and the hand-over of shift changes to the GUI
+// thread, which alone writes the environment.
+namespace ShiftFlowWork {
+
+// Kopecks of a JSON amount, rounded to the nearest kopeck: the dialogs
+// multiply roubles by 100, which leaves 1998.9999 for 1999 kopecks. A value
+// that is not a number, or lies outside 32 bits once rounded, reads as 0.
+int kopecks(const QJsonValue &value);
+
+struct CashCount
+{
+    // One per object of the array, in array order.
+    QList<ShiftAmount> amounts;
+    int sum = 0;
+
+    // The rows as the amount store takes them; they stay this count's.
+    QList<ShiftAmount *> pointers();
+};
+
+// The counted cash of a shift: one amount of the type per object element
+// ("legalEntityId", "amount"); other elements are skipped. Each amount gets a
+// new uuid and the current time.
+CashCount countCash(const QJsonArray &cash, const QString &shiftUuid, const QString &type);
+
+// Runs change on the GUI thread and returns once it has run: a flow answers
+// only after the environment holds its shifts. Waits, so only pool work calls it.
+void onGuiThread(AppEnv *env, const std::function<void(AppEnv *)> &change);
+
+// Makes the variable hold the closed shift, on the GUI thread. The variable
+// ignores a shift with the uuid and update time it holds, and a close in the
+// second of the last update keeps that time: then the closed record goes in
+// first with a stamp one second earlier, then as it is.
+void holdClosed(EnvVariable<Shift> &variable, const Shift &closed);
+
+// The user's names for a flow's log line, as the debug stream writes them.
+QString userLine(const QString &what, AppEnv *env);
+
+} // namespace ShiftFlowWork

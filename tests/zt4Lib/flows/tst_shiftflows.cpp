@@ -1,0 +1,572 @@
+#include "support/ShiftFlowTestCase.h"
+
+#include "EscPosDecoder.h"
+#include "core/exceptions/TextException.h"
+#include "services/kkt/base/OpenShiftTask.h"
+
+#include <QJsonArray>
+
+using Reply = ScriptedKktDevice::Reply;
+
+namespace {
+
+constexpr qint64 kOpenDate = 1765900000;
+const QString kPersonal = QStringLiteral("5e1f0000-0000-4000-8000-0000000000a1");
+const QString kOtherPersonal = QStringLiteral("5e1f0000-0000-4000-8000-0000000000a2");
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+// The answer of a dispatch made through the actions' entry: the result list,
+// or [message, description] of its failure.
+QStringList outcome(QFuture<FlowResult> future)
+{
+    if (!QTest::qWaitFor([&] { return future.isFinished(); }, 10000))
+        return {QStringLiteral("unfinished")};
+    try {
+        QStringList list;
+        for (const QJSValue &value : future.result())
+            list << value.toString();
+        return list;
+    } catch (const AppException &e) {
+        return {e.message(), e.description()};
+    }
+}
+
+} // namespace
+
+// The general and personal shift flows through the core's dispatch, on a
+// migrated point database with two legal entities and scripted registers.
+class TestShiftFlows : public QObject, public ShiftFlowTestCase
+{
+    Q_OBJECT
+private:
+    bool addShift(const QString &uuid, const QString &type, int number, qint64 createdAt, qint64 closedAt = 0,
+                  const QVariantMap &more = {})
+    {
+        QVariantMap row = more;
+        row.insert("uuid", uuid);
+        row.insert("type", type);
+        row.insert("number", number);
+        row.insert("created_at", createdAt);
+        row.insert("updated_at", createdAt);
+        if (closedAt)
+            row.insert("closed_at", closedAt);
+        return insert("shift", row);
+    }
+
+    // A stored open general shift that the environment holds.
+    bool holdGeneral(qint64 createdAt = kOpenDate)
+    {
+        if (!addShift(kShift, Shift::GENERAL_TYPE, 5, createdAt, 0, {{"user_id", kUserId}}))
+            return false;
+        Shift shift;
+        shift.uuid = kShift;
+        shift.type = Shift::GENERAL_TYPE;
+        shift.number = 5;
+        shift.created_at = createdAt;
+        shift.updated_at = createdAt;
+        env().generalShift.set(shift);
+        return true;
+    }
+
+    // A stored open personal shift of the general shift, held by the environment when asked.
+    bool addPersonal(const QString &uuid, int userId, bool held, qint64 createdAt = kOpenDate + 10)
+    {
+        if (!addShift(uuid, Shift::PERSONAL_TYPE, 1, createdAt, 0, {{"parent_uuid", kShift}, {"user_id", userId}}))
+            return false;
+        if (held) {
+            Shift shift;
+            shift.uuid = uuid;
+            shift.type = Shift::PERSONAL_TYPE;
+            shift.parent_uuid = kShift;
+            shift.user_id = userId;
+            shift.created_at = createdAt;
+            shift.updated_at = createdAt;
+            env().personalShift.set(shift);
+        }
+        return true;
+    }
+
+    void setMaster(bool master)
+    {
+        TermianlConfig config = env().terminalConfig.value();
+        config.is_master = master;
+        env().terminalConfig.set(config);
+    }
+
+    // Changes queued for the shift tables (the register journal queues its own).
+    qsizetype shiftChanges() const { return queued("shift").size() + queued("shift_amount").size(); }
+
+    QVariant column(const QString &table, const QString &name, const QString &uuid) const
+    {
+        return scalar(QStringLiteral("SELECT `%1` FROM `%2` WHERE uuid = ?").arg(name, table), {uuid});
+    }
+
+private Q_SLOTS:
+    void init() { QVERIFY(setUpShiftCore()); }
+    void cleanup() { drop(); }
+
+    // Refusals and the registers' part of an opening: what the user sees,
+    // what the registers were asked, and that a refusal writes nothing.
+    void openShift_data()
+    {
+        QTest::addColumn<bool>("fiscal");
+        QTest::addColumn<int>("registers");
+        QTest::addColumn<bool>("master");
+        QTest::addColumn<bool>("alreadyOpen");
+        QTest::addColumn<int>("userId");
+        QTest::addColumn<QStringList>("result");
+        QTest::addColumn<QStringList>("asked");
+
+        const QStringList both{"kkt-1 OpenShift", "kkt-1 SyncDataTime", "kkt-2 OpenShift", "kkt-2 SyncDataTime"};
+        QTest::newRow("non-fiscal leaves the registers alone")
+            << false << 3 << true << false << kUserId << QStringList() << QStringList();
+        QTest::newRow("fiscal on both registers") << true << 3 << true << false << kUserId << QStringList() << both;
+        QTest::newRow("fiscal without any register")
+            << true << 0 << true << false << kUserId << QStringList{"Не удалось открыть смену", "Ккт не найдены"}
+            << QStringList();
+        QTest::newRow("fiscal, second legal entity without register")
+            << true << 1 << true << false << kUserId
+            << QStringList{"Не удалось синхронизировать время", "ККТ не выбран\n"}
+            << QStringList{"kkt-1 SyncDataTime"};
+        QTest::newRow("unknown user") << true << 3 << true << false << 99
+                                      << QStringList{"Пользователь не найден!", ""} << QStringList();
+        QTest::newRow("shift already open") << false << 0 << true << true << kUserId
+                                            << QStringList{"Невозможно открыть смену!", "Общая смена уже открыта"}
+                                            << QStringList();
+        QTest::newRow("not the master terminal")
+            << false << 0 << false << false << kUserId
+            << QStringList{"Невозможно открыть смену!", "Открывать смену можно только на главном терминале"}
+            << QStringList();
+    }
+
+    void openShift()
+    {
+        QFETCH(bool, fiscal);
+        QFETCH(int, registers);
+        QFETCH(bool, master);
+        QFETCH(bool, alreadyOpen);
+        QFETCH(int, userId);
+        QFETCH(QStringList, result);
+        QFETCH(QStringList, asked);
+
+        setMaster(master);
+        if (alreadyOpen)
+            QVERIFY(holdGeneral());
+        if (registers & 1)
+            addRegister(kFirstEntity);
+        if (registers & 2)
+            addRegister(kSecondEntity);
+        const Shift before = env().generalShift.value();
+        const qlonglong shiftsBefore = count("shift");
+
+        const QVariantList answer = dispatch("open_shift", {{"is_fiscal", fiscal},
+                                                            {"open_date", kOpenDate},
+                                                            {"user_id", userId},
+                                                            {"cash_balance_json", QJsonArray{QJsonObject{
+                                                                {"legalEntityId", 1}, {"amount", 10000}}}}});
+        QCOMPARE(sorted(registerLog()), asked);
+        if (result.isEmpty()) {
+            QCOMPARE(texts(answer), (QStringList{"false", QString::number(kOpenDate)}));
+            QCOMPARE(count("shift"), shiftsBefore + 1);
+            QCOMPARE(env().generalShift.value().is_fiscal, fiscal);
+            return;
+        }
+        QCOMPARE(texts(answer), result);
+        QCOMPARE(count("shift"), shiftsBefore);
+        QCOMPARE(count("shift_amount"), 0);
+        QCOMPARE(shiftChanges(), 0);
+        QCOMPARE(env().generalShift.value().uuid, before.uuid);
+    }
+
+    // A successful opening: the shift row, its opening cash rounded to the
+    // kopeck, the queued bodies (only the shift fields set), the numbering
+    // continued and the environment's shifts.
+    void openShiftRecords()
+    {
+        QVERIFY(addShift("old-general", Shift::GENERAL_TYPE, 41, kOpenDate - 90000, kOpenDate - 3600));
+        QVERIFY(addShift("old-personal", Shift::PERSONAL_TYPE, 3, kOpenDate - 80000, 0, {{"parent_uuid", "old-general"}}));
+        Shift personal;
+        personal.uuid = "old-personal";
+        personal.created_at = kOpenDate - 80000;
+        env().personalShift.set(personal);
+
+        const QJsonArray cash{QJsonObject{{"legalEntityId", 1}, {"amount", 1998.9999}, {"legalEntityName", "ООО"}},
+                              5, QJsonValue(), QJsonObject{{"legalEntityId", 2}}};
+        const QVariantList answer = dispatch("open_shift", {{"open_date", kOpenDate},
+                                                            {"comment", "Размен 1999"},
+                                                            {"cash_balance_json", cash}});
+        QCOMPARE(texts(answer), (QStringList{"false", QString::number(kOpenDate)}));
+
+        const Shift general = env().generalShift.value();
+        QVERIFY(!general.uuid.isEmpty());
+        QCOMPARE(general.number, 42);
+        QVERIFY(general.isOpened());
+        QCOMPARE(env().personalShift.value().uuid, QString());
+        QCOMPARE(rows("SELECT type, number, user_id, created_by, created_amount, created_comment, is_fiscal, "
+                      "closed_at IS NULL, created_at, updated_at FROM shift WHERE uuid = '"
+                      + general.uuid + "'"),
+                 (QStringList{QStringLiteral("general|42|7|7|1999|Размен 1999|0|1|%1|%1").arg(kOpenDate)}));
+        QCOMPARE(rows("SELECT legal_entity_id, type, amount, shift_uuid = '" + general.uuid
+                      + "' FROM shift_amount ORDER BY rowid"),
+                 (QStringList{"1|created|1999|1", "2|created|0|1"}));
+
+        const QList<QJsonObject> shiftBodies = queued("shift");
+        QCOMPARE(shiftBodies.size(), 1);
+        QCOMPARE(keysOf(shiftBodies.first()),
+                 (QStringList{"closed_at", "created_amount", "created_at", "created_by", "created_comment",
+                              "is_fiscal", "number", "parent_uuid", "type", "updated_at", "user_id", "uuid"}));
+        QCOMPARE(shiftBodies.first().value("created_amount").toInt(), 1999);
+        const QList<QJsonObject> amountBodies = queued("shift_amount");
+        QCOMPARE(amountBodies.size(), 2);
+        QVERIFY(amountBodies.first().contains("deleted_at"));
+        QCOMPARE(amountBodies.first().value("amount").toInt(), 1999);
+    }
+
+    // The number and the other arguments by the argument rule: a given
+    // number is taken unchanged, a null value reads as 0, false or empty.
+    void openShiftArguments_data()
+    {
+        QTest::addColumn<QJsonObject>("args");
+        QTest::addColumn<QString>("row");
+
+        QTest::newRow("next number") << QJsonObject{{"comment", "утро"}} << "42|утро|0";
+        QTest::newRow("number given") << QJsonObject{{"number", 7}} << "7||0";
+        QTest::newRow("null values") << QJsonObject{{"number", QJsonValue()}, {"comment", QJsonValue()},
+                                                    {"is_fiscal", QJsonValue()}}
+                                     << "0||0";
+    }
+
+    void openShiftArguments()
+    {
+        QFETCH(QJsonObject, args);
+        QFETCH(QString, row);
+        QVERIFY(addShift("old-general", Shift::GENERAL_TYPE, 41, kOpenDate - 90000, kOpenDate - 3600));
+        args.insert("uuid", "new-general");
+        QCOMPARE(texts(dispatch("open_shift", args)).value(0), QStringLiteral("false"));
+        QCOMPARE(rows("SELECT number, COALESCE(created_comment, ''), is_fiscal FROM shift WHERE uuid = 'new-general'"),
+                 QStringList{row});
+    }
+
+    // Two registers that answer only when told: both clocks are asked at
+    // once, no shift opens before both have answered, then both open at once.
+    void registersOverlap()
+    {
+        auto *first = addRegister(kFirstEntity, Reply::Held);
+        auto *second = addRegister(kSecondEntity, Reply::Held);
+        QFuture<FlowResult> answer = core().dispatch("open_shift", {{"is_fiscal", true}, {"open_date", kOpenDate}});
+
+        QTRY_VERIFY(first->running.size() == 1 && second->running.size() == 1);
+        QCOMPARE(sorted(registerLog()), (QStringList{"kkt-1 SyncDataTime", "kkt-2 SyncDataTime"}));
+        first->answerRunning({});
+        QTest::qWait(300);
+        QCOMPARE(registerLog().size(), 2);
+        QVERIFY(!answer.isFinished());
+        second->answerRunning({});
+
+        QTRY_VERIFY(first->running.size() == 1 && second->running.size() == 1);
+        QCOMPARE(sorted(registerLog().mid(2)), (QStringList{"kkt-1 OpenShift", "kkt-2 OpenShift"}));
+        // The cashier on the register is the opening user.
+        const auto *open = dynamic_cast<const Kkt::OpenShiftTask *>(first->running.first().data());
+        QVERIFY(open);
+        QCOMPARE(open->operatorName, QStringLiteral("Смирнова"));
+        QCOMPARE(open->operatorInn, QStringLiteral("770000000001"));
+        QCOMPARE(count("shift"), 0);
+        second->answerRunning({});
+        first->answerRunning({});
+        QCOMPARE(outcome(answer), (QStringList{"false", QString::number(kOpenDate)}));
+        QCOMPARE(count("shift"), 1);
+    }
+
+    // Failures of several registers are reported together, one line each,
+    // in the order they arrived; nothing is written and no register is
+    // compensated. The close shares the fan-out.
+    void registerFailures_data()
+    {
+        QTest::addColumn<QString>("flow");
+        QTest::addColumn<QString>("task");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("clocks") << "open_shift" << "SyncDataTime" << "Не удалось синхронизировать время";
+        QTest::newRow("opening") << "open_shift" << "OpenShift" << "Не удалось открыть смену";
+        QTest::newRow("closing") << "close_shift" << "CloseShift" << "Не удалось закрыть смену";
+    }
+
+    void registerFailures()
+    {
+        QFETCH(QString, flow);
+        QFETCH(QString, task);
+        QFETCH(QString, message);
+        if (flow == "close_shift") {
+            QVERIFY(holdGeneral());
+            QVERIFY(addPersonal(kPersonal, kCashier, true));
+        }
+        auto *first = addRegister(kFirstEntity, Reply::Held);
+        auto *second = addRegister(kSecondEntity, Reply::Held);
+        const qlonglong shiftsBefore = count("shift");
+        QFuture<FlowResult> answer =
+            core().dispatch(flow, {{"is_fiscal", true},
+                                   {"cash_balance_json", QJsonArray{QJsonObject{{"legalEntityId", 1}, {"amount", 5}}}}});
+
+        // Earlier tasks succeed until both registers hold the task that fails.
+        auto holds = [&](TestSupport::RecordingKktDevice *device) {
+            if (device->running.size() == 1 && device->running.first()->getNameTask() != task)
+                device->answerRunning({});
+            return device->running.size() == 1 && device->running.first()->getNameTask() == task;
+        };
+        QVERIFY(QTest::qWaitFor([&] { return holds(first) & holds(second); }, 10000));
+        second->answerRunning({{}, 31, "Смена открыта"});
+        first->answerRunning({{}, 7, "Нет бумаги"});
+        const QStringList result = outcome(answer);
+        QCOMPARE(result.value(0), message);
+        QCOMPARE(result.value(1), QStringLiteral("ККТ не смог выполнить задание \n Код ошибки: 31 \nСмена открыта\n"
+                                                 "ККТ не смог выполнить задание \n Код ошибки: 7 \nНет бумаги\n"));
+        QCOMPARE(count("shift"), shiftsBefore);
+        QCOMPARE(count("shift_amount"), 0);
+        QCOMPARE(shiftChanges(), 0);
+        QCOMPARE(count("shift WHERE closed_at IS NOT NULL"), 0);
+    }
+
+    // Personal shifts number per user across general shifts and never restart.
+    void personalNumbers()
+    {
+        QVERIFY(holdGeneral());
+        QVERIFY(addShift("earlier", Shift::PERSONAL_TYPE, 4, kOpenDate - 50000, kOpenDate - 40000,
+                         {{"user_id", kUserId}, {"parent_uuid", "old"}}));
+        QCOMPARE(texts(dispatch("open_personal_shift", {{"open_date", kOpenDate + 60}})),
+                 (QStringList{"false", QString::number(kOpenDate + 60)}));
+        const Shift mine = env().personalShift.value();
+        QCOMPARE(mine.number, 5);
+        QCOMPARE(mine.parent_uuid, kShift);
+        QCOMPARE(mine.user_id, kUserId);
+        QCOMPARE(texts(dispatch("close_personal_shift", {{"close_date", kOpenDate + 120}})),
+                 (QStringList{"false", QString::number(kOpenDate + 120)}));
+        QCOMPARE(texts(dispatch("open_personal_shift", {{"user_id", kCashier}, {"open_date", kOpenDate + 180}})).value(0),
+                 QStringLiteral("false"));
+        QCOMPARE(env().personalShift.value().number, 1);
+        QCOMPARE(texts(dispatch("close_personal_shift")).value(0), QStringLiteral("false"));
+        QCOMPARE(texts(dispatch("open_personal_shift", {{"number", 77}})).value(0), QStringLiteral("false"));
+        QCOMPARE(env().personalShift.value().number, 77);
+
+        QCOMPARE(rows("SELECT user_id, number, type, parent_uuid, created_by FROM shift WHERE type = 'personal' AND "
+                      "parent_uuid = '" + kShift + "' ORDER BY created_at, number"),
+                 (QStringList{"7|5|personal|" + kShift + "|7", "8|1|personal|" + kShift + "|8",
+                              "7|77|personal|" + kShift + "|7"}));
+        const QList<QJsonObject> bodies = queued("shift");
+        QCOMPARE(bodies.size(), 5);
+        QCOMPARE(keysOf(bodies.at(0)), (QStringList{"closed_at", "created_at", "created_by", "number", "parent_uuid",
+                                                    "type", "updated_at", "user_id", "uuid"}));
+        // The close carries the close time alone.
+        QCOMPARE(keysOf(bodies.at(1)), (QStringList{"closed_at", "created_at", "updated_at", "uuid"}));
+        QCOMPARE(bodies.at(1).value("closed_at").toInteger(), kOpenDate + 120);
+        QCOMPARE(env().generalShift.value().uuid, kShift);
+    }
+
+    // The guard's refusals of the personal shift flows, which write nothing.
+    void personalRefusals_data()
+    {
+        QTest::addColumn<QString>("flow");
+        QTest::addColumn<bool>("general");
+        QTest::addColumn<bool>("personalHeld");
+        QTest::addColumn<QJsonObject>("args");
+        QTest::addColumn<QStringList>("result");
+
+        QTest::newRow("open without a general shift")
+            << "open_personal_shift" << false << false << QJsonObject()
+            << QStringList{"Невозможно открыть личную смену!", "Общая смена еще не открыта"};
+        QTest::newRow("open twice") << "open_personal_shift" << true << true << QJsonObject()
+                                    << QStringList{"Невозможно открыть личную смену!", "Личная смена уже открыта"};
+        QTest::newRow("close when none is held, another one named")
+            << "close_personal_shift" << true << false << QJsonObject{{"uuid", kOtherPersonal}}
+            << QStringList{"Невозможно закрыть личную смену!", "Личная смена еще не открыта"};
+        QTest::newRow("close an unknown shift")
+            << "close_personal_shift" << true << true << QJsonObject{{"uuid", "no-such-shift"}}
+            << QStringList{"Невозможно закрыть личную смену!", "Личная смена не найдена"};
+    }
+
+    void personalRefusals()
+    {
+        QFETCH(QString, flow);
+        QFETCH(bool, general);
+        QFETCH(bool, personalHeld);
+        QFETCH(QJsonObject, args);
+        QFETCH(QStringList, result);
+        if (general)
+            QVERIFY(holdGeneral());
+        QVERIFY(addPersonal(kPersonal, kUserId, personalHeld));
+        QVERIFY(addPersonal(kOtherPersonal, kCashier, false));
+        const qlonglong shiftsBefore = count("shift");
+        QCOMPARE(texts(dispatch(flow, args)), result);
+        QCOMPARE(count("shift"), shiftsBefore);
+        QCOMPARE(queuedCount(), 0);
+        QCOMPARE(count("shift WHERE closed_at IS NOT NULL"), 0);
+    }
+
+    // Another cashier's shift named by uuid is closed and becomes the
+    // environment's; a close in the second of its last update still leaves
+    // the environment holding the closed record.
+    void closePersonalByUuid()
+    {
+        QVERIFY(holdGeneral());
+        QVERIFY(addPersonal(kPersonal, kUserId, true));
+        QVERIFY(addPersonal(kOtherPersonal, kCashier, false, kOpenDate + 30));
+        QSignalSpy changed(&env().personalShift, &PrivateEnvVariable::changed);
+        QCOMPARE(texts(dispatch("close_personal_shift", {{"uuid", kOtherPersonal}, {"close_date", kOpenDate + 30}})),
+                 (QStringList{"false", QString::number(kOpenDate + 30)}));
+        const Shift held = env().personalShift.value();
+        QCOMPARE(held.uuid, kOtherPersonal);
+        QCOMPARE(held.closed_at, kOpenDate + 30);
+        QVERIFY(!held.isOpened());
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(column("shift", "closed_at", kPersonal).isNull());
+        QCOMPARE(column("shift", "closed_at", kOtherPersonal).toLongLong(), kOpenDate + 30);
+    }
+
+    // The close writes the open personal shifts first (close time only),
+    // then the general shift with the counted cash; the "closed" amounts are
+    // stored and queued; the environment holds both shifts closed, even when
+    // the close comes in the second of the general shift's last update.
+    void closeShiftRecords()
+    {
+        QVERIFY(holdGeneral());
+        QVERIFY(addPersonal(kPersonal, kUserId, true));
+        QVERIFY(addPersonal(kOtherPersonal, kCashier, false));
+        QVERIFY(addShift("closed-personal", Shift::PERSONAL_TYPE, 2, kOpenDate + 5, kOpenDate + 6,
+                         {{"parent_uuid", kShift}, {"user_id", 9}}));
+        QSignalSpy generalChanged(&env().generalShift, &PrivateEnvVariable::changed);
+
+        const QJsonArray cash{QJsonObject{{"legalEntityId", 1}, {"amount", 50000}, {"textFieldType", "x"}},
+                              QJsonObject{{"legalEntityId", 2}, {"amount", 300.00000001}}, "строка", QJsonValue(),
+                              QJsonObject{{"legalEntityId", 2}}};
+        QCOMPARE(texts(dispatch("close_shift", {{"close_date", kOpenDate}, {"comment", "Сдал"},
+                                                {"cash_balance_json", cash}})),
+                 (QStringList{"false", QString::number(kOpenDate)}));
+
+        const QList<QJsonObject> bodies = queued("shift");
+        QCOMPARE(bodies.size(), 3);
+        QCOMPARE(sorted({bodies.at(0).value("uuid").toString(), bodies.at(1).value("uuid").toString()}),
+                 (QStringList{kPersonal, kOtherPersonal}));
+        QCOMPARE(keysOf(bodies.at(0)), (QStringList{"closed_at", "created_at", "updated_at", "uuid"}));
+        QCOMPARE(bodies.at(0).value("updated_at").toInteger(), kOpenDate + 10);
+        QCOMPARE(bodies.at(2).value("uuid").toString(), kShift);
+        QCOMPARE(keysOf(bodies.at(2)), (QStringList{"closed_amount", "closed_at", "closed_comment", "created_at",
+                                                    "is_fiscal", "updated_at", "uuid"}));
+        QCOMPARE(bodies.at(2).value("closed_amount").toInt(), 50300);
+
+        QCOMPARE(rows("SELECT uuid, closed_at FROM shift ORDER BY uuid"),
+                 (QStringList{kShift + "|" + QString::number(kOpenDate), kPersonal + "|" + QString::number(kOpenDate),
+                              kOtherPersonal + "|" + QString::number(kOpenDate),
+                              "closed-personal|" + QString::number(kOpenDate + 6)}));
+        QCOMPARE(rows("SELECT closed_amount, closed_comment, is_fiscal FROM shift WHERE uuid = '" + kShift + "'"),
+                 QStringList{"50300|Сдал|0"});
+        QCOMPARE(rows("SELECT legal_entity_id, type, amount, shift_uuid FROM shift_amount ORDER BY rowid"),
+                 (QStringList{"1|closed|50000|" + kShift, "2|closed|300|" + kShift, "2|closed|0|" + kShift}));
+        QCOMPARE(queued("shift_amount").size(), 3);
+
+        const Shift general = env().generalShift.value();
+        QCOMPARE(general.closed_at, kOpenDate);
+        QVERIFY(!general.isOpened());
+        QVERIFY(!generalChanged.isEmpty());
+        QCOMPARE(env().personalShift.value().uuid, kPersonal);
+        QCOMPARE(env().personalShift.value().closed_at, kOpenDate);
+    }
+
+    // Refusals of the close before anything is read or written.
+    void closeShiftRefusals_data()
+    {
+        QTest::addColumn<bool>("general");
+        QTest::addColumn<bool>("master");
+        QTest::addColumn<QJsonObject>("args");
+        QTest::addColumn<QStringList>("result");
+
+        QTest::newRow("no general shift") << false << true << QJsonObject()
+                                          << QStringList{"Невозможно закрыть смену", "Общая смена не найдена"};
+        QTest::newRow("not the master terminal")
+            << true << false << QJsonObject()
+            << QStringList{"Невозможно закрыть смену", "Закрывать смену можно только на главном терминале"};
+        QTest::newRow("unknown user, non-fiscal") << true << true << QJsonObject{{"user_id", 99}}
+                                                  << QStringList{"Пользователь не найден", ""};
+        QTest::newRow("fiscal without any register") << true << true << QJsonObject{{"is_fiscal", true}}
+                                                     << QStringList{"Не удалось закрыть смену", "Ккт не найдены"};
+    }
+
+    void closeShiftRefusals()
+    {
+        QFETCH(bool, general);
+        QFETCH(bool, master);
+        QFETCH(QJsonObject, args);
+        QFETCH(QStringList, result);
+        if (general)
+            QVERIFY(holdGeneral());
+        setMaster(master);
+        auto *terminal = addTerminal(3);
+        QVERIFY(terminal);
+        QCOMPARE(texts(dispatch("close_shift", args)), result);
+        QCOMPARE(shiftChanges(), 0);
+        QCOMPARE(count("shift WHERE closed_at IS NOT NULL"), 0);
+        QTest::qWait(100);
+        QVERIFY(!terminal->calls.contains("compare"));
+    }
+
+    // A fiscal close on both registers with three card terminals: each
+    // terminal reconciles, and only the slip with text reaches the printer.
+    void closeShiftReconciles()
+    {
+        QVERIFY(holdGeneral());
+        addRegister(kFirstEntity, Reply::FromPool);
+        addRegister(kSecondEntity, Reply::FromPool);
+        PrinterStandin printer;
+        QVERIFY(printer.listen());
+        addSlipPrinter(printer);
+        auto *withSlip = addTerminal(3);
+        auto *emptySlip = addTerminal(4);
+        auto *failing = addTerminal(5);
+        QVERIFY(withSlip && emptySlip && failing);
+
+        QCOMPARE(texts(dispatch("close_shift", {{"is_fiscal", true}, {"close_date", kOpenDate + 100}})),
+                 (QStringList{"false", QString::number(kOpenDate + 100)}));
+        QCOMPARE(sorted(registerLog()), (QStringList{"kkt-1 CloseShift", "kkt-2 CloseShift"}));
+        QCOMPARE(rows("SELECT is_fiscal FROM shift WHERE uuid = '" + kShift + "'"), QStringList{"1"});
+
+        QTRY_VERIFY(withSlip->waiting() == 1 && emptySlip->waiting() == 1 && failing->waiting() == 1);
+        QCOMPARE(withSlip->calls.count("compare"), 1);
+        QVERIFY(failing->fail(TerminalNotConnected));
+        QVERIFY(emptySlip->answer({{"result", true}, {"print_lines", ""}}));
+        // A refused reconciliation still prints what the terminal sent.
+        QVERIFY(withSlip->answer({{"result", false}, {"print_lines", "СВЕРКА ИТОГОВ\r\nТЕРМИНАЛ 0042"}}));
+        QTRY_COMPARE(printer.finishedCount(), 1);
+        QTest::qWait(300);
+        QCOMPARE(printer.connectionCount(), 1);
+        const EscPosJob job = decodeEscPos(printer.connections().first());
+        QStringList lines;
+        for (const QString &line : job.lines)
+            lines << line.trimmed();
+        QVERIFY2(lines.contains("СВЕРКА ИТОГОВ") && lines.contains("ТЕРМИНАЛ 0042"), qPrintable(lines.join('|')));
+    }
+
+    // A register refusal of the close stores nothing and reconciles nothing.
+    void closeShiftRefusedByRegister()
+    {
+        QVERIFY(holdGeneral());
+        QVERIFY(addPersonal(kPersonal, kUserId, true));
+        addRegister(kFirstEntity);
+        auto *terminal = addTerminal(3);
+        QVERIFY(terminal);
+        QCOMPARE(texts(dispatch("close_shift", {{"is_fiscal", true}})),
+                 (QStringList{"Не удалось закрыть смену", "ККТ не выбран\n"}));
+        QCOMPARE(registerLog(), QStringList{"kkt-1 CloseShift"});
+        QCOMPARE(shiftChanges(), 0);
+        QCOMPARE(count("shift WHERE closed_at IS NOT NULL"), 0);
+        QVERIFY(env().generalShift.value().isOpened());
+        QVERIFY(env().personalShift.value().isOpened());
+        QTest::qWait(100);
+        QVERIFY(!terminal->calls.contains("compare"));
+    }
+};
+
+QTEST_MAIN(TestShiftFlows)
+#include "tst_shiftflows.moc"
