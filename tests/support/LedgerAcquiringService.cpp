@@ -2,6 +2,7 @@
 
 #include "services/acquiring/AcquiringException.h"
 
+#include <QFile>
 #include <QMutexLocker>
 
 int LedgerAcquiringService::net() const
@@ -23,7 +24,7 @@ QFuture<QJsonObject> LedgerAcquiringService::purchase(int paymentTypeId, int, in
     if (m_purchases == m_decline)
         return QtFuture::makeExceptionalFuture<QJsonObject>(AcquiringException(PaymentFailed));
     const QString uuid = QStringLiteral("sys-%1").arg(m_purchases);
-    m_ledger.append({QStringLiteral("purchase"), paymentTypeId, amount, uuid});
+    book({QStringLiteral("purchase"), paymentTypeId, amount, uuid});
     return QtFuture::makeReadyFuture(QJsonObject{{QStringLiteral("systemUuid"), uuid}});
 }
 
@@ -33,6 +34,18 @@ QFuture<QJsonObject> LedgerAcquiringService::refund(int paymentTypeId, int, int 
     QMutexLocker lock(&m_mutex);
     if (!m_types.contains(paymentTypeId))
         return QtFuture::makeReadyFuture(QJsonObject());
-    m_ledger.append({QStringLiteral("refund"), paymentTypeId, amount, systemUuid});
+    book({QStringLiteral("refund"), paymentTypeId, amount, systemUuid});
     return QtFuture::makeReadyFuture(QJsonObject{{QStringLiteral("systemUuid"), systemUuid + QStringLiteral("-r")}});
+}
+
+void LedgerAcquiringService::book(const Entry &entry)
+{
+    m_ledger.append(entry);
+    if (m_file.isEmpty())
+        return;
+    QFile file(m_file);
+    if (file.open(QIODevice::Append | QIODevice::Text)) {
+        file.write(QStringLiteral("%1 %2 %3\n").arg(entry.operation, entry.systemUuid).arg(entry.amount).toUtf8());
+        file.flush();
+    }
 }

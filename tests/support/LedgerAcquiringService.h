@@ -27,6 +27,9 @@ public:
     {
     }
 
+    // Also writes every booked entry to this file as it books it ("purchase
+    // <system uuid> <amount>"), so that the ledger outlives a killed process.
+    void setLedgerFile(const QString &path) { m_file = path; }
     // The purchase with this 1-based number is declined.
     void declinePurchase(int number) { m_decline = number; }
     QList<Entry> ledger() const
@@ -53,4 +56,7 @@ private:
     QList<Entry> m_ledger;
     int m_purchases = 0;
     int m_decline = 0;
+    QString m_file;
+
+    void book(const Entry &entry);
 };

@@ -75,13 +75,19 @@ inline void enter(AppCore &core)
     core.kktService()->factory()->adopt(device);
 }
 
-inline QJsonObject payment()
+// Cash for the whole order, or half of it by card.
+inline QJsonObject payment(bool card = false)
 {
     const QJsonObject cash{{QStringLiteral("typeId"), SellFixtures::Cash},
                            {QStringLiteral("type"), QStringLiteral("cash")},
                            {QStringLiteral("enableFiskal"), true},
-                           {QStringLiteral("value"), 1000}};
-    return {{QStringLiteral("payment"), QJsonArray{cash}},  {QStringLiteral("receiptUuid"), QString()},
+                           {QStringLiteral("value"), card ? 500 : 1000}};
+    const QJsonObject cashless{{QStringLiteral("typeId"), SellFixtures::Card},
+                               {QStringLiteral("type"), QStringLiteral("cashless")},
+                               {QStringLiteral("enableFiskal"), true},
+                               {QStringLiteral("value"), 500}};
+    const QJsonArray payments = card ? QJsonArray{cash, cashless} : QJsonArray{cash};
+    return {{QStringLiteral("payment"), payments},  {QStringLiteral("receiptUuid"), QString()},
             {QStringLiteral("bonusCount"), 0},            {QStringLiteral("change"), 0},
             {QStringLiteral("type"), true},               {QStringLiteral("phone"), QString()},
             {QStringLiteral("email"), QString()}};

@@ -3,6 +3,7 @@
 #include "support/PaymentCrashScenario.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,7 +43,7 @@ class TestPaymentCrash : public QObject
     }
 
     // Runs the child to its end or its kill; answers whether it was killed.
-    bool runChild(const QString &point, QString *output)
+    bool runChild(const QString &point, QString *output, bool card = false)
     {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -51,7 +52,8 @@ class TestPaymentCrash : public QObject
         environment.insert(QString::fromLatin1(CrashPoint::kVariable), point);
         child.setProcessEnvironment(environment);
         child.start(QStringLiteral(ZT4_PAYMENT_CRASH_CHILD),
-                    {QCoreApplication::organizationName(), QCoreApplication::applicationName()});
+                    {QCoreApplication::organizationName(), QCoreApplication::applicationName(),
+                     card ? QStringLiteral("card") : QStringLiteral("cash")});
         if (!child.waitForFinished(60000)) {
             child.kill();
             child.waitForFinished();
@@ -97,6 +99,20 @@ class TestPaymentCrash : public QObject
 
 private Q_SLOTS:
     void initTestCase() { TestSupport::enterTestMode(); }
+
+    // The charges the terminal booked before the kill, as "system uuid".
+    QStringList charged() const
+    {
+        QFile file(m_home->path() + QStringLiteral("/ledger.txt"));
+        QStringList uuids;
+        if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            for (const QByteArray &line : file.readAll().split('\n')) {
+                if (line.startsWith("purchase "))
+                    uuids << QString::fromUtf8(line.split(' ').value(1));
+            }
+        }
+        return uuids;
+    }
 
     void killedAtEachStep_data()
     {
@@ -147,6 +163,41 @@ private Q_SLOTS:
         }
         QCOMPARE(scalar(QStringLiteral("SELECT is_closed FROM `order` WHERE uuid = ?"), {kOrder}).toInt(), 1);
         checkQueued();
+        closeCore();
+        m_home.reset();
+    }
+
+    void killedWithACardCharge_data()
+    {
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<int>("charges");
+        QTest::newRow("before the charge") << QStringLiteral("up:acquiringCommand") << 0;
+        // The card's 500 is spread over both receipts: one charge each.
+        QTest::newRow("after the charges") << QStringLiteral("done:acquiringCommand") << 2;
+        QTest::newRow("register answered") << QStringLiteral("fiscalised:fiskalKktCommand") << 2;
+        QTest::newRow("after the sync") << QStringLiteral("done:SyncPaymentCommand") << 2;
+    }
+
+    // Every charge the terminal answered before the kill has its payment row
+    // with the charge's operation uuid.
+    void killedWithACardCharge()
+    {
+        QFETCH(QString, point);
+        QFETCH(int, charges);
+        m_home = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
+        openCore();
+        QVERIFY(seed(db()));
+        closeCore();
+        QString output;
+        QVERIFY2(runChild(point, &output, true), qPrintable(point + QStringLiteral(" was never reached: ") + output));
+        const QStringList uuids = charged();
+        QCOMPARE(uuids.size(), charges);
+        openCore();
+        checkConsistent(point);
+        for (const QString &uuid : uuids) {
+            QVERIFY2(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_payment WHERE system_uuid = ?"), {uuid}).toInt() > 0,
+                     qPrintable(point + QStringLiteral(": charge %1 has no payment row").arg(uuid)));
+        }
         closeCore();
         m_home.reset();
     }

@@ -1,6 +1,8 @@
 // Pays the crash scenario's order in the home the test gave it, as the
 // payment page would, and prints the flow's answer. The test names a crash
 // point in ZT4_CRASH_POINT and expects this process to die there.
+#include "flows/CreatePaymentFlow.h"
+#include "support/LedgerAcquiringService.h"
 #include "support/PaymentCrashScenario.h"
 
 #include <QCoreApplication>
@@ -21,9 +23,17 @@ int main(int argc, char *argv[])
     QStandardPaths::setTestModeEnabled(true);
     AppCore core;
     PaymentCrashScenario::enter(core);
+    // "card": half the payment by card, through a terminal whose ledger file
+    // the test reads after the kill.
+    const bool card = argc > 3 && qstrcmp(argv[3], "card") == 0;
+    LedgerAcquiringService acquiring({SellFixtures::Card});
+    acquiring.setLedgerFile(qEnvironmentVariable("HOME") + QStringLiteral("/ledger.txt"));
+    AppServices services = core.services();
+    services.acquiringService = &acquiring;
+    CreatePaymentFlow flow(core.env(), services, PaymentCrashScenario::payment(card));
     int code = 2;
     QTimer::singleShot(0, &app, [&] {
-        core.dispatch(QStringLiteral("create_payment_flow"), PaymentCrashScenario::payment())
+        flow.run()
             .then(&app,
                   [&](QFuture<FlowResult> done) {
                       QStringList texts;
