@@ -8,7 +8,7 @@ bash scripts/install-deps.sh
 
 BUILD_DIR=${BUILD_DIR:-build-release}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZT4_BUILD_TESTS=OFF
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target zt4App zt4AcquiringSim zt4PrinterSim
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target zt4App zt4AcquiringSim zt4PrinterSim zt4MarkingSim
 
 APP="$BUILD_DIR/src/zt4App/zt4App"
 # The demonstration run: fiscal registers are simulated (every legal entity gets one).
@@ -36,6 +36,15 @@ STANDIN_PIDS+=($!)
 export ZT4_YANDEX_PAY_BASE_URL=http://127.0.0.1:8890
 export ZT4_YANDEX_LUNCH_PAY_BASE_URL=http://127.0.0.1:8890
 export ZT4_YANDEX_LUNCH_CANCEL_BASE_URL=http://127.0.0.1:8890/eats/v1/corp-orders
+
+# The marking operator (main address :8895 listing CDN hosts :8896 and :8897) and a local marking
+# module on :5995; the demo switch gives the first legal entity online checking and a module there.
+MARKING_PORT=${ZT4_MARKING_PORT:-8895}
+export ZT4_MARKING_MODULE_PORT=${ZT4_MARKING_MODULE_PORT:-5995}
+"$BUILD_DIR/standins/marking/zt4MarkingSim" --port "$MARKING_PORT" --module-port "$ZT4_MARKING_MODULE_PORT" &
+STANDIN_PIDS+=($!)
+export ZT4_MARKING_PRODUCTION_URL=http://127.0.0.1:$MARKING_PORT
+export ZT4_MARKING_SANDBOX_URL=http://127.0.0.1:$MARKING_PORT
 
 # Not exec: the script stays to stop the stand-ins when the terminal exits.
 status=0
