@@ -8,7 +8,7 @@ bash scripts/install-deps.sh
 
 BUILD_DIR=${BUILD_DIR:-build-release}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZT4_BUILD_TESTS=OFF
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target zt4App zt4AcquiringSim zt4PrinterSim zt4BackofficeSim zt4DeviceSim
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target zt4App zt4AcquiringSim zt4PrinterSim zt4BackofficeSim zt4DeviceSim zt4MarkingSim
 
 APP="$BUILD_DIR/src/zt4App/zt4App"
 # The demonstration run: fiscal registers are simulated (every legal entity gets one).
@@ -55,6 +55,15 @@ for _ in $(seq 50); do [ -e "$ZT4_DEVICE_SIM_DIR/scanner" ] && break; sleep 0.1;
 export ZT4_SERIAL_PORTS="$ZT4_DEVICE_SIM_DIR/scale:$ZT4_DEVICE_SIM_DIR/scanner"
 export ZT4_DEMO_SCALE="$ZT4_DEVICE_SIM_DIR/scale"
 export ZT4_DEMO_SCANNER="$ZT4_DEVICE_SIM_DIR/scanner"
+
+# The marking operator (main address :8895 listing CDN hosts :8896 and :8897) and a local marking
+# module on :5995; the demo switch gives the first legal entity online checking and a module there.
+MARKING_PORT=${ZT4_MARKING_PORT:-8895}
+export ZT4_MARKING_MODULE_PORT=${ZT4_MARKING_MODULE_PORT:-5995}
+"$BUILD_DIR/standins/marking/zt4MarkingSim" --port "$MARKING_PORT" --module-port "$ZT4_MARKING_MODULE_PORT" &
+STANDIN_PIDS+=($!)
+export ZT4_MARKING_PRODUCTION_URL=http://127.0.0.1:$MARKING_PORT
+export ZT4_MARKING_SANDBOX_URL=http://127.0.0.1:$MARKING_PORT
 
 # Not exec: the script stays to stop the stand-ins when the terminal exits.
 status=0

@@ -24,6 +24,8 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
     m_api.bindEnvironment(&m_env);
     m_services.dbService = &m_dbService;
     m_services.envService = &m_envService;
+    m_services.markOnlineService = &m_markOnlineService;
+    m_services.markOfflineService = &m_markOfflineService;
     m_services.rotationDBService = &m_rotationDBService;
     m_services.logService = &m_logService;
     m_services.apiService = &m_apiService;
@@ -57,6 +59,8 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
     const QList<IService *> relayed = {
         &m_dbService,
         &m_envService,
+        &m_markOnlineService,
+        &m_markOfflineService,
         &m_rotationDBService,
         &m_logService,
         &m_apiService,
@@ -79,6 +83,7 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
     };
     for (IService *service : relayed)
         relay(service);
+    connect(&m_codeCheckService, &CodeCheckService::addReceitItem, this, &AppCore::addReceiptItem, Qt::DirectConnection);
 
     // A login, online or offline, starts the back-office exchange.
     connect(&m_apiService, &ZTApiService::logged, this, &AppCore::sync);
@@ -110,6 +115,8 @@ QList<IService *> AppCore::secondWave() const
                            const_cast<Printing::PrintService *>(&m_printService),
                            const_cast<ScanService *>(&m_scanService),
                            const_cast<ScaleService *>(&m_scaleService),
+                           const_cast<MarkirovkaOnlineService *>(&m_markOnlineService),
+                           const_cast<MarkirovkaOfflineService *>(&m_markOfflineService),
                            const_cast<CashdrawService *>(&m_cashdrawService),
                            const_cast<CrashDumpService *>(&m_crashDumpService),
                            const_cast<DeviceService *>(&m_deviceService)};
@@ -206,6 +213,8 @@ QFuture<FlowResult> AppCore::dispatch(const QString &name, const QJsonObject &ar
 
 void AppCore::addReceiptItem(QPromise<QVariantList> *promise, const QJsonObject &data)
 {
+    // The core takes the promise and deletes it once finished: finish() runs
+    // the waiting side's continuations, so no one else can tell when it returned.
     promise->start();
     dispatch(QStringLiteral("create_receipt_item"), data)
         .then([promise](const FlowResult &result) {
@@ -214,16 +223,22 @@ void AppCore::addReceiptItem(QPromise<QVariantList> *promise, const QJsonObject 
                 values << result.at(i).toVariant();
             promise->addResult(values);
             promise->finish();
+            delete promise;
         })
         .onFailed([promise](const AppException &e) {
             promise->setException(e);
             promise->finish();
+            delete promise;
         })
         .onFailed([promise]() {
             promise->setException(std::make_exception_ptr(AppException()));
             promise->finish();
+            delete promise;
         })
-        .onCanceled([promise]() { promise->finish(); });
+        .onCanceled([promise]() {
+            promise->finish();
+            delete promise;
+        });
 }
 
 void AppCore::prepareQuit()

@@ -21,6 +21,8 @@
 #include "services/kkt/Service.h"
 #include "services/logic/LogicService.h"
 #include "services/logs/LogService.h"
+#include "services/markirovkaoffline/MarkirovkaOfflineService.h"
+#include "services/markirovkaonline/MarkirovkaOnlineService.h"
 #include "services/mathcore/MathCoreService.h"
 #include "services/printing/PrintService.h"
 #include "services/rotation/RotationDBService.h"
@@ -101,6 +103,8 @@ private:
     ZTAPI m_api;
     DBService m_dbService{this};
     ENVService m_envService{&m_env, this};
+    MarkirovkaOnlineService m_markOnlineService{&m_env, &m_kktService, this};
+    MarkirovkaOfflineService m_markOfflineService{&m_env};
     RotationDBService m_rotationDBService{&m_env, this};
     LogService m_logService{&m_api, &m_env, this};
     ZTApiService m_apiService{&m_env, &m_api, this};
@@ -115,7 +119,8 @@ private:
     AcquiringService m_acquiringService{&m_env, &m_scanService, &m_logicService, this};
     UserAccessService m_userAccessService{&m_env, this};
     BusinessAccessService m_businessAccessService{&m_env, &m_logicService, this};
-    CodeCheckService m_codeCheckService{&m_env, &m_kktService};
+    CodeCheckService m_codeCheckService{&m_env,          &m_kktService, &m_markOnlineService, &m_markOfflineService,
+                                        &m_scanService, &m_logicService, this};
     DocsInBoxEgaisService m_docsInBoxEgaisService{&m_env, this};
     DocsInBoxMarkingService m_docsInBoxMarkingService{&m_env, this};
     FiscalKktService m_fiscalKktService{&m_env, &m_kktService, &m_codeCheckService, &m_logicService, this};

@@ -331,7 +331,7 @@ private Q_SLOTS:
         QVERIFY(!ran.contains(cashdraw));
         QVERIFY(!ran.contains(device));
         const QList<IService *> wave = core.secondWave();
-        QCOMPARE(wave.indexOf(cashdraw), wave.indexOf(core.scaleService()) + 1);
+        QCOMPARE(wave.indexOf(cashdraw), wave.indexOf(core.services().markOfflineService) + 1);
         QCOMPARE(wave.last(), device);
         // The drawer list follows the register registry.
         QCOMPARE(cashdraw->model()->rowCount(), 0);
@@ -353,6 +353,28 @@ private Q_SLOTS:
         QSignalSpy pushes(&core, &AppCore::push);
         Q_EMIT scales->push(PushType::Attention, QStringLiteral("К \"Весы\" не удалось подключиться"), false);
         QCOMPARE(pushes.size(), 1);
+    }
+
+    // The two marking services join the core: in the services record, run
+    // after the first exchange after the scales (online, then the local
+    // modules), their notices relayed; the check queue has the core add items.
+    void markingServices()
+    {
+        QList<IService *> ran;
+        AppCore core([&](IService *service) { ran << service; });
+        IService *online = core.services().markOnlineService;
+        IService *offline = core.services().markOfflineService;
+        QVERIFY(online && offline);
+        QVERIFY(!ran.contains(online) && !ran.contains(offline));
+        const QList<IService *> wave = core.secondWave();
+        QCOMPARE(wave.indexOf(online), wave.indexOf(core.scaleService()) + 1);
+        QCOMPARE(wave.indexOf(offline), wave.indexOf(online) + 1);
+        QSignalSpy pushes(&core, &AppCore::push);
+        Q_EMIT online->push(PushType::Attention, QStringLiteral("Не удалось получить список CDN площадок ЧЗ"), false);
+        Q_EMIT offline->push(PushType::Error, QStringLiteral("Ошибка при получении статуса ЛМ ЧЗ"), false);
+        QCOMPARE(pushes.size(), 2);
+        QVERIFY(core.services().codeCheckService);
+        QVERIFY(QObject::disconnect(core.services().codeCheckService, &CodeCheckService::addReceitItem, &core, nullptr));
     }
 
     void pushDecimation()

@@ -59,10 +59,12 @@ private Q_SLOTS:
 
         ran.clear();
         QVERIFY(QMetaObject::invokeMethod(&core, "run"));
-        // The login service, registers, card terminals, printers, scanners, scales, drawers, then diagnostics load in turn.
+        // The login service, registers, card terminals, printers, scanners, scales, marking checks,
+        // drawers, then diagnostics load in turn.
         QCOMPARE(ran, (QList<IService *>{s.envService, s.apiService, s.rotationDBService, s.kktService, s.acquiringService,
-                                         s.printService, s.scanService, s.scaleService, s.cashdrawService,
-                                         s.crashDumpService, core.deviceService()}));
+                                         s.printService, s.scanService, s.scaleService, s.markOnlineService,
+                                         s.markOfflineService, s.cashdrawService, s.crashDumpService,
+                                         core.deviceService()}));
         QVERIFY(TestSupport::settlePoolWork());
     }
 
