@@ -6,6 +6,7 @@
 #include "services/acquiring/IAcquiringService.h"
 #include "services/api/ZTApiService.h"
 #include "services/businessaccess/BusinessAccessService.h"
+#include "services/cashdraw/CashdrawService.h"
 #include "services/codecheck/CodeCheckService.h"
 #include "services/crashdump/CrashDumpService.h"
 #include "services/db/DBService.h"
@@ -16,9 +17,12 @@
 #include "services/kkt/AbstractService.h"
 #include "services/logic/LogicService.h"
 #include "services/logs/LogService.h"
+#include "services/markirovkaoffline/IMarkirovkaOfflineService.h"
+#include "services/markirovkaonline/IMarkirovkaOnlineService.h"
 #include "services/mathcore/MathCoreService.h"
 #include "services/printing/IPrintService.h"
 #include "services/rotation/RotationDBService.h"
+#include "services/scale/IScaleService.h"
 #include "services/scanner/ScanService.h"
 #include "services/useraccess/UserAccessService.h"
 
@@ -35,13 +39,14 @@ QFuture<FlowResult> RemoveDbFlow::run()
 {
     ZT_SCOPE("run");
     // In the order of the services record; a service this terminal does not
-    // have yet (the exchange, marking, scales, cash drawer, displays) is not
-    // there to stop.
+    // have yet (the exchange, displays) is not there to stop.
     const QList<IService *> running = {
-        services.dbService,          services.envService,           services.rotationDBService,
+        services.dbService,          services.envService,           services.markOnlineService,
+        services.markOfflineService, services.rotationDBService,
         services.logService,         services.apiService,           services.mathCoreService,
         services.kktService,         services.codeCheckService,     services.printService,
-        services.scanService,        services.acquiringService,     services.businessAccessService,
+        services.scanService,        services.scaleService,         services.cashdrawService,
+        services.acquiringService,   services.businessAccessService,
         services.userAccessService,  services.crashDumpService,     services.logicService,
         services.fiscalKktService,   services.docsInBoxEgaisService, services.docsInBoxMarkingService,
     };

@@ -2,6 +2,9 @@
 
 #include "core/Logger.h"
 #include "db/AsyncSQLQuery.h"
+#include "repositories/EntityRepo.h"
+
+#include <QPointer>
 
 #include <QThread>
 
@@ -27,6 +30,26 @@ QVariant ChzLogModel::data(const QModelIndex &index, int role) const
     Q_UNUSED(index)
     Q_UNUSED(role)
     return QVariant();
+}
+
+QHash<int, QByteArray> ChzLogModel::roleNames() const
+{
+    return {{ReqIdRole, "reqIdRole"}, {ReqTimestampRole, "reqTimestampRole"}, {CodeRole, "codeRole"}, {IsSyncRole, "isSyncRole"}};
+}
+
+VoidFuture ChzLogModel::insert(const ChzLog &log)
+{
+    if (!log.isValid()) {
+        // An empty answer would otherwise take the empty key and refuse every later empty answer.
+        ZT_LOG(QStringLiteral("no request id: nothing to log"), "insert", Logger::Debug);
+        return QtFuture::makeReadyFuture();
+    }
+    QPointer<ChzLogModel> guard(this);
+    return EntityRepo::insert(&log).then([guard] {
+        ZT_SCOPE("operator()");
+        if (guard)
+            guard->update();
+    });
 }
 
 VoidFuture ChzLogModel::update(const QString &uuid)

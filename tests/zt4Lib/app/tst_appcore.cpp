@@ -189,20 +189,21 @@ private Q_SLOTS:
     {
         AppCore core;
         // The bridge is a private slot reached through the marking queue's signal; call it by name.
-        QPromise<QVariantList> ok;
-        QFuture<QVariantList> okFuture = ok.future();
+        // The core takes the promise and deletes it once it has finished.
+        auto *ok = new QPromise<QVariantList>();
+        QFuture<QVariantList> okFuture = ok->future();
         FlowFactory::add(QStringLiteral("create_receipt_item"),
                          [](AppEnv *, const AppServices &, const QJsonObject &a) -> IFlow * {
                              return new ScriptedFlow(a, ScriptedFlow::Answer);
                          });
-        QVERIFY(QMetaObject::invokeMethod(&core, "addReceiptItem", Q_ARG(QPromise<QVariantList>*, &ok),
+        QVERIFY(QMetaObject::invokeMethod(&core, "addReceiptItem", Q_ARG(QPromise<QVariantList>*, ok),
                                           Q_ARG(QJsonObject, answer({false, "item-uuid"}))));
         QVERIFY(TestSupport::waitFor(okFuture));
         QCOMPARE(okFuture.result(), QVariantList{QStringLiteral("item-uuid")});
 
-        QPromise<QVariantList> bad;
-        QFuture<QVariantList> badFuture = bad.future();
-        QVERIFY(QMetaObject::invokeMethod(&core, "addReceiptItem", Q_ARG(QPromise<QVariantList>*, &bad),
+        auto *bad = new QPromise<QVariantList>();
+        QFuture<QVariantList> badFuture = bad->future();
+        QVERIFY(QMetaObject::invokeMethod(&core, "addReceiptItem", Q_ARG(QPromise<QVariantList>*, bad),
                                           Q_ARG(QJsonObject, answer({"Код не найден", "проверьте код"}))));
         QVERIFY(TestSupport::waitFor(badFuture));
         try {

@@ -1,5 +1,4 @@
 #include "env/AppEnv.h"
-#include "models/ChzLogInsert.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/TestSupport.h"
 
@@ -55,18 +54,18 @@ private Q_SLOTS:
         TestSupport::MigratedPointDatabase db;
         ChzLogModel model;
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-        QCOMPARE(failureOf(ChzLogInsert::insert(&model, ChzLog("r-1", 1734430000123LL, "Y29kZQ==", "inst-1", "1.2"))), QString());
+        QCOMPARE(failureOf(model.insert(ChzLog("r-1", 1734430000123LL, "Y29kZQ==", "inst-1", "1.2"))), QString());
         QTRY_COMPARE(resets.count(), 1);
         // The first row of a request id stays; a second write of it fails.
-        QVERIFY(!failureOf(ChzLogInsert::insert(&model, ChzLog("r-1", 1734439999000LL, "b3RoZXI=", "", ""))).isEmpty());
+        QVERIFY(!failureOf(model.insert(ChzLog("r-1", 1734439999000LL, "b3RoZXI=", "", ""))).isEmpty());
         // An answer without request id writes nothing, however often it comes.
-        QCOMPARE(failureOf(ChzLogInsert::insert(&model, ChzLog(QString(), qint64(0), "Y29kZQ==", "", ""))), QString());
-        QCOMPARE(failureOf(ChzLogInsert::insert(&model, ChzLog(QString(), qint64(0), "Y29kZQ==", "", ""))), QString());
+        QCOMPARE(failureOf(model.insert(ChzLog(QString(), qint64(0), "Y29kZQ==", "", ""))), QString());
+        QCOMPARE(failureOf(model.insert(ChzLog(QString(), qint64(0), "Y29kZQ==", "", ""))), QString());
         QCOMPARE(db.rows("SELECT req_id, req_timestamp, code, IFNULL(inst, '-'), IFNULL(version, '-'), is_sync FROM chz_logs"),
                  QStringList{"r-1|1734430000123|Y29kZQ==|inst-1|1.2|0"});
         // From a pool thread too.
         QCOMPARE(TestSupport::onNewThread([&] {
-                     return failureOf(ChzLogInsert::insert(&model, ChzLog("r-2", qint64(17), "Y29kZQ==", "", "")));
+                     return failureOf(model.insert(ChzLog("r-2", qint64(17), "Y29kZQ==", "", "")));
                  }),
                  QString());
         QCOMPARE(db.rows("SELECT COUNT(*) FROM chz_logs"), QStringList{"2"});

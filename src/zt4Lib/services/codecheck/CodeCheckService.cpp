@@ -5,7 +5,6 @@
 #include "core/Logger.h"
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
-#include "models/ChzLogInsert.h"
 #include "services/kkt/AbstractService.h"
 #include "services/kkt/base/IDevice.h"
 #include "services/logic/LogicService.h"
@@ -273,7 +272,7 @@ void CodeCheckService::checkCode(const CodeCheckTask &task)
             try {
                 const MarkirovkaOnlineResponse answer =
                     m_onlineService->checkMarkCode(task.legalEntityId, kkt->fn_number, task.markcode).result();
-                ChzLogInsert::insert(&m_env->chzLogModel,
+                m_env->chzLogModel.insert(
                                      ChzLog(answer.getReqId(), answer.getReqTimestamp(), codeText, QString(), QString()))
                     .waitForFinished();
                 if (!answer.isValid()) {
@@ -303,7 +302,7 @@ void CodeCheckService::checkCode(const CodeCheckTask &task)
                     MarkirovkaParser::identificationCode(QByteArray::fromBase64(task.markcode));
                 const MarkirovkaOfflineResponse answer =
                     m_offlineService->checkCisCode(identification, task.legalEntityId).result();
-                ChzLogInsert::insert(&m_env->chzLogModel,
+                m_env->chzLogModel.insert(
                                      ChzLog(answer.reqId, answer.reqTimestamp, codeText, answer.inst, answer.version))
                     .waitForFinished();
                 if (answer.isBlocked) {
