@@ -168,7 +168,8 @@ private Q_SLOTS:
         timer.start();
         s->start();
         QVERIFY(finished.wait(10000));
-        QVERIFY2(timer.elapsed() >= NetworkDeviceScanner::defaultTimeoutMs - 10, qPrintable(QString::number(timer.elapsed())));
+        // A coarse timer may fire up to 5 % early.
+        QVERIFY2(timer.elapsed() >= NetworkDeviceScanner::defaultTimeoutMs * 9 / 10, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(devicesOf(found), (QList<QJsonObject>{networkDevice("127.0.0.1", after.serverPort(), "Неизвестное устройство")}));
         s->stop();
     }
