@@ -66,7 +66,8 @@ private Q_SLOTS:
         QVERIFY(addRow(db(), row("middle", DocsInBoxOperation::CLOSE_ORDER, kOther, (now - 3600) * 1000)));
         QVERIFY(addRow(db(), row("sent", DocsInBoxOperation::ADD_ITEM, kReceipt, now * 1000, true)));
         QCOMPARE(uuids(answer(DocsInBoxLogic().listIsNotSend(now))), (QStringList{"a-day", "middle", "newest"}));
-        QVERIFY(answer(DocsInBoxLogic().listIsNotSend()).isEmpty());
+        // Two days on, none of them is offered any more.
+        QVERIFY(answer(DocsInBoxLogic().listIsNotSend(now + 2 * 86400)).isEmpty());
     }
 
     // Each integrator item's latest row counts: a deleted item and the order
