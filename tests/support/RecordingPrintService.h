@@ -31,7 +31,7 @@ public:
     {
         int department = 0;
         QStringList lines;
-        // The document's type (Printing::AbstractPrintableDocument::DocType).
+        // The document's type (Printing::DocType).
         int type = 0;
     };
 

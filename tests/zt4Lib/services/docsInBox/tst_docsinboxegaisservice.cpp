@@ -225,7 +225,8 @@ private Q_SLOTS:
         const QStringList calls = point.integrator.calls();
         QCOMPARE(calls.size(), 3);
         QVERIFY(calls.at(1).startsWith("POST ") && calls.at(2).startsWith("PUT "));
-        QCOMPARE(point.db.rows("SELECT egais_status FROM receipt_item ORDER BY uuid"), (QStringList{"success", "success"}));
+        // The item's status follows its row.
+        QTRY_COMPARE(point.db.rows("SELECT egais_status FROM receipt_item ORDER BY uuid"), (QStringList{"success", "success"}));
 
         // Sent directly from here on, without a run in between.
         point.service.repeater()->stop();
@@ -302,7 +303,7 @@ private Q_SLOTS:
         QTest::qWait(200);
         QCOMPARE(point.print.prints().size(), slips);
         if (slips) {
-            QCOMPARE(point.print.prints().first().type, int(Printing::AbstractPrintableDocument::EgaisReceipt));
+            QCOMPARE(point.print.prints().first().type, int(Printing::EgaisReceipt));
             QVERIFY(point.print.prints().first().lines.join(' ').contains(receipt.value("identity").toString()));
         }
     }
