@@ -139,7 +139,7 @@ private Q_SLOTS:
             integrator.script(operation, {answer});
         DocsInBoxEgaisApi api;
         api.init(header(token), integrator.baseUrl());
-        for (const Outcome outcome :
+        for (const Outcome &outcome :
              {outcomeOf(api.requestAddReceiptItem(QStringLiteral("A"), QStringLiteral("B"), DxbxItem())),
               outcomeOf(api.requestCloseOrder(QJsonObject(), QStringLiteral("B")))}) {
             QVERIFY(outcome.failed);
