@@ -8,7 +8,7 @@ bash scripts/install-deps.sh
 
 BUILD_DIR=${BUILD_DIR:-build-release}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZT4_BUILD_TESTS=OFF
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target zt4App zt4AcquiringSim zt4PrinterSim zt4BackofficeSim zt4DeviceSim zt4MarkingSim
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target zt4App zt4AcquiringSim zt4PrinterSim zt4BackofficeSim zt4DeviceSim zt4MarkingSim zt4IntegratorSim
 
 APP="$BUILD_DIR/src/zt4App/zt4App"
 # The demonstration run: fiscal registers are simulated (every legal entity gets one).
@@ -64,6 +64,12 @@ export ZT4_MARKING_MODULE_PORT=${ZT4_MARKING_MODULE_PORT:-5995}
 STANDIN_PIDS+=($!)
 export ZT4_MARKING_PRODUCTION_URL=http://127.0.0.1:$MARKING_PORT
 export ZT4_MARKING_SANDBOX_URL=http://127.0.0.1:$MARKING_PORT
+
+# The EGAIS integrator on :8898; the demo switch gives the first legal entity EGAIS reporting there
+# (with the token "demo-token") unless the back office sent "docsinbox-config".
+export ZT4_INTEGRATOR_PORT=${ZT4_INTEGRATOR_PORT:-8898}
+"$BUILD_DIR/standins/integrator/zt4IntegratorSim" --port "$ZT4_INTEGRATOR_PORT" --token "${ZT4_INTEGRATOR_DEMO_TOKEN:-demo-token}" &
+STANDIN_PIDS+=($!)
 
 # Not exec: the script stays to stop the stand-ins when the terminal exits.
 status=0

@@ -103,3 +103,17 @@ VoidFuture RecordingEgaisService::returnOrder(const QString &receiptUuid)
     add({QStringLiteral("returnOrder"), 0, QString(), receiptUuid, {}, {}});
     return QtFuture::makeReadyFuture();
 }
+
+VoidFuture RecordingEgaisService::addReceiptItem(const Nomenclature &nomenclature, const QString &itemUuid,
+                                                 const QString &receiptUuid)
+{
+    add({QStringLiteral("add"), nomenclature.id, itemUuid, receiptUuid, {}, {}});
+    return QtFuture::makeReadyFuture();
+}
+
+VoidFuture RecordingEgaisService::deleteReceiptItem(const Nomenclature &nomenclature, const QString &itemUuid,
+                                                    const QString &receiptUuid)
+{
+    add({QStringLiteral("remove"), nomenclature.id, itemUuid, receiptUuid, {}, {}});
+    return QtFuture::makeReadyFuture();
+}

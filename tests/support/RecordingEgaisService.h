@@ -15,7 +15,7 @@ class RecordingEgaisService : public IDocsInBoxEgaisService
 public:
     struct Call
     {
-        QString operation; // "create", "delete", "deleteOrder", "receipts", "change", "closeOrder" or "returnOrder"
+        QString operation; // "create", "delete", "deleteOrder", "receipts", "add", "change", "remove", "closeOrder" or "returnOrder"
         int nomenclatureId = 0;
         QString itemUuid;
         QString receiptUuid;
@@ -38,6 +38,10 @@ public:
     VoidFuture deleteOrder(const QString &receiptUuid) override;
     void sendDxbxInfoForReceipts(const QList<Receipt> &receipts, const QList<ReceiptItem> &items) override;
     VoidFuture changeReceiptItem(const Nomenclature &nomenclature, const QString &itemUuid,
+                                 const QString &receiptUuid) override;
+    VoidFuture addReceiptItem(const Nomenclature &nomenclature, const QString &itemUuid,
+                              const QString &receiptUuid) override;
+    VoidFuture deleteReceiptItem(const Nomenclature &nomenclature, const QString &itemUuid,
                                  const QString &receiptUuid) override;
     VoidFuture closeOrder(const QString &receiptUuid, const QString &kktName) override;
     VoidFuture returnOrder(const QString &receiptUuid) override;

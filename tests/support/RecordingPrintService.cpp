@@ -53,7 +53,7 @@ QFuture<void> RecordingPrintService::print(QSharedPointer<Printing::AbstractPrin
 {
     const int department = doc ? doc->departmentId() : 0;
     QMutexLocker lock(&m_mutex);
-    m_prints.append({department, doc ? PrintedLines::of(*doc) : QStringList()});
+    m_prints.append({department, doc ? PrintedLines::of(*doc) : QStringList(), doc ? int(doc->type()) : 0});
     switch (m_outcomes.value(department, Outcome::Failed)) {
     case Outcome::Printed:
         return QtFuture::makeReadyFuture();

@@ -31,6 +31,8 @@ public:
     {
         int department = 0;
         QStringList lines;
+        // The document's type (Printing::DocType).
+        int type = 0;
     };
 
     RecordingPrintService();

@@ -106,7 +106,7 @@ QList<IService *> AppCore::firstWave() const
 
 QList<IService *> AppCore::secondWave() const
 {
-    // ENVService, then ZTApiService, then retention, ..., crash dumps.
+    // ENVService, then ZTApiService, then retention, ..., crash dumps, the EGAIS reporting.
     QList<IService *> wave{const_cast<ENVService *>(&m_envService),
                            const_cast<ZTApiService *>(&m_apiService),
                            const_cast<RotationDBService *>(&m_rotationDBService),
@@ -119,6 +119,7 @@ QList<IService *> AppCore::secondWave() const
                            const_cast<MarkirovkaOfflineService *>(&m_markOfflineService),
                            const_cast<CashdrawService *>(&m_cashdrawService),
                            const_cast<CrashDumpService *>(&m_crashDumpService),
+                           const_cast<DocsInBoxEgaisService *>(&m_docsInBoxEgaisService),
                            const_cast<DeviceService *>(&m_deviceService)};
     return wave;
 }

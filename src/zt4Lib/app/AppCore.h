@@ -121,7 +121,7 @@ private:
     BusinessAccessService m_businessAccessService{&m_env, &m_logicService, this};
     CodeCheckService m_codeCheckService{&m_env,          &m_kktService, &m_markOnlineService, &m_markOfflineService,
                                         &m_scanService, &m_logicService, this};
-    DocsInBoxEgaisService m_docsInBoxEgaisService{&m_env, this};
+    DocsInBoxEgaisService m_docsInBoxEgaisService{&m_env, &m_logicService, &m_printService, this};
     DocsInBoxMarkingService m_docsInBoxMarkingService{&m_env, this};
     FiscalKktService m_fiscalKktService{&m_env, &m_kktService, &m_codeCheckService, &m_logicService, this};
     // Last of the services.

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 
 using OrderRecalculation::whole;
@@ -287,8 +288,16 @@ FlowResult ReceiptItemRecipeFlow::work()
     FlowWork::wait(env->receiptModel.insert(receipts));
     FlowWork::wait(env->syncModel.insertV2(receipts));
 
-    if (docsInBoxEgaisService)
-        docsInBoxEgaisService->sendDxbxInfoForReceipts(receipts, answer.items);
+    // The changed line's receipt with the lines the recalculation moved, the
+    // changed line always among them.
+    if (docsInBoxEgaisService) {
+        QList<ReceiptItem> moved = answer.items;
+        const auto isChanged = [&item](const ReceiptItem &line) { return line.uuid == item.uuid; };
+        if (std::none_of(moved.cbegin(), moved.cend(), isChanged))
+            moved.append(item);
+        const Receipt own = logicService->receipt(item.receipt_uuid).receipt().result();
+        docsInBoxEgaisService->sendDxbxInfoForReceipts({own}, moved);
+    }
     Logger::debugInfo(QStringLiteral("include modifiers for item with menu_id = '%1'").arg(menu.id), ZT_FILE, "run",
                       __LINE__, Logger::Info);
     return {};

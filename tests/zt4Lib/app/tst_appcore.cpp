@@ -356,6 +356,22 @@ private Q_SLOTS:
         QCOMPARE(pushes.size(), 1);
     }
 
+    // The EGAIS reporting joins the core: in the services record, run after
+    // the first exchange after the crash dumps, its notices relayed.
+    void egaisService()
+    {
+        QList<IService *> ran;
+        AppCore core([&](IService *service) { ran << service; });
+        IService *egais = core.services().docsInBoxEgaisService;
+        QVERIFY(egais);
+        QVERIFY(!ran.contains(egais));
+        const QList<IService *> wave = core.secondWave();
+        QCOMPARE(wave.indexOf(egais), wave.indexOf(core.services().crashDumpService) + 1);
+        QSignalSpy pushes(&core, &AppCore::push);
+        Q_EMIT egais->push(PushType::Error, QStringLiteral("Не удалось запустить сервис docxinbox: x"), false);
+        QCOMPARE(pushes.size(), 1);
+    }
+
     // The two marking services join the core: in the services record, run
     // after the first exchange after the scales (online, then the local
     // modules), their notices relayed; the check queue has the core add items.

@@ -60,11 +60,11 @@ private Q_SLOTS:
         ran.clear();
         QVERIFY(QMetaObject::invokeMethod(&core, "run"));
         // The login service, registers, card terminals, printers, scanners, scales, marking checks,
-        // drawers, then diagnostics load in turn.
+        // drawers, EGAIS reporting, then diagnostics load in turn.
         QCOMPARE(ran, (QList<IService *>{s.envService, s.apiService, s.rotationDBService, s.kktService, s.acquiringService,
                                          s.printService, s.scanService, s.scaleService, s.markOnlineService,
                                          s.markOfflineService, s.cashdrawService, s.crashDumpService,
-                                         core.deviceService()}));
+                                         s.docsInBoxEgaisService, core.deviceService()}));
         QVERIFY(TestSupport::settlePoolWork());
     }
 

@@ -1,4 +1,5 @@
 #include "services/docsInBox/egais/DocsInBoxEgaisService.h"
+#include "support/EgaisSwitch.h"
 #include "services/docsInBox/marking/DocsInBoxMarkingService.h"
 #include "support/ItemFlowTestCase.h"
 
@@ -380,7 +381,7 @@ private Q_SLOTS:
         QFETCH(QString, outbox);
         QFETCH(QString, markcode);
 
-        static_cast<DocsInBoxEgaisService *>(core().services().docsInBoxEgaisService)->setEnabled(switchedOn);
+        EgaisSwitch::set(core().env(), core().services().docsInBoxEgaisService, switchedOn);
         core().services().docsInBoxMarkingService->setEnabled(switchedOn);
         if (gtin != QLatin1String("-"))
             QVERIFY(insert(QStringLiteral("docs_in_box_marking"),

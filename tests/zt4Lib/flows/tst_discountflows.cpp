@@ -1,6 +1,7 @@
 #include "support/DiscountFlowTestCase.h"
 
 #include "services/docsInBox/egais/DocsInBoxEgaisService.h"
+#include "support/EgaisSwitch.h"
 
 #include <QJsonArray>
 #include <QSet>
@@ -777,7 +778,7 @@ private Q_SLOTS:
         QFETCH(bool, enabled);
         QFETCH(int, entries);
         useCoreIntegrator();
-        static_cast<DocsInBoxEgaisService *>(core().services().docsInBoxEgaisService)->setEnabled(enabled);
+        EgaisSwitch::set(core().env(), core().services().docsInBoxEgaisService, enabled);
 
         QCOMPARE(dispatch("change_free_price_item", {{"uuid", "i-v1"}, {"value", 20000}}), QVariantList{});
 

@@ -1,4 +1,5 @@
 #include "services/docsInBox/egais/DocsInBoxEgaisService.h"
+#include "support/EgaisSwitch.h"
 #include "support/ItemFlowTestCase.h"
 
 #include <QTest>
@@ -280,7 +281,7 @@ private Q_SLOTS:
         QFETCH(double, qty);
         QFETCH(QStringList, outbox);
 
-        static_cast<DocsInBoxEgaisService *>(core().services().docsInBoxEgaisService)->setEnabled(true);
+        EgaisSwitch::set(core().env(), core().services().docsInBoxEgaisService, true);
         QVERIFY(addReceipt(kReceipt));
         QVERIFY(addLine(QStringLiteral("vodka"), kReceipt, Vodka, 25000, 1,
                         {{QStringLiteral("nomenclature_uuid"), nomenclatureUuid(3)}}));

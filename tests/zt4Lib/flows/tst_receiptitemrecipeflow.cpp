@@ -4,6 +4,7 @@
 #include "support/OrderFixtures.h"
 
 #include "services/docsInBox/egais/DocsInBoxEgaisService.h"
+#include "support/EgaisSwitch.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -189,8 +190,10 @@ private Q_SLOTS:
         QFETCH(bool, enabled);
         auto *egais = qobject_cast<DocsInBoxEgaisService *>(core().services().docsInBoxEgaisService);
         QVERIFY(egais);
-        QVERIFY(!egais->isEnabled());
-        egais->setEnabled(enabled);
+        EgaisSwitch::set(core().env(), egais, enabled);
+        // The dish sells strong alcohol: only such items are reported.
+        QVERIFY(insert("nomenclature", with(nomenclature(42, "nom-42"), {{"sale_specification", "strong_alcohol"}})));
+        QVERIFY(exec(QStringLiteral("UPDATE menu SET nomenclature_id = 42 WHERE id = 1")));
         QVERIFY(insert("receipt_item", item("i1", "r1", 1, 30000, 1)));
 
         QCOMPARE(dispatch(kFlow, args({option(AddOption, 1, 5000)})), QVariantList{});

@@ -110,9 +110,9 @@ ShiftLogic LogicService::shift(const QString &uuid) const
     return ShiftLogic(general.uuid);
 }
 
-DocsInBoxLogic LogicService::docsInBox(const QString &receiptUuid) const
+DocsInBoxLogic LogicService::docsInBox(const QString &uuid) const
 {
-    return DocsInBoxLogic(receiptUuid);
+    return DocsInBoxLogic(uuid);
 }
 
 void LogicService::run()

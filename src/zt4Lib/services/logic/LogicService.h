@@ -55,7 +55,7 @@ public:
     TapLogic tap(QString tapId) const;
     // An empty key means the current general shift (empty when none is open).
     ShiftLogic shift(const QString &uuid) const;
-    DocsInBoxLogic docsInBox(const QString &receiptUuid) const;
+    DocsInBoxLogic docsInBox(const QString &uuid) const;
 
 public Q_SLOTS:
     void run() override;

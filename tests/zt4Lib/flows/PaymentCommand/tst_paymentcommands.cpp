@@ -1,3 +1,4 @@
+#include "IntegratorStandin.h"
 #include "core/exceptions/TextException.h"
 #include "flows/PaymentCommand/ClearPaymentCommand.h"
 #include "flows/PaymentCommand/FiskalKktCommand.h"
@@ -316,23 +317,29 @@ private Q_SLOTS:
         QCOMPARE(calls.last().items, QStringList{QStringLiteral("Демо")});
     }
 
-    // The integrator as the terminal has it: nothing to do without an entry
-    // for the legal entity, a clear refusal with one, and an empty register
-    // name is a malformed request.
+    // The integrator as the terminal reports to it: nothing to do without an
+    // entry for the legal entity; with one, an empty register name is a
+    // malformed request, a refused close stops the payment with the
+    // integrator's refusal, and a return needs an accepted close.
     void egaisCloseAndReturn()
     {
         QVERIFY(preparePoint());
         QVERIFY(selectNewOrder(kOrder));
         QVERIFY(addSale(kOrder, kReceiptA, {300}));
-        DocsInBoxEgaisService egais(&env());
+        DocsInBoxEgaisService egais(&env(), core().services().logicService, core().services().printService);
+        egais.run();
         QCOMPARE(answerOf(egais.closeOrder(kReceiptA, QStringLiteral("Демо")).then([] { return FlowResult(); })),
                  QStringList());
         QCOMPARE(answerOf(egais.returnOrder(kReceiptA).then([] { return FlowResult(); })), QStringList());
 
+        IntegratorStandin integrator(QStringLiteral("t"));
+        QVERIFY(integrator.listen());
+        integrator.script(IntegratorStandin::CloseOrder, {IntegratorStandin::refusal(406, "Чек не найден")});
         DocsInBoxConfig config;
-        config.instances.insert(kLegalEntity, DocsInBoxConfig::InstanceConfig(QStringLiteral("http://127.0.0.1:9"),
+        config.instances.insert(kLegalEntity, DocsInBoxConfig::InstanceConfig(integrator.baseUrl(),
                                                                               QStringLiteral("t"), true, true, false));
         env().docsInBoxConfig.set(config);
+        egais.run();
         const auto failure = [](VoidFuture future) {
             try {
                 TestSupport::waitFor(future);
@@ -342,10 +349,21 @@ private Q_SLOTS:
             }
             return QString();
         };
-        QCOMPARE(failure(egais.closeOrder(kReceiptA, QStringLiteral("Демо"))),
-                 QStringLiteral("Не удалось отправить чек в ЕГАИС"));
-        QCOMPARE(failure(egais.returnOrder(kReceiptA)), QStringLiteral("Не удалось отправить чек в ЕГАИС"));
         QCOMPARE(failure(egais.closeOrder(kReceiptA, QString())), QStringLiteral("Неправильный запрос к ЕГАИС"));
+        QCOMPARE(failure(egais.returnOrder(kReceiptA)), QString());
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM docs_in_box")).toInt(), 0);
+
+        QVERIFY(SellFixtures::addPayment(db(), QStringLiteral("p1"), kReceiptA, SellFixtures::Cash, 300));
+        QVERIFY(exec(QStringLiteral("INSERT INTO nomenclature (id, uuid, name, sale_specification, created_at, updated_at) "
+                                    "VALUES (50, 'nom-50', 'Водка', 'strong_alcohol', 1, 1)")));
+        QVERIFY(exec(QStringLiteral("UPDATE menu SET nomenclature_id = 50 WHERE id = ?"), {SellFixtures::Soup}));
+        AppServices services = core().services();
+        services.docsInBoxEgaisService = &egais;
+        FiskalKktCommand refused(&env(), services, payArgs({cash(300)}));
+        QCOMPARE(answerOf(refused.up()).value(0), QStringLiteral("Ошибка в бизнес-логике"));
+        QCOMPARE(fiscalCount(kReceiptA), 0);
+        egais.stop();
+        TestSupport::settlePoolWork();
     }
 
     // One copy of both receipts goes to the printer; the receipts end paid and

@@ -10,9 +10,9 @@ class Nomenclature;
 class Receipt;
 class ReceiptItem;
 
-// What the receipt-item flows ask of the EGAIS integrator: every change of a
-// strong-alcohol line and the withdrawal of a receipt's order. Called on pool
-// threads; each call has done its work when it returns.
+// What the flows and payment commands ask of the EGAIS reporting: every change
+// of a strong-alcohol item and the closing, deletion and return of a receipt's
+// order. A legal entity that does not report to EGAIS makes each call a no-op.
 class IDocsInBoxEgaisService : public IService
 {
     Q_OBJECT
@@ -20,23 +20,29 @@ public:
     using IService::IService;
     ~IDocsInBoxEgaisService() override = default;
 
-    // A strong-alcohol line was added.
+    // A strong-alcohol item was added. On the calling pool thread; returns when
+    // reported, raising the failure.
     virtual void sendDxbxInfoForCreateItem(const Nomenclature &nomenclature, const ReceiptItem &item) = 0;
-    // A strong-alcohol line was decreased or removed.
+    // A strong-alcohol item was decreased or removed; the same rules.
     virtual void sendDxbxInfoForDeleteItem(const Nomenclature &nomenclature, const ReceiptItem &item) = 0;
-    // The receipt's order is to be withdrawn; failures are logged, not answered.
-    virtual VoidFuture deleteOrder(const QString &receiptUuid) = 0;
-    // The prices or modifiers of these lines of the receipts changed. Returns
-    // at once; the report runs on its own and its failures are logged.
+    // The prices of these items of the receipts changed: one change per
+    // strong-alcohol product and receipt. The same rules.
     virtual void sendDxbxInfoForReceipts(const QList<Receipt> &receipts, const QList<ReceiptItem> &items) = 0;
-    // The price or discount of one strong-alcohol line changed. The future
-    // finishes once the report is handed on and carries its failure.
+
+    // One item operation of the product of the item; the future carries the
+    // failure as a TextException (integrator refusals are recorded, not raised).
+    virtual VoidFuture addReceiptItem(const Nomenclature &nomenclature, const QString &itemUuid,
+                                      const QString &receiptUuid) = 0;
     virtual VoidFuture changeReceiptItem(const Nomenclature &nomenclature, const QString &itemUuid,
                                          const QString &receiptUuid) = 0;
+    virtual VoidFuture deleteReceiptItem(const Nomenclature &nomenclature, const QString &itemUuid,
+                                         const QString &receiptUuid) = 0;
     // The receipt was paid and is about to be fiscalised on the named register.
-    // Does nothing for a legal entity that does not report to EGAIS; fails
-    // with a TextException when it cannot be reported.
+    // Fails with a TextException when the integrator refuses it or the register
+    // name is empty.
     virtual VoidFuture closeOrder(const QString &receiptUuid, const QString &kktName) = 0;
-    // The receipt's sale was taken back; the same rules as closeOrder.
+    // The receipt's order is withdrawn; failures are logged, not answered.
+    virtual VoidFuture deleteOrder(const QString &receiptUuid) = 0;
+    // The receipt's sale was taken back; failures are logged, not answered.
     virtual VoidFuture returnOrder(const QString &receiptUuid) = 0;
 };

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// The six values every integrator request carries as headers. The api key is
+// the legal entity's secret token: it goes into its header and nowhere else.
+struct DxbxHeader
+{
+    QString apiKey;
+    QString systemCode;
+    QString systemVersion;
+    QString appName;
+    QString appVersion;
+    QString deviceName;
+};
