@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTest>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -42,7 +43,7 @@ class tst_SyncRepo : public QObject
 
     // Waits for the future and tells whether it failed with a DBException.
     template <typename T>
-    static bool failsWithDbException(const QFuture<T> &future)
+    static bool failsWithDbException(QFuture<T> future)
     {
         if (!TestSupport::waitFor(future, 60000))
             return false;
@@ -89,10 +90,16 @@ private Q_SLOTS:
         QFETCH(bool, lastRowBroken);
         constexpr int kRows = 40000;
         QList<Sync> rows = changes(kRows);
-        if (lastRowBroken)
-            rows.last().entity_uuid.clear(); // NULL into a NOT NULL column
         const bool local = Sync::Table(table) == Sync::Table::Sync;
         const QString name = Sync::tableName(Sync::Table(table));
+        if (lastRowBroken) {
+            // The database refuses the last row of the list.
+            rows.last().entity_uuid = QStringLiteral("refused");
+            QVERIFY(m_db->exec(QStringLiteral("CREATE TRIGGER refuse_row BEFORE INSERT ON %1 "
+                                              "WHEN NEW.entity_uuid = 'refused' BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                   .arg(name)));
+        }
+        const auto dropTrigger = qScopeGuard([this] { m_db->exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse_row")); });
 
         VoidFuture written = local ? SyncRepo::insert(rows) : SyncRepo::insertMqttSync(rows);
         if (lastRowBroken) {
