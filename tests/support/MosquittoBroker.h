@@ -12,6 +12,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <pwd.h>
+#include <unistd.h>
 #include <sys/types.h>
 
 namespace TestSupport {
@@ -97,13 +99,18 @@ private:
         QFile config(m_dir.filePath(QStringLiteral("mosquitto.conf")));
         if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return false;
+        // Started as root, mosquitto would switch to its own user, who cannot
+        // read this private folder; it stays the user the test runs as.
+        const struct passwd *self = getpwuid(getuid());
         config.write(QStringLiteral("listener %1 127.0.0.1\n"
                                     "allow_anonymous false\n"
                                     "password_file %2\n"
                                     "persistence false\n"
-                                    "log_dest stdout\n")
+                                    "log_dest stdout\n"
+                                    "user %3\n")
                          .arg(m_port)
                          .arg(passwordFile)
+                         .arg(QString::fromLocal8Bit(self ? self->pw_name : "root"))
                          .toUtf8());
         return true;
     }

@@ -54,6 +54,8 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
 
     connect(&m_env, &AppEnv::updateEnv, &m_envService, &ENVService::run);
     connect(&m_env, &AppEnv::updateEnvEntity, &m_envService, &ENVService::updateEnvEntities);
+    // Shifts and the current order written by a peer's change are read again into the environment.
+    connect(&m_mqttSyncDBService, &MqttSyncDBService::updateEnvEntity, &m_envService, &ENVService::updateEnvEntities);
 
     // In the order of the services record.
     const QList<IService *> relayed = {
@@ -75,6 +77,7 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
         &m_acquiringService,
         &m_userAccessService,
         &m_businessAccessService,
+        &m_mqttSyncDBService,
         &m_docsInBoxEgaisService,
         &m_docsInBoxMarkingService,
         &m_codeCheckService,
@@ -116,6 +119,7 @@ QList<IService *> AppCore::secondWave() const
                            const_cast<ScanService *>(&m_scanService),
                            const_cast<ScaleService *>(&m_scaleService),
                            const_cast<MarkirovkaOnlineService *>(&m_markOnlineService),
+                           const_cast<MqttSyncDBService *>(&m_mqttSyncDBService),
                            const_cast<MarkirovkaOfflineService *>(&m_markOfflineService),
                            const_cast<CashdrawService *>(&m_cashdrawService),
                            const_cast<CrashDumpService *>(&m_crashDumpService),

@@ -76,6 +76,17 @@ private:
 
     static QJsonObject content(const QString &table, const QJsonArray &rows) { return {{table, rows}}; }
 
+    // A received change of the fixture order; the table demands its shift.
+    static QJsonObject orderChange(qint64 updatedAt, const QJsonObject &values)
+    {
+        QJsonObject row = values;
+        row.insert("uuid", kOrderUuid);
+        row.insert("shift_uuid", OrderFixtures::makeOrder(1).shift_uuid);
+        row.insert("created_at", 1700000001);
+        row.insert("updated_at", updatedAt);
+        return row;
+    }
+
 private Q_SLOTS:
     void initTestCase() { TestSupport::enterTestMode(); }
 
@@ -125,11 +136,7 @@ private Q_SLOTS:
         QFETCH(qint64, receivedUpdatedAt);
         if (local)
             store(OrderFixtures::makeOrder(1));
-        const QJsonObject received{{"uuid", kOrderUuid},
-                                   {"created_at", 1700000001},
-                                   {"updated_at", receivedUpdatedAt},
-                                   {"comment", "Новый"}};
-        QVERIFY(apply(content("order", {received})));
+        QVERIFY(apply(content("order", {orderChange(receivedUpdatedAt, {{"comment", "Новый"}})})));
         QTEST(orderColumn("comment"), "comment");
         QTEST(orderColumn("number_guests"), "guests");
         QTEST(orderColumn("updated_at"), "updatedAt");
@@ -156,11 +163,8 @@ private Q_SLOTS:
     {
         QList<VoidFuture> done;
         for (int n = 1; n <= 6; ++n) {
-            const QJsonObject row{{"uuid", kOrderUuid},
-                                  {"created_at", 1700000001},
-                                  {"updated_at", 1700000100 + n},
-                                  {"comment", QStringLiteral("правка %1").arg(n)},
-                                  {"number_guests", n}};
+            const QJsonObject row =
+                orderChange(1700000100 + n, {{"comment", QStringLiteral("правка %1").arg(n)}, {"number_guests", n}});
             done.append(m_updater->update(content("order", {row})));
         }
         QVERIFY(QTest::qWaitFor([&] { return done.last().isFinished(); }, 10000));
@@ -177,7 +181,7 @@ private Q_SLOTS:
         QVERIFY(db().exec(QStringLiteral("DROP TABLE receipt_item")));
         QSignalSpy http(m_updater.get(), &MqttEntitiesUpdater::needHttpSync);
         QSignalSpy env(m_updater.get(), &MqttEntitiesUpdater::updateEnvEntity);
-        const QJsonArray orders{QJsonObject{{"uuid", kOrderUuid}, {"updated_at", 7}, {"comment", "x"}}};
+        const QJsonArray orders{orderChange(7, {{"comment", "x"}})};
         const QJsonArray items{ReceiptFixtures::makeItem(1).changedToJson()};
         const QJsonArray receipts{ReceiptFixtures::makeReceipt(1).changedToJson()};
         QVERIFY(apply({{"receipt_item", items}, {"receipt", receipts}, {"order", orders}}));
@@ -360,7 +364,7 @@ private Q_SLOTS:
         const Shift fresh = general(8, true);
         const VoidFuture done = m_updater->update(
             {{"shift", QJsonArray{fresh.toJson()}},
-             {"order", QJsonArray{QJsonObject{{"uuid", kOrderUuid}, {"updated_at", 3}, {"comment", "c"}}}}});
+             {"order", QJsonArray{orderChange(3, {{"comment", "c"}})}}});
         bool written = false;
         for (int i = 0; i < 200 && !written; ++i) {
             QThread::msleep(25);
