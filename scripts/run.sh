@@ -71,6 +71,22 @@ export ZT4_INTEGRATOR_PORT=${ZT4_INTEGRATOR_PORT:-8898}
 "$BUILD_DIR/standins/integrator/zt4IntegratorSim" --port "$ZT4_INTEGRATOR_PORT" --token "${ZT4_INTEGRATOR_DEMO_TOKEN:-demo-token}" &
 STANDIN_PIDS+=($!)
 
+# The point's MQTT broker for the exchange between terminals: 127.0.0.1:18830, login "demo" (password
+# "demo"), anonymous clients refused. The demo point's "mqtt-config" names it. Watch the point with
+# `mosquitto_sub -h 127.0.0.1 -p 18830 -u demo -P demo -t 'demo/point/1/#' -v`.
+MQTT_PORT=${ZT4_MQTT_PORT:-18830}
+MQTT_DIR="$PWD/$BUILD_DIR/mqtt"
+mkdir -p "$MQTT_DIR"
+rm -f "$MQTT_DIR/passwd"
+mosquitto_passwd -c -b "$MQTT_DIR/passwd" demo demo
+chmod 600 "$MQTT_DIR/passwd"
+# "user": started as root, mosquitto would switch to a user who cannot read the password file.
+printf 'listener %s 127.0.0.1\nallow_anonymous false\npassword_file %s\npersistence false\nuser %s\n' \
+  "$MQTT_PORT" "$MQTT_DIR/passwd" "$(id -un)" >"$MQTT_DIR/mosquitto.conf"
+MOSQUITTO=$(command -v mosquitto || echo /usr/sbin/mosquitto)
+"$MOSQUITTO" -c "$MQTT_DIR/mosquitto.conf" >"$MQTT_DIR/mosquitto.log" 2>&1 &
+STANDIN_PIDS+=($!)
+
 # Not exec: the script stays to stop the stand-ins when the terminal exits.
 status=0
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then

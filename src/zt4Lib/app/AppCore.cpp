@@ -1,7 +1,7 @@
 #include "AppCore.h"
 
-#include "core/Logger.h"
 #include "core/exceptions/TextException.h"
+#include "core/Logger.h"
 #include "flows/FlowFactory.h"
 #include "flows/IFlow.h"
 
@@ -59,6 +59,10 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
     connect(&m_env, &AppEnv::updateEnvEntity, &m_envService, &ENVService::updateEnvEntities);
     connect(&m_syncDBService, &HttpSyncDBService::firstSyncFinished, &m_env, &AppEnv::updateAllModels);
     connect(&m_syncDBService, &HttpSyncDBService::tableSynced, &m_env, &AppEnv::updateModel);
+    // Shifts and the current order written by a peer's change are read again into the environment.
+    connect(&m_mqttSyncDBService, &MqttSyncDBService::updateEnvEntity, &m_envService, &ENVService::updateEnvEntities);
+    // Orders and items a peer changed reach the back office with the next exchange.
+    connect(&m_mqttSyncDBService, &MqttSyncDBService::needHttpSync, &m_syncDBService, &HttpSyncDBService::insertMqttSync);
 
     // In the order of the services record.
     const QList<IService *> relayed = {
@@ -81,6 +85,7 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
         &m_acquiringService,
         &m_userAccessService,
         &m_businessAccessService,
+        &m_mqttSyncDBService,
         &m_docsInBoxEgaisService,
         &m_docsInBoxMarkingService,
         &m_codeCheckService,
@@ -122,6 +127,7 @@ QList<IService *> AppCore::secondWave() const
                            const_cast<ScanService *>(&m_scanService),
                            const_cast<ScaleService *>(&m_scaleService),
                            const_cast<MarkirovkaOnlineService *>(&m_markOnlineService),
+                           const_cast<MqttSyncDBService *>(&m_mqttSyncDBService),
                            const_cast<MarkirovkaOfflineService *>(&m_markOfflineService),
                            const_cast<CashdrawService *>(&m_cashdrawService),
                            const_cast<CrashDumpService *>(&m_crashDumpService),

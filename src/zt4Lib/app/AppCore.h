@@ -24,6 +24,7 @@
 #include "services/markirovkaoffline/MarkirovkaOfflineService.h"
 #include "services/markirovkaonline/MarkirovkaOnlineService.h"
 #include "services/mathcore/MathCoreService.h"
+#include "services/mqtt/MqttSyncDBService.h"
 #include "services/printing/PrintService.h"
 #include "services/rotation/RotationDBService.h"
 #include "services/scale/ScaleService.h"
@@ -70,6 +71,8 @@ public:
     ScaleService *scaleService() { return &m_scaleService; }
     ScanService *scanService() { return &m_scanService; }
     HttpSyncDBService *syncDBService() { return &m_syncDBService; }
+    // The exchange between the point's terminals; the QML shows its state and peers.
+    MqttSyncDBService *mqttSyncDBService() { return &m_mqttSyncDBService; }
 
     // Services run at once by the constructor, and after the first exchange, in order.
     QList<IService *> firstWave() const;
@@ -122,6 +125,7 @@ private:
     AcquiringService m_acquiringService{&m_env, &m_scanService, &m_logicService, this};
     UserAccessService m_userAccessService{&m_env, this};
     BusinessAccessService m_businessAccessService{&m_env, &m_logicService, this};
+    MqttSyncDBService m_mqttSyncDBService{&m_env, &m_logicService, this};
     CodeCheckService m_codeCheckService{&m_env,          &m_kktService, &m_markOnlineService, &m_markOfflineService,
                                         &m_scanService, &m_logicService, this};
     DocsInBoxEgaisService m_docsInBoxEgaisService{&m_env, &m_logicService, &m_printService, this};

@@ -385,13 +385,33 @@ private Q_SLOTS:
         QVERIFY(!ran.contains(online) && !ran.contains(offline));
         const QList<IService *> wave = core.secondWave();
         QCOMPARE(wave.indexOf(online), wave.indexOf(core.scaleService()) + 1);
-        QCOMPARE(wave.indexOf(offline), wave.indexOf(online) + 1);
+        // The exchange between terminals runs between them.
+        QCOMPARE(wave.indexOf(offline), wave.indexOf(online) + 2);
         QSignalSpy pushes(&core, &AppCore::push);
         Q_EMIT online->push(PushType::Attention, QStringLiteral("Не удалось получить список CDN площадок ЧЗ"), false);
         Q_EMIT offline->push(PushType::Error, QStringLiteral("Ошибка при получении статуса ЛМ ЧЗ"), false);
         QCOMPARE(pushes.size(), 2);
         QVERIFY(core.services().codeCheckService);
         QVERIFY(QObject::disconnect(core.services().codeCheckService, &CodeCheckService::addReceitItem, &core, nullptr));
+    }
+
+    // The exchange between terminals joins the core: run after the first
+    // exchange between the two marking services, never at once; its notices
+    // relayed and its environment requests handed to the environment service.
+    void mqttExchange()
+    {
+        QList<IService *> ran;
+        AppCore core([&](IService *service) { ran << service; });
+        MqttSyncDBService *mqtt = core.mqttSyncDBService();
+        QVERIFY(!ran.contains(mqtt));
+        QVERIFY(!mqtt->isConnected());
+        const QList<IService *> wave = core.secondWave();
+        QCOMPARE(wave.indexOf(mqtt), wave.indexOf(core.services().markOnlineService) + 1);
+        QSignalSpy errors(&core, &AppCore::error);
+        Q_EMIT mqtt->error(QStringLiteral("Ошибка"), QStringLiteral("Нет связи"));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(QObject::disconnect(mqtt, &MqttSyncDBService::updateEnvEntity, core.services().envService,
+                                    &ENVService::updateEnvEntities));
     }
 
     void pushDecimation()

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+
+struct mosquitto;
+struct mosquitto_message;
+
+// One message received on a subscription.
+struct MqttMessage
+{
+    QString topic;
+    QByteArray payload;
+};
+
+Q_DECLARE_METATYPE(MqttMessage)
+
+// A small MQTT client over libmosquitto. The library's network thread runs
+// the connection; everything it reports reaches the client's own thread by
+// queued calls, so signals and states change only there. The client never
+// reconnects by itself: once it reports Disconnected, a new connect is the
+// owner's decision.
+class MqttClient : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Disconnected, Connecting, Connected };
+    Q_ENUM(State)
+
+    explicit MqttClient(QObject *parent = nullptr);
+    ~MqttClient() override;
+
+    void setHostname(const QString &host) { m_host = host; }
+    QString hostname() const { return m_host; }
+    void setPort(int port) { m_port = port; }
+    int port() const { return m_port; }
+    void setUsername(const QString &user) { m_username = user; }
+    QString username() const { return m_username; }
+    void setPassword(const QString &password) { m_password = password; }
+
+    State state() const { return m_state; }
+    static QString stateName(State state);
+
+    // Starts connecting with the host and credentials set; nothing while a
+    // connection is up or under way. A broker that cannot be reached or that
+    // refuses the login ends in Disconnected.
+    void connectToHost();
+    // Closes the connection and stops the network thread; Disconnected follows.
+    void disconnectFromHost();
+
+    // False when not connected or the library refused the request.
+    bool subscribe(const QString &filter, int qos);
+    // Queues a publication; false when the library refused it (not connected,
+    // topic invalid). Safe from the client's thread only.
+    bool publish(const QString &topic, const QByteArray &payload, int qos, bool retain = false);
+
+Q_SIGNALS:
+    void stateChanged(MqttClient::State state);
+    void messageReceived(const MqttMessage &message);
+
+private:
+    // Called on the network thread.
+    static void onConnect(struct mosquitto *mosq, void *self, int rc);
+    static void onDisconnect(struct mosquitto *mosq, void *self, int rc);
+    static void onMessage(struct mosquitto *mosq, void *self, const struct mosquitto_message *message);
+
+    void setState(State state);
+    // Runs job on the client's thread unless the session has ended by then.
+    template <typename Job>
+    void post(Job job);
+    void stopLoop();
+
+    struct mosquitto *m_mosq = nullptr;
+    QString m_host = QStringLiteral("127.0.0.1");
+    int m_port = 1883;
+    QString m_username;
+    QString m_password;
+    State m_state = State::Disconnected;
+    bool m_loopRunning = false;
+    // Each connect starts a session; reports of an ended one are dropped.
+    std::atomic<quint64> m_session{0};
+};

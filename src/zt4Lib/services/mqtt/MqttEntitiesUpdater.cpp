@@ -1,0 +1,400 @@
+#include "MqttEntitiesUpdater.h"
+
+#include "core/Logger.h"
+#include "core/exceptions/AppException.h"
+#include "db/AsyncSQLQuery.h"
+#include "env/AppEnv.h"
+#include "models/StoreWrites.h"
+#include "repositories/EntityRepo.h"
+#include "services/logic/LogicService.h"
+
+#include <QThreadPool>
+
+namespace {
+
+const QString kClient = QStringLiteral("client");
+const QString kShift = QStringLiteral("shift");
+const QString kShiftTransaction = QStringLiteral("shift_transaction");
+const QString kOrder = QStringLiteral("order");
+const QString kReceipt = QStringLiteral("receipt");
+const QString kReceiptItem = QStringLiteral("receipt_item");
+const QString kRecipeChange = QStringLiteral("receipt_item_recipe_change");
+const QString kReceiptPayment = QStringLiteral("receipt_payment");
+const QString kKeg = QStringLiteral("keg");
+const QString kKegAction = QStringLiteral("keg_action");
+
+template <typename Record>
+Record fromJson(const QJsonObject &json)
+{
+    Record record;
+    record.fromJson(json);
+    return record;
+}
+
+qint64 updatedAt(const QJsonObject &json)
+{
+    return json.value(QStringLiteral("updated_at")).toInteger(0);
+}
+
+// A write issued on the task's thread has run when it returns; its failure comes out here.
+void awaitWrite(VoidFuture write)
+{
+    write.waitForFinished();
+}
+
+void warn(const char *function, const char *text)
+{
+    Logger::debugInfo(QString::fromLatin1(text), ZT_FILE, function, __LINE__, Logger::Warning);
+}
+
+} // namespace
+
+MqttEntitiesUpdater::MqttEntitiesUpdater(AppEnv *env, LogicService *logic, QObject *parent)
+    : QObject(parent)
+    , m_env(env)
+    , m_logic(logic)
+{
+}
+
+MqttEntitiesUpdater::~MqttEntitiesUpdater()
+{
+    // The pool part never waits for this thread, so this wait ends.
+    m_running.waitForFinished();
+    for (Pending &pending : m_queue)
+        pending.done->finish();
+}
+
+const QStringList &MqttEntitiesUpdater::tables()
+{
+    static const QStringList list{kClient,  kShift,       kShiftTransaction, kOrder, kReceipt,
+                                  kReceiptItem, kRecipeChange, kReceiptPayment,   kKeg,   kKegAction};
+    return list;
+}
+
+VoidFuture MqttEntitiesUpdater::update(const QJsonObject &content)
+{
+    ZT_SCOPE("update");
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    m_queue.append({content, done});
+    if (!m_busy)
+        startNext();
+    return done->future();
+}
+
+void MqttEntitiesUpdater::startNext()
+{
+    if (m_queue.isEmpty()) {
+        m_busy = false;
+        return;
+    }
+    m_busy = true;
+    const Pending next = m_queue.first();
+    m_running = QtConcurrent::run(QThreadPool::globalInstance(), [this, content = next.content] {
+        try {
+            return apply(content);
+        } catch (...) {
+            // The members handle their own failures; anything else must not stop the queue.
+            warn("update", "change message not applied");
+            return Applied();
+        }
+    });
+    AsyncSQLQuery::applyOnGuiThread(this, m_running, [](MqttEntitiesUpdater *self, const Applied &applied) {
+        const Pending current = self->m_queue.takeFirst();
+        self->finish(applied);
+        current.done->finish();
+        self->startNext();
+    });
+}
+
+MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &content) const
+{
+    ZT_SCOPE("apply");
+    Applied applied;
+    for (const QString &table : tables()) {
+        const auto found = content.constFind(table);
+        if (found == content.constEnd())
+            continue;
+        const QJsonArray array = found->toArray();
+        if (array.isEmpty())
+            continue;
+        if (table == kClient)
+            updateClient(array);
+        else if (table == kShift)
+            applied.shifts = updateShift(array);
+        else if (table == kShiftTransaction)
+            updateShiftTransactions(array);
+        else if (table == kOrder)
+            updateOrder(array);
+        else if (table == kReceipt)
+            updateReceipt(array);
+        else if (table == kReceiptItem)
+            updateReceiptItem(array);
+        else if (table == kRecipeChange)
+            updateReceiptItemRecipeChange(array);
+        else if (table == kReceiptPayment)
+            updateReceiptPayment(array);
+        else if (table == kKeg)
+            updateKeg(array);
+        else if (table == kKegAction)
+            updateKegAction(array);
+        applied.tables.append({table, array});
+    }
+    return applied;
+}
+
+// GUI thread: the environment's shifts, the list models and the signals, in table order.
+void MqttEntitiesUpdater::finish(const Applied &applied)
+{
+    ZT_SCOPE("finish");
+    for (const auto &[table, array] : applied.tables) {
+        if (table == kClient) {
+            m_env->clientModel.update();
+        } else if (table == kShift) {
+            const Shift before = m_env->generalShift.value();
+            for (const Shift &written : applied.shifts) {
+                if (written.type == Shift::GENERAL_TYPE) {
+                    // set() announces only a change of uuid or updated_at.
+                    m_env->generalShift.set(written);
+                } else {
+                    const Shift personal = m_env->personalShift.value();
+                    if (!personal.uuid.isEmpty() && personal.uuid == written.uuid
+                        && written.type == Shift::PERSONAL_TYPE && personal.updated_at != written.updated_at)
+                        m_env->personalShift.set(written);
+                }
+            }
+            m_env->shiftModel.update();
+            const Shift after = m_env->generalShift.value();
+            if (before.isOpened() != after.isOpened()) {
+                if (after.isOpened())
+                    Q_EMIT generalShiftOpen();
+                else
+                    Q_EMIT generealShiftClose();
+            }
+            Q_EMIT updateEnvEntity(kShift);
+        } else if (table == kShiftTransaction) {
+            m_env->shiftTransactionModel.update(m_env->generalShift.value().uuid);
+        } else if (table == kOrder) {
+            Q_EMIT needHttpSync(QJsonObject{{kOrder, array}}, kOrder);
+            Q_EMIT updateEnvEntity(kOrder);
+        } else if (table == kReceiptItem) {
+            Q_EMIT needHttpSync(QJsonObject{{kReceiptItem, array}}, kReceiptItem);
+        } else if (table == kKeg) {
+            Q_EMIT m_env->kegModel.modelReset();
+        } else if (table == kKegAction) {
+            Q_EMIT m_env->kegActionModel.modelReset();
+        }
+    }
+}
+
+QJsonObject MqttEntitiesUpdater::getMergedJsons(const QJsonObject &received, const QJsonObject &local) const
+{
+    QJsonObject merged = local;
+    for (auto it = received.constBegin(); it != received.constEnd(); ++it) {
+        const auto there = merged.find(it.key());
+        if (there != merged.end() && *there != it.value())
+            *there = it.value();
+    }
+    return merged;
+}
+
+// Missing here: the received row alone. Known here: the received values
+// merged over the local row, unless the received row is older, which leaves
+// the local row as it is.
+template <typename Record, typename Read>
+QList<Record> MqttEntitiesUpdater::commonRule(const QJsonArray &array, Read readLocal) const
+{
+    QList<Record> kept;
+    for (const QJsonValue &value : array) {
+        const QJsonObject element = value.toObject();
+        const QString uuid = element.value(QStringLiteral("uuid")).toString();
+        const Record local = readLocal(uuid);
+        Record record;
+        if (local.isValid()) {
+            const QJsonObject localJson = local.toJson();
+            if (updatedAt(element) < updatedAt(localJson))
+                continue;
+            record = fromJson<Record>(getMergedJsons(element, localJson));
+        } else {
+            record = fromJson<Record>(element);
+        }
+        if (record.isValid())
+            kept.append(record);
+    }
+    return kept;
+}
+
+template <typename Record, typename Read, typename Write>
+void MqttEntitiesUpdater::writeUnderCommonRule(const QJsonArray &array, Read readLocal, Write write,
+                                               const char *member, const char *failure) const
+{
+    try {
+        const QList<Record> kept = commonRule<Record>(array, readLocal);
+        if (!kept.isEmpty())
+            awaitWrite(write(kept));
+    } catch (const AppException &) {
+        warn(member, failure);
+    }
+}
+
+// Every element as received: no local row is read, no time compared.
+template <typename Record, typename Write>
+void MqttEntitiesUpdater::writeEachAlone(const QJsonArray &array, Write write, const char *member,
+                                         const char *failure) const
+{
+    try {
+        QList<Record> kept;
+        for (const QJsonValue &value : array) {
+            const auto record = fromJson<Record>(value.toObject());
+            if (record.isValid())
+                kept.append(record);
+        }
+        if (!kept.isEmpty())
+            awaitWrite(write(kept));
+    } catch (const AppException &) {
+        warn(member, failure);
+    }
+}
+
+void MqttEntitiesUpdater::updateClient(const QJsonArray &array) const
+{
+    ZT_SCOPE("updateClient");
+    try {
+        const QList<Client> clients =
+            commonRule<Client>(array, [this](const QString &uuid) { return m_logic->client(uuid).client().result(); });
+        // One write per client, past the store, whose list the GUI thread
+        // reloads afterwards; clients written before a failing one stay.
+        for (const Client &client : clients)
+            awaitWrite(EntityRepo::insert(static_cast<const SyncEntity *>(&client)));
+    } catch (const AppException &) {
+        warn("updateClient", "client not inserted");
+    }
+}
+
+QList<Shift> MqttEntitiesUpdater::updateShift(QJsonArray array) const
+{
+    ZT_SCOPE("updateShift");
+    try {
+        QList<Shift> kept;
+        for (const QJsonValue &value : array) {
+            const QJsonObject element = value.toObject();
+            const QString uuid = element.value(QStringLiteral("uuid")).toString();
+            const QString type = element.value(QStringLiteral("type")).toString();
+            const Shift general = m_logic->shift(QString()).shift().result();
+            const Shift stored = m_logic->personalShift(uuid).shift().result();
+            Shift record;
+            if (!stored.isValid()) {
+                record = fromJson<Shift>(element);
+            } else if (stored.type != Shift::GENERAL_TYPE) {
+                record = fromJson<Shift>(getMergedJsons(element, stored.toJson()));
+            } else if (general.isValid() && uuid == general.uuid) {
+                record = fromJson<Shift>(getMergedJsons(element, general.toJson()));
+            } else if ((!general.isValid() || !general.isOpened()) && type == Shift::GENERAL_TYPE) {
+                // Merged over its own row like every other branch: the received
+                // object carries only the changed properties, and alone it would
+                // blank the rest of a shift this terminal already knows.
+                record = fromJson<Shift>(getMergedJsons(element, stored.toJson()));
+            } else {
+                continue;
+            }
+            if (record.isValid())
+                kept.append(record);
+        }
+        // Past the store as well: the list and the environment follow on the GUI thread.
+        if (!kept.isEmpty())
+            awaitWrite(EntityRepo::insertV2(kept));
+        return kept;
+    } catch (const AppException &) {
+        warn("updateShift", "shift Not inserted");
+    }
+    return {};
+}
+
+void MqttEntitiesUpdater::updateShiftTransactions(const QJsonArray &array) const
+{
+    ZT_SCOPE("updateShiftTransactions");
+    // Written past the store, whose list follows on the GUI thread (see finish()).
+    writeEachAlone<ShiftTransaction>(
+        array, [](const QList<ShiftTransaction> &kept) { return EntityRepo::insert(StoreWrites::pointers(kept)); },
+        "updateShiftTransactions", "shift transaction not inserted");
+}
+
+void MqttEntitiesUpdater::updateOrder(const QJsonArray &array) const
+{
+    ZT_SCOPE("updateOrder");
+    writeUnderCommonRule<Order>(
+        array, [this](const QString &uuid) { return m_logic->order(uuid).order().result(); },
+        [this](const QList<Order> &kept) { return m_env->orderModel.insert(kept); }, "updateOrder",
+        "order not inserted");
+}
+
+void MqttEntitiesUpdater::updateReceipt(const QJsonArray &array) const
+{
+    ZT_SCOPE("updateReceipt");
+    writeUnderCommonRule<Receipt>(
+        array, [this](const QString &uuid) { return m_logic->receipt(uuid).receipt().result(); },
+        [this](const QList<Receipt> &kept) { return m_env->receiptModel.insert(kept); }, "updateReceipt",
+        "receipt not inserted");
+}
+
+void MqttEntitiesUpdater::updateReceiptItem(const QJsonArray &array) const
+{
+    ZT_SCOPE("updateReceiptItem");
+    writeUnderCommonRule<ReceiptItem>(
+        array, [this](const QString &uuid) { return m_logic->receiptItem(uuid).item().result(); },
+        [this](const QList<ReceiptItem> &kept) { return m_env->receiptItemModel.insert(kept); }, "updateReceiptItem",
+        "receipt item not inserted");
+}
+
+void MqttEntitiesUpdater::updateReceiptItemRecipeChange(const QJsonArray &array) const
+{
+    ZT_SCOPE("updateReceiptItemRecipeChange");
+    try {
+        QList<ReceiptItemRecipeChange> kept;
+        for (const QJsonValue &value : array) {
+            const QJsonObject element = value.toObject();
+            const QString itemUuid = element.value(QStringLiteral("receipt_item_uuid")).toString();
+            const QString uuid = element.value(QStringLiteral("uuid")).toString();
+            const QList<ReceiptItemRecipeChange> live =
+                m_logic->receiptItem(itemUuid).receiptItemRecipeChanges().result();
+            ReceiptItemRecipeChange record = fromJson<ReceiptItemRecipeChange>(element);
+            for (const ReceiptItemRecipeChange &change : live) {
+                if (change.isValid() && change.uuid == uuid) {
+                    record = fromJson<ReceiptItemRecipeChange>(getMergedJsons(element, change.toJson()));
+                    break;
+                }
+            }
+            if (record.isValid())
+                kept.append(record);
+        }
+        if (!kept.isEmpty())
+            awaitWrite(m_env->receiptItemRecipeChangeModel.insert(kept));
+    } catch (const AppException &) {
+        warn("updateReceiptItemRecipeChange", "receipt item recipe change not inserted");
+    }
+}
+
+void MqttEntitiesUpdater::updateReceiptPayment(const QJsonArray &array) const
+{
+    ZT_SCOPE("updateReceiptPayment");
+    writeUnderCommonRule<ReceiptPayment>(
+        array, [this](const QString &uuid) { return m_logic->receiptPayment(uuid).receiptPayment().result(); },
+        [this](const QList<ReceiptPayment> &kept) { return m_env->receiptPaymentModel.insert(kept); },
+        "updateReceiptPayment", "receipt payment not inserted");
+}
+
+void MqttEntitiesUpdater::updateKeg(const QJsonArray &array) const
+{
+    ZT_SCOPE("updateKeg");
+    writeUnderCommonRule<Keg>(
+        array, [this](const QString &uuid) { return m_logic->keg(uuid).keg().result(); },
+        [this](const QList<Keg> &kept) { return m_env->kegModel.insert(kept); }, "updateKeg", "keg not inserted");
+}
+
+void MqttEntitiesUpdater::updateKegAction(const QJsonArray &array) const
+{
+    ZT_SCOPE("updateKegAction");
+    writeEachAlone<KegAction>(
+        array, [this](const QList<KegAction> &kept) { return m_env->kegActionModel.insert(kept); }, "updateKegAction",
+        "keg action not inserted");
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/Futures.h"
+#include "records/Shift.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPromise>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class AppEnv;
+class LogicService;
+
+// Writes the rows of another terminal's change message into the local
+// database, table by table, with each table's merge rule, and keeps the
+// environment's shifts in step with what it wrote.
+//
+// Messages are applied one at a time, in the order update() was called: each
+// runs as one task on the global pool, where its reads and writes run at once
+// on the task's connection; what belongs to the GUI thread (the environment's
+// shifts, list-model reloads and resets, the signals) follows there as a
+// queued step. The task never waits for that step; the next message starts
+// after it, so it reads the environment the previous message left.
+class MqttEntitiesUpdater : public QObject
+{
+    Q_OBJECT
+public:
+    MqttEntitiesUpdater(AppEnv *env, LogicService *logic, QObject *parent = nullptr);
+    ~MqttEntitiesUpdater() override;
+
+    // Queues the content of one change message; called on the updater's
+    // thread. The answer finishes once the message is applied, its GUI step
+    // included; nobody has to wait for it.
+    VoidFuture update(const QJsonObject &content);
+
+    // The local object with the received values of the keys both carry;
+    // keys only the received object has are dropped.
+    QJsonObject getMergedJsons(const QJsonObject &received, const QJsonObject &local) const;
+
+    // One member per table; each runs on the task's thread, logs and abandons
+    // the rest of its array on a failure.
+    void updateClient(const QJsonArray &array) const;
+    // Answers the shifts written, for the environment's shift rule.
+    QList<Shift> updateShift(QJsonArray array) const;
+    void updateShiftTransactions(const QJsonArray &array) const;
+    void updateOrder(const QJsonArray &array) const;
+    void updateReceipt(const QJsonArray &array) const;
+    void updateReceiptItem(const QJsonArray &array) const;
+    void updateReceiptItemRecipeChange(const QJsonArray &array) const;
+    void updateReceiptPayment(const QJsonArray &array) const;
+    void updateKeg(const QJsonArray &array) const;
+    void updateKegAction(const QJsonArray &array) const;
+
+    // The tables applied, in the order they are applied.
+    static const QStringList &tables();
+
+Q_SIGNALS:
+    void needHttpSync(const QJsonObject &changes, const QString &table);
+    void generalShiftOpen();
+    void generealShiftClose();
+    void updateEnvEntity(const QString &table);
+
+private:
+    // What a task hands to the GUI step.
+    struct Applied
+    {
+        // The tables that had rows, in the order applied, with their arrays as received.
+        QList<QPair<QString, QJsonArray>> tables;
+        QList<Shift> shifts;
+    };
+    struct Pending
+    {
+        QJsonObject content;
+        std::shared_ptr<QPromise<void>> done;
+    };
+
+    Applied apply(const QJsonObject &content) const;
+    void finish(const Applied &applied);
+    void startNext();
+
+    template <typename Record, typename Read>
+    QList<Record> commonRule(const QJsonArray &array, Read readLocal) const;
+    template <typename Record, typename Read, typename Write>
+    void writeUnderCommonRule(const QJsonArray &array, Read readLocal, Write write, const char *member,
+                              const char *failure) const;
+    template <typename Record, typename Write>
+    void writeEachAlone(const QJsonArray &array, Write write, const char *member, const char *failure) const;
+
+    AppEnv *m_env;
+    LogicService *m_logic;
+    QList<Pending> m_queue;
+    bool m_busy = false;
+    // The pool part of the running message; waited for at destruction only.
+    QFuture<Applied> m_running;
+};

@@ -1,0 +1,215 @@
+#include "MqttSyncDBService.h"
+
+#include "core/Logger.h"
+#include "env/AppEnv.h"
+#include "services/logic/LogicService.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMutexLocker>
+
+namespace {
+constexpr int kHeartbeatMs = 5000;
+constexpr int kDebounceMs = 1500;
+} // namespace
+
+MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *parent)
+    : IService(parent)
+    , m_logic(logic)
+    , m_env(env)
+    , m_updater(env, logic)
+{
+    m_heartbeatTimer.setInterval(kHeartbeatMs);
+    m_debounceTimer.setSingleShot(true);
+    m_debounceTimer.setInterval(kDebounceMs);
+
+    connect(&m_client, &MqttClient::stateChanged, this, &MqttSyncDBService::mqttStateChanged);
+    // One connection for the client's life: subscribing again after a
+    // reconnection never delivers a message twice.
+    connect(&m_client, &MqttClient::messageReceived, this, &MqttSyncDBService::messageReceived,
+            Qt::UniqueConnection);
+    // Each batch of queued local changes goes to the point's other terminals.
+    connect(&m_env->syncModel, &SyncModel::inserted, this, &MqttSyncDBService::publish);
+    connect(&m_reconnectTimer, &QTimer::timeout, this, &MqttSyncDBService::tryConnectMqtt);
+    connect(&m_heartbeatTimer, &QTimer::timeout, this, &MqttSyncDBService::heartbeatTimeout);
+    connect(&m_debounceTimer, &QTimer::timeout, this, &MqttSyncDBService::debouncePublish);
+    connect(&m_updater, &MqttEntitiesUpdater::needHttpSync, this, &MqttSyncDBService::needHttpSync);
+    connect(&m_updater, &MqttEntitiesUpdater::generalShiftOpen, this, &MqttSyncDBService::generalShiftOpen);
+    connect(&m_updater, &MqttEntitiesUpdater::generealShiftClose, this, &MqttSyncDBService::generealShiftClose);
+    connect(&m_updater, &MqttEntitiesUpdater::updateEnvEntity, this, &MqttSyncDBService::updateEnvEntity);
+}
+
+MqttSyncDBService::~MqttSyncDBService()
+{
+    // No state reports into a half-destroyed service.
+    m_client.disconnect(this);
+}
+
+bool MqttSyncDBService::isConnected() const
+{
+    return m_client.state() == MqttClient::State::Connected;
+}
+
+QString MqttSyncDBService::senderId() const
+{
+    return m_senderPrefix + m_env->terminalUuid.value();
+}
+
+void MqttSyncDBService::run()
+{
+    ZT_SCOPE("run");
+    connect(&m_env->mqttConfig, &PrivateEnvVariable::changed, this, &MqttSyncDBService::restart, Qt::UniqueConnection);
+    const MqttConfig config = m_env->mqttConfig.value();
+    if (!config.enabled) {
+        stop();
+        return;
+    }
+    if (isConnected())
+        return;
+    m_pointTopic = m_env->domain.value() + QStringLiteral("/point/") + QString::number(m_env->pointConfig.value().id);
+    m_filter = m_pointTopic + QStringLiteral("/#");
+    m_client.setHostname(config.host);
+    m_client.setPort(config.port);
+    m_client.setUsername(config.login);
+    m_client.setPassword(config.password);
+    m_client.connectToHost();
+}
+
+void MqttSyncDBService::stop()
+{
+    ZT_SCOPE("stop");
+    m_reconnectTimer.stop();
+    m_heartbeatTimer.stop();
+    m_debounceTimer.stop();
+    m_client.disconnectFromHost();
+}
+
+void MqttSyncDBService::restart()
+{
+    if (m_env->mqttConfig.value().enabled)
+        run();
+    else
+        stop();
+}
+
+void MqttSyncDBService::mqttStateChanged()
+{
+    const MqttClient::State state = m_client.state();
+    ZT_LOG(QStringLiteral("mqtt state changed: ") + MqttClient::stateName(state), "mqttStateChanged", Logger::Debug);
+    switch (state) {
+    case MqttClient::State::Connected:
+        m_reconnectTimer.stop();
+        m_heartbeatTimer.start();
+        m_client.subscribe(m_filter, m_qos);
+        break;
+    case MqttClient::State::Disconnected: {
+        m_client.disconnectFromHost();
+        m_heartbeatTimer.stop();
+        const MqttConfig config = m_env->mqttConfig.value();
+        if (config.enabled && !m_reconnectTimer.isActive())
+            m_reconnectTimer.start(config.offline_check_timeout);
+        break;
+    }
+    case MqttClient::State::Connecting:
+        break;
+    }
+    Q_EMIT connectedChanged();
+}
+
+void MqttSyncDBService::tryConnectMqtt()
+{
+    if (m_env->mqttConfig.value().enabled)
+        m_client.connectToHost();
+    else
+        m_reconnectTimer.stop();
+}
+
+void MqttSyncDBService::heartbeatTimeout()
+{
+    if (!isConnected())
+        return;
+    const TermianlConfig terminal = m_env->terminalConfig.value();
+    send(heartbeatTopic(), {{QStringLiteral("from"), senderId()},
+                            {QStringLiteral("type"), QStringLiteral("terminal")},
+                            {QStringLiteral("uuid"), m_env->terminalUuid.value()},
+                            {QStringLiteral("name"), terminal.terminal_name},
+                            {QStringLiteral("is_master"), terminal.is_master}});
+}
+
+void MqttSyncDBService::publish(const QList<Sync> &syncs)
+{
+    ZT_SCOPE("publish");
+    if (!m_env->mqttConfig.value().enabled || !isConnected())
+        return;
+    {
+        QMutexLocker lock(&m_pendingMutex);
+        m_pending.append(syncs);
+    }
+    m_debounceTimer.start();
+}
+
+void MqttSyncDBService::debouncePublish()
+{
+    ZT_SCOPE("debouncePublish");
+    QList<Sync> taken;
+    {
+        QMutexLocker lock(&m_pendingMutex);
+        taken.swap(m_pending);
+    }
+    // One entry per entity, in the order first changed.
+    QStringList order;
+    QHash<QString, QPair<QString, QJsonObject>> entries;
+    for (const Sync &sync : std::as_const(taken)) {
+        if (sync.is_sync)
+            continue;
+        auto found = entries.find(sync.entity_uuid);
+        if (found == entries.end()) {
+            order.append(sync.entity_uuid);
+            entries.insert(sync.entity_uuid, {sync.name, sync.body});
+        } else {
+            found->first = sync.name;
+            found->second = mergeJsons(found->second, sync.body);
+        }
+    }
+    QJsonObject content;
+    for (const QString &entity : std::as_const(order)) {
+        const auto &[table, row] = entries.value(entity);
+        QJsonArray rows = content.value(table).toArray();
+        rows.append(row);
+        content.insert(table, rows);
+    }
+    send(m_pointTopic, {{QStringLiteral("content"), content}, {QStringLiteral("from"), senderId()}});
+}
+
+QJsonObject MqttSyncDBService::mergeJsons(const QJsonObject &earlier, const QJsonObject &later)
+{
+    QJsonObject merged = earlier;
+    for (auto it = later.constBegin(); it != later.constEnd(); ++it)
+        merged.insert(it.key(), it.value());
+    return merged;
+}
+
+void MqttSyncDBService::messageReceived(const MqttMessage &message)
+{
+    ZT_SCOPE("messageReceived");
+    // A payload that is not JSON reads as an empty object.
+    const QJsonObject object = QJsonDocument::fromJson(message.payload).object();
+    if (object.value(QStringLiteral("from")).toString() == senderId())
+        return;
+    if (message.topic == confirmTopic())
+        return;
+    if (message.topic == heartbeatTopic()) {
+        m_deviceModel.insert(MqttDevice::fromJson(object));
+        return;
+    }
+    if (m_env->terminalConfig.value().is_master)
+        send(confirmTopic(), {{QStringLiteral("message_uuid"), object.value(QStringLiteral("message_uuid")).toString()}});
+    const QJsonObject content = object.value(QStringLiteral("content")).toObject();
+    if (!content.isEmpty())
+        m_updater.update(content);
+}
+
+void MqttSyncDBService::send(const QString &topic, const QJsonObject &object)
+{
+    m_client.publish(topic, QJsonDocument(object).toJson(QJsonDocument::Compact), m_qos);
+}

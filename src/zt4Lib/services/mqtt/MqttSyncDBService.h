@@ -1,0 +1,89 @@
+#pragma once
+
+#include "MqttClient.h"
+#include "MqttDeviceModel.h"
+#include "MqttEntitiesUpdater.h"
+
+#include "core/IService.h"
+#include "records/Sync.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QTimer>
+
+class AppEnv;
+class LogicService;
+
+// The exchange between the terminals of a point over the back office's MQTT
+// broker: local changes leave in debounced batches on the point topic, peers'
+// changes are applied here, heartbeats list the point's devices and a master
+// terminal confirms each change message. Best effort beside the back-office
+// exchange: nothing is kept for a retry. Lives on the GUI thread.
+//
+// Peers trust the "from" a message declares, so the broker's login is the
+// only gate; our brokers refuse anonymous clients.
+class MqttSyncDBService : public IService
+{
+    Q_OBJECT
+    Q_PROPERTY(MqttDeviceModel *deviceModel READ deviceModel CONSTANT FINAL)
+public:
+    MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *parent = nullptr);
+    ~MqttSyncDBService() override;
+
+    bool isConnected() const;
+    MqttDeviceModel *deviceModel() { return &m_deviceModel; }
+    MqttEntitiesUpdater *updater() { return &m_updater; }
+
+    // "tr-" and the terminal uuid.
+    QString senderId() const;
+    QString pointTopic() const { return m_pointTopic; }
+
+    // The later change wins key by key; keys it lacks keep their earlier values.
+    static QJsonObject mergeJsons(const QJsonObject &earlier, const QJsonObject &later);
+
+    // Shortened by tests.
+    void setHeartbeatInterval(int ms) { m_heartbeatTimer.setInterval(ms); }
+    void setDebounceInterval(int ms) { m_debounceTimer.setInterval(ms); }
+
+Q_SIGNALS:
+    void connectedChanged();
+    void needHttpSync(const QJsonObject &body, const QString &tableName);
+    void generalShiftOpen();
+    void generealShiftClose();
+    void updateEnvEntity(const QString &table);
+
+public Q_SLOTS:
+    void run() override;
+    void stop() override;
+
+private Q_SLOTS:
+    void publish(const QList<Sync> &syncs);
+    void debouncePublish();
+    void messageReceived(const MqttMessage &message);
+    void tryConnectMqtt();
+    void mqttStateChanged();
+    void heartbeatTimeout();
+    void restart();
+
+private:
+    QString heartbeatTopic() const { return m_pointTopic + QStringLiteral("/heartbeat"); }
+    QString confirmTopic() const { return m_pointTopic + QStringLiteral("/confirm"); }
+    void send(const QString &topic, const QJsonObject &object);
+
+    LogicService *m_logic;
+    const QString m_senderPrefix = QStringLiteral("tr-");
+    AppEnv *m_env;
+    MqttClient m_client;
+    QString m_filter;
+    QString m_pointTopic;
+    const int m_qos = 1;
+    QTimer m_reconnectTimer;
+    QTimer m_heartbeatTimer;
+    MqttDeviceModel m_deviceModel;
+    QList<Sync> m_pending;
+    QMutex m_pendingMutex;
+    QTimer m_debounceTimer;
+    MqttEntitiesUpdater m_updater;
+};

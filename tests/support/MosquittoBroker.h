@@ -1,0 +1,125 @@
+#pragma once
+
+#include "ClosedPort.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <pwd.h>
+#include <unistd.h>
+#include <sys/types.h>
+
+namespace TestSupport {
+
+// A real mosquitto on a free port of 127.0.0.1 that refuses anonymous
+// clients; one login is allowed. kill() ends it by its pid without warning
+// (a crash, as far as clients can tell); start() brings it back on the same port.
+class MosquittoBroker
+{
+public:
+    explicit MosquittoBroker(const QString &user = QStringLiteral("terminal"),
+                             const QString &password = QStringLiteral("secret"))
+        : m_user(user)
+        , m_password(password)
+        , m_port(closedPort())
+    {
+    }
+
+    ~MosquittoBroker() { kill(); }
+
+    static bool available()
+    {
+        return !program().isEmpty() && !QStandardPaths::findExecutable(QStringLiteral("mosquitto_passwd")).isEmpty();
+    }
+
+    QString user() const { return m_user; }
+    QString password() const { return m_password; }
+    quint16 port() const { return m_port; }
+
+    // Writes the configuration the first time, starts the broker and waits
+    // until it accepts connections.
+    bool start()
+    {
+        if (!m_dir.isValid() || !writeConfig())
+            return false;
+        m_process.setProgram(program());
+        m_process.setArguments({QStringLiteral("-c"), m_dir.filePath(QStringLiteral("mosquitto.conf"))});
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start();
+        if (!m_process.waitForStarted(5000))
+            return false;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            QTcpSocket probe;
+            probe.connectToHost(QStringLiteral("127.0.0.1"), m_port);
+            if (probe.waitForConnected(100))
+                return true;
+            if (m_process.state() == QProcess::NotRunning)
+                break;
+            QTest::qWait(50);
+        }
+        qWarning("mosquitto did not start: %s", m_process.readAll().constData());
+        return false;
+    }
+
+    void kill()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(m_process.processId()), SIGKILL);
+        m_process.waitForFinished(5000);
+    }
+
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+
+private:
+    static QString program()
+    {
+        QString path = QStandardPaths::findExecutable(QStringLiteral("mosquitto"));
+        if (path.isEmpty())
+            path = QStandardPaths::findExecutable(QStringLiteral("mosquitto"), {QStringLiteral("/usr/sbin")});
+        return path;
+    }
+
+    bool writeConfig()
+    {
+        const QString passwordFile = m_dir.filePath(QStringLiteral("passwd"));
+        if (!QFile::exists(passwordFile)) {
+            const int rc = QProcess::execute(QStringLiteral("mosquitto_passwd"),
+                                             {QStringLiteral("-c"), QStringLiteral("-b"), passwordFile, m_user, m_password});
+            if (rc != 0)
+                return false;
+        }
+        QFile config(m_dir.filePath(QStringLiteral("mosquitto.conf")));
+        if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        // Started as root, mosquitto would switch to its own user, who cannot
+        // read this private folder; it stays the user the test runs as.
+        const struct passwd *self = getpwuid(getuid());
+        config.write(QStringLiteral("listener %1 127.0.0.1\n"
+                                    "allow_anonymous false\n"
+                                    "password_file %2\n"
+                                    "persistence false\n"
+                                    "log_dest stdout\n"
+                                    "user %3\n")
+                         .arg(m_port)
+                         .arg(passwordFile)
+                         .arg(QString::fromLocal8Bit(self ? self->pw_name : "root"))
+                         .toUtf8());
+        return true;
+    }
+
+    QString m_user;
+    QString m_password;
+    quint16 m_port;
+    QTemporaryDir m_dir;
+    QProcess m_process;
+};
+
+} // namespace TestSupport

@@ -1,0 +1,195 @@
+#include "support/MosquittoBroker.h"
+
+#include "services/mqtt/MqttClient.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using TestSupport::MosquittoBroker;
+using State = MqttClient::State;
+
+// The client over libmosquitto against a real broker that demands a login:
+// states, refused logins, QoS 1 both ways and a broker that dies and returns.
+class TestMqttClient : public QObject
+{
+    Q_OBJECT
+
+private:
+    static void configure(MqttClient &client, const MosquittoBroker &broker)
+    {
+        client.setHostname(QStringLiteral("127.0.0.1"));
+        client.setPort(broker.port());
+        client.setUsername(broker.user());
+        client.setPassword(broker.password());
+    }
+
+    static bool connectTo(MqttClient &client, const MosquittoBroker &broker)
+    {
+        configure(client, broker);
+        client.connectToHost();
+        return QTest::qWaitFor([&] { return client.state() == State::Connected; }, 5000);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!MosquittoBroker::available())
+            QSKIP("mosquitto is not installed");
+    }
+
+    // Connecting reports Connecting then Connected, on the client's thread;
+    // a message published with QoS 1 reaches a subscriber byte for byte.
+    void connectsSubscribesAndDelivers()
+    {
+        MosquittoBroker broker;
+        QVERIFY(broker.start());
+        MqttClient sender;
+        MqttClient receiver;
+        QSignalSpy states(&receiver, &MqttClient::stateChanged);
+        QVERIFY(connectTo(receiver, broker));
+        QCOMPARE(states.size(), 2);
+        QCOMPARE(states.at(0).at(0).value<State>(), State::Connecting);
+        QCOMPARE(states.at(1).at(0).value<State>(), State::Connected);
+
+        QSignalSpy messages(&receiver, &MqttClient::messageReceived);
+        QThread *mainThread = QThread::currentThread();
+        QThread *deliveredOn = nullptr;
+        connect(&receiver, &MqttClient::messageReceived, this,
+                [&deliveredOn](const MqttMessage &) { deliveredOn = QThread::currentThread(); });
+        QVERIFY(receiver.subscribe(QStringLiteral("dom/point/7/#"), 1));
+        QVERIFY(connectTo(sender, broker));
+        // The subscription is in place once a message on it comes back.
+        const QByteArray payload = QStringLiteral("{\"from\":\"tr-1\",\"name\":\"Касса\"}").toUtf8();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                if (!messages.isEmpty())
+                    return true;
+                sender.publish(QStringLiteral("dom/point/7/heartbeat"), payload, 1);
+                QTest::qWait(100);
+                return !messages.isEmpty();
+            },
+            5000));
+        const auto message = messages.first().at(0).value<MqttMessage>();
+        QCOMPARE(message.topic, QStringLiteral("dom/point/7/heartbeat"));
+        QCOMPARE(message.payload, payload);
+        QCOMPARE(deliveredOn, mainThread);
+
+        // Other topics are not delivered; the point topic itself is.
+        messages.clear();
+        QVERIFY(sender.publish(QStringLiteral("dom/point/8"), "other", 1));
+        QVERIFY(sender.publish(QStringLiteral("dom/point/7"), "mine", 1));
+        QTRY_COMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().at(0).value<MqttMessage>().payload, QByteArray("mine"));
+    }
+
+    void refusesWithoutValidLogin_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("anonymous") << QString() << QString();
+        QTest::newRow("wrong password") << QStringLiteral("terminal") << QStringLiteral("wrong");
+        QTest::newRow("unknown user") << QStringLiteral("guest") << QStringLiteral("secret");
+    }
+
+    // The broker's login is the gate: without it the client ends Disconnected
+    // and stays so (the library does not retry by itself).
+    void refusesWithoutValidLogin()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        MosquittoBroker broker;
+        QVERIFY(broker.start());
+        MqttClient client;
+        QSignalSpy states(&client, &MqttClient::stateChanged);
+        client.setPort(broker.port());
+        client.setUsername(user);
+        client.setPassword(password);
+        client.connectToHost();
+        QTRY_VERIFY(states.size() >= 2);
+        QCOMPARE(client.state(), State::Disconnected);
+        QTest::qWait(1500);
+        QCOMPARE(client.state(), State::Disconnected);
+        for (const QList<QVariant> &args : states)
+            QVERIFY(args.at(0).value<State>() != State::Connected);
+        QVERIFY(!client.subscribe(QStringLiteral("#"), 1));
+    }
+
+    // Nobody listening: Disconnected through the event loop, never Connected.
+    void unreachableBrokerEndsDisconnected()
+    {
+        MqttClient client;
+        QSignalSpy states(&client, &MqttClient::stateChanged);
+        client.setPort(TestSupport::closedPort());
+        client.setUsername(QStringLiteral("terminal"));
+        client.setPassword(QStringLiteral("secret"));
+        client.connectToHost();
+        QCOMPARE(client.state(), State::Connecting);
+        QTRY_COMPARE(client.state(), State::Disconnected);
+        QTest::qWait(1500);
+        QCOMPARE(client.state(), State::Disconnected);
+        QCOMPARE(states.size(), 2);
+    }
+
+    // A broker killed by its pid: the client reports Disconnected; once the
+    // broker is back, a new connect and subscription deliver again.
+    void reconnectsAfterBrokerRestart()
+    {
+        MosquittoBroker broker;
+        QVERIFY(broker.start());
+        MqttClient client;
+        QVERIFY(connectTo(client, broker));
+        broker.kill();
+        QTRY_COMPARE_WITH_TIMEOUT(client.state(), State::Disconnected, 10000);
+
+        // While the broker is down a connect fails again.
+        client.connectToHost();
+        QTRY_COMPARE(client.state(), State::Disconnected);
+
+        QVERIFY(broker.start());
+        client.connectToHost();
+        QTRY_COMPARE_WITH_TIMEOUT(client.state(), State::Connected, 5000);
+        QSignalSpy messages(&client, &MqttClient::messageReceived);
+        QVERIFY(client.subscribe(QStringLiteral("a/#"), 1));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                client.publish(QStringLiteral("a/b"), "again", 1);
+                QTest::qWait(100);
+                return !messages.isEmpty();
+            },
+            5000));
+        QCOMPARE(messages.first().at(0).value<MqttMessage>().payload, QByteArray("again"));
+    }
+
+    // A closed connection delivers nothing more and can be opened again.
+    void disconnectStopsDelivery()
+    {
+        MosquittoBroker broker;
+        QVERIFY(broker.start());
+        MqttClient client;
+        MqttClient sender;
+        QVERIFY(connectTo(client, broker));
+        QVERIFY(connectTo(sender, broker));
+        QSignalSpy messages(&client, &MqttClient::messageReceived);
+        QVERIFY(client.subscribe(QStringLiteral("t"), 1));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                sender.publish(QStringLiteral("t"), "x", 1);
+                QTest::qWait(100);
+                return !messages.isEmpty();
+            },
+            5000));
+        client.disconnectFromHost();
+        QCOMPARE(client.state(), State::Disconnected);
+        messages.clear();
+        QVERIFY(sender.publish(QStringLiteral("t"), "y", 1));
+        QTest::qWait(500);
+        QVERIFY(messages.isEmpty());
+        QVERIFY(!client.publish(QStringLiteral("t"), "z", 1));
+
+        client.connectToHost();
+        QTRY_COMPARE(client.state(), State::Connected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMqttClient)
+#include "tst_mqttclient.moc"

@@ -1,0 +1,392 @@
+#include "support/KegFixtures.h"
+#include "support/MigratedPointDatabase.h"
+#include "support/OrderFixtures.h"
+#include "support/ReceiptFixtures.h"
+#include "support/ShiftFixtures.h"
+#include "support/TestSupport.h"
+
+#include "env/AppEnv.h"
+#include "repositories/EntityRepo.h"
+#include "services/logic/LogicService.h"
+#include "services/mqtt/MqttEntitiesUpdater.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+using TestSupport::MigratedPointDatabase;
+
+// Changes of other terminals applied to a real migrated point database: the
+// merge rules per table, the shifts taken over with their signals, the hand-on
+// to the back office, and the split between the pool task and the GUI thread.
+class TestMqttEntitiesUpdater : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MigratedPointDatabase> m_db;
+    std::unique_ptr<AppEnv> m_env;
+    std::unique_ptr<LogicService> m_logic;
+    std::unique_ptr<MqttEntitiesUpdater> m_updater;
+
+    static const inline QString kOrderUuid = OrderFixtures::makeOrder(1).uuid;
+
+    MigratedPointDatabase &db() { return *m_db; }
+
+    bool apply(const QJsonObject &content)
+    {
+        const VoidFuture done = m_updater->update(content);
+        return QTest::qWaitFor([&] { return done.isFinished(); }, 10000);
+    }
+
+    template <typename Record>
+    static void store(const Record &record)
+    {
+        EntityRepo::insertV2(record).waitForFinished();
+    }
+
+    QString text(const QString &sql, const QVariantList &values = {})
+    {
+        QSqlQuery query(db().db());
+        query.prepare(sql);
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        if (!query.exec() || !query.next())
+            return QStringLiteral("<none>");
+        return query.value(0).isNull() ? QStringLiteral("<null>") : query.value(0).toString();
+    }
+
+    QString orderColumn(const QString &column)
+    {
+        return text(QStringLiteral("SELECT %1 FROM `order` WHERE uuid = ?").arg(column), {kOrderUuid});
+    }
+
+    static Shift general(int n, bool open)
+    {
+        Shift shift = ShiftFixtures::makeShift(n);
+        shift.set_type(Shift::GENERAL_TYPE);
+        shift.set_parent_uuid(QString());
+        shift.set_user_id(0);
+        shift.set_closed_at(open ? 0 : 1700090000 + n);
+        return shift;
+    }
+
+    static QJsonObject content(const QString &table, const QJsonArray &rows) { return {{table, rows}}; }
+
+    // A received change of the fixture order; the table demands its shift.
+    static QJsonObject orderChange(qint64 updatedAt, const QJsonObject &values)
+    {
+        QJsonObject row = values;
+        row.insert("uuid", kOrderUuid);
+        row.insert("shift_uuid", OrderFixtures::makeOrder(1).shift_uuid);
+        row.insert("created_at", 1700000001);
+        row.insert("updated_at", updatedAt);
+        return row;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { TestSupport::enterTestMode(); }
+
+    void init()
+    {
+        m_db = std::make_unique<MigratedPointDatabase>();
+        QVERIFY(m_db->isValid());
+        m_env = std::make_unique<AppEnv>();
+        m_env->modelsLoading = false;
+        m_logic = std::make_unique<LogicService>(m_env.get());
+        m_updater = std::make_unique<MqttEntitiesUpdater>(m_env.get(), m_logic.get());
+    }
+
+    void cleanup()
+    {
+        m_updater.reset();
+        TestSupport::settlePoolWork();
+        m_logic.reset();
+        m_env.reset();
+        m_db.reset();
+    }
+
+    // The common rule on orders: a missing row is taken as received, an equal
+    // or newer one is merged over the local row, an older one is not written.
+    void commonRule_data()
+    {
+        QTest::addColumn<bool>("local");
+        QTest::addColumn<qint64>("receivedUpdatedAt");
+        QTest::addColumn<QString>("comment");
+        QTest::addColumn<QString>("guests");
+        QTest::addColumn<QString>("updatedAt");
+
+        const Order order = OrderFixtures::makeOrder(1);
+        const QString localGuests = QString::number(order.number_guests);
+        QTest::newRow("missing") << false << qint64(1800000000) << "Новый" << "<null>" << "1800000000";
+        QTest::newRow("equal") << true << order.updated_at << "Новый" << localGuests
+                               << QString::number(order.updated_at);
+        QTest::newRow("newer") << true << order.updated_at + 5 << "Новый" << localGuests
+                               << QString::number(order.updated_at + 5);
+        QTest::newRow("older") << true << order.updated_at - 5 << order.comment << localGuests
+                               << QString::number(order.updated_at);
+    }
+
+    void commonRule()
+    {
+        QFETCH(bool, local);
+        QFETCH(qint64, receivedUpdatedAt);
+        if (local)
+            store(OrderFixtures::makeOrder(1));
+        QVERIFY(apply(content("order", {orderChange(receivedUpdatedAt, {{"comment", "Новый"}})})));
+        QTEST(orderColumn("comment"), "comment");
+        QTEST(orderColumn("number_guests"), "guests");
+        QTEST(orderColumn("updated_at"), "updatedAt");
+    }
+
+    // Rows without a uuid, keys outside the table list and empty arrays write
+    // and signal nothing.
+    void ignoresWhatItCannotApply()
+    {
+        QSignalSpy http(m_updater.get(), &MqttEntitiesUpdater::needHttpSync);
+        QSignalSpy env(m_updater.get(), &MqttEntitiesUpdater::updateEnvEntity);
+        const QJsonObject message{{"order", QJsonArray{QJsonObject{{"comment", "без ключа"}, {"updated_at", 5}}}},
+                                  {"receipt_item", QJsonArray{}},
+                                  {"menu", QJsonArray{QJsonObject{{"id", 1}, {"uuid", "m"}}}}};
+        QVERIFY(apply(message));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM `order`")), 0);
+        QCOMPARE(http.size(), 1);
+        QCOMPARE(http.first().at(1).toString(), QStringLiteral("order"));
+        QCOMPARE(env.size(), 1);
+    }
+
+    // Two messages about one order, queued back to back, end as the second says.
+    void messagesApplyInArrivalOrder()
+    {
+        QList<VoidFuture> done;
+        for (int n = 1; n <= 6; ++n) {
+            const QJsonObject row =
+                orderChange(1700000100 + n, {{"comment", QStringLiteral("правка %1").arg(n)}, {"number_guests", n}});
+            done.append(m_updater->update(content("order", {row})));
+        }
+        QVERIFY(QTest::qWaitFor([&] { return done.last().isFinished(); }, 10000));
+        for (const VoidFuture &future : done)
+            QVERIFY(future.isFinished());
+        QCOMPARE(orderColumn("comment"), QStringLiteral("правка 6"));
+        QCOMPARE(orderColumn("number_guests"), QStringLiteral("6"));
+    }
+
+    // Orders and receipt items go on to the back office as received, also when
+    // writing them failed; the other tables are not handed on.
+    void handsOrdersAndItemsOn()
+    {
+        QVERIFY(db().exec(QStringLiteral("DROP TABLE receipt_item")));
+        QSignalSpy http(m_updater.get(), &MqttEntitiesUpdater::needHttpSync);
+        QSignalSpy env(m_updater.get(), &MqttEntitiesUpdater::updateEnvEntity);
+        const QJsonArray orders{orderChange(7, {{"comment", "x"}})};
+        const QJsonArray items{ReceiptFixtures::makeItem(1).changedToJson()};
+        const QJsonArray receipts{ReceiptFixtures::makeReceipt(1).changedToJson()};
+        QVERIFY(apply({{"receipt_item", items}, {"receipt", receipts}, {"order", orders}}));
+
+        QCOMPARE(http.size(), 2);
+        QCOMPARE(http.at(0).at(0).toJsonObject(), QJsonObject({{"order", orders}}));
+        QCOMPARE(http.at(0).at(1).toString(), QStringLiteral("order"));
+        QCOMPARE(http.at(1).at(0).toJsonObject(), QJsonObject({{"receipt_item", items}}));
+        QCOMPARE(http.at(1).at(1).toString(), QStringLiteral("receipt_item"));
+        QCOMPARE(env.size(), 1);
+        QCOMPARE(env.first().at(0).toString(), QStringLiteral("order"));
+        // The failed table did not stop the others.
+        QVERIFY(db().has(QStringLiteral("order"), QStringLiteral("uuid"), kOrderUuid));
+        QVERIFY(db().has(QStringLiteral("receipt"), QStringLiteral("uuid"), ReceiptFixtures::makeReceipt(1).uuid));
+    }
+
+    // Each table's writer: plain records whole, keg views reset on the GUI thread.
+    void writesEveryTable()
+    {
+        Client client;
+        client.uuid = TestSupport::fixtureUuid('c', 1);
+        client.id = 11;
+        client.firstname = QStringLiteral("Анна");
+        client.updated_at = 1700000000;
+        const ShiftTransaction transaction = ShiftFixtures::makeTransaction(1);
+        const Keg keg = KegFixtures::makeKeg(1);
+        const KegAction action = KegFixtures::makeKegAction(1);
+        const ReceiptPayment payment = ReceiptFixtures::makePayment(1);
+
+        QThread *gui = QThread::currentThread();
+        QList<QThread *> resetThreads;
+        connect(&m_env->kegModel, &KegModel::modelReset, this, [&] { resetThreads.append(QThread::currentThread()); },
+                Qt::DirectConnection);
+        // "keg" ahead of "client" in the message changes nothing.
+        QVERIFY(apply({{"keg_action", QJsonArray{action.toJson()}},
+                       {"keg", QJsonArray{keg.toJson()}},
+                       {"shift_transaction", QJsonArray{transaction.toJson()}},
+                       {"receipt_payment", QJsonArray{payment.changedToJson()}},
+                       {"client", QJsonArray{client.toJson()}}}));
+        QVERIFY(db().has(QStringLiteral("client"), QStringLiteral("uuid"), client.uuid));
+        QVERIFY(db().has(QStringLiteral("shift_transaction"), QStringLiteral("uuid"), transaction.uuid));
+        QVERIFY(db().has(QStringLiteral("keg"), QStringLiteral("uuid"), keg.uuid));
+        QVERIFY(db().has(QStringLiteral("keg_action"), QStringLiteral("uuid"), action.uuid));
+        QVERIFY(db().has(QStringLiteral("receipt_payment"), QStringLiteral("uuid"), payment.uuid));
+        QCOMPARE(resetThreads, QList<QThread *>{gui});
+        // The client list follows on the GUI thread.
+        QTRY_COMPARE(m_env->clientModel.byUuid(client.uuid).firstname, QStringLiteral("Анна"));
+    }
+
+    // A recipe change merges over the live change of that uuid without a
+    // time comparison; an unknown one is taken as received.
+    void recipeChangeRule()
+    {
+        ReceiptItemRecipeChange live = ReceiptFixtures::makeRecipeChange(1);
+        live.set_deleted_at(0);
+        store(ReceiptFixtures::makeItem(1));
+        store(live);
+        const QJsonObject older{{"uuid", live.uuid},
+                                {"receipt_item_uuid", live.receipt_item_uuid},
+                                {"updated_at", live.updated_at - 50},
+                                {"quantity", 4.0}};
+        const QString fresh = TestSupport::fixtureUuid('m', 2);
+        const QJsonObject unknown{{"uuid", fresh}, {"receipt_item_uuid", live.receipt_item_uuid}, {"quantity", 1.5}};
+        QVERIFY(apply(content("receipt_item_recipe_change", {older, unknown})));
+
+        const QString table = QStringLiteral("SELECT %1 FROM receipt_item_recipe_change WHERE uuid = ?");
+        QCOMPARE(text(table.arg("quantity"), {live.uuid}), QStringLiteral("4"));
+        QCOMPARE(text(table.arg("price"), {live.uuid}), QString::number(live.price));
+        QCOMPARE(text(table.arg("quantity"), {fresh}), QStringLiteral("1.5"));
+        QCOMPARE(text(table.arg("price"), {fresh}), QStringLiteral("0"));
+    }
+
+    // A general shift opened elsewhere becomes this terminal's, on the GUI
+    // thread, with its signals; its closing comes the same way.
+    void generalShiftOpenedAndClosedElsewhere()
+    {
+        const Shift old = general(1, false);
+        store(old);
+        m_env->generalShift.set(old);
+        QSignalSpy opened(m_updater.get(), &MqttEntitiesUpdater::generalShiftOpen);
+        QSignalSpy closed(m_updater.get(), &MqttEntitiesUpdater::generealShiftClose);
+        QSignalSpy envEntity(m_updater.get(), &MqttEntitiesUpdater::updateEnvEntity);
+        QList<QThread *> setOn;
+        connect(&m_env->generalShift, &PrivateEnvVariable::changed, this,
+                [&] { setOn.append(QThread::currentThread()); }, Qt::DirectConnection);
+
+        const Shift fresh = general(2, true);
+        QVERIFY(apply(content("shift", {fresh.toJson()})));
+        QCOMPARE(m_env->generalShift.value().uuid, fresh.uuid);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(closed.size(), 0);
+        QCOMPARE(envEntity.size(), 1);
+        QCOMPARE(envEntity.first().at(0).toString(), QStringLiteral("shift"));
+        QCOMPARE(setOn, QList<QThread *>{QThread::currentThread()});
+
+        // The closing carries only what changed; the rest of the row stays.
+        const QJsonObject closing{{"uuid", fresh.uuid},
+                                  {"created_at", fresh.created_at},
+                                  {"updated_at", fresh.updated_at + 60},
+                                  {"closed_at", 1700099999},
+                                  {"closed_comment", "Закрыта на баре"}};
+        QVERIFY(apply(content("shift", {closing})));
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(opened.size(), 1);
+        const Shift now = m_env->generalShift.value();
+        QCOMPARE(now.updated_at, fresh.updated_at + 60);
+        QVERIFY(!now.isOpened());
+        const QString row = QStringLiteral("SELECT %1 FROM shift WHERE uuid = ?");
+        QCOMPARE(text(row.arg("closed_comment"), {fresh.uuid}), QStringLiteral("Закрыта на баре"));
+        QCOMPARE(text(row.arg("created_comment"), {fresh.uuid}), fresh.created_comment);
+        QCOMPARE(text(row.arg("number"), {fresh.uuid}), QString::number(fresh.number));
+        QTRY_COMPARE(m_env->shiftModel.byUuid(fresh.uuid).closed_at, 1700099999);
+    }
+
+    // Which received shifts are written, and over what.
+    void shiftRule_data()
+    {
+        QTest::addColumn<bool>("currentOpen");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("createdComment");
+        QTest::addColumn<QString>("closedComment");
+
+        // An older general shift, known here, while the current one is open: not written.
+        QTest::newRow("other general, current open") << true << "other" << "Открыл Иван" << "Сдал кассу";
+        // The same while the current one is closed: merged over its own row,
+        // so the columns the message does not carry keep their values.
+        QTest::newRow("other general, current closed") << false << "other" << "Открыл Иван" << "Поправка";
+        // A personal shift known here: merged over its row.
+        QTest::newRow("personal") << true << "personal" << "Открыл Иван" << "Поправка";
+    }
+
+    void shiftRule()
+    {
+        QFETCH(bool, currentOpen);
+        QFETCH(QString, target);
+        const Shift current = general(3, currentOpen);
+        const Shift other = general(4, false);
+        const Shift personal = ShiftFixtures::makeShift(5);
+        for (const Shift &shift : {current, other, personal})
+            store(shift);
+        m_env->generalShift.set(current);
+        const Shift &changed = target == QLatin1String("other") ? other : personal;
+        const QJsonObject received{{"uuid", changed.uuid},
+                                   {"type", changed.type},
+                                   {"created_at", changed.created_at},
+                                   {"updated_at", changed.updated_at + 10},
+                                   {"closed_comment", "Поправка"}};
+        QVERIFY(apply(content("shift", {received})));
+        const QString row = QStringLiteral("SELECT %1 FROM shift WHERE uuid = ?");
+        QTEST(text(row.arg("created_comment"), {changed.uuid}), "createdComment");
+        QTEST(text(row.arg("closed_comment"), {changed.uuid}), "closedComment");
+        QCOMPARE(text(row.arg("number"), {changed.uuid}), QString::number(changed.number));
+    }
+
+    // A personal shift of another user is written but is not this terminal's.
+    void personalShiftOfAnotherUser()
+    {
+        Shift mine = ShiftFixtures::makeShift(6);
+        mine.set_closed_at(0);
+        store(mine);
+        m_env->personalShift.set(mine);
+        Shift theirs = ShiftFixtures::makeShift(7);
+        theirs.set_user_id(99);
+        QVERIFY(apply(content("shift", {theirs.toJson()})));
+        QVERIFY(db().has(QStringLiteral("shift"), QStringLiteral("uuid"), theirs.uuid));
+        QCOMPARE(m_env->personalShift.value().uuid, mine.uuid);
+
+        // A change of the terminal's own personal shift replaces it.
+        QJsonObject update = mine.toJson();
+        update.insert(QStringLiteral("updated_at"), mine.updated_at + 1);
+        QVERIFY(apply(content("shift", {update})));
+        QCOMPARE(m_env->personalShift.value().updated_at, mine.updated_at + 1);
+    }
+
+    // The task writes without the GUI thread: the rows are in the table while
+    // this thread runs no events; the environment and signals follow once it does.
+    void taskNeverWaitsForGuiThread()
+    {
+        QSignalSpy opened(m_updater.get(), &MqttEntitiesUpdater::generalShiftOpen);
+        const Shift fresh = general(8, true);
+        const VoidFuture done = m_updater->update(
+            {{"shift", QJsonArray{fresh.toJson()}},
+             {"order", QJsonArray{orderChange(3, {{"comment", "c"}})}}});
+        bool written = false;
+        for (int i = 0; i < 200 && !written; ++i) {
+            QThread::msleep(25);
+            written = db().has(QStringLiteral("order"), QStringLiteral("uuid"), kOrderUuid);
+        }
+        QVERIFY(written);
+        QVERIFY(db().has(QStringLiteral("shift"), QStringLiteral("uuid"), fresh.uuid));
+        QVERIFY(!done.isFinished());
+        QVERIFY(m_env->generalShift.value().uuid.isEmpty());
+        QCOMPARE(opened.size(), 0);
+        QTRY_VERIFY(done.isFinished());
+        QCOMPARE(m_env->generalShift.value().uuid, fresh.uuid);
+        QCOMPARE(opened.size(), 1);
+    }
+
+    void mergeKeepsLocalKeys()
+    {
+        const QJsonObject local{{"a", 1}, {"b", "x"}, {"c", QJsonValue::Null}};
+        const QJsonObject received{{"b", "y"}, {"c", 3}, {"d", true}};
+        QCOMPARE(m_updater->getMergedJsons(received, local), QJsonObject({{"a", 1}, {"b", "y"}, {"c", 3}}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMqttEntitiesUpdater)
+#include "tst_mqttentitiesupdater.moc"

@@ -1,0 +1,332 @@
+#include "support/MigratedPointDatabase.h"
+#include "support/MosquittoBroker.h"
+#include "support/OrderFixtures.h"
+#include "support/TestSupport.h"
+
+#include "env/AppEnv.h"
+#include "records/Sync.h"
+#include "services/logic/LogicService.h"
+#include "services/mqtt/MqttClient.h"
+#include "services/mqtt/MqttSyncDBService.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using TestSupport::MosquittoBroker;
+
+namespace {
+
+const QString kDomain = QStringLiteral("demo");
+constexpr int kPointId = 5;
+const QString kPointTopic = QStringLiteral("demo/point/5");
+constexpr int kDebounceMs = 400;
+
+// One terminal: its environment, query factory and exchange.
+struct Terminal
+{
+    Terminal(const QString &uuid, bool master, const MosquittoBroker &broker)
+    {
+        env.terminalUuid.set(uuid);
+        env.domain.set(kDomain);
+        env.modelsLoading = false;
+        env.pointConfig.set(PointConfig(QJsonObject{{"id", kPointId}}));
+        env.terminalConfig.set(TermianlConfig(QJsonObject{{"name", "Касса " + uuid}, {"is_master", master}}));
+        env.mqttConfig.set(config(broker, true));
+        service = std::make_unique<MqttSyncDBService>(&env, &logic);
+        service->setHeartbeatInterval(200);
+        service->setDebounceInterval(kDebounceMs);
+    }
+
+    static MqttConfig config(const MosquittoBroker &broker, bool enabled)
+    {
+        return MqttConfig(QJsonObject{{"enabled", enabled},
+                                      {"host", "127.0.0.1"},
+                                      {"port", broker.port()},
+                                      {"login", broker.user()},
+                                      {"password", broker.password()},
+                                      {"offline_check_timeout", 300}});
+    }
+
+    void publish(const QList<Sync> &syncs)
+    {
+        QVERIFY(QMetaObject::invokeMethod(service.get(), "publish", Q_ARG(QList<Sync>, syncs)));
+    }
+
+    AppEnv env;
+    LogicService logic{&env};
+    std::unique_ptr<MqttSyncDBService> service;
+};
+
+Sync change(const QString &table, const QString &entity, const QJsonObject &body, bool synced = false)
+{
+    Sync sync;
+    sync.entity_uuid = entity;
+    sync.name = table;
+    sync.body = body;
+    sync.is_sync = synced;
+    return sync;
+}
+
+// A plain client of the broker that records everything of the point.
+struct Observer
+{
+    explicit Observer(const MosquittoBroker &broker)
+    {
+        client.setPort(broker.port());
+        client.setUsername(broker.user());
+        client.setPassword(broker.password());
+        QObject::connect(&client, &MqttClient::messageReceived, &client,
+                         [this](const MqttMessage &message) { messages.append(message); });
+    }
+
+    bool start()
+    {
+        client.connectToHost();
+        return QTest::qWaitFor([&] { return client.state() == MqttClient::State::Connected; }, 5000)
+            && client.subscribe(kPointTopic + "/#", 1);
+    }
+
+    QList<QJsonObject> on(const QString &topic, const QString &from = QString()) const
+    {
+        QList<QJsonObject> list;
+        for (const MqttMessage &message : messages) {
+            const QJsonObject object = QJsonDocument::fromJson(message.payload).object();
+            if (message.topic == topic && (from.isNull() || object.value("from").toString() == from))
+                list.append(object);
+        }
+        return list;
+    }
+
+    MqttClient client;
+    QList<MqttMessage> messages;
+};
+
+} // namespace
+
+// Two terminals on one real broker: batches, heartbeats, confirmations, a
+// broker restart and the switch.
+class TestMqttSyncDBService : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSupport::MigratedPointDatabase> m_db;
+    std::unique_ptr<MosquittoBroker> m_broker;
+    std::unique_ptr<Terminal> m_a;
+    std::unique_ptr<Terminal> m_b;
+    std::unique_ptr<Observer> m_observer;
+
+    bool startAll()
+    {
+        m_a->service->run();
+        m_b->service->run();
+        return QTest::qWaitFor([&] { return m_a->service->isConnected() && m_b->service->isConnected(); }, 5000)
+            && m_observer->start();
+    }
+
+    static int count(const MqttDeviceModel *model) { return model->rowCount(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!MosquittoBroker::available())
+            QSKIP("mosquitto is not installed");
+        TestSupport::enterTestMode();
+    }
+
+    void init()
+    {
+        m_db = std::make_unique<TestSupport::MigratedPointDatabase>();
+        QVERIFY(m_db->isValid());
+        m_broker = std::make_unique<MosquittoBroker>();
+        QVERIFY(m_broker->start());
+        // A is not a master, B is.
+        m_a = std::make_unique<Terminal>(QStringLiteral("aaaa"), false, *m_broker);
+        m_b = std::make_unique<Terminal>(QStringLiteral("bbbb"), true, *m_broker);
+        m_observer = std::make_unique<Observer>(*m_broker);
+    }
+
+    void cleanup()
+    {
+        m_observer.reset();
+        m_a.reset();
+        m_b.reset();
+        TestSupport::settlePoolWork();
+        m_broker.reset();
+        m_db.reset();
+    }
+
+    // A burst over three tables leaves as one message a debounce after the
+    // last change; two changes of one order are merged, a synced change is
+    // left out. The peer applies it; the sender does not apply its own.
+    void burstLeavesAsOneMergedMessage()
+    {
+        QVERIFY(startAll());
+        QSignalSpy aHttp(m_a->service.get(), &MqttSyncDBService::needHttpSync);
+        QSignalSpy bHttp(m_b->service.get(), &MqttSyncDBService::needHttpSync);
+        const QString order = OrderFixtures::makeOrder(1).uuid;
+        const QJsonObject base{
+            {"uuid", order}, {"shift_uuid", OrderFixtures::makeOrder(1).shift_uuid}, {"created_at", 1700000001}};
+        QJsonObject first = base;
+        first.insert("updated_at", 1700000200);
+        first.insert("comment", "первый");
+        QJsonObject second = base;
+        second.insert("updated_at", 1700000300);
+        second.insert("number_guests", 4);
+        QJsonObject third = base;
+        third.insert("updated_at", 1700000300);
+        third.insert("comment", "второй");
+
+        QElapsedTimer sinceLast;
+        m_a->publish({change("order", order, first), change("receipt", "r1", {{"uuid", "r1"}, {"total", 100}})});
+        QTest::qWait(150);
+        m_a->publish({change("order", order, second), change("tap", "t1", {{"id", "1"}})});
+        QTest::qWait(150);
+        m_a->publish({change("order", order, third), change("receipt", "r2", {{"uuid", "r2"}}, true)});
+        sinceLast.start();
+
+        QTRY_COMPARE(m_observer->on(kPointTopic).size(), 1);
+        QVERIFY(sinceLast.elapsed() >= kDebounceMs - 50);
+        const QJsonObject message = m_observer->on(kPointTopic).first();
+        QCOMPARE(message.value("from").toString(), QStringLiteral("tr-aaaa"));
+        QVERIFY(!message.contains("message_uuid"));
+        const QJsonObject content = message.value("content").toObject();
+        QCOMPARE(content.keys(), QStringList({"order", "receipt", "tap"}));
+        QCOMPARE(content.value("receipt").toArray().size(), 1);
+        QJsonObject merged = base;
+        merged.insert("updated_at", 1700000300);
+        merged.insert("comment", "второй");
+        merged.insert("number_guests", 4);
+        QCOMPARE(content.value("order").toArray(), QJsonArray{merged});
+
+        // Applied by the peer only; the master peer confirms, with an empty uuid.
+        QTRY_COMPARE(bHttp.size(), 1);
+        QCOMPARE(bHttp.first().at(1).toString(), QStringLiteral("order"));
+        QTRY_VERIFY(m_db->has("order", "uuid", order));
+        QCOMPARE(m_db->scalar("SELECT number_guests FROM `order` WHERE uuid = ?", {order}), 4);
+        QTRY_COMPARE(m_observer->on(kPointTopic + "/confirm").size(), 1);
+        QCOMPARE(m_observer->on(kPointTopic + "/confirm").first(), QJsonObject({{"message_uuid", ""}}));
+        QTest::qWait(kDebounceMs);
+        QCOMPARE(aHttp.size(), 0);
+        QCOMPARE(m_observer->on(kPointTopic).size(), 1);
+    }
+
+    // Only a master confirms, with the message's uuid; non-JSON payloads are
+    // confirmed empty and applied nowhere.
+    void confirmationsOnlyFromMaster()
+    {
+        QVERIFY(startAll());
+        const QString confirm = kPointTopic + "/confirm";
+        // From B (a master) to A (not one): nobody confirms.
+        m_b->publish({change("order", "o1", {{"uuid", "o1"}, {"updated_at", 1}})});
+        QTRY_COMPARE(m_observer->on(kPointTopic, "tr-bbbb").size(), 1);
+        QTest::qWait(300);
+        QCOMPARE(m_observer->on(confirm).size(), 0);
+
+        // A stranger's message with a uuid: B confirms it, A does not.
+        const QByteArray stranger = R"({"from":"tr-zzzz","message_uuid":"m-1","content":{}})";
+        QVERIFY(m_observer->client.publish(kPointTopic, stranger, 1));
+        QTRY_COMPARE(m_observer->on(confirm).size(), 1);
+        QCOMPARE(m_observer->on(confirm).first().value("message_uuid").toString(), QStringLiteral("m-1"));
+
+        // Not JSON, on a further sub-topic: still a change message.
+        QVERIFY(m_observer->client.publish(kPointTopic + "/orders", "not json", 1));
+        QTRY_COMPARE(m_observer->on(confirm).size(), 2);
+        QCOMPARE(m_observer->on(confirm).last().value("message_uuid").toString(), QString());
+        QTest::qWait(300);
+        QCOMPARE(m_observer->on(confirm).size(), 2);
+    }
+
+    // Heartbeats list the peers by uuid and type; a terminal never lists
+    // itself; a heartbeat that is not JSON gives a device with empty fields.
+    void heartbeatsListPeers()
+    {
+        QVERIFY(startAll());
+        QTRY_COMPARE(count(m_a->service->deviceModel()), 1);
+        QTRY_COMPARE(count(m_b->service->deviceModel()), 1);
+        const MqttDeviceModel *seenByA = m_a->service->deviceModel();
+        QCOMPARE(seenByA->data(seenByA->index(0), MqttDeviceModel::UuidRole).toString(), QStringLiteral("bbbb"));
+        QCOMPARE(seenByA->data(seenByA->index(0), MqttDeviceModel::NameRole).toString(), QStringLiteral("Касса bbbb"));
+        QCOMPARE(seenByA->data(seenByA->index(0), MqttDeviceModel::TypeRole).toString(), QStringLiteral("terminal"));
+        QCOMPARE(seenByA->data(seenByA->index(0), MqttDeviceModel::IsMasterRole).toBool(), true);
+
+        const QList<QJsonObject> beats = m_observer->on(kPointTopic + "/heartbeat", "tr-aaaa");
+        QVERIFY(!beats.isEmpty());
+        QCOMPARE(beats.first(), QJsonObject({{"from", "tr-aaaa"},
+                                             {"type", "terminal"},
+                                             {"uuid", "aaaa"},
+                                             {"name", "Касса aaaa"},
+                                             {"is_master", false}}));
+        QTest::qWait(500);
+        QCOMPARE(count(m_a->service->deviceModel()), 1);
+
+        QVERIFY(m_observer->client.publish(kPointTopic + "/heartbeat", "garbage", 1));
+        QTRY_COMPARE(count(m_a->service->deviceModel()), 2);
+        QCOMPARE(seenByA->data(seenByA->index(1), MqttDeviceModel::UuidRole).toString(), QString());
+        QCOMPARE(m_a->service->pointTopic(), kPointTopic);
+    }
+
+    // A broker killed and restarted: both report the loss, reconnect on their
+    // timer and their heartbeats flow again.
+    void reconnectsAfterBrokerRestart()
+    {
+        QVERIFY(startAll());
+        QSignalSpy changed(m_a->service.get(), &MqttSyncDBService::connectedChanged);
+        m_broker->kill();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_a->service->isConnected() && !m_b->service->isConnected(), 10000);
+        QVERIFY(!changed.isEmpty());
+        QTest::qWait(700);
+        QVERIFY(!m_a->service->isConnected());
+
+        QVERIFY(m_broker->start());
+        QTRY_VERIFY_WITH_TIMEOUT(m_a->service->isConnected() && m_b->service->isConnected(), 10000);
+        m_observer = std::make_unique<Observer>(*m_broker);
+        QVERIFY(m_observer->start());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_observer->on(kPointTopic + "/heartbeat", "tr-aaaa").isEmpty()
+                                     && !m_observer->on(kPointTopic + "/heartbeat", "tr-bbbb").isEmpty(),
+                                 5000);
+        // The subscription came back too, once.
+        m_b->publish({change("order", "o2", {{"uuid", "o2"}, {"updated_at", 1}})});
+        QSignalSpy aHttp(m_a->service.get(), &MqttSyncDBService::needHttpSync);
+        QTRY_COMPARE(aHttp.size(), 1);
+        QTest::qWait(300);
+        QCOMPARE(aHttp.size(), 1);
+    }
+
+    // Switched off: disconnected, no heartbeats, no publishing, no reconnect
+    // attempts; switched on again: connected with the current settings.
+    void enabledOffStopsEverything()
+    {
+        QVERIFY(startAll());
+        m_a->env.mqttConfig.set(Terminal::config(*m_broker, false));
+        QVERIFY(!m_a->service->isConnected());
+        QTest::qWait(300);
+        m_observer->messages.clear();
+        m_a->publish({change("order", "o3", {{"uuid", "o3"}})});
+        QTest::qWait(kDebounceMs + 500);
+        QVERIFY(m_observer->on(kPointTopic + "/heartbeat", "tr-aaaa").isEmpty());
+        QVERIFY(m_observer->on(kPointTopic, "tr-aaaa").isEmpty());
+        QVERIFY(!m_a->service->isConnected());
+
+        m_a->env.mqttConfig.set(Terminal::config(*m_broker, true));
+        QTRY_VERIFY(m_a->service->isConnected());
+        QTRY_VERIFY(!m_observer->on(kPointTopic + "/heartbeat", "tr-aaaa").isEmpty());
+    }
+
+    // Without a configured point the topic ends in -1.
+    void pointTopicWithoutPoint()
+    {
+        m_a->env.pointConfig.set(PointConfig());
+        m_a->service->run();
+        QCOMPARE(m_a->service->pointTopic(), QStringLiteral("demo/point/-1"));
+        QTRY_VERIFY(m_a->service->isConnected());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMqttSyncDBService)
+#include "tst_mqttsyncdbservice.moc"
