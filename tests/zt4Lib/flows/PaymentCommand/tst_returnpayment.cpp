@@ -128,6 +128,7 @@ class TestReturnPayment : public QObject, public PaymentTestCase
     {
         return insert(QStringLiteral("client"), {{QStringLiteral("uuid"), uuid},
                                                  {QStringLiteral("is_active"), 1},
+                                                 {QStringLiteral("is_male"), 0},
                                                  {QStringLiteral("firstname"), QStringLiteral("Ольга")},
                                                  {QStringLiteral("bonus_balance"), balance},
                                                  {QStringLiteral("total_spent"), totalSpent},
@@ -205,8 +206,9 @@ private Q_SLOTS:
         QTest::newRow("no receipt named") << QString() << QString() << notPaid;
         QTest::newRow("an unsettled return")
             << kSale
-            << "INSERT INTO receipt (uuid, order_uuid, shift_uuid, legal_entity_id, type, created_at, updated_at) "
-               "SELECT 'pending', order_uuid, shift_uuid, legal_entity_id, 'return', 1, 1 FROM receipt"
+            << "INSERT INTO receipt (uuid, order_uuid, shift_uuid, legal_entity_id, type, is_paid, is_printed, "
+               "created_at, updated_at) SELECT 'pending', order_uuid, shift_uuid, legal_entity_id, 'return', 0, 0, 1, 1 "
+               "FROM receipt"
             << CreateReturnPaymentFlow::pendingReturnText();
     }
 

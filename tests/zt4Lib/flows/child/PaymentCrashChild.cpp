@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
@@ -59,5 +60,8 @@ int main(int argc, char *argv[])
                       app.exit(code);
                   });
     });
-    return app.exec();
+    const int status = app.exec();
+    // The flow's last pool work may still be winding down: it ends before the flow and the core go.
+    QThreadPool::globalInstance()->waitForDone();
+    return status;
 }
