@@ -34,6 +34,9 @@ QFuture<QJsonObject> LedgerAcquiringService::refund(int paymentTypeId, int, int 
     QMutexLocker lock(&m_mutex);
     if (!m_types.contains(paymentTypeId))
         return QtFuture::makeReadyFuture(QJsonObject());
+    ++m_refunds;
+    if (m_refunds == m_declineRefund)
+        return QtFuture::makeExceptionalFuture<QJsonObject>(AcquiringException(PaymentFailed));
     book({QStringLiteral("refund"), paymentTypeId, amount, systemUuid});
     return QtFuture::makeReadyFuture(QJsonObject{{QStringLiteral("systemUuid"), systemUuid + QStringLiteral("-r")}});
 }

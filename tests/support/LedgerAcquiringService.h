@@ -32,6 +32,8 @@ public:
     void setLedgerFile(const QString &path) { m_file = path; }
     // The purchase with this 1-based number is declined.
     void declinePurchase(int number) { m_decline = number; }
+    // The refund with this 1-based number is declined.
+    void declineRefund(int number) { m_declineRefund = number; }
     QList<Entry> ledger() const
     {
         QMutexLocker lock(&m_mutex);
@@ -56,6 +58,8 @@ private:
     QList<Entry> m_ledger;
     int m_purchases = 0;
     int m_decline = 0;
+    int m_refunds = 0;
+    int m_declineRefund = 0;
     QString m_file;
 
     void book(const Entry &entry);

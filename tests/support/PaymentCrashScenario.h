@@ -93,4 +93,16 @@ inline QJsonObject payment(bool card = false)
             {QStringLiteral("email"), QString()}};
 }
 
+// The return page's request: the first receipt's line given back whole.
+inline QJsonObject returnOfA()
+{
+    const QJsonObject row{{QStringLiteral("uuid"), kReceiptA + QStringLiteral("-line")},
+                          {QStringLiteral("menu_id"), SellFixtures::Soup},
+                          {QStringLiteral("recipe_id"), 0},
+                          {QStringLiteral("is_bulk"), false},
+                          {QStringLiteral("qty"), 1.0},
+                          {QStringLiteral("is_writeoff"), false}};
+    return {{QStringLiteral("receipt_uuid"), kReceiptA}, {QStringLiteral("items"), QJsonArray{row}}};
+}
+
 } // namespace PaymentCrashScenario

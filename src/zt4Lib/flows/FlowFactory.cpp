@@ -13,6 +13,7 @@
 #include "CreateClientFlow.h"
 #include "CreateOrderFlow.h"
 #include "CreatePaymentFlow.h"
+#include "CreateReturnPaymentFlow.h"
 #include "CreateReceiptItemFlow.h"
 #include "CreateShiftTransactionFlow.h"
 #include "DiscountReceiptFlow.h"
@@ -97,6 +98,7 @@ std::vector<std::pair<QString, FlowFactory::Creator>> &FlowFactory::table()
         {QStringLiteral("print_precheck"), make<PrintPrecheckFlow>()},
         {QStringLiteral("cancel_precheck"), make<CancelPrecheckFlow>()},
         {QStringLiteral("printed_receipt_payment_flow"), make<PrintedReceiptPaymentFlow>()},
+        {QStringLiteral("return_payment"), make<CreateReturnPaymentFlow>()},
         {QStringLiteral("printed_receipt_cancel_flow"), make<PrintedReceiptCancelFlow>()},
         {QStringLiteral("open_shift"), make<OpenGeneralShiftFlow>()},
         {QStringLiteral("open_personal_shift"), make<OpenPersonalShiftFlow>()},

@@ -45,6 +45,11 @@ class TestPaymentCrash : public QObject
     // Runs the child to its end or its kill; answers whether it was killed.
     bool runChild(const QString &point, QString *output, bool card = false)
     {
+        return runChild(point, output, card ? QStringLiteral("card") : QStringLiteral("cash"));
+    }
+    // The same for a mode: "cash", "card", "return-cash" or "return-card".
+    bool runChild(const QString &point, QString *output, const QString &mode)
+    {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), m_home->path());
@@ -52,8 +57,7 @@ class TestPaymentCrash : public QObject
         environment.insert(QString::fromLatin1(CrashPoint::kVariable), point);
         child.setProcessEnvironment(environment);
         child.start(QStringLiteral(ZT4_PAYMENT_CRASH_CHILD),
-                    {QCoreApplication::organizationName(), QCoreApplication::applicationName(),
-                     card ? QStringLiteral("card") : QStringLiteral("cash")});
+                    {QCoreApplication::organizationName(), QCoreApplication::applicationName(), mode});
         if (!child.waitForFinished(60000)) {
             child.kill();
             child.waitForFinished();
@@ -198,6 +202,113 @@ private Q_SLOTS:
             QVERIFY2(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_payment WHERE system_uuid = ?"), {uuid}).toInt() > 0,
                      qPrintable(point + QStringLiteral(": charge %1 has no payment row").arg(uuid)));
         }
+        closeCore();
+        m_home.reset();
+    }
+
+    // The operations the terminal booked, as "refund <sale operation>".
+    QStringList refunded() const
+    {
+        QFile file(m_home->path() + QStringLiteral("/ledger.txt"));
+        QStringList uuids;
+        if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            for (const QByteArray &line : file.readAll().split('\n')) {
+                if (line.startsWith("refund "))
+                    uuids << QString::fromUtf8(line.split(' ').value(1));
+            }
+        }
+        return uuids;
+    }
+
+    // No return receipt is half-written, none carries two return documents,
+    // and every refund the terminal answered is on its return payment.
+    void checkReturnConsistent(const QString &point)
+    {
+        QCOMPARE(scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        QSqlQuery query(db());
+        QVERIFY(query.exec(QStringLiteral("SELECT uuid, total_amount, is_fiscal FROM receipt WHERE type = 'return' "
+                                          "AND deleted_at IS NULL")));
+        while (query.next()) {
+            const QString receipt = query.value(0).toString();
+            const int total = query.value(1).toInt();
+            const int paid = scalar(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM receipt_payment "
+                                                   "WHERE receipt_uuid = ? AND deleted_at IS NULL"),
+                                    {receipt})
+                                 .toInt();
+            const int lines = scalar(QStringLiteral("SELECT COALESCE(SUM(total), 0) FROM receipt_item "
+                                                    "WHERE receipt_uuid = ? AND deleted_at IS NULL"),
+                                     {receipt})
+                                  .toInt();
+            QVERIFY2(paid == total && lines == total,
+                     qPrintable(point + QStringLiteral(": return %1, paid %2, lines %3").arg(total).arg(paid).arg(lines)));
+            const int fiscal = scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_fiscal WHERE receipt_uuid = ?"), {receipt})
+                                   .toInt();
+            QVERIFY2(fiscal <= 1, qPrintable(point));
+            QVERIFY2(!query.value(2).toBool() || fiscal == 1, qPrintable(point));
+        }
+        for (const QString &uuid : refunded()) {
+            QVERIFY2(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_payment WHERE system_uuid = ?"),
+                            {uuid + QStringLiteral("-r")})
+                             .toInt() == 1,
+                     qPrintable(point + QStringLiteral(": refund of %1 has no return payment").arg(uuid)));
+        }
+    }
+
+    void returnKilledAtEachStep_data()
+    {
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<QString>("mode");
+        QStringList steps{QStringLiteral("up:returnReceiptPayment"), QStringLiteral("done:returnReceiptPayment"),
+                          QStringLiteral("up:ReturnFiscalKktCommand"), QStringLiteral("fiscalised:ReturnFiscalKktCommand"),
+                          QStringLiteral("done:ReturnFiscalKktCommand"), QStringLiteral("up:ReturnSyncPaymentCommand"),
+                          QStringLiteral("done:ReturnSyncPaymentCommand")};
+        for (const QString &step : std::as_const(steps))
+            QTest::newRow(qPrintable(QStringLiteral("cash, ") + step)) << step << QStringLiteral("return-cash");
+        steps << QStringLiteral("up:ReturnAcquiringCommand") << QStringLiteral("refunded:ReturnAcquiringCommand")
+              << QStringLiteral("done:ReturnAcquiringCommand");
+        for (const QString &step : std::as_const(steps))
+            QTest::newRow(qPrintable(QStringLiteral("card, ") + step)) << step << QStringLiteral("return-card");
+    }
+
+    // A child pays the order, then another returns the first receipt's line
+    // and is killed at one step after another. After each kill the database
+    // opens, nothing is half-written, and returning again never registers a
+    // second return document.
+    void returnKilledAtEachStep()
+    {
+        QFETCH(QString, point);
+        QFETCH(QString, mode);
+        m_home = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
+        QVERIFY(m_home->isValid());
+        openCore();
+        QVERIFY(seed(db()));
+        closeCore();
+        QString output;
+        QVERIFY2(!runChild(QString(), &output, mode.mid(7)), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("answer: \n")), qPrintable(output));
+
+        QVERIFY2(runChild(point, &output, mode), qPrintable(point + QStringLiteral(" was never reached: ") + output));
+        openCore();
+        checkReturnConsistent(point);
+        closeCore();
+        if (QTest::currentTestFailed())
+            return;
+
+        // Returning again: done, refused as returned, or refused until the cut-short return is settled.
+        QVERIFY2(!runChild(QString(), &output, mode), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("answer: \n")) ||
+                     output.contains(QStringLiteral("Позиция уже возвращена")) ||
+                     output.contains(QStringLiteral("Предыдущий возврат по заказу не завершён")),
+                 qPrintable(point + QStringLiteral(": ") + output));
+        openCore();
+        checkReturnConsistent(point);
+        QVERIFY2(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_fiscal f JOIN receipt r ON r.uuid = f.receipt_uuid "
+                                       "WHERE r.type = 'return'"))
+                         .toInt() <= 1,
+                 qPrintable(point + QStringLiteral(": a second return document")));
+        QVERIFY2(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE return_uuid <> '' AND deleted_at IS NULL"))
+                         .toInt() <= 1,
+                 qPrintable(point + QStringLiteral(": the line returned twice")));
         closeCore();
         m_home.reset();
     }

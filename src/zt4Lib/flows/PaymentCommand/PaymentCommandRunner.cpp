@@ -262,11 +262,11 @@ void PaymentCommandRunner::undo(const std::shared_ptr<Run> &run)
         // One step that cannot be undone must not keep the others from being undone.
         warn(command->getName() + QStringLiteral(": undo failed: ") + e.message() + QLatin1Char(' ') + e.description(),
              "downOperations");
-        undo(run);
+        undoFailed(run, e.message(), e.description());
         return;
     } catch (...) {
         warn(command->getName() + QStringLiteral(": undo failed"), "downOperations");
-        undo(run);
+        undoFailed(run, QString(), QString());
         return;
     }
     done.then([this, run, command](QFuture<FlowResult> finished) {
@@ -276,20 +276,37 @@ void PaymentCommandRunner::undo(const std::shared_ptr<Run> &run)
                     warn(command->getName() + QStringLiteral(": undo failed: ") + textOf(list.value(0)) +
                              QLatin1Char(' ') + textOf(list.value(1)),
                          "downOperations");
+                    undoFailed(run, textOf(list.value(0)), textOf(list.value(1)));
+                    return;
                 }
             } catch (const AppException &e) {
                 warn(command->getName() + QStringLiteral(": undo failed: ") + e.message() + QLatin1Char(' ') +
                          e.description(),
                      "downOperations");
+                undoFailed(run, e.message(), e.description());
+                return;
             } catch (...) {
                 warn(command->getName() + QStringLiteral(": undo failed"), "downOperations");
+                undoFailed(run, QString(), QString());
+                return;
             }
             undo(run);
         })
         .onCanceled([this, run, command] {
             warn(command->getName() + QStringLiteral(": undo cancelled"), "downOperations");
-            undo(run);
+            undoFailed(run, QString(), QString());
         });
+}
+
+void PaymentCommandRunner::undoFailed(const std::shared_ptr<Run> &run, const QString &message,
+                                      const QString &description)
+{
+    if (!m_options.stopUndoOnFailure) {
+        undo(run);
+        return;
+    }
+    run->answer = failureAnswer(message, description);
+    end(run);
 }
 
 void PaymentCommandRunner::end(const std::shared_ptr<Run> &run)

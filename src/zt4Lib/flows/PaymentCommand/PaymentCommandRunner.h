@@ -34,6 +34,10 @@ public:
         std::function<void()> finished;
         // Opens a trace scope around each step.
         bool traceSteps = false;
+        // A down() that fails stops the undo walk and its failure is answered:
+        // what it could not take back must not be contradicted by undoing the
+        // commands before it.
+        bool stopUndoOnFailure = false;
     };
 
     PaymentCommandRunner();
@@ -66,6 +70,8 @@ private:
     void afterUp(const std::shared_ptr<Run> &run, IPaymentCommand *command, QFuture<FlowResult> done);
     void fail(const std::shared_ptr<Run> &run, IPaymentCommand *command, const FlowResult &answer);
     void undo(const std::shared_ptr<Run> &run);
+    // After a failed down(): goes on with the walk, or ends it answering the failure.
+    void undoFailed(const std::shared_ptr<Run> &run, const QString &message, const QString &description);
     void finishing(const std::shared_ptr<Run> &run);
     void end(const std::shared_ptr<Run> &run);
     bool pointOfNoReturn() const;

@@ -1,16 +1,20 @@
 // Pays the crash scenario's order in the home the test gave it, as the
-// payment page would, and prints the flow's answer. The test names a crash
+// payment page would, or returns the first receipt's line as the return page
+// would ("return-cash", "return-card"), and prints the flow's answer. The test names a crash
 // point in ZT4_CRASH_POINT and expects this process to die there.
 #include "flows/CreatePaymentFlow.h"
+#include "flows/CreateReturnPaymentFlow.h"
 #include "support/LedgerAcquiringService.h"
 #include "support/PaymentCrashScenario.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -25,12 +29,18 @@ int main(int argc, char *argv[])
     PaymentCrashScenario::enter(core);
     // "card": half the payment by card, through a terminal whose ledger file
     // the test reads after the kill.
-    const bool card = argc > 3 && qstrcmp(argv[3], "card") == 0;
+    const QString mode = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const bool card = mode.endsWith(QLatin1String("card"));
     LedgerAcquiringService acquiring({SellFixtures::Card});
     acquiring.setLedgerFile(qEnvironmentVariable("HOME") + QStringLiteral("/ledger.txt"));
     AppServices services = core.services();
     services.acquiringService = &acquiring;
-    CreatePaymentFlow flow(core.env(), services, PaymentCrashScenario::payment(card));
+    std::unique_ptr<IFlow> owned;
+    if (mode.startsWith(QLatin1String("return")))
+        owned = std::make_unique<CreateReturnPaymentFlow>(core.env(), services, PaymentCrashScenario::returnOfA());
+    else
+        owned = std::make_unique<CreatePaymentFlow>(core.env(), services, PaymentCrashScenario::payment(card));
+    IFlow &flow = *owned;
     int code = 2;
     QTimer::singleShot(0, &app, [&] {
         flow.run()
@@ -50,5 +60,8 @@ int main(int argc, char *argv[])
                       app.exit(code);
                   });
     });
-    return app.exec();
+    const int status = app.exec();
+    // The flow's last pool work may still be winding down: it ends before the flow and the core go.
+    QThreadPool::globalInstance()->waitForDone();
+    return status;
 }

@@ -1,0 +1,113 @@
+#include "CreateReturnPaymentFlow.h"
+
+#include "PaymentCommand/ReturnPaymentCommand/ReturnAcquiringCommand.h"
+#include "PaymentCommand/ReturnPaymentCommand/ReturnFiscalKktCommand.h"
+#include "PaymentCommand/ReturnPaymentCommand/ReturnNonFiskalKktCommand.h"
+#include "PaymentCommand/ReturnPaymentCommand/ReturnReceiptPaymentCommand.h"
+#include "PaymentCommand/ReturnPaymentCommand/ReturnSyncPaymentCommand.h"
+#include "records/ReceiptFiscal.h"
+#include "services/acquiring/IAcquiringService.h"
+#include "services/logic/LogicService.h"
+
+#include <QObject>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+PaymentCommandRunner::Options returnOptions()
+{
+    PaymentCommandRunner::Options options;
+    options.undoFailed = true;
+    options.traceSteps = true;
+    // A charge-again that fails leaves the return in force: the return
+    // receipt must then stay, so the walk stops there.
+    options.stopUndoOnFailure = true;
+    return options;
+}
+
+} // namespace
+
+CreateReturnPaymentFlow::CreateReturnPaymentFlow(AppEnv *env, const AppServices &services, const QJsonObject &args)
+    : IFlow(env, services, args, QStringLiteral("return_payment_flow")),
+      m_services(services),
+      m_receiptUuid(args.value(QStringLiteral("receipt_uuid")).toString()),
+      m_runner(returnOptions())
+{
+    // The queue depends on rows of the database: it is built on the pool,
+    // never on the dispatching thread.
+    m_runner.setPrepare([this] {
+        return QtConcurrent::run(QThreadPool::globalInstance(), [this] { return buildQueue(); });
+    });
+}
+
+QString CreateReturnPaymentFlow::notPaidSaleText()
+{
+    return QObject::tr("Возврат возможен только по оплаченному чеку продажи");
+}
+
+QString CreateReturnPaymentFlow::pendingReturnText()
+{
+    return QObject::tr("Предыдущий возврат по заказу не завершён");
+}
+
+QFuture<FlowResult> CreateReturnPaymentFlow::run()
+{
+    return m_runner.run();
+}
+
+FlowResult CreateReturnPaymentFlow::buildQueue()
+{
+    ZT_SCOPE("buildQueue");
+    if (m_built)
+        return {};
+    const Receipt receipt =
+        m_receiptUuid.isEmpty() ? Receipt() : logicService->receipt(m_receiptUuid).receipt().result();
+    // Only a paid sale can be returned: anything else is refused before a row is written.
+    if (receipt.uuid.isEmpty() || receipt.deleted_at != 0 || receipt.type != Receipt::TYPE_FULL || !receipt.is_paid)
+        return {QJSValue(notPaidSaleText()), QJSValue(m_receiptUuid)};
+    // An interrupted return may have refunded or registered already: until it
+    // is settled a new one could pay the same lines back twice.
+    const QList<Receipt> pending =
+        logicService->order(receipt.order_uuid).currentReceipts(Receipt::TYPE_RETURN, false, false).result();
+    if (!pending.isEmpty())
+        return {QJSValue(pendingReturnText()), QJSValue(pending.first().uuid)};
+
+    QList<int> types;
+    for (const ReceiptPayment &payment : logicService->receiptPayment(QString()).byReceipt(m_receiptUuid).result())
+        types.append(payment.payment_type_id);
+
+    QList<ReturnCommand *> commands;
+    commands << new ReturnReceiptPaymentCommand(env, m_services, args);
+    if (haveAcquiring(types))
+        commands << new ReturnAcquiringCommand(env, m_services, args);
+    if (isFiskal(receipt))
+        commands << new ReturnFiscalKktCommand(env, m_services, args);
+    else
+        commands << new ReturnNonFiskalKktCommand(env, m_services, args);
+    commands << new ReturnSyncPaymentCommand(env, m_services, args);
+    for (ReturnCommand *command : std::as_const(commands)) {
+        command->setReturnScope(m_scope);
+        m_runner.append(command);
+    }
+    m_built = true;
+    return {};
+}
+
+bool CreateReturnPaymentFlow::haveAcquiring(const QList<int> &paymentTypeIds) const
+{
+    if (!acquiringService || paymentTypeIds.isEmpty())
+        return false;
+    const QList<int> served = acquiringService->getAcquringPaymentTypes();
+    for (const int id : paymentTypeIds) {
+        if (served.contains(id))
+            return true;
+    }
+    return false;
+}
+
+bool CreateReturnPaymentFlow::isFiskal(const Receipt &receipt) const
+{
+    // The return follows what the sale was: registered, or printed without a register.
+    return receipt.is_fiscal || logicService->receipt(receipt.uuid).receiptFiscal().result().isValid();
+}

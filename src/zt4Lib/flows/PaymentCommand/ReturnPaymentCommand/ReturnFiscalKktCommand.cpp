@@ -1,0 +1,138 @@
+#include "ReturnFiscalKktCommand.h"
+
+#include "core/CrashPoint.h"
+#include "core/exceptions/AppException.h"
+#include "core/exceptions/TextException.h"
+#include "env/AppEnv.h"
+#include "flows/PaymentCommand/CommandTransaction.h"
+#include "records/ReceiptFiscal.h"
+#include "services/docsInBox/egais/IDocsInBoxEgaisService.h"
+#include "services/fiscalKktService/IFiscalKktService.h"
+#include "services/kkt/AbstractService.h"
+#include "services/logic/LogicService.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QThreadPool>
+
+ReturnFiscalKktCommand::ReturnFiscalKktCommand(AppEnv *env, const AppServices &services, const QJsonObject &args)
+    : ReturnCommand(env, services, args),
+      m_fiscal(services.fiscalKktService),
+      m_egais(services.docsInBoxEgaisService)
+{
+}
+
+QString ReturnFiscalKktCommand::noRegisterText()
+{
+    return QObject::tr("Не удалось найти ККТ");
+}
+
+QFuture<FlowResult> ReturnFiscalKktCommand::up()
+{
+    ZT_LOG(QStringLiteral("ReturnFiscalKktCommand::up()"), "up", Logger::Debug);
+    QThreadPool *pool = QThreadPool::globalInstance();
+    // The register's answer is chained, never waited for: a pool thread
+    // blocked on it could be the one the register's own work needs.
+    return QtConcurrent::run(pool, [this]() -> QFuture<FlowResult> {
+               const FlowResult refused = prepare();
+               if (!refused.isEmpty())
+                   return QtFuture::makeReadyFuture(FlowResult(refused));
+               return fiscalise().then(QThreadPool::globalInstance(), [this]() -> FlowResult {
+                   tellEgais();
+                   markFiscal();
+                   return {};
+               });
+           })
+        .unwrap()
+        .onFailed([this](const AppException &e) { return loggedFailure(e, "up"); });
+}
+
+FlowResult ReturnFiscalKktCommand::prepare()
+{
+    ZT_SCOPE("prepare");
+    m_base = logicService->receipt(m_baseUuid).receipt().result();
+    if (m_baseUuid.isEmpty() || m_base.uuid.isEmpty())
+        return {QJSValue(noReceiptText())};
+    const Order order = logicService->order(m_base.order_uuid).order().result();
+    if (order.uuid.isEmpty())
+        return {QJSValue(noOrderText())};
+    QString email;
+    QString phone;
+    const Client client = logicService->client(order.client_uuid).client().result();
+    if (client.isValid()) {
+        email = client.email;
+        phone = client.phone_number;
+    }
+    m_options.insert(QStringLiteral("email"), email);
+    m_options.insert(QStringLiteral("phone"), phone);
+    m_returnReceipt = returnReceipt();
+    if (!kktService || kktService->kktCount() < 1)
+        return {QJSValue(noRegisterText())};
+    return {};
+}
+
+QFuture<void> ReturnFiscalKktCommand::fiscalise()
+{
+    // A run cut short after the register answered left the document: flagged, never registered twice.
+    if (logicService->receipt(m_returnReceipt.uuid).receiptFiscal().result().isValid()) {
+        m_passed = true;
+        return QtFuture::makeReadyFuture();
+    }
+    if (!m_fiscal)
+        throw TextException(QObject::tr("ККТ не выбран"), QString());
+    return m_fiscal->standardSellReturn(m_returnReceipt, m_base, m_options).then([this] {
+        m_passed = true;
+        CrashPoint::hit(QStringLiteral("fiscalised:") + getName());
+    });
+}
+
+void ReturnFiscalKktCommand::tellEgais()
+{
+    if (!m_egais || !logicService->receipt(m_base.uuid).needEgais().result())
+        return;
+    // The integrator reports its own failures; the return stands either way.
+    try {
+        m_egais->returnOrder(m_base.uuid).waitForFinished();
+    } catch (const AppException &e) {
+        loggedFailure(e, "tellEgais");
+    }
+}
+
+void ReturnFiscalKktCommand::markFiscal()
+{
+    Receipt receipt = logicService->receipt(m_returnReceipt.uuid).receipt().result();
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    receipt.set_is_fiscal(true);
+    receipt.set_is_paid(true);
+    receipt.set_closed_at(now);
+    receipt.set_updated_at(now);
+    CommandTransaction transaction;
+    env->receiptModel.insert(receipt).waitForFinished();
+    transaction.commit();
+    m_returnReceipt = receipt;
+}
+
+QFuture<FlowResult> ReturnFiscalKktCommand::down()
+{
+    ZT_LOG(QStringLiteral("ReturnFiscalKktCommand::down()"), "down", Logger::Debug);
+    return onPool("down", [this] { return takeBack(); });
+}
+
+FlowResult ReturnFiscalKktCommand::takeBack()
+{
+    // Without a return receipt there is no row to reset: storing one would write a row without a key.
+    if (m_returnReceipt.uuid.isEmpty())
+        return {};
+    Receipt receipt = logicService->receipt(m_returnReceipt.uuid).receipt().result();
+    if (receipt.uuid.isEmpty())
+        return {};
+    receipt.set_is_fiscal(false);
+    receipt.set_is_paid(false);
+    receipt.set_closed_at(0);
+    receipt.set_updated_at(QDateTime::currentSecsSinceEpoch());
+    CommandTransaction transaction;
+    env->receiptModel.insert(receipt).waitForFinished();
+    transaction.commit();
+    m_returnReceipt = receipt;
+    return {};
+}
