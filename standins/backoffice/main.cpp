@@ -15,7 +15,7 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Demo back office for the terminal"));
     parser.addHelpOption();
-    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1."),
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: a free one, printed)."),
                                         QStringLiteral("port"), QStringLiteral("8095"));
     const QCommandLineOption expiresOption(QStringLiteral("expires-in"),
                                            QStringLiteral("Lifetime of the tokens it gives, in seconds."),
@@ -26,7 +26,7 @@ int main(int argc, char *argv[])
 
     bool ok = false;
     const uint port = parser.value(portOption).toUInt(&ok);
-    if (!ok || port == 0 || port > 65535) {
+    if (!ok || port > 65535) {
         QTextStream(stderr) << "zt4BackofficeSim: bad port " << parser.value(portOption) << '\n';
         return 2;
     }
