@@ -114,7 +114,8 @@ public:
     // The request waits until releaseHeld(); the route answers it then.
     void holdNext(const QString &path, int times = 1);
     // The route takes the request (a sync-db body is written), then the
-    // connection closes without an answer.
+    // connection closes without an answer. Qt's network layer resends such a
+    // request once by itself: times = 2 makes the terminal's call fail.
     void applyThenDropNext(const QString &path, int times = 1);
     void clearScripts() { m_scripts.clear(); }
 

@@ -60,7 +60,9 @@ struct HttpCoreAnswer
     static HttpCoreAnswer hold();
     // The route's responder runs as for an answer (the request is applied),
     // then the connection closes without a byte of answer: the caller cannot
-    // tell whether its request took effect.
+    // tell whether its request took effect. Qt's network layer sends such a
+    // request once more by itself, so two drops in a row reach a Qt caller as
+    // one failure (RemoteHostClosedError), with the request taken twice.
     static HttpCoreAnswer applyThenDrop();
     HttpCoreAnswer withEncoding(Encoding value) const
     {
