@@ -24,6 +24,7 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
     m_api.bindEnvironment(&m_env);
     m_services.dbService = &m_dbService;
     m_services.envService = &m_envService;
+    m_services.syncDBService = &m_syncDBService;
     m_services.markOnlineService = &m_markOnlineService;
     m_services.markOfflineService = &m_markOfflineService;
     m_services.rotationDBService = &m_rotationDBService;
@@ -52,13 +53,18 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
     for (IService *service : firstWave())
         m_runService(service);
 
+    // The end of the first exchange starts the second wave, then every model reloads.
+    connect(&m_syncDBService, &HttpSyncDBService::firstSyncFinished, this, &AppCore::run);
     connect(&m_env, &AppEnv::updateEnv, &m_envService, &ENVService::run);
     connect(&m_env, &AppEnv::updateEnvEntity, &m_envService, &ENVService::updateEnvEntities);
+    connect(&m_syncDBService, &HttpSyncDBService::firstSyncFinished, &m_env, &AppEnv::updateAllModels);
+    connect(&m_syncDBService, &HttpSyncDBService::tableSynced, &m_env, &AppEnv::updateModel);
 
     // In the order of the services record.
     const QList<IService *> relayed = {
         &m_dbService,
         &m_envService,
+        &m_syncDBService,
         &m_markOnlineService,
         &m_markOfflineService,
         &m_rotationDBService,
@@ -139,6 +145,8 @@ void AppCore::relay(IService *service)
 
 void AppCore::sync()
 {
+    // Logged in, online or not: the exchange starts, or reports the terminal offline at once.
+    m_runService(&m_syncDBService);
 }
 
 void AppCore::run()
@@ -243,5 +251,10 @@ void AppCore::addReceiptItem(QPromise<QVariantList> *promise, const QJsonObject 
 
 void AppCore::prepareQuit()
 {
-    // The change queue lives with the synchronisation service; nothing to send without it.
+    ZT_SCOPE("prepareQuit");
+    // Unsent changes get one last exchange, waited for; without any, the exchange is left alone.
+    if (m_env.syncModel.rowCount() <= 0)
+        return;
+    m_syncDBService.manualSync();
+    m_syncDBService.stop();
 }

@@ -28,6 +28,7 @@
 #include "services/rotation/RotationDBService.h"
 #include "services/scale/ScaleService.h"
 #include "services/scanner/ScanService.h"
+#include "services/syncDB/HttpSyncDBService.h"
 #include "services/useraccess/UserAccessService.h"
 
 #include <QJSValue>
@@ -68,6 +69,7 @@ public:
     DeviceService *deviceService() { return &m_deviceService; }
     ScaleService *scaleService() { return &m_scaleService; }
     ScanService *scanService() { return &m_scanService; }
+    HttpSyncDBService *syncDBService() { return &m_syncDBService; }
 
     // Services run at once by the constructor, and after the first exchange, in order.
     QList<IService *> firstWave() const;
@@ -103,6 +105,7 @@ private:
     ZTAPI m_api;
     DBService m_dbService{this};
     ENVService m_envService{&m_env, this};
+    HttpSyncDBService m_syncDBService{&m_api, &m_env, this};
     MarkirovkaOnlineService m_markOnlineService{&m_env, &m_kktService, this};
     MarkirovkaOfflineService m_markOfflineService{&m_env};
     RotationDBService m_rotationDBService{&m_env, this};

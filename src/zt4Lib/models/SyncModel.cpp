@@ -4,6 +4,10 @@
 #include "db/AsyncSQLQuery.h"
 #include "records/SyncEntity.h"
 #include "records/SyncEntityV2.h"
+#include "repositories/SyncRepo.h"
+
+#include <QCoreApplication>
+#include <QPointer>
 
 #include <QDateTime>
 #include <QUuid>
@@ -13,23 +17,10 @@ namespace {
 // Sent changes the queue keeps, newest by row number, for looking back.
 constexpr int kKeptSentChanges = 5000;
 
-const QString kCount = QStringLiteral(
-    "SELECT (SELECT COUNT(*) FROM sync WHERE is_sync = ?) + (SELECT COUNT(*) FROM mqtt_sync WHERE is_sync = ?) "
-    "AS count");
 const QString kTrimSync = QStringLiteral(
     "DELETE FROM sync WHERE is_sync = ? AND id NOT IN "
     "(SELECT id FROM sync WHERE is_sync = ? ORDER BY id DESC LIMIT ?)");
 const QString kTrimMqttSync = QStringLiteral("DELETE FROM mqtt_sync WHERE is_sync = ?");
-
-QString insertStatement()
-{
-    const QStringList columns = Sync::columns(Sync::Table::Sync);
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(Sync::tableName(Sync::Table::Sync), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-}
 
 } // namespace
 
@@ -65,12 +56,12 @@ bool SyncModel::isReadOnly() const
     return m_readOnly;
 }
 
-VoidFuture SyncModel::insert(SyncEntity *record)
+VoidFuture SyncModel::insert(SyncEntity *record, bool isFromMqtt)
 {
     ZT_SCOPE("insert");
     if (!record)
         return QtFuture::makeReadyFuture();
-    return queue(record->uuid, record->tableName(), record->toJson());
+    return queue(record->uuid, record->tableName(), record->toJson(), !isFromMqtt);
 }
 
 VoidFuture SyncModel::insert(SyncEntityV2 *record)
@@ -81,24 +72,35 @@ VoidFuture SyncModel::insert(SyncEntityV2 *record)
     return queue(record->uuid, record->tableName(), record->changedToJson());
 }
 
+VoidFuture SyncModel::insert(const QList<SyncEntity *> &records)
+{
+    ZT_SCOPE("insert");
+    QList<Change> changes;
+    for (const SyncEntity *record : records) {
+        if (record)
+            changes.append({record->uuid, record->tableName(), record->toJson()});
+    }
+    return queueAll(changes);
+}
+
 VoidFuture SyncModel::insertV2(SyncEntityV2 *record)
 {
     return insert(record);
 }
 
-VoidFuture SyncModel::queue(const QString &entityUuid, const QString &table, const QJsonObject &body)
+VoidFuture SyncModel::queue(const QString &entityUuid, const QString &table, const QJsonObject &body, bool announce)
 {
-    return queueAll({Change{entityUuid, table, body}});
+    return queueAll({Change{entityUuid, table, body}}, announce);
 }
 
-VoidFuture SyncModel::queueAll(const QList<Change> &changes)
+VoidFuture SyncModel::queueAll(const QList<Change> &changes, bool announce)
 {
     if (m_readOnly || changes.isEmpty())
         return QtFuture::makeReadyFuture();
     const quint64 updatedBy = m_userId;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    QVariantList values;
-    qsizetype perRow = 0;
+    QList<Sync> rows;
+    rows.reserve(changes.size());
     for (const Change &change : changes) {
         Sync row;
         row.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -108,39 +110,99 @@ VoidFuture SyncModel::queueAll(const QList<Change> &changes)
         row.is_sync = false;
         row.updated_by = updatedBy;
         row.updated_at = now;
-        const QVariantList one = row.toRow(Sync::Table::Sync);
-        perRow = one.size();
-        values << one;
+        rows.append(std::move(row));
     }
-
-    static const QString statement = insertStatement();
-    const qsizetype count = changes.size();
-    const std::shared_ptr<CountGate> gate = m_gate;
-    QFuture<quint64> stamped = AsyncSQLQuery::offGuiThread([gate, values, count, perRow] {
-        std::shared_lock lock(gate->mutex);
-        if (count == 1) {
-            AsyncSQLQuery::execHere(statement, values);
-        } else {
-            // Runs here, on this thread; all the rows go in or none.
-            AsyncSQLQuery::execTransaction({{statement, values, 0, count, perRow}}).waitForFinished();
-        }
-        return gate->writes.fetch_add(quint64(count)) + quint64(count);
-    });
-    // The answer finishes with the write; the count follows on the GUI thread.
-    VoidFuture written = stamped.then([this, count](quint64 last) {
-        QMetaObject::invokeMethod(this, [this, count, last] {
-            for (quint64 stamp = last - quint64(count) + 1; stamp <= last; ++stamp)
-                addWrite(stamp);
-        });
-    });
-    return AsyncSQLQuery::logAndPass(written, ZT_FILE, "queue", __LINE__);
+    const int count = int(rows.size());
+    return countedStep(
+        [rows, count] {
+            // All the rows go in or none.
+            SyncRepo::insertHere(Sync::Table::Sync, rows);
+            return count;
+        },
+        "queue", announce ? rows : QList<Sync>());
 }
 
-void SyncModel::addWrite(quint64 stamp)
+VoidFuture SyncModel::insertMqttSyncs(const QList<Sync> &rows)
+{
+    ZT_SCOPE("insertMqttSyncs");
+    if (m_readOnly || rows.isEmpty())
+        return QtFuture::makeReadyFuture();
+    const int count = int(rows.size());
+    return countedStep(
+        [rows, count] {
+            SyncRepo::insertHere(Sync::Table::MqttSync, rows);
+            return count;
+        },
+        "insertMqttSyncs");
+}
+
+VoidFuture SyncModel::synced(const QStringList &uuids)
+{
+    ZT_SCOPE("synced");
+    if (m_readOnly || uuids.isEmpty())
+        return QtFuture::makeReadyFuture();
+    return countedStep([uuids] { return -SyncRepo::markSyncedHere(Sync::Table::Sync, uuids); }, "synced");
+}
+
+VoidFuture SyncModel::mqttSynced(const QStringList &uuids)
+{
+    ZT_SCOPE("mqttSynced");
+    if (m_readOnly || uuids.isEmpty())
+        return QtFuture::makeReadyFuture();
+    return countedStep([uuids] { return -SyncRepo::markSyncedHere(Sync::Table::MqttSync, uuids); }, "mqttSynced");
+}
+
+QFuture<QList<Sync>> SyncModel::unsyncEnities(int limit) const
+{
+    if (m_readOnly)
+        return QtFuture::makeReadyFuture(QList<Sync>());
+    return SyncRepo::unsynced(limit);
+}
+
+QFuture<QList<Sync>> SyncModel::unsyncMqttEntities(int limit) const
+{
+    if (m_readOnly)
+        return QtFuture::makeReadyFuture(QList<Sync>());
+    return SyncRepo::unsyncedMqtt(limit);
+}
+
+VoidFuture SyncModel::countedStep(std::function<int()> statement, const char *function, QList<Sync> announced)
+{
+    struct Step
+    {
+        quint64 stamp = 0;
+        int delta = 0;
+    };
+    const std::shared_ptr<CountGate> gate = m_gate;
+    QFuture<Step> stamped = AsyncSQLQuery::offGuiThread([gate, statement = std::move(statement)] {
+        std::shared_lock lock(gate->mutex);
+        Step step;
+        step.delta = statement();
+        step.stamp = gate->writes.fetch_add(1) + 1;
+        return step;
+    });
+    // The answer finishes with the statement; the count and the announcement
+    // follow on the GUI thread, in the order the statements completed.
+    QPointer<SyncModel> guard(this);
+    VoidFuture done = stamped.then([guard, announced = std::move(announced)](const Step &step) {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(app, [guard, step, announced] {
+            if (guard)
+                guard->addStep(step.stamp, step.delta, announced);
+        });
+    });
+    return AsyncSQLQuery::logAndPass(done, ZT_FILE, function, __LINE__);
+}
+
+void SyncModel::addStep(quint64 stamp, int delta, const QList<Sync> &announced)
 {
     beginResetModel();
-    m_count.addWrite(stamp);
+    m_count.addChange(stamp, delta);
     endResetModel();
+    if (!announced.isEmpty())
+        Q_EMIT inserted(announced);
 }
 
 void SyncModel::applyRecount(const Recount &recount)
@@ -159,9 +221,8 @@ VoidFuture SyncModel::update(const QString &uuid)
     const std::shared_ptr<CountGate> gate = m_gate;
     QFuture<Recount> counted = AsyncSQLQuery::offGuiThread([gate] {
         std::unique_lock lock(gate->mutex);
-        QSqlQuery query = AsyncSQLQuery::execHere(kCount, {0, 0});
         Recount recount;
-        recount.counted = query.next() ? query.value(0).toInt() : 0;
+        recount.counted = SyncRepo::countUnsyncedHere();
         recount.seenWrites = gate->writes.load();
         recount.serial = ++gate->recounts;
         return recount;

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <shared_mutex>
 
@@ -33,11 +34,14 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
-    // Queues one change of the record under its table, with its whole JSON.
-    // The record is read before the call returns.
-    VoidFuture insert(SyncEntity *record);
+    // Queues one change of the record under its table, with its whole JSON,
+    // and announces it through inserted() unless it came from another terminal
+    // (isFromMqtt). The record is read before the call returns.
+    VoidFuture insert(SyncEntity *record, bool isFromMqtt = false);
     // The same for a property record, with the properties marked as changed.
     VoidFuture insert(SyncEntityV2 *record);
+    // Plain records by pointer: one change each, whole JSON, written together.
+    VoidFuture insert(const QList<SyncEntity *> &records);
     // A list of plain records: one change each, whole JSON, written together
     // (all of them or none). An empty list queues nothing.
     template <typename Record>
@@ -52,10 +56,27 @@ public:
     {
         return queueEach(records, [](const Record &record) { return record.changedToJson(); });
     }
+    // Changes of the point's other terminals, to pass on to the back office:
+    // written into `mqtt_sync` as they are, counted, never announced.
+    VoidFuture insertMqttSyncs(const QList<Sync> &rows);
 
-    // Support mode: nothing is queued, counted or trimmed any more.
+    // At most `limit` unsent changes, in the order written (a negative limit
+    // reads all). Nothing is caught: a failure ends the answer.
+    QFuture<QList<Sync>> unsyncEnities(int limit) const;
+    QFuture<QList<Sync>> unsyncMqttEntities(int limit) const;
+    // Marks the changes with these row uuids (not entity uuids) as sent; the
+    // count loses the ones that were unsent.
+    VoidFuture synced(const QStringList &uuids);
+    VoidFuture mqttSynced(const QStringList &uuids);
+
+    // Support mode: nothing is queued, read, marked, counted or trimmed any more.
     void setReadOnly(bool readOnly);
     bool isReadOnly() const;
+
+Q_SIGNALS:
+    // The changes queued on this terminal, as written and in order, on the GUI
+    // thread after their write; the exchange between terminals publishes them.
+    void inserted(const QList<Sync> &rows);
 
 public Q_SLOTS:
     // Recounts the unsent changes of both tables; the argument is not used.
@@ -67,10 +88,10 @@ public Q_SLOTS:
     VoidFuture removeOldEntity(int day = 0);
 
 private:
-    // Shared with the pool work, which may outlive the model. A write holds
-    // the gate shared from its insert to its stamp; a recount holds it alone
-    // around its select and its reading of the stamps, so each write is
-    // either wholly before a recount (seen, stamp within) or wholly after.
+    // Shared with the pool work, which may outlive the model. A write or a
+    // mark holds the gate shared from its statement to its stamp; a recount
+    // holds it alone around its select and its reading of the stamps, so each
+    // step is either wholly before a recount (seen, stamp within) or wholly after.
     struct CountGate
     {
         std::shared_mutex mutex;
@@ -91,8 +112,11 @@ private:
         QJsonObject body;
     };
 
-    VoidFuture queue(const QString &entityUuid, const QString &table, const QJsonObject &body);
-    VoidFuture queueAll(const QList<Change> &changes);
+    VoidFuture queue(const QString &entityUuid, const QString &table, const QJsonObject &body, bool announce = true);
+    VoidFuture queueAll(const QList<Change> &changes, bool announce = true);
+    // Runs a statement that moves the count by what it answers, stamped under
+    // the gate; the count follows on the GUI thread.
+    VoidFuture countedStep(std::function<int()> statement, const char *function, QList<Sync> announced = {});
     template <typename Record, typename Body>
     VoidFuture queueEach(const QList<Record> &records, Body body)
     {
@@ -102,7 +126,7 @@ private:
             changes.append({record.uuid, record.tableName(), body(record)});
         return queueAll(changes);
     }
-    void addWrite(quint64 stamp);
+    void addStep(quint64 stamp, int delta, const QList<Sync> &announced);
     void applyRecount(const Recount &recount);
 
     EnvVariable<User> *m_user;

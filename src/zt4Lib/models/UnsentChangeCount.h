@@ -1,25 +1,29 @@
 #pragma once
 
-#include <QSet>
+#include <QHash>
 #include <QtGlobal>
 
 // The number of unsent changes as the change queue's model shows it, kept on
-// the GUI thread from two sources that arrive in any order: one increment per
-// change written, and recounts of the tables.
+// the GUI thread from two sources that arrive in any order: one step per
+// write or mark (rows queued add, rows marked as sent subtract), and recounts
+// of the tables.
 //
-// Every write carries a stamp (1, 2, ...) taken right after its row went in;
+// Every step carries a stamp (1, 2, ...) taken right after its statement ran;
 // every recount carries its serial and the last stamp taken before its select
-// ran, so it has seen exactly the writes up to that stamp. An increment the
-// applied recount already saw is not added again, and one that came after it
-// is kept when a recount that did not see it arrives later.
+// ran, so it has seen exactly the steps up to that stamp. A step the applied
+// recount already saw is not applied again, and one that came after it is kept
+// when a recount that did not see it arrives later.
 class UnsentChangeCount
 {
 public:
-    int value() const { return m_value; }
+    int value() const { return qMax(0, m_value); }
 
-    // A write with this stamp; false when the applied recount already counted it.
-    bool addWrite(quint64 stamp);
-    // The serial-th recount counted `counted` changes and saw the writes up to
+    // One queued change with this stamp; false when already counted.
+    bool addWrite(quint64 stamp) { return addChange(stamp, 1); }
+    // A step of delta changes (negative for changes marked as sent) with this
+    // stamp; false when the applied recount already saw it or it came before.
+    bool addChange(quint64 stamp, int delta);
+    // The serial-th recount counted `counted` changes and saw the steps up to
     // `seenWrites`; false when a later recount was applied first.
     bool applyRecount(quint64 serial, quint64 seenWrites, int counted);
 
@@ -27,6 +31,6 @@ private:
     int m_value = 0;
     quint64 m_recount = 0;
     quint64 m_seenWrites = 0;
-    // Stamps added since the applied recount, all above m_seenWrites.
-    QSet<quint64> m_addedSince;
+    // Steps applied since the applied recount, all stamped above m_seenWrites.
+    QHash<quint64, int> m_addedSince;
 };

@@ -99,6 +99,12 @@ QString PinDigest::digest(const QString &pin, int iterations)
     return digestWithSalt(pin, terminalSalt(), iterations);
 }
 
+bool PinDigest::isDigest(const QString &stored)
+{
+    Stored parsed;
+    return parse(stored, parsed);
+}
+
 bool PinDigest::matches(const QString &typedPin, const QString &stored)
 {
     if (typedPin.isEmpty() || stored.isEmpty())

@@ -32,6 +32,8 @@ public:
     // constant time. An empty or malformed stored value never matches, and
     // neither does a code stored as it is.
     static bool matches(const QString &typedPin, const QString &stored);
+    // Whether a stored value is a digest of this form (of any salt or count).
+    static bool isDigest(const QString &stored);
     // The terminal's salt: read from the settings, or made and kept there the
     // first time.
     static QByteArray terminalSalt();

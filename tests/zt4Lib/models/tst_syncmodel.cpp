@@ -336,6 +336,130 @@ private Q_SLOTS:
         QVERIFY2(overcount.isEmpty(), qPrintable(overcount));
     }
 
+    // Local changes are announced after their write, on the GUI thread, as
+    // written and in order; a change from another terminal and changes passed
+    // on to the back office are counted but not announced.
+    void localChangesAreAnnouncedOnce()
+    {
+        EnvVariable<User> user(userWithId(2));
+        SyncModel model(&user);
+        QList<QList<Sync>> announced;
+        QList<QThread *> announcedOn;
+        connect(&model, &SyncModel::inserted, this, [&](const QList<Sync> &rows) {
+            announced << rows;
+            announcedOn << QThread::currentThread();
+        });
+
+        const QList<ShiftAmount> pair{amount(QStringLiteral("first")), amount(QStringLiteral("second"))};
+        QVERIFY(TestSupport::waitFor(model.insert(pair)));
+        ShiftAmount fromPeer = amount(QStringLiteral("from-peer"));
+        QVERIFY(TestSupport::waitFor(model.insert(&fromPeer, true)));
+        Sync passedOn;
+        passedOn.uuid = QStringLiteral("peer-change");
+        passedOn.entity_uuid = QStringLiteral("peer-order");
+        passedOn.name = QStringLiteral("order");
+        passedOn.body = QJsonObject{{QStringLiteral("uuid"), QStringLiteral("peer-order")}};
+        QVERIFY(TestSupport::waitFor(model.insertMqttSyncs({passedOn})));
+
+        QTRY_COMPARE(model.rowCount(), 4);
+        QTest::qWait(20);
+        QCOMPARE(announced.size(), 1);
+        QCOMPARE(announcedOn.first(), QThread::currentThread());
+        const QList<Sync> rows = announced.first();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).entity_uuid, QStringLiteral("first"));
+        QCOMPARE(rows.at(1).entity_uuid, QStringLiteral("second"));
+        QCOMPARE(rows.at(0).updated_by, quint64(2));
+        QCOMPARE(m_db->rows(QStringLiteral("SELECT uuid FROM sync WHERE entity_uuid = 'first'")).value(0), rows.at(0).uuid);
+        QVERIFY(m_db->has(QStringLiteral("sync"), QStringLiteral("entity_uuid"), QStringLiteral("from-peer")));
+        QVERIFY(m_db->has(QStringLiteral("mqtt_sync"), QStringLiteral("uuid"), QStringLiteral("peer-change")));
+    }
+
+    // Reading leaves the count alone; marking takes away only the changes that
+    // were unsent, so the count stays true without a recount.
+    void markingSentChangesLowersTheCountByWhatWasUnsent()
+    {
+        EnvVariable<User> user;
+        SyncModel model(&user);
+        QVERIFY(TestSupport::waitFor(model.insert(QList<ShiftAmount>{amount("a"), amount("b"), amount("c")})));
+        Sync peer;
+        peer.uuid = QStringLiteral("peer-1");
+        peer.entity_uuid = QStringLiteral("o-1");
+        peer.name = QStringLiteral("order");
+        QVERIFY(TestSupport::waitFor(model.insertMqttSyncs({peer})));
+        QTRY_COMPARE(model.rowCount(), 4);
+
+        QFuture<QList<Sync>> local = model.unsyncEnities(2);
+        QFuture<QList<Sync>> fromPeers = model.unsyncMqttEntities(10);
+        QVERIFY(TestSupport::waitFor(local) && TestSupport::waitFor(fromPeers));
+        QCOMPARE(local.result().size(), 2);
+        QCOMPARE(local.result().at(0).entity_uuid, QStringLiteral("a"));
+        QCOMPARE(local.result().at(1).entity_uuid, QStringLiteral("b"));
+        QCOMPARE(fromPeers.result().size(), 1);
+        QCOMPARE(model.rowCount(), 4);
+
+        QStringList sent{local.result().at(0).uuid, local.result().at(1).uuid};
+        QVERIFY(TestSupport::waitFor(model.synced(sent)));
+        // Marked again, or unknown: nothing more to take away.
+        QVERIFY(TestSupport::waitFor(model.synced(sent + QStringList{QStringLiteral("unknown")})));
+        QVERIFY(TestSupport::waitFor(model.mqttSynced({QStringLiteral("peer-1")})));
+        QTRY_COMPARE(model.rowCount(), 1);
+        QTest::qWait(20);
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM sync WHERE is_sync = 0 AND entity_uuid = 'c'")), 1);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT is_sync FROM mqtt_sync WHERE uuid = 'peer-1'")), 1);
+    }
+
+    // In support mode the readers answer nothing and marking and passing on do nothing.
+    void readOnlyReadsAndMarksNothing()
+    {
+        EnvVariable<User> user;
+        SyncModel model(&user);
+        fillQueues(2);
+        model.setReadOnly(true);
+        QFuture<QList<Sync>> local = model.unsyncEnities(10);
+        QFuture<QList<Sync>> peer = model.unsyncMqttEntities(10);
+        Sync row;
+        row.uuid = QStringLiteral("support-peer");
+        row.entity_uuid = QStringLiteral("e");
+        row.name = QStringLiteral("order");
+        const VoidFuture passed = model.insertMqttSyncs({row});
+        const VoidFuture marked = model.synced({QStringLiteral("unsent-old")});
+        QVERIFY(local.isFinished() && peer.isFinished() && passed.isFinished() && marked.isFinished());
+        QVERIFY(local.result().isEmpty());
+        QVERIFY(peer.result().isEmpty());
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT is_sync FROM sync WHERE uuid = 'unsent-old'")), 0);
+        QVERIFY(!m_db->has(QStringLiteral("mqtt_sync"), QStringLiteral("uuid"), QStringLiteral("support-peer")));
+    }
+
+    // Steps of marking and writing meet recounts in any order.
+    void marksAndRecountsKeepTheCountTrue_data()
+    {
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<int>("expected");
+        // "m<stamp>:<n>" marks n changes as sent.
+        QTest::newRow("mark after the recount that saw the rows") << QStringList{"w1", "w2", "r1:2:2", "m3:2"} << 0;
+        QTest::newRow("mark the recount already saw") << QStringList{"w1", "m2:1", "r1:2:0"} << 0;
+        QTest::newRow("recount before the mark arrives late") << QStringList{"w1", "r1:1:1", "m2:1", "w3"} << 1;
+        QTest::newRow("mark arriving before the recount that missed it") << QStringList{"m2:1", "r1:1:1"} << 0;
+    }
+    void marksAndRecountsKeepTheCountTrue()
+    {
+        QFETCH(QStringList, events);
+        QFETCH(int, expected);
+        UnsentChangeCount count;
+        for (const QString &event : events) {
+            const QStringList parts = event.mid(1).split(QLatin1Char(':'));
+            if (event.startsWith(QLatin1Char('w')))
+                count.addWrite(parts.at(0).toULongLong());
+            else if (event.startsWith(QLatin1Char('m')))
+                count.addChange(parts.at(0).toULongLong(), -parts.at(1).toInt());
+            else
+                count.applyRecount(parts.at(0).toULongLong(), parts.at(1).toULongLong(), parts.at(2).toInt());
+        }
+        QCOMPARE(count.value(), expected);
+    }
+
     void aFailedWriteFailsTheAnswerAndLeavesTheCount()
     {
         EnvVariable<User> user;

@@ -23,6 +23,7 @@
 #include <QSysInfo>
 #include <QThread>
 #include <QTimer>
+#include <QUrlQuery>
 #include <QtConcurrent>
 
 #include <optional>
@@ -578,6 +579,48 @@ APIFuture ZTAPI::requestSyncOff()
             throw;
         }
     });
+}
+
+APIFuture ZTAPI::requestSyncDB(const QJsonObject &body, qint64 update_at, const QStringList &tables)
+{
+    std::shared_ptr<Shared> shared = d;
+    return QtConcurrent::run([shared, body, update_at, tables]() -> QJsonObject {
+        // A failed refresh fails the call as it is, without counting a failed exchange.
+        refreshIfExpired(shared);
+        ZT_SCOPE("requestSyncDB");
+        Outgoing out;
+        {
+            QMutexLocker lock(&shared->mutex);
+            if (shared->address().isEmpty()) {
+                lock.unlock();
+                shared->reportError();
+                throw ZTAPIException(QNetworkReply::HostNotFoundError, QJsonObject());
+            }
+            out = prepareJsonCall(*shared, shared->address(), QStringLiteral("/sync-db"), Bearer, defaultTimeoutMs);
+        }
+        QUrlQuery query;
+        for (const QString &table : tables)
+            query.addQueryItem(QStringLiteral("return_only[]"), table);
+        query.addQueryItem(QStringLiteral("updated_after"), QString::number(update_at));
+        QUrl url = out.request.url();
+        url.setQuery(query);
+        out.request.setUrl(url);
+        out.request.setRawHeader("Accept-Encoding", "gzip");
+        out.request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+        out.gzipAnswer = true;
+        out.body = compact(body);
+        try {
+            return perform(out);
+        } catch (const NetworkException &) {
+            shared->reportError();
+            throw;
+        }
+    });
+}
+
+APIFuture ZTAPI::requestSyncDB(const QJsonObject &body, qint64 update_at)
+{
+    return requestSyncDB(body, update_at, QStringList());
 }
 
 QString ZTAPI::accessToken() const

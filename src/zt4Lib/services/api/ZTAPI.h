@@ -3,6 +3,8 @@
 #include "core/Futures.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
+#include <QStringList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -81,6 +83,13 @@ public Q_SLOTS:
     APIFuture requestSendLogs(const QJsonArray &logs);
     // Posts the file as multipart form data, one part named "file", to "/uploads/<type>".
     APIFuture requestUpload(const QString &type, const QString &filePath);
+
+    // The database exchange: posts the body as compact JSON to "/sync-db" with
+    // one "return_only[]" item per table, in list order, then "updated_after";
+    // answers the gzip-decoded JSON object. Refreshes an expired token first;
+    // a failed send emits errorRequest() once.
+    APIFuture requestSyncDB(const QJsonObject &body, qint64 update_at, const QStringList &tables);
+    APIFuture requestSyncDB(const QJsonObject &body, qint64 update_at);
 
 private:
     std::shared_ptr<Shared> d;

@@ -1,0 +1,161 @@
+#include "SyncRepo.h"
+
+#include "core/exceptions/DBException.h"
+#include "db/AsyncSQLQuery.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+// The savepoint nests inside a transaction the thread already holds (a flow's).
+const QString kSavepoint = QStringLiteral("SAVEPOINT sync_repo");
+const QString kRelease = QStringLiteral("RELEASE sync_repo");
+const QString kRollback = QStringLiteral("ROLLBACK TO sync_repo");
+
+const QString kCount = QStringLiteral(
+    "SELECT (SELECT COUNT(*) FROM sync WHERE is_sync = 0) + (SELECT COUNT(*) FROM mqtt_sync WHERE is_sync = 0) "
+    "AS count");
+
+// The order of writing: `sync` numbers its rows, `mqtt_sync` has only the row number.
+QString unsyncedStatement(Sync::Table table)
+{
+    return table == Sync::Table::Sync
+               ? QStringLiteral("SELECT * FROM sync WHERE is_sync = 0 ORDER BY id LIMIT ?")
+               : QStringLiteral("SELECT * FROM mqtt_sync WHERE is_sync = 0 ORDER BY rowid LIMIT ?");
+}
+
+QString marks(qsizetype count)
+{
+    QStringList list;
+    list.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        list << QStringLiteral("?");
+    return list.join(QLatin1Char(','));
+}
+
+QString insertStatement(Sync::Table table, qsizetype rows)
+{
+    const QStringList columns = Sync::columns(table);
+    const QString row = QLatin1Char('(') + marks(columns.size()) + QLatin1Char(')');
+    QStringList groups;
+    groups.reserve(rows);
+    for (qsizetype i = 0; i < rows; ++i)
+        groups << row;
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+        .arg(Sync::tableName(table), columns.join(QStringLiteral(", ")), groups.join(QLatin1Char(',')));
+}
+
+// Runs work inside a savepoint on the calling thread's connection: every
+// statement of it takes effect, or none when it throws.
+template <typename Work>
+auto inSavepoint(Work work)
+{
+    AsyncSQLQuery::execHere(kSavepoint);
+    try {
+        auto result = work();
+        AsyncSQLQuery::execHere(kRelease);
+        return result;
+    } catch (...) {
+        try {
+            AsyncSQLQuery::execHere(kRollback);
+            AsyncSQLQuery::execHere(kRelease);
+        } catch (const DBException &) {
+            // The first failure is the one to report.
+        }
+        throw;
+    }
+}
+
+} // namespace
+
+void SyncRepo::insertHere(Table table, const QList<Sync> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    auto write = [&] {
+        for (qsizetype first = 0; first < rows.size(); first += rowsPerInsert) {
+            const qsizetype count = qMin<qsizetype>(rowsPerInsert, rows.size() - first);
+            QVariantList values;
+            for (qsizetype i = first; i < first + count; ++i)
+                values << rows.at(i).toRow(table);
+            AsyncSQLQuery::execHere(insertStatement(table, count), values);
+        }
+        return true;
+    };
+    if (rows.size() <= rowsPerInsert)
+        write(); // one statement: whole or nothing by itself
+    else
+        inSavepoint(write);
+}
+
+int SyncRepo::markSyncedHere(Table table, const QStringList &uuids)
+{
+    if (uuids.isEmpty())
+        return 0;
+    auto mark = [&] {
+        int marked = 0;
+        for (qsizetype first = 0; first < uuids.size(); first += uuidsPerMark) {
+            const qsizetype count = qMin<qsizetype>(uuidsPerMark, uuids.size() - first);
+            QVariantList values;
+            for (qsizetype i = first; i < first + count; ++i)
+                values << uuids.at(i);
+            // Only unsent rows change, so the answer is what the unsent count loses.
+            QSqlQuery query = AsyncSQLQuery::execHere(
+                QStringLiteral("UPDATE %1 SET is_sync = 1 WHERE is_sync = 0 AND uuid IN (%2)")
+                    .arg(Sync::tableName(table), marks(count)),
+                values);
+            marked += qMax(0, query.numRowsAffected());
+        }
+        return marked;
+    };
+    return uuids.size() <= uuidsPerMark ? mark() : inSavepoint(mark);
+}
+
+QList<Sync> SyncRepo::unsyncedHere(Table table, int limit)
+{
+    return AsyncSQLQuery::selectHere<Sync>(unsyncedStatement(table), {limit});
+}
+
+int SyncRepo::countUnsyncedHere()
+{
+    QSqlQuery query = AsyncSQLQuery::execHere(kCount);
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+VoidFuture SyncRepo::insert(QList<Sync> rows)
+{
+    if (rows.isEmpty())
+        return QtFuture::makeReadyFuture();
+    return AsyncSQLQuery::offGuiThread([rows = std::move(rows)] { insertHere(Table::Sync, rows); });
+}
+
+VoidFuture SyncRepo::insertMqttSync(const QList<Sync> &rows)
+{
+    if (rows.isEmpty())
+        return QtFuture::makeReadyFuture();
+    return AsyncSQLQuery::offGuiThread([rows] { insertHere(Table::MqttSync, rows); });
+}
+
+QFuture<int> SyncRepo::synced(const QStringList &uuids)
+{
+    if (uuids.isEmpty())
+        return QtFuture::makeReadyFuture(0);
+    return AsyncSQLQuery::offGuiThread([uuids] { return markSyncedHere(Table::Sync, uuids); });
+}
+
+QFuture<int> SyncRepo::mqttSynced(const QStringList &uuids)
+{
+    if (uuids.isEmpty())
+        return QtFuture::makeReadyFuture(0);
+    return AsyncSQLQuery::offGuiThread([uuids] { return markSyncedHere(Table::MqttSync, uuids); });
+}
+
+QFuture<QList<Sync>> SyncRepo::unsynced(int limit)
+{
+    return AsyncSQLQuery::offGuiThread([limit] { return unsyncedHere(Table::Sync, limit); });
+}
+
+QFuture<QList<Sync>> SyncRepo::unsyncedMqtt(int limit)
+{
+    return AsyncSQLQuery::offGuiThread([limit] { return unsyncedHere(Table::MqttSync, limit); });
+}

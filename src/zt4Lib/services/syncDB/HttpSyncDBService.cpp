@@ -1,0 +1,522 @@
+#include "HttpSyncDBService.h"
+
+#include "core/Logger.h"
+#include "core/exceptions/AppException.h"
+#include "core/exceptions/DBException.h"
+#include "db/AsyncSQLQuery.h"
+#include "db/ThreadStorage.h"
+#include "env/AppEnv.h"
+#include "records/Order.h"
+#include "records/PinDigest.h"
+#include "records/Receipt.h"
+#include "records/ReceiptItem.h"
+#include "records/ReceiptItemRecipeChange.h"
+#include "services/api/ZTAPI.h"
+#include "services/api/ZTAPIException.h"
+#include "services/env/ENVRepo.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QMap>
+#include <QPointer>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThreadPool>
+#include <QUuid>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+
+namespace {
+
+const QString kLastUpdateKey = QStringLiteral("last_update");
+const QString kUserTable = QStringLiteral("user_general");
+const QString kPinColumn = QStringLiteral("pin");
+const QString kUuidColumn = QStringLiteral("uuid");
+const QString kUpdatedAtColumn = QStringLiteral("updated_at");
+
+// Whole numbers within the 64-bit range; anything else is no whole number.
+bool wholeNumber(double value, qint64 *out)
+{
+    if (!std::isfinite(value) || value != std::floor(value) || std::fabs(value) >= 9.2e18)
+        return false;
+    *out = qint64(value);
+    return true;
+}
+
+QString quotedColumn(const QString &column)
+{
+    QString text = column;
+    return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+// Tables are names of syncTables() only; "order" and "table" are keywords.
+QString quotedTable(const QString &table)
+{
+    return QLatin1Char('`') + table + QLatin1Char('`');
+}
+
+QString referenceStatement(const QString &table, const QStringList &columns)
+{
+    QStringList names;
+    for (const QString &column : columns)
+        names << quotedColumn(column);
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+        .arg(quotedTable(table), names.join(QLatin1Char(',')),
+             HttpSyncDBService::sqlPlaceholder(int(columns.size()), 1));
+}
+
+// A new uuid is inserted; a stored row takes the received one only when the
+// received "updated_at" is not older (NULL on either side never is).
+QString documentStatement(const QString &table, const QStringList &columns)
+{
+    QStringList names;
+    QStringList assignments;
+    for (const QString &column : columns) {
+        names << quotedColumn(column);
+        if (column != kUpdatedAtColumn)
+            assignments << QStringLiteral("%1 = excluded.%1").arg(quotedColumn(column));
+    }
+    assignments << QStringLiteral("%1 = excluded.%1").arg(quotedColumn(kUpdatedAtColumn));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3 ON CONFLICT(%4) DO UPDATE SET %5 WHERE excluded.%6 >= %1.%6")
+        .arg(quotedTable(table), names.join(QLatin1Char(',')),
+             HttpSyncDBService::sqlPlaceholder(int(columns.size()), 1), quotedColumn(kUuidColumn),
+             assignments.join(QLatin1Char(',')), quotedColumn(kUpdatedAtColumn));
+}
+
+// The terminal never stores a PIN itself, only its digest.
+QVariant storedValue(const QString &table, const QString &column, const QJsonValue &value)
+{
+    if (column == kPinColumn && table == kUserTable && value.isString()) {
+        const QString pin = value.toString();
+        if (!pin.isEmpty() && !PinDigest::isDigest(pin))
+            return PinDigest::digest(pin);
+    }
+    return HttpSyncDBService::columnValue(value);
+}
+
+QSqlDatabase connectionHere()
+{
+    ThreadStorage *storage = ThreadStorage::instance();
+    if (!storage) {
+        throw DBException(QSqlError(QStringLiteral("ThreadStorage"), QStringLiteral("The connection store is gone"),
+                                    QSqlError::ConnectionError));
+    }
+    return storage->database();
+}
+
+void writeRows(QSqlDatabase &db, const QString &table, const QStringList &columns, const QJsonArray &rows)
+{
+    QSqlQuery query(db);
+    const QString statement = HttpSyncDBService::isDocumentTable(table) ? documentStatement(table, columns)
+                                                                        : referenceStatement(table, columns);
+    if (!query.prepare(statement))
+        throw DBException(query.lastError());
+    for (const QJsonValue &row : rows) {
+        const QJsonObject object = row.toObject();
+        for (int i = 0; i < columns.size(); ++i)
+            query.bindValue(i, storedValue(table, columns.at(i), object.value(columns.at(i))));
+        if (!query.exec())
+            throw DBException(query.lastError());
+    }
+}
+
+} // namespace
+
+HttpSyncDBService::HttpSyncDBService(ZTAPI *api, AppEnv *env, QObject *parent)
+    : IService(parent), m_api(api), m_env(env)
+{
+    connect(&m_syncTimer, &QTimer::timeout, this, [this] { update(); });
+    connect(&m_env->isOnline, &PrivateEnvVariable::changed, this, &HttpSyncDBService::run);
+}
+
+HttpSyncDBService::~HttpSyncDBService()
+{
+    m_syncTimer.stop();
+    // The task uses this service and the environment to its end.
+    m_currentSync.waitForFinished();
+}
+
+const QStringList &HttpSyncDBService::syncTables()
+{
+    static const QStringList tables = [] {
+        QStringList names{
+            QStringLiteral("acquiring"),
+            QStringLiteral("barcode"),
+            QStringLiteral("client"),
+            QStringLiteral("config"),
+            QStringLiteral("department"),
+            QStringLiteral("discount"),
+            QStringLiteral("discount_step"),
+            QStringLiteral("finance_category"),
+            QStringLiteral("hall"),
+            QStringLiteral("keg"),
+            QStringLiteral("keg_action"),
+            QStringLiteral("kkt"),
+            QStringLiteral("kkt_payment_object"),
+            QStringLiteral("legal_entity"),
+            QStringLiteral("menu"),
+            QStringLiteral("menu_category"),
+            QStringLiteral("nomenclature"),
+            QStringLiteral("order"),
+            QStringLiteral("order_screen_app"),
+            QStringLiteral("order_status"),
+            QStringLiteral("payment_type"),
+            QStringLiteral("printer"),
+            QStringLiteral("promo_image"),
+            QStringLiteral("receipt"),
+            QStringLiteral("receipt_fiscal"),
+            QStringLiteral("receipt_item"),
+            QStringLiteral("receipt_item_recipe_change"),
+            QStringLiteral("receipt_payment"),
+            QStringLiteral("recipe"),
+            QStringLiteral("recipe_change"),
+            QStringLiteral("recipe_change_group"),
+            QStringLiteral("recipe_change_group_rule"),
+            QStringLiteral("recipe_change_to"),
+            QStringLiteral("recipe_change_to_size"),
+            QStringLiteral("recipe_item"),
+            QStringLiteral("recipe_size"),
+            QStringLiteral("scale"),
+            QStringLiteral("scanner"),
+            QStringLiteral("shift"),
+            QStringLiteral("shift_amount"),
+            QStringLiteral("shift_transaction"),
+            QStringLiteral("table"),
+            QStringLiteral("tap"),
+            QStringLiteral("user_general"),
+        };
+        // Code-unit order, the order of asking and of writing.
+        std::sort(names.begin(), names.end());
+        return names;
+    }();
+    return tables;
+}
+
+bool HttpSyncDBService::isDocumentTable(const QString &table)
+{
+    return table == Order::staticTableName || table == Receipt::staticTableName
+        || table == ReceiptItem::staticTableName || table == ReceiptItemRecipeChange::staticTableName;
+}
+
+int HttpSyncDBService::interval() const
+{
+    const int ms = m_env->syncConfig.value().http_sync_ms;
+    // No pause at all would run exchanges back to back.
+    return ms > 0 ? ms : defaultIntervalMs;
+}
+
+void HttpSyncDBService::run()
+{
+    ZT_SCOPE("HttpSyncDBService::run");
+    if (!m_env->isOnline.value()) {
+        m_syncTimer.stop();
+        reportOffline();
+        return;
+    }
+    if (m_syncTimer.isActive())
+        return;
+    update();
+    m_syncTimer.start(interval());
+}
+
+void HttpSyncDBService::stop()
+{
+    ZT_SCOPE("HttpSyncDBService::stop");
+    m_firstSyncPending = true;
+    m_syncTimer.stop();
+    m_currentSync.waitForFinished();
+}
+
+VoidFuture HttpSyncDBService::update()
+{
+    if (!m_currentSync.isFinished())
+        return m_currentSync;
+    // A promise of its own rather than the task's future: waiting for it
+    // (stop, quitting) never pulls the exchange onto the waiting GUI thread.
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    m_currentSync = promise->future();
+    QThreadPool::globalInstance()->start([this, promise] {
+        exchange();
+        promise->finish();
+    });
+    return m_currentSync;
+}
+
+VoidFuture HttpSyncDBService::manualSync()
+{
+    ZT_SCOPE("manualSync");
+    if (!m_env->isOnline.value())
+        return QtFuture::makeReadyFuture();
+    m_syncTimer.stop();
+    update().waitForFinished();
+    m_syncTimer.start(interval());
+    return QtFuture::makeReadyFuture();
+}
+
+void HttpSyncDBService::releaseStartUp()
+{
+    if (m_firstSyncPending.exchange(false))
+        Q_EMIT firstSyncFinished();
+}
+
+void HttpSyncDBService::reportOffline()
+{
+    releaseStartUp();
+    Q_EMIT syncFinished();
+}
+
+qint64 HttpSyncDBService::lastExchangeTime() const
+{
+    const qint64 answered = m_answeredTime.load();
+    return answered ? answered : m_env->lastUpdate.value();
+}
+
+void HttpSyncDBService::keepExchangeTime(qint64 timestamp)
+{
+    // The next exchange reads it from here until the environment, written on
+    // its own thread, holds it.
+    m_answeredTime = timestamp;
+    QMetaObject::invokeMethod(this, [this, timestamp] {
+        m_env->lastUpdate.set(timestamp);
+        qint64 expected = timestamp;
+        m_answeredTime.compare_exchange_strong(expected, 0);
+    });
+}
+
+void HttpSyncDBService::exchange()
+{
+    ZT_SCOPE("sync");
+    const SyncConfig config = m_env->syncConfig.value();
+    if (!config.enabled) {
+        // Switched off: reported as finished without a request, so start-up goes on.
+        reportOffline();
+        return;
+    }
+    try {
+        sendAndApply(config);
+    } catch (const ZTAPIException &e) {
+        failed(e, true);
+    } catch (const AppException &e) {
+        failed(e, false);
+    } catch (const std::exception &e) {
+        Logger::debugInfo(QString::fromLocal8Bit(e.what()), ZT_FILE, "sync", __LINE__, Logger::Warning);
+        failed(AppException(), false);
+    } catch (...) {
+        failed(AppException(), false);
+    }
+}
+
+void HttpSyncDBService::sendAndApply(const SyncConfig &config)
+{
+    SyncModel &queue = m_env->syncModel;
+
+    // Local changes first, then the merged changes of the peers, each table's
+    // in the order written; only what is read here is marked below.
+    const QList<Sync> local = queue.unsyncEnities(config.rows_to_sent).result();
+    QMap<QString, QJsonArray> arrays;
+    QStringList localUuids;
+    localUuids.reserve(local.size());
+    for (const Sync &change : local) {
+        localUuids << change.uuid;
+        arrays[change.name].append(change.body);
+    }
+    const QList<Sync> peer = queue.unsyncMqttEntities(config.rows_to_sent).result();
+    QStringList peerUuids;
+    if (!peer.isEmpty()) {
+        QSet<QString> seen;
+        for (const Sync &change : peer) {
+            if (!seen.contains(change.uuid)) {
+                seen.insert(change.uuid);
+                peerUuids << change.uuid;
+            }
+        }
+        for (const Sync &change : mergeSyncs(peer))
+            arrays[change.name].append(change.body);
+    }
+    QJsonObject body;
+    for (auto it = arrays.cbegin(); it != arrays.cend(); ++it)
+        body.insert(it.key(), it.value());
+
+    if (!m_env->isOnline.value()) {
+        reportOffline();
+        throw AppException();
+    }
+
+    const qint64 updateAt = lastExchangeTime() - interval() / 1000;
+    const QJsonObject answer = m_api->requestSyncDB(body, updateAt, syncTables()).result();
+
+    qint64 timestamp = 0;
+    if (!wholeNumber(answer.value(QStringLiteral("timestamp")).toDouble(0), &timestamp))
+        timestamp = 0;
+    const QJsonObject tables = answer.value(QStringLiteral("tables")).toObject();
+    for (const QString &table : syncTables()) {
+        const QJsonArray rows = tables.value(table).toArray();
+        if (rows.isEmpty())
+            continue;
+        Q_EMIT tableSyncing(table);
+        updateTable(table, rows);
+        Q_EMIT tableSynced(table);
+    }
+
+    if (timestamp != 0) {
+        if (timestamp != lastExchangeTime())
+            keepExchangeTime(timestamp);
+        ENVRepo::insertENV(kLastUpdateKey, timestamp);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        if (std::llabs(now - timestamp) > clockTolerance) {
+            Q_EMIT error(tr("Неправильно установлено время!"),
+                         tr("Действительное время: %1. На устройстве: %2")
+                             .arg(QDateTime::fromSecsSinceEpoch(timestamp).toString(Qt::TextDate),
+                                  QDateTime::currentDateTime().toString(Qt::TextDate)));
+        }
+    }
+
+    queue.synced(localUuids).waitForFinished();
+    if (!peerUuids.isEmpty())
+        queue.mqttSynced(peerUuids).waitForFinished();
+
+    Logger::debugInfo(QStringLiteral("sync finished"), ZT_FILE, "sync", __LINE__, Logger::Debug);
+    Q_EMIT syncFinished();
+    m_failedSyncCount = 0;
+    releaseStartUp();
+    Q_EMIT timeout(interval());
+}
+
+void HttpSyncDBService::failed(const AppException &exception, bool fromBackOffice)
+{
+    Logger::debugInfo(AsyncSQLQuery::failureText(exception), ZT_FILE, "sync", __LINE__, Logger::Warning);
+    const QString text =
+        tr("Не удалось синхронизировать данные: %1 \n %2").arg(exception.message(), exception.description());
+    if (fromBackOffice) {
+        Q_EMIT push(PushType::Attention, text);
+    } else if (++m_failedSyncCount >= failuresBeforePush) {
+        // Every fifth failure in a row reaches the user.
+        m_failedSyncCount = 0;
+        Q_EMIT push(PushType::Attention, text);
+    }
+    // The end of the first exchange releases start-up, whatever it was.
+    releaseStartUp();
+}
+
+QList<Sync> HttpSyncDBService::mergeSyncs(const QList<Sync> &syncs)
+{
+    QList<Sync> merged;
+    QHash<QString, qsizetype> at;
+    for (const Sync &change : syncs) {
+        const auto found = at.constFind(change.entity_uuid);
+        if (found == at.cend()) {
+            at.insert(change.entity_uuid, merged.size());
+            merged.append(change);
+            continue;
+        }
+        QJsonObject &body = merged[*found].body;
+        for (auto it = change.body.constBegin(); it != change.body.constEnd(); ++it)
+            body.insert(it.key(), it.value());
+    }
+    return merged;
+}
+
+void HttpSyncDBService::insertMqttSync(const QJsonObject &body, const QString &tableName)
+{
+    ZT_SCOPE("insertMqttSync");
+    QList<Sync> rows;
+    for (const QJsonValue &value : body.value(tableName).toArray()) {
+        const QJsonObject row = value.toObject();
+        Sync change;
+        change.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        change.entity_uuid = row.value(kUuidColumn).toString();
+        change.name = tableName;
+        change.body = row;
+        rows.append(change);
+    }
+    // Nobody waits for it; the queue logs its own failure.
+    m_env->syncModel.insertMqttSyncs(rows).onFailed([](const AppException &) {});
+}
+
+QString HttpSyncDBService::sqlPlaceholder(int count, int n)
+{
+    if (n < 1)
+        return QString();
+    QStringList marks;
+    for (int i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    const QString group = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    QStringList groups;
+    for (int i = 0; i < n; ++i)
+        groups << group;
+    return groups.join(QLatin1Char(','));
+}
+
+QVariant HttpSyncDBService::columnValue(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Double: {
+        qint64 whole = 0;
+        if (wholeNumber(value.toDouble(), &whole))
+            return whole;
+        return value.toDouble();
+    }
+    case QJsonValue::Bool:
+        return value.toBool() ? 1 : 0;
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        break;
+    }
+    return QVariant();
+}
+
+QStringList HttpSyncDBService::tableColumnNames(const QString &table)
+{
+    if (!syncTables().contains(table))
+        return {};
+    QSqlQuery query = AsyncSQLQuery::execHere(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+    QStringList names;
+    while (query.next())
+        names << query.value(0).toString();
+    return names;
+}
+
+void HttpSyncDBService::updateTable(const QString &table, const QJsonArray &rows) const
+{
+    if (rows.isEmpty())
+        return;
+    if (!syncTables().contains(table)) {
+        ZT_LOG(QStringLiteral("Received table \"%1\" is not synchronised; nothing written").arg(table), "updateTable",
+               Logger::Warning);
+        return;
+    }
+    const QStringList columns = tableColumnNames(table);
+    if (columns.isEmpty())
+        return;
+
+    QSqlDatabase db = connectionHere();
+    try {
+        if (!db.transaction())
+            throw DBException(db.lastError());
+        try {
+            writeRows(db, table, columns, rows);
+            if (!db.commit())
+                throw DBException(db.lastError());
+        } catch (...) {
+            db.rollback();
+            throw;
+        }
+    } catch (const AppException &e) {
+        // The cause stays in the log; the exchange ends as a general failure.
+        AsyncSQLQuery::logFailure(e, ZT_FILE, "updateTable", __LINE__);
+        throw AppException();
+    }
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "core/Futures.h"
+#include "core/IService.h"
+#include "records/Sync.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVariant>
+
+#include <atomic>
+
+class AppEnv;
+class AppException;
+class SyncConfig;
+class ZTAPI;
+
+// Keeps the point database and the back office in step. One exchange sends the
+// unsent changes of this terminal (`sync`) and those passed on from the
+// point's other terminals (`mqtt_sync`), asks for every synchronised table's
+// rows changed since the last answer (with one interval of overlap), writes
+// them one table per transaction, marks what it sent and keeps the back
+// office's time as the time of the last exchange.
+//
+// Exchanges run one at a time as a task of the global pool, at once when
+// started online and then every `http_sync_ms`. A change stays unsent until an
+// exchange that carried it was answered, so any failure (time-out, refusal,
+// error status, a table that cannot be written, quitting) leaves it for the
+// next exchange, together with the same window of received rows.
+//
+// The end of the first exchange (finished, failed, switched off or offline)
+// releases the terminal's start-up through firstSyncFinished(), once per
+// arming (construction, stop()).
+class HttpSyncDBService : public IService
+{
+    Q_OBJECT
+public:
+    // The interval when the configuration gives none (0 or less).
+    static constexpr int defaultIntervalMs = 30000;
+    // How far the device clock may be from the back office's, in seconds.
+    static constexpr qint64 clockTolerance = 300;
+    // Consecutive general failures before the user hears of one.
+    static constexpr int failuresBeforePush = 5;
+
+    HttpSyncDBService(ZTAPI *api, AppEnv *env, QObject *parent = nullptr);
+    ~HttpSyncDBService() override;
+
+    // The synchronised tables in ascending order of name: asked for in this
+    // order and written in it.
+    static const QStringList &syncTables();
+    // The tables whose received rows are written only when not older than the stored ones.
+    static bool isDocumentTable(const QString &table);
+
+    // One exchange now, unless one runs (then that one's future); GUI thread.
+    VoidFuture update();
+    // Online: one exchange now, waited for, and the timer again; offline nothing.
+    // Blocks the GUI thread for the exchange; answers a finished future.
+    VoidFuture manualSync();
+    // The running or last exchange.
+    VoidFuture currentSync() const { return m_currentSync; }
+    bool isTimerActive() const { return m_syncTimer.isActive(); }
+    int failedSyncCount() const { return m_failedSyncCount; }
+    // The interval in use: `http_sync_ms`, or defaultIntervalMs when that is 0 or less.
+    int interval() const;
+
+    // Changes of the peer terminals: one per entity, in the order each entity
+    // first appears, each later body laid over the first one's.
+    static QList<Sync> mergeSyncs(const QList<Sync> &syncs);
+
+    // Writes one received table on the calling thread's connection, in one
+    // transaction: reference tables take each row whole, the document tables
+    // only over a stored row that is not newer. Names outside syncTables() and
+    // tables the schema lacks write nothing. Fails with the default
+    // AppException (the cause is logged) and keeps nothing of the table.
+    void updateTable(const QString &table, const QJsonArray &rows) const;
+    // The local columns of a synchronised table in column order; empty for
+    // any other name. Throws the DBException of a failed query.
+    static QStringList tableColumnNames(const QString &table);
+    // n groups of count marks: (?,?),(?,?).
+    static QString sqlPlaceholder(int count, int n);
+    // A received value as it is bound: text, whole numbers as integers, other
+    // numbers as reals, true/false as 1/0, null as NULL, objects and arrays as
+    // compact JSON text.
+    static QVariant columnValue(const QJsonValue &value);
+
+Q_SIGNALS:
+    void firstSyncFinished();
+    void tableSyncing(const QString &text);
+    void tableSynced(const QString &table);
+    void syncFinished();
+    // At the end of each finished exchange, with the interval in milliseconds.
+    void timeout(int sec);
+
+public Q_SLOTS:
+    void run() override;
+    // Re-arms firstSyncFinished(), stops the timer and waits for a running exchange.
+    void stop() override;
+    // Rows of one table received from a peer terminal, queued for the back
+    // office in `mqtt_sync`; returns at once.
+    void insertMqttSync(const QJsonObject &body, const QString &tableName);
+
+private:
+    // The exchange task, on a pool thread.
+    void exchange();
+    void sendAndApply(const SyncConfig &config);
+    void failed(const AppException &exception, bool fromBackOffice);
+    // Emits firstSyncFinished() when still armed.
+    void releaseStartUp();
+    void reportOffline();
+    qint64 lastExchangeTime() const;
+    void keepExchangeTime(qint64 timestamp);
+
+    ZTAPI *m_api;
+    QTimer m_syncTimer;
+    AppEnv *m_env;
+    std::atomic<bool> m_firstSyncPending{true};
+    VoidFuture m_currentSync = QtFuture::makeReadyFuture();
+    // Written by the one running exchange task only.
+    std::atomic<int> m_failedSyncCount{0};
+    // The back office's last time, until the environment (GUI thread) holds it; 0 when it does.
+    std::atomic<qint64> m_answeredTime{0};
+};

@@ -1,0 +1,243 @@
+#pragma once
+
+// A back office's database exchange for tests, on a StandinHttpServer that
+// runs on a thread of its own (so a test may block its thread on an exchange,
+// as quitting does). It applies the rows of each request body in array order
+// by their key ("uuid", else "id"), a partial row merged over the stored one,
+// and answers "timestamp" and every asked table's rows changed after
+// "updated_after" by its own clock, gzip-packed. Tests script error statuses,
+// an answer lost after the rows were applied, a delay, extra tables and the
+// clock. Header only: include it in tests that link the HTTP stand-in core.
+
+#include "StandinHttpServer.h"
+#include "core/Gzip.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QStringList>
+#include <QThread>
+#include <QUrlQuery>
+
+#include <functional>
+#include <memory>
+
+class SyncDbBackOffice
+{
+public:
+    static inline const QString path = QStringLiteral("/terminal/v1/sync-db");
+
+    struct Request
+    {
+        QJsonObject body;
+        QStringList returnOnly;
+        qint64 updatedAfter = 0;
+        QByteArray authorization;
+    };
+
+    SyncDbBackOffice()
+    {
+        m_thread.start();
+        m_context.moveToThread(&m_thread);
+        onServerThread([this] {
+            m_server = std::make_unique<StandinHttpServer>();
+            if (m_server->listen())
+                m_port = m_server->port();
+            m_server->setResponder("POST", path, [this](const HttpCoreRequest &request) { return answer(request); });
+        });
+    }
+    ~SyncDbBackOffice()
+    {
+        onServerThread([this] { m_server.reset(); });
+        m_thread.quit();
+        m_thread.wait();
+    }
+    SyncDbBackOffice(const SyncDbBackOffice &) = delete;
+    SyncDbBackOffice &operator=(const SyncDbBackOffice &) = delete;
+
+    // 0 when it could not listen.
+    quint16 port() const { return m_port; }
+
+    // The next `times` requests get this status before anything is applied.
+    void failNext(int status, int times = 1)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_failures << QList<int>(times, status);
+    }
+    // The next `times` requests are applied and then get no answer at all.
+    void loseAnswerAfterApplying(int times = 1)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_lostAnswers += times;
+    }
+    // Answers come this much later.
+    void setAnswerDelay(int ms)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_delayMs = ms;
+    }
+    // The back office's clock: the device's now plus this offset, in seconds.
+    void setClockOffset(qint64 offset)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_clockOffset = offset;
+    }
+    // Answers without "timestamp" from now on.
+    void omitTimestamp(bool omit = true)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_omitTimestamp = omit;
+    }
+    // Rows of a table answered on every request, as they are, asked for or not
+    // (an empty array is answered as such).
+    void answerExtraRows(const QString &table, const QJsonArray &rows)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_extraRows.insert(table, rows);
+    }
+
+    // Stores a row as changed now.
+    void put(const QString &table, const QJsonObject &row)
+    {
+        QMutexLocker lock(&m_mutex);
+        store(table, row, nowLocked());
+    }
+
+    QJsonObject row(const QString &table, const QString &key) const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_tables.value(table).value(key).row;
+    }
+    int rowCount(const QString &table) const
+    {
+        QMutexLocker lock(&m_mutex);
+        return int(m_tables.value(table).size());
+    }
+    // How many times a row was applied (also when unchanged).
+    int applied(const QString &table, const QString &key) const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_tables.value(table).value(key).applied;
+    }
+
+    QList<Request> requests() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_requests;
+    }
+    int requestCount() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return int(m_requests.size());
+    }
+
+    qint64 now() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return nowLocked();
+    }
+
+private:
+    struct Stored
+    {
+        QJsonObject row;
+        qint64 changedAt = 0;
+        int applied = 0;
+    };
+
+    void onServerThread(const std::function<void()> &work)
+    {
+        QMetaObject::invokeMethod(&m_context, work, Qt::BlockingQueuedConnection);
+    }
+
+    qint64 nowLocked() const { return QDateTime::currentSecsSinceEpoch() + m_clockOffset; }
+
+    static QString keyOf(const QJsonObject &row)
+    {
+        if (row.contains(QStringLiteral("uuid")))
+            return row.value(QStringLiteral("uuid")).toString();
+        return QString::number(row.value(QStringLiteral("id")).toVariant().toLongLong());
+    }
+
+    void store(const QString &table, const QJsonObject &row, qint64 at)
+    {
+        Stored &stored = m_tables[table][keyOf(row)];
+        for (auto it = row.constBegin(); it != row.constEnd(); ++it)
+            stored.row.insert(it.key(), it.value());
+        stored.changedAt = at;
+        ++stored.applied;
+    }
+
+    // On the server's thread.
+    HttpCoreAnswer answer(const HttpCoreRequest &request)
+    {
+        QMutexLocker lock(&m_mutex);
+        Request seen;
+        seen.body = QJsonDocument::fromJson(request.body).object();
+        const QUrlQuery query(request.query);
+        seen.returnOnly = query.allQueryItemValues(QStringLiteral("return_only[]"), QUrl::FullyDecoded);
+        seen.updatedAfter = query.queryItemValue(QStringLiteral("updated_after")).toLongLong();
+        seen.authorization = request.header("Authorization");
+        m_requests << seen;
+
+        if (!m_failures.isEmpty()) {
+            return HttpCoreAnswer::json(m_failures.takeFirst(), {{QStringLiteral("message"), QStringLiteral("сбой")}},
+                                        m_delayMs);
+        }
+
+        const qint64 time = nowLocked();
+        for (auto table = seen.body.constBegin(); table != seen.body.constEnd(); ++table) {
+            for (const QJsonValue &row : table.value().toArray())
+                store(table.key(), row.toObject(), time);
+        }
+        if (m_lostAnswers > 0) {
+            --m_lostAnswers;
+            return HttpCoreAnswer::never();
+        }
+
+        QJsonObject tables;
+        for (const QString &name : seen.returnOnly) {
+            QJsonArray rows;
+            for (const Stored &stored : m_tables.value(name)) {
+                if (stored.changedAt > seen.updatedAfter)
+                    rows.append(stored.row);
+            }
+            if (!rows.isEmpty())
+                tables.insert(name, rows);
+        }
+        for (auto extra = m_extraRows.constBegin(); extra != m_extraRows.constEnd(); ++extra) {
+            QJsonArray rows = tables.value(extra.key()).toArray();
+            for (const QJsonValue &row : extra.value())
+                rows.append(row);
+            tables.insert(extra.key(), rows);
+        }
+        QJsonObject body{{QStringLiteral("tables"), tables}};
+        if (!m_omitTimestamp)
+            body.insert(QStringLiteral("timestamp"), time);
+        HttpCoreAnswer packed;
+        packed.status = 200;
+        packed.delayMs = m_delayMs;
+        packed.headers = {{"Content-Type", "application/json"}, {"Content-Encoding", "gzip"}};
+        packed.body = Gzip::compress(QJsonDocument(body).toJson(QJsonDocument::Compact));
+        return packed;
+    }
+
+    QThread m_thread;
+    QObject m_context;
+    std::unique_ptr<StandinHttpServer> m_server;
+    quint16 m_port = 0;
+
+    mutable QMutex m_mutex;
+    QMap<QString, QMap<QString, Stored>> m_tables;
+    QMap<QString, QJsonArray> m_extraRows;
+    QList<Request> m_requests;
+    QList<int> m_failures;
+    int m_lostAnswers = 0;
+    int m_delayMs = 0;
+    qint64 m_clockOffset = 0;
+    bool m_omitTimestamp = false;
+};

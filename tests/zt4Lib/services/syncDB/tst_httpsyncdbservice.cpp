@@ -1,0 +1,643 @@
+#include "core/exceptions/AppException.h"
+#include "env/AppEnv.h"
+#include "records/Order.h"
+#include "records/PinDigest.h"
+#include "records/ShiftAmount.h"
+#include "services/api/ZTAPI.h"
+#include "services/syncDB/HttpSyncDBService.h"
+#include "support/MigratedPointDatabase.h"
+#include "support/SyncDbBackOffice.h"
+#include "support/TestSupport.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
+
+using TestSupport::MigratedPointDatabase;
+
+namespace {
+
+constexpr int kIntervalMs = 600000;
+
+ShiftAmount amount(const QString &uuid, int value = 1500)
+{
+    ShiftAmount record;
+    record.uuid = uuid;
+    record.shift_uuid = QStringLiteral("shift-1");
+    record.type = QStringLiteral("created");
+    record.amount = value;
+    record.created_at = 1700000000;
+    return record;
+}
+
+Sync peerChange(const QString &uuid, const QString &entity, const QJsonObject &body)
+{
+    Sync change;
+    change.uuid = uuid;
+    change.entity_uuid = entity;
+    change.name = QStringLiteral("order");
+    change.body = body;
+    return change;
+}
+
+QJsonObject department(int id, const QString &name)
+{
+    return {{QStringLiteral("id"), id}, {QStringLiteral("name"), name}, {QStringLiteral("updated_at"), 1700000000}};
+}
+
+} // namespace
+
+// The back-office exchange against a scripted back office on 127.0.0.1 and a
+// real migrated point database.
+class tst_HttpSyncDBService : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MigratedPointDatabase> m_db;
+    std::unique_ptr<SyncDbBackOffice> m_office;
+    std::unique_ptr<AppEnv> m_env;
+    std::unique_ptr<ZTAPI> m_api;
+    std::unique_ptr<HttpSyncDBService> m_service;
+
+    void setSyncConfig(bool enabled, int intervalMs = kIntervalMs, int rowsToSent = 100)
+    {
+        SyncConfig config;
+        config.enabled = enabled;
+        config.http_sync_ms = intervalMs;
+        config.rows_to_sent = rowsToSent;
+        m_env->syncConfig.set(config);
+    }
+
+    // Runs one exchange and waits for its end.
+    bool exchange()
+    {
+        return TestSupport::waitFor(m_service->update(), 30000);
+    }
+
+    bool queue(const QList<ShiftAmount> &records)
+    {
+        return TestSupport::waitFor(m_env->syncModel.insert(records));
+    }
+
+    qlonglong unsent(const QString &table = QStringLiteral("sync")) const
+    {
+        return m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE is_sync = 0").arg(table));
+    }
+
+    QJsonArray sentRows(int request, const QString &table) const
+    {
+        return m_office->requests().at(request).body.value(table).toArray();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { m_db = std::make_unique<MigratedPointDatabase>(); }
+    void cleanupTestCase() { m_db.reset(); }
+
+    void init()
+    {
+        for (const char *table : {"sync", "mqtt_sync", "department", "hall", "menu", "`table`", "`order`",
+                                  "user_general"})
+            QVERIFY(m_db->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM config WHERE key = 'last_update'")));
+        m_office = std::make_unique<SyncDbBackOffice>();
+        QVERIFY(m_office->port() != 0);
+        m_env = std::make_unique<AppEnv>();
+        setSyncConfig(true);
+        m_api = std::make_unique<ZTAPI>();
+        m_api->setHost(QStringLiteral("127.0.0.1:%1").arg(m_office->port()));
+        m_api->useHttps(false);
+        m_api->setAccessToken(QStringLiteral("token-1"));
+        m_service = std::make_unique<HttpSyncDBService>(m_api.get(), m_env.get());
+    }
+
+    void cleanup()
+    {
+        m_service.reset();
+        m_api.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        m_env.reset();
+        m_office.reset();
+    }
+
+    // The body carries the local changes of each table in the order written,
+    // then the peers' changes merged per entity; the request asks for every
+    // synchronised table and for the last interval before the previous answer.
+    void sendsTheQueueInOrderAndMarksWhatItSent()
+    {
+        QVERIFY(queue({amount(QStringLiteral("a-1"), 100), amount(QStringLiteral("a-2"), 200)}));
+        Order local;
+        local.set_uuid(QStringLiteral("order-local"));
+        local.set_shift_uuid(QStringLiteral("s-1"));
+        local.set_comment(QStringLiteral("local"));
+        QVERIFY(TestSupport::waitFor(m_env->syncModel.insertV2(&local)));
+        const QList<Sync> peers{
+            peerChange(QStringLiteral("p-1"), QStringLiteral("order-x"), {{"uuid", "order-x"}, {"shift_uuid", "s-1"}, {"a", 1}, {"b", 1}}),
+            peerChange(QStringLiteral("p-2"), QStringLiteral("order-y"), {{"uuid", "order-y"}, {"shift_uuid", "s-1"}, {"z", 1}}),
+            peerChange(QStringLiteral("p-3"), QStringLiteral("order-x"), {{"b", 2}}),
+            peerChange(QStringLiteral("p-4"), QStringLiteral("order-x"), {{"c", 3}}),
+        };
+        QVERIFY(TestSupport::waitFor(m_env->syncModel.insertMqttSyncs(peers)));
+        QSignalSpy finished(m_service.get(), &HttpSyncDBService::syncFinished);
+        QSignalSpy first(m_service.get(), &HttpSyncDBService::firstSyncFinished);
+        QSignalSpy timeouts(m_service.get(), &HttpSyncDBService::timeout);
+
+        QVERIFY(exchange());
+
+        QCOMPARE(m_office->requestCount(), 1);
+        const SyncDbBackOffice::Request request = m_office->requests().first();
+        QCOMPARE(request.returnOnly, HttpSyncDBService::syncTables());
+        QCOMPARE(request.updatedAfter, qint64(-kIntervalMs / 1000));
+        QCOMPARE(request.authorization, QByteArray("Bearer token-1"));
+        QCOMPARE(request.body.keys(), QStringList({"order", "shift_amount"}));
+        const QJsonArray amounts = sentRows(0, QStringLiteral("shift_amount"));
+        QCOMPARE(amounts.size(), 2);
+        QCOMPARE(amounts.at(0).toObject(), amount(QStringLiteral("a-1"), 100).toJson());
+        QCOMPARE(amounts.at(1).toObject(), amount(QStringLiteral("a-2"), 200).toJson());
+        const QJsonArray orders = sentRows(0, QStringLiteral("order"));
+        QCOMPARE(orders.size(), 3);
+        QCOMPARE(orders.at(0).toObject().value("comment").toString(), QStringLiteral("local"));
+        QCOMPARE(orders.at(1).toObject(), QJsonObject({{"uuid", "order-x"}, {"shift_uuid", "s-1"}, {"a", 1}, {"b", 2}, {"c", 3}}));
+        QCOMPARE(orders.at(2).toObject(), QJsonObject({{"uuid", "order-y"}, {"shift_uuid", "s-1"}, {"z", 1}}));
+
+        QCOMPARE(unsent(), 0);
+        QCOMPARE(unsent(QStringLiteral("mqtt_sync")), 0);
+        QTRY_COMPARE(m_env->syncModel.rowCount(), 0);
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(first.size(), 1);
+        QCOMPARE(timeouts.size(), 1);
+        QCOMPARE(timeouts.first().first().toInt(), kIntervalMs);
+    }
+
+    // At most rows_to_sent changes of each queue go per exchange; only those are
+    // marked, and the rest follow in the next exchange in order.
+    void onlyTheChangesReadAreMarked()
+    {
+        setSyncConfig(true, kIntervalMs, 2);
+        QVERIFY(queue({amount("c-1"), amount("c-2"), amount("c-3")}));
+        QVERIFY(exchange());
+        QCOMPARE(unsent(), 1);
+        QVERIFY(exchange());
+        QCOMPARE(unsent(), 0);
+        QCOMPARE(m_office->requestCount(), 2);
+        QCOMPARE(sentRows(0, "shift_amount").size(), 2);
+        QCOMPARE(sentRows(1, "shift_amount").size(), 1);
+        QCOMPARE(sentRows(1, "shift_amount").at(0).toObject().value("uuid").toString(), QStringLiteral("c-3"));
+    }
+
+    void nothingQueuedStillExchanges()
+    {
+        QSignalSpy finished(m_service.get(), &HttpSyncDBService::syncFinished);
+        QSignalSpy timeouts(m_service.get(), &HttpSyncDBService::timeout);
+        QVERIFY(exchange());
+        QCOMPARE(m_office->requestCount(), 1);
+        QVERIFY(m_office->requests().first().body.isEmpty());
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(timeouts.size(), 1);
+    }
+
+    // Received tables are written in ascending order of name, each announced
+    // before and after; unknown names and empty arrays are passed over.
+    void receivedTablesAreWrittenInOrderAndAnnounced()
+    {
+        m_office->put(QStringLiteral("hall"), {{"id", 1}, {"name", "Зал"}});
+        m_office->put(QStringLiteral("department"), department(4, QStringLiteral("Кухня")));
+        m_office->answerExtraRows(QStringLiteral("no_such_table"), QJsonArray{QJsonObject{{"id", 1}}});
+        m_office->answerExtraRows(QStringLiteral("menu"), QJsonArray());
+        QStringList events;
+        connect(m_service.get(), &HttpSyncDBService::tableSyncing, this,
+                [&](const QString &table) { events << "syncing " + table; });
+        connect(m_service.get(), &HttpSyncDBService::tableSynced, this,
+                [&](const QString &table) { events << "synced " + table; });
+
+        QVERIFY(exchange());
+        QTRY_COMPARE(events.size(), 4);
+        QCOMPARE(events, QStringList({"syncing department", "synced department", "syncing hall", "synced hall"}));
+        QCOMPARE(m_db->rows("SELECT name FROM department WHERE id = 4").value(0), QStringLiteral("Кухня"));
+        QCOMPARE(m_db->rows("SELECT name FROM hall WHERE id = 1").value(0), QStringLiteral("Зал"));
+    }
+
+    // The back office's time becomes the time of the last exchange, in the
+    // environment and in the configuration table, and the next exchange asks
+    // from one interval before it; an answer without a time changes neither.
+    void theAnswersTimeOpensTheNextWindow()
+    {
+        m_office->setClockOffset(-10);
+        QVERIFY(exchange());
+        const qint64 answered = m_office->now();
+        QTRY_VERIFY(qAbs(m_env->lastUpdate.value() - answered) <= 1);
+        const qint64 kept = m_env->lastUpdate.value();
+        QCOMPARE(m_db->scalar("SELECT value FROM config WHERE key = 'last_update'"), kept);
+
+        // The window follows at once, whether or not the environment has the time yet.
+        QVERIFY(exchange());
+        QCOMPARE(m_office->requests().at(1).updatedAfter, kept - kIntervalMs / 1000);
+
+        m_office->omitTimestamp();
+        QVERIFY(queue({amount("after")}));
+        QTest::qWait(1100); // a later back-office second, if it were taken
+        QVERIFY(exchange());
+        QTest::qWait(20);
+        QVERIFY(m_env->lastUpdate.value() != m_office->now());
+        QCOMPARE(m_db->scalar("SELECT value FROM config WHERE key = 'last_update'"), m_env->lastUpdate.value());
+        QCOMPARE(unsent(), 0);
+    }
+
+    // A device clock more than 300 s from the back office's is reported on
+    // each exchange; the exchange still finishes.
+    void aWrongDeviceClockIsReported_data()
+    {
+        QTest::addColumn<qint64>("offset");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("in step") << qint64(0) << false;
+        QTest::newRow("298 s behind") << qint64(298) << false;
+        QTest::newRow("320 s behind") << qint64(320) << true;
+        QTest::newRow("320 s ahead") << qint64(-320) << true;
+    }
+    void aWrongDeviceClockIsReported()
+    {
+        QFETCH(qint64, offset);
+        QFETCH(bool, reported);
+        m_office->setClockOffset(offset);
+        QSignalSpy errors(m_service.get(), &HttpSyncDBService::error);
+        QSignalSpy finished(m_service.get(), &HttpSyncDBService::syncFinished);
+        QVERIFY(exchange());
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(errors.size(), reported ? 1 : 0);
+        if (reported) {
+            QCOMPARE(errors.first().at(0).toString(), QStringLiteral("Неправильно установлено время!"));
+            QVERIFY(errors.first().at(1).toString().startsWith(QStringLiteral("Действительное время: ")));
+        }
+    }
+
+    // Guarantee: a change stays queued until an exchange that carried it was
+    // answered. A refused exchange is retried with the same changes, and the
+    // back office keeps one row with the values sent.
+    void aRefusedExchangeSendsTheSameChangesAgain()
+    {
+        QVERIFY(queue({amount("kept-1", 700), amount("kept-2", 800)}));
+        m_office->failNext(500);
+        QSignalSpy pushes(m_service.get(), &HttpSyncDBService::push);
+        QSignalSpy finished(m_service.get(), &HttpSyncDBService::syncFinished);
+
+        QVERIFY(exchange());
+        QCOMPARE(unsent(), 2);
+        QTRY_COMPARE(pushes.size(), 1);
+        QCOMPARE(pushes.first().at(0).value<PushType>(), PushType::Attention);
+        QVERIFY(pushes.first().at(1).toString().startsWith(QStringLiteral("Не удалось синхронизировать данные: ")));
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(m_office->rowCount("shift_amount"), 0);
+
+        QVERIFY(exchange());
+        QCOMPARE(m_office->requestCount(), 2);
+        QCOMPARE(sentRows(1, "shift_amount"), sentRows(0, "shift_amount"));
+        QCOMPARE(m_office->requests().at(1).updatedAfter, m_office->requests().at(0).updatedAfter);
+        QCOMPARE(unsent(), 0);
+        QCOMPARE(m_office->rowCount("shift_amount"), 2);
+        QCOMPARE(m_office->row("shift_amount", "kept-1"), amount("kept-1", 700).toJson());
+        QTRY_COMPARE(finished.size(), 1);
+    }
+
+    // Guarantee: sending twice changes nothing. The back office applied the
+    // changes and the answer was lost; the next exchange sends them again and
+    // the back office still holds one row each, with the same values.
+    void anAnswerLostAfterApplyingIsHarmlessToResend()
+    {
+        m_api->setRequestTimeout(1500);
+        QVERIFY(queue({amount("once", 4200)}));
+        m_office->loseAnswerAfterApplying();
+
+        QVERIFY(exchange());
+        QCOMPARE(m_office->applied("shift_amount", "once"), 1);
+        QCOMPARE(unsent(), 1);
+
+        QVERIFY(exchange());
+        QCOMPARE(sentRows(1, "shift_amount"), sentRows(0, "shift_amount"));
+        QCOMPARE(m_office->applied("shift_amount", "once"), 2);
+        QCOMPARE(m_office->rowCount("shift_amount"), 1);
+        QCOMPARE(m_office->row("shift_amount", "once"), amount("once", 4200).toJson());
+        QCOMPARE(unsent(), 0);
+    }
+
+    // A table that cannot be written ends the exchange: the tables before it
+    // stay written, nothing of it or after it is, the changes stay unsent and
+    // the next exchange asks for the same window.
+    void aFailingTableKeepsEarlierTablesAndTheWindow()
+    {
+        m_office->put("department", department(1, "Бар"));
+        QVERIFY(exchange());
+        QTRY_VERIFY(m_env->lastUpdate.value() > 0);
+        const qint64 window = m_env->lastUpdate.value();
+
+        QVERIFY(queue({amount("pending")}));
+        m_office->put("department", department(1, "Бар 2"));
+        m_office->put("hall", {{"id", 2}, {"name", "Веранда"}});
+        // A menu row without its required columns: refused by the schema.
+        m_office->put("menu", {{"id", 3}, {"uuid", "m-3"}});
+        m_office->put("table", {{"id", 5}, {"hall_id", 2}, {"name", "5"}, {"x", 0}, {"y", 0}, {"width", 1},
+                                {"height", 1}, {"shape", "round"}, {"max_guests", 4}});
+        QVERIFY(exchange());
+        QCOMPARE(m_db->rows("SELECT name FROM department WHERE id = 1").value(0), QStringLiteral("Бар 2"));
+        QCOMPARE(m_db->rows("SELECT name FROM hall WHERE id = 2").value(0), QStringLiteral("Веранда"));
+        QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM menu"), 0);
+        QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM `table`"), 0);
+        QCOMPARE(unsent(), 1);
+        QTest::qWait(20);
+        QCOMPARE(m_env->lastUpdate.value(), window);
+        const qint64 asked = m_office->requests().at(1).updatedAfter;
+        QCOMPARE(asked, window - kIntervalMs / 1000);
+
+        // The back office mends the menu: the same window again, and all of it lands.
+        m_office->put("menu", {{"id", 3}, {"uuid", "m-3"}, {"name", "Чай"}, {"price", 10000}, {"is_bulk", false},
+                               {"is_active", true}, {"is_free_price", false}, {"sort_position", 1},
+                               {"created_at", 1700000000}, {"updated_at", 1700000000}});
+        QVERIFY(exchange());
+        QCOMPARE(m_office->requests().at(2).updatedAfter, asked);
+        QCOMPARE(sentRows(2, "shift_amount"), sentRows(1, "shift_amount"));
+        QCOMPARE(m_db->rows("SELECT name FROM menu WHERE id = 3").value(0), QStringLiteral("Чай"));
+        QCOMPARE(m_db->rows("SELECT name FROM `table` WHERE id = 5").value(0), QStringLiteral("5"));
+        QCOMPARE(unsent(), 0);
+    }
+
+    // Every refusal of the back office is shown; other failures (a time-out,
+    // the database) reach the user every fifth time in a row.
+    void failuresReachTheUserByKind()
+    {
+        QSignalSpy pushes(m_service.get(), &HttpSyncDBService::push);
+        m_office->failNext(503, 2);
+        QVERIFY(exchange());
+        QVERIFY(exchange());
+        QTRY_COMPARE(pushes.size(), 2);
+        QCOMPARE(m_service->failedSyncCount(), 0);
+
+        QVERIFY(m_db->exec("ALTER TABLE sync RENAME TO sync_away"));
+        for (int i = 1; i <= 4; ++i) {
+            QVERIFY(exchange());
+            QCOMPARE(m_service->failedSyncCount(), i);
+        }
+        QTest::qWait(20);
+        QCOMPARE(pushes.size(), 2);
+        QVERIFY(exchange());
+        QTRY_COMPARE(pushes.size(), 3);
+        QCOMPARE(m_service->failedSyncCount(), 0);
+        QVERIFY(exchange());
+        QCOMPARE(m_service->failedSyncCount(), 1);
+        QVERIFY(m_db->exec("ALTER TABLE sync_away RENAME TO sync"));
+        // A success restarts the count.
+        QVERIFY(exchange());
+        QCOMPARE(m_service->failedSyncCount(), 0);
+        QCOMPARE(m_office->requestCount(), 3);
+    }
+
+    // The end of the first exchange releases start-up whatever its outcome:
+    // finished, refused, switched off or offline; once per arming.
+    void theFirstExchangesEndReleasesStartUp_data()
+    {
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("finished") << "finished" << 1;
+        QTest::newRow("refused") << "refused" << 1;
+        QTest::newRow("switched off") << "off" << 0;
+        QTest::newRow("offline") << "offline" << 0;
+    }
+    void theFirstExchangesEndReleasesStartUp()
+    {
+        QFETCH(QString, outcome);
+        QFETCH(int, requests);
+        QSignalSpy first(m_service.get(), &HttpSyncDBService::firstSyncFinished);
+        QSignalSpy finished(m_service.get(), &HttpSyncDBService::syncFinished);
+        if (outcome == "refused")
+            m_office->failNext(500);
+        if (outcome == "off")
+            setSyncConfig(false);
+        // Going offline runs the service, which reports at once.
+        if (outcome == "offline")
+            m_env->isOnline.set(false);
+        QVERIFY(queue({amount("waiting")}));
+
+        QVERIFY(exchange());
+        QTRY_COMPARE(first.size(), 1);
+        QCOMPARE(m_office->requestCount(), requests);
+        QCOMPARE(finished.size(), outcome == "refused" ? 0 : outcome == "offline" ? 2 : 1);
+        QCOMPARE(unsent(), outcome == "finished" ? 0 : 1);
+
+        QVERIFY(exchange());
+        QTest::qWait(20);
+        QCOMPARE(first.size(), 1);
+        // stop() arms it again.
+        m_service->stop();
+        QVERIFY(exchange());
+        QTRY_COMPARE(first.size(), 2);
+    }
+
+    // run(): online it exchanges at once and starts the timer, once; offline it
+    // stops the timer and reports at once; a change of the online flag runs it.
+    void runFollowsTheOnlineFlag()
+    {
+        QSignalSpy first(m_service.get(), &HttpSyncDBService::firstSyncFinished);
+        QSignalSpy finished(m_service.get(), &HttpSyncDBService::syncFinished);
+        m_service->run();
+        m_service->run();
+        QVERIFY(m_service->isTimerActive());
+        QVERIFY(TestSupport::waitFor(m_service->currentSync(), 30000));
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(m_office->requestCount(), 1);
+
+        m_env->isOnline.set(false);
+        QVERIFY(!m_service->isTimerActive());
+        QTRY_COMPARE(finished.size(), 2);
+        QCOMPARE(first.size(), 1);
+        m_service->stop();
+        m_service->run();
+        QTRY_COMPARE(first.size(), 2);
+
+        m_env->isOnline.set(true);
+        QVERIFY(m_service->isTimerActive());
+        QVERIFY(TestSupport::waitFor(m_service->currentSync(), 30000));
+        QCOMPARE(m_office->requestCount(), 2);
+    }
+
+    // A zero interval would run exchanges back to back: the timer waits 30 s.
+    void aMissingIntervalIsThirtySeconds()
+    {
+        setSyncConfig(true, 0);
+        m_service->run();
+        QCOMPARE(m_service->interval(), HttpSyncDBService::defaultIntervalMs);
+        QVERIFY(TestSupport::waitFor(m_service->currentSync(), 30000));
+        QCOMPARE(m_office->requests().first().updatedAfter, qint64(-30));
+    }
+
+    // manualSync: offline it does nothing; online it waits for the running
+    // exchange instead of starting a second one.
+    void manualSyncWaitsForTheRunningExchange()
+    {
+        m_env->isOnline.set(false);
+        QVERIFY(m_service->manualSync().isFinished());
+        QCOMPARE(m_office->requestCount(), 0);
+
+        QVERIFY(queue({amount("at-quit")}));
+        m_office->setAnswerDelay(300);
+        // Back online: an exchange starts at once and takes its time.
+        m_env->isOnline.set(true);
+        QTRY_COMPARE(m_office->requestCount(), 1);
+        VoidFuture manual = m_service->manualSync();
+        QVERIFY(manual.isFinished());
+        QVERIFY(m_service->currentSync().isFinished());
+        QCOMPARE(m_office->requestCount(), 1);
+        QCOMPARE(unsent(), 0);
+        QVERIFY(m_service->isTimerActive());
+    }
+
+    // Rows a peer terminal sent are queued for the back office, one change each.
+    void peerRowsAreQueuedForTheBackOffice()
+    {
+        const QJsonArray rows{QJsonObject{{"uuid", "o-1"}, {"comment", "a"}},
+                              QJsonObject{{"uuid", "o-2"}, {"comment", "b"}}};
+        m_service->insertMqttSync(QJsonObject{{"order", rows}}, QStringLiteral("order"));
+        QTRY_COMPARE(m_db->scalar("SELECT COUNT(*) FROM mqtt_sync WHERE is_sync = 0"), 2);
+        const QStringList entities = m_db->rows("SELECT entity_uuid || ' ' || name || ' ' || body FROM mqtt_sync");
+        QCOMPARE(entities, QStringList({QStringLiteral("o-1 order {\"comment\":\"a\",\"uuid\":\"o-1\"}"),
+                                        QStringLiteral("o-2 order {\"comment\":\"b\",\"uuid\":\"o-2\"}")}));
+        QCOMPARE(m_db->scalar("SELECT COUNT(DISTINCT uuid) FROM mqtt_sync"), 2);
+        QTRY_COMPARE(m_env->syncModel.rowCount(), 2);
+    }
+
+    // One received table on a real schema. Rows are given as JSON: "stored" is
+    // written first, then "received"; "check" is a query whose one text value
+    // must be "expected".
+    void updateTableRules_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("received");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("fails");
+
+        const QString order = QStringLiteral("{\"uuid\":\"o-1\",\"shift_uuid\":\"s-1\",\"comment\":\"%1\",\"updated_at\":%2}");
+        const QString stored = QStringLiteral("[%1]").arg(order.arg("stored").arg(100));
+        const QString commentOf = QStringLiteral("SELECT comment FROM `order` WHERE uuid = 'o-1'");
+        QTest::newRow("document row, same time: taken") << "order" << stored
+                                                        << QStringLiteral("[%1]").arg(order.arg("same").arg(100))
+                                                        << commentOf << "same" << false;
+        QTest::newRow("document row, newer: taken") << "order" << stored
+                                                    << QStringLiteral("[%1]").arg(order.arg("newer").arg(101))
+                                                    << commentOf << "newer" << false;
+        QTest::newRow("document row, older: kept") << "order" << stored
+                                                   << QStringLiteral("[%1]").arg(order.arg("older").arg(99))
+                                                   << commentOf << "stored" << false;
+        QTest::newRow("document row without time: kept")
+            << "order" << stored << "[{\"uuid\":\"o-1\",\"shift_uuid\":\"s-1\",\"comment\":\"no time\"}]" << commentOf
+            << "stored" << false;
+        QTest::newRow("stored document row without time: kept")
+            << "order" << "[{\"uuid\":\"o-1\",\"shift_uuid\":\"s-1\",\"comment\":\"stored\"}]"
+            << QStringLiteral("[%1]").arg(order.arg("newer").arg(101)) << commentOf << "stored" << false;
+        QTest::newRow("document row, new uuid: inserted")
+            << "order" << stored << QStringLiteral("[%1]").arg(order.arg("x").arg(1).replace("o-1", "o-2"))
+            << "SELECT COUNT(*) || ' ' || group_concat(comment, ',') FROM `order`" << "2 stored,x" << false;
+        QTest::newRow("document row lacking a column: NULL")
+            << "order" << "[{\"uuid\":\"o-1\",\"shift_uuid\":\"s-1\",\"comment\":\"c\",\"number\":7,\"updated_at\":5}]"
+            << "[{\"uuid\":\"o-1\",\"shift_uuid\":\"s-1\",\"updated_at\":6}]"
+            << "SELECT ifnull(comment, 'null') || ifnull(number, 'null') FROM `order`" << "nullnull" << false;
+        QTest::newRow("reference row replaced whole")
+            << "department" << "[{\"id\":1,\"name\":\"Кухня\",\"created_at\":5}]" << "[{\"id\":1,\"name\":\"Бар\"}]"
+            << "SELECT name || ' ' || ifnull(created_at, 'null') FROM department" << "Бар null" << false;
+        QTest::newRow("unknown keys ignored") << "department" << "[]"
+                                              << "[{\"id\":1,\"name\":\"Бар\",\"not_a_column\":1}]"
+                                              << "SELECT name FROM department" << "Бар" << false;
+        QTest::newRow("quotes, true, false and null")
+            << "menu" << "[]"
+            << "[{\"id\":1,\"uuid\":\"m\",\"name\":\"it's\",\"price\":5,\"is_bulk\":true,\"is_active\":false, \"is_free_price\":false,\"sort_position\":1,\"created_at\":1,\"updated_at\":1,\"vat\":null}]"
+            << "SELECT name || '|' || is_bulk || is_active || '|' || typeof(vat) FROM menu" << "it's|10|null" << false;
+        // Text columns keep what was bound: 5 for a whole number, 2.5 for another.
+        QTest::newRow("whole numbers as integers")
+            << "kkt" << "[]" << "[{\"uuid\":\"k\",\"name\":5.0,\"type\":2.5,\"data\":true,\"serial_number\":-3}]"
+            << "SELECT name || '|' || type || '|' || data || '|' || serial_number FROM kkt" << "5|2.5|1|-3" << false;
+        QTest::newRow("objects and arrays as compact JSON")
+            << "kkt" << "[]" << "[{\"uuid\":\"k\",\"data\":{\"ip\":\"10.0.0.2\",\"port\":5555},\"taxation_types\":[\"osn\", \"usn\"]}]"
+            << "SELECT data || ' ' || taxation_types FROM kkt" << "{\"ip\":\"10.0.0.2\",\"port\":5555} [\"osn\",\"usn\"]"
+            << false;
+        QTest::newRow("config replaced by key")
+            << "config" << "[{\"key\":\"point\",\"value\":\"{\\\"id\\\":1}\"}]" << "[{\"key\":\"point\",\"value\":\"{\\\"id\\\":2}\"}]"
+            << "SELECT COUNT(*) || ' ' || value FROM config WHERE key = 'point'" << "1 {\"id\":2}" << false;
+        QTest::newRow("table named by a keyword") << "table" << "[]"
+                                                  << "[{\"id\":9,\"hall_id\":1,\"name\":\"9\",\"x\":0,\"y\":0,\"width\":1, \"height\":1,\"shape\":\"round\",\"max_guests\":2}]"
+                                                  << "SELECT name FROM `table`" << "9" << false;
+        QTest::newRow("empty array: nothing") << "department" << "[]" << "[]" << "SELECT COUNT(*) FROM department"
+                                              << "0" << false;
+        QTest::newRow("not a synchronised table: nothing")
+            << "sync" << "[]" << "[{\"uuid\":\"x\",\"entity_uuid\":\"e\",\"name\":\"n\",\"body\":\"{}\",\"is_sync\":0}]"
+            << "SELECT COUNT(*) FROM sync" << "0" << false;
+        QTest::newRow("third of five rows refused: none kept")
+            << "department" << "[]"
+            << "[{\"id\":1,\"name\":\"a\"},{\"id\":2,\"name\":\"b\"},{\"id\":3},{\"id\":4,\"name\":\"d\"},{\"id\":5,\"name\":\"e\"}]"
+            << "SELECT COUNT(*) FROM department" << "0" << true;
+    }
+    void updateTableRules()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, stored);
+        QFETCH(QString, received);
+        QFETCH(QString, check);
+        QFETCH(QString, expected);
+        QFETCH(bool, fails);
+        QVERIFY(m_db->exec("DELETE FROM kkt") && m_db->exec("DELETE FROM config WHERE key = 'point'"));
+        const QJsonArray before = QJsonDocument::fromJson(stored.toUtf8()).array();
+        const QJsonArray rows = QJsonDocument::fromJson(received.toUtf8()).array();
+        QCOMPARE(QJsonDocument::fromJson(received.toUtf8()).isArray(), true);
+        TestSupport::LogCapture log;
+
+        QFuture<bool> written = QtConcurrent::run([this, table, before, rows] {
+            m_service->updateTable(table, before);
+            try {
+                m_service->updateTable(table, rows);
+                return true;
+            } catch (const AppException &e) {
+                return e.message() != AppException().message();
+            }
+        });
+        QVERIFY(TestSupport::waitFor(written));
+        QCOMPARE(written.result(), !fails);
+        QCOMPARE(m_db->rows(check).value(0), expected);
+        if (fails) {
+            bool logged = false;
+            for (const TestSupport::LogCapture::Line &line : log.lines(Logger::Critical))
+                logged = logged || line.text.contains(QStringLiteral("NOT NULL"));
+            QVERIFY(logged);
+        }
+    }
+
+    // The terminal keeps PINs only as digests: a received PIN is stored as
+    // one, a received digest as it is.
+    void receivedPinsAreStoredAsDigests()
+    {
+        const QString digest = PinDigest::digest(QStringLiteral("2222"));
+        const QJsonArray users{QJsonObject{{"id", 1}, {"firstname", "Анна"}, {"pin", "1111"}},
+                               QJsonObject{{"id", 2}, {"firstname", "Борис"}, {"pin", digest}},
+                               QJsonObject{{"id", 3}, {"firstname", "Вера"}, {"pin", ""}}};
+        QFuture<void> written = QtConcurrent::run([this, users] { m_service->updateTable("user_general", users); });
+        QVERIFY(TestSupport::waitFor(written));
+        written.waitForFinished();
+        const QStringList pins = m_db->rows("SELECT ifnull(pin, 'null') FROM user_general ORDER BY id");
+        QCOMPARE(pins.size(), 3);
+        QVERIFY(PinDigest::isDigest(pins.at(0)));
+        QVERIFY(PinDigest::matches(QStringLiteral("1111"), pins.at(0)));
+        QCOMPARE(pins.at(1), digest);
+        QCOMPARE(pins.at(2), QString());
+    }
+
+    void placeholders()
+    {
+        QCOMPARE(HttpSyncDBService::sqlPlaceholder(3, 2), QStringLiteral("(?,?,?),(?,?,?)"));
+        QCOMPARE(HttpSyncDBService::sqlPlaceholder(1, 1), QStringLiteral("(?)"));
+        QCOMPARE(HttpSyncDBService::sqlPlaceholder(3, 0), QString());
+        QCOMPARE(HttpSyncDBService::syncTables().size(), 44);
+        QVERIFY(HttpSyncDBService::syncTables().indexOf("order") < HttpSyncDBService::syncTables().indexOf("order_screen_app"));
+        QCOMPARE(HttpSyncDBService::tableColumnNames("migrations"), QStringList());
+    }
+};
+
+QTEST_MAIN(tst_HttpSyncDBService)
+#include "tst_httpsyncdbservice.moc"
