@@ -154,23 +154,6 @@ QString shellBatch(const QList<std::pair<QString, QList<QJsonObject>>> &tables)
     return batch + QStringLiteral("COMMIT;\n");
 }
 
-qint64 shellNs(const QString &file, const QString &batch)
-{
-    QProcess shell;
-    QElapsedTimer timer;
-    timer.start();
-    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), file});
-    if (!shell.waitForStarted())
-        return -1;
-    shell.write(batch.toUtf8());
-    shell.closeWriteChannel();
-    if (!shell.waitForFinished(300000) || shell.exitCode() != 0) {
-        std::fprintf(stderr, "sqlite3: %s\n", shell.readAllStandardError().constData());
-        return -1;
-    }
-    return timer.nsecsElapsed();
-}
-
 int count(const QSqlDatabase &db, const QString &table)
 {
     QSqlQuery query(db);
@@ -253,8 +236,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const qint64 shell = shellNs(shellFile, shellBatch(tables));
-    const qint64 bare = shellNs(shellFile, QStringLiteral(".output /dev/null\n"));
+    const qint64 shell = sqliteShellNs(shellFile, shellBatch(tables));
+    const qint64 bare = sqliteShellNs(shellFile, QStringLiteral(".output /dev/null\n"));
     if (shell < 0 || bare < 0)
         return 1;
     const double exchangeMs = double(exchangeNs) / 1e6;
