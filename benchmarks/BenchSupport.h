@@ -7,10 +7,13 @@
 #include <QFile>
 #include <QList>
 #include <QLoggingCategory>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
 
 // What every benchmark does before it measures: a throw-away home folder (so
 // no real point.db is touched), test-mode paths and no debug scope lines.
@@ -48,4 +51,23 @@ inline bool waitInLoop(QFuture<void> future)
         return false;
     }
     return true;
+}
+
+// Wall time of one sqlite3 shell process reading the batch on the file, in
+// nanoseconds; -1 on failure (the shell's error is printed).
+inline qint64 sqliteShellNs(const QString &file, const QString &batch, int timeoutMs = 300000)
+{
+    QProcess shell;
+    QElapsedTimer timer;
+    timer.start();
+    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), file});
+    if (!shell.waitForStarted())
+        return -1;
+    shell.write(batch.toUtf8());
+    shell.closeWriteChannel();
+    if (!shell.waitForFinished(timeoutMs) || shell.exitCode() != 0) {
+        std::fprintf(stderr, "sqlite3: %s\n", shell.readAllStandardError().constData());
+        return -1;
+    }
+    return timer.nsecsElapsed();
 }

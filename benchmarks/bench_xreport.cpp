@@ -141,24 +141,6 @@ QString shellBatch(int repetitions)
     return batch;
 }
 
-// Wall time of one shell process reading the batch, in nanoseconds; -1 on failure.
-qint64 shellNs(const QString &file, const QString &batch)
-{
-    QProcess shell;
-    QElapsedTimer timer;
-    timer.start();
-    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), file});
-    if (!shell.waitForStarted())
-        return -1;
-    shell.write(batch.toUtf8());
-    shell.closeWriteChannel();
-    if (!shell.waitForFinished(120000) || shell.exitCode() != 0) {
-        std::fprintf(stderr, "sqlite3: %s\n", shell.readAllStandardError().constData());
-        return -1;
-    }
-    return timer.nsecsElapsed();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -199,8 +181,8 @@ int main(int argc, char **argv)
             if (round >= 0)
                 reportTimes << timer.nsecsElapsed();
         }
-        const qint64 full = shellNs(file, batch);
-        const qint64 bare = shellNs(file, empty);
+        const qint64 full = sqliteShellNs(file, batch);
+        const qint64 bare = sqliteShellNs(file, empty);
         if (full < 0 || bare < 0)
             return 1;
         if (round >= 0)

@@ -37,8 +37,9 @@ export ZT4_YANDEX_PAY_BASE_URL=http://127.0.0.1:8890
 export ZT4_YANDEX_LUNCH_PAY_BASE_URL=http://127.0.0.1:8890
 export ZT4_YANDEX_LUNCH_CANCEL_BASE_URL=http://127.0.0.1:8890/eats/v1/corp-orders
 
-# The back office: registers any terminal (it answers "already registered") and hands out tokens;
-# the terminal reaches it over plain http.
+# The demo back office: the point of account "demo" (menu, halls and tables, users with PINs 1111, 2222
+# and 3333), any terminal counted as registered, tokens, the exchange; the terminal reaches it over plain
+# http and, with the demo switch, logs in to "demo" by itself.
 BACKOFFICE_PORT=${ZT4_BACKOFFICE_PORT:-8095}
 "$BUILD_DIR/standins/backoffice/zt4BackofficeSim" --port "$BACKOFFICE_PORT" &
 STANDIN_PIDS+=($!)

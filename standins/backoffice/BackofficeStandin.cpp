@@ -1,30 +1,17 @@
 #include "BackofficeStandin.h"
 
-#include <QHostAddress>
-#include <QJsonDocument>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslKey>
-#include <QSslServer>
-#include <QTcpSocket>
+#include "DemoPoint.h"
 
-#include <zlib.h>
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <limits>
+#include <utility>
 
 namespace {
-
-QByteArray reasonOf(int status)
-{
-    switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
-    }
-}
 
 // The value of a header parameter (boundary, name, filename), unquoted.
 QByteArray parameter(const QByteArray &header, const QByteArray &name)
@@ -54,61 +41,56 @@ QMap<QByteArray, QByteArray> parseHeaders(const QList<QByteArray> &lines)
     return headers;
 }
 
+HttpCoreAnswer refusal(int status, const QString &message, int code = 0)
+{
+    QJsonObject body{{"message", message}};
+    if (code != 0)
+        body.insert("code", code);
+    return HttpCoreAnswer::json(status, body);
+}
+
+// The request body as JSON, unpacked first when the terminal sent it gzipped.
+QJsonDocument jsonBody(const HttpCoreRequest &request, bool *ok)
+{
+    QByteArray bytes = request.body;
+    if (request.header("Content-Encoding").toLower() == "gzip")
+        bytes = StandinHttpServer::gunzip(bytes);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    *ok = error.error == QJsonParseError::NoError;
+    return document;
+}
+
+QString randomHex()
+{
+    return QString::number(QRandomGenerator::global()->generate64(), 16);
+}
+
 } // namespace
 
 BackofficeStandin::BackofficeStandin(QObject *parent)
     : QObject(parent)
 {
+    m_server.setFallback([this](const HttpCoreRequest &request) { return dispatch(request); });
+    connect(&m_server, &StandinHttpServer::requestReceived, this,
+            [this](const HttpCoreRequest &request) { Q_EMIT requestReceived(withParts(request)); });
 }
 
-BackofficeStandin::~BackofficeStandin()
-{
-    // The sockets are the server's children and announce their disconnection
-    // while it is destroyed; by then the bookkeeping must not be reached.
-    const QList<QTcpSocket *> sockets = m_buffers.keys();
-    for (QTcpSocket *socket : sockets)
-        disconnect(socket, nullptr, this, nullptr);
-    if (m_server)
-        m_server->close();
-    m_server.reset();
-}
-
-void BackofficeStandin::accept()
-{
-    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
-        m_buffers.insert(socket, QByteArray());
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            m_buffers.remove(socket);
-            m_held.removeAll(socket);
-            socket->deleteLater();
-        });
-    }
-}
+BackofficeStandin::~BackofficeStandin() = default;
 
 bool BackofficeStandin::listen(quint16 port)
 {
-    m_server = std::make_unique<QTcpServer>();
-    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, &BackofficeStandin::accept);
-    return m_server->listen(QHostAddress::LocalHost, port);
+    return m_server.listen(port);
 }
 
 bool BackofficeStandin::listenTls(const QSslCertificate &certificate, const QSslKey &key)
 {
-    auto server = std::make_unique<QSslServer>();
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setLocalCertificate(certificate);
-    tls.setPrivateKey(key);
-    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
-    server->setSslConfiguration(tls);
-    m_server = std::move(server);
-    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, &BackofficeStandin::accept);
-    return m_server->listen(QHostAddress::LocalHost, 0);
+    return m_server.listenTls(certificate, key);
 }
 
 quint16 BackofficeStandin::port() const
 {
-    return m_server ? m_server->serverPort() : 0;
+    return m_server.port();
 }
 
 QString BackofficeStandin::hostAndPort() const
@@ -116,117 +98,92 @@ QString BackofficeStandin::hostAndPort() const
     return QStringLiteral("127.0.0.1:%1").arg(port());
 }
 
+void BackofficeStandin::seedDemoPoint()
+{
+    DemoPoint::seed(m_store, now());
+}
+
+void BackofficeStandin::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+}
+
+qint64 BackofficeStandin::now() const
+{
+    return m_clock ? m_clock() : QDateTime::currentSecsSinceEpoch();
+}
+
+void BackofficeStandin::revokeTokens()
+{
+    m_accessExpiry.clear();
+    m_refreshTokens.clear();
+}
+
+void BackofficeStandin::script(const QString &path, Scripted scripted)
+{
+    if (scripted.remaining == 0)
+        return;
+    m_scripts[path].append(std::move(scripted));
+}
+
+void BackofficeStandin::failNext(const QString &path, int status, int times, const QJsonObject &body)
+{
+    script(path, Scripted{Outcome::Status, status,
+                          body.isEmpty() ? QJsonObject{{"message", QStringLiteral("scripted failure %1").arg(status)}}
+                                         : body,
+                          times});
+}
+
+void BackofficeStandin::silenceNext(const QString &path, int times)
+{
+    script(path, Scripted{Outcome::Silence, 0, QJsonObject(), times});
+}
+
+void BackofficeStandin::holdNext(const QString &path, int times)
+{
+    script(path, Scripted{Outcome::Hold, 0, QJsonObject(), times});
+}
+
+void BackofficeStandin::applyThenDropNext(const QString &path, int times)
+{
+    script(path, Scripted{Outcome::ApplyThenDrop, 0, QJsonObject(), times});
+}
+
 void BackofficeStandin::answer(int status, const QJsonObject &body, bool gzip)
 {
-    m_mode = Mode::Answer;
-    m_status = status;
-    m_body = body;
-    m_gzip = gzip;
+    m_fixed = Fixed{Mode::Answer, status, body, gzip};
 }
 
 void BackofficeStandin::answerNever()
 {
-    m_mode = Mode::Never;
+    m_fixed.mode = Mode::Never;
 }
 
 void BackofficeStandin::holdAnswers()
 {
-    m_mode = Mode::Hold;
+    if (m_fixed.mode != Mode::Hold)
+        m_beforeHold = m_fixed.mode;
+    m_fixed.mode = Mode::Hold;
 }
 
 void BackofficeStandin::releaseHeld()
 {
-    if (m_mode == Mode::Hold)
-        m_mode = Mode::Answer;
-    const QList<QTcpSocket *> held = m_held;
-    m_held.clear();
-    for (QTcpSocket *socket : held)
-        respond(socket);
-}
-
-void BackofficeStandin::onReadyRead(QTcpSocket *socket)
-{
-    QByteArray &buffer = m_buffers[socket];
-    buffer += socket->readAll();
-    StandinRequest request;
-    while (parse(buffer, &request)) {
-        m_requests << request;
-        Q_EMIT requestReceived(request);
-        const auto own = m_pathAnswers.constFind(request.path);
-        if (own != m_pathAnswers.cend()) {
-            if (own->mode == Mode::Answer)
-                respond(socket, *own);
-            request = StandinRequest();
-            continue;
-        }
-        switch (m_mode) {
-        case Mode::Answer: respond(socket); break;
-        case Mode::Hold: m_held << socket; break;
-        case Mode::Never: break;
-        }
-        request = StandinRequest();
-    }
-}
-
-bool BackofficeStandin::parse(QByteArray &buffer, StandinRequest *request)
-{
-    const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
-    if (headerEnd < 0)
-        return false;
-    QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
-    for (QByteArray &line : lines)
-        line = line.trimmed();
-    const QList<QByteArray> requestLine = lines.takeFirst().split(' ');
-    const QMap<QByteArray, QByteArray> headers = parseHeaders(lines);
-    qsizetype position = headerEnd + 4;
-
-    QByteArray body;
-    if (headers.value("transfer-encoding").toLower() == "chunked") {
-        forever {
-            const qsizetype lineEnd = buffer.indexOf("\r\n", position);
-            if (lineEnd < 0)
-                return false;
-            bool ok = false;
-            const qsizetype size = buffer.mid(position, lineEnd - position).split(';').first().trimmed().toLongLong(&ok, 16);
-            if (!ok)
-                return false;
-            if (buffer.size() < lineEnd + 2 + size + 2)
-                return false;
-            body += buffer.mid(lineEnd + 2, size);
-            position = lineEnd + 2 + size + 2;
-            if (size == 0)
-                break;
-        }
-    } else {
-        const qsizetype length = headers.value("content-length").toLongLong();
-        if (buffer.size() < position + length)
-            return false;
-        body = buffer.mid(position, length);
-        position += length;
-    }
-    buffer.remove(0, position);
-
-    request->method = requestLine.value(0);
-    const QByteArray target = requestLine.value(1);
-    const qsizetype question = target.indexOf('?');
-    request->path = QString::fromUtf8(question < 0 ? target : target.left(question));
-    request->query = question < 0 ? QString() : QString::fromUtf8(target.mid(question + 1));
-    request->headers = headers;
-    request->body = body;
-    const QByteArray contentType = headers.value("content-type");
-    if (contentType.toLower().startsWith("multipart/"))
-        request->parts = parseMultipart(body, parameter(contentType, "boundary"));
-    return true;
+    // Held under holdAnswers(): answered as configured before it.
+    if (m_fixed.mode == Mode::Hold)
+        m_fixed.mode = m_beforeHold;
+    m_releasing = true;
+    m_server.releaseHeld();
+    m_releasing = false;
 }
 
 void BackofficeStandin::answerPath(const QString &path, int status, const QJsonObject &body, bool gzip)
 {
-    m_pathAnswers.insert(path, Reply{Mode::Answer, status, body, gzip});
+    m_pathAnswers.insert(path, Fixed{Mode::Answer, status, body, gzip});
 }
 
 void BackofficeStandin::answerPathNever(const QString &path)
 {
-    m_pathAnswers.insert(path, Reply{Mode::Never, 0, QJsonObject(), false});
+    m_pathAnswers.insert(path, Fixed{Mode::Never, 0, QJsonObject(), false});
 }
 
 void BackofficeStandin::answerToken(const QString &accessToken, int expiresIn, const QJsonObject &more)
@@ -250,51 +207,219 @@ void BackofficeStandin::answerCode(const QString &path, int code, int status)
                            {QStringLiteral("message"), QStringLiteral("refused with code %1").arg(code)}});
 }
 
+void BackofficeStandin::clearAnswers()
+{
+    m_fixed = Fixed{Mode::Routes, 200, QJsonObject(), false};
+    m_pathAnswers.clear();
+    m_scripts.clear();
+}
+
+QList<StandinRequest> BackofficeStandin::requests() const
+{
+    QList<StandinRequest> all;
+    for (const HttpCoreRequest &request : m_server.requests())
+        all << withParts(request);
+    return all;
+}
+
 QList<StandinRequest> BackofficeStandin::requestsTo(const QString &path) const
 {
     QList<StandinRequest> matching;
-    for (const StandinRequest &request : m_requests) {
+    for (const HttpCoreRequest &request : m_server.requests()) {
         if (request.path == path)
-            matching << request;
+            matching << withParts(request);
     }
     return matching;
 }
 
-void BackofficeStandin::respond(QTcpSocket *socket)
+HttpCoreAnswer BackofficeStandin::fixedAnswer(const Fixed &fixed)
 {
-    respond(socket, Reply{Mode::Answer, m_status, m_body, m_gzip});
+    if (fixed.mode == Mode::Never)
+        return HttpCoreAnswer::never();
+    if (fixed.mode == Mode::Hold)
+        return HttpCoreAnswer::hold();
+    return HttpCoreAnswer::json(fixed.status, fixed.body)
+        .withEncoding(fixed.gzip ? HttpCoreAnswer::Encoding::Gzip : HttpCoreAnswer::Encoding::Plain);
 }
 
-void BackofficeStandin::respond(QTcpSocket *socket, const Reply &reply)
+HttpCoreAnswer BackofficeStandin::dispatch(const HttpCoreRequest &request)
 {
-    QByteArray payload = QJsonDocument(reply.body).toJson(QJsonDocument::Compact);
-    if (reply.gzip)
-        payload = gzip(payload);
-    QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonOf(reply.status) + "\r\n";
-    response += "Content-Type: application/json\r\n";
-    if (reply.gzip)
-        response += "Content-Encoding: gzip\r\n";
-    response += "Content-Length: " + QByteArray::number(payload.size()) + "\r\n";
-    response += "Connection: close\r\n\r\n";
-    response += payload;
-    socket->write(response);
-    socket->disconnectFromHost();
+    if (!m_releasing) {
+        auto queue = m_scripts.find(request.path);
+        if (queue != m_scripts.end() && !queue->isEmpty()) {
+            Scripted &next = queue->first();
+            const Scripted taken = next;
+            if (next.remaining > 0 && --next.remaining == 0)
+                queue->removeFirst();
+            switch (taken.outcome) {
+            case Outcome::Status: return HttpCoreAnswer::json(taken.status, taken.body);
+            case Outcome::Silence: return HttpCoreAnswer::never();
+            case Outcome::Hold: return HttpCoreAnswer::hold();
+            case Outcome::ApplyThenDrop:
+                route(request);
+                return HttpCoreAnswer::applyThenDrop();
+            }
+        }
+    }
+    const auto own = m_pathAnswers.constFind(request.path);
+    if (own != m_pathAnswers.cend())
+        return fixedAnswer(*own);
+    if (m_fixed.mode != Mode::Routes)
+        return fixedAnswer(m_fixed);
+    return route(request);
+}
+
+HttpCoreAnswer BackofficeStandin::route(const HttpCoreRequest &request)
+{
+    const QString &path = request.path;
+    const bool known = path == registrationPath || path == tokenPath || path == syncDbPath || path == logsPath
+                       || path == syncOffPath || path == pingPath
+                       || (path.startsWith(uploadsPath) && path.size() > uploadsPath.size());
+    if (!known)
+        return refusal(404, QStringLiteral("Not found."));
+    if (request.method != "POST")
+        return refusal(405, QStringLiteral("Method not allowed."));
+    if (path == registrationPath)
+        return registration(request);
+    if (path == tokenPath)
+        return token(request);
+    if (path == pingPath)
+        return HttpCoreAnswer::json(200, QJsonObject());
+    if (!authorised(request))
+        return refusal(401, QStringLiteral("Unauthenticated."));
+    if (path == syncDbPath)
+        return syncDb(request);
+    if (path == logsPath)
+        return logs(request);
+    if (path == syncOffPath) {
+        ++m_syncOffs;
+        return HttpCoreAnswer::json(200, {{"status", "ok"}});
+    }
+    return upload(request);
+}
+
+bool BackofficeStandin::authorised(const HttpCoreRequest &request) const
+{
+    const QByteArray header = request.header("Authorization");
+    if (!header.startsWith("Bearer "))
+        return false;
+    const auto expiry = m_accessExpiry.constFind(QString::fromUtf8(header.mid(7).trimmed()));
+    return expiry != m_accessExpiry.cend() && now() < *expiry;
+}
+
+QJsonObject BackofficeStandin::issueTokens()
+{
+    ++m_issued;
+    const QString access = QStringLiteral("demo-access-%1-%2").arg(m_issued).arg(randomHex());
+    const QString refresh = QStringLiteral("demo-refresh-%1-%2").arg(m_issued).arg(randomHex());
+    m_accessExpiry.insert(access, now() + m_expiresIn);
+    m_refreshTokens.insert(refresh);
+    m_lastAccess = access;
+    return {{"access_token", access},
+            {"refresh_token", refresh},
+            {"expires_in", m_expiresIn},
+            {"token_type", "Bearer"},
+            {"is_outdated", false}};
+}
+
+HttpCoreAnswer BackofficeStandin::registration(const HttpCoreRequest &request)
+{
+    bool ok = false;
+    const QJsonObject body = jsonBody(request, &ok).object();
+    if (body.value("uuid").toString().isEmpty())
+        return refusal(400, QStringLiteral("uuid is required"), 1001);
+    // Every terminal belongs to the demo point already: the login goes on to the token.
+    return refusal(400, QStringLiteral("The terminal is registered already."), 1003);
+}
+
+HttpCoreAnswer BackofficeStandin::token(const HttpCoreRequest &request)
+{
+    bool ok = false;
+    const QJsonObject body = jsonBody(request, &ok).object();
+    const QString grant = body.value("grant_type").toString();
+    if (grant == QLatin1String("uuid")) {
+        if (body.value("uuid").toString().isEmpty())
+            return refusal(400, QStringLiteral("uuid is required"), 1001);
+        return HttpCoreAnswer::json(200, issueTokens());
+    }
+    if (grant == QLatin1String("refresh_token")) {
+        if (!m_refreshTokens.contains(body.value("refresh_token").toString()))
+            return refusal(401, QStringLiteral("The refresh token is invalid."));
+        return HttpCoreAnswer::json(200, issueTokens());
+    }
+    return refusal(400, QStringLiteral("Unsupported grant type."));
+}
+
+HttpCoreAnswer BackofficeStandin::syncDb(const HttpCoreRequest &request)
+{
+    bool ok = false;
+    const QJsonDocument document = jsonBody(request, &ok);
+    if (!ok || !document.isObject())
+        return refusal(400, QStringLiteral("The body is no JSON object."));
+    const QJsonObject body = document.object();
+    // Checked whole before anything is written: a bad body changes nothing.
+    for (auto it = body.begin(); it != body.end(); ++it) {
+        if (!it.value().isArray())
+            return refusal(400, QStringLiteral("Table \"%1\" is no array of rows.").arg(it.key()));
+    }
+
+    QStringList tables;
+    qint64 after = std::numeric_limits<qint64>::min();
+    const QList<std::pair<QString, QString>> items = QUrlQuery(request.query).queryItems(QUrl::FullyDecoded);
+    for (const auto &[key, value] : items) {
+        if (key == QLatin1String("return_only[]"))
+            tables << value;
+        else if (key == QLatin1String("updated_after"))
+            after = value.toLongLong();
+    }
+
+    const qint64 time = now();
+    for (auto it = body.begin(); it != body.end(); ++it)
+        m_store.apply(it.key(), it.value().toArray(), time);
+
+    QJsonObject changed;
+    for (const QString &table : std::as_const(tables)) {
+        const QJsonArray rows = m_store.changedAfter(table, after);
+        if (!rows.isEmpty())
+            changed.insert(table, rows);
+    }
+    return HttpCoreAnswer::json(200, {{"timestamp", time}, {"tables", changed}});
+}
+
+HttpCoreAnswer BackofficeStandin::logs(const HttpCoreRequest &request)
+{
+    bool ok = false;
+    const QJsonDocument document = jsonBody(request, &ok);
+    if (!ok || !document.isArray())
+        return refusal(400, QStringLiteral("The body is no JSON array."));
+    for (const QJsonValue &row : document.array())
+        m_logRows.append(row);
+    return HttpCoreAnswer::json(200, {{"status", "ok"}});
+}
+
+HttpCoreAnswer BackofficeStandin::upload(const HttpCoreRequest &request)
+{
+    const StandinRequest parsed = withParts(request);
+    if (parsed.parts.isEmpty())
+        return refusal(400, QStringLiteral("No file."));
+    const StandinPart &file = parsed.parts.first();
+    m_uploads << StandinUpload{request.path.mid(uploadsPath.size()), file.fileName, file.body};
+    return HttpCoreAnswer::json(200, {{"status", "ok"}});
+}
+
+StandinRequest BackofficeStandin::withParts(const HttpCoreRequest &request)
+{
+    StandinRequest parsed;
+    static_cast<HttpCoreRequest &>(parsed) = request;
+    const QByteArray contentType = request.header("Content-Type");
+    if (contentType.toLower().startsWith("multipart/"))
+        parsed.parts = parseMultipart(request.body, parameter(contentType, "boundary"));
+    return parsed;
 }
 
 QByteArray BackofficeStandin::gzip(const QByteArray &data)
 {
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return QByteArray();
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size())) + 32), Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    const int result = deflate(&stream, Z_FINISH);
-    out.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return result == Z_STREAM_END ? out : QByteArray();
+    return StandinHttpServer::gzip(data);
 }
 
 QList<StandinPart> BackofficeStandin::parseMultipart(const QByteArray &body, const QByteArray &boundary)

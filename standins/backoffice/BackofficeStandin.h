@@ -1,19 +1,24 @@
 #pragma once
 
+#include "BackofficeStore.h"
+#include "StandinHttpServer.h"
+
 #include <QByteArray>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
-#include <QTcpServer>
+#include <QStringList>
 
-#include <memory>
+#include <functional>
+#include <optional>
 
 class QSslCertificate;
 class QSslKey;
-class QTcpSocket;
 
 // One part of a multipart/form-data body.
 struct StandinPart
@@ -25,37 +30,53 @@ struct StandinPart
     QByteArray body;
 };
 
-// One request as the stand-in received it.
-struct StandinRequest
+// One request as the back office received it, with the parts of a multipart body.
+struct StandinRequest : HttpCoreRequest
 {
-    QByteArray method;
-    // The path without the query.
-    QString path;
-    QString query;
-    // Header names in lower case.
-    QMap<QByteArray, QByteArray> headers;
-    QByteArray body;
     QList<StandinPart> parts;
-
-    QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
-    bool hasHeader(const QByteArray &name) const { return headers.contains(name.toLower()); }
 };
 
-// A stand-in for the back office's HTTP API on 127.0.0.1. It records every
-// request (method, path, headers, body, multipart parts) and answers with a
-// JSON object (gzipped or plain), with an error status, never (the caller's
-// time-out), or holds the answers until the test releases them. It lives on
-// the thread that made it; tests wait with the event loop running.
+// An upload the back office took: its type (the last path segment), the file's
+// name and its bytes.
+struct StandinUpload
+{
+    QString type;
+    QString fileName;
+    QByteArray content;
+};
+
+// The demo back office on 127.0.0.1: the terminal API's routes (registration,
+// tokens and their refresh, the database exchange, logs, sync-off, uploads,
+// ping), a bearer token required where the terminal sends one, answers gzipped
+// when asked, and a store of the point's synchronised tables that the exchange
+// writes into and answers from. Every request is recorded.
+//
+// Tests steer it in two ways. Per path, the next requests may be scripted: an
+// error status, silence, a held answer, or "apply, then drop the connection".
+// And the recorder's fixed answers: answer() gives every later request one
+// status and body whatever its route, answerPath() one path its own; these
+// replace the routes until clearAnswers(). It lives on the thread that made
+// it; tests wait with the event loop running.
 class BackofficeStandin : public QObject
 {
     Q_OBJECT
 public:
-    enum class Mode { Answer, Never, Hold };
+    enum class Mode { Routes, Answer, Never, Hold };
 
     // The request paths of the terminal's API.
+    static inline const QString apiBase = QStringLiteral("/terminal/v1");
     static inline const QString tokenPath = QStringLiteral("/terminal/v1/oauth/token");
     static inline const QString registrationPath = QStringLiteral("/terminal/v1/registration");
+    static inline const QString syncDbPath = QStringLiteral("/terminal/v1/sync-db");
+    static inline const QString logsPath = QStringLiteral("/terminal/v1/logs");
     static inline const QString syncOffPath = QStringLiteral("/terminal/v1/sync-off");
+    static inline const QString uploadsPath = QStringLiteral("/terminal/v1/uploads/");
+    static inline const QString pingPath = QStringLiteral("/terminal/v1/ping");
+
+    // A scripted outcome repeated for every later request.
+    static constexpr int always = -1;
+
+    using Clock = std::function<qint64()>;
 
     explicit BackofficeStandin(QObject *parent = nullptr);
     ~BackofficeStandin() override;
@@ -68,7 +89,38 @@ public:
     // "127.0.0.1:<port>", the form a host override takes.
     QString hostAndPort() const;
 
-    // Every later request gets this status and body.
+    // The seeded demo point (DemoPoint), changed now by the back office's clock.
+    void seedDemoPoint();
+    BackofficeStore &store() { return m_store; }
+    const BackofficeStore &store() const { return m_store; }
+
+    // The back office's clock, seconds since the epoch: token expiry and the
+    // change times of stored rows. The system clock by default.
+    void setClock(Clock clock);
+    qint64 now() const;
+
+    // Lifetime of the tokens given from now on ("expires_in"), 3600 s by default.
+    void setExpiresIn(int seconds) { m_expiresIn = seconds; }
+    // The access token given last; empty before the first.
+    QString lastAccessToken() const { return m_lastAccess; }
+    // Every token given so far stops being accepted, refresh tokens included.
+    void revokeTokens();
+
+    // Scripted outcomes for the next requests to one path (the whole path,
+    // "/terminal/v1/sync-db"), taken in the order scripted before the route
+    // answers; `times` requests each, or `always`.
+    void failNext(const QString &path, int status, int times = 1, const QJsonObject &body = QJsonObject());
+    void silenceNext(const QString &path, int times = 1);
+    // The request waits until releaseHeld(); the route answers it then.
+    void holdNext(const QString &path, int times = 1);
+    // The route takes the request (a sync-db body is written), then the
+    // connection closes without an answer. Qt's network layer resends such a
+    // request once by itself: times = 2 makes the terminal's call fail.
+    void applyThenDropNext(const QString &path, int times = 1);
+    void clearScripts() { m_scripts.clear(); }
+
+    // The recorder's fixed answers. Every later request gets this status and
+    // body, whatever its route.
     void answer(int status, const QJsonObject &body = QJsonObject(), bool gzip = false);
     void answerSuccess(const QJsonObject &body = QJsonObject(), bool gzip = true) { answer(200, body, gzip); }
     void answerError(int status, const QJsonObject &body = QJsonObject()) { answer(status, body, false); }
@@ -76,7 +128,9 @@ public:
     void answerNever();
     // Later requests wait until releaseHeld() answers them as configured then.
     void holdAnswers();
+    // Answers every held request, scripted or fixed, as configured now.
     void releaseHeld();
+    int heldCount() const { return m_server.heldCount(); }
 
     // Requests to one path get their own answer, whatever answer() says for
     // the others; the path is the whole one ("/terminal/v1/oauth/token").
@@ -91,11 +145,18 @@ public:
     // A refusal with the back office's error code ({"code", "message"}) and an HTTP error status.
     void answerCode(const QString &path, int code, int status = 400);
     void clearPathAnswers() { m_pathAnswers.clear(); }
+    // Back to the routes: fixed answers and scripts dropped.
+    void clearAnswers();
 
-    QList<StandinRequest> requests() const { return m_requests; }
+    QList<StandinRequest> requests() const;
     QList<StandinRequest> requestsTo(const QString &path) const;
-    int requestCount() const { return int(m_requests.size()); }
-    void clearRequests() { m_requests.clear(); }
+    int requestCount() const { return m_server.requestCount(); }
+    void clearRequests() { m_server.clearRequests(); }
+
+    // What the routes took: log rows in arrival order, uploads, sync-off calls.
+    QJsonArray logRows() const { return m_logRows; }
+    QList<StandinUpload> uploads() const { return m_uploads; }
+    int syncOffCount() const { return m_syncOffs; }
 
     // Gzip of the bytes (the back office packs its answers).
     static QByteArray gzip(const QByteArray &data);
@@ -106,28 +167,53 @@ Q_SIGNALS:
     void requestReceived(const StandinRequest &request);
 
 private:
-    void onReadyRead(QTcpSocket *socket);
-    bool parse(QByteArray &buffer, StandinRequest *request);
-    struct Reply
+    struct Fixed
     {
         Mode mode = Mode::Answer;
         int status = 200;
         QJsonObject body;
-        bool gzip = true;
+        bool gzip = false;
+    };
+    enum class Outcome { Status, Silence, Hold, ApplyThenDrop };
+    struct Scripted
+    {
+        Outcome outcome = Outcome::Status;
+        int status = 0;
+        QJsonObject body;
+        int remaining = 1;
     };
 
-    void respond(QTcpSocket *socket);
-    static void respond(QTcpSocket *socket, const Reply &reply);
+    void script(const QString &path, Scripted scripted);
+    HttpCoreAnswer dispatch(const HttpCoreRequest &request);
+    static HttpCoreAnswer fixedAnswer(const Fixed &fixed);
+    HttpCoreAnswer route(const HttpCoreRequest &request);
+    bool authorised(const HttpCoreRequest &request) const;
+    QJsonObject issueTokens();
+    HttpCoreAnswer registration(const HttpCoreRequest &request);
+    HttpCoreAnswer token(const HttpCoreRequest &request);
+    HttpCoreAnswer syncDb(const HttpCoreRequest &request);
+    HttpCoreAnswer logs(const HttpCoreRequest &request);
+    HttpCoreAnswer upload(const HttpCoreRequest &request);
+    static StandinRequest withParts(const HttpCoreRequest &request);
 
-    void accept();
+    StandinHttpServer m_server;
+    BackofficeStore m_store;
+    Clock m_clock;
 
-    std::unique_ptr<QTcpServer> m_server;
-    QHash<QTcpSocket *, QByteArray> m_buffers;
-    QList<StandinRequest> m_requests;
-    QList<QTcpSocket *> m_held;
-    Mode m_mode = Mode::Answer;
-    int m_status = 200;
-    QJsonObject m_body;
-    bool m_gzip = true;
-    QHash<QString, Reply> m_pathAnswers;
+    Fixed m_fixed{Mode::Routes, 200, QJsonObject(), false};
+    Mode m_beforeHold = Mode::Routes;
+    QHash<QString, Fixed> m_pathAnswers;
+    QHash<QString, QList<Scripted>> m_scripts;
+    // Set while held requests are answered: they were scripted once already.
+    bool m_releasing = false;
+
+    int m_expiresIn = 3600;
+    int m_issued = 0;
+    QString m_lastAccess;
+    QHash<QString, qint64> m_accessExpiry;
+    QSet<QString> m_refreshTokens;
+
+    QJsonArray m_logRows;
+    QList<StandinUpload> m_uploads;
+    int m_syncOffs = 0;
 };

@@ -1,7 +1,9 @@
-// The back office of the demonstration run on 127.0.0.1: every terminal counts
-// as registered (code 1003), gets a token, and every other request is taken
-// with an empty answer. Each request is printed on one line.
+// The back office of the demonstration run on 127.0.0.1: it serves the seeded
+// demo point (account "demo"), registers every terminal as known (code 1003),
+// hands out tokens and keeps the point's tables through the exchange. Each
+// request is printed on one line.
 #include "BackofficeStandin.h"
+#include "DemoPoint.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -11,31 +13,40 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Back-office stand-in for the terminal"));
+    parser.setApplicationDescription(QStringLiteral("Demo back office for the terminal"));
     parser.addHelpOption();
-    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1."),
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: a free one, printed)."),
                                         QStringLiteral("port"), QStringLiteral("8095"));
+    const QCommandLineOption expiresOption(QStringLiteral("expires-in"),
+                                           QStringLiteral("Lifetime of the tokens it gives, in seconds."),
+                                           QStringLiteral("seconds"), QStringLiteral("86400"));
     parser.addOption(portOption);
+    parser.addOption(expiresOption);
     parser.process(app);
 
     bool ok = false;
     const uint port = parser.value(portOption).toUInt(&ok);
-    if (!ok || port == 0 || port > 65535) {
+    if (!ok || port > 65535) {
         QTextStream(stderr) << "zt4BackofficeSim: bad port " << parser.value(portOption) << '\n';
         return 2;
     }
+    const int expiresIn = parser.value(expiresOption).toInt(&ok);
+    if (!ok || expiresIn <= 0) {
+        QTextStream(stderr) << "zt4BackofficeSim: bad lifetime " << parser.value(expiresOption) << '\n';
+        return 2;
+    }
 
-    BackofficeStandin standin;
-    standin.answer(200, QJsonObject(), false);
-    standin.answerCode(BackofficeStandin::registrationPath, 1003);
-    standin.answerToken(QStringLiteral("demo-access"), 24 * 3600);
-    QObject::connect(&standin, &BackofficeStandin::requestReceived, [](const StandinRequest &request) {
+    BackofficeStandin backoffice;
+    backoffice.setExpiresIn(expiresIn);
+    backoffice.seedDemoPoint();
+    QObject::connect(&backoffice, &BackofficeStandin::requestReceived, [](const StandinRequest &request) {
         QTextStream(stdout) << request.method << ' ' << request.path << Qt::endl;
     });
-    if (!standin.listen(quint16(port))) {
+    if (!backoffice.listen(quint16(port))) {
         QTextStream(stderr) << "zt4BackofficeSim: cannot listen on 127.0.0.1:" << port << '\n';
         return 1;
     }
-    QTextStream(stdout) << "back office on 127.0.0.1:" << standin.port() << Qt::endl;
+    QTextStream(stdout) << "back office of account \"" << DemoPoint::account << "\" on 127.0.0.1:" << backoffice.port()
+                        << Qt::endl;
     return app.exec();
 }

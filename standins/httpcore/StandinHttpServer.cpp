@@ -3,14 +3,40 @@
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <zlib.h>
+
+#include <utility>
 
 namespace {
 
 QString routeKey(const QByteArray &method, const QString &path)
 {
     return QString::fromLatin1(method.toUpper()) + QLatin1Char(' ') + path;
+}
+
+bool asksForGzip(const HttpCoreRequest &request)
+{
+    const QList<QByteArray> codings = request.header("Accept-Encoding").split(',');
+    for (const QByteArray &coding : codings) {
+        const QList<QByteArray> parts = coding.split(';');
+        if (parts.first().trimmed().toLower() != "gzip")
+            continue;
+        // "gzip;q=0" refuses it
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            const QByteArray parameter = parts.at(i).trimmed().toLower();
+            if (parameter.startsWith("q=") && parameter.mid(2).toDouble() <= 0)
+                return false;
+        }
+        return true;
+    }
+    return false;
 }
 
 QByteArray reasonOf(int status)
@@ -21,6 +47,7 @@ QByteArray reasonOf(int status)
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
     case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
     case 429: return "Too Many Requests";
     case 500: return "Internal Server Error";
     case 501: return "Not Implemented";
@@ -109,6 +136,20 @@ HttpCoreAnswer HttpCoreAnswer::never()
     return answer;
 }
 
+HttpCoreAnswer HttpCoreAnswer::hold()
+{
+    HttpCoreAnswer answer;
+    answer.held = true;
+    return answer;
+}
+
+HttpCoreAnswer HttpCoreAnswer::applyThenDrop()
+{
+    HttpCoreAnswer answer;
+    answer.drop = true;
+    return answer;
+}
+
 StandinHttpServer::StandinHttpServer(QObject *parent)
     : QObject(parent)
 {
@@ -128,7 +169,23 @@ StandinHttpServer::~StandinHttpServer()
 
 bool StandinHttpServer::listen(quint16 port)
 {
-    m_server = std::make_unique<QTcpServer>();
+    return startListening(std::make_unique<QTcpServer>(), port);
+}
+
+bool StandinHttpServer::listenTls(const QSslCertificate &certificate, const QSslKey &key, quint16 port)
+{
+    auto server = std::make_unique<QSslServer>();
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(certificate);
+    tls.setPrivateKey(key);
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    server->setSslConfiguration(tls);
+    return startListening(std::move(server), port);
+}
+
+bool StandinHttpServer::startListening(std::unique_ptr<QTcpServer> server, quint16 port)
+{
+    m_server = std::move(server);
     connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, &StandinHttpServer::accept);
     return m_server->listen(QHostAddress::LocalHost, port);
 }
@@ -156,6 +213,11 @@ void StandinHttpServer::setResponder(const QByteArray &method, const QString &pa
 void StandinHttpServer::setGuard(Guard guard)
 {
     m_guard = std::move(guard);
+}
+
+void StandinHttpServer::setFallback(Responder responder)
+{
+    m_fallback = std::move(responder);
 }
 
 void StandinHttpServer::clearScripts()
@@ -201,16 +263,35 @@ void StandinHttpServer::onReadyRead(QTcpSocket *socket)
         const HttpCoreAnswer answer = answerFor(request);
         if (answer.none) {
             // kept open: the client's own time-out ends it
+        } else if (answer.held) {
+            m_held << Held{QPointer<QTcpSocket>(socket), request};
+        } else if (answer.drop) {
+            socket->abort();
+            return;
         } else if (answer.delayMs > 0) {
             QPointer<QTcpSocket> guarded(socket);
-            QTimer::singleShot(answer.delayMs, this, [this, guarded, answer] {
+            QTimer::singleShot(answer.delayMs, this, [guarded, request, answer] {
                 if (guarded)
-                    respond(guarded, answer);
+                    respond(guarded, request, answer);
             });
         } else {
-            respond(socket, answer);
+            respond(socket, request, answer);
         }
         request = HttpCoreRequest();
+    }
+}
+
+void StandinHttpServer::releaseHeld()
+{
+    const QList<Held> held = std::exchange(m_held, {});
+    for (const Held &one : held) {
+        if (!one.socket)
+            continue;
+        const HttpCoreAnswer answer = responderAnswer(one.request);
+        if (answer.drop)
+            one.socket->abort();
+        else if (!answer.none && !answer.held)
+            respond(one.socket, one.request, answer);
     }
 }
 
@@ -222,22 +303,84 @@ HttpCoreAnswer StandinHttpServer::answerFor(const HttpCoreRequest &request)
     }
     const QString key = routeKey(request.method, request.path);
     auto script = m_scripts.find(key);
-    if (script != m_scripts.end() && !script->isEmpty())
-        return script->size() > 1 ? script->takeFirst() : script->first();
+    if (script != m_scripts.end() && !script->isEmpty()) {
+        const HttpCoreAnswer scripted = script->size() > 1 ? script->takeFirst() : script->first();
+        // The request takes effect before the connection goes.
+        if (scripted.drop)
+            responderAnswer(request);
+        return scripted;
+    }
     auto responder = m_responders.constFind(key);
     if (responder != m_responders.constEnd())
         return (*responder)(request);
+    if (m_fallback)
+        return m_fallback(request);
     return HttpCoreAnswer::json(404, {{"error", "no such route"}});
 }
 
-void StandinHttpServer::respond(QTcpSocket *socket, const HttpCoreAnswer &answer)
+HttpCoreAnswer StandinHttpServer::responderAnswer(const HttpCoreRequest &request) const
 {
+    auto responder = m_responders.constFind(routeKey(request.method, request.path));
+    if (responder != m_responders.constEnd())
+        return (*responder)(request);
+    if (m_fallback)
+        return m_fallback(request);
+    return HttpCoreAnswer::json(200, QJsonObject());
+}
+
+void StandinHttpServer::respond(QTcpSocket *socket, const HttpCoreRequest &request, const HttpCoreAnswer &answer)
+{
+    bool hasEncoding = false;
+    for (const auto &header : answer.headers)
+        hasEncoding = hasEncoding || header.first.toLower() == "content-encoding";
+    const bool packed = !hasEncoding && !answer.body.isEmpty()
+                        && (answer.encoding == HttpCoreAnswer::Encoding::Gzip
+                            || (answer.encoding == HttpCoreAnswer::Encoding::AsAsked && asksForGzip(request)));
+    const QByteArray body = packed ? gzip(answer.body) : answer.body;
     QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonOf(answer.status) + "\r\n";
     for (const auto &header : answer.headers)
         response += header.first + ": " + header.second + "\r\n";
-    response += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+    if (packed)
+        response += "Content-Encoding: gzip\r\n";
+    response += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     response += "Connection: close\r\n\r\n";
-    response += answer.body;
+    response += body;
     socket->write(response);
     socket->disconnectFromHost();
+}
+
+QByteArray StandinHttpServer::gzip(const QByteArray &data)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return QByteArray();
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size())) + 32), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return result == Z_STREAM_END ? out : QByteArray();
+}
+
+QByteArray StandinHttpServer::gunzip(const QByteArray &data)
+{
+    z_stream stream{};
+    if (data.isEmpty() || inflateInit2(&stream, 15 + 16) != Z_OK)
+        return QByteArray();
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    QByteArray out;
+    char chunk[16384];
+    int result = Z_OK;
+    while (result == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef *>(chunk);
+        stream.avail_out = sizeof chunk;
+        result = inflate(&stream, Z_NO_FLUSH);
+        out.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
+    }
+    inflateEnd(&stream);
+    return result == Z_STREAM_END ? out : QByteArray();
 }

@@ -1,0 +1,251 @@
+// The first exchange into an empty point.db from the demo back office holding
+// 5,000 menu rows and 50,000 document rows (orders, each with one receipt of
+// two lines), timed from run() to firstSyncFinished, against the sqlite3 shell
+// inserting the same rows in one transaction into another empty point.db, in
+// one run (goal: the exchange within 3x of the shell).
+
+#include "BackofficeStandin.h"
+#include "BenchSupport.h"
+#include "env/AppEnv.h"
+#include "services/api/ZTAPI.h"
+#include "services/db/DBService.h"
+#include "services/syncDB/HttpSyncDBService.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kMenus = 5000;
+constexpr int kOrders = 12500; // one receipt of two lines each: 50,000 document rows
+constexpr qint64 kTime = 1'765'000'000;
+const QString kShift = QStringLiteral("5e1f0000-0000-4000-8000-000000000001");
+
+QString uuidOf(char kind, int n)
+{
+    return QStringLiteral("%1%2-0000-4000-8000-%3")
+        .arg(QLatin1Char(kind))
+        .arg(n, 7, 10, QLatin1Char('0'))
+        .arg(n, 12, 10, QLatin1Char('0'));
+}
+
+// The rows as the back office sends them, table by table.
+QList<std::pair<QString, QList<QJsonObject>>> rows()
+{
+    QList<QJsonObject> menu;
+    for (int n = 1; n <= kMenus; ++n) {
+        menu << QJsonObject{{"id", n},
+                            {"uuid", uuidOf('d', n)},
+                            {"category_id", 1 + n % 20},
+                            {"department_id", 1 + n % 2},
+                            {"name", QStringLiteral("Блюдо «дня» №%1").arg(n)},
+                            {"vat", "vat20"},
+                            {"taxation", "osn"},
+                            {"price", 10000 + n},
+                            {"min_price", QJsonValue::Null},
+                            {"is_bulk", false},
+                            {"is_active", true},
+                            {"is_free_price", false},
+                            {"is_mod", false},
+                            {"sort_position", n * 10},
+                            {"description", "Описание блюда"},
+                            {"measurement", "шт"},
+                            {"measurement_code", "0"},
+                            {"legal_entity_id", 1},
+                            {"kkt_payment_object_id", 1},
+                            {"created_at", kTime},
+                            {"updated_at", kTime},
+                            {"deleted_at", QJsonValue::Null}};
+    }
+    QList<QJsonObject> orders;
+    QList<QJsonObject> receipts;
+    QList<QJsonObject> items;
+    for (int n = 1; n <= kOrders; ++n) {
+        orders << QJsonObject{{"id", n},
+                              {"uuid", uuidOf('o', n)},
+                              {"shift_uuid", kShift},
+                              {"table_id", 1 + n % 12},
+                              {"number", n},
+                              {"status", "closed"},
+                              {"is_closed", 1},
+                              {"is_paid", 1},
+                              {"comment", QJsonValue::Null},
+                              {"number_guests", 2},
+                              {"created_by", 1},
+                              {"created_at", kTime + n},
+                              {"closed_at", kTime + n + 600},
+                              {"updated_at", kTime + n + 600}};
+        receipts << QJsonObject{{"id", n},
+                                {"uuid", uuidOf('r', n)},
+                                {"shift_uuid", kShift},
+                                {"order_uuid", uuidOf('o', n)},
+                                {"legal_entity_id", 1},
+                                {"taxation", "osn"},
+                                {"type", "sell"},
+                                {"is_fiscal", 1},
+                                {"is_printed", 1},
+                                {"is_paid", 1},
+                                {"total_amount", 2 * (10000 + n % kMenus)},
+                                {"created_by", 1},
+                                {"created_at", kTime + n},
+                                {"closed_at", kTime + n + 600},
+                                {"updated_at", kTime + n + 600}};
+        for (int line = 0; line < 2; ++line) {
+            const int id = 2 * n - 1 + line;
+            const int menuId = 1 + (n + line) % kMenus;
+            items << QJsonObject{{"id", id},
+                                 {"uuid", uuidOf('i', id)},
+                                 {"receipt_uuid", uuidOf('r', n)},
+                                 {"menu_id", menuId},
+                                 {"menu_price", 10000 + menuId},
+                                 {"price", 10000 + menuId},
+                                 {"quantity", 1},
+                                 {"total", 10000 + menuId},
+                                 {"comment", QJsonValue::Null},
+                                 {"status", "ready"},
+                                 {"created_by", 1},
+                                 {"created_at", kTime + n},
+                                 {"updated_at", kTime + n + 600}};
+        }
+    }
+    return {{"menu", menu}, {"order", orders}, {"receipt", receipts}, {"receipt_item", items}};
+}
+
+QString literal(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool: return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QJsonValue::Double: {
+        const double number = value.toDouble();
+        return number == double(qint64(number)) ? QString::number(qint64(number)) : QString::number(number, 'g', 17);
+    }
+    case QJsonValue::String: return QLatin1Char('\'') + value.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    default: return QStringLiteral("NULL");
+    }
+}
+
+// The same rows as one transaction of INSERT statements for the shell.
+QString shellBatch(const QList<std::pair<QString, QList<QJsonObject>>> &tables)
+{
+    QString batch = QStringLiteral("BEGIN;\n");
+    for (const auto &[table, list] : tables) {
+        for (const QJsonObject &row : list) {
+            QStringList names;
+            QStringList values;
+            for (auto it = row.begin(); it != row.end(); ++it) {
+                names << it.key();
+                values << literal(it.value());
+            }
+            batch += QStringLiteral("INSERT INTO `%1` (%2) VALUES (%3);\n")
+                         .arg(table, names.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+        }
+    }
+    return batch + QStringLiteral("COMMIT;\n");
+}
+
+int count(const QSqlDatabase &db, const QString &table)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(table)) || !query.next())
+        return -1;
+    return query.value(0).toInt();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchHome home;
+    QCoreApplication app(argc, argv);
+    BenchHome::quiet();
+
+    DBService database;
+    database.run();
+    QSqlDatabase db = database.connection();
+    if (!db.isOpen()) {
+        std::fprintf(stderr, "cannot open the point database\n");
+        return 1;
+    }
+    // A second empty point.db of the same schema for the shell.
+    const QString shellFile = QDir(home.home.path()).filePath(QStringLiteral("shell-point.db"));
+    {
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("VACUUM INTO '%1'").arg(shellFile))) {
+            std::fprintf(stderr, "cannot copy the empty point database\n");
+            return 1;
+        }
+    }
+
+    const auto tables = rows();
+    BackofficeStandin backoffice;
+    for (const auto &[table, list] : tables) {
+        for (const QJsonObject &row : list)
+            backoffice.store().put(table, row, kTime);
+    }
+    if (!backoffice.listen()) {
+        std::fprintf(stderr, "cannot start the back office\n");
+        return 1;
+    }
+
+    AppEnv env;
+    ZTAPI api;
+    api.useHttps(false);
+    api.setHost(backoffice.hostAndPort());
+    if (!waitInLoop(api.requestToken(QStringLiteral("demo"), QStringLiteral("bench-terminal")).then([](const QJsonObject &) {}))) {
+        std::fprintf(stderr, "no token\n");
+        return 1;
+    }
+
+    HttpSyncDBService service(&api, &env);
+    QEventLoop loop;
+    bool finished = false;
+    QObject::connect(&service, &HttpSyncDBService::firstSyncFinished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    });
+    QTimer::singleShot(300000, &loop, &QEventLoop::quit);
+    QElapsedTimer timer;
+    timer.start();
+    service.run();
+    if (!finished)
+        loop.exec();
+    const qint64 exchangeNs = timer.nsecsElapsed();
+    service.stop();
+    if (!finished) {
+        std::fprintf(stderr, "the first exchange did not finish\n");
+        return 1;
+    }
+
+    int documents = 0;
+    for (const QString &table : {QStringLiteral("order"), QStringLiteral("receipt"), QStringLiteral("receipt_item")})
+        documents += count(db, table);
+    if (count(db, QStringLiteral("menu")) != kMenus || documents != 4 * kOrders) {
+        std::fprintf(stderr, "the exchange wrote %d menu rows and %d document rows\n", count(db, QStringLiteral("menu")),
+                     documents);
+        return 1;
+    }
+
+    const qint64 shell = sqliteShellNs(shellFile, shellBatch(tables));
+    const qint64 bare = sqliteShellNs(shellFile, QStringLiteral(".output /dev/null\n"));
+    if (shell < 0 || bare < 0)
+        return 1;
+    const double exchangeMs = double(exchangeNs) / 1e6;
+    const double shellMs = double(shell - bare) / 1e6;
+    std::printf("first exchange of %d menu rows and %d document rows (%d orders, %d receipts, %d lines)\n", kMenus,
+                4 * kOrders, kOrders, kOrders, 2 * kOrders);
+    std::printf("run() to firstSyncFinished:     %9.1f ms\n", exchangeMs);
+    std::printf("sqlite3 shell, one transaction: %9.1f ms\n", shellMs);
+    std::printf("ratio exchange/shell:           %9.2f (goal within 3.00)\n", exchangeMs / shellMs);
+    return 0;
+}

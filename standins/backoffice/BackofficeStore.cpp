@@ -1,0 +1,144 @@
+#include "BackofficeStore.h"
+
+#include <algorithm>
+
+namespace {
+
+// A key value as text: ids arrive as numbers, uuids and config keys as texts.
+QString keyText(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        if (number == double(qint64(number)))
+            return QString::number(qint64(number));
+        return QString::number(number, 'g', 17);
+    }
+    return QString();
+}
+
+} // namespace
+
+QString BackofficeStore::keyOf(const QJsonObject &row)
+{
+    for (const QLatin1String name : {QLatin1String("uuid"), QLatin1String("id"), QLatin1String("key")}) {
+        const QString value = keyText(row.value(name));
+        if (!value.isEmpty())
+            return name + QLatin1Char(':') + value;
+    }
+    return QString();
+}
+
+int BackofficeStore::apply(const QString &table, const QJsonArray &rows, qint64 changedAt)
+{
+    Table &stored = m_tables[table];
+    int written = 0;
+    for (const QJsonValue &value : rows) {
+        const QJsonObject row = value.toObject();
+        const QString key = keyOf(row);
+        if (key.isEmpty())
+            continue;
+        const auto found = stored.index.constFind(key);
+        if (found == stored.index.cend()) {
+            stored.index.insert(key, stored.rows.size());
+            stored.rows.append(row);
+            stored.changedAt.append(changedAt);
+        } else {
+            QJsonObject &merged = stored.rows[*found];
+            for (auto it = row.begin(); it != row.end(); ++it)
+                merged.insert(it.key(), it.value());
+            stored.changedAt[*found] = changedAt;
+        }
+        ++written;
+    }
+    return written;
+}
+
+void BackofficeStore::put(const QString &table, const QJsonObject &row, qint64 changedAt)
+{
+    const QString key = keyOf(row);
+    if (key.isEmpty())
+        return;
+    Table &stored = m_tables[table];
+    const auto found = stored.index.constFind(key);
+    if (found == stored.index.cend()) {
+        stored.index.insert(key, stored.rows.size());
+        stored.rows.append(row);
+        stored.changedAt.append(changedAt);
+    } else {
+        stored.rows[*found] = row;
+        stored.changedAt[*found] = changedAt;
+    }
+}
+
+bool BackofficeStore::remove(const QString &table, const QString &key)
+{
+    auto stored = m_tables.find(table);
+    if (stored == m_tables.end())
+        return false;
+    const auto found = stored->index.constFind(key);
+    if (found == stored->index.cend())
+        return false;
+    const qsizetype position = *found;
+    stored->rows.removeAt(position);
+    stored->changedAt.removeAt(position);
+    stored->index.erase(found);
+    for (auto it = stored->index.begin(); it != stored->index.end(); ++it) {
+        if (*it > position)
+            --*it;
+    }
+    return true;
+}
+
+QJsonArray BackofficeStore::changedAfter(const QString &table, qint64 after) const
+{
+    QJsonArray changed;
+    const auto stored = m_tables.constFind(table);
+    if (stored == m_tables.cend())
+        return changed;
+    for (qsizetype i = 0; i < stored->rows.size(); ++i) {
+        if (stored->changedAt.at(i) > after)
+            changed.append(stored->rows.at(i));
+    }
+    return changed;
+}
+
+QJsonArray BackofficeStore::rows(const QString &table) const
+{
+    QJsonArray all;
+    const auto stored = m_tables.constFind(table);
+    if (stored != m_tables.cend()) {
+        for (const QJsonObject &row : stored->rows)
+            all.append(row);
+    }
+    return all;
+}
+
+std::optional<QJsonObject> BackofficeStore::row(const QString &table, const QString &key) const
+{
+    const auto stored = m_tables.constFind(table);
+    if (stored == m_tables.cend())
+        return std::nullopt;
+    const auto found = stored->index.constFind(key);
+    if (found == stored->index.cend())
+        return std::nullopt;
+    return stored->rows.at(*found);
+}
+
+int BackofficeStore::rowCount(const QString &table) const
+{
+    const auto stored = m_tables.constFind(table);
+    return stored == m_tables.cend() ? 0 : int(stored->rows.size());
+}
+
+QStringList BackofficeStore::tables() const
+{
+    QStringList names;
+    for (auto it = m_tables.cbegin(); it != m_tables.cend(); ++it) {
+        if (!it->rows.isEmpty())
+            names << it.key();
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The back office's copy of a point's synchronised tables. Each row is kept
+// under its key ("uuid", else "id", else "key" as the config table has it)
+// with the time, by the back office's own clock, at which it last changed;
+// the exchange answers the rows changed after the time the terminal asks for.
+class BackofficeStore
+{
+public:
+    // The row's key as stored ("uuid:…", "id:…" or "key:…"); empty when it has none.
+    static QString keyOf(const QJsonObject &row);
+
+    // Writes the rows in array order: a row whose key is stored is merged over
+    // the stored row (its keys replace, the others stay), a new key is added.
+    // Rows without a key are skipped. Answers how many rows were written.
+    int apply(const QString &table, const QJsonArray &rows, qint64 changedAt);
+    // One row as given, replacing a stored row of the same key (seeding).
+    void put(const QString &table, const QJsonObject &row, qint64 changedAt);
+    bool remove(const QString &table, const QString &key);
+    void clear() { m_tables.clear(); }
+
+    // The rows changed after the time, in the order they were first stored.
+    QJsonArray changedAfter(const QString &table, qint64 after) const;
+    QJsonArray rows(const QString &table) const;
+    std::optional<QJsonObject> row(const QString &table, const QString &key) const;
+    int rowCount(const QString &table) const;
+    QStringList tables() const;
+
+private:
+    struct Table
+    {
+        QList<QJsonObject> rows;
+        QList<qint64> changedAt;
+        QHash<QString, qsizetype> index;
+    };
+
+    QHash<QString, Table> m_tables;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class BackofficeStore;
+
+// The seeded point of the demo back office: account "demo", point 1 with its
+// terminal and exchange settings, one legal entity, cash and card, order
+// statuses, kitchen and bar, two halls with tables, a menu of a dozen dishes
+// and three users. Column names are the terminal's own, since it writes the
+// rows into its tables as they come; PINs go as the back office sends them,
+// in clear.
+namespace DemoPoint {
+
+inline const QString account = QStringLiteral("demo");
+inline constexpr int pointId = 1;
+inline constexpr int httpSyncMs = 10000;
+inline const QString administratorPin = QStringLiteral("1111");
+inline const QString cashierPin = QStringLiteral("2222");
+inline const QString waiterPin = QStringLiteral("3333");
+
+// Writes every row of the point into the store, changed at the given time.
+void seed(BackofficeStore &store, qint64 now);
+
+} // namespace DemoPoint

@@ -1,0 +1,444 @@
+#include "BackofficeStandin.h"
+#include "DemoPoint.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTest>
+#include <QUrlQuery>
+
+namespace {
+
+struct Reply
+{
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    int status = 0;
+    QByteArray contentEncoding;
+    // Unpacked when it came gzipped.
+    QByteArray body;
+    QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+};
+
+// The back office's clock, moved by the test.
+struct TestClock
+{
+    qint64 seconds = 1'000'000;
+};
+
+} // namespace
+
+class TestBackofficeStandin : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<BackofficeStandin> server;
+    std::shared_ptr<TestClock> clock;
+    std::unique_ptr<QNetworkAccessManager> manager;
+
+    Reply post(const QString &path, const QByteArray &body, const QString &bearer = QString(),
+               const QUrlQuery &query = QUrlQuery(), bool askGzip = false, int timeoutMs = 5000)
+    {
+        QUrl url(QStringLiteral("http://%1%2").arg(server->hostAndPort(), path));
+        url.setQuery(query);
+        QNetworkRequest request(url);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+        // Set by hand, the network layer hands the bytes over as they came.
+        request.setRawHeader("Accept-Encoding", askGzip ? QByteArray("gzip") : QByteArray("identity"));
+        if (!bearer.isEmpty())
+            request.setRawHeader("Authorization", "Bearer " + bearer.toUtf8());
+        request.setTransferTimeout(timeoutMs);
+        QNetworkReply *reply = manager->post(request, body);
+        Reply got;
+        if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, timeoutMs + 2000)) {
+            got.error = QNetworkReply::TimeoutError;
+            reply->abort();
+        }
+        got.error = reply->error();
+        got.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        got.contentEncoding = reply->rawHeader("Content-Encoding");
+        if (reply->isOpen())
+            got.body = reply->readAll();
+        if (got.contentEncoding == "gzip")
+            got.body = StandinHttpServer::gunzip(got.body);
+        delete reply;
+        return got;
+    }
+
+    QString takeToken()
+    {
+        const Reply reply = post(BackofficeStandin::tokenPath, R"({"grant_type":"uuid","uuid":"term-1"})");
+        return reply.json().value("access_token").toString();
+    }
+
+    static QUrlQuery window(const QStringList &tables, qint64 after)
+    {
+        QUrlQuery query;
+        for (const QString &table : tables)
+            query.addQueryItem(QStringLiteral("return_only[]"), table);
+        query.addQueryItem(QStringLiteral("updated_after"), QString::number(after));
+        return query;
+    }
+
+    static QByteArray compact(const QJsonObject &object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
+
+private Q_SLOTS:
+    void init()
+    {
+        clock = std::make_shared<TestClock>();
+        server = std::make_unique<BackofficeStandin>();
+        server->setClock([c = clock] { return c->seconds; });
+        QVERIFY(server->listen());
+        manager = std::make_unique<QNetworkAccessManager>();
+    }
+
+    void cleanup()
+    {
+        manager.reset();
+        server.reset();
+    }
+
+    // The exchange: rows applied in array order by key ("uuid", else "id"), a
+    // partial row merged over the stored one; the answer holds each asked
+    // table's rows changed after the asked time by the back office's clock.
+    void exchangeAppliesAndAnswers_data()
+    {
+        QTest::addColumn<QJsonArray>("stored");     // {"table", "at", "row"}
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<QStringList>("returnOnly");
+        QTest::addColumn<qint64>("after");
+        QTest::addColumn<QJsonObject>("answered");  // "tables" of the answer
+        QTest::addColumn<QJsonObject>("storedAfter"); // whole tables afterwards
+
+        const qint64 now = 1'000'000;
+        auto at = [](const char *table, qint64 time, const QJsonObject &row) {
+            return QJsonObject{{"table", table}, {"at", time}, {"row", row}};
+        };
+        const QJsonObject a1{{"uuid", "a"}, {"status", "created"}, {"total", 100}};
+        const QJsonObject b1{{"uuid", "b"}, {"status", "created"}, {"total", 50}};
+
+        QTest::newRow("new rows kept and answered in array order")
+            << QJsonArray() << QJsonObject{{"order", QJsonArray{b1, a1}}} << QStringList{"order"} << now - 10
+            << QJsonObject{{"order", QJsonArray{b1, a1}}} << QJsonObject{{"order", QJsonArray{b1, a1}}};
+        QTest::newRow("one key twice: the later row wins")
+            << QJsonArray()
+            << QJsonObject{{"order", QJsonArray{a1, QJsonObject{{"uuid", "a"}, {"status", "closed"}}}}}
+            << QStringList{"order"} << now - 10
+            << QJsonObject{{"order", QJsonArray{QJsonObject{{"uuid", "a"}, {"status", "closed"}, {"total", 100}}}}}
+            << QJsonObject{{"order", QJsonArray{QJsonObject{{"uuid", "a"}, {"status", "closed"}, {"total", 100}}}}};
+        QTest::newRow("partial row merged over the stored one")
+            << QJsonArray{at("order", 10, a1), at("order", 10, b1)}
+            << QJsonObject{{"order", QJsonArray{QJsonObject{{"uuid", "b"}, {"status", "closed"}, {"comment", "x"}}}}}
+            << QStringList{"order"} << qint64(100)
+            << QJsonObject{{"order", QJsonArray{QJsonObject{{"uuid", "b"}, {"status", "closed"}, {"total", 50}, {"comment", "x"}}}}}
+            << QJsonObject{{"order", QJsonArray{a1, QJsonObject{{"uuid", "b"}, {"status", "closed"}, {"total", 50}, {"comment", "x"}}}}};
+        QTest::newRow("id is the key without uuid")
+            << QJsonArray{at("menu", 10, {{"id", 5}, {"name", "Борщ"}, {"price", 100}})}
+            << QJsonObject{{"menu", QJsonArray{QJsonObject{{"id", 5}, {"price", 200}}}}} << QStringList{"menu"}
+            << qint64(100) << QJsonObject{{"menu", QJsonArray{QJsonObject{{"id", 5}, {"name", "Борщ"}, {"price", 200}}}}}
+            << QJsonObject{{"menu", QJsonArray{QJsonObject{{"id", 5}, {"name", "Борщ"}, {"price", 200}}}}};
+        QTest::newRow("uuid decides before id")
+            << QJsonArray{at("client", 10, {{"uuid", "u1"}, {"id", 1}, {"name", "A"}})}
+            << QJsonObject{{"client", QJsonArray{QJsonObject{{"uuid", "u2"}, {"id", 1}, {"name", "B"}}}}}
+            << QStringList{"client"} << qint64(100)
+            << QJsonObject{{"client", QJsonArray{QJsonObject{{"uuid", "u2"}, {"id", 1}, {"name", "B"}}}}}
+            << QJsonObject{{"client", QJsonArray{QJsonObject{{"uuid", "u1"}, {"id", 1}, {"name", "A"}},
+                                                 QJsonObject{{"uuid", "u2"}, {"id", 1}, {"name", "B"}}}}};
+        QTest::newRow("a row without a key is skipped")
+            << QJsonArray() << QJsonObject{{"order", QJsonArray{QJsonObject{{"status", "created"}}}}}
+            << QStringList{"order"} << qint64(0) << QJsonObject() << QJsonObject{{"order", QJsonArray()}};
+        QTest::newRow("changed after the asked time, by the back office's clock")
+            << QJsonArray{at("menu", 100, {{"id", 1}, {"updated_at", 999999}}), at("menu", 200, {{"id", 2}, {"updated_at", 1}}),
+                          at("menu", 150, {{"id", 3}})}
+            << QJsonObject() << QStringList{"menu"} << qint64(150)
+            << QJsonObject{{"menu", QJsonArray{QJsonObject{{"id", 2}, {"updated_at", 1}}}}}
+            << QJsonObject{{"menu", QJsonArray{QJsonObject{{"id", 1}, {"updated_at", 999999}},
+                                               QJsonObject{{"id", 2}, {"updated_at", 1}}, QJsonObject{{"id", 3}}}}};
+        QTest::newRow("only the asked tables, in any number")
+            << QJsonArray{at("menu", 10, {{"id", 1}}), at("hall", 10, {{"id", 7}}), at("table", 10, {{"id", 3}})}
+            << QJsonObject() << QStringList{"hall", "table", "keg"} << qint64(-10000)
+            << QJsonObject{{"hall", QJsonArray{QJsonObject{{"id", 7}}}}, {"table", QJsonArray{QJsonObject{{"id", 3}}}}}
+            << QJsonObject{{"menu", QJsonArray{QJsonObject{{"id", 1}}}}};
+        QTest::newRow("nothing asked, nothing answered, the body still kept")
+            << QJsonArray{at("menu", 10, {{"id", 1}})} << QJsonObject{{"order", QJsonArray{a1}}} << QStringList()
+            << qint64(0) << QJsonObject() << QJsonObject{{"order", QJsonArray{a1}}};
+    }
+    void exchangeAppliesAndAnswers()
+    {
+        QFETCH(QJsonArray, stored);
+        QFETCH(QJsonObject, body);
+        QFETCH(QStringList, returnOnly);
+        QFETCH(qint64, after);
+        QFETCH(QJsonObject, answered);
+        QFETCH(QJsonObject, storedAfter);
+
+        for (const QJsonValue &entry : std::as_const(stored)) {
+            const QJsonObject e = entry.toObject();
+            server->store().put(e.value("table").toString(), e.value("row").toObject(),
+                                e.value("at").toInteger());
+        }
+        const Reply reply = post(BackofficeStandin::syncDbPath, compact(body), takeToken(), window(returnOnly, after));
+        QCOMPARE(reply.error, QNetworkReply::NoError);
+        QCOMPARE(reply.json().value("timestamp").toInteger(), clock->seconds);
+        QCOMPARE(reply.json().value("tables").toObject(), answered);
+        for (auto it = storedAfter.begin(); it != storedAfter.end(); ++it)
+            QCOMPARE(server->store().rows(it.key()), it.value().toArray());
+    }
+
+    // A refused exchange writes nothing.
+    void exchangeRefusals_data()
+    {
+        QTest::addColumn<QString>("bearer");
+        QTest::addColumn<qint64>("laterBy");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+
+        const QByteArray good = R"({"order":[{"uuid":"a","total":1}]})";
+        QTest::newRow("no bearer") << "" << qint64(0) << good << 401;
+        QTest::newRow("unknown bearer") << "forged" << qint64(0) << good << 401;
+        QTest::newRow("last second of the token") << "issued" << qint64(119) << good << 200;
+        QTest::newRow("expired bearer") << "issued" << qint64(120) << good << 401;
+        QTest::newRow("no JSON") << "issued" << qint64(0) << QByteArray("{\"order\":[") << 400;
+        QTest::newRow("an array body") << "issued" << qint64(0) << QByteArray("[]") << 400;
+        QTest::newRow("one table no array") << "issued" << qint64(0)
+                                            << QByteArray(R"({"order":[{"uuid":"a"}],"receipt":{"uuid":"r"}})") << 400;
+    }
+    void exchangeRefusals()
+    {
+        QFETCH(QString, bearer);
+        QFETCH(qint64, laterBy);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+
+        server->setExpiresIn(120);
+        const QString issued = takeToken();
+        QVERIFY(!issued.isEmpty());
+        clock->seconds += laterBy;
+        const Reply reply = post(BackofficeStandin::syncDbPath, body, bearer == QLatin1String("issued") ? issued : bearer,
+                                 window({"order"}, 0));
+        QCOMPARE(reply.status, status);
+        QCOMPARE(server->store().rowCount(QStringLiteral("order")), status == 200 ? 1 : 0);
+    }
+
+    // Tokens: the uuid grant and the refresh grant give a pair that lives
+    // `expires_in` seconds; the bearer opens the routes that need one.
+    void tokens()
+    {
+        server->setExpiresIn(300);
+        const Reply first = post(BackofficeStandin::tokenPath, R"({"grant_type":"uuid","uuid":"term-1"})");
+        QCOMPARE(first.status, 200);
+        QCOMPARE(first.json().value("expires_in").toInt(), 300);
+        const QString access = first.json().value("access_token").toString();
+        const QString refresh = first.json().value("refresh_token").toString();
+        QVERIFY(!access.isEmpty() && !refresh.isEmpty() && access != refresh);
+        QCOMPARE(server->lastAccessToken(), access);
+
+        clock->seconds += 300;
+        QCOMPARE(post(BackofficeStandin::syncOffPath, "", access).status, 401);
+        const Reply refreshed = post(BackofficeStandin::tokenPath,
+                                     compact({{"grant_type", "refresh_token"}, {"refresh_token", refresh}}));
+        QCOMPARE(refreshed.status, 200);
+        const QString renewed = refreshed.json().value("access_token").toString();
+        QVERIFY(renewed != access);
+        QCOMPARE(post(BackofficeStandin::syncOffPath, "", renewed).status, 200);
+        QCOMPARE(server->syncOffCount(), 1);
+
+        QCOMPARE(post(BackofficeStandin::tokenPath, R"({"grant_type":"refresh_token","refresh_token":"guess"})").status,
+                 401);
+        QCOMPARE(post(BackofficeStandin::tokenPath, R"({"grant_type":"uuid","uuid":""})").json().value("code").toInt(),
+                 1001);
+        QCOMPARE(post(BackofficeStandin::tokenPath, R"({"grant_type":"password"})").status, 400);
+
+        server->revokeTokens();
+        QCOMPARE(post(BackofficeStandin::syncOffPath, "", renewed).status, 401);
+        QCOMPARE(post(BackofficeStandin::tokenPath, compact({{"grant_type", "refresh_token"}, {"refresh_token", refresh}}))
+                     .status,
+                 401);
+    }
+
+    // Where the terminal sends a bearer, the back office asks for one.
+    void routesAndTheirBearer_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("withoutBearer");
+        QTest::addColumn<int>("withBearer");
+        QTest::addColumn<int>("code");
+
+        QTest::newRow("registration: known already") << BackofficeStandin::registrationPath
+                                                     << QByteArray(R"({"uuid":"term-1"})") << 400 << 400 << 1003;
+        QTest::newRow("registration without uuid") << BackofficeStandin::registrationPath << QByteArray("{}") << 400
+                                                   << 400 << 1001;
+        QTest::newRow("ping") << BackofficeStandin::pingPath << QByteArray() << 200 << 200 << 0;
+        QTest::newRow("exchange") << BackofficeStandin::syncDbPath << QByteArray("{}") << 401 << 200 << 0;
+        QTest::newRow("logs") << BackofficeStandin::logsPath << QByteArray(R"([{"message":"m"}])") << 401 << 200 << 0;
+        QTest::newRow("sync-off") << BackofficeStandin::syncOffPath << QByteArray() << 401 << 200 << 0;
+        QTest::newRow("unknown route") << BackofficeStandin::apiBase + "/nothing" << QByteArray() << 404 << 404 << 0;
+    }
+    void routesAndTheirBearer()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(int, withoutBearer);
+        QFETCH(int, withBearer);
+        QFETCH(int, code);
+
+        const Reply without = post(path, body);
+        QCOMPARE(without.status, withoutBearer);
+        const Reply with = post(path, body, takeToken());
+        QCOMPARE(with.status, withBearer);
+        QCOMPARE(with.json().value("code").toInt(), code);
+    }
+
+    void logsAndUploadsAreKept()
+    {
+        const QString bearer = takeToken();
+        QCOMPARE(post(BackofficeStandin::logsPath, R"([{"n":1},{"n":2}])", bearer).status, 200);
+        QCOMPARE(post(BackofficeStandin::logsPath, R"([{"n":3}])", bearer).status, 200);
+        QCOMPARE(server->logRows(), (QJsonArray{QJsonObject{{"n", 1}}, QJsonObject{{"n", 2}}, QJsonObject{{"n", 3}}}));
+
+        QNetworkRequest request(QUrl(QStringLiteral("http://%1%2db").arg(server->hostAndPort(), BackofficeStandin::uploadsPath)));
+        request.setRawHeader("Authorization", "Bearer " + bearer.toUtf8());
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=XyZ"));
+        const QByteArray content("SQLite format 3\0data", 20);
+        const QByteArray multipart = "--XyZ\r\nContent-Disposition: form-data; name=\"file\"; filename=\"point.db\"\r\n\r\n"
+                                     + content + "\r\n--XyZ--\r\n";
+        QNetworkReply *reply = manager->post(request, multipart);
+        QTRY_VERIFY(reply->isFinished());
+        QCOMPARE(reply->error(), QNetworkReply::NoError);
+        delete reply;
+        QCOMPARE(server->uploads().size(), 1);
+        QCOMPARE(server->uploads().first().type, QStringLiteral("db"));
+        QCOMPARE(server->uploads().first().fileName, QStringLiteral("point.db"));
+        QCOMPARE(server->uploads().first().content, content);
+    }
+
+    void gzipWhenAsked_data()
+    {
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("asked") << true;
+        QTest::newRow("not asked") << false;
+    }
+    void gzipWhenAsked()
+    {
+        QFETCH(bool, asked);
+        server->seedDemoPoint();
+        const Reply reply = post(BackofficeStandin::syncDbPath, "{}", takeToken(), window({"menu"}, 0), asked);
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.contentEncoding, asked ? QByteArray("gzip") : QByteArray());
+        QCOMPARE(reply.json().value("tables").toObject().value("menu").toArray().size(), 12);
+    }
+
+    // Per path: an error status, silence, a held answer, apply-then-drop;
+    // each taken in turn, then the route answers again.
+    void scriptedOutcomes()
+    {
+        const QString bearer = takeToken();
+        const QByteArray row = R"({"order":[{"uuid":"a","total":7}]})";
+        const QUrlQuery query = window({"order"}, 0);
+
+        server->failNext(BackofficeStandin::syncDbPath, 500);
+        server->silenceNext(BackofficeStandin::syncDbPath);
+        Reply reply = post(BackofficeStandin::syncDbPath, row, bearer, query);
+        QCOMPARE(reply.status, 500);
+        QCOMPARE(server->store().rowCount(QStringLiteral("order")), 0);
+        reply = post(BackofficeStandin::syncDbPath, row, bearer, query, false, 300);
+        QVERIFY(reply.error == QNetworkReply::OperationCanceledError || reply.error == QNetworkReply::TimeoutError);
+        QCOMPARE(server->store().rowCount(QStringLiteral("order")), 0);
+        QCOMPARE(post(BackofficeStandin::syncDbPath, "{}", bearer, query).status, 200);
+
+        // Qt's network layer resends a request whose connection closed before
+        // any answer once by itself: two drops reach the caller as one failure.
+        server->clearRequests();
+        server->applyThenDropNext(BackofficeStandin::syncDbPath, 2);
+        reply = post(BackofficeStandin::syncDbPath, row, bearer, query);
+        QCOMPARE(reply.error, QNetworkReply::RemoteHostClosedError);
+        QVERIFY(reply.body.isEmpty());
+        QCOMPARE(server->store().rows(QStringLiteral("order")), (QJsonArray{QJsonObject{{"uuid", "a"}, {"total", 7}}}));
+        QCOMPARE(server->requestsTo(BackofficeStandin::syncDbPath).size(), 2);
+        reply = post(BackofficeStandin::syncDbPath, row, bearer, query);
+        QCOMPARE(reply.error, QNetworkReply::NoError);
+        QCOMPARE(server->store().rowCount(QStringLiteral("order")), 1);
+
+        // A held exchange is applied and answered when released.
+        server->holdNext(BackofficeStandin::syncDbPath);
+        QUrl url(QStringLiteral("http://%1%2").arg(server->hostAndPort(), BackofficeStandin::syncDbPath));
+        url.setQuery(query);
+        QNetworkRequest request(url);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+        request.setRawHeader("Authorization", "Bearer " + bearer.toUtf8());
+        QNetworkReply *held = manager->post(request, QByteArray(R"({"order":[{"uuid":"b"}]})"));
+        QTRY_COMPARE(server->heldCount(), 1);
+        QTest::qWait(50);
+        QVERIFY(!held->isFinished());
+        QCOMPARE(server->store().rowCount(QStringLiteral("order")), 1);
+        server->releaseHeld();
+        QTRY_VERIFY(held->isFinished());
+        QCOMPARE(held->error(), QNetworkReply::NoError);
+        QCOMPARE(server->store().rowCount(QStringLiteral("order")), 2);
+        delete held;
+
+        server->failNext(BackofficeStandin::logsPath, 503, BackofficeStandin::always);
+        QCOMPARE(post(BackofficeStandin::logsPath, "[]", bearer).status, 503);
+        QCOMPARE(post(BackofficeStandin::logsPath, "[]", bearer).status, 503);
+        QCOMPARE(post(BackofficeStandin::syncDbPath, "{}", bearer, query).status, 200);
+        server->clearScripts();
+        QCOMPARE(post(BackofficeStandin::logsPath, "[]", bearer).status, 200);
+    }
+
+    // The recorder's fixed answers replace the routes until cleared.
+    void fixedAnswersReplaceTheRoutes()
+    {
+        server->answer(200, {{"fixed", true}}, false);
+        QCOMPARE(post(BackofficeStandin::syncDbPath, "{}").json(), (QJsonObject{{"fixed", true}}));
+        server->answerCode(BackofficeStandin::tokenPath, 1007, 403);
+        QCOMPARE(post(BackofficeStandin::tokenPath, R"({"grant_type":"uuid","uuid":"t"})").status, 403);
+        server->holdAnswers();
+        QNetworkRequest request(QUrl(QStringLiteral("http://%1%2").arg(server->hostAndPort(), BackofficeStandin::logsPath)));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+        QNetworkReply *held = manager->post(request, QByteArray("[]"));
+        QTRY_COMPARE(server->heldCount(), 1);
+        server->answer(201, {{"later", true}}, false);
+        server->holdAnswers();
+        server->releaseHeld();
+        QTRY_VERIFY(held->isFinished());
+        QCOMPARE(held->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 201);
+        delete held;
+        server->clearAnswers();
+        QCOMPARE(post(BackofficeStandin::syncDbPath, "{}").status, 401);
+        QCOMPARE(post(BackofficeStandin::tokenPath, R"({"grant_type":"uuid","uuid":"t"})").status, 200);
+    }
+
+    // The seeded point, as the terminal's tables take it.
+    void demoPoint()
+    {
+        server->seedDemoPoint();
+        const BackofficeStore &store = server->store();
+        QCOMPARE(store.rowCount(QStringLiteral("menu")), 12);
+        QCOMPARE(store.rowCount(QStringLiteral("hall")), 2);
+        QCOMPARE(store.rowCount(QStringLiteral("table")), 12);
+        QCOMPARE(store.rowCount(QStringLiteral("user_general")), 3);
+        const QJsonObject sync =
+            QJsonDocument::fromJson(store.row(QStringLiteral("config"), QStringLiteral("key:sync-config"))
+                                        ->value("value").toString().toUtf8()).object();
+        QCOMPARE(sync.value("http_sync_ms").toInt(), DemoPoint::httpSyncMs);
+        const QJsonObject point =
+            QJsonDocument::fromJson(store.row(QStringLiteral("config"), QStringLiteral("key:point"))
+                                        ->value("value").toString().toUtf8()).object();
+        QCOMPARE(point.value("id").toInt(), DemoPoint::pointId);
+        QStringList pins;
+        for (const QJsonValue &user : store.rows(QStringLiteral("user_general")))
+            pins << user.toObject().value("pin").toString();
+        QCOMPARE(pins, (QStringList{"1111", "2222", "3333"}));
+        QCOMPARE(store.row(QStringLiteral("user_general"), QStringLiteral("id:1"))->value("access").toString(),
+                 QString(24, QLatin1Char('a')));
+        QStringList types;
+        for (const QJsonValue &type : store.rows(QStringLiteral("payment_type")))
+            types << type.toObject().value("type").toString();
+        QCOMPARE(types, (QStringList{"cash", "cashless"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackofficeStandin)
+#include "tst_backofficestandin.moc"

@@ -1,0 +1,161 @@
+#include "BackofficeStore.h"
+#include "DemoPoint.h"
+#include "records/PinDigest.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+// The real terminal, started with the demo switch against the demo back-office
+// program: it logs in to "demo" by itself and its first exchange writes the
+// demo point into its point.db, PINs as digests.
+class TestDemoExchange : public QObject
+{
+    Q_OBJECT
+
+    static QProcessEnvironment envFor(const QString &home)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("ZT4_MESSAGES"), QStringLiteral("stderr"));
+        return env;
+    }
+
+    // The rows of one query on a connection opened for this read alone, so
+    // the terminal's writes are never held up; empty while the file or the
+    // table is not there yet.
+    static QList<QStringList> read(const QString &file, const QString &sql)
+    {
+        QList<QStringList> rows;
+        const QString name = QStringLiteral("demo-exchange-read");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(file);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=1000"));
+            if (QFile::exists(file) && db.open()) {
+                QSqlQuery query(db);
+                if (query.exec(sql)) {
+                    while (query.next()) {
+                        QStringList row;
+                        for (int i = 0; i < query.record().count(); ++i)
+                            row << query.value(i).toString();
+                        rows << row;
+                    }
+                }
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+        return rows;
+    }
+
+    static QStringList column(const QJsonArray &rows, const QString &name)
+    {
+        QStringList values;
+        for (const QJsonValue &row : rows)
+            values << row.toObject().value(name).toVariant().toString();
+        return values;
+    }
+
+    static QStringList firstColumn(const QList<QStringList> &rows)
+    {
+        QStringList values;
+        for (const QStringList &row : rows)
+            values << row.value(0);
+        return values;
+    }
+
+private Q_SLOTS:
+    void firstExchangeFillsThePoint()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("run")));
+
+        QProcess backoffice;
+        backoffice.start(QStringLiteral(ZT4_BACKOFFICE_SIM), {QStringLiteral("--port"), QStringLiteral("0")});
+        QVERIFY(backoffice.waitForStarted());
+        const auto stop = qScopeGuard([&backoffice] {
+            backoffice.kill();
+            backoffice.waitForFinished();
+        });
+        QByteArray printed;
+        const QRegularExpression listening(QStringLiteral("on 127\\.0\\.0\\.1:(\\d+)"));
+        QTRY_VERIFY_WITH_TIMEOUT(listening.match(QString::fromUtf8(printed += backoffice.readAllStandardOutput())).hasMatch(),
+                                 20000);
+        const QString port = listening.match(QString::fromUtf8(printed)).captured(1);
+
+        QProcess terminal;
+        terminal.setProcessEnvironment(envFor(home.path()));
+        terminal.start(QStringLiteral(ZT4APP_BINARY),
+                       {QStringLiteral("--demo-registers"), QStringLiteral("--host"), QStringLiteral("127.0.0.1:") + port,
+                        QStringLiteral("--use-http")});
+        QVERIFY(terminal.waitForStarted());
+        const auto quit = qScopeGuard([&terminal] {
+            terminal.terminate();
+            if (!terminal.waitForFinished(20000)) {
+                terminal.kill();
+                terminal.waitForFinished();
+            }
+        });
+
+        const QString file = home.path() + QStringLiteral("/data/Zentor/Zentor Terminal V4/point.db");
+        BackofficeStore expected;
+        DemoPoint::seed(expected, 0);
+        const int dishes = expected.rowCount(QStringLiteral("menu"));
+        const int users = expected.rowCount(QStringLiteral("user_general"));
+        const QString filled = QStringLiteral("SELECT (SELECT COUNT(*) FROM menu), (SELECT COUNT(*) FROM user_general)");
+        QTRY_VERIFY2_WITH_TIMEOUT(read(file, filled) == (QList<QStringList>{{QString::number(dishes), QString::number(users)}}),
+                                  qPrintable(QString::fromUtf8(terminal.readAllStandardError().right(3000))), 90000);
+        printed += backoffice.readAllStandardOutput();
+        QVERIFY2(printed.contains("POST /terminal/v1/oauth/token"), printed.constData());
+        QVERIFY2(printed.contains("POST /terminal/v1/sync-db"), printed.constData());
+
+        QCOMPARE(firstColumn(read(file, QStringLiteral("SELECT name FROM menu ORDER BY id"))),
+                 column(expected.rows(QStringLiteral("menu")), QStringLiteral("name")));
+        QCOMPARE(firstColumn(read(file, QStringLiteral("SELECT price FROM menu ORDER BY id"))),
+                 column(expected.rows(QStringLiteral("menu")), QStringLiteral("price")));
+        QCOMPARE(firstColumn(read(file, QStringLiteral("SELECT name FROM hall ORDER BY id"))),
+                 column(expected.rows(QStringLiteral("hall")), QStringLiteral("name")));
+        QCOMPARE(firstColumn(read(file, QStringLiteral("SELECT hall_id || ':' || name FROM `table` ORDER BY id"))).size(),
+                 expected.rowCount(QStringLiteral("table")));
+        QCOMPARE(firstColumn(read(file, QStringLiteral("SELECT hall_id FROM `table` ORDER BY id"))),
+                 column(expected.rows(QStringLiteral("table")), QStringLiteral("hall_id")));
+        QCOMPARE(firstColumn(read(file, QStringLiteral("SELECT type FROM payment_type ORDER BY id"))),
+                 column(expected.rows(QStringLiteral("payment_type")), QStringLiteral("type")));
+
+        // PINs arrive in clear and are stored as their digests.
+        const QList<QStringList> stored = read(file, QStringLiteral("SELECT id, pin FROM user_general ORDER BY id"));
+        const QStringList pins = column(expected.rows(QStringLiteral("user_general")), QStringLiteral("pin"));
+        QCOMPARE(stored.size(), pins.size());
+        for (int i = 0; i < stored.size(); ++i) {
+            QVERIFY2(stored.at(i).at(1) != pins.at(i), qPrintable(stored.at(i).at(1)));
+            QVERIFY2(PinDigest::matches(pins.at(i), stored.at(i).at(1)), qPrintable(stored.at(i).at(1)));
+        }
+
+        // The point's exchange settings came with it.
+        const QList<QStringList> sync = read(file, QStringLiteral("SELECT value FROM config WHERE key = 'sync-config'"));
+        QCOMPARE(sync.size(), 1);
+        QVERIFY2(sync.first().first().contains(QStringLiteral("\"http_sync_ms\":%1").arg(DemoPoint::httpSyncMs)),
+                 qPrintable(sync.first().first()));
+        QCOMPARE(terminal.state(), QProcess::Running);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDemoExchange)
+#include "tst_demoexchange.moc"
