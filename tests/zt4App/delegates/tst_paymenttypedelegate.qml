@@ -100,6 +100,7 @@ Item {
         when: windowShown
 
         function line(row) {
+            _list.forceLayout()
             return _list.itemAtIndex(row === undefined ? 0 : row)
         }
 
