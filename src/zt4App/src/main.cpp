@@ -44,6 +44,8 @@ int main(int argc, char *argv[])
             &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(-1); },
             Qt::QueuedConnection);
         engine.rootContext()->setContextProperty(QStringLiteral("verticaled"), false);
+        // The module sits at qrc:/zt4App; the kit's files import it by name.
+        engine.addImportPath(QStringLiteral("qrc:/"));
         engine.load(QUrl(QStringLiteral("qrc:/zt4App/Main.qml")));
         AppStart::requestBluetoothPermission();
         code = app.exec();
