@@ -24,6 +24,29 @@ Item {
         y: 200
     }
 
+    ZTTextInput {
+        id: _field
+
+        x: 400
+        headerText: "   "
+        footerText: "Поле обязательно к заполнению"
+    }
+
+    SignalSpy {
+        id: _editedSpy
+
+        target: _field
+        signalName: "textEdited"
+    }
+
+    ZTTextArea {
+        id: _area
+
+        x: 400
+        y: 200
+        headerText: "  "
+    }
+
     ZTOTPInput {
         id: _otp
 
@@ -196,6 +219,41 @@ Item {
             _otp.popLetter()
             _otp.popLetter()
             compare(_otp.password, "")
+        }
+
+        function test_textInputEditSignals() {
+            _field.text = "из программы"
+            _field.isError = true
+            wait(600)
+            compare(_editedSpy.count, 0)
+            verify(_field.isError)
+            compare(_field.headerLabel.height, 0)
+            _field.textField.forceActiveFocus()
+            _field.textField.selectAll()
+            for (const ch of "abc") {
+                keyClick(ch)
+                wait(100)
+            }
+            verify(!_field.isError)
+            compare(_editedSpy.count, 0)
+            tryCompare(_editedSpy, "count", 1, 1000)
+            wait(600)
+            compare(_editedSpy.count, 1)
+            _field.reset()
+            compare(_field.text, "")
+            verify(_field.isEmpty)
+        }
+
+        function test_textAreaHeaderAndError() {
+            compare(_area.headerLabel.height, 0)
+            compare(_area.textArea.y, 0)
+            _area.text = "строка"
+            _area.clearArea()
+            compare(_area.text, "")
+            _area.isError = true
+            compare(_area.textArea.background.border.width, 1)
+            verify(Qt.colorEqual(_area.textArea.background.border.color, Theme.colorRed))
+            _area.isError = false
         }
 
         function test_clickCounter() {
