@@ -16,6 +16,7 @@ PACKAGES=(
   zlib1g-dev libzip-dev libzxing-dev libmosquitto-dev mosquitto mosquitto-clients sqlite3 gzip unzip openssl
   xvfb xauth
   fonts-dejavu-core
+  libqt6svg6
 )
 
 missing=()

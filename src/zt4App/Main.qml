@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import zt4App
 
 ApplicationWindow {
     id: root
@@ -8,6 +9,9 @@ ApplicationWindow {
     height: 800
     visible: true
     title: qsTr("Zentor Terminal")
+    font.family: "Onest"
+
+    ZTFonts {}
 
     Label {
         anchors.centerIn: parent

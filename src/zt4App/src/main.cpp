@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
@@ -16,6 +17,8 @@ int main(int argc, char *argv[])
 {
     CrashDumpService::installHandler();
     QApplication app(argc, argv);
+    // The kit draws every control itself; the Basic style gives it plain templates on every platform.
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
     AppStart::setIdentity(app);
 
     SingleApplication guard;
@@ -41,6 +44,8 @@ int main(int argc, char *argv[])
             &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(-1); },
             Qt::QueuedConnection);
         engine.rootContext()->setContextProperty(QStringLiteral("verticaled"), false);
+        // The module sits at qrc:/zt4App; the kit's files import it by name.
+        engine.addImportPath(QStringLiteral("qrc:/"));
         engine.load(QUrl(QStringLiteral("qrc:/zt4App/Main.qml")));
         AppStart::requestBluetoothPermission();
         code = app.exec();

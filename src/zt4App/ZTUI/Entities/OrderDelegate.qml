@@ -1,0 +1,325 @@
+import QtQuick
+import QtQuick.Layouts
+import zt4App
+
+Rectangle {
+    id: _order
+
+    required property int index
+    required property string orderUuid
+    required property string statusName
+    required property string orderNumber
+    required property var openDate
+    required property string statusTitle
+    required property color statusColor
+    required property string tableName
+    required property string hallName
+    required property string comment
+    required property string clientFirstname
+    required property string clientLastname
+    required property string clientPatronymic
+    required property string clientPhone
+    required property double totalAmount
+    required property bool isPaid
+    required property bool isReturned
+    required property bool isPartReturned
+    required property bool isPartPaid
+    required property bool isFullPaid
+    required property bool isDelivery
+    required property string source
+    required property string currency
+    required property bool viewReadinessItem
+    property bool isCurrentItem: ListView.isCurrentItem
+    required property bool canReturdOrder
+    required property int totalAmountReturn
+    required property int totalAmountIsPaid
+    required property int totalReceiptCount
+    required property int countReadyItems
+    readonly property var receiptModel: [
+        { "title": qsTr("Комментарий"), "icon": "", "properties": [comment] },
+        { "title": qsTr("Состав"), "icon": "", "properties": [] }
+    ]
+
+    signal clicked
+    signal arrowClicked
+    signal returnClicked(string uuid)
+    signal removeClicked(string uuid)
+    signal statusClicked(string uuid, string statusName)
+
+    height: isCurrentItem ? _content.height + DpiSettings.scaling(28) : DpiSettings.scaling(76)
+    radius: DpiSettings.scaling(12)
+    color: Theme.colorBackgroundBasic
+    clip: true
+
+    Behavior on height {
+        NumberAnimation {}
+    }
+
+    Column {
+        id: _content
+
+        width: _order.width
+
+        RowLayout {
+            id: _summary
+
+            x: DpiSettings.scaling(16)
+            width: _order.width - DpiSettings.scaling(32)
+            height: DpiSettings.scaling(76)
+            spacing: DpiSettings.scaling(16)
+
+            Column {
+                Layout.preferredWidth: DpiSettings.scaling(120)
+                Layout.alignment: Qt.AlignVCenter
+
+                Row {
+                    spacing: DpiSettings.scaling(8)
+
+                    Rectangle {
+                        width: DpiSettings.scaling(8)
+                        height: DpiSettings.scaling(8)
+                        radius: width / 2
+                        anchors.verticalCenter: parent.verticalCenter
+                        color: _order.statusColor
+                    }
+
+                    Text {
+                        objectName: "order.number"
+                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.weight: Font.DemiBold
+                        color: Theme.colorTextPrimary
+                        text: "#%1".arg(_order.orderNumber)
+                    }
+                }
+
+                Text {
+                    objectName: "order.openDate"
+                    font.pixelSize: DpiSettings.fontScaling(14)
+                    color: Theme.colorTextSecondary
+                    text: Qt.locale().toString(new Date(Number(_order.openDate) * 1000), "dd MMM hh:mm")
+                }
+            }
+
+            Column {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignVCenter
+                spacing: DpiSettings.scaling(4)
+
+                Text {
+                    objectName: "order.client"
+                    width: parent.width
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                    font.pixelSize: DpiSettings.fontScaling(16)
+                    font.weight: Font.DemiBold
+                    color: Theme.colorTextPrimary
+                    text: "%1 %2 %3".arg(_order.clientFirstname).arg(_order.clientLastname).arg(_order.clientPatronymic)
+                }
+
+                Text {
+                    width: parent.width
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                    font.pixelSize: DpiSettings.fontScaling(14)
+                    color: Theme.colorTextSecondary
+                    text: _order.clientPhone
+                }
+            }
+
+            Column {
+                Layout.preferredWidth: DpiSettings.scaling(120)
+                Layout.alignment: Qt.AlignVCenter
+                spacing: DpiSettings.scaling(4)
+
+                Text {
+                    width: parent.width
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                    font.pixelSize: DpiSettings.fontScaling(16)
+                    font.weight: Font.DemiBold
+                    color: Theme.colorTextPrimary
+                    text: _order.tableName
+                }
+
+                Text {
+                    width: parent.width
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                    font.pixelSize: DpiSettings.fontScaling(14)
+                    color: Theme.colorTextSecondary
+                    text: _order.hallName
+                }
+            }
+
+            ZTBadge {
+                objectName: "order.readinessBadge"
+                Layout.alignment: Qt.AlignVCenter
+                size: "m"
+                visible: _order.viewReadinessItem && _order.totalReceiptCount > 0
+                type: _order.countReadyItems === _order.totalReceiptCount ? "secondary"
+                    : _order.countReadyItems === 0 ? "system" : "warning"
+                text: qsTr("Готово %1/%2").arg(_order.countReadyItems).arg(_order.totalReceiptCount)
+            }
+
+            Column {
+                Layout.preferredWidth: DpiSettings.scaling(138)
+                Layout.alignment: Qt.AlignVCenter
+                spacing: DpiSettings.scaling(4)
+
+                Item {
+                    width: parent.width
+                    height: _total.height
+
+                    Text {
+                        id: _total
+
+                        objectName: "order.total"
+                        width: parent.width - DpiSettings.scaling(14)
+                        horizontalAlignment: Text.AlignRight
+                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.weight: Font.DemiBold
+                        color: Theme.colorTextPrimary
+                        text: Utils.formatMoney(_order.totalAmount)
+                    }
+
+                    Text {
+                        anchors.right: parent.right
+                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.bold: true
+                        color: Theme.colorTextDisable
+                        text: _order.currency
+                    }
+                }
+
+                ZTBadge {
+                    objectName: "order.paymentBadge"
+                    anchors.right: parent.right
+                    size: "s"
+                    visible: _order.isPaid || _order.isPartPaid
+                    type: _order.isPartReturned || _order.isPartPaid ? "warning"
+                        : _order.isFullPaid ? "secondary"
+                        : _order.isReturned ? "attention" : "info"
+                    text: _order.isPartPaid ? qsTr("Частично оплачен")
+                        : _order.isFullPaid ? qsTr("Оплачен")
+                        : _order.isReturned ? qsTr("Возвращен")
+                        : _order.isPartReturned ? qsTr("Частично возвращен") : qsTr("Неизвестный статус")
+                }
+            }
+
+            Item {
+                id: _arrowColumn
+
+                Layout.preferredWidth: DpiSettings.scaling(24)
+                Layout.fillHeight: true
+
+                Image {
+                    objectName: "order.arrow"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: DpiSettings.scaling(24)
+                    height: DpiSettings.scaling(24)
+                    smooth: true
+                    source: "qrc:/icons/arrow-down-blue.svg"
+                    sourceSize: Qt.size(width, height)
+                    rotation: _order.isCurrentItem ? 180 : 0
+
+                    Behavior on rotation {
+                        NumberAnimation { duration: 150 }
+                    }
+                }
+            }
+        }
+
+        ZTDivider {
+            width: _order.width
+        }
+
+        Item {
+            width: 1
+            height: DpiSettings.scaling(16)
+        }
+
+        Column {
+            x: DpiSettings.scaling(16)
+            width: _order.width - DpiSettings.scaling(32)
+            spacing: DpiSettings.scaling(16)
+
+            Row {
+                height: DpiSettings.scaling(54)
+                spacing: DpiSettings.scaling(8)
+
+                TextButton {
+                    objectName: "delegate.status_button"
+                    size: "s"
+                    type: "primary"
+                    beforeIcon: "qrc:/icons/bell-white.svg"
+                    text: qsTr("Статус заказа")
+                    onClicked: _order.statusClicked(_order.orderUuid, _order.statusName)
+                }
+
+                TextButton {
+                    objectName: "delegate.return_button"
+                    size: "s"
+                    type: "primary"
+                    beforeIcon: "qrc:/icons/arrow-return-back-white.svg"
+                    text: qsTr("Возврат")
+                    visible: _order.isPaid && !_order.isReturned && _order.canReturdOrder
+                    onClicked: _order.returnClicked(_order.orderUuid)
+                }
+
+                TextButton {
+                    objectName: "delegate.remove_button"
+                    size: "s"
+                    type: "attention"
+                    beforeIcon: "qrc:/icons/trash-white.svg"
+                    text: qsTr("Удалить")
+                    onClicked: _order.removeClicked(_order.orderUuid)
+                }
+            }
+
+            Repeater {
+                model: _order.receiptModel
+
+                OrderInfoCategory {
+                    required property var modelData
+                    required property int index
+
+                    objectName: "order.detail" + index
+                    width: parent.width
+                    title: modelData.title
+                    icon: modelData.icon
+                    visible: modelData.properties.join("") !== ""
+                    description: modelData.properties.join(", ")
+
+                    ZTDivider {
+                        width: parent.width
+                        visible: index < _order.receiptModel.length - 1
+                    }
+                }
+            }
+        }
+    }
+
+    // The summary's tap area lies above its badges and texts; the expanded part has none.
+    MouseArea {
+        objectName: "order.tapArea"
+        width: _arrowColumn.x
+        height: DpiSettings.scaling(76)
+        cursorShape: Qt.PointingHandCursor
+        onClicked: {
+            _order.forceActiveFocus()
+            _order.clicked()
+        }
+    }
+
+    MouseArea {
+        objectName: "order.arrowArea"
+        x: _summary.x + _arrowColumn.x
+        width: _arrowColumn.width + DpiSettings.scaling(16)
+        height: DpiSettings.scaling(76)
+        cursorShape: Qt.PointingHandCursor
+        onClicked: {
+            _order.forceActiveFocus()
+            _order.arrowClicked()
+        }
+    }
+}

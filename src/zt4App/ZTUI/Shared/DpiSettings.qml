@@ -1,0 +1,32 @@
+pragma Singleton
+import QtQuick
+
+QtObject {
+    id: _dpiSettings
+
+    property double dpi: Qt.application.screens.length > 0 ? Qt.application.screens[0].pixelDensity * 25.4 : 96
+    property int parentWidth: 0
+    // Narrow windows trim fonts, paddings and side panels; 1024 still belongs to the narrowest band.
+    property int fontScale: parentWidth <= 1024 ? 6 : parentWidth < 1140 ? 4 : parentWidth < 1280 ? 2 : 0
+    property int paddingScale: parentWidth <= 1024 ? 12 : parentWidth < 1140 ? 8 : parentWidth < 1280 ? 4 : 0
+    property int sideBarWidth: parentWidth <= 1024 ? 56 : parentWidth < 1140 ? 38 : parentWidth < 1280 ? 20 : 0
+
+    function scaling(x) {
+        return dpi < 120 ? x : x * dpi / 160
+    }
+
+    // A reduction that would leave nothing is not applied.
+    function fontScaling(x, isScalable) {
+        if (isScalable !== true)
+            return x
+        return x - fontScale > 0 ? x - fontScale : x
+    }
+
+    function paddingScaling(x) {
+        return x - paddingScale > 0 ? x - paddingScale : x
+    }
+
+    function sideBarScaling(x) {
+        return x - sideBarWidth > 0 ? x - sideBarWidth : x
+    }
+}

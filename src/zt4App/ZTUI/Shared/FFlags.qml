@@ -1,0 +1,8 @@
+pragma Singleton
+import QtQuick
+
+QtObject {
+    id: _fflags
+
+    property bool partialReturnOrder: true
+}

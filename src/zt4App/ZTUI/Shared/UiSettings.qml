@@ -1,0 +1,10 @@
+pragma Singleton
+import QtQuick
+
+QtObject {
+    id: _uiSettings
+
+    property bool isEnabledEffects: false
+    property bool visibleOrderTab: false
+    property bool winterDesign: false
+}

@@ -1,0 +1,165 @@
+pragma Singleton
+import QtQuick
+
+QtObject {
+    id: _utils
+
+    readonly property Component dialogComponent: Qt.createComponent(Qt.resolvedUrl("../UIKit/StatusDialog.qml"))
+
+    function formatMoney(money) {
+        return moneyFormatter.formatMoney(money)
+    }
+
+    function discountСalculation(total, discount) {
+        return Math.floor((total / 100) * discount)
+    }
+
+    function capitalize(text) {
+        if (!text)
+            return text
+        return text.charAt(0).toUpperCase() + text.slice(1)
+    }
+
+    function getMonthName(index) {
+        const months = ["Январь", "Февраль", "Март", "Апрель", "Май", "Июнь", "Июль", "Август",
+                        "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"]
+        if (!Number.isInteger(index) || index < 0 || index > 11)
+            return undefined
+        return months[index]
+    }
+
+    function colorByText(value) {
+        const text = String(value)
+        let sum = 0
+        for (let i = 0; i < text.length; ++i)
+            sum += text.charCodeAt(i)
+        return ["#009CF3", "#F36E0E", "#64CC64"][sum % 3]
+    }
+
+    function signByUsername(firstName, lastName) {
+        if (firstName === "")
+            return lastName
+        if (lastName === "")
+            return firstName
+        return firstName.charAt(0).toUpperCase() + lastName.charAt(0).toUpperCase()
+    }
+
+    function syntaxHighlight(json, isDark) {
+        const dark = isDark === undefined ? true : isDark
+        let text = typeof json === "string" ? json : JSON.stringify(json, undefined, 2)
+        text = text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+        const pattern = /("(\\u[a-zA-Z0-9]{4}|\\[^u]|[^\\"])*"(\s*:)?|\b(true|false|null)\b|-?\d+(?:\.\d*)?(?:[eE][+\-]?\d+)?)/g
+        return text.replace(pattern, function (match) {
+            let style
+            if (/^"/.test(match)) {
+                if (/:$/.test(match))
+                    style = dark ? "color:#9cdcfe" : "color:#0499d4"
+                else
+                    style = dark ? "color:#ce9178" : "color:#d38c15"
+            } else if (/true|false/.test(match)) {
+                style = dark ? "color:#368cd6" : "color:#0000ff"
+            } else if (/null/.test(match)) {
+                style = "null"
+            } else {
+                style = dark ? "color:#b5cea8" : "color:#09869e"
+            }
+            return "<span style=\"" + style + "\">" + match + "</span>"
+        })
+    }
+
+    function showDialog(parent, params, acceptFunction, rejectFunction) {
+        const onReject = rejectFunction === null || rejectFunction === undefined ? function () {} : rejectFunction
+        params.backgroundItem = parent
+        const dialog = dialogComponent.createObject(parent, params)
+        dialog.accepted.connect(acceptFunction)
+        dialog.rejected.connect(onReject)
+        dialog.accepted.connect(dialog.destroy)
+        dialog.rejected.connect(dialog.destroy)
+        dialog.open()
+        return dialog
+    }
+
+    function showErrorDialog(parent, title, message) {
+        const dialog = dialogComponent.createObject(parent, {
+            "text": title,
+            "body": message === null || message === undefined ? "" : message,
+            "visibleCancel": false,
+            "backgroundItem": parent,
+            "isError": true
+        })
+        dialog.accepted.connect(dialog.destroy)
+        dialog.rejected.connect(dialog.destroy)
+        dialog.open()
+        return dialog
+    }
+
+    function showSuccessDialog(parent, title, message, callback) {
+        const onAccept = callback === null || callback === undefined ? function () {} : callback
+        const dialog = dialogComponent.createObject(parent, {
+            "text": title,
+            "body": message === null || message === undefined ? "" : message,
+            "visibleCancel": false,
+            "backgroundItem": parent,
+            "isError": false
+        })
+        dialog.accepted.connect(onAccept)
+        dialog.accepted.connect(dialog.destroy)
+        dialog.rejected.connect(dialog.destroy)
+        dialog.open()
+        return dialog
+    }
+
+    function callback(item) {
+        return function (err, body) {
+            item.enabled = true
+            if (err)
+                showErrorDialog(item, err, body)
+        }
+    }
+
+    function getFullname(lastName, firstName) {
+        if (lastName !== "" && firstName !== "")
+            return lastName + " " + firstName.charAt(0) + "."
+        if (lastName !== "")
+            return lastName
+        if (firstName !== "")
+            return firstName
+        return qsTr("Гость")
+    }
+
+    function signMenu(name) {
+        const excluded = ["С", "И", "НА", "В", "ПО", "ДЛЯ", "ИЗ", "БЕЗ", "\"", "'", "*", "-", ".", "+"]
+        const words = name.replace(/["'\*\+\-()«».]/, "").toUpperCase().split(/\s+/)
+                          .filter(word => word !== "" && excluded.indexOf(word) < 0)
+        if (words.length === 0)
+            return ""
+        if (words.length === 1)
+            return words[0].slice(0, 2)
+        return words[0].charAt(0) + words[words.length - 1].charAt(0)
+    }
+
+    function calculatePercentage(number, part) {
+        return number === 0 ? 0 : part / number * 100
+    }
+
+    function formatDateFromTimestamp(timestamp, shortYear) {
+        const date = new Date(timestamp)
+        const day = String(date.getDate()).padStart(2, "0")
+        const month = String(date.getMonth() + 1).padStart(2, "0")
+        const year = String(date.getFullYear())
+        return day + "." + month + "." + (shortYear === true ? year.slice(-2) : year)
+    }
+
+    function ensureItemVisible(flickable, item, itemOffsetX) {
+        if (!flickable || !item)
+            return
+        const left = item.x + (itemOffsetX ? itemOffsetX : 0)
+        const right = left + item.width
+        const viewLeft = flickable.contentX
+        const viewRight = viewLeft + flickable.width
+        if (left < viewLeft)
+            flickable.contentX = left
+        else if (right > viewRight)
+            flickable.contentX = right - flickable.width
+    }
+}

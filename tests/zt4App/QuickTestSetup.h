@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/MoneyFormatter.h"
+
+#include <QObject>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
+
+// What the entry gives the QML layer, for the Qt Quick test runners: the Basic style,
+// the module from the resources and the core's money formatter.
+class QuickTestSetup : public QObject
+{
+    Q_OBJECT
+public:
+    QuickTestSetup() { QQuickStyle::setStyle(QStringLiteral("Basic")); }
+
+public Q_SLOTS:
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        engine->rootContext()->setContextProperty(QStringLiteral("moneyFormatter"), new MoneyFormatter(engine));
+    }
+};

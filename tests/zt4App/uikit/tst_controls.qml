@@ -1,0 +1,259 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import zt4App
+
+Item {
+    id: _root
+
+    width: 1280
+    height: 800
+
+    TextButton {
+        id: _button
+    }
+
+    Item {
+        id: _disabledHost
+
+        y: 100
+        enabled: false
+
+        TextButton {
+            id: _innerButton
+
+            type: "secondary"
+            text: "Оплатить"
+        }
+    }
+
+    TextButton {
+        id: _sizedButton
+
+        y: 150
+        size: "s"
+        height: 100
+        enabledColor: "#123456"
+    }
+
+    SignalSpy {
+        id: _clickSpy
+
+        target: _button
+        signalName: "clicked"
+    }
+
+    Item {
+        id: _footerHost
+
+        y: 200
+        width: 400
+        height: 300
+
+        DialogFooter {
+            id: _footer
+        }
+    }
+
+    SignalSpy {
+        id: _acceptSpy
+
+        target: _footer
+        signalName: "accepted"
+    }
+
+    StatusDialog {
+        id: _status
+
+        objectName: "main.status_dialog"
+        backgroundItem: _root
+    }
+
+    ZTTextAreaDialog {
+        id: _areaDialog
+
+        title: "Комментарий"
+        backgroundItem: _root
+    }
+
+    ZTBadge {
+        id: _badge
+
+        y: 600
+    }
+
+    TestCase {
+        id: _case
+
+        name: "Controls"
+        when: windowShown
+
+        function init() {
+            _button.type = "primary"
+            _button.size = "l"
+            _button.beforeIcon = ""
+            _button.enabled = true
+            _clickSpy.clear()
+            _acceptSpy.clear()
+            _footer.visibleReject = true
+            _footer.fullWidthAccept = Qt.binding(function () { return !_footer.visibleReject })
+            _footer.enableAccept = true
+        }
+
+        function test_buttonDefaults() {
+            compare(_button.text, "Button")
+            compare(_button.height, 56)
+            compare(_button.radius, 12)
+            compare(_button.pixelSize, 18)
+            verify(Qt.colorEqual(_button.color, Theme.colorBrand))
+            verify(Qt.colorEqual(_button.currentTextColor, "#FFFFFF"))
+            compare(_button.contentWidth, 48 + _button.children[0].width)
+        }
+
+        function test_buttonKinds_data() {
+            return [
+                { tag: "secondary", type: "secondary", fill: Theme.colorGreen, border: 0 },
+                { tag: "attention", type: "attention", fill: Theme.colorRed, border: 0 },
+                { tag: "stroke", type: "stroke", fill: "transparent", border: 1 },
+                { tag: "attention-stroke", type: "attention-stroke", fill: "transparent", border: 1 },
+                { tag: "unknown keeps base", type: "nothing", fill: Theme.colorBrand, border: 0 }
+            ]
+        }
+
+        function test_buttonKinds(data) {
+            _button.type = data.type
+            verify(Qt.colorEqual(_button.color, data.fill), String(_button.color))
+            compare(_button.border.width, data.border)
+            _button.type = "primary"
+            compare(_button.border.width, 0)
+            verify(Qt.colorEqual(_button.enabledBorderColor, Theme.colorBrand))
+        }
+
+        function test_buttonSizes_data() {
+            return [
+                { tag: "m", size: "m", height: 48, pixel: 16, margin: 20 },
+                { tag: "s", size: "s", height: 40, pixel: 14, margin: 16 },
+                { tag: "xs", size: "xs", height: 32, pixel: 12, margin: 12 }
+            ]
+        }
+
+        function test_buttonSizes(data) {
+            _button.size = data.size
+            compare(_button.height, data.height)
+            compare(_button.pixelSize, data.pixel)
+            compare(_button.margin, data.margin)
+        }
+
+        function test_stateWinsOverDeclaredValues() {
+            compare(_sizedButton.height, 40)
+            verify(Qt.colorEqual(_sizedButton.color, Theme.colorBrand))
+            _sizedButton.size = "nothing"
+            compare(_sizedButton.height, 100)
+            compare(_sizedButton.pixelSize, 18)
+        }
+
+        function test_buttonIconWidensIt() {
+            waitForRendering(_button)
+            const plain = _button.contentWidth
+            _button.beforeIcon = "qrc:/icons/trash-white.svg"
+            tryCompare(_button, "contentWidth", plain + 24 + 12)
+            _button.beforeIcon = ""
+            tryCompare(_button, "contentWidth", plain)
+        }
+
+        function test_buttonClicksAndDisabled() {
+            mouseClick(_button)
+            compare(_clickSpy.count, 1)
+            verify(_button.activeFocus)
+            _button.enabled = false
+            mouseClick(_button)
+            compare(_clickSpy.count, 1)
+            verify(Qt.colorEqual(_button.color, Theme.colorBackgroundAdditive))
+            verify(Qt.colorEqual(_innerButton.currentTextColor, Theme.colorTextDisable))
+        }
+
+        function test_buttonPressSlideOff() {
+            mousePress(_button, 5, 5)
+            verify(Qt.colorEqual(_button.color, Theme.colorBrandDark))
+            mouseMove(_root, 1000, 700)
+            verify(Qt.colorEqual(_button.color, Theme.colorBrand))
+            mouseRelease(_root, 1000, 700)
+            compare(_clickSpy.count, 0)
+        }
+
+        function test_dialogFooter() {
+            const reject = findChild(_footer, "statusdialog.reject_button")
+            const accept = findChild(_footer, "statusdialog.accept_button")
+            compare(_footer.height, 72)
+            compare(_footer.y, 300 - 72)
+            compare(reject.text, "Отмена")
+            compare(reject.type, "clear-white")
+            compare(accept.text, "Продолжить")
+            compare(accept.type, "secondary")
+            compare(accept.size, "s")
+            _footer.visibleReject = false
+            compare(accept.width, 400 - 48)
+            _footer.fullWidthAccept = false
+            compare(accept.width, accept.contentWidth)
+            _footer.enableAccept = false
+            mouseClick(accept)
+            compare(_acceptSpy.count, 0)
+            _footer.enableAccept = true
+            mouseClick(accept)
+            compare(_acceptSpy.count, 1)
+        }
+
+        function test_statusDialog() {
+            _status.show("Ошибка", "<b>нет связи</b>")
+            verify(_status.opened || _status.visible)
+            verify(_status.isError)
+            compare(_status.modal, true)
+            compare(_status.closePolicy, Popup.NoAutoClose)
+            const body = findChild(_status.contentItem, "statusdialog.body")
+            compare(body.textFormat, Text.PlainText)
+            compare(findChild(_status.contentItem, "statusdialog.sign").source, "qrc:/icons/attention-red.svg")
+            keyClick(Qt.Key_Escape)
+            verify(_status.visible)
+            _status.accept()
+            tryCompare(_status, "visible", false)
+            _status.isError = false
+            _status.open()
+            compare(findChild(_status.contentItem, "statusdialog.sign").source, "qrc:/icons/attention-green.svg")
+            _status.close()
+            tryCompare(_status, "visible", false)
+        }
+
+        function test_textAreaDialogCancelClearsFirst() {
+            let seen = "unset"
+            const handler = function () { seen = _areaDialog.text }
+            _areaDialog.rejected.connect(handler)
+            _areaDialog.open()
+            _areaDialog.text = "без лука"
+            mouseClick(findChild(_areaDialog.contentItem, "statusdialog.reject_button"))
+            compare(seen, "")
+            verify(_areaDialog.visible)
+            _areaDialog.rejected.disconnect(handler)
+            _areaDialog.text = "с собой"
+            mouseClick(findChild(_areaDialog.contentItem, "statusdialog.accept_button"))
+            compare(_areaDialog.text, "с собой")
+            _areaDialog.close()
+            tryCompare(_areaDialog, "visible", false)
+        }
+
+        function test_badge() {
+            verify(Qt.colorEqual(_badge.color, Theme.colorGreen))
+            compare(_badge.height, 32)
+            compare(_badge.pixelSize, 14)
+            compare(_badge.margin, 12)
+            _badge.view = "s"
+            compare(_badge.size, "s")
+            compare(_badge.height, 16)
+            waitForRendering(_badge)
+            const plain = _badge.contentWidth
+            _badge.beforeIcon = "qrc:/icons/bell-white.svg"
+            tryCompare(_badge, "contentWidth", plain + 16)
+            _badge.type = "system"
+            verify(Qt.colorEqual(_badge.textColor, Theme.colorTextPrimary))
+        }
+    }
+}
