@@ -67,6 +67,17 @@ void seed(BackofficeStore &store, qint64 now)
     store.put("config",
               configRow("sync-config", {{"enabled", true}, {"http_sync_ms", httpSyncMs}, {"rows_to_sent", 100}}, now),
               now);
+    // The run command's broker for the exchange between the point's terminals.
+    store.put("config",
+              configRow("mqtt-config",
+                        {{"enabled", true},
+                         {"host", "127.0.0.1"},
+                         {"port", mqttPort},
+                         {"login", "demo"},
+                         {"password", "demo"},
+                         {"offline_check_timeout", 5000}},
+                        now),
+              now);
 
     store.put("legal_entity",
               stamped({{"id", 1},

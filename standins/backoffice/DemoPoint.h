@@ -15,6 +15,8 @@ namespace DemoPoint {
 inline const QString account = QStringLiteral("demo");
 inline constexpr int pointId = 1;
 inline constexpr int httpSyncMs = 10000;
+// The broker scripts/run.sh starts (login "demo", password "demo").
+inline constexpr int mqttPort = 18830;
 inline const QString administratorPin = QStringLiteral("1111");
 inline const QString cashierPin = QStringLiteral("2222");
 inline const QString waiterPin = QStringLiteral("3333");
