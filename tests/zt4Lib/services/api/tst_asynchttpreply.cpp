@@ -155,7 +155,8 @@ private Q_SLOTS:
         QCOMPARE(failure->code(), 1);
         QCOMPARE(failure->body(), QJsonObject());
         QCOMPARE(failure->message(), QStringLiteral("Время ожидания подключения к серверу истекло"));
-        QVERIFY2(waited >= 290, qPrintable(QString::number(waited)));
+        // A coarse timer may fire up to 5% early.
+        QVERIFY2(waited >= 280, qPrintable(QString::number(waited)));
         QVERIFY2(waited < 5000, qPrintable(QString::number(waited)));
     }
 
