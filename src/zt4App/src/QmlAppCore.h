@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppCore.h"
+#include "services/api/CachingNetworkAccessManagerFactory.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -21,4 +22,6 @@ public:
 
 private:
     QQmlApplicationEngine *m_engine;
+    // Installed on the engine: interface images from network addresses are cached on disk.
+    CachingNetworkAccessManagerFactory m_networkFactory;
 };

@@ -4,14 +4,15 @@
 #include "env/AppEnv.h"
 #include "services/api/ZTAPIException.h"
 #include "services/api/ZTApiService.h"
+#include "services/api/ZTAPI.h"
 #include "services/env/ENVRepo.h"
 
 #include <QMetaObject>
 #include <QObject>
 #include <QPromise>
+#include <QStringList>
 
 #include <memory>
-#include <QRegularExpression>
 
 namespace {
 
@@ -38,8 +39,11 @@ AuthDomainFlow::AuthDomainFlow(AppEnv *env, const AppServices &services, const Q
 
 bool AuthDomainFlow::isValidAccount(const QString &domain)
 {
-    static const QRegularExpression label(QStringLiteral("^[A-Za-z0-9-]{1,63}$"));
-    return label.match(domain.section(QLatin1Char('/'), 0, 0)).hasMatch();
+    // The support form names a terminal too: an empty part of it is no name.
+    const QStringList parts = domain.split(QLatin1Char('/'));
+    if (parts.size() > 1 && parts.contains(QString()))
+        return false;
+    return ZTAPI::isAccountLabel(parts.first());
 }
 
 QFuture<FlowResult> AuthDomainFlow::run()

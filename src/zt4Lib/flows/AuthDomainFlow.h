@@ -2,7 +2,7 @@
 
 #include "IFlow.h"
 
-class ZTApiService;
+class IPointService;
 
 // Logs the terminal in to its back-office account: asks for a token once the
 // environment holds a domain, otherwise asks for the terminal's registration
@@ -15,13 +15,14 @@ public:
     QFuture<FlowResult> run() override;
 
     // The account (the text before any "/") becomes the first label of the
-    // back office's host name, so it must be one: letters, digits, hyphens.
+    // back office's host name, so it must be one: letters, digits, hyphens;
+    // the support form "<account>/<terminal>" has no empty part.
     static bool isValidAccount(const QString &domain);
 
 private:
     QFuture<FlowResult> tokenPath();
     QFuture<FlowResult> registrationPath();
 
-    ZTApiService *apiService;
+    IPointService *apiService;
     QString domain;
 };

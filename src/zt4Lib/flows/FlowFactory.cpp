@@ -25,6 +25,7 @@
 #include "LogoutUserFlow.h"
 #include "OpenGeneralShiftFlow.h"
 #include "OpenPersonalShiftFlow.h"
+#include "PingClusterFlow.h"
 #include "PrintedReceiptCancelFlow.h"
 #include "PrintedReceiptPaymentFlow.h"
 #include "PrintPrecheckFlow.h"
@@ -40,6 +41,7 @@
 #include "ResetSelectedOrderFlow.h"
 #include "SecretMenuFlow.h"
 #include "SelectOrderFlow.h"
+#include "SendDbFlow.h"
 #include "TryDeletedReceiptItemFlow.h"
 #include "UndoDiscountItemFlow.h"
 #include "UndoDiscountReceiptFlow.h"
@@ -94,6 +96,8 @@ std::vector<std::pair<QString, FlowFactory::Creator>> &FlowFactory::table()
         {QStringLiteral("repeat_kkt_task"), make<RepeatKktTaskFlow>()},
         {QStringLiteral("secret_menu"), make<SecretMenuFlow>()},
         {QStringLiteral("remove_db"), make<RemoveDbFlow>()},
+        {QStringLiteral("send_db"), make<SendDbFlow>()},
+        {QStringLiteral("ping_cluster"), make<PingClusterFlow>()},
         {QStringLiteral("create_payment_flow"), make<CreatePaymentFlow>()},
         {QStringLiteral("print_precheck"), make<PrintPrecheckFlow>()},
         {QStringLiteral("cancel_precheck"), make<CancelPrecheckFlow>()},

@@ -2,7 +2,7 @@
 
 #include "IFlow.h"
 
-class ZTApiService;
+class IPointService;
 
 // Applies the service menu's run-time settings: the back-office client's
 // scheme and TLS switch, the uploaded log level and three interface flags.
@@ -14,5 +14,5 @@ public:
     QFuture<FlowResult> run() override;
 
 private:
-    ZTApiService *apiService;
+    IPointService *apiService;
 };

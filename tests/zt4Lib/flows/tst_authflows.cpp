@@ -192,6 +192,7 @@ private Q_SLOTS:
         QTest::newRow("path trick") << "evil.example/term" << "acme";
         QTest::newRow("user part") << "x@evil" << "";
         QTest::newRow("label too long") << QString(64, QLatin1Char('a')) << "";
+        QTest::newRow("support form, no terminal") << "acme/" << "acme";
     }
     void badDomain()
     {
@@ -218,6 +219,8 @@ private Q_SLOTS:
         QTest::newRow("dot") << "a.b" << false;
         QTest::newRow("cyrillic") << "кафе" << false;
         QTest::newRow("empty account") << "/term" << false;
+        QTest::newRow("empty terminal") << "acme/" << false;
+        QTest::newRow("empty middle part") << "acme//term" << false;
     }
     void accountRule()
     {

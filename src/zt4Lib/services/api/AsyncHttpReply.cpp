@@ -5,19 +5,25 @@
 #include "db/ThreadStorage.h"
 
 #include <QEventLoop>
+#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#if QT_CONFIG(ssl)
+#include <QSslError>
+#endif
+
 #include <functional>
-#include <memory>
 
 namespace {
 
 using Send = std::function<QNetworkReply *(QNetworkAccessManager *)>;
 
-// Runs on a pool thread; the reply stays there, parented to the thread's manager.
+// Runs on a pool thread; the reply stays there, owned by the thread's manager.
 QNetworkReply *perform(const QNetworkRequest &request, const Send &send, bool ignoreSslErrors, int timeoutMs)
 {
     QNetworkAccessManager *nam = ThreadStorage::instance()->qnam();
@@ -25,20 +31,31 @@ QNetworkReply *perform(const QNetworkRequest &request, const Send &send, bool ig
     QNetworkReply *reply = send(nam);
 #if QT_CONFIG(ssl)
     if (ignoreSslErrors) {
-        QObject::connect(reply, &QNetworkReply::sslErrors, reply, [reply](const QList<QSslError> &) {
-            reply->ignoreSslErrors();
+        // Ignored before the reply can report anything; still never silent.
+        reply->ignoreSslErrors();
+        const QString where = request.url().host() + request.url().path();
+        QObject::connect(reply, &QNetworkReply::sslErrors, reply, [where](const QList<QSslError> &errors) {
+            QStringList texts;
+            for (const QSslError &e : errors)
+                texts << e.errorString();
+            Logger::debugInfo(QStringLiteral("TLS errors ignored on %1: %2").arg(where, texts.join(QStringLiteral("; "))),
+                              ZT_FILE, "AsyncHttpReply", __LINE__, Logger::Warning);
         });
     }
 #else
     Q_UNUSED(ignoreSslErrors)
 #endif
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timer.start(timeoutMs);
-    if (!reply->isFinished())
-        loop.exec();
+    {
+        // The timer dies with this scope, before the loop: it never outlives the task.
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        timer.start(timeoutMs);
+        if (!reply->isFinished())
+            loop.exec();
+    }
+    // A reply that finished together with the timer is still delivered.
     if (!reply->isFinished()) {
         reply->abort();
         reply->deleteLater();
@@ -51,9 +68,10 @@ QNetworkReply *perform(const QNetworkRequest &request, const Send &send, bool ig
 
 QFuture<QNetworkReply *> start(const QNetworkRequest &request, Send send, bool ignoreSslErrors, int timeoutMs)
 {
-    return QtConcurrent::run([request, send = std::move(send), ignoreSslErrors, timeoutMs] {
-        return perform(request, send, ignoreSslErrors, timeoutMs);
-    });
+    return QtConcurrent::run(QThreadPool::globalInstance(),
+                             [request, send = std::move(send), ignoreSslErrors, timeoutMs] {
+                                 return perform(request, send, ignoreSslErrors, timeoutMs);
+                             });
 }
 
 } // namespace
@@ -71,6 +89,13 @@ QFuture<QNetworkReply *> AsyncHttpReply::post(const QNetworkRequest &request, co
                  ignoreSslErrors, timeoutMs);
 }
 
+QFuture<QNetworkReply *> AsyncHttpReply::post(const QNetworkRequest &request, QHttpMultiPart *multipart,
+                                              bool ignoreSslErrors, int timeoutMs)
+{
+    return start(request, [request, multipart](QNetworkAccessManager *nam) { return nam->post(request, multipart); },
+                 ignoreSslErrors, timeoutMs);
+}
+
 QFuture<QNetworkReply *> AsyncHttpReply::put(const QNetworkRequest &request, const QByteArray &body,
                                              bool ignoreSslErrors, int timeoutMs)
 {
@@ -83,4 +108,14 @@ QFuture<QNetworkReply *> AsyncHttpReply::deleteResource(const QNetworkRequest &r
 {
     return start(request, [request](QNetworkAccessManager *nam) { return nam->deleteResource(request); },
                  ignoreSslErrors, timeoutMs);
+}
+
+void AsyncHttpReply::release(QNetworkReply *reply)
+{
+    if (!reply)
+        return;
+    if (reply->thread() == QThread::currentThread())
+        delete reply;
+    else
+        reply->deleteLater();
 }

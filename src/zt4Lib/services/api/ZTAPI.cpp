@@ -4,33 +4,24 @@
 #include "core/Logger.h"
 #include "core/exceptions/NetworkException.h"
 #include "core/exceptions/TextException.h"
-#include "services/api/ZTAPIException.h"
-#include "db/ThreadStorage.h"
 #include "env/AppEnv.h"
 #include "env/configs/BuiltInSettings.h"
+#include "services/api/AsyncHttpReply.h"
+#include "services/api/ZTAPIException.h"
 #include "services/logs/SecretScrubber.h"
 
 #include <QDateTime>
-#include <QEventLoop>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QMutex>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QThread>
-#include <QTimer>
-#include <QUrlQuery>
-#include <QtConcurrent>
-
-#include <optional>
-
-#if QT_CONFIG(ssl)
-#include <QSslError>
-#endif
 
 struct ZTAPI::Shared
 {
@@ -38,6 +29,7 @@ struct ZTAPI::Shared
     QString scheme = QStringLiteral("https");
     QString host;
     QString domain;
+    QString fingerprint;
     QString accessToken;
     QString refreshToken;
     // Last second the access token is used; none before the first token answer.
@@ -52,14 +44,14 @@ struct ZTAPI::Shared
     bool ignoreSslError = false;
     bool supportMode = false;
     int timeoutMs = ZTAPI::defaultTimeoutMs;
+    ZTAPI::Clock clock;
 
     // Requests outlive nothing but this record; the client itself may be gone
     // when a late reply fails.
     QMutex ownerMutex;
     ZTAPI *owner = nullptr;
 
-    void takeToken(const QJsonObject &answer);
-    bool tokenExpired() const;
+    enum class TokenState { None, Valid, Expired };
 
     void reportError()
     {
@@ -68,12 +60,45 @@ struct ZTAPI::Shared
             Q_EMIT owner->errorRequest();
     }
 
-    // Caller holds mutex.
+    qint64 now() const
+    {
+        ZTAPI::Clock current;
+        {
+            QMutexLocker lock(&mutex);
+            current = clock;
+        }
+        return current ? current() : QDateTime::currentSecsSinceEpoch();
+    }
+
+    TokenState tokenState() const
+    {
+        const qint64 second = now();
+        QMutexLocker lock(&mutex);
+        if (!expiresAt)
+            return accessToken.isEmpty() ? TokenState::None : TokenState::Valid;
+        return second > *expiresAt ? TokenState::Expired : TokenState::Valid;
+    }
+
+    void takeToken(const QJsonObject &answer)
+    {
+        const QJsonValue expiresIn = answer.value(QStringLiteral("expires_in"));
+        const double seconds = expiresIn.toDouble();
+        const qint64 whole = expiresIn.isDouble() && double(qint64(seconds)) == seconds ? qint64(seconds) : 0;
+        const qint64 second = now();
+        // The three values change together: no request sees half a pair.
+        QMutexLocker lock(&mutex);
+        accessToken = answer.value(QStringLiteral("access_token")).toString();
+        refreshToken = answer.value(QStringLiteral("refresh_token")).toString();
+        // Refreshed a minute before the back office's own expiry.
+        expiresAt = second + whole - 60;
+    }
+
+    // Caller holds mutex. Only an account that is one host-name label forms a host.
     QString address() const
     {
         if (!host.isEmpty())
             return host;
-        if (domain.isEmpty())
+        if (!ZTAPI::isAccountLabel(domain))
             return QString();
         return domain + QLatin1Char('.') + ZTAPI::baseDomain();
     }
@@ -81,14 +106,47 @@ struct ZTAPI::Shared
 
 namespace {
 
+using Request = ZTAPI::Request;
+
+enum HeaderSet : unsigned {
+    JsonBody = 1,
+    Bearer = 2,
+    GzipAnswer = 4,
+    Machine = 8, // the OS, its model and the architecture
+    Screen = 16, // the window and the pool
+    NoHttp2 = 32,
+};
+
+// Which headers each request carries; the version, "X-App" and, in support
+// mode, "X-Support-Mode" go with every one.
+unsigned headersOf(Request request)
+{
+    switch (request) {
+    case Request::Registration:
+    case Request::Token: return JsonBody | Machine | Screen;
+    case Request::Refresh: return JsonBody | Machine;
+    case Request::SyncDb:
+    case Request::Logs: return JsonBody | Bearer | GzipAnswer | NoHttp2;
+    case Request::SyncOff: return JsonBody | Bearer;
+    case Request::Upload: return Bearer;
+    case Request::Ping: return 0;
+    }
+    return 0;
+}
+
+int timeoutOf(Request request)
+{
+    return request == Request::Token ? ZTAPI::tokenTimeoutMs : ZTAPI::defaultTimeoutMs;
+}
+
 // Everything one request needs, copied out of the client when it is made.
 struct Outgoing
 {
+    Request kind = Request::Ping;
     QNetworkRequest request;
     QString path;
     QByteArray body;
     QString filePath;
-    bool gzipAnswer = false;
     bool ignoreSsl = false;
     int timeoutMs = ZTAPI::defaultTimeoutMs;
 };
@@ -107,6 +165,64 @@ void logDebug(const QString &text, int line)
     Logger::debugInfo(text, ZT_FILE, "ZTAPI", line, Logger::Debug);
 }
 
+QByteArray compact(const QJsonObject &body)
+{
+    return QJsonDocument(body).toJson(QJsonDocument::Compact);
+}
+
+QByteArray number(double value)
+{
+    return QByteArray::number(value, 'g', 6);
+}
+
+// The request as the client's settings make it now; none while there is no address.
+std::optional<Outgoing> prepare(const ZTAPI::Shared &s, Request kind, const QString &path,
+                                const QUrlQuery &query = QUrlQuery())
+{
+    QMutexLocker lock(&s.mutex);
+    const QString address = s.address();
+    if (address.isEmpty())
+        return std::nullopt;
+    Outgoing out;
+    out.kind = kind;
+    out.path = path;
+    QUrl url(s.scheme + QStringLiteral("://") + address + ZTAPI::apiBase + path, QUrl::TolerantMode);
+    if (!query.isEmpty())
+        url.setQuery(query);
+    out.request.setUrl(url);
+
+    const unsigned headers = headersOf(kind);
+    if (headers & JsonBody)
+        out.request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    if (headers & Bearer)
+        out.request.setRawHeader("Authorization", (QStringLiteral("Bearer ") + s.accessToken).toLocal8Bit());
+    // Asked for here, so the network layer hands the packed bytes over as they came.
+    if (headers & GzipAnswer)
+        out.request.setRawHeader("Accept-Encoding", "gzip");
+    out.request.setRawHeader("X-Version-Name", s.versionName.toLocal8Bit());
+    out.request.setRawHeader("X-Version-Code", s.versionCode.toLocal8Bit());
+    if (headers & Machine) {
+        out.request.setRawHeader("X-Os-Version", QSysInfo::kernelVersion().toLocal8Bit());
+        out.request.setRawHeader("X-Os-Model", QSysInfo::productType().toLocal8Bit());
+        out.request.setRawHeader("X-Architecture", QSysInfo::currentCpuArchitecture().toLocal8Bit());
+    }
+    out.request.setRawHeader("X-App", s.app.toLocal8Bit());
+    if (headers & Screen) {
+        out.request.setRawHeader("X-Screen-Width", number(s.windowWidth));
+        out.request.setRawHeader("X-Screen-Height", number(s.windowHeight));
+        out.request.setRawHeader("X-Screen-Dpi", number(s.screenDpi));
+        out.request.setRawHeader("X-Screen-Orientation", QByteArray::number(s.screenOrientation));
+        out.request.setRawHeader("X-Thread-Pool", QByteArray::number(QThread::idealThreadCount()));
+    }
+    if (s.supportMode)
+        out.request.setRawHeader("X-Support-Mode", "1");
+    if (headers & NoHttp2)
+        out.request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    out.ignoreSsl = s.ignoreSslError;
+    out.timeoutMs = qMin(timeoutOf(kind), s.timeoutMs);
+    return out;
+}
+
 QString quotedFileName(const QString &name)
 {
     QString safe = name;
@@ -115,74 +231,74 @@ QString quotedFileName(const QString &name)
     return safe;
 }
 
-// Runs on a pool thread; the reply, the multipart body and the file never leave it.
-QJsonObject perform(const Outgoing &out)
+// The upload's multipart body and the file it streams, released once the call has ended.
+class UploadBody
 {
-    QNetworkAccessManager *nam = ThreadStorage::instance()->qnam();
-    // On the GUI thread the store hands out a fresh manager that the caller owns.
-    std::unique_ptr<QNetworkAccessManager> ownedNam(ThreadStorage::isGuiThread() ? nam : nullptr);
+public:
+    UploadBody() = default;
+    UploadBody(const UploadBody &) = delete;
+    UploadBody &operator=(const UploadBody &) = delete;
+    ~UploadBody() { release(); }
 
-    QHttpMultiPart *multipart = nullptr;
-    if (!out.filePath.isEmpty()) {
-        auto *file = new QFile(out.filePath);
-        if (!file->open(QIODevice::ReadOnly)) {
-            delete file;
-            throw TextException(QObject::tr("Не удалось открыть файл"), QFileInfo(out.filePath).fileName());
-        }
-        multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    bool open(const QString &path)
+    {
+        auto file = std::make_unique<QFile>(path);
+        if (!file->open(QIODevice::ReadOnly))
+            return false;
+        m_multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
         QHttpPart part;
         part.setHeader(QNetworkRequest::ContentDispositionHeader,
                        QStringLiteral("form-data; name=\"file\"; filename=\"%1\"")
-                           .arg(quotedFileName(QFileInfo(out.filePath).fileName())));
-        part.setBodyDevice(file);
-        file->setParent(multipart);
-        multipart->append(part);
+                           .arg(quotedFileName(QFileInfo(path).fileName())));
+        m_file = file.release();
+        m_file->setParent(m_multipart);
+        part.setBodyDevice(m_file); // streamed while the request is sent
+        m_multipart->append(part);
+        return true;
     }
 
-    QEventLoop loop;
-    QNetworkReply *reply = multipart ? nam->post(out.request, multipart) : nam->post(out.request, out.body);
-    if (multipart)
-        multipart->setParent(reply);
-#if QT_CONFIG(ssl)
-    if (out.ignoreSsl) {
-        const QString path = out.path;
-        QObject::connect(reply, &QNetworkReply::sslErrors, reply, [reply, path](const QList<QSslError> &errors) {
-            QStringList texts;
-            for (const QSslError &e : errors)
-                texts << e.errorString();
-            Logger::debugInfo(QStringLiteral("TLS errors of the back office ignored on %1: %2")
-                                  .arg(path, texts.join(QStringLiteral("; "))),
-                              ZT_FILE, "ZTAPI", __LINE__, Logger::Warning);
-            reply->ignoreSslErrors();
-        });
-    }
-#endif
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timer.start(out.timeoutMs);
-    if (!reply->isFinished())
-        loop.exec();
+    QHttpMultiPart *multipart() const { return m_multipart; }
 
-    if (!reply->isFinished()) {
-        reply->abort();
-        delete reply; // closes the uploaded file with its multipart body
-        logDebug(QStringLiteral("POST %1: no answer in %2 ms").arg(out.path).arg(out.timeoutMs), __LINE__);
-        throw NetworkException(QNetworkReply::TimeoutError, 1, QJsonObject());
+    void release()
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_multipart)
+            return;
+        // Closed at once, whichever thread ends the call; the objects go with
+        // their own thread's next turn when that is another one.
+        m_file->close();
+        if (m_multipart->thread() == QThread::currentThread())
+            delete m_multipart;
+        else
+            m_multipart->deleteLater();
+        m_multipart = nullptr;
+        m_file = nullptr;
     }
 
+private:
+    QMutex m_mutex;
+    QHttpMultiPart *m_multipart = nullptr;
+    QFile *m_file = nullptr;
+};
+
+// The answer step: the body (gzip-decoded for the exchange and the logs) as a
+// JSON object, or the ZTAPIException of a reply that finished with an error.
+QJsonObject takeAnswer(QNetworkReply *reply, const Outgoing &out)
+{
     QByteArray bytes = reply->readAll();
     const QNetworkReply::NetworkError error = reply->error();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    // Qt's text names the whole address, the password of a "--host user:pw@host" included.
-    const QUrl url = out.request.url();
-    const QString errorText = SecretScrubber::scrub(
-        reply->errorString().replace(url.toString(), url.toString(QUrl::RemovePassword)));
-    delete reply;
+    QString errorText;
+    if (error != QNetworkReply::NoError) {
+        // Qt's text names the whole address, the password of a "--host user:pw@host" included.
+        const QUrl url = out.request.url();
+        errorText = SecretScrubber::scrub(
+            reply->errorString().replace(url.toString(), url.toString(QUrl::RemovePassword)));
+    }
+    AsyncHttpReply::release(reply);
 
-    // The client asks for gzip itself, so the network layer leaves the body packed.
-    if (out.gzipAnswer && bytes.startsWith("\x1f\x8b"))
+    const bool gzipAnswer = headersOf(out.kind) & GzipAnswer;
+    if (gzipAnswer && bytes.startsWith("\x1f\x8b"))
         bytes = Gzip::decompress(bytes);
     const QJsonObject answer = QJsonDocument::fromJson(bytes).object();
     if (error != QNetworkReply::NoError) {
@@ -190,6 +306,139 @@ QJsonObject perform(const Outgoing &out)
         throw ZTAPIException(error, answer, status ? status : 1);
     }
     return answer;
+}
+
+// The finished reply of a delivered future; the time-out is logged and rethrown.
+QNetworkReply *replyOf(QFuture<QNetworkReply *> replied, const Outgoing &out)
+{
+    try {
+        return replied.result();
+    } catch (const NetworkException &) {
+        logDebug(QStringLiteral("POST %1: no answer in %2 ms").arg(out.path).arg(out.timeoutMs), __LINE__);
+        throw;
+    }
+}
+
+// Hands the request to AsyncHttpReply and reads its answer on the pool thread that delivered it.
+APIFuture sendOnce(const Outgoing &out)
+{
+    if (out.kind != Request::Upload) {
+        return AsyncHttpReply::post(out.request, out.body, out.ignoreSsl, out.timeoutMs)
+            .then([out](QFuture<QNetworkReply *> replied) { return takeAnswer(replyOf(replied, out), out); });
+    }
+    auto upload = std::make_shared<UploadBody>();
+    if (!upload->open(out.filePath))
+        return failed(TextException(QObject::tr("Не удалось открыть файл"), QFileInfo(out.filePath).fileName()));
+    return AsyncHttpReply::post(out.request, upload->multipart(), out.ignoreSsl, out.timeoutMs)
+        .then([out, upload](QFuture<QNetworkReply *> replied) -> QJsonObject {
+            // Released whether the answer came or the call timed out.
+            struct Release
+            {
+                UploadBody *body;
+                ~Release() { body->release(); }
+            } release{upload.get()};
+            // The reply reads the multipart body to its end: it goes first.
+            return takeAnswer(replyOf(replied, out), out);
+        });
+}
+
+QString scopeName(Request kind)
+{
+    switch (kind) {
+    case Request::SyncDb: return QStringLiteral("requestSyncDB");
+    case Request::Logs: return QStringLiteral("requestSendLogs");
+    case Request::SyncOff: return QStringLiteral("requestSyncOff");
+    default: return QString();
+    }
+}
+
+struct Call
+{
+    Request kind;
+    QString path;
+    QUrlQuery query;
+    QByteArray body;
+    QString filePath;
+};
+
+// The sending road of an authorised call: a network failure is counted once
+// and fails the call unchanged.
+APIFuture sendCounted(const std::shared_ptr<ZTAPI::Shared> &shared, const Call &call)
+{
+    const QString scope = scopeName(call.kind);
+    std::optional<Logger> logger;
+    if (!scope.isEmpty())
+        logger.emplace(ZT_FILE, scope.toLatin1(), __LINE__);
+    std::optional<Outgoing> out = prepare(*shared, call.kind, call.path, call.query);
+    if (!out) {
+        shared->reportError();
+        return failed(ZTAPIException(QNetworkReply::HostNotFoundError, QJsonObject()));
+    }
+    out->body = call.body;
+    out->filePath = call.filePath;
+    return sendOnce(*out).onFailed([shared](const NetworkException &e) -> QJsonObject {
+        shared->reportError();
+        e.raise();
+        return QJsonObject();
+    });
+}
+
+// The uuid grant: the account's token for the terminal's fingerprint.
+APIFuture tokenCall(const std::shared_ptr<ZTAPI::Shared> &shared, const QString &fingerprint)
+{
+    std::optional<Outgoing> out = prepare(*shared, Request::Token, QStringLiteral("/oauth/token"));
+    if (!out)
+        return failed(ZTAPIException(QNetworkReply::HostNotFoundError, QJsonObject()));
+    out->body = compact(
+        QJsonObject{{QStringLiteral("grant_type"), QStringLiteral("uuid")}, {QStringLiteral("uuid"), fingerprint}});
+    return sendOnce(*out).then([shared](const QJsonObject &answer) {
+        shared->takeToken(answer);
+        return answer;
+    });
+}
+
+APIFuture refreshCall(const std::shared_ptr<ZTAPI::Shared> &shared)
+{
+    ZT_SCOPE("requestRefresh");
+    std::optional<Outgoing> out = prepare(*shared, Request::Refresh, QStringLiteral("/oauth/token"));
+    if (!out)
+        return failed(ZTAPIException(QNetworkReply::HostNotFoundError, QJsonObject()));
+    QString refreshToken;
+    {
+        QMutexLocker lock(&shared->mutex);
+        refreshToken = shared->refreshToken;
+    }
+    out->body = compact(QJsonObject{{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
+                                    {QStringLiteral("refresh_token"), refreshToken}});
+    return sendOnce(*out).then([shared](const QJsonObject &answer) {
+        shared->takeToken(answer);
+        return answer;
+    });
+}
+
+QString fingerprintOf(const ZTAPI::Shared &shared)
+{
+    QMutexLocker lock(&shared.mutex);
+    return shared.fingerprint;
+}
+
+// A fresh pair before an authorised call: the refresh grant, and when the back
+// office refuses it (or no token was ever taken) the uuid grant, once each.
+APIFuture renewToken(const std::shared_ptr<ZTAPI::Shared> &shared, ZTAPI::Shared::TokenState state)
+{
+    if (state == ZTAPI::Shared::TokenState::None)
+        return tokenCall(shared, fingerprintOf(*shared));
+    return refreshCall(shared)
+        .then([shared](APIFuture refreshed) -> APIFuture {
+            try {
+                refreshed.waitForFinished();
+                return refreshed;
+            } catch (const ZTAPIException &e) {
+                logDebug(QStringLiteral("refresh refused (%1), asking for a token").arg(int(e.error())), __LINE__);
+                return tokenCall(shared, fingerprintOf(*shared));
+            }
+        })
+        .unwrap();
 }
 
 } // namespace
@@ -209,6 +458,12 @@ ZTAPI::~ZTAPI()
 QString ZTAPI::baseDomain()
 {
     return BuiltInSettings::value(baseDomainKey, defaultBaseDomainValue);
+}
+
+bool ZTAPI::isAccountLabel(const QString &account)
+{
+    static const QRegularExpression label(QStringLiteral("^[A-Za-z0-9-]{1,63}$"));
+    return label.match(account).hasMatch();
 }
 
 void ZTAPI::useHttps(bool on)
@@ -242,10 +497,17 @@ void ZTAPI::setDomain(const QString &domain)
     d->domain = domain.trimmed();
 }
 
+void ZTAPI::setFingerprint(const QString &fingerprint)
+{
+    QMutexLocker lock(&d->mutex);
+    d->fingerprint = fingerprint;
+}
+
 void ZTAPI::setAccessToken(const QString &token)
 {
     QMutexLocker lock(&d->mutex);
     d->accessToken = token;
+    d->expiresAt.reset();
 }
 
 void ZTAPI::setVersion(const QString &name, const QString &code)
@@ -276,20 +538,32 @@ void ZTAPI::setRequestTimeout(int ms)
     d->timeoutMs = ms > 0 ? ms : defaultTimeoutMs;
 }
 
+void ZTAPI::setClock(Clock clock)
+{
+    QMutexLocker lock(&d->mutex);
+    d->clock = std::move(clock);
+}
+
 void ZTAPI::bindEnvironment(AppEnv *env)
 {
     if (!env->appVersion.value().isEmpty())
         setVersion(env->appVersion.value(), env->versionCode.value());
-    setDomain(env->domain.value());
+    setDomain(env->domain.value().section(QLatin1Char('/'), 0, 0));
+    setFingerprint(env->terminalUuid.value());
     setHost(env->host.value());
     useHttps(env->useHttps.value());
     useIgnoreSslError(env->ignoreSslError.value());
     if (env->isSupportMode.value())
         useSupportMode();
 
-    // Direct: each variable is read on the thread that has just set it.
-    connect(&env->domain, &PrivateEnvVariable::changed, this, [this, env] { setDomain(env->domain.value()); },
-            Qt::DirectConnection);
+    // Direct: each variable is read on the thread that has just set it. A
+    // stored login text "<account>/<terminal>" addresses its account.
+    connect(
+        &env->domain, &PrivateEnvVariable::changed, this,
+        [this, env] { setDomain(env->domain.value().section(QLatin1Char('/'), 0, 0)); }, Qt::DirectConnection);
+    connect(
+        &env->terminalUuid, &PrivateEnvVariable::changed, this,
+        [this, env] { setFingerprint(env->terminalUuid.value()); }, Qt::DirectConnection);
     connect(&env->host, &PrivateEnvVariable::changed, this, [this, env] { setHost(env->host.value()); },
             Qt::DirectConnection);
     connect(&env->useHttps, &PrivateEnvVariable::changed, this, [this, env] { useHttps(env->useHttps.value()); },
@@ -336,286 +610,80 @@ QList<double> ZTAPI::windowSize() const
     return {d->windowWidth, d->windowHeight, d->screenDpi, double(d->screenOrientation)};
 }
 
-namespace {
-
-enum class Body { Json, Multipart };
-
-// The caller holds the client's lock, so one request sees one consistent set of settings.
-Outgoing prepare(const QString &scheme, const QString &address, const QString &path, Body body, bool gzipAnswer)
+QString ZTAPI::accessToken() const
 {
-    Outgoing out;
-    out.path = path;
-    out.gzipAnswer = gzipAnswer;
-    out.request.setUrl(QUrl(scheme + QStringLiteral("://") + address + ZTAPI::apiBase + path, QUrl::TolerantMode));
-    if (body == Body::Json)
-        out.request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    return out;
+    QMutexLocker lock(&d->mutex);
+    return d->accessToken;
 }
 
-} // namespace
-
-APIFuture ZTAPI::requestSendLogs(const QJsonArray &logs)
+QString ZTAPI::refreshToken() const
 {
-    Outgoing out;
-    {
-        QMutexLocker lock(&d->mutex);
-        if (d->address().isEmpty()) {
-            lock.unlock();
-            d->reportError();
-            return failed(NetworkException(QNetworkReply::HostNotFoundError, 1, QJsonObject()));
-        }
-        out = prepare(d->scheme, d->address(), QStringLiteral("/logs"), Body::Json, true);
-        out.request.setRawHeader("Authorization", (QStringLiteral("Bearer ") + d->accessToken).toLocal8Bit());
-        out.request.setRawHeader("Accept-Encoding", "gzip");
-        out.request.setRawHeader("X-Version-Name", d->versionName.toLocal8Bit());
-        out.request.setRawHeader("X-Version-Code", d->versionCode.toLocal8Bit());
-        out.request.setRawHeader("X-App", d->app.toLocal8Bit());
-        if (d->supportMode)
-            out.request.setRawHeader("X-Support-Mode", "1");
-        out.request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-        out.ignoreSsl = d->ignoreSslError;
-        out.timeoutMs = d->timeoutMs;
-    }
-    out.body = QJsonDocument(logs).toJson(QJsonDocument::Compact);
-
-    std::shared_ptr<Shared> shared = d;
-    return QtConcurrent::run([out, shared]() -> QJsonObject {
-        ZT_SCOPE("requestSendLogs");
-        try {
-            return perform(out);
-        } catch (const NetworkException &) {
-            shared->reportError();
-            throw;
-        }
-    });
+    QMutexLocker lock(&d->mutex);
+    return d->refreshToken;
 }
 
-APIFuture ZTAPI::requestUpload(const QString &type, const QString &filePath)
+std::optional<qint64> ZTAPI::expiresAt() const
 {
-    Outgoing out;
-    {
-        QMutexLocker lock(&d->mutex);
-        if (d->address().isEmpty()) {
-            lock.unlock();
-            d->reportError();
-            return failed(NetworkException(QNetworkReply::HostNotFoundError, 1, QJsonObject()));
-        }
-        // The type is one path segment, whatever it holds.
-        const QString path = QStringLiteral("/uploads/") + QString::fromLatin1(QUrl::toPercentEncoding(type));
-        out = prepare(d->scheme, d->address(), path, Body::Multipart, false);
-        out.request.setRawHeader("Authorization", (QStringLiteral("Bearer ") + d->accessToken).toLocal8Bit());
-        out.request.setRawHeader("X-Version-Name", d->versionName.toLocal8Bit());
-        out.request.setRawHeader("X-Version-Code", d->versionCode.toLocal8Bit());
-        out.request.setRawHeader("X-App", d->app.toLocal8Bit());
-        if (d->supportMode)
-            out.request.setRawHeader("X-Support-Mode", "1");
-        out.ignoreSsl = d->ignoreSslError;
-        out.timeoutMs = d->timeoutMs;
-    }
-    out.filePath = filePath;
-
-    std::shared_ptr<Shared> shared = d;
-    return QtConcurrent::run([out, shared]() -> QJsonObject {
-        try {
-            return perform(out);
-        } catch (const NetworkException &) {
-            shared->reportError();
-            throw;
-        }
-    });
-}
-
-namespace {
-
-enum HeaderSet : unsigned {
-    Fingerprint = 1, // the machine: OS, model and architecture
-    Screen = 2,      // the window and the pool, for the token and registration only
-    Bearer = 4,
-};
-
-// The caller holds the client's lock.
-Outgoing prepareJsonCall(const ZTAPI::Shared &s, const QString &address, const QString &path, unsigned headers,
-                         int timeoutMs)
-{
-    Outgoing out = prepare(s.scheme, address, path, Body::Json, false);
-    if (headers & Bearer)
-        out.request.setRawHeader("Authorization", (QStringLiteral("Bearer ") + s.accessToken).toLocal8Bit());
-    out.request.setRawHeader("X-Version-Name", s.versionName.toLocal8Bit());
-    out.request.setRawHeader("X-Version-Code", s.versionCode.toLocal8Bit());
-    if (headers & Fingerprint) {
-        out.request.setRawHeader("X-Os-Version", QSysInfo::kernelVersion().toLocal8Bit());
-        out.request.setRawHeader("X-Os-Model", QSysInfo::productType().toLocal8Bit());
-        out.request.setRawHeader("X-Architecture", QSysInfo::currentCpuArchitecture().toLocal8Bit());
-    }
-    out.request.setRawHeader("X-App", s.app.toLocal8Bit());
-    if (headers & Screen) {
-        out.request.setRawHeader("X-Screen-Width", QString::number(s.windowWidth, 'g', 6).toLocal8Bit());
-        out.request.setRawHeader("X-Screen-Height", QString::number(s.windowHeight, 'g', 6).toLocal8Bit());
-        out.request.setRawHeader("X-Screen-Dpi", QString::number(s.screenDpi, 'g', 6).toLocal8Bit());
-        out.request.setRawHeader("X-Screen-Orientation", QByteArray::number(s.screenOrientation));
-        out.request.setRawHeader("X-Thread-Pool", QByteArray::number(QThread::idealThreadCount()));
-    }
-    if (s.supportMode)
-        out.request.setRawHeader("X-Support-Mode", "1");
-    out.ignoreSsl = s.ignoreSslError;
-    out.timeoutMs = qMin(timeoutMs, s.timeoutMs);
-    return out;
-}
-
-QByteArray compact(const QJsonObject &body)
-{
-    return QJsonDocument(body).toJson(QJsonDocument::Compact);
-}
-
-QJsonObject sendOnPool(const Outgoing &out)
-{
-    return perform(out);
-}
-
-} // namespace
-
-void ZTAPI::Shared::takeToken(const QJsonObject &answer)
-{
-    const QJsonValue expiresIn = answer.value(QStringLiteral("expires_in"));
-    const qint64 seconds = expiresIn.isDouble() && double(qint64(expiresIn.toDouble())) == expiresIn.toDouble()
-                               ? qint64(expiresIn.toDouble())
-                               : 0;
-    QMutexLocker lock(&mutex);
-    accessToken = answer.value(QStringLiteral("access_token")).toString();
-    refreshToken = answer.value(QStringLiteral("refresh_token")).toString();
-    // Refreshed a minute before the back office's own expiry.
-    expiresAt = QDateTime::currentSecsSinceEpoch() + seconds - 60;
-}
-
-bool ZTAPI::Shared::tokenExpired() const
-{
-    QMutexLocker lock(&mutex);
-    // A token set by hand (no answer taken in yet) is used as it is.
-    return expiresAt.has_value() && QDateTime::currentSecsSinceEpoch() > *expiresAt;
+    QMutexLocker lock(&d->mutex);
+    return d->expiresAt;
 }
 
 APIFuture ZTAPI::requestRegistration(const QString &domain, const QString &fingerprint)
 {
     ZT_SCOPE("requestRegistration");
+    if (!isAccountLabel(domain))
+        return failed(TextException(tr("Невалидный домен"), QString()));
     setDomain(domain);
-    Outgoing out;
-    {
-        QMutexLocker lock(&d->mutex);
-        if (d->address().isEmpty())
-            return failed(ZTAPIException(QNetworkReply::HostNotFoundError, QJsonObject()));
-        out = prepareJsonCall(*d, d->address(), QStringLiteral("/registration"), Fingerprint | Screen,
-                              defaultTimeoutMs);
-    }
-    out.body = compact(QJsonObject{{QStringLiteral("uuid"), fingerprint}});
-    return QtConcurrent::run(sendOnPool, out);
+    setFingerprint(fingerprint);
+    std::optional<Outgoing> out = prepare(*d, Request::Registration, QStringLiteral("/registration"));
+    if (!out)
+        return failed(ZTAPIException(QNetworkReply::HostNotFoundError, QJsonObject()));
+    out->body = compact(QJsonObject{{QStringLiteral("uuid"), fingerprint}});
+    return sendOnce(*out);
 }
 
 APIFuture ZTAPI::requestToken(const QString &domain, const QString &fingerprint)
 {
     ZT_SCOPE("requestToken");
+    if (!isAccountLabel(domain))
+        return failed(TextException(tr("Невалидный домен"), QString()));
     setDomain(domain);
-    Outgoing out;
-    {
-        QMutexLocker lock(&d->mutex);
-        if (d->address().isEmpty())
-            return failed(ZTAPIException(QNetworkReply::HostNotFoundError, QJsonObject()));
-        out = prepareJsonCall(*d, d->address(), QStringLiteral("/oauth/token"), Fingerprint | Screen, tokenTimeoutMs);
-    }
-    out.body = compact(QJsonObject{{QStringLiteral("grant_type"), QStringLiteral("uuid")},
-                                   {QStringLiteral("uuid"), fingerprint}});
-    std::shared_ptr<Shared> shared = d;
-    return QtConcurrent::run([out, shared]() -> QJsonObject {
-        const QJsonObject answer = perform(out);
-        shared->takeToken(answer);
-        return answer;
-    });
+    setFingerprint(fingerprint);
+    return tokenCall(d, fingerprint);
 }
 
-namespace {
-
-// Runs on the pool thread of an authorised call: the refresh, when due, goes
-// out first on the same thread; its failure fails the call as it is.
-void refreshIfExpired(const std::shared_ptr<ZTAPI::Shared> &shared)
+APIFuture ZTAPI::requestRefresh()
 {
-    if (!shared->tokenExpired())
-        return;
-    ZT_SCOPE("requestRefresh");
-    Outgoing out;
-    {
-        QMutexLocker lock(&shared->mutex);
-        if (shared->address().isEmpty())
-            throw ZTAPIException(QNetworkReply::HostNotFoundError, QJsonObject());
-        out = prepareJsonCall(*shared, shared->address(), QStringLiteral("/oauth/token"), Fingerprint,
-                              ZTAPI::defaultTimeoutMs);
-        out.body = compact(QJsonObject{{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
-                                       {QStringLiteral("refresh_token"), shared->refreshToken}});
-    }
-    shared->takeToken(perform(out));
+    return refreshCall(d);
 }
 
-} // namespace
-
-APIFuture ZTAPI::requestSyncOff()
+APIFuture ZTAPI::sendAuthorised(Request request, const QString &path, const QUrlQuery &query, const QByteArray &body,
+                                const QString &filePath)
 {
+    const Call call{request, path, query, body, filePath};
+    if (!hasAddress())
+        return sendCounted(d, call); // counted, nothing sent
+    // A file that cannot be read is refused before any token is asked for.
+    if (request == Request::Upload && !QFileInfo(filePath).isReadable())
+        return failed(TextException(tr("Не удалось открыть файл"), QFileInfo(filePath).fileName()));
+    const Shared::TokenState state = d->tokenState();
+    if (state == Shared::TokenState::Valid)
+        return sendCounted(d, call);
+    // One renewal per call: the call goes out once after it, even with a pair that is due again.
     std::shared_ptr<Shared> shared = d;
-    return QtConcurrent::run([shared]() -> QJsonObject {
-        // One refresh at most: a refreshed token is used even if it is already due again.
-        refreshIfExpired(shared);
-        ZT_SCOPE("requestSyncOff");
-        Outgoing out;
-        {
-            QMutexLocker lock(&shared->mutex);
-            if (shared->address().isEmpty()) {
-                lock.unlock();
-                shared->reportError();
-                throw ZTAPIException(QNetworkReply::HostNotFoundError, QJsonObject());
-            }
-            out = prepareJsonCall(*shared, shared->address(), QStringLiteral("/sync-off"), Bearer, defaultTimeoutMs);
-        }
-        try {
-            return perform(out);
-        } catch (const NetworkException &) {
-            shared->reportError();
-            throw;
-        }
-    });
+    return renewToken(d, state)
+        .then([shared, call](const QJsonObject &) { return sendCounted(shared, call); })
+        .unwrap();
 }
 
 APIFuture ZTAPI::requestSyncDB(const QJsonObject &body, qint64 update_at, const QStringList &tables)
 {
-    std::shared_ptr<Shared> shared = d;
-    return QtConcurrent::run([shared, body, update_at, tables]() -> QJsonObject {
-        // A failed refresh fails the call as it is, without counting a failed exchange.
-        refreshIfExpired(shared);
-        ZT_SCOPE("requestSyncDB");
-        Outgoing out;
-        {
-            QMutexLocker lock(&shared->mutex);
-            if (shared->address().isEmpty()) {
-                lock.unlock();
-                shared->reportError();
-                throw ZTAPIException(QNetworkReply::HostNotFoundError, QJsonObject());
-            }
-            out = prepareJsonCall(*shared, shared->address(), QStringLiteral("/sync-db"), Bearer, defaultTimeoutMs);
-        }
-        QUrlQuery query;
-        for (const QString &table : tables)
-            query.addQueryItem(QStringLiteral("return_only[]"), table);
-        query.addQueryItem(QStringLiteral("updated_after"), QString::number(update_at));
-        QUrl url = out.request.url();
-        url.setQuery(query);
-        out.request.setUrl(url);
-        out.request.setRawHeader("Accept-Encoding", "gzip");
-        out.request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-        out.gzipAnswer = true;
-        out.body = compact(body);
-        try {
-            return perform(out);
-        } catch (const NetworkException &) {
-            shared->reportError();
-            throw;
-        }
-    });
+    QUrlQuery query;
+    for (const QString &table : tables)
+        query.addQueryItem(QStringLiteral("return_only[]"), table);
+    query.addQueryItem(QStringLiteral("updated_after"), QString::number(update_at));
+    return sendAuthorised(Request::SyncDb, QStringLiteral("/sync-db"), query,
+                          QJsonDocument(body).toJson(QJsonDocument::Compact));
 }
 
 APIFuture ZTAPI::requestSyncDB(const QJsonObject &body, qint64 update_at)
@@ -623,8 +691,36 @@ APIFuture ZTAPI::requestSyncDB(const QJsonObject &body, qint64 update_at)
     return requestSyncDB(body, update_at, QStringList());
 }
 
-QString ZTAPI::accessToken() const
+APIFuture ZTAPI::requestSendLogs(const QJsonArray &logs)
 {
-    QMutexLocker lock(&d->mutex);
-    return d->accessToken;
+    return sendAuthorised(Request::Logs, QStringLiteral("/logs"), QUrlQuery(),
+                          QJsonDocument(logs).toJson(QJsonDocument::Compact));
+}
+
+APIFuture ZTAPI::requestSyncOff()
+{
+    return sendAuthorised(Request::SyncOff, QStringLiteral("/sync-off"), QUrlQuery(), QByteArray());
+}
+
+APIFuture ZTAPI::requestUpload(const QString &type, const QString &filePath)
+{
+    // The type is one path segment, whatever it holds.
+    const QString path = QStringLiteral("/uploads/") + QString::fromLatin1(QUrl::toPercentEncoding(type));
+    return sendAuthorised(Request::Upload, path, QUrlQuery(), QByteArray(), filePath);
+}
+
+APIFuture ZTAPI::requestPing()
+{
+    std::optional<Outgoing> out = prepare(*d, Request::Ping, QStringLiteral("/ping"));
+    if (!out)
+        return failed(ZTAPIException(QNetworkReply::HostNotFoundError, QJsonObject()));
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    return AsyncHttpReply::post(out->request, QByteArray(), out->ignoreSsl, out->timeoutMs)
+        .then([clock](QNetworkReply *reply) {
+            // Whatever the reply says: the time to a finished reply is the answer.
+            const qint64 elapsed = clock->elapsed();
+            AsyncHttpReply::release(reply);
+            return QJsonObject{{QStringLiteral("ping"), elapsed}};
+        });
 }

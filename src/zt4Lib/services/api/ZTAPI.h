@@ -8,17 +8,21 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QUrlQuery>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class AppEnv;
 
 // The terminal's client of the back office's HTTP API. Every call is a POST to
 // "<scheme>://<back-office host>/terminal/v1<path>"; the host is the override
-// given by the environment ("--host") or "<account>.<base domain>". Requests
-// run on the global thread pool, each through its pool thread's own network
-// access manager, and may be made from any thread. A failed reply fails the
-// future with a NetworkException.
+// given by the environment ("--host", a whole host) or "<account>.<base domain>".
+// Requests go through AsyncHttpReply on the global thread pool and may be made
+// from any thread; their answers, token steps and repeated calls run on the
+// pool thread that delivered the reply. It keeps the token pair and refreshes
+// it itself before a call that needs it, once per call.
 class ZTAPI : public QObject
 {
     Q_OBJECT
@@ -30,6 +34,13 @@ public:
     static constexpr int defaultTimeoutMs = 30000;
     static constexpr int tokenTimeoutMs = 10000;
 
+    // The requests, each with its own headers, body form and time-out.
+    enum class Request { Registration, Token, Refresh, SyncDb, Logs, SyncOff, Upload, Ping };
+    Q_ENUM(Request)
+
+    // Seconds since the epoch, as the token rules read the time.
+    using Clock = std::function<qint64()>;
+
     // The state one client shares with its requests in flight.
     struct Shared;
 
@@ -37,6 +48,9 @@ public:
     ~ZTAPI() override;
 
     static QString baseDomain();
+    // One host-name label (letters, digits, hyphens; 1 to 63): the account
+    // becomes the first label of the back office's host name, nothing more.
+    static bool isAccountLabel(const QString &account);
 
     void useHttps(bool on);
     // Accepting TLS certificate errors is opt-in ("--ignore-ssl-error"); every
@@ -46,15 +60,22 @@ public:
     // empty returns to the account's address.
     void setHost(const QString &host);
     void setDomain(const QString &domain);
+    // The terminal's identifier, sent with the uuid grant when no token is held.
+    void setFingerprint(const QString &fingerprint);
+    // A bearer given by hand is used as it is, without expiry.
     void setAccessToken(const QString &token);
     void setVersion(const QString &name, const QString &code);
     void setWindowSize(double width, double height, double dpi, int orientation);
     // Marks every later request with "X-Support-Mode"; there is no way back.
     void useSupportMode();
+    // The longest any request waits (the shorter of this and its own time-out).
     void setRequestTimeout(int ms);
+    // Where the token rules read the time; null returns to the system clock.
+    void setClock(Clock clock);
 
-    // Follows the environment's account, host, scheme, TLS switch, version and
-    // support mode from now on, starting with their current values.
+    // Follows the environment's account, terminal uuid, host, scheme, TLS
+    // switch, version and support mode from now on, starting with their
+    // current values.
     void bindEnvironment(AppEnv *env);
 
     QUrl buildUrl(const QString &path) const;
@@ -66,30 +87,46 @@ public:
     // Width, height, DPI and orientation as last reported by the main window.
     QList<double> windowSize() const;
     QString accessToken() const;
+    QString refreshToken() const;
+    // The last second the access token is used; none before the first token answer.
+    std::optional<qint64> expiresAt() const;
 
 Q_SIGNALS:
-    // Once for every failed log upload, sync-off or file upload (network failures only).
+    // Once for every failed database exchange, log upload, sync-off or file
+    // upload (network failures only; never for token, registration or ping).
     void errorRequest();
 
 public Q_SLOTS:
-    // Both make the account the address of this and every later request.
+    // Both make the account the address of this and every later request; an
+    // account that is not one host-name label is refused ("Невалидный домен").
     // Posts {"uuid": fingerprint} to "/registration"; the answer comes back as it is.
     APIFuture requestRegistration(const QString &domain, const QString &fingerprint);
     // Posts the uuid grant to "/oauth/token" and keeps the token pair of the answer.
     APIFuture requestToken(const QString &domain, const QString &fingerprint);
-    // Tells the back office this terminal stops synchronising; refreshes an expired token first.
-    APIFuture requestSyncOff();
-    // Posts the records as compact JSON to "/logs"; the answer may come gzipped.
-    APIFuture requestSendLogs(const QJsonArray &logs);
-    // Posts the file as multipart form data, one part named "file", to "/uploads/<type>".
-    APIFuture requestUpload(const QString &type, const QString &filePath);
-
+    // Posts the refresh grant; the client sends it itself before an authorised call.
+    APIFuture requestRefresh();
     // The database exchange: posts the body as compact JSON to "/sync-db" with
     // one "return_only[]" item per table, in list order, then "updated_after";
     // answers the gzip-decoded JSON object. Refreshes an expired token first;
     // a failed send emits errorRequest() once.
     APIFuture requestSyncDB(const QJsonObject &body, qint64 update_at, const QStringList &tables);
     APIFuture requestSyncDB(const QJsonObject &body, qint64 update_at);
+    // Posts the records as compact JSON to "/logs"; the answer may come gzipped.
+    APIFuture requestSendLogs(const QJsonArray &logs);
+    // Tells the back office this terminal stops synchronising.
+    APIFuture requestSyncOff();
+    // Posts the file as multipart form data, one part named "file", to "/uploads/<type>".
+    APIFuture requestUpload(const QString &type, const QString &filePath);
+    // {"ping": milliseconds from request to any finished reply}; only the time-out fails it.
+    APIFuture requestPing();
+
+protected:
+    // An authorised call: refreshes (or asks for a token) first when the pair
+    // is due, then sends once; a network failure of the call is reported
+    // through errorRequest. query and filePath are used by the requests that
+    // have them.
+    APIFuture sendAuthorised(Request request, const QString &path, const QUrlQuery &query, const QByteArray &body,
+                             const QString &filePath = QString());
 
 private:
     std::shared_ptr<Shared> d;

@@ -3,16 +3,25 @@
 #include "core/GuiSteps.h"
 #include "core/Logger.h"
 #include "core/exceptions/AppException.h"
+#include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
 #include "services/api/ZTAPI.h"
 
 #include <QJsonObject>
+#include <QMetaObject>
+#include <QPointer>
+#include <QPromise>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QThread>
 
 ZTApiService::ZTApiService(AppEnv *env, ZTAPI *api, QObject *parent)
-    : IService(parent), m_env(env), m_api(api)
+    : IPointService(parent), m_env(env), m_api(api)
 {
     connect(&m_checkOnline, &QTimer::timeout, this, &ZTApiService::checkOnline);
+    if (!m_env->appVersion.value().isEmpty())
+        m_api->setVersion(m_env->appVersion.value(), m_env->versionCode.value());
+    // Emitted on pool threads: queued to this one.
     connect(m_api, &ZTAPI::errorRequest, this, &ZTApiService::increaseApiError);
 }
 
@@ -38,17 +47,30 @@ void ZTApiService::ignoreSslErrors(bool on)
     m_api->useIgnoreSslError(on);
 }
 
+QString ZTApiService::databasePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/point.db");
+}
+
 QString ZTApiService::readLoginText(const QString &text)
 {
     if (!text.contains(QLatin1Char('/')))
-        return text;
+        return ZTAPI::isAccountLabel(text) ? text : QString();
+    // The account becomes the request's host and the uuid the terminal this
+    // one acts as: an empty part of either is refused, not guessed.
     const QStringList parts = text.split(QLatin1Char('/'));
+    for (const QString &part : parts) {
+        if (part.isEmpty())
+            return QString();
+    }
+    if (!ZTAPI::isAccountLabel(parts.first()))
+        return QString();
     if (!m_env->isSupportMode.value())
         m_env->isSupportMode.set(true);
     m_api->useSupportMode();
-    m_env->terminalUuid.set(parts.value(1)); // ignored while locked
+    m_env->terminalUuid.set(parts.at(1)); // ignored while locked
     m_env->syncModel.setReadOnly(true);
-    return parts.value(0);
+    return parts.first();
 }
 
 void ZTApiService::setOnline(bool online)
@@ -64,40 +86,74 @@ void ZTApiService::startCheckOnline()
     m_checkOnline.start(period > 0 ? period : TermianlConfig().check_online_timeout);
 }
 
+APIFuture ZTApiService::onOwnThread(std::function<APIFuture()> step)
+{
+    if (QThread::currentThread() == thread())
+        return step();
+    auto promise = std::make_shared<QPromise<QJsonObject>>();
+    promise->start();
+    APIFuture answer = promise->future();
+    // A service gone before its turn leaves the promise unfinished: the answer is cancelled.
+    QMetaObject::invokeMethod(this, [step, promise] {
+        step().then([promise](APIFuture done) {
+            try {
+                promise->addResult(done.result());
+            } catch (...) {
+                promise->setException(std::current_exception());
+            }
+            promise->finish();
+        });
+    });
+    return answer;
+}
+
 APIFuture ZTApiService::requestToken(const QString &domain)
 {
-    ZT_SCOPE("requestToken");
-    const QString account = readLoginText(domain);
-    APIFuture request = m_api->requestToken(account, m_env->terminalUuid.value());
-    // Back on the GUI thread, which alone writes the environment.
-    return GuiSteps::then<QJsonObject>(this, request, [this](APIFuture finished) -> QJsonObject {
-        try {
-            const QJsonObject answer = finished.result();
-            if (answer.value(QStringLiteral("is_outdated")).toBool(false))
-                Q_EMIT error(tr("У вас устаревшая версия программы"),
-                             tr("Ваша версия устарела и скоро перестанет работать. Обновите программу"));
-            setOnline(true);
-            m_logged = true;
-            Q_EMIT logged();
-            return answer;
-        } catch (const AppException &e) {
-            ZT_LOG(QStringLiteral("\"%1\" \"%2\"").arg(e.message(), e.description()), "requestToken",
-                   Logger::Warning);
-            setOnline(false);
-            m_logged = true;
-            Q_EMIT logged();
-            Q_EMIT error(tr("Не удалось подключиться к серверу"), tr("Работа в режиме онлайн невозможна"));
-            startCheckOnline();
-            return QJsonObject();
+    return onOwnThread([this, domain]() -> APIFuture {
+        ZT_SCOPE("requestToken");
+        const QString account = readLoginText(domain);
+        if (account.isEmpty()) {
+            ZT_LOG(QStringLiteral("refused a login text that names no account"), "requestToken", Logger::Warning);
+            return GuiSteps::failed<QJsonObject>(TextException(tr("Невалидный домен"), QString()));
         }
+        APIFuture request = m_api->requestToken(account, m_env->terminalUuid.value());
+        // Back on this thread, which alone writes the environment.
+        return GuiSteps::then<QJsonObject>(this, request, [this](APIFuture finished) -> QJsonObject {
+            try {
+                const QJsonObject answer = finished.result();
+                if (answer.value(QStringLiteral("is_outdated")).toBool(false))
+                    Q_EMIT error(tr("У вас устаревшая версия программы"),
+                                 tr("Ваша версия устарела и скоро перестанет работать. Обновите программу"));
+                setOnline(true);
+                m_logged = true;
+                Q_EMIT logged();
+                return answer;
+            } catch (const AppException &e) {
+                ZT_LOG(QStringLiteral("\"%1\" \"%2\"").arg(e.message(), e.description()), "requestToken",
+                       Logger::Warning);
+                setOnline(false);
+                m_logged = true;
+                Q_EMIT logged();
+                Q_EMIT error(tr("Не удалось подключиться к серверу"), tr("Работа в режиме онлайн невозможна"));
+                startCheckOnline();
+                return QJsonObject();
+            }
+        });
     });
 }
 
 APIFuture ZTApiService::requestRegistration(const QString &domain)
 {
-    ZT_SCOPE("requestRegistration");
-    const QString account = readLoginText(domain);
-    return m_api->requestRegistration(account, m_env->terminalUuid.value());
+    return onOwnThread([this, domain]() -> APIFuture {
+        ZT_SCOPE("requestRegistration");
+        const QString account = readLoginText(domain);
+        if (account.isEmpty()) {
+            ZT_LOG(QStringLiteral("refused a login text that names no account"), "requestRegistration",
+                   Logger::Warning);
+            return GuiSteps::failed<QJsonObject>(TextException(tr("Невалидный домен"), QString()));
+        }
+        return m_api->requestRegistration(account, m_env->terminalUuid.value());
+    });
 }
 
 APIFuture ZTApiService::requestSyncOff()
@@ -105,11 +161,22 @@ APIFuture ZTApiService::requestSyncOff()
     return m_api->requestSyncOff();
 }
 
+APIFuture ZTApiService::requestSendDb()
+{
+    return m_api->requestUpload(QStringLiteral("db"), databasePath());
+}
+
+APIFuture ZTApiService::requestPing()
+{
+    return m_api->requestPing();
+}
+
 void ZTApiService::increaseApiError()
 {
     ++m_apiErrors;
     if (m_apiErrors < m_env->terminalConfig.value().max_api_error)
         return;
+    // Every further failure starts the interval anew.
     setOnline(false);
     startCheckOnline();
 }
@@ -117,7 +184,9 @@ void ZTApiService::increaseApiError()
 void ZTApiService::checkOnline()
 {
     ZT_SCOPE("checkOnline");
-    APIFuture request = m_api->requestToken(m_env->domain.value(), m_env->terminalUuid.value());
+    // The stored account, without a support-mode step.
+    const QString account = m_env->domain.value().section(QLatin1Char('/'), 0, 0);
+    APIFuture request = m_api->requestToken(account, m_env->terminalUuid.value());
     GuiSteps::then<void>(this, request, [this](APIFuture finished) {
         try {
             finished.waitForFinished();

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "core/Futures.h"
-#include "core/IService.h"
+#include "services/api/IPointService.h"
 
 #include <QString>
 #include <QTimer>
+
+#include <functional>
 
 class AppEnv;
 class ZTAPI;
@@ -15,7 +16,7 @@ class ZTAPI;
 // switches the terminal offline after max_api_error failed requests, and
 // enters support mode for a login text "<account>/<terminal uuid>". It lives
 // on the GUI thread and writes the environment only there.
-class ZTApiService : public IService
+class ZTApiService : public IPointService
 {
     Q_OBJECT
 public:
@@ -23,22 +24,25 @@ public:
     ~ZTApiService() override;
 
     // Completes on the GUI thread: the answer, or an empty object when the
-    // terminal logged in offline. Fails only outside the exception family.
-    APIFuture requestToken(const QString &domain);
+    // terminal logged in offline. A login text that cannot address an account
+    // fails with "Невалидный домен" before anything is sent.
+    APIFuture requestToken(const QString &domain) override;
     // Completes on the pool thread of the request; a refusal of the back
     // office fails it with its ZTAPIException.
-    APIFuture requestRegistration(const QString &domain);
-    APIFuture requestSyncOff();
+    APIFuture requestRegistration(const QString &domain) override;
+    APIFuture requestSyncOff() override;
+    // Uploads point.db of the per-user data folder as the type "db".
+    APIFuture requestSendDb() override;
+    APIFuture requestPing() override;
 
-    bool isLogged() const { return m_logged; }
-    void useHttps(bool on);
-    void ignoreSslErrors(bool on);
+    bool isLogged() const override { return m_logged; }
+    void useHttps(bool on) override;
+    void ignoreSslErrors(bool on) override;
+
+    static QString databasePath();
 
     const QTimer &checkOnlineTimer() const { return m_checkOnline; }
     int apiErrorCount() const { return m_apiErrors; }
-
-Q_SIGNALS:
-    void logged();
 
 public Q_SLOTS:
     void run() override;
@@ -49,10 +53,13 @@ private Q_SLOTS:
     void increaseApiError();
 
 private:
-    // The account of a login text; "<account>/<uuid>" also enters support mode.
+    // The account of a login text, or empty when it cannot address one; a
+    // text "<account>/<uuid>" also enters support mode.
     QString readLoginText(const QString &text);
     void setOnline(bool online);
     void startCheckOnline();
+    // Runs step on the service's thread, which alone writes the environment.
+    APIFuture onOwnThread(std::function<APIFuture()> step);
 
     AppEnv *m_env;
     ZTAPI *m_api;

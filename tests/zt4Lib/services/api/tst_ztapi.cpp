@@ -387,7 +387,7 @@ private Q_SLOTS:
         QVERIFY(TestSupport::waitFor(future));
         QMutexLocker lock(&capturedMutex);
         const bool warned = std::any_of(captured.cbegin(), captured.cend(), [](const QString &line) {
-            return line.contains(QStringLiteral("TLS errors of the back office ignored"));
+            return line.contains(QStringLiteral("TLS errors ignored"));
         });
         if (ignore) {
             QCOMPARE(future.result(), (QJsonObject{{"status", "ok"}}));

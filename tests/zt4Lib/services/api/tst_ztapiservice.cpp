@@ -1,4 +1,5 @@
 #include "core/exceptions/AppException.h"
+#include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
 #include "env/configs/BuiltInSettings.h"
 #include "services/api/ZTAPI.h"
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTcpServer>
+#include <QtConcurrent>
 
 #include <optional>
 
@@ -229,14 +232,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("how");
         QTest::newRow("refused connection") << "refused";
         QTest::newRow("back-office refusal") << "refusal";
+        QTest::newRow("no answer in time") << "silent";
     }
     void failedTokenLogsInOffline()
     {
         QFETCH(QString, how);
-        if (how == QLatin1String("refused"))
+        // Accepts the connection and never answers.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        if (how == QLatin1String("refused")) {
             pointAt(QStringLiteral("127.0.0.1:%1").arg(TestSupport::closedPort()));
-        else
+        } else if (how == QLatin1String("silent")) {
+            pointAt(QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()));
+            api->setRequestTimeout(300);
+        } else {
             server->answerCode(BackofficeStandin::tokenPath, 1007, 403);
+        }
         TermianlConfig config;
         config.check_online_timeout = 200;
         env->terminalConfig.set(config);
@@ -277,7 +288,6 @@ private Q_SLOTS:
         QTest::newRow("account and terminal") << "acme/other-term" << false << "other-term";
         QTest::newRow("three parts") << "acme/other-term/x" << false << "other-term";
         QTest::newRow("locked uuid stays") << "acme/other-term" << true << kTerminal;
-        QTest::newRow("empty terminal part") << "acme/" << false << "";
     }
     void supportMode()
     {
@@ -295,6 +305,75 @@ private Q_SLOTS:
         const StandinRequest request = server->requestsTo(BackofficeStandin::tokenPath).value(0);
         QCOMPARE(request.header("X-Support-Mode"), QByteArray("1"));
         QCOMPARE(QJsonDocument::fromJson(request.body).object().value("uuid").toString(), uuid);
+    }
+
+    // A login text that cannot name an account and a terminal is refused with
+    // "Невалидный домен" before anything is sent or set: the account becomes
+    // the request's host, the uuid the terminal acted as.
+    void loginTextRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ends in /") << "acme/";
+        QTest::newRow("begins with /") << "/other-term";
+        QTest::newRow("empty middle part") << "acme//other-term";
+        QTest::newRow("empty last part") << "acme/other-term/";
+        QTest::newRow("only /") << "/";
+        QTest::newRow("two labels") << "acme.evil.example";
+        QTest::newRow("two labels, support form") << "evil.example/other-term";
+        QTest::newRow("empty") << "";
+    }
+    void loginTextRefused()
+    {
+        QFETCH(QString, text);
+        QSignalSpy logged(service.get(), &ZTApiService::logged);
+        QSignalSpy errors(service.get(), &IService::error);
+        for (int registration = 0; registration < 2; ++registration) {
+            const APIFuture future =
+                registration ? service->requestRegistration(text) : service->requestToken(text);
+            QVERIFY(TestSupport::waitFor(future));
+            const auto refusal = failureOf<TextException>(future);
+            QVERIFY(refusal.has_value());
+            QCOMPARE(refusal->message(), QStringLiteral("Невалидный домен"));
+            QCOMPARE(refusal->description(), QString());
+        }
+        QTest::qWait(50);
+        QCOMPARE(server->requestCount(), 0);
+        QVERIFY(!env->isSupportMode.value());
+        QVERIFY(!api->isSupportMode());
+        QCOMPARE(env->terminalUuid.value(), kTerminal);
+        QVERIFY(!env->syncModel.isReadOnly());
+        QVERIFY(env->isOnline.value());
+        QVERIFY(!service->isLogged());
+        QCOMPARE(logged.count(), 0);
+        QCOMPARE(errors.count(), 0);
+    }
+
+    // Asked from a pool thread, the login still writes the environment on the
+    // GUI thread only: the support-mode step and the token's success step.
+    void loginFromAPoolThreadWritesOnTheGuiThread()
+    {
+        server->answerToken(QStringLiteral("tok-p"), 3600);
+        env->isOnline.set(false);
+        QList<QThread *> writers;
+        for (PrivateEnvVariable *variable : std::initializer_list<PrivateEnvVariable *>{
+                 &env->isSupportMode, &env->terminalUuid, &env->isOnline}) {
+            connect(variable, &PrivateEnvVariable::changed, this,
+                    [&writers] { writers << QThread::currentThread(); }, Qt::DirectConnection);
+        }
+        QSignalSpy logged(service.get(), &ZTApiService::logged);
+        ZTApiService *login = service.get();
+        const QFuture<APIFuture> asked =
+            QtConcurrent::run([login] { return login->requestToken(QStringLiteral("acme/other-term")); });
+        QVERIFY(TestSupport::waitFor(asked));
+        const APIFuture token = asked.result();
+        QVERIFY(TestSupport::waitFor(token));
+        QCOMPARE(token.result().value("access_token").toString(), QStringLiteral("tok-p"));
+        QCOMPARE(logged.count(), 1);
+        QVERIFY(env->isOnline.value());
+        QCOMPARE(env->terminalUuid.value(), QStringLiteral("other-term"));
+        QCOMPARE(writers.size(), 3);
+        for (QThread *writer : std::as_const(writers))
+            QCOMPARE(writer, QThread::currentThread());
     }
 
     // The registration's answer and refusals come back as they are, on the pool.
@@ -343,6 +422,87 @@ private Q_SLOTS:
         QVERIFY(!env->isOnline.value());
         QVERIFY(service->checkOnlineTimer().isActive());
         QCOMPARE(service->apiErrorCount(), 3);
+    }
+
+    // Failed sync-off requests against the back office, counted through the
+    // client's signal: with the default limit of 10 the ninth leaves the
+    // terminal online and the tenth takes it offline; a limit of 0 or 1 does
+    // it at the first. A further failure starts the check's interval anew,
+    // and a login that succeeds meanwhile leaves the check running until its
+    // own tick finds the back office.
+    void limitOfCountedFailures_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::newRow("default 10") << TermianlConfig().max_api_error;
+        QTest::newRow("1") << 1;
+        QTest::newRow("0") << 0;
+    }
+    void limitOfCountedFailures()
+    {
+        QFETCH(int, limit);
+        TermianlConfig config;
+        config.max_api_error = limit;
+        config.check_online_timeout = 60000;
+        env->terminalConfig.set(config);
+        env->domain.set(QStringLiteral("acme"));
+        api->setAccessToken(QStringLiteral("tok-h"));
+        server->answerCode(BackofficeStandin::syncOffPath, 77, 500);
+        auto failOnce = [this](int expectedCount) {
+            const APIFuture off = service->requestSyncOff();
+            QVERIFY(TestSupport::waitFor(off));
+            QVERIFY(failureOf<ZTAPIException>(off).has_value());
+            QTRY_COMPARE(service->apiErrorCount(), expectedCount);
+        };
+        const int offlineAt = qMax(limit, 1);
+        for (int i = 1; i < offlineAt; ++i)
+            failOnce(i);
+        QVERIFY(env->isOnline.value());
+        QVERIFY(!service->checkOnlineTimer().isActive());
+        failOnce(offlineAt);
+        QVERIFY(!env->isOnline.value());
+        QVERIFY(service->checkOnlineTimer().isActive());
+
+        // Long intervals tick in whole seconds: wait more than one.
+        QTest::qWait(1500);
+        const int before = service->checkOnlineTimer().remainingTime();
+        failOnce(offlineAt + 1);
+        QVERIFY(!env->isOnline.value());
+        QVERIFY(service->checkOnlineTimer().remainingTime() > before);
+
+        // A login brings the terminal online; the check runs on until its tick.
+        server->answerToken(QStringLiteral("tok-back"), 3600);
+        QVERIFY(TestSupport::waitFor(service->requestToken(QStringLiteral("acme"))));
+        QVERIFY(env->isOnline.value());
+        QVERIFY(service->checkOnlineTimer().isActive());
+        QCOMPARE(service->apiErrorCount(), offlineAt + 1);
+    }
+
+    // A failed check changes nothing; stop() while offline clears the logged
+    // flag only, and the next successful check still brings the terminal online.
+    void onlineCheckAfterStop()
+    {
+        TermianlConfig config;
+        config.max_api_error = 1;
+        config.check_online_timeout = 150;
+        env->terminalConfig.set(config);
+        env->domain.set(QStringLiteral("acme"));
+        server->answerToken();
+        QVERIFY(TestSupport::waitFor(service->requestToken(QStringLiteral("acme"))));
+        server->answerCode(BackofficeStandin::tokenPath, 1007, 403);
+        Q_EMIT api->errorRequest();
+        QVERIFY(!env->isOnline.value());
+        QTRY_VERIFY(server->requestsTo(BackofficeStandin::tokenPath).size() >= 3);
+        QVERIFY(!env->isOnline.value());
+        QVERIFY(service->checkOnlineTimer().isActive());
+        QCOMPARE(service->apiErrorCount(), 1);
+
+        service->stop();
+        QVERIFY(!service->isLogged());
+        server->answerToken(QStringLiteral("tok-again"), 3600);
+        QTRY_VERIFY(env->isOnline.value());
+        QVERIFY(!service->checkOnlineTimer().isActive());
+        QCOMPARE(service->apiErrorCount(), 0);
+        QVERIFY(!service->isLogged());
     }
 
     void switchesReachTheClient()

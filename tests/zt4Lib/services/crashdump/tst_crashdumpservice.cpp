@@ -194,6 +194,8 @@ private Q_SLOTS:
         api = std::make_unique<ZTAPI>();
         api->useHttps(false);
         api->setHost(server->hostAndPort());
+        // A held token: the uploads go out without asking for one first.
+        api->setAccessToken(QStringLiteral("tok-dump"));
         service = std::make_unique<CrashDumpService>(env.get(), api.get());
         question = Question();
         connect(service.get(), &IService::request, this,
