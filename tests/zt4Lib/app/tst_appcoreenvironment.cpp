@@ -59,11 +59,11 @@ private Q_SLOTS:
 
         ran.clear();
         QVERIFY(QMetaObject::invokeMethod(&core, "run"));
-        // The login service, registers, card terminals, printers, scanners, scales, marking checks,
-        // drawers, EGAIS reporting, then diagnostics load in turn.
+        // The login service, registers, card terminals, printers, scanners, scales, marking checks, the
+        // peers' exchange, drawers, EGAIS reporting, then diagnostics load in turn.
         QCOMPARE(ran, (QList<IService *>{s.envService, s.apiService, s.rotationDBService, s.kktService, s.acquiringService,
                                          s.printService, s.scanService, s.scaleService, s.markOnlineService,
-                                         s.markOfflineService, s.cashdrawService, s.crashDumpService,
+                                         core.mqttSyncDBService(), s.markOfflineService, s.cashdrawService, s.crashDumpService,
                                          s.docsInBoxEgaisService, core.deviceService()}));
         QVERIFY(TestSupport::settlePoolWork());
     }

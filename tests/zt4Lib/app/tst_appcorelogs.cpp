@@ -32,14 +32,14 @@ private Q_SLOTS:
                 ran << service;
                 service->run();
             });
-            core.env()->isOnline.set(false);
             const AppServices &services = core.services();
             QVERIFY(services.logService);
             QVERIFY(services.crashDumpService);
             QVERIFY(!ran.isEmpty());
             QCOMPARE(ran.first(), static_cast<IService *>(static_cast<LogService *>(services.logService)));
             QVERIFY(!ran.contains(services.crashDumpService));
-            QVERIFY(QMetaObject::invokeMethod(&core, "run"));
+            // Going offline ends the first exchange, which starts the second wave.
+            core.env()->isOnline.set(false);
             QVERIFY(ran.contains(services.crashDumpService));
             QVERIFY(TestSupport::settlePoolWork());
             QCOMPARE(ILogService::instance.load(), services.logService);
@@ -78,6 +78,8 @@ private Q_SLOTS:
         core.env()->useHttps.set(false);
         QCOMPARE(core.api()->buildUrl(QStringLiteral("/logs")).toString(),
                  QStringLiteral("http://127.0.0.1:9/terminal/v1/logs"));
+        // Going offline started the second wave; its purge and reloads end before the core does.
+        QVERIFY(TestSupport::settlePoolWork());
     }
 };
 
