@@ -415,6 +415,8 @@ private Q_SLOTS:
         logIn();
         env().domain.set(QStringLiteral("acme"));
         env().isOnline.set(false);
+        // Offline ends the first exchange: the second wave's loads land before the removal.
+        QVERIFY(TestSupport::settlePoolWork());
         addClient(kClient, {{"lastname", "Иванова"}});
         QVERIFY(insert(QStringLiteral("config"), {{"key", "domain"}, {"value", "acme"}, {"updated_at", 1}}));
         const int migrations = int(pointMigrations().size());
