@@ -57,7 +57,12 @@ AppEnv::AppEnv(QObject *parent)
         Qt::DirectConnection);
 }
 
-AppEnv::~AppEnv() = default;
+AppEnv::~AppEnv()
+{
+    // Reload and retention chains may still be running on the pool; none of
+    // their later steps may reach the models being destroyed.
+    m_models.close();
+}
 
 void AppEnv::reset()
 {

@@ -46,7 +46,7 @@ QList<AsyncSQLQuery::Step> ModelTable::reloadSteps() const
 {
     QList<AsyncSQLQuery::Step> steps;
     for (const Row *row : reloadOrder())
-        steps.append({row->model, row->reload});
+        steps.append(gated(row->model, row->reload));
     return steps;
 }
 
@@ -55,7 +55,28 @@ QList<AsyncSQLQuery::Step> ModelTable::purgeSteps(int retentionDays) const
     QList<AsyncSQLQuery::Step> steps;
     for (const Row *row : purgeOrder()) {
         const int days = row->purgeAge == Age::Retention ? retentionDays : 0;
-        steps.append({row->model, [purge = row->purge, days] { return purge(days); }});
+        steps.append(gated(row->model, [purge = row->purge, days] { return purge(days); }));
     }
     return steps;
+}
+
+void ModelTable::close() const
+{
+    QMutexLocker lock(&m_gate->mutex);
+    m_gate->open = false;
+}
+
+AsyncSQLQuery::Step ModelTable::gated(const QString &name, std::function<VoidFuture()> start) const
+{
+    return {name, [gate = m_gate, start = std::move(start)]() -> VoidFuture {
+                QMutexLocker lock(&gate->mutex);
+                if (!gate->open) {
+                    QFutureInterface<void> cancelled;
+                    cancelled.reportStarted();
+                    cancelled.reportCanceled();
+                    cancelled.reportFinished();
+                    return cancelled.future();
+                }
+                return start();
+            }};
 }

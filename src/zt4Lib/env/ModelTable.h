@@ -5,9 +5,11 @@
 
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // The environment's one list of its models, keyed by the synchronised table
 // each one owns: what a notification for the table does, where the model
@@ -42,6 +44,10 @@ public:
     };
 
     explicit ModelTable(QList<Row> rows);
+
+    // Called by the models' owner before they are destroyed: a reload or purge
+    // chain still running starts none of its later steps (they end cancelled).
+    void close() const;
 
     const QList<Row> &rows() const { return m_rows; }
     // The row of a table, compared exactly; null for a table in no row.
@@ -84,6 +90,15 @@ public:
     }
 
 private:
+    struct Gate
+    {
+        QMutex mutex;
+        bool open = true;
+    };
+    // A step starts under the gate's lock, so close() waits for a starting step
+    // and no step starts after it.
+    AsyncSQLQuery::Step gated(const QString &name, std::function<VoidFuture()> start) const;
+    std::shared_ptr<Gate> m_gate = std::make_shared<Gate>();
     QList<const Row *> ordered(int Row::*step) const;
 
     QList<Row> m_rows;

@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QPromise>
 #include <QTest>
 #include <QThreadPool>
 
@@ -323,6 +324,39 @@ private Q_SLOTS:
         m_effects.clear();
         m_env->updateModel(QStringLiteral("config"));
         QCOMPARE(m_effects, QStringList{QStringLiteral("updateEnv")});
+    }
+
+    // A chain still running when the models' owner goes starts none of its
+    // later steps: they end cancelled instead of reaching destroyed models.
+    void aClosedTableStartsNoLaterStep()
+    {
+        int started = 0;
+        auto first = std::make_shared<QPromise<void>>();
+        first->start();
+        const ModelTable table({
+            {QStringLiteral("a"), QStringLiteral("first"), {}, 1,
+             [first, &started] {
+                 ++started;
+                 return first->future();
+             },
+             0, ModelTable::Age::None, {}},
+            {QStringLiteral("b"), QStringLiteral("second"), {}, 2,
+             [&started] {
+                 ++started;
+                 return QtFuture::makeReadyFuture();
+             },
+             0, ModelTable::Age::None, {}},
+        });
+        const QFuture<QList<AsyncSQLQuery::StepFailure>> chain = AsyncSQLQuery::runSteps(table.reloadSteps());
+        QCOMPARE(started, 1);
+        table.close();
+        first->finish();
+        QTRY_VERIFY(chain.isFinished());
+        QCOMPARE(started, 1);
+        const QList<AsyncSQLQuery::StepFailure> failures = chain.result();
+        QCOMPARE(failures.size(), 1);
+        QCOMPARE(failures.first().step, QStringLiteral("second"));
+        QVERIFY(failures.first().cancelled);
     }
 
     void aNewGeneralShiftResetsTheOrderViews()
