@@ -67,28 +67,9 @@ QList<Kkt::ReceiptItem> NonFiskalKktCommand::receiptLines(const QList<Receipt> &
         for (const Receipt &receipt : receipts) {
             if (item.receipt_uuid != receipt.uuid)
                 continue;
-            QString recipeName;
-            if (item.recipe_id != 0)
-                recipeName = logicService->recipe(item.recipe_id).recipe().result().name;
-            const Menu menu = logicService->menu(item.menu_id).menu().result();
-            // A dish no longer on the menu has no name to print.
-            if (menu.uuid.isEmpty())
-                continue;
-            Kkt::ReceiptItem line;
-            line.name = recipeName.isEmpty() ? menu.name : menu.name + QStringLiteral(",%1").arg(recipeName);
-            line.total = item.total - item.expense_bonus;
-            line.price = unitPrice(line.total, item.quantity);
-            line.isBulk = menu.is_bulk;
-            line.quantity = item.quantity;
-            line.markcode = item.markcode;
-            line.measurementCode = menu.measurement_code;
-            line.measurement = menu.measurement;
-            line.vat = menu.vat;
-            line.menuPrice = item.menu_price;
-            line.totalDiscount = item.discount_amount + item.discount_receipt;
-            line.paymentObject = 0;
-            line.isMarkingByIntegrator = integrator.isEnabledMarking(receipt.legal_entity_id);
-            lines.append(line);
+            if (const auto line = printedLine(logicService, item, integrator.isEnabledMarking(receipt.legal_entity_id),
+                                              &NonFiskalKktCommand::unitPrice))
+                lines.append(*line);
         }
     }
     return lines;
@@ -177,4 +158,31 @@ FlowResult NonFiskalKktCommand::takeBack()
     env->receiptModel.insert(receipts).waitForFinished();
     transaction.commit();
     return {};
+}
+
+std::optional<Kkt::ReceiptItem> NonFiskalKktCommand::printedLine(LogicService *logic, const ReceiptItem &item,
+                                                                 bool markingByIntegrator, int (*price)(int, double))
+{
+    QString recipeName;
+    if (item.recipe_id != 0)
+        recipeName = logic->recipe(item.recipe_id).recipe().result().name;
+    const Menu menu = logic->menu(item.menu_id).menu().result();
+    // A dish no longer on the menu has no name to print.
+    if (menu.uuid.isEmpty())
+        return std::nullopt;
+    Kkt::ReceiptItem line;
+    line.name = recipeName.isEmpty() ? menu.name : menu.name + QStringLiteral(",%1").arg(recipeName);
+    line.total = item.total - item.expense_bonus;
+    line.price = price(line.total, item.quantity);
+    line.isBulk = menu.is_bulk;
+    line.quantity = item.quantity;
+    line.markcode = item.markcode;
+    line.measurementCode = menu.measurement_code;
+    line.measurement = menu.measurement;
+    line.vat = menu.vat;
+    line.menuPrice = item.menu_price;
+    line.totalDiscount = item.discount_amount + item.discount_receipt;
+    line.paymentObject = 0;
+    line.isMarkingByIntegrator = markingByIntegrator;
+    return line;
 }

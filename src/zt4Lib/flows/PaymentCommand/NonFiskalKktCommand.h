@@ -7,6 +7,9 @@
 #include <QStringList>
 
 #include <atomic>
+#include <optional>
+
+class LogicService;
 
 // Completes a sale that is not fiscalised: prints one non-fiscal receipt of
 // the paid receipts' lines and the entered payments, marks the receipts paid,
@@ -29,6 +32,9 @@ public:
     static QList<Kkt::PaymentItem> paymentLines(const QJsonArray &payments);
     // The unit price of a line: its amount over its quantity, halves away from zero.
     static int unitPrice(int totalAmount, double quantity);
+    // One printed line of an item, priced by the given rule; none for a dish no longer on the menu.
+    static std::optional<Kkt::ReceiptItem> printedLine(LogicService *logic, const ReceiptItem &item,
+                                                       bool markingByIntegrator, int (*price)(int, double));
 
 private:
     FlowResult print();

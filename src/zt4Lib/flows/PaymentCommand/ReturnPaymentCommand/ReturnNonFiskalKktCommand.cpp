@@ -5,6 +5,7 @@
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
 #include "flows/PaymentCommand/CommandTransaction.h"
+#include "flows/PaymentCommand/NonFiskalKktCommand.h"
 #include "services/logic/LogicService.h"
 #include "services/printing/IPrintFactory.h"
 #include "services/printing/IPrintService.h"
@@ -58,28 +59,9 @@ QList<Kkt::ReceiptItem> ReturnNonFiskalKktCommand::receiptLines() const
     const bool byIntegrator = env->docsInBoxConfig.value().isEnabledMarking(m_returnReceipt.legal_entity_id);
     QList<Kkt::ReceiptItem> lines;
     for (const ReceiptItem &item : logicService->receipt(m_returnReceipt.uuid).items().result()) {
-        QString recipeName;
-        if (item.recipe_id != 0)
-            recipeName = logicService->recipe(item.recipe_id).recipe().result().name;
-        const Menu menu = logicService->menu(item.menu_id).menu().result();
-        // A dish no longer on the menu has no name to print.
-        if (menu.uuid.isEmpty())
-            continue;
-        Kkt::ReceiptItem line;
-        line.name = recipeName.isEmpty() ? menu.name : menu.name + QStringLiteral(",%1").arg(recipeName);
-        line.total = item.total - item.expense_bonus;
-        line.price = unitPrice(line.total, item.quantity);
-        line.isBulk = menu.is_bulk;
-        line.quantity = item.quantity;
-        line.markcode = item.markcode;
-        line.measurementCode = menu.measurement_code;
-        line.measurement = menu.measurement;
-        line.vat = menu.vat;
-        line.menuPrice = item.menu_price;
-        line.totalDiscount = item.discount_amount + item.discount_receipt;
-        line.paymentObject = 0;
-        line.isMarkingByIntegrator = byIntegrator;
-        lines.append(line);
+        if (const auto line = NonFiskalKktCommand::printedLine(logicService, item, byIntegrator,
+                                                               &ReturnNonFiskalKktCommand::unitPrice))
+            lines.append(*line);
     }
     return lines;
 }
