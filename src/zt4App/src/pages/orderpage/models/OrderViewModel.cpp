@@ -1,0 +1,248 @@
+#include "OrderViewModel.h"
+
+#include "env/AppEnv.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+// The orders of one shift (and one author unless 0) with their totals. The
+// totals read only the receipts of those orders (through the receipt's order
+// index), never the whole history of the point.
+const QString kOrdersOfShift = QStringLiteral(R"sql(
+WITH shift_orders AS (
+    SELECT * FROM `order`
+    WHERE deleted_at IS NULL AND shift_uuid = ? AND (? = 0 OR created_by = ?)
+),
+order_totals AS (
+    SELECT r.order_uuid AS order_uuid,
+        SUM(CASE WHEN r.is_paid = 1 AND r.type <> 'return'
+                 THEN ri.total + IFNULL(ri.expense_bonus, 0) ELSE 0 END) AS total_amount_is_paid,
+        SUM(CASE WHEN r.type <> 'return' THEN ri.total + IFNULL(ri.expense_bonus, 0) ELSE 0 END) AS total_amount,
+        SUM(CASE WHEN r.type = 'return' THEN ri.total + IFNULL(ri.expense_bonus, 0) ELSE 0 END) AS total_amount_return,
+        SUM(CASE WHEN r.type = 'full' AND ri.status = 'ready' THEN 1 ELSE 0 END) AS count_ready_items,
+        SUM(CASE WHEN r.type = 'full' THEN 1 ELSE 0 END) AS total_receipt_count
+    FROM receipt r
+    JOIN receipt_item ri ON ri.receipt_uuid = r.uuid AND ri.deleted_at IS NULL
+    WHERE r.order_uuid IN (SELECT uuid FROM shift_orders)
+    GROUP BY r.order_uuid
+)
+SELECT o.id, o.uuid AS order_uuid, o.number, o.shift_uuid, o.created_at, o.closed_at, o.created_by,
+    o.client_uuid, o.status, o.comment, o.table_id, o.number_guests, o.is_paid, o.is_closed, o.is_shipped,
+    o.is_delivery, o.deleted_at, o.source,
+    t.name AS table_name, t.hall_id AS hall_id, h.name AS hall_name,
+    c.firstname AS client_firstname, c.lastname AS client_lastname, c.patronymic AS client_patronymic,
+    c.phone_number AS client_phone,
+    s.title AS status_title, s.color AS status_color,
+    u.firstname AS user_firstname, u.lastname AS user_lastname, u.patronymic AS user_patronymic,
+    IFNULL(ot.total_amount_is_paid, 0) AS total_amount_is_paid,
+    IFNULL(ot.total_amount, 0) AS total_amount,
+    IFNULL(ot.total_amount_return, 0) AS total_amount_return,
+    IFNULL(ot.count_ready_items, 0) AS count_ready_items,
+    IFNULL(ot.total_receipt_count, 0) AS total_receipt_count
+FROM shift_orders o
+LEFT JOIN client c ON c.uuid = o.client_uuid
+LEFT JOIN order_status s ON s.name = o.status
+LEFT JOIN `table` t ON t.id = o.table_id
+LEFT JOIN hall h ON h.id = t.hall_id
+LEFT JOIN user_general u ON u.id = o.created_by
+LEFT JOIN order_totals ot ON ot.order_uuid = o.uuid
+ORDER BY o.number DESC
+)sql");
+
+} // namespace
+
+void OrderRow::fromRow(const QSqlQuery &query)
+{
+    auto text = [&](const char *name) { return query.value(QLatin1String(name)).toString(); };
+    auto integer = [&](const char *name) { return query.value(QLatin1String(name)).toInt(); };
+    auto time = [&](const char *name) { return qint64(query.value(QLatin1String(name)).toULongLong()); };
+    auto flag = [&](const char *name) { return query.value(QLatin1String(name)).toBool(); };
+
+    id = integer("id");
+    order_uuid = text("order_uuid");
+    number = integer("number");
+    shift_uuid = text("shift_uuid");
+    created_at = time("created_at");
+    closed_at = time("closed_at");
+    created_by = integer("created_by");
+    client_uuid = text("client_uuid");
+    status = text("status");
+    comment = text("comment");
+    table_id = integer("table_id");
+    number_guests = integer("number_guests");
+    is_paid = flag("is_paid");
+    is_closed = flag("is_closed");
+    is_shipped = flag("is_shipped");
+    is_delivery = flag("is_delivery");
+    deleted_at = time("deleted_at");
+    hall_id = integer("hall_id");
+    hall_name = text("hall_name");
+    table_name = text("table_name");
+    client_firstname = text("client_firstname");
+    client_lastname = text("client_lastname");
+    client_patronymic = text("client_patronymic");
+    client_phone = text("client_phone");
+    status_title = text("status_title");
+    status_color = text("status_color");
+    user_firstname = text("user_firstname");
+    user_lastname = text("user_lastname");
+    user_patronymic = text("user_patronymic");
+    total_amount_is_paid = integer("total_amount_is_paid");
+    total_amount = integer("total_amount");
+    total_amount_return = integer("total_amount_return");
+    count_ready_items = integer("count_ready_items");
+    total_receipt_count = integer("total_receipt_count");
+    source = text("source");
+}
+
+OrderViewModel::OrderViewModel(const AppEnv *env)
+    : env(env)
+{
+    connect(&env->order, &PrivateEnvVariable::changed, this, &OrderViewModel::orderChanged);
+    connect(&env->receiptItemModel, &ReceiptItemModel::modelReset, this, &OrderViewModel::update);
+    connect(&env->orderModel, &OrderModel::modelReset, this, &OrderViewModel::update);
+    connect(&env->orderStatusModel, &QAbstractItemModel::modelReset, this, &OrderViewModel::update);
+}
+
+int OrderViewModel::indexOf(const QString &uuid) const
+{
+    return rowOf(uuid);
+}
+
+QString OrderViewModel::nextUuid(int row) const
+{
+    return rows.value(rowAfterRemoval(row)).order_uuid;
+}
+
+QVariant OrderViewModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= rows.size())
+        return {};
+    const OrderRow &row = rows.at(index.row());
+    switch (role) {
+    case OrderIdRole: return row.id;
+    case OrderUuidRole: return row.order_uuid;
+    case OrderNumberRole: return row.number;
+    case ShiftUuidRole: return row.shift_uuid;
+    case OpenDateRole: return row.created_at;
+    case CloseDateRole: return row.closed_at;
+    case UserIdRole: return row.created_by;
+    case ClientUuidRole: return row.client_uuid;
+    case StatusNameRole: return row.status;
+    case CommentRole: return row.comment;
+    case TableIdRole: return row.table_id;
+    case GuestsRole: return row.number_guests;
+    case IsPaidRole: return row.is_paid;
+    case IsClosedRole: return row.is_closed;
+    case IsShippedRole: return row.is_shipped;
+    case IsDeliveryRole: return row.is_delivery;
+    case DeleteAtRole: return row.deleted_at;
+    case HallIdRole: return row.hall_id;
+    case HallNameRole: return row.hall_name;
+    case TableNameRole: return row.table_name;
+    case ClientFirstnameRole: return row.client_firstname;
+    case ClientLastnameRole: return row.client_lastname;
+    case ClientPatronymicRole: return row.client_patronymic;
+    case ClientPhoneRole: return row.client_phone;
+    case UserFirstnameRole: return row.user_firstname;
+    case UserLastnameRole: return row.user_lastname;
+    case UserPatronymicRole: return row.user_patronymic;
+    case StatusTitleRole: return row.status_title;
+    case StatusColorRole: return row.status_color;
+    case TotalAmountRole: return row.total_amount;
+    case BaseAmountRole: return row.base_amount;
+    case TotalAmountReturnRole: return row.total_amount_return;
+    case TotalAmountIsPaidRole: return row.total_amount_is_paid;
+    case CountReadyItemsRole: return row.count_ready_items;
+    case TotalReceiptCountRole: return row.total_receipt_count;
+    case SourceRole: return row.source;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> OrderViewModel::roleNames() const
+{
+    // 270 and 271 stay unnamed: the proxies read them by number.
+    return {
+        {OrderIdRole, "orderId"},
+        {OrderUuidRole, "orderUuid"},
+        {OrderNumberRole, "orderNumber"},
+        {ShiftUuidRole, "shiftUuid"},
+        {OpenDateRole, "openDate"},
+        {CloseDateRole, "closeDate"},
+        {UserIdRole, "userId"},
+        {ClientUuidRole, "clientUuid"},
+        {StatusNameRole, "statusName"},
+        {CommentRole, "comment"},
+        {TableIdRole, "tableId"},
+        {GuestsRole, "guests"},
+        {IsPaidRole, "isPaid"},
+        {IsDeliveryRole, "isDelivery"},
+        {DeleteAtRole, "deleteAt"},
+        {HallIdRole, "hallId"},
+        {HallNameRole, "hallName"},
+        {TableNameRole, "tableName"},
+        {ClientFirstnameRole, "clientFirstname"},
+        {ClientLastnameRole, "clientLastname"},
+        {ClientPatronymicRole, "clientPatronymic"},
+        {ClientPhoneRole, "clientPhone"},
+        {UserFirstnameRole, "userFirstname"},
+        {UserLastnameRole, "userLastname"},
+        {UserPatronymicRole, "userPatronymic"},
+        {StatusTitleRole, "statusTitle"},
+        {StatusColorRole, "statusColor"},
+        {TotalAmountRole, "totalAmount"},
+        {BaseAmountRole, "baseAmount"},
+        {TotalAmountReturnRole, "totalAmountReturn"},
+        {TotalAmountIsPaidRole, "totalAmountIsPaid"},
+        {CountReadyItemsRole, "countReadyItems"},
+        {TotalReceiptCountRole, "totalReceiptCount"},
+        {SourceRole, "source"},
+    };
+}
+
+void OrderViewModel::templateUpdate()
+{
+    const QString shift = env->generalShift.value().uuid;
+    if (shift.isEmpty())
+        return;
+    reload<int>(
+        kOrdersOfShift, {shift, m_userIdFilter, m_userIdFilter},
+        Apply::RowCount,
+        [](QSqlQuery &query) {
+            ZT_SCOPE("templateUpdate");
+            return Loaded<int>{AsyncSQLQuery::records<OrderRow>(query), -1};
+        },
+        // The current order may have changed while the statement ran: its row
+        // is looked up in the new rows as they go in.
+        [this](int) { m_currentIndex = rowOf(env->order.value().uuid); });
+}
+
+void OrderViewModel::filterByUserId(int id)
+{
+    if (id == m_userIdFilter)
+        return;
+    m_userIdFilter = id;
+    update();
+}
+
+void OrderViewModel::rowsApplied()
+{
+    Q_EMIT currentIndexChanged();
+}
+
+void OrderViewModel::orderChanged()
+{
+    m_currentIndex = rowOf(env->order.value().uuid);
+    Q_EMIT currentIndexChanged();
+}
+
+int OrderViewModel::rowOf(const QString &uuid) const
+{
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).order_uuid == uuid)
+            return int(i);
+    }
+    return -1;
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "viewmodel/AbstractViewModel.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+class AppEnv;
+class QSqlQuery;
+
+// One order of the current general shift with what the lists show of it.
+struct OrderRow
+{
+    int id = 0;
+    QString order_uuid;
+    int number = 0;
+    QString shift_uuid;
+    qint64 created_at = 0;
+    qint64 closed_at = 0;
+    int created_by = 0;
+    QString client_uuid;
+    QString status;
+    QString comment;
+    int table_id = 0;
+    int number_guests = 0;
+    bool is_paid = false;
+    bool is_closed = false;
+    bool is_shipped = false;
+    bool is_delivery = false;
+    qint64 deleted_at = 0;
+    int hall_id = 0;
+    QString hall_name;
+    QString table_name;
+    QString client_firstname;
+    QString client_lastname;
+    QString client_patronymic;
+    QString client_phone;
+    QString status_title;
+    QString status_color;
+    QString user_firstname;
+    QString user_lastname;
+    QString user_patronymic;
+    int total_amount_is_paid = 0;
+    int total_amount = 0;
+    // No column fills it.
+    int base_amount = 0;
+    int total_amount_return = 0;
+    int count_ready_items = 0;
+    int total_receipt_count = 0;
+    QString source;
+
+    void fromRow(const QSqlQuery &query);
+};
+
+// The orders of the current general shift, highest number first, with their
+// table, hall, client, status, author and money totals. Owned by the QML
+// environment; the order page shows it through its filters, the menu page as
+// the order tabs, where currentIndex marks the order being edited.
+class OrderViewModel : public AbstractViewModel<OrderRow>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the application environment")
+    Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged FINAL)
+public:
+    enum Role {
+        OrderIdRole = Qt::UserRole + 1,
+        OrderUuidRole,
+        OrderNumberRole,
+        ShiftUuidRole,
+        OpenDateRole,
+        CloseDateRole,
+        UserIdRole,
+        ClientUuidRole,
+        StatusNameRole,
+        CommentRole,
+        TableIdRole,
+        GuestsRole,
+        IsPaidRole,
+        IsClosedRole,
+        IsShippedRole,
+        IsDeliveryRole,
+        DeleteAtRole,
+        HallIdRole,
+        HallNameRole,
+        TableNameRole,
+        ClientFirstnameRole,
+        ClientLastnameRole,
+        ClientPatronymicRole,
+        ClientPhoneRole,
+        UserFirstnameRole,
+        UserLastnameRole,
+        UserPatronymicRole,
+        StatusTitleRole,
+        StatusColorRole,
+        TotalAmountRole,
+        BaseAmountRole,
+        TotalAmountReturnRole,
+        TotalAmountIsPaidRole,
+        CountReadyItemsRole,
+        TotalReceiptCountRole,
+        SourceRole,
+    };
+
+    explicit OrderViewModel(const AppEnv *env);
+
+    int currentIndex() const { return m_currentIndex; }
+    int userIdFilter() const { return m_userIdFilter; }
+
+    // The row of the first order with that uuid, or -1.
+    Q_INVOKABLE int indexOf(const QString &uuid) const;
+    // The order to show once the one in row is removed.
+    Q_INVOKABLE QString nextUuid(int row) const;
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void templateUpdate() override;
+
+public Q_SLOTS:
+    void filterByUserId(int id);
+
+Q_SIGNALS:
+    void currentIndexChanged();
+
+protected:
+    void rowsApplied() override;
+
+private Q_SLOTS:
+    void orderChanged();
+
+private:
+    int rowOf(const QString &uuid) const;
+
+    const AppEnv *env;
+    int m_currentIndex = 0;
+    int m_userIdFilter = 0;
+};

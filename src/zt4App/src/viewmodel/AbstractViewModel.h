@@ -1,0 +1,246 @@
+#pragma once
+
+#include "core/Futures.h"
+#include "core/Logger.h"
+#include "core/exceptions/AppException.h"
+#include "db/AsyncSQLQuery.h"
+
+#include <QAbstractListModel>
+#include <QByteArray>
+#include <QFuture>
+#include <QList>
+#include <QModelIndex>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <source_location>
+#include <utility>
+
+// The base of the lists that one SQL statement fills. A list reloads when a
+// model it follows resets or its filter changes, but only while its page has
+// switched it on; a list that is off remembers that it is out of date and
+// reloads once when switched on again. The statement and the parsing run on the
+// pool; the rows are swapped and the model signals emitted on the GUI thread.
+//
+// At most one reload of a list is in flight. A request that arrives during one
+// is kept and runs once after it, so the rows end up matching the latest
+// filter instead of whichever statement happened to finish last.
+//
+// A subclass implements templateUpdate() with reload(), answers data() and
+// roleNames(), and connects the reset signals of what it follows to update().
+template <typename T>
+class AbstractViewModel : public QAbstractListModel
+{
+public:
+    AbstractViewModel()
+        : QAbstractListModel(nullptr)
+    {
+    }
+    ~AbstractViewModel() override = default;
+
+    AbstractViewModel(const AbstractViewModel &) = delete;
+    AbstractViewModel &operator=(const AbstractViewModel &) = delete;
+
+    // Asks for a reload: marks the list dirty while it is off, starts one
+    // when idle, and keeps one for after the reload in flight otherwise.
+    void update()
+    {
+        if (!enabled) {
+            dirty = true;
+            return;
+        }
+        if (updating) {
+            m_again = true;
+            return;
+        }
+        templateUpdate();
+    }
+
+    // Switching off only stops reloads: nothing in flight is cancelled and the
+    // rows stay. Switching on reloads once when something was asked meanwhile.
+    void setEnabled(bool on)
+    {
+        enabled = on;
+        if (!on || !dirty)
+            return;
+        dirty = false;
+        if (updating)
+            m_again = true;
+        else
+            templateUpdate();
+    }
+
+    bool isEnabled() const { return enabled; }
+    bool isUpdating() const { return updating; }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        Q_UNUSED(parent)
+        return int(rows.size());
+    }
+
+    // Starts one reload (normally through reload()). Called on the GUI thread.
+    virtual void templateUpdate() = 0;
+
+protected:
+    // How new rows reach the views: by announcing the change in count at the
+    // top of the list and refreshing every row, or by a model reset.
+    enum class Apply { RowCount, Reset };
+
+    // What a parse hands to the GUI thread: the rows and one value of the
+    // list's own (the order list's current row, for example).
+    template <typename Extra>
+    struct Loaded
+    {
+        QList<T> rows;
+        Extra extra{};
+    };
+
+    // Runs one reload: the statement and parse(QSqlQuery &) -> Loaded<Extra>
+    // on the pool under the lock, then on the GUI thread the rows are applied,
+    // store(Extra) keeps the list's own value together with them, and
+    // rowsApplied() follows. A failed statement keeps the rows and writes one
+    // warning. The answer finishes once the rows are applied or the failure is
+    // logged; it is cancelled when the list is gone by then.
+    template <typename Extra, typename Parse, typename Store>
+    VoidFuture reload(const QString &sql, const QVariantList &values, Apply mode, Parse parse, Store store,
+                      std::source_location where = std::source_location::current())
+    {
+        struct Outcome
+        {
+            Loaded<Extra> loaded;
+            bool failed = false;
+            QString failure;
+            std::exception_ptr foreign;
+        };
+
+        updating = true;
+        auto work = [sql, values, parse, parseLock = lock]() {
+            Outcome outcome;
+            try {
+                QSqlQuery query = AsyncSQLQuery::execHere(sql, values);
+                QMutexLocker locker(parseLock.get());
+                outcome.loaded = parse(query);
+            } catch (const AppException &exception) {
+                outcome.failed = true;
+                outcome.failure = AsyncSQLQuery::failureText(exception);
+            } catch (...) {
+                outcome.failed = true;
+                outcome.foreign = std::current_exception();
+            }
+            return outcome;
+        };
+        // Foreign failures end the answer as they came, after the list is idle again.
+        auto foreign = std::make_shared<std::exception_ptr>();
+        const QByteArray file = extractFileName(where.file_name());
+        const QByteArray function(where.function_name());
+        const int line = int(where.line());
+        VoidFuture applied = AsyncSQLQuery::applyOnGuiThread(
+            this, AsyncSQLQuery::offGuiThread(std::move(work)),
+            [mode, store, foreign, file, function, line](AbstractViewModel *list, Outcome outcome) mutable {
+                if (outcome.failed) {
+                    if (outcome.foreign)
+                        *foreign = outcome.foreign;
+                    else
+                        Logger::debugInfo(outcome.failure, file, function, line, Logger::Warning);
+                } else {
+                    list->applyRows(std::move(outcome.loaded.rows), mode,
+                                    [&] { store(std::move(outcome.loaded.extra)); });
+                }
+                list->reloadEnded(!outcome.failed);
+            });
+        return applied.then([foreign]() {
+            if (*foreign)
+                std::rethrow_exception(*foreign);
+        });
+    }
+
+    // The same with the rows alone, read by T::fromRow.
+    VoidFuture reload(const QString &sql, const QVariantList &values, Apply mode,
+                      std::source_location where = std::source_location::current())
+    {
+        struct None
+        {
+        };
+        return reload<None>(
+            sql, values, mode, [](QSqlQuery &query) { return Loaded<None>{AsyncSQLQuery::records<T>(query), {}}; },
+            [](None) {}, where);
+    }
+
+    // Replaces the rows on the GUI thread with the notifications of the apply
+    // mode; between(), when given, runs while the views wait for the new rows.
+    template <typename Between>
+    void applyRows(QList<T> fresh, Apply mode, Between between)
+    {
+        previousCount = int(rows.size());
+        const int d = int(fresh.size()) - previousCount;
+        if (mode == Apply::Reset || d == 0 || d == -1) {
+            beginResetModel();
+            rows = std::move(fresh);
+            between();
+            endResetModel();
+            return;
+        }
+        if (d > 0) {
+            beginInsertRows(QModelIndex(), 0, d - 1);
+            rows = std::move(fresh);
+            between();
+            endInsertRows();
+        } else {
+            beginRemoveRows(QModelIndex(), 0, -d - 1);
+            rows = std::move(fresh);
+            between();
+            endRemoveRows();
+        }
+        if (!rows.isEmpty())
+            Q_EMIT dataChanged(index(0), index(int(rows.size()) - 1), {});
+    }
+    void applyRows(QList<T> fresh, Apply mode)
+    {
+        applyRows(std::move(fresh), mode, [] {});
+    }
+
+    // After new rows are in place (not after a failure): the list's own signal.
+    virtual void rowsApplied() {}
+
+    // The row that takes the place of row once it is removed: the one before
+    // it from row 2 on, else the one after it, else row 0; -1 on an empty list.
+    int rowAfterRemoval(int row) const
+    {
+        if (rows.isEmpty())
+            return -1;
+        if (row >= 2)
+            return row - 1 < rows.size() ? row - 1 : -1;
+        return row + 1 < rows.size() ? row + 1 : 0;
+    }
+
+    // Held while a reload parses; the GUI thread's readers never take it.
+    // Shared with the parse in flight, which may outlive the list.
+    const std::shared_ptr<QMutex> lock = std::make_shared<QMutex>();
+    QList<T> rows;
+    int previousCount = 0;
+    std::atomic_bool enabled{false};
+    std::atomic_bool dirty{false};
+    std::atomic_bool updating{false};
+
+private:
+    void reloadEnded(bool applied)
+    {
+        updating = false;
+        if (applied)
+            rowsApplied();
+        if (m_again && !updating) {
+            m_again = false;
+            update();
+        }
+    }
+
+    // A request came while a reload was in flight (GUI thread only).
+    bool m_again = false;
+};
