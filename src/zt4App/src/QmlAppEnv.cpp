@@ -19,7 +19,8 @@ QmlAppEnv::QmlAppEnv(AppEnv *env, LogicService *logic, QObject *parent)
       m_env(env),
       m_logic(logic),
       m_orderViewModel(env),
-      m_deliveryOrderViewModel(env)
+      m_deliveryOrderViewModel(env),
+      m_receiptItemViewModel(env)
 {
     // Every connection names this object as its context: a variable set or a
     // model reset on another thread reaches the mirror queued, on its own thread.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/menupage/models/ReceiptItemViewModel.h"
 #include "pages/orderpage/models/DeliveryOrderViewModel.h"
 #include "pages/orderpage/models/OrderViewModel.h"
 
@@ -62,6 +63,7 @@ public:
     // The order-level lists several pages share; the pages switch them.
     OrderViewModel *orderViewModel() { return &m_orderViewModel; }
     DeliveryOrderViewModel *deliveryOrderViewModel() { return &m_deliveryOrderViewModel; }
+    ReceiptItemViewModel *receiptItemViewModel() { return &m_receiptItemViewModel; }
 
 public Q_SLOTS:
     // Copies the current order into the order properties; QML also calls it
@@ -154,6 +156,7 @@ private:
     LogicService *m_logic;
     OrderViewModel m_orderViewModel;
     DeliveryOrderViewModel m_deliveryOrderViewModel;
+    ReceiptItemViewModel m_receiptItemViewModel;
     // Counts client lookups: an answer applies only when it is the latest one
     // asked and its client is still the order's.
     quint64 m_clientRequest = 0;

@@ -1,12 +1,20 @@
 #include "MenuPage.h"
 
 #include "QmlAppEnv.h"
+#include "pages/menupage/models/ReceiptItemViewModel.h"
+#include "pages/orderpage/models/OrderViewModel.h"
 #include "env/AppEnv.h"
 #include "services/codecheck/CodeCheckService.h"
 #include "services/useraccess/UserAccessService.h"
 
-MenuPage::MenuPage(QmlAppEnv *qmlEnv, AppEnv *env, const PageServices &services, QObject *parent)
-    : IPage(env, services, parent), m_qmlEnv(qmlEnv), m_bulkDialog(env, services.scaleService)
+MenuPage::MenuPage(QmlAppEnv *qmlEnv, AppEnv *env, const PageServices &services,
+                   ReceiptItemViewModel *receiptItemViewModel, QObject *parent)
+    : IPage(env, services, parent),
+      m_qmlEnv(qmlEnv),
+      m_orderViewModel(qmlEnv->orderViewModel()),
+      m_totals(env),
+      m_receiptItemViewModel(receiptItemViewModel),
+      m_bulkDialog(env, services.scaleService)
 {
     connect(
         &env->user, &PrivateEnvVariable::changed, this,
@@ -17,6 +25,11 @@ MenuPage::MenuPage(QmlAppEnv *qmlEnv, AppEnv *env, const PageServices &services,
             Q_EMIT userAccessAddStopListChanged();
         },
         Qt::DirectConnection);
+    connect(&m_totals, &OrderBillOverview::changed, this, [this] {
+        Q_EMIT showInWorkChanged();
+        Q_EMIT totalAmountChanged();
+        Q_EMIT totalDiscountChanged();
+    });
     connect(&env->terminalConfig, &PrivateEnvVariable::changed, this, &MenuPage::isGroupedItemsChanged);
     connect(&env->pointConfig, &PrivateEnvVariable::changed, this, &MenuPage::enabledTablesChanged);
     connect(&env->pointConfig, &PrivateEnvVariable::changed, this, &MenuPage::enabledSkipMarkcodeChanged);
@@ -54,6 +67,11 @@ bool MenuPage::userAccessAddStopList() const
     return accessTo("change_stop_list");
 }
 
+bool MenuPage::showInWork() const
+{
+    return m_totals.inWork() && m_env->pointConfig.value().is_send_to_work;
+}
+
 bool MenuPage::enabledSkipMarkcode() const
 {
     return m_env->pointConfig.value().is_skip_markcode;
@@ -89,9 +107,13 @@ void MenuPage::scanDisable()
 void MenuPage::enabled()
 {
     scanEnable();
+    m_receiptItemViewModel->setEnabled(true);
+    m_totals.enable();
 }
 
 void MenuPage::disabled()
 {
     scanDisable();
+    m_totals.disable();
+    m_receiptItemViewModel->setEnabled(false);
 }

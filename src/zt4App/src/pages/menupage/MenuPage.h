@@ -2,10 +2,13 @@
 
 #include "IPage.h"
 #include "pages/menupage/BulkDialogBinding.h"
+#include "pages/menupage/models/OrderBillOverview.h"
 
 #include <QtQml/qqmlregistration.h>
 
 class QmlAppEnv;
+class OrderViewModel;
+class ReceiptItemViewModel;
 
 // Controller of the order-editing screen: the rights and switches that decide
 // its buttons, the weighing binding, and, while the screen is shown, the
@@ -24,9 +27,15 @@ class MenuPage : public IPage
     Q_PROPERTY(int enabledTables READ enabledTables NOTIFY enabledTablesChanged FINAL)
     Q_PROPERTY(bool isGroupedItems READ isGroupedItems NOTIFY isGroupedItemsChanged FINAL)
     Q_PROPERTY(bool enabledModuleKitchen READ enabledModuleKitchen NOTIFY enabledModuleKitchenChanged FINAL)
+    Q_PROPERTY(OrderViewModel *orderViewModel READ orderViewModel CONSTANT FINAL)
+    Q_PROPERTY(bool showInWork READ showInWork NOTIFY showInWorkChanged FINAL)
+    Q_PROPERTY(int totalAmount READ totalAmount NOTIFY totalAmountChanged FINAL)
+    Q_PROPERTY(int totalDiscount READ totalDiscount NOTIFY totalDiscountChanged FINAL)
+    Q_PROPERTY(ReceiptItemViewModel *receiptItemViewModel READ receiptItemViewModel CONSTANT FINAL)
     Q_PROPERTY(BulkDialogBinding *bulkDialog READ bulkDialog CONSTANT FINAL)
 public:
-    MenuPage(QmlAppEnv *qmlEnv, AppEnv *env, const PageServices &services, QObject *parent = nullptr);
+    MenuPage(QmlAppEnv *qmlEnv, AppEnv *env, const PageServices &services, ReceiptItemViewModel *receiptItemViewModel,
+             QObject *parent = nullptr);
     ~MenuPage() override;
 
     bool accessEditOrder() const;
@@ -37,6 +46,11 @@ public:
     int enabledTables() const;
     bool isGroupedItems() const;
     bool enabledModuleKitchen() const;
+    OrderViewModel *orderViewModel() const { return m_orderViewModel; }
+    bool showInWork() const;
+    int totalAmount() const { return m_totals.totalAmount(); }
+    int totalDiscount() const { return m_totals.totalReceiptDiscount(); }
+    ReceiptItemViewModel *receiptItemViewModel() const { return m_receiptItemViewModel; }
     BulkDialogBinding *bulkDialog() { return &m_bulkDialog; }
 
     // Scanned codes go to the marking check again, or no longer; the add-item
@@ -52,6 +66,9 @@ Q_SIGNALS:
     void enabledSkipMarkcodeChanged();
     void enabledTablesChanged();
     void isGroupedItemsChanged();
+    void showInWorkChanged();
+    void totalAmountChanged();
+    void totalDiscountChanged();
     void enabledModuleKitchenChanged();
 
 public Q_SLOTS:
@@ -62,5 +79,9 @@ private:
     bool accessTo(const char *right) const;
 
     QmlAppEnv *m_qmlEnv;
+    OrderViewModel *m_orderViewModel;
+    OrderBillOverview m_totals;
+    // Shared with the payment page; the mirror owns it.
+    ReceiptItemViewModel *m_receiptItemViewModel;
     BulkDialogBinding m_bulkDialog;
 };

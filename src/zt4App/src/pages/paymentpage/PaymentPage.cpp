@@ -3,6 +3,7 @@
 #include "core/Logger.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
+#include "pages/menupage/models/ReceiptItemViewModel.h"
 #include "queries/ClientLogic.h"
 #include "queries/DiscountLogic.h"
 #include "queries/DiscountStepLogic.h"
@@ -17,9 +18,14 @@ const QString kOrderReceipts = QStringLiteral("SELECT r.* FROM receipt r LEFT JO
                                               "WHERE o.uuid = ? AND r.deleted_at IS NULL AND r.type = ?");
 } // namespace
 
-PaymentPage::PaymentPage(AppEnv *env, const PageServices &services, QObject *parent)
-    : IPage(env, services, parent)
+PaymentPage::PaymentPage(AppEnv *env, const PageServices &services, ReceiptItemViewModel *receiptItemViewModel,
+                         QObject *parent)
+    : IPage(env, services, parent),
+      m_receiptViewModel(env),
+      m_receiptItemViewModel(receiptItemViewModel),
+      m_paymentTypeViewModel(&env->paymentTypeModel, &env->clientModel, services.acquiringService)
 {
+    m_filterReceiptItemViewModel.setSourceModel(receiptItemViewModel);
 }
 
 PaymentPage::~PaymentPage() = default;
@@ -28,13 +34,21 @@ void PaymentPage::enabled()
 {
     if (m_acquiringService)
         m_acquiringService->scanEnabled();
+    m_receiptViewModel.setEnabled(true);
+    m_receiptItemViewModel->setEnabled(true);
     caclPaymentBonuses();
+    m_connections << connect(&m_filterReceiptItemViewModel, &QAbstractItemModel::layoutChanged, this,
+                             &PaymentPage::caclPaymentBonuses);
+    m_connections << connect(&m_paymentTypeViewModel, &PaymentTypeViewModel::selectedPaymentChanged, this,
+                             &PaymentPage::caclPaymentBonuses);
 }
 
 void PaymentPage::disabled()
 {
     if (m_acquiringService)
         m_acquiringService->scanDisabled();
+    m_receiptViewModel.setEnabled(false);
+    m_receiptItemViewModel->setEnabled(false);
     for (const QMetaObject::Connection &connection : std::as_const(m_connections))
         disconnect(connection);
     m_connections.clear();
@@ -42,12 +56,16 @@ void PaymentPage::disabled()
 
 int PaymentPage::shownItemsTotal() const
 {
-    return 0;
+    const int role = m_filterReceiptItemViewModel.roleNames().key(QByteArrayLiteral("total"), -1);
+    int sum = 0;
+    for (int row = 0; role >= 0 && row < m_filterReceiptItemViewModel.rowCount(); ++row)
+        sum += m_filterReceiptItemViewModel.data(m_filterReceiptItemViewModel.index(row, 0), role).toInt();
+    return sum;
 }
 
-int PaymentPage::bonusPart() const
+int PaymentPage::bonusPart()
 {
-    return 0;
+    return m_paymentTypeViewModel.getBonusCount();
 }
 
 void PaymentPage::setPaymentBonuses(int value)

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "IPage.h"
+#include "pages/paymentpage/models/FilterReceiptItemViewModel.h"
+#include "pages/paymentpage/models/PaymentTypeViewModel.h"
+#include "pages/paymentpage/models/ReceiptViewModel.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+
+class ReceiptItemViewModel;
 
 // Controller of the payment screen: the bonuses the payment will accrue to the
 // order's client, the pre-payment check, and, while the screen is shown, the
@@ -13,11 +18,19 @@ class PaymentPage : public IPage
     Q_OBJECT
     QML_NAMED_ELEMENT(PaymentPageController)
     QML_UNCREATABLE("Published by the application core")
+    Q_PROPERTY(ReceiptViewModel *receiptViewModel READ receiptViewModel CONSTANT FINAL)
+    Q_PROPERTY(FilterReceiptItemViewModel *filterReceiptItemViewModel READ filterReceiptItemViewModel CONSTANT FINAL)
+    Q_PROPERTY(PaymentTypeViewModel *paymentTypeViewModel READ paymentTypeViewModel CONSTANT FINAL)
     Q_PROPERTY(int paymentBonuses READ paymentBonuses NOTIFY paymentBonusesChanged FINAL)
 public:
-    PaymentPage(AppEnv *env, const PageServices &services, QObject *parent = nullptr);
+    PaymentPage(AppEnv *env, const PageServices &services, ReceiptItemViewModel *receiptItemViewModel,
+                QObject *parent = nullptr);
     ~PaymentPage() override;
 
+    ReceiptViewModel *receiptViewModel() { return &m_receiptViewModel; }
+    FilterReceiptItemViewModel *filterReceiptItemViewModel() { return &m_filterReceiptItemViewModel; }
+    PaymentTypeViewModel *paymentTypeViewModel() { return &m_paymentTypeViewModel; }
+    ReceiptItemViewModel *receiptItemViewModel() const { return m_receiptItemViewModel; }
     int paymentBonuses() const { return m_paymentBonuses; }
 
     // Recomputes the bonuses to accrue. The database part runs on the pool;
@@ -39,8 +52,13 @@ private:
     // The sum of the totals of the items shown, kopecks.
     int shownItemsTotal() const;
     // The amount entered on the selected "bonus" payment row.
-    int bonusPart() const;
+    int bonusPart();
 
+    FilterReceiptItemViewModel m_filterReceiptItemViewModel;
+    ReceiptViewModel m_receiptViewModel;
+    // Shared with the menu page; the mirror owns it.
+    ReceiptItemViewModel *m_receiptItemViewModel;
+    PaymentTypeViewModel m_paymentTypeViewModel;
     int m_paymentBonuses = 0;
     quint64 m_bonusRequest = 0;
     QList<QMetaObject::Connection> m_connections;

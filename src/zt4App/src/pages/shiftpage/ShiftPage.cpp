@@ -9,7 +9,7 @@
 #include "services/useraccess/UserAccessService.h"
 
 ShiftPage::ShiftPage(AppEnv *env, const PageServices &services, QObject *parent)
-    : IPage(env, services, parent)
+    : IPage(env, services, parent), m_cashBalanceModel(&env->shiftModel, &env->legalEntityModel)
 {
     connect(&env->user, &PrivateEnvVariable::changed, this, &ShiftPage::invalidate);
     connect(&env->personalShift, &PrivateEnvVariable::changed, this, &ShiftPage::changeIsOpenPersonalShift);
@@ -118,13 +118,17 @@ void ShiftPage::changeIsOpenPersonalShift()
 
 void ShiftPage::selectShift(const QString &uuid, const QJSValue &cb)
 {
+    const quint64 selection = ++m_selectRequest;
     QFuture<void> closed = readClosedShift(uuid);
     QFuture<void> personal = readPersonalShift();
     // The callback runs on this thread once both reads are in place.
     QFuture<bool> done = closed.then([personal]() mutable { return personal.then([] { return true; }); }).unwrap();
-    AsyncSQLQuery::applyOnGuiThread(this, done, [uuid, cb](ShiftPage *page, bool) mutable {
-        page->m_shiftStatistic = page->selectShiftStats(uuid);
-        Q_EMIT page->shiftStatisticChanged();
+    AsyncSQLQuery::applyOnGuiThread(this, done, [selection, uuid, cb](ShiftPage *page, bool) mutable {
+        // A later selection's header stands; this one's callback still ends its own call.
+        if (selection == page->m_selectRequest) {
+            page->m_shiftStatistic = page->selectShiftStats(uuid);
+            Q_EMIT page->shiftStatisticChanged();
+        }
         if (cb.isCallable())
             cb.call();
     }).onFailed([](const QException &) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IPage.h"
+#include "pages/shiftpage/models/CashBalanceModel.h"
 
 #include <QFuture>
 #include <QJSValue>
@@ -17,6 +18,7 @@ class ShiftPage : public IPage
     Q_OBJECT
     QML_NAMED_ELEMENT(ShiftPageController)
     QML_UNCREATABLE("Published by the application core")
+    Q_PROPERTY(CashBalanceModel *cashBalanceModel READ cashBalanceModel CONSTANT FINAL)
     Q_PROPERTY(bool userAccessOpenPersonalShift READ userAccessOpenPersonalShift NOTIFY
                    userAccessOpenPersonalShiftChanged FINAL)
     Q_PROPERTY(bool userAccessCloseShift READ userAccessCloseShift NOTIFY userAccessCloseShiftChanged FINAL)
@@ -30,6 +32,7 @@ public:
     ShiftPage(AppEnv *env, const PageServices &services, QObject *parent = nullptr);
     ~ShiftPage() override;
 
+    CashBalanceModel *cashBalanceModel() { return &m_cashBalanceModel; }
     bool userAccessOpenPersonalShift() const;
     bool userAccessCloseShift() const;
     bool userAccessOpenShift() const;
@@ -79,7 +82,10 @@ private:
     QJsonObject m_shiftStatistic;
     bool m_isClosedShift = false;
     bool m_isOpenPersonalShift = false;
+    // Edited by the open and close shift dialogs; the shift actions validate it and send its JSON.
+    CashBalanceModel m_cashBalanceModel;
     quint64 m_closedRequest = 0;
     quint64 m_personalRequest = 0;
+    quint64 m_selectRequest = 0;
     QList<QMetaObject::Connection> m_connections;
 };

@@ -1,0 +1,165 @@
+#include "QmlAppCore.h"
+
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "support/TestSupport.h"
+
+// The core the QML sees: what it publishes, the action entry's callback rules
+// and the signals that make bindings on the access services re-evaluate.
+class TestQmlAppCore : public QObject
+{
+    Q_OBJECT
+private:
+    // A script callback that records each call's arguments in the engine's global "calls".
+    static QJSValue recorder(QJSEngine &engine)
+    {
+        engine.globalObject().setProperty(QStringLiteral("calls"), engine.newArray());
+        return engine.evaluate(QStringLiteral("(function() { calls.push(Array.prototype.slice.call(arguments)); })"));
+    }
+    static int callCount(QJSEngine &engine)
+    {
+        return engine.globalObject().property(QStringLiteral("calls")).property(QStringLiteral("length")).toInt();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { TestSupport::enterTestMode(); }
+    void cleanup() { QVERIFY(TestSupport::settlePoolWork()); }
+
+    void publishesItselfAndThePagesToQml()
+    {
+        QQmlApplicationEngine engine;
+        QmlAppCore core(&engine);
+        QCOMPARE(engine.rootContext()->contextProperty(QStringLiteral("appCore")).value<QObject *>(), &core);
+
+        QQmlComponent component(&engine);
+        component.setData(QByteArrayLiteral("import QtQml\n"
+                                            "QtObject {\n"
+                                            "  property string currency: appCore.qmlEnv.currency\n"
+                                            "  property int tables: appCore.menuPage.enabledTables\n"
+                                            "  property bool pages: appCore.authPage !== null && appCore.shiftPage !== null"
+                                            " && appCore.orderPage !== null && appCore.paymentPage !== null"
+                                            " && appCore.settingsPage !== null && appCore.clientPage !== null"
+                                            " && appCore.financePage !== null && appCore.returnOrderPage !== null"
+                                            " && appCore.warehousePage !== null && appCore.secretmenuPage !== null\n"
+                                            "  property bool services: appCore.userAccessService !== null"
+                                            " && appCore.businessAccessService !== null && appCore.dbService !== null"
+                                            " && appCore.acquiringService !== null && appCore.markOnlineService !== null\n"
+                                            "  property string money: moneyFormatter.formatMoney(123456)\n"
+                                            "}\n"),
+                          QUrl(QStringLiteral("qrc:/probe.qml")));
+        std::unique_ptr<QObject> probe(component.create());
+        QVERIFY2(probe, qPrintable(component.errorString()));
+        QCOMPARE(probe->property("currency").toString(), core.env()->currency.value());
+        QCOMPARE(probe->property("tables").toInt(), 1);
+        QVERIFY(probe->property("pages").toBool());
+        QVERIFY(probe->property("services").toBool());
+        QCOMPARE(probe->property("money").toString(), core.moneyFormatter()->formatMoney(123456));
+
+        // Every action reaches the pages through one record.
+        QCOMPARE(core.pages().menuPage, core.menuPage());
+        QCOMPARE(core.pages().paymentPage, core.paymentPage());
+        QCOMPARE(core.pages().shiftPage, core.shiftPage());
+        QCOMPARE(core.pageServices().userAccessService, core.userAccessService());
+    }
+
+    void callbackRunsOnceWithoutArgumentsAfterTheAction_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QJsonObject>("args");
+        QTest::newRow("unknown name") << QStringLiteral("no_such_action") << QJsonObject{{"x", 1}};
+        QTest::newRow("name without arguments") << QStringLiteral("open_shift") << QJsonObject();
+    }
+    void callbackRunsOnceWithoutArgumentsAfterTheAction()
+    {
+        QFETCH(QString, name);
+        QFETCH(QJsonObject, args);
+        QQmlApplicationEngine engine;
+        QmlAppCore core(&engine);
+        const QJSValue cb = recorder(engine);
+        QVERIFY(cb.isCallable());
+
+        core.runAction(name, args, cb);
+        // Never from inside the call: the action's future reports on a later turn.
+        QCOMPARE(callCount(engine), 0);
+        QTRY_COMPARE(callCount(engine), 1);
+        QTest::qWait(50);
+        QCOMPARE(callCount(engine), 1);
+        const QJSValue first = engine.globalObject().property(QStringLiteral("calls")).property(0);
+        QCOMPARE(first.property(QStringLiteral("length")).toInt(), 0);
+    }
+
+    void shorterFormsNeedNoCallback()
+    {
+        QQmlApplicationEngine engine;
+        QmlAppCore core(&engine);
+        core.runAction(QStringLiteral("open_shift"));
+        core.runAction(QStringLiteral("no_such_action"), QJsonObject{{"a", true}});
+        QTest::qWait(50);
+    }
+
+    void mainCompletedKeepsTheRoot()
+    {
+        QQmlApplicationEngine engine;
+        QmlAppCore core(&engine);
+        QCOMPARE(core.root(), nullptr);
+        {
+            QObject main;
+            core.mainCompleted(&main);
+            QCOMPARE(core.root(), &main);
+        }
+        // A window gone with the engine leaves no dangling root behind.
+        QCOMPARE(core.root(), nullptr);
+    }
+
+    void accessSignalsFollowTheirVariables_data()
+    {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<int>("userSignals");
+        QTest::addColumn<int>("businessSignals");
+        QTest::newRow("another user") << "user" << 1 << 0;
+        QTest::newRow("general shift") << "generalShift" << 0 << 1;
+        QTest::newRow("personal shift") << "personalShift" << 0 << 1;
+        QTest::newRow("another order") << "order" << 0 << 1;
+        QTest::newRow("the same order again") << "sameOrder" << 0 << 0;
+    }
+    void accessSignalsFollowTheirVariables()
+    {
+        QFETCH(QString, variable);
+        QFETCH(int, userSignals);
+        QFETCH(int, businessSignals);
+        QQmlApplicationEngine engine;
+        QmlAppCore core(&engine);
+        AppEnv *env = core.env();
+        Order order;
+        order.uuid = TestSupport::fixtureUuid('o', 1);
+        env->order.set(order);
+
+        QSignalSpy user(&core, &QmlAppCore::userAccessServiceChanged);
+        QSignalSpy business(&core, &QmlAppCore::businessAccessServiceChanged);
+        if (variable == QLatin1String("user")) {
+            User next;
+            next.id = 7;
+            next.updated_at = 1;
+            env->user.set(next);
+        } else if (variable == QLatin1String("generalShift") || variable == QLatin1String("personalShift")) {
+            Shift shift;
+            shift.uuid = TestSupport::fixtureUuid('s', 1);
+            (variable == QLatin1String("generalShift") ? env->generalShift : env->personalShift).set(shift);
+        } else if (variable == QLatin1String("order")) {
+            Order next;
+            next.uuid = TestSupport::fixtureUuid('o', 2);
+            env->order.set(next);
+        } else {
+            env->order.set(order);
+        }
+        QCOMPARE(user.count(), userSignals);
+        QCOMPARE(business.count(), businessSignals);
+    }
+};
+
+QTEST_MAIN(TestQmlAppCore)
+#include "tst_qmlappcore.moc"
