@@ -8,10 +8,10 @@ bash scripts/install-deps.sh
 
 BUILD_DIR=${BUILD_DIR:-build-release}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZT4_BUILD_TESTS=OFF
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target zt4App zt4AcquiringSim zt4PrinterSim zt4BackofficeSim zt4DeviceSim zt4MarkingSim zt4IntegratorSim
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target zt4App zt4AcquiringSim zt4PrinterSim zt4BackofficeSim zt4DeviceSim zt4MarkingSim zt4IntegratorSim zt4KassatkaSim
 
 APP="$BUILD_DIR/src/zt4App/zt4App"
-# The demonstration run: fiscal registers are simulated (every legal entity gets one).
+# The demonstration run: fiscal registers are simulated (a legal entity without a register gets one).
 DEMO_ARGS=(--demo-registers)
 
 # The stand-ins of the demonstration run start here, each on 127.0.0.1, and stop with this script.
@@ -70,6 +70,11 @@ export ZT4_MARKING_SANDBOX_URL=http://127.0.0.1:$MARKING_PORT
 # (with the token "demo-token") unless the back office sent "docsinbox-config".
 export ZT4_INTEGRATOR_PORT=${ZT4_INTEGRATOR_PORT:-8898}
 "$BUILD_DIR/standins/integrator/zt4IntegratorSim" --port "$ZT4_INTEGRATOR_PORT" --token "${ZT4_INTEGRATOR_DEMO_TOKEN:-demo-token}" &
+STANDIN_PIDS+=($!)
+
+# The bar's Kassatka register on :18780, shared by the point: the demo point's legal entity "Бар"
+# sells its drinks through it (the port is in the point's register row, so it stays fixed).
+"$BUILD_DIR/standins/kassatka/zt4KassatkaSim" --port 18780 &
 STANDIN_PIDS+=($!)
 
 # The point's MQTT broker for the exchange between terminals: 127.0.0.1:18830, login "demo" (password

@@ -3,19 +3,162 @@ import QtQuick.Controls
 import zt4App
 
 ApplicationWindow {
-    id: root
+    id: _app
 
-    width: 1280
-    height: 800
+    // Only the entry pages and one working page are on the stack.
+    readonly property bool isOnlyInputPages: _stack.depth <= 4
+
+    // Pops down to the given page instance (it stays on top).
+    function popTo(page) {
+        if (_stack.find(function (item) { return item === page }))
+            _stack.pop(page)
+    }
+
+    // Clears the stack and pushes the entry pages without transition, then the working page.
+    function rebuildWith(page) {
+        _stack.clear(StackView.Immediate)
+        _stack.push([_authPage, _loadingPage, _blockPage], StackView.Immediate)
+        _stack.push(page, page === _shiftPage ? StackView.Immediate : StackView.PushTransition)
+    }
+
+    function showError(title, message) {
+        _statusDialog.acceptText = qsTr("Продолжить")
+        _statusDialog.show(title, message === undefined ? "" : message, true)
+    }
+
+    width: DpiSettings.scaling(1280)
+    height: DpiSettings.scaling(776)
+    minimumWidth: DpiSettings.scaling(1024)
     visible: true
-    title: qsTr("Zentor Terminal")
+    visibility: appCore.qmlEnv.isFullscreen ? Window.FullScreen : Window.AutomaticVisibility
+    title: qsTr("ZENTOR TERMINAL V4")
     font.family: "Onest"
+    color: Theme.colorBackgroundMain
+
+    Component.onCompleted: {
+        DpiSettings.parentWidth = Qt.binding(function () { return _app.width })
+        appCore.mainCompleted(_app)
+        appCore.setWindowSize(_app.width, _app.height, DpiSettings.dpi, Screen.orientation)
+    }
 
     ZTFonts {}
 
-    Label {
-        anchors.centerIn: parent
-        text: qsTr("Zentor Terminal")
-        font.pixelSize: 32
+    StackView {
+        id: _stack
+
+        objectName: "stackView"
+        anchors.fill: parent
+        initialItem: _authPage
+
+        onCurrentItemChanged: {
+            // Back on the order list, no order stays selected.
+            if (currentItem === _ordersPage)
+                appCore.dispatch("reset_selected_order", {}, function () {})
+        }
+    }
+
+    AuthPage {
+        id: _authPage
+
+        visible: false
+        enabled: visible
+        onSigned: _stack.push(_loadingPage)
+    }
+
+    LoadingPage {
+        id: _loadingPage
+
+        visible: false
+        enabled: visible
+        onDbSynced: _stack.push(_blockPage)
+    }
+
+    BlockPage {
+        id: _blockPage
+
+        visible: false
+        enabled: visible
+        onUserSigned: _stack.push(appCore.qmlEnv.generalShiftIsOpened ? _ordersPage : _shiftPage)
+    }
+
+    ShiftPage {
+        id: _shiftPage
+
+        visible: false
+        enabled: visible
+        onShiftOpened: _app.rebuildWith(_ordersPage)
+        onGeneralShiftClosed: _app.rebuildWith(_shiftPage)
+        onBackClicked: {
+            if (_app.isOnlyInputPages)
+                _app.popTo(_blockPage)
+            else
+                _stack.pop()
+        }
+    }
+
+    OrdersPage {
+        id: _ordersPage
+
+        visible: false
+        enabled: visible
+        onOrderClicked: {
+            if (_app.isOnlyInputPages)
+                _stack.push(_menuPage)
+            else
+                _stack.replace(_stack.get(3), [_ordersPage, _menuPage])
+        }
+    }
+
+    MenuPage {
+        id: _menuPage
+
+        visible: false
+        enabled: visible
+        onPaymentClicked: _stack.push(_paymentPage)
+        onOrdersEnded: _stack.pop()
+    }
+
+    PaymentPage {
+        id: _paymentPage
+
+        visible: false
+        enabled: visible
+        onPaymentFinished: _app.popTo(_ordersPage)
+    }
+
+    StatusDialog {
+        id: _statusDialog
+
+        objectName: "main.status_dialog"
+        visibleCancel: false
+        onAccepted: close()
+        onRejected: close()
+    }
+
+    Connections {
+        target: appCore
+
+        function onError(title, message) {
+            _app.showError(title, message)
+        }
+        function onRequest(title, body, callback) {
+            _requestDialog.callback = callback
+            _requestDialog.show(title, body, false)
+        }
+    }
+
+    StatusDialog {
+        id: _requestDialog
+
+        property var callback
+
+        onAccepted: {
+            close()
+            appCore.approveRequest(true, callback)
+        }
+        onRejected: {
+            close()
+            appCore.approveRequest(false, callback)
+        }
     }
 }

@@ -93,6 +93,34 @@ void seed(BackofficeStore &store, qint64 now)
                        {"post_address", "г. Москва, ул. Примерная, д. 1"}}),
               now);
 
+    // The bar sells the drinks under its own name, through one register for the whole point:
+    // a register row with no terminal user is loaded by every terminal.
+    store.put("legal_entity",
+              stamped({{"id", barLegalEntityId},
+                       {"uuid", uuid('e', barLegalEntityId)},
+                       {"parent_id", null},
+                       {"type", "ip"},
+                       {"taxation", "usn_income"},
+                       {"name", "Бар"},
+                       {"reverse_name", "Бар"},
+                       {"inn", "500100732259"},
+                       {"kpp", null},
+                       {"legal_address", "г. Москва, ул. Примерная, д. 1"},
+                       {"post_address", "г. Москва, ул. Примерная, д. 1"}}),
+              now);
+    const QJsonObject barRegister{{"type", "kassatka"},
+                                  {"name", "Касса бара"},
+                                  {"legal_entity_id", barLegalEntityId},
+                                  {"address", QStringLiteral("http://127.0.0.1:%1").arg(kassatkaPort)}};
+    store.put("kkt",
+              stamped({{"uuid", uuid('k', 1)},
+                       {"terminal_user_id", null},
+                       {"type", "kassatka"},
+                       {"name", "Касса бара"},
+                       {"legal_entity_id", barLegalEntityId},
+                       {"data", QString::fromUtf8(QJsonDocument(barRegister).toJson(QJsonDocument::Compact))}}),
+              now);
+
     store.put("payment_type",
               stamped({{"id", 1}, {"type", "cash"}, {"name", "Наличные"}, {"is_fiscal", 1}, {"is_active", 1},
                        {"icon", "cash"}, {"image", null}}),
@@ -153,7 +181,7 @@ void seed(BackofficeStore &store, qint64 now)
                   now);
     }
 
-    // Prices in kopecks; drinks go to the bar.
+    // Prices in kopecks; drinks go to the bar and are sold by the bar's legal entity.
     const Dish dishes[] = {
         {"Стейк из говядины", 1, 1, 89000}, {"Котлета по-киевски", 1, 1, 52000},
         {"Паста карбонара", 1, 1, 46000},   {"Борщ", 2, 1, 32000},
@@ -171,8 +199,8 @@ void seed(BackofficeStore &store, qint64 now)
                            {"category_id", dish.category},
                            {"department_id", dish.department},
                            {"name", QString::fromUtf8(dish.name)},
-                           {"vat", "vat20"},
-                           {"taxation", "osn"},
+                           {"vat", dish.category == 4 ? "none" : "vat20"},
+                           {"taxation", dish.category == 4 ? "usn_income" : "osn"},
                            {"price", dish.price},
                            {"min_price", null},
                            {"is_bulk", false},
@@ -182,7 +210,7 @@ void seed(BackofficeStore &store, qint64 now)
                            {"sort_position", n * 10},
                            {"measurement", "шт"},
                            {"measurement_code", "0"},
-                           {"legal_entity_id", 1},
+                           {"legal_entity_id", dish.category == 4 ? barLegalEntityId : 1},
                            {"kkt_payment_object_id", 1}}),
                   now);
     }

@@ -5,9 +5,10 @@
 class BackofficeStore;
 
 // The seeded point of the demo back office: account "demo", point 1 with its
-// terminal and exchange settings, one legal entity, cash and card, order
-// statuses, kitchen and bar, two halls with tables, a menu of a dozen dishes
-// and three users. Column names are the terminal's own, since it writes the
+// terminal and exchange settings, two legal entities (the restaurant and its
+// bar, whose drinks go through a Kassatka register shared by the point), cash
+// and card, order statuses, kitchen and bar, two halls with tables, a menu of
+// a dozen dishes and three users. Column names are the terminal's own, since it writes the
 // rows into its tables as they come; PINs go as the back office sends them,
 // in clear.
 namespace DemoPoint {
@@ -17,6 +18,9 @@ inline constexpr int pointId = 1;
 inline constexpr int httpSyncMs = 10000;
 // The broker scripts/run.sh starts (login "demo", password "demo").
 inline constexpr int mqttPort = 18830;
+// The simulated Kassatka register scripts/run.sh starts (zt4KassatkaSim).
+inline constexpr int kassatkaPort = 18780;
+inline constexpr int barLegalEntityId = 2;
 inline const QString administratorPin = QStringLiteral("1111");
 inline const QString cashierPin = QStringLiteral("2222");
 inline const QString waiterPin = QStringLiteral("3333");

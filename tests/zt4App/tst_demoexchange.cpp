@@ -139,6 +139,13 @@ private Q_SLOTS:
         QCOMPARE(firstColumn(read(file, QStringLiteral("SELECT type FROM payment_type ORDER BY id"))),
                  column(expected.rows(QStringLiteral("payment_type")), QStringLiteral("type")));
 
+        // The bar's register is shared by the point: no terminal user, loaded by every terminal.
+        QCOMPARE(firstColumn(read(file, QStringLiteral("SELECT name FROM legal_entity ORDER BY id"))),
+                 column(expected.rows(QStringLiteral("legal_entity")), QStringLiteral("name")));
+        QCOMPARE(read(file, QStringLiteral("SELECT type, legal_entity_id, terminal_user_id IS NULL FROM kkt WHERE type = 'kassatka'")),
+                 (QList<QStringList>{{QStringLiteral("kassatka"), QString::number(DemoPoint::barLegalEntityId),
+                                      QStringLiteral("1")}}));
+
         // PINs arrive in clear and are stored as their digests.
         const QList<QStringList> stored = read(file, QStringLiteral("SELECT id, pin FROM user_general ORDER BY id"));
         const QStringList pins = column(expected.rows(QStringLiteral("user_general")), QStringLiteral("pin"));

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "IPage.h"
+
+#include <QtQml/qqmlregistration.h>
+
+// Controller of a page whose screen comes later; switching it does nothing yet.
+class SecretMenuPage : public IPage
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(SecretMenuPageController)
+    QML_UNCREATABLE("Published by the application core")
+public:
+    SecretMenuPage(AppEnv *env, const PageServices &services, QObject *parent = nullptr);
+
+public Q_SLOTS:
+    void enabled() override;
+    void disabled() override;
+};
