@@ -142,6 +142,21 @@ private Q_SLOTS:
         QVERIFY(!m_page->isGroupedItems());
     }
 
+    // Before the categories have loaded there is no path to go back to.
+    void navigationBeforeTheCategoriesLoad()
+    {
+        QSignalSpy path(m_page.get(), &MenuPage::pathLengthChanged);
+        m_page->resetFilterCaterogory();
+        QCOMPARE(m_page->pathLength(), 0);
+        m_page->filterCategory(5, 0);
+        QCOMPARE(path.count(), 1);
+        QCOMPARE(m_page->pathLength(), 2);
+        m_page->reFilterCategory();
+        QCOMPARE(path.count(), 1);
+        // Tapped without a position: nothing to highlight on the way back.
+        QCOMPARE(m_page->popFilter(), -1);
+    }
+
     void weighingWithoutAScaleIsTyped()
     {
         BulkDialogBinding *bulk = m_page->bulkDialog();
@@ -169,8 +184,16 @@ private Q_SLOTS:
         QVERIFY(!lines->isEnabled());
         m_page->enabled();
         QVERIFY(lines->isEnabled());
+        QVERIFY(m_page->menuViewModel()->isEnabled());
+        QVERIFY(m_page->recipeChangeViewModel()->isEnabled());
+        QVERIFY(m_page->discountReceiptViewModel()->isEnabled());
+        QVERIFY(m_page->discountReceiptItemViewModel()->isEnabled());
         m_page->disabled();
         QVERIFY(!lines->isEnabled());
+        QVERIFY(!m_page->menuViewModel()->isEnabled());
+        QVERIFY(!m_page->recipeChangeViewModel()->isEnabled());
+        QVERIFY(!m_page->discountReceiptViewModel()->isEnabled());
+        QVERIFY(!m_page->discountReceiptItemViewModel()->isEnabled());
         // A second disabled() has nothing left to remove.
         m_page->disabled();
         QVERIFY(!lines->isEnabled());

@@ -109,8 +109,21 @@ private Q_SLOTS:
         QVERIFY(!orders->isEnabled());
         m_page->enabled();
         QVERIFY(orders->isEnabled());
+        QVERIFY(m_page->orderStatusView()->isEnabled());
+        QVERIFY(m_page->deliveryOrderStatusView()->isEnabled());
+        QVERIFY(m_page->hallViewModel()->isEnabled());
+        QVERIFY(m_page->tableViewModel()->isEnabled());
+        QVERIFY(m_page->deliveryOrderViewModel()->isEnabled());
+        QVERIFY(m_page->deliveryTypeViewModel()->isEnabled());
         m_page->disabled();
         QVERIFY(orders->isEnabled());
+        QVERIFY(!m_page->orderStatusView()->isEnabled());
+        QVERIFY(!m_page->deliveryOrderStatusView()->isEnabled());
+        QVERIFY(!m_page->hallViewModel()->isEnabled());
+        QVERIFY(!m_page->tableViewModel()->isEnabled());
+        QVERIFY(!m_page->deliveryOrderViewModel()->isEnabled());
+        QVERIFY(!m_page->deliveryTypeViewModel()->isEnabled());
+
     }
 };
 

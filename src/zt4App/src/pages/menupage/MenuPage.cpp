@@ -12,10 +12,23 @@ MenuPage::MenuPage(QmlAppEnv *qmlEnv, AppEnv *env, const PageServices &services,
     : IPage(env, services, parent),
       m_qmlEnv(qmlEnv),
       m_orderViewModel(qmlEnv->orderViewModel()),
+      m_discountReceiptItemViewModel(&env->discountModel),
+      m_discountReceiptViewModel(&env->discountModel),
       m_totals(env),
+      m_receiptItemRecipeChangeViewModel(&env->receiptItemRecipeChangeModel),
       m_receiptItemViewModel(receiptItemViewModel),
+      m_recipeChangeViewModel(env),
+      m_menuViewModel(env),
+      m_tableBaseViewModel(env),
+      m_tapKegViewModel(env),
+      m_navigation(&env->menuCategoriesModel, &m_menuCategoriesModel, &m_menuSubcategoriesModel, &m_filterMenuModel),
       m_bulkDialog(env, services.scaleService)
 {
+    m_menuCategoriesModel.setSourceModel(&env->menuCategoriesModel);
+    m_menuSubcategoriesModel.setSourceModel(&env->menuCategoriesModel);
+    m_filterMenuModel.setSourceModel(&m_menuViewModel);
+    m_filterFavoriteMenuModel.setSourceModel(&m_menuViewModel);
+
     connect(
         &env->user, &PrivateEnvVariable::changed, this,
         [this] {
@@ -25,6 +38,11 @@ MenuPage::MenuPage(QmlAppEnv *qmlEnv, AppEnv *env, const PageServices &services,
             Q_EMIT userAccessAddStopListChanged();
         },
         Qt::DirectConnection);
+    // The navigation starts when the categories first load.
+    connect(&m_menuSubcategoriesModel, &QAbstractItemModel::modelReset, this, [this] {
+        m_navigation.init();
+        Q_EMIT pathLengthChanged();
+    });
     connect(&m_totals, &OrderBillOverview::changed, this, [this] {
         Q_EMIT showInWorkChanged();
         Q_EMIT totalAmountChanged();
@@ -107,6 +125,10 @@ void MenuPage::scanDisable()
 void MenuPage::enabled()
 {
     scanEnable();
+    m_discountReceiptItemViewModel.enabled(true);
+    m_discountReceiptViewModel.enabled(true);
+    m_recipeChangeViewModel.setEnabled(true);
+    m_menuViewModel.setEnabled(true);
     m_receiptItemViewModel->setEnabled(true);
     m_totals.enable();
 }
@@ -114,6 +136,54 @@ void MenuPage::enabled()
 void MenuPage::disabled()
 {
     scanDisable();
+    m_discountReceiptItemViewModel.enabled(false);
+    m_discountReceiptViewModel.enabled(false);
+    m_recipeChangeViewModel.setEnabled(false);
+    m_menuViewModel.setEnabled(false);
     m_totals.disable();
     m_receiptItemViewModel->setEnabled(false);
+}
+
+void MenuPage::resetFilterCaterogory()
+{
+    // The state needs a path; none exists before the categories have loaded.
+    if (m_navigation.pathLength() == 0)
+        return;
+    m_navigation.resetFilterCaterogory();
+    Q_EMIT pathLengthChanged();
+}
+
+void MenuPage::filterCategory(int id, int parentId, int index)
+{
+    m_navigation.filterCategory(id, parentId, index);
+    Q_EMIT pathLengthChanged();
+}
+
+void MenuPage::filterCategory(int id, int parentId)
+{
+    filterCategory(id, parentId, -1);
+}
+
+int MenuPage::popFilter()
+{
+    const int position = m_navigation.popFilter();
+    Q_EMIT pathLengthChanged();
+    return position;
+}
+
+bool MenuPage::filterSubCategory(int id, int parentId, int index)
+{
+    const bool hasChildren = m_navigation.filterSubCategory(id, parentId, index);
+    Q_EMIT pathLengthChanged();
+    return hasChildren;
+}
+
+bool MenuPage::filterSubCategory(int id, int parentId)
+{
+    return filterSubCategory(id, parentId, -1);
+}
+
+void MenuPage::reFilterCategory()
+{
+    m_navigation.reFilter();
 }

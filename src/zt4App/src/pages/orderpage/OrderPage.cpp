@@ -8,10 +8,24 @@
 OrderPage::OrderPage(QmlAppEnv *qmlEnv, AppEnv *env, const PageServices &services, QObject *parent)
     : IPage(env, services, parent), m_services(services), m_hallModel(&env->hallModel), m_qmlEnv(qmlEnv),
       m_orderViewModel(qmlEnv->orderViewModel()),
-      m_deliveryOrderViewModel(env)
+      m_deliveryOrderViewModel(env),
+      m_orderStatusView(env),
+      m_deliveryOrderStatusView(env),
+      m_tableViewModel(env),
+      m_hallViewModel(env),
+      m_deliveryTypeViewModel(env)
 {
+    m_filterOrderViewModel.setSourceModel(m_orderViewModel);
+    m_ordersByTableViewModel.setSourceModel(m_orderViewModel);
+    m_filterDeliveryOrderViewModel.setSourceModel(&m_deliveryOrderViewModel);
+
     connect(&env->user, &PrivateEnvVariable::changed, this, &OrderPage::invalidate);
+    connect(&m_orderStatusView, &OrderStatusView::allOrderCountChanged, this, &OrderPage::allLocalOrdersCountChanged);
+    connect(&m_deliveryOrderStatusView, &DeliveryOrderStatusView::allOrderCountChanged, this,
+            &OrderPage::allDeliveryOrdersCountChanged);
     connect(&env->pointConfig, &PrivateEnvVariable::changed, this, &OrderPage::viewTablesChanged);
+    // Still off: the sources load on the first activation.
+    m_deliveryTypeViewModel.update();
     connect(&env->pointConfig, &PrivateEnvVariable::changed, this, &OrderPage::enabledModuleKitchenChanged);
 }
 
@@ -51,18 +65,41 @@ void OrderPage::invalidate()
     const int userId = m_userAccessService && m_userAccessService->viewTo(QStringLiteral("view_other_receipt")) ? 0
                                                                                                                : user.id;
     m_orderViewModel->filterByUserId(userId);
+    m_orderStatusView.filterByUserId(userId);
     Q_EMIT userAccessReturnOrderChanged();
     Q_EMIT userAccessCreateOrderChanged();
 }
 
+void OrderPage::filterByFirstHall()
+{
+    m_tableViewModel.filterByHallId(m_hallModel->firstHall());
+}
+
+void OrderPage::filterByDeliveryType(int id)
+{
+    const QString source =
+        m_deliveryTypeViewModel.data(m_deliveryTypeViewModel.index(id), DeliveryTypeViewModel::SourceRole).toString();
+    m_filterDeliveryOrderViewModel.filterByDeliverySource(id, source);
+}
+
 void OrderPage::enabled()
 {
+    m_orderStatusView.setEnabled(true);
+    m_deliveryOrderStatusView.setEnabled(true);
+    m_hallViewModel.setEnabled(true);
+    m_tableViewModel.setEnabled(true);
     m_orderViewModel->setEnabled(true);
     m_deliveryOrderViewModel.setEnabled(true);
+    m_deliveryTypeViewModel.setEnabled(true);
 }
 
 void OrderPage::disabled()
 {
     // The shared order list stays on: the menu page's order tabs keep following changes.
+    m_orderStatusView.setEnabled(false);
+    m_deliveryOrderStatusView.setEnabled(false);
+    m_hallViewModel.setEnabled(false);
+    m_tableViewModel.setEnabled(false);
     m_deliveryOrderViewModel.setEnabled(false);
+    m_deliveryTypeViewModel.setEnabled(false);
 }
