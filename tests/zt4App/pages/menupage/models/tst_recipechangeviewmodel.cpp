@@ -259,6 +259,16 @@ private Q_SLOTS:
         QCOMPARE(m_model->rowCount(), 2);
     }
 
+    void onlyTheLatestRequestIsShown()
+    {
+        QSignalSpy resets(m_model.get(), &QAbstractItemModel::modelReset);
+        m_model->filterByMenuId(kDish, kRecipe, kGroups);
+        m_model->filterByMenuId(kDish, kRecipe, QStringLiteral("1"));
+        QVERIFY(TestSupport::settlePoolWork());
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(shown(), (QStringList{"add 661 off 0 50", "remove 601 on 0 0", "remove 602 on 0 0"}));
+    }
+
     void dialogEditsTheRows()
     {
         load(kRecipe, kGroups);

@@ -4,7 +4,7 @@
 
 #include <QPromise>
 
-ReceiptItemRecipeChangeViewModel::ReceiptItemRecipeChangeViewModel(ReceiptItemRecipeChangeModel *, QObject *parent)
+ReceiptItemRecipeChangeViewModel::ReceiptItemRecipeChangeViewModel(const ReceiptItemRecipeChangeModel *, QObject *parent)
     : QAbstractListModel(parent)
 {
 }

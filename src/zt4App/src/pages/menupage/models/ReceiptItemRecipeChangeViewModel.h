@@ -28,7 +28,7 @@ public:
         IsRemovedRole,
     };
 
-    explicit ReceiptItemRecipeChangeViewModel(ReceiptItemRecipeChangeModel *store, QObject *parent = nullptr);
+    explicit ReceiptItemRecipeChangeViewModel(const ReceiptItemRecipeChangeModel *store, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;

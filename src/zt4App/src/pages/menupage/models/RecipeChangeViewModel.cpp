@@ -1,6 +1,7 @@
 #include "RecipeChangeViewModel.h"
 
 #include "RecipeChangeSelection.h"
+#include "ViewModelFailure.h"
 
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
@@ -8,6 +9,7 @@
 #include <QHash>
 #include <QPair>
 #include <QJsonDocument>
+#include <QMutexLocker>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -309,8 +311,21 @@ void RecipeChangeViewModel::templateUpdate()
         return;
     const Recipe recipe = recipes.byId(recipeId);
     const Request request{groupsMod, recipe.id, recipe.quantity_in, recipe.recipe_size_id, itemUuid};
-    reload<NoExtra>(
-        kChoices, {request.quantityIn, request.recipe, request.recipeSize, request.recipe, request.groups},
-        Apply::Reset, [request](QSqlQuery &choices) { return Loaded<NoExtra>{readRows(request, choices), {}}; },
-        [](NoExtra) {});
+    // Every request loads at once; only the latest one's rows are shown, so the
+    // model reset an action waits for after its request carries its own dish.
+    const quint64 mine = ++requested;
+    auto parseLock = lock;
+    QFuture<QList<RecipeChangeRow>> loaded = AsyncSQLQuery::offGuiThread([request, parseLock]() {
+        QSqlQuery choices = AsyncSQLQuery::execHere(
+            kChoices, {request.quantityIn, request.recipe, request.recipeSize, request.recipe, request.groups});
+        QMutexLocker locker(parseLock.get());
+        return readRows(request, choices);
+    });
+    ViewModelFailure::logged(AsyncSQLQuery::applyOnGuiThread(this, loaded,
+                                                             [mine](RecipeChangeViewModel *list,
+                                                                    const QList<RecipeChangeRow> &rows) {
+                                                                 if (mine == list->requested)
+                                                                     list->applyRows(rows, Apply::Reset);
+                                                             }),
+                             ZT_FILE, "templateUpdate", __LINE__);
 }

@@ -65,13 +65,10 @@ protected:
     void templateUpdate() override;
 
 private:
-    struct NoExtra
-    {
-    };
-
     const RecipeModel &recipes;
     int id = 0;
     int recipeId = 0;
     QString groupsMod;
     QString itemUuid;
+    quint64 requested = 0;
 };
