@@ -256,6 +256,7 @@ Rectangle {
     StatusDialog {
         id: _statusDialog
 
+        objectName: "paymentpage.status_dialog"
         visibleCancel: false
         onAccepted: close()
         onRejected: close()

@@ -18,6 +18,19 @@ Dialog {
         return isNaN(value) || value <= 0 ? 0 : value
     }
 
+    // The add button: a weight that is no number or zero is refused and the dialog stays.
+    function add() {
+        const count = parseWeight(_input.cash)
+        if (count === 0) {
+            errorText = qsTr("Введите корректный вес")
+            return
+        }
+        addClicked(count)
+    }
+    function setText(text) {
+        _input.cash = text
+    }
+
     parent: Overlay.overlay
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? (parent.height - height) / 2 : 0
@@ -69,14 +82,7 @@ Dialog {
         Button {
             objectName: "menupage.bulk_dialog.add"
             text: qsTr("Добавить")
-            onClicked: {
-                const count = _dialog.parseWeight(_input.cash)
-                if (count === 0) {
-                    _dialog.errorText = qsTr("Введите корректный вес")
-                    return
-                }
-                _dialog.addClicked(count)
-            }
+            onClicked: _dialog.add()
         }
     }
 }

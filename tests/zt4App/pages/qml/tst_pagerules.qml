@@ -1,0 +1,141 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import zt4App
+
+Item {
+    id: _root
+
+    width: 1280
+    height: 800
+
+    QtObject {
+        id: _env
+
+        property string currency: "₽"
+        property string paymentSchema: "standard"
+        property int orderNumber: 7
+        property string clientPhoneNumber: ""
+        property string clientMail: ""
+    }
+
+    ListModel {
+        id: _types
+
+        property int totalAmount: 100000
+        property int extraAmount: 0
+        property string invalid: ""
+
+        function validate() {
+            return invalid
+        }
+        function setIsAdd(flag) {}
+        function softClear(index) {}
+        function clearByIndex(index) {}
+    }
+
+    QtObject {
+        id: _paymentController
+
+        property string paid: ""
+        property var paymentTypeViewModel: _types
+        property var filterReceiptItemViewModel: null
+        property int enables: 0
+
+        function checkIsPaid(uuid) {
+            return paid
+        }
+        function enabled() {
+            enables += 1
+        }
+        function disabled() {}
+    }
+
+    BulkDialog {
+        id: _bulk
+    }
+
+    SignalSpy {
+        id: _added
+
+        target: _bulk
+        signalName: "addClicked"
+    }
+
+    PaymentPage {
+        id: _payment
+
+        anchors.fill: parent
+    }
+
+    TestCase {
+        name: "PageRules"
+        when: windowShown
+
+        function init() {
+            appCore.qmlEnv = _env
+            appCore.paymentPage = _paymentController
+            appCore.clearActions()
+            _added.clear()
+        }
+
+        function test_weight_data() {
+            return [
+                {tag: "point", text: "1.250", weight: 1.25},
+                {tag: "comma", text: "0,5", weight: 0.5},
+                {tag: "whole", text: "2", weight: 2},
+                {tag: "zero", text: "0", weight: 0},
+                {tag: "zero with decimals", text: "0,000", weight: 0},
+                {tag: "empty", text: "", weight: 0},
+                {tag: "not a number", text: "1,2,3", weight: 0}
+            ]
+        }
+
+        function test_weight(data) {
+            _bulk.open()
+            _bulk.setText(data.text)
+            _bulk.add()
+            if (data.weight === 0) {
+                compare(_added.count, 0)
+                compare(_bulk.errorText, "Введите корректный вес")
+                verify(_bulk.opened)
+            } else {
+                compare(_added.count, 1)
+                compare(_added.signalArguments[0][0], data.weight)
+                compare(_bulk.errorText, "")
+            }
+            _bulk.reject()
+        }
+
+        function test_payGuard_data() {
+            return [
+                {tag: "paid receipt", paid: "Присутствует оплаченный чек", invalid: "", body: "Присутствует оплаченный чек"},
+                {tag: "printed receipt", paid: "Присутствует распечатанный чек", invalid: "Неверно введена сумма",
+                    body: "Присутствует распечатанный чек"},
+                {tag: "short split", paid: "", invalid: "Неверно введена сумма", body: "Неверно введена сумма"},
+                {tag: "payable", paid: "", invalid: "", body: ""}
+            ]
+        }
+
+        function test_payGuard(data) {
+            _paymentController.paid = data.paid
+            _types.invalid = data.invalid
+            const dialog = findChild(_payment, "paymentpage.status_dialog")
+            verify(dialog)
+            dialog.close()
+            _payment.pay()
+            if (data.body === "") {
+                compare(appCore.actions.length, 1)
+                compare(appCore.actions[0].name, "create_payment_clicked")
+                verify(!dialog.opened)
+            } else {
+                compare(appCore.actions.length, 0)
+                tryCompare(dialog, "opened", true)
+                compare(dialog.text, "Оплата недоступна")
+                compare(dialog.body, data.body)
+                compare(dialog.isError, true)
+            }
+            dialog.close()
+        }
+    }
+}

@@ -1,0 +1,73 @@
+// Qt Quick tests of the main road's pages over a recording core: the pages'
+// own rules (weight entry, the pay guard), with no services behind them.
+#include "zt4App/QuickTestSetup.h"
+
+#include <QJSValue>
+#include <QJsonObject>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QVariantList>
+#include <QtQuickTest>
+
+// What the pages read of `appCore`: settable page controllers and environment,
+// and a record of the actions and flows they start.
+class RecordingCore : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject *qmlEnv MEMBER m_qmlEnv NOTIFY changed)
+    Q_PROPERTY(QObject *paymentPage MEMBER m_paymentPage NOTIFY changed)
+    Q_PROPERTY(QObject *menuPage MEMBER m_menuPage NOTIFY changed)
+    Q_PROPERTY(QObject *orderPage MEMBER m_orderPage NOTIFY changed)
+    Q_PROPERTY(QObject *shiftPage MEMBER m_shiftPage NOTIFY changed)
+    Q_PROPERTY(QObject *authPage MEMBER m_authPage NOTIFY changed)
+    Q_PROPERTY(QObject *syncDBService MEMBER m_syncDBService NOTIFY changed)
+    Q_PROPERTY(QVariantList actions MEMBER m_actions NOTIFY changed)
+
+public:
+    Q_INVOKABLE void runAction(const QString &name, const QJsonObject &args = QJsonObject())
+    {
+        m_actions.append(QVariantMap{{QStringLiteral("name"), name}, {QStringLiteral("args"), args.toVariantMap()}});
+        Q_EMIT changed();
+    }
+    Q_INVOKABLE void dispatch(const QString &name, const QJsonObject &args, const QJSValue &)
+    {
+        runAction(name, args);
+    }
+    Q_INVOKABLE void clearActions()
+    {
+        m_actions.clear();
+        Q_EMIT changed();
+    }
+
+Q_SIGNALS:
+    void changed();
+    void error(const QString &title, const QString &message);
+
+private:
+    QObject *m_qmlEnv = nullptr;
+    QObject *m_paymentPage = nullptr;
+    QObject *m_menuPage = nullptr;
+    QObject *m_orderPage = nullptr;
+    QObject *m_shiftPage = nullptr;
+    QObject *m_authPage = nullptr;
+    QObject *m_syncDBService = nullptr;
+    QVariantList m_actions;
+};
+
+class PagesSetup : public QuickTestSetup
+{
+    Q_OBJECT
+public Q_SLOTS:
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        QuickTestSetup::qmlEngineAvailable(engine);
+        auto *core = new RecordingCore;
+        core->setParent(engine);
+        engine->rootContext()->setContextProperty(QStringLiteral("appCore"), core);
+    }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(tst_pages, PagesSetup)
+
+#include "tst_pages.moc"
+#include "zt4App/moc_QuickTestSetup.cpp"
