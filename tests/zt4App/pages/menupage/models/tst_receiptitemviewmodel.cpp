@@ -230,6 +230,10 @@ void tst_ReceiptItemViewModel::lineValues()
                             .price = 10000, .total = 9500, .discountReceipt = 250, .createdAt = 1700000003}));
     QVERIFY(addLine(*m_db, {.uuid = "i4", .receipt = kReturn, .menu = Borscht, .recipe = 10, .quantity = 1,
                             .price = 10000, .total = -9500, .returnOf = "i3", .createdAt = 1700000004}));
+    // A live modifier line on the marked item, only a removed one on the folded line.
+    QVERIFY(QueryFixtures::addModifierLine(*m_db, QStringLiteral("m1"), QStringLiteral("i1")));
+    QVERIFY(QueryFixtures::addModifierLine(*m_db, QStringLiteral("m2"), QStringLiteral("i2"), 5));
+    QVERIFY(QueryFixtures::addModifierLine(*m_db, QStringLiteral("m3"), QStringLiteral("i3"), 5));
     QVERIFY(m_db->exec(QStringLiteral("UPDATE receipt_item SET id = 77, recipe_price = 500, egais_status = 'sent', "
                                       "oism_status = 'checked' WHERE uuid = 'i1'")));
     QSignalSpy updates(m_model.get(), &ReceiptItemViewModel::updateInfo);
@@ -262,7 +266,7 @@ void tst_ReceiptItemViewModel::lineValues()
         {Roles::TotalByMenuIdRole, 1.0},
         {Roles::OrderUuidRole, kOrder},
         {Roles::IsModRole, false},
-        {Roles::IsHaveModRole, false},
+        {Roles::IsHaveModRole, true},
         {Roles::SaleSpecificationRole, QStringLiteral("simple")},
         {Roles::IsIndividualItemRole, true},
         {Roles::IsMarkRole, true},
@@ -287,6 +291,7 @@ void tst_ReceiptItemViewModel::lineValues()
     QCOMPARE(folded.data(Roles::MinimumPriceRole), QVariant(9000));
     QCOMPARE(folded.data(Roles::LegalEntityIdRole), QVariant(1));
     QCOMPARE(folded.data(Roles::IsIndividualItemRole), QVariant(false));
+    QCOMPARE(folded.data(Roles::IsHaveModRole), QVariant(false));
     QCOMPARE(folded.data(Roles::MarkcodeRole), QVariant(QString()));
     const int representingQuantity = folded.data(Roles::UuidRole).toString() == QLatin1String("i2") ? 2 : 1;
     QCOMPARE(folded.data(Roles::TotalItemsRole), QVariant(10000.0 * representingQuantity));

@@ -1,5 +1,9 @@
 #include "pages/paymentpage/models/FilterReceiptItemViewModel.h"
 
+#include "env/AppEnv.h"
+#include "pages/menupage/models/ReceiptItemViewModel.h"
+#include "support/ReceiptLineFixtures.h"
+
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -22,6 +26,7 @@ private Q_SLOTS:
     void filters();
     void sameUuidDoesNotInvalidate();
     void followsTheSource();
+    void overTheOrderLines();
 
 private:
     QStringList shown() const;
@@ -126,6 +131,47 @@ void tst_FilterReceiptItemViewModel::followsTheSource()
     QCOMPARE(shown(), (QStringList{"борщ", "хлеб", "суп"}));
     m_source->removeRow(0);
     QCOMPARE(shown(), (QStringList{"хлеб", "суп"}));
+}
+
+void tst_FilterReceiptItemViewModel::overTheOrderLines()
+{
+    using namespace ReceiptLineFixtures;
+    const QString shift = TestSupport::fixtureUuid('s', 1);
+    const QString order = TestSupport::fixtureUuid('o', 1);
+    const QString first = TestSupport::fixtureUuid('r', 1);
+    const QString second = TestSupport::fixtureUuid('r', 2);
+    TestSupport::MigratedPointDatabase db;
+    QVERIFY(db.isValid());
+    QVERIFY(QueryFixtures::addOrder(db, {.uuid = order, .shift = shift}));
+    QVERIFY(QueryFixtures::addReceipt(db, {.uuid = first, .order = order, .shift = shift}));
+    QVERIFY(QueryFixtures::addReceipt(db, {.uuid = second, .order = order, .shift = shift, .legalEntity = 2}));
+    QVERIFY(addDish(db, {.id = 1, .name = "Борщ"}));
+    QVERIFY(addDish(db, {.id = 2, .name = "Вино"}));
+    // Two plain items of one dish in both receipts fold into one line.
+    QVERIFY(ReceiptLineFixtures::addLine(db, {.uuid = "i1", .receipt = first, .menu = 1, .total = 100, .createdAt = 1}));
+    QVERIFY(ReceiptLineFixtures::addLine(db, {.uuid = "i2", .receipt = second, .menu = 1, .total = 100, .createdAt = 2}));
+    QVERIFY(ReceiptLineFixtures::addLine(db, {.uuid = "i3", .receipt = second, .menu = 2, .total = 300, .createdAt = 3}));
+
+    AppEnv env;
+    ReceiptItemViewModel lines(&env);
+    m_filter->setSourceModel(&lines);
+    lines.setEnabled(true);
+    env.order.set(orderOf(order));
+    QVERIFY(QTest::qWaitFor([&] { return lines.rowCount() == 2; }));
+
+    // The folded line shows under the receipt of the item that represents it.
+    const QString representing = lines.index(0).data(ReceiptItemViewModel::ReceiptUuidRole).toString();
+    m_filter->filterByReceiptUuid(first);
+    QCOMPARE(m_filter->rowCount(), representing == first ? 1 : 0);
+    m_filter->filterByReceiptUuid(second);
+    QCOMPARE(m_filter->rowCount(), representing == second ? 2 : 1);
+    m_filter->filterByOrderUuid(order);
+    QCOMPARE(m_filter->rowCount(), 2);
+    m_filter->filterByOrderUuid(TestSupport::fixtureUuid('o', 2));
+    QCOMPARE(m_filter->rowCount(), 0);
+
+    m_filter->setSourceModel(m_source.get());
+    QVERIFY(TestSupport::settlePoolWork());
 }
 
 QTEST_MAIN(tst_FilterReceiptItemViewModel)

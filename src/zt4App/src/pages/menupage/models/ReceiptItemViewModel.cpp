@@ -14,7 +14,8 @@ namespace {
 // individual (weighed, modified, marked, or of a special sale specification);
 // a NULL test does not make an item individual. The nomenclature and recipe
 // are read by scalar subqueries, so that two rows of one id never double a
-// line's sums.
+// line's sums. The live modifier lines are gathered once per statement, not
+// once per line.
 const QString kSelectLines = QStringLiteral(
     "SELECT x.*, SUM(x.quantity) AS group_quantity, SUM(x.total) AS total_price, "
     "SUM(x.discount_receipt) AS group_discount_receipt, "
@@ -30,8 +31,8 @@ const QString kSelectLines = QStringLiteral(
     "ORDER BY rc.deleted_at IS NOT NULL LIMIT 1) AS recipe_name, "
     "(SELECT SUM(ri3.quantity) FROM receipt_item ri3 JOIN receipt r3 ON ri3.receipt_uuid = r3.uuid "
     "WHERE r3.order_uuid = ? AND ri3.menu_id = ri.menu_id AND ri3.deleted_at IS NULL) AS total_by_menu_id, "
-    "EXISTS (SELECT 1 FROM receipt_item_recipe_change rirc WHERE rirc.receipt_item_uuid = ri.uuid "
-    "AND rirc.deleted_at IS NULL) AS is_have_mod "
+    "ri.uuid IN (SELECT rirc.receipt_item_uuid FROM receipt_item_recipe_change rirc "
+    "WHERE rirc.deleted_at IS NULL) AS is_have_mod "
     "FROM receipt_item ri "
     "LEFT JOIN receipt r ON ri.receipt_uuid = r.uuid "
     "LEFT JOIN `order` o ON r.order_uuid = o.uuid "
