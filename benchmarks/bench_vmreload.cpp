@@ -1,11 +1,12 @@
-// The reload of the order list and of the current order's lines after a line
-// is added, on a point without history against one with a year of it (20,000
+// The reload of the order list, of the current order's lines and of the menu
+// (with each dish's count in the order) after a line is added, on a point without history against one with a year of it (20,000
 // orders of earlier shifts with 100,000 lines), in one run on a migrated
 // point database. The reloads read only the current shift and order, so the
 // history should barely show (goal: under 1.5x).
 
 #include "BenchSupport.h"
 #include "env/AppEnv.h"
+#include "pages/menupage/models/MenuViewModel.h"
 #include "pages/menupage/models/ReceiptItemViewModel.h"
 #include "pages/orderpage/models/OrderViewModel.h"
 #include "services/db/DBService.h"
@@ -24,6 +25,7 @@ constexpr int kShiftOrders = 30;
 constexpr int kLinesPerReceipt = 5;
 constexpr int kHistoryDays = 365;
 constexpr int kHistoryOrdersPerDay = 55; // 20,075 orders, 100,375 lines
+constexpr int kDishes = 200;
 
 const QString kShift = QStringLiteral("5e1f0000-0000-4000-8000-000000000000");
 
@@ -131,7 +133,20 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    // The evening so far: 30 orders of the open shift, 5 lines each.
+    // The menu, then the evening so far: 30 orders of the open shift, 5 lines each.
+    QSqlQuery dish(db);
+    dish.prepare(QStringLiteral("INSERT INTO menu (id, uuid, name, price, is_bulk, is_active, is_free_price, "
+                                "sort_position, created_at, updated_at) VALUES (?, ?, ?, 10000, 0, 1, 0, ?, 0, 0)"));
+    for (int id = 1; id <= kDishes; ++id) {
+        dish.addBindValue(id);
+        dish.addBindValue(uuidOf('m', id));
+        dish.addBindValue(QStringLiteral("Блюдо %1").arg(id));
+        dish.addBindValue(id);
+        if (!dish.exec()) {
+            std::fprintf(stderr, "cannot write the menu\n");
+            return 1;
+        }
+    }
     Writer writer(db);
     QString current;
     for (int number = 1; number <= kShiftOrders; ++number) {
@@ -145,24 +160,30 @@ int main(int argc, char **argv)
     AppEnv env;
     OrderViewModel orders(&env);
     ReceiptItemViewModel lines(&env);
+    MenuViewModel menu(&env);
     orders.setEnabled(true);
     lines.setEnabled(true);
+    menu.setEnabled(true);
     Shift shift;
     shift.set_uuid(kShift);
     env.generalShift.set(shift);
     Order order;
     order.set_uuid(uuidOf('o', writer.orders));
     env.order.set(order);
+    menu.update();
     waitApplied(orders);
     waitApplied(lines);
-    if (orders.rowCount() != kShiftOrders || lines.rowCount() == 0) {
-        std::fprintf(stderr, "the lists did not load (%d orders, %d lines)\n", orders.rowCount(), lines.rowCount());
+    waitApplied(menu);
+    if (orders.rowCount() != kShiftOrders || lines.rowCount() == 0 || menu.rowCount() != kDishes) {
+        std::fprintf(stderr, "the lists did not load (%d orders, %d lines, %d dishes)\n", orders.rowCount(),
+                     lines.rowCount(), menu.rowCount());
         return 1;
     }
 
     reloadMicros(orders, writer, current); // warm up
     const double ordersNone = reloadMicros(orders, writer, current);
     const double linesNone = reloadMicros(lines, writer, current);
+    const double menuNone = reloadMicros(menu, writer, current);
 
     // A year of earlier shifts.
     db.transaction();
@@ -181,6 +202,7 @@ int main(int argc, char **argv)
     reloadMicros(orders, writer, current); // warm up
     const double ordersYear = reloadMicros(orders, writer, current);
     const double linesYear = reloadMicros(lines, writer, current);
+    const double menuYear = reloadMicros(menu, writer, current);
 
     std::printf("Reload after one more line, median of %d; %d orders in the shift\n", kRounds, kShiftOrders);
     std::printf("history: none, then %d days, %d orders, %d lines\n", kHistoryDays, writer.orders, historyLines);
@@ -190,6 +212,8 @@ int main(int argc, char **argv)
     std::printf("lines, no history:      %10.1f us\n", linesNone);
     std::printf("lines, a year:          %10.1f us\n", linesYear);
     std::printf("lines ratio:            %10.2f (goal under 1.50)\n", linesYear / linesNone);
-    std::printf("menu: not measured (the menu list is not in this build)\n");
+    std::printf("menu, no history:       %10.1f us (%d dishes)\n", menuNone, kDishes);
+    std::printf("menu, a year:           %10.1f us\n", menuYear);
+    std::printf("menu ratio:             %10.2f (goal under 1.50)\n", menuYear / menuNone);
     return 0;
 }
