@@ -1,0 +1,164 @@
+#include "env/AppEnv.h"
+#include "pages/orderpage/models/DeliveryOrderStatusView.h"
+#include "pages/orderpage/models/DeliveryOrderViewModel.h"
+#include "pages/orderpage/models/DeliveryTypeViewModel.h"
+#include "pages/orderpage/models/FilterDeliveryOrderViewModel.h"
+#include "support/MigratedPointDatabase.h"
+#include "support/TestSupport.h"
+
+#include <QAbstractItemModelTester>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+#include <memory>
+
+using TestSupport::MigratedPointDatabase;
+
+namespace {
+
+const QString kShift = QStringLiteral("5e1f0000-0000-4000-8000-000000000001");
+
+QJsonObject source(const QString &key, bool active)
+{
+    return {{"source", key}, {"title", key.toUpper()}, {"image", key + QStringLiteral(".png")}, {"is_active", active}};
+}
+
+template <typename List>
+bool settled(const List &list)
+{
+    return QTest::qWaitFor([&] { return !list.isUpdating(); }) && TestSupport::settlePoolWork();
+}
+
+} // namespace
+
+// The delivery tab's lists: orders with their totals and details, the source
+// choice, the status counters and the filter; nothing is read while no
+// delivery source is active.
+class tst_DeliveryLists : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MigratedPointDatabase> m_db;
+    std::unique_ptr<AppEnv> m_env;
+
+    bool order(int number, bool delivery, const QString &sourceKey, bool paid)
+    {
+        return m_db->exec(QStringLiteral("INSERT INTO `order` (uuid, shift_uuid, number, status, is_delivery, source, "
+                                         "is_paid, created_by) VALUES (?, ?, ?, 'created', ?, ?, ?, 3)"),
+                          {QStringLiteral("order-%1").arg(number), kShift, number, delivery ? 1 : 0, sourceKey,
+                           paid ? 1 : 0});
+    }
+
+    bool receipt(int number, const QString &uuid, const QString &type, bool paid, int total)
+    {
+        return m_db->exec(QStringLiteral("INSERT INTO receipt (uuid, shift_uuid, order_uuid, type, is_paid) "
+                                         "VALUES (?, ?, ?, ?, ?)"),
+                          {uuid, kShift, QStringLiteral("order-%1").arg(number), type, paid ? 1 : 0})
+            && m_db->exec(QStringLiteral("INSERT INTO receipt_item (uuid, receipt_uuid, total, status) "
+                                         "VALUES (?, ?, ?, 'ready')"),
+                          {uuid + QStringLiteral("-item"), uuid, total});
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<MigratedPointDatabase>();
+        QVERIFY(m_db->isValid());
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO order_status (id, name, title, color) VALUES "
+                                          "(1, 'created', 'Новый', 'green')")));
+        QVERIFY(order(12, true, QStringLiteral("yandex"), true));
+        QVERIFY(order(112, true, QStringLiteral("site"), false));
+        QVERIFY(order(5, false, QStringLiteral("local"), false));
+        QVERIFY(receipt(12, QStringLiteral("r-sale"), QStringLiteral("full"), true, 500));
+        QVERIFY(receipt(12, QStringLiteral("r-return"), QStringLiteral("return"), true, 200));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO order_delivery (uuid, order_uuid, client_name, change, "
+                                          "arrivement_date) VALUES ('d-1', 'order-12', 'Мария', 300, 1700000000000)")));
+        m_env = std::make_unique<AppEnv>();
+        Shift shift;
+        shift.set_uuid(kShift);
+        m_env->generalShift.set(shift);
+    }
+
+    void cleanupTestCase()
+    {
+        TestSupport::settlePoolWork();
+        m_env.reset();
+        m_db.reset();
+    }
+
+    void nothingIsReadWhileNoSourceIsActive()
+    {
+        m_env->deliveryConfig.set(DeliveryConfig(QJsonArray{source(QStringLiteral("yandex"), false)}));
+        DeliveryOrderViewModel orders(m_env.get());
+        DeliveryOrderStatusView statuses(m_env.get());
+        DeliveryTypeViewModel types(m_env.get());
+        for (auto *list : std::initializer_list<QAbstractItemModel *>{&orders, &statuses, &types})
+            QCOMPARE(list->rowCount(), 0);
+        orders.setEnabled(true);
+        statuses.setEnabled(true);
+        types.setEnabled(true);
+        orders.update();
+        statuses.update();
+        types.update();
+        QVERIFY(!orders.isUpdating() && !statuses.isUpdating());
+        QVERIFY(TestSupport::settlePoolWork());
+        QCOMPARE(orders.rowCount(), 0);
+        QCOMPARE(statuses.rowCount(), 0);
+        QCOMPARE(types.rowCount(), 0);
+    }
+
+    void deliveryOrdersWithTheirTotalsAndFilters()
+    {
+        m_env->deliveryConfig.set(DeliveryConfig(
+            QJsonArray{source(QStringLiteral("yandex"), true), source(QStringLiteral("site"), false)}));
+        DeliveryOrderViewModel orders(m_env.get());
+        QAbstractItemModelTester tester(&orders, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        orders.setEnabled(true);
+        orders.update();
+        QVERIFY(settled(orders));
+        QCOMPARE(orders.rowCount(), 2);
+        QCOMPARE(orders.index(0).data(DeliveryOrderViewModel::OrderNumberRole).toInt(), 112);
+        const QModelIndex twelve = orders.index(1);
+        QCOMPARE(twelve.data(DeliveryOrderViewModel::TotalAmountRole).toInt(), 500);
+        QCOMPARE(twelve.data(DeliveryOrderViewModel::TotalAmountIsPaidRole).toInt(), 500);
+        QCOMPARE(twelve.data(DeliveryOrderViewModel::TotalAmountReturnRole).toInt(), 200);
+        QCOMPARE(twelve.data(DeliveryOrderViewModel::ClientNameRole).toString(), QStringLiteral("Мария"));
+        QCOMPARE(twelve.data(DeliveryOrderViewModel::ChangeRole).toInt(), 300);
+        QCOMPARE(twelve.data(DeliveryOrderViewModel::ArrivementDateRole).toLongLong(), 1700000000000LL);
+        QCOMPARE(twelve.data(DeliveryOrderViewModel::ImageRole).toString(), QStringLiteral("yandex.png"));
+        QCOMPARE(orders.index(0).data(DeliveryOrderViewModel::ClientNameRole).toString(), QString());
+        QCOMPARE(orders.roleNames().size(), 33);
+        QCOMPARE(orders.nextUuid(0), QStringLiteral("order-12"));
+
+        FilterDeliveryOrderViewModel filter;
+        filter.setSourceModel(&orders);
+        filter.filterByTerm(QStringLiteral("12"));
+        QCOMPARE(filter.rowCount(), 2);
+        filter.filterByPaid(0);
+        QCOMPARE(filter.rowCount(), 1);
+        filter.filterByPaid(2);
+        filter.filterByDeliverySource(1, QStringLiteral("yandex"));
+        QCOMPARE(filter.rowCount(), 1);
+        filter.filterByDeliverySource(1, QStringLiteral("site")); // same id: the name stays
+        QCOMPARE(filter.index(0, 0).data(DeliveryOrderViewModel::OrderNumberRole).toInt(), 12);
+
+        DeliveryTypeViewModel types(m_env.get());
+        types.update();
+        types.setEnabled(true);
+        QCOMPARE(types.rowCount(), 3);
+        QCOMPARE(types.index(0).data(DeliveryTypeViewModel::SourceRole).toString(), QStringLiteral("all"));
+        QCOMPARE(types.index(0).data(DeliveryTypeViewModel::TitleRole).toString(), QStringLiteral("Все доставки"));
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(types.index(row).data(DeliveryTypeViewModel::IdRole).toInt(), row);
+
+        DeliveryOrderStatusView statuses(m_env.get());
+        statuses.setEnabled(true);
+        statuses.update();
+        QVERIFY(settled(statuses));
+        QCOMPARE(statuses.allOrderCount(), 2);
+    }
+};
+
+QTEST_MAIN(tst_DeliveryLists)
+#include "tst_deliverylists.moc"
