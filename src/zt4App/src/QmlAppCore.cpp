@@ -79,10 +79,12 @@ QmlAppCore::QmlAppCore(QQmlApplicationEngine *engine, QObject *parent)
         connect(this, &QmlAppCore::retranslateUI, engine, &QQmlEngine::retranslate, Qt::DirectConnection);
     }
 
-    // Until the login page exists, the demonstration run logs in to the demo
-    // back office's account itself; the login starts the first exchange.
-    if (Kkt::DemoRegisters::requested(QCoreApplication::arguments()))
-        dispatch(QStringLiteral("auth_domain"), QJsonObject{{QStringLiteral("domain"), QStringLiteral("demo")}}, QJSValue());
+    // The demonstration run's new database holds the demo back office's account,
+    // so the login page signs in with it as with any stored account. The first
+    // load of the environment has already run.
+    if (Kkt::DemoRegisters::requested(QCoreApplication::arguments()) && env()->domain.value().isEmpty()
+        && !env()->domain.isLocked())
+        env()->domain.set(QStringLiteral("demo"));
 }
 
 QmlAppCore::~QmlAppCore()

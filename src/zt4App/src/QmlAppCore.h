@@ -129,7 +129,8 @@ private:
     MoneyFormatter m_moneyFormatter;
     // Installed on the engine: interface images from network addresses are cached on disk.
     CachingNetworkAccessManagerFactory m_networkFactory;
-    QQmlApplicationEngine *m_engine;
+    // The entry destroys its engine before the application object, and with it this core.
+    QPointer<QQmlApplicationEngine> m_engine;
     ABTestingQmlUrlInterceptor m_urlInterceptor;
     QPointer<QObject> m_root;
     Pages m_pages;
