@@ -1,20 +1,75 @@
 #include "QmlAppCore.h"
 
-#include "core/MoneyFormatter.h"
 #include "services/kkt/DemoRegisters.h"
 
 #include <QCoreApplication>
-#include <QJSValue>
-#include <QJsonObject>
+#include <QFutureWatcher>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 
-QmlAppCore::QmlAppCore(QQmlApplicationEngine *engine, QObject *parent)
-    : AppCore(parent), m_engine(engine)
+QUrl ABTestingQmlUrlInterceptor::intercept(const QUrl &path, DataType)
 {
-    engine->setNetworkAccessManagerFactory(&m_networkFactory);
-    engine->rootContext()->setContextProperty(QStringLiteral("appCore"), this);
-    engine->rootContext()->setContextProperty(QStringLiteral("moneyFormatter"), new MoneyFormatter(this));
+    return path;
+}
+
+PageServices QmlAppCore::pageServicesOf(const AppServices &services)
+{
+    PageServices pageServices;
+    pageServices.businessAccessService = services.businessAccessService;
+    pageServices.userAccessService = services.userAccessService;
+    pageServices.scanService = services.scanService;
+    pageServices.codeCheckService = services.codeCheckService;
+    // The core builds exactly these services behind the interfaces it hands to flows.
+    pageServices.acquiringService = static_cast<AcquiringService *>(services.acquiringService);
+    pageServices.scaleService = static_cast<ScaleService *>(services.scaleService);
+    pageServices.mathCoreService = services.mathCoreService;
+    pageServices.logicService = services.logicService;
+    pageServices.markOnlineService = static_cast<MarkirovkaOnlineService *>(services.markOnlineService);
+    return pageServices;
+}
+
+QmlAppCore::QmlAppCore(QQmlApplicationEngine *engine, QObject *parent)
+    : AppCore(parent),
+      m_qmlEnv(env(), services().logicService),
+      m_pageServices(pageServicesOf(services())),
+      m_authPage(env(), m_pageServices, syncDBService(), mqttSyncDBService()),
+      m_shiftPage(env(), m_pageServices),
+      m_orderPage(&m_qmlEnv, env(), m_pageServices),
+      m_menuPage(&m_qmlEnv, env(), m_pageServices),
+      m_paymentPage(env(), m_pageServices),
+      m_settingsPage(env(), m_pageServices),
+      m_clientPage(env(), m_pageServices),
+      m_financePage(env(), m_pageServices),
+      m_returnOrderPage(env(), m_pageServices),
+      m_warehousePage(env(), m_pageServices),
+      m_secretMenuPage(env(), m_pageServices),
+      m_engine(engine)
+{
+    m_pages.shiftPage = &m_shiftPage;
+    m_pages.orderPage = &m_orderPage;
+    m_pages.menuPage = &m_menuPage;
+    m_pages.financePage = &m_financePage;
+    m_pages.paymentPage = &m_paymentPage;
+    m_pages.returnOrderPage = &m_returnOrderPage;
+    m_pages.warehousePage = &m_warehousePage;
+    m_pages.clientPage = &m_clientPage;
+
+    AppEnv *environment = env();
+    connect(&environment->user, &PrivateEnvVariable::changed, this, &QmlAppCore::userAccessServiceChanged);
+    connect(&m_settingsPage, &SettingsPage::retranslateUI, this, &QmlAppCore::retranslateUI);
+    connect(&environment->generalShift, &PrivateEnvVariable::changed, this,
+            &QmlAppCore::businessAccessServiceChanged);
+    connect(&environment->personalShift, &PrivateEnvVariable::changed, this,
+            &QmlAppCore::businessAccessServiceChanged);
+    connect(&environment->order, &PrivateEnvVariable::changed, this, &QmlAppCore::businessAccessServiceChanged);
+
+    if (engine) {
+        engine->setNetworkAccessManagerFactory(&m_networkFactory);
+        engine->rootContext()->setContextProperty(QStringLiteral("appCore"), this);
+        engine->rootContext()->setContextProperty(QStringLiteral("moneyFormatter"), &m_moneyFormatter);
+        engine->addUrlInterceptor(&m_urlInterceptor);
+        connect(this, &QmlAppCore::retranslateUI, engine, &QQmlEngine::retranslate, Qt::DirectConnection);
+    }
 
     // Until the login page exists, the demonstration run logs in to the demo
     // back office's account itself; the login starts the first exchange.
@@ -22,4 +77,59 @@ QmlAppCore::QmlAppCore(QQmlApplicationEngine *engine, QObject *parent)
         dispatch(QStringLiteral("auth_domain"), QJsonObject{{QStringLiteral("domain"), QStringLiteral("demo")}}, QJSValue());
 }
 
-QmlAppCore::~QmlAppCore() = default;
+QmlAppCore::~QmlAppCore()
+{
+    if (m_engine) {
+        m_engine->removeUrlInterceptor(&m_urlInterceptor);
+        m_engine->setNetworkAccessManagerFactory(nullptr);
+    }
+}
+
+Printing::PrintService *QmlAppCore::printService() const
+{
+    return static_cast<Printing::PrintService *>(services().printService);
+}
+
+MarkirovkaOfflineService *QmlAppCore::markOfflineService() const
+{
+    return static_cast<MarkirovkaOfflineService *>(services().markOfflineService);
+}
+
+void QmlAppCore::runAction(const QString &name, const QJsonObject &args, const QJSValue &cb)
+{
+    // ACTION FACTORY: until the action factory lands, every name answers at once.
+    Q_UNUSED(name);
+    Q_UNUSED(args);
+    QObject *action = nullptr;
+    QFuture<void> future = QtFuture::makeReadyFuture();
+
+    // A watcher reports a finished future on a later turn of the event loop,
+    // whichever thread finished it, and also when it failed or was cancelled:
+    // the action is released in every case, the callback runs only after a
+    // normal end, with no arguments.
+    auto *watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, action, cb]() mutable {
+        const bool completed = !watcher->future().isCanceled();
+        watcher->deleteLater();
+        if (action)
+            action->deleteLater();
+        if (completed && cb.isCallable())
+            cb.call();
+    });
+    watcher->setFuture(future);
+}
+
+void QmlAppCore::runAction(const QString &name, const QJsonObject &args)
+{
+    runAction(name, args, QJSValue());
+}
+
+void QmlAppCore::runAction(const QString &name)
+{
+    runAction(name, QJsonObject(), QJSValue());
+}
+
+void QmlAppCore::mainCompleted(QObject *main)
+{
+    m_root = main;
+}

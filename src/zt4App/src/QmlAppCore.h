@@ -1,27 +1,136 @@
 #pragma once
 
+#include "Pages.h"
+#include "PageServices.h"
+#include "QmlAppEnv.h"
 #include "app/AppCore.h"
+#include "core/MoneyFormatter.h"
+#include "pages/authpage/AuthPage.h"
+#include "pages/clientpage/ClientPage.h"
+#include "pages/financepage/FinancePage.h"
+#include "pages/menupage/MenuPage.h"
+#include "pages/orderpage/OrderPage.h"
+#include "pages/paymentpage/PaymentPage.h"
+#include "pages/returnorderpage/ReturnOrderPage.h"
+#include "pages/secretmenupage/SecretMenuPage.h"
+#include "pages/settingspage/SettingsPage.h"
+#include "pages/shiftpage/ShiftPage.h"
+#include "pages/warehousepage/WarehousePage.h"
 #include "services/api/CachingNetworkAccessManagerFactory.h"
 
+#include <QJSValue>
+#include <QJsonObject>
+#include <QPointer>
+#include <QQmlAbstractUrlInterceptor>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlApplicationEngine;
 
-// The core as the user interface sees it: published to QML as `appCore`.
+// Hands every URL the engine resolves back unchanged; the place where an
+// interface variant would swap files.
+class ABTestingQmlUrlInterceptor : public QQmlAbstractUrlInterceptor
+{
+public:
+    QUrl intercept(const QUrl &path, DataType type) override;
+};
+
+// The core as the user interface sees it: published to QML as `appCore`. Adds
+// to the service container the environment mirror, the page controllers and
+// the entry of user actions.
 class QmlAppCore : public AppCore
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(AppCore)
     QML_UNCREATABLE("Published by the application as appCore")
+    Q_PROPERTY(QmlAppEnv *qmlEnv READ qmlEnv CONSTANT FINAL)
+    Q_PROPERTY(AppEnv *env READ env CONSTANT FINAL)
+    Q_PROPERTY(HttpSyncDBService *syncDBService READ syncDBService CONSTANT FINAL)
+    Q_PROPERTY(MqttSyncDBService *mqttSyncDBService READ mqttSyncDBService CONSTANT FINAL)
+    Q_PROPERTY(UserAccessService *userAccessService READ userAccessService NOTIFY userAccessServiceChanged FINAL)
+    Q_PROPERTY(BusinessAccessService *businessAccessService READ businessAccessService NOTIFY
+                   businessAccessServiceChanged FINAL)
+    Q_PROPERTY(Printing::PrintService *printService READ printService CONSTANT FINAL)
+    Q_PROPERTY(AcquiringService *acquiringService READ acquiringService CONSTANT FINAL)
+    Q_PROPERTY(MarkirovkaOnlineService *markOnlineService READ markOnlineService CONSTANT FINAL)
+    Q_PROPERTY(MarkirovkaOfflineService *markOfflineService READ markOfflineService CONSTANT FINAL)
+    Q_PROPERTY(DBService *dbService READ dbService CONSTANT FINAL)
+    Q_PROPERTY(AuthPage *authPage READ authPage CONSTANT FINAL)
+    Q_PROPERTY(ShiftPage *shiftPage READ shiftPage CONSTANT FINAL)
+    Q_PROPERTY(OrderPage *orderPage READ orderPage CONSTANT FINAL)
+    Q_PROPERTY(MenuPage *menuPage READ menuPage CONSTANT FINAL)
+    Q_PROPERTY(PaymentPage *paymentPage READ paymentPage CONSTANT FINAL)
+    Q_PROPERTY(SettingsPage *settingsPage READ settingsPage CONSTANT FINAL)
+    Q_PROPERTY(ClientPage *clientPage READ clientPage CONSTANT FINAL)
+    Q_PROPERTY(FinancePage *financePage READ financePage CONSTANT FINAL)
+    Q_PROPERTY(ReturnOrderPage *returnOrderPage READ returnOrderPage CONSTANT FINAL)
+    Q_PROPERTY(WarehousePage *warehousePage READ warehousePage CONSTANT FINAL)
+    Q_PROPERTY(SecretMenuPage *secretmenuPage READ secretmenuPage CONSTANT FINAL)
 public:
     QmlAppCore(QQmlApplicationEngine *engine, QObject *parent = nullptr);
     ~QmlAppCore() override;
 
+    QmlAppEnv *qmlEnv() { return &m_qmlEnv; }
+    UserAccessService *userAccessService() const { return m_pageServices.userAccessService; }
+    BusinessAccessService *businessAccessService() const { return m_pageServices.businessAccessService; }
+    Printing::PrintService *printService() const;
+    AcquiringService *acquiringService() const { return m_pageServices.acquiringService; }
+    MarkirovkaOnlineService *markOnlineService() const { return m_pageServices.markOnlineService; }
+    MarkirovkaOfflineService *markOfflineService() const;
+    DBService *dbService() const { return services().dbService; }
+    AuthPage *authPage() { return &m_authPage; }
+    ShiftPage *shiftPage() { return &m_shiftPage; }
+    OrderPage *orderPage() { return &m_orderPage; }
+    MenuPage *menuPage() { return &m_menuPage; }
+    PaymentPage *paymentPage() { return &m_paymentPage; }
+    SettingsPage *settingsPage() { return &m_settingsPage; }
+    ClientPage *clientPage() { return &m_clientPage; }
+    FinancePage *financePage() { return &m_financePage; }
+    ReturnOrderPage *returnOrderPage() { return &m_returnOrderPage; }
+    WarehousePage *warehousePage() { return &m_warehousePage; }
+    SecretMenuPage *secretmenuPage() { return &m_secretMenuPage; }
+
+    const PageServices &pageServices() const { return m_pageServices; }
+    const Pages &pages() const { return m_pages; }
+    // The QML root object every action receives; null until Main has completed.
+    QObject *root() const { return m_root; }
+    MoneyFormatter *moneyFormatter() { return &m_moneyFormatter; }
+
     // The remote-support input filter installed on the application object; null until that service exists.
     QObject *remoteEventFilter() const { return nullptr; }
+    QQmlAbstractUrlInterceptor *qmlUrlInterceptor() { return &m_urlInterceptor; }
+
+Q_SIGNALS:
+    void userAccessServiceChanged();
+    void businessAccessServiceChanged();
+    void retranslateUI();
+
+public Q_SLOTS:
+    void runAction(const QString &name, const QJsonObject &args, const QJSValue &cb);
+    void runAction(const QString &name, const QJsonObject &args);
+    void runAction(const QString &name);
+    void mainCompleted(QObject *main);
 
 private:
-    QQmlApplicationEngine *m_engine;
+    static PageServices pageServicesOf(const AppServices &services);
+
+    QmlAppEnv m_qmlEnv;
+    PageServices m_pageServices;
+    AuthPage m_authPage;
+    ShiftPage m_shiftPage;
+    OrderPage m_orderPage;
+    MenuPage m_menuPage;
+    PaymentPage m_paymentPage;
+    SettingsPage m_settingsPage;
+    ClientPage m_clientPage;
+    FinancePage m_financePage;
+    ReturnOrderPage m_returnOrderPage;
+    WarehousePage m_warehousePage;
+    SecretMenuPage m_secretMenuPage;
+    MoneyFormatter m_moneyFormatter;
     // Installed on the engine: interface images from network addresses are cached on disk.
     CachingNetworkAccessManagerFactory m_networkFactory;
+    QQmlApplicationEngine *m_engine;
+    ABTestingQmlUrlInterceptor m_urlInterceptor;
+    QPointer<QObject> m_root;
+    Pages m_pages;
 };

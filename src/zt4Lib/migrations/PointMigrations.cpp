@@ -10,6 +10,7 @@
 #include "MenuStoppedFavoriteFields.h"
 #include "MqttSyncMigration.h"
 #include "OrderDeliveryMigration.h"
+#include "OrderLookupIndexMigration.h"
 #include "OrderScreenAppMigration.h"
 #include "PaymentTransactionMigration.h"
 #include "PromoImageMigration.h"
@@ -40,5 +41,6 @@ MigrationList pointMigrations()
     list.push_back(std::make_unique<KktTaskMigration>());
     list.push_back(std::make_unique<ClientTotalSpentMigration>());
     list.push_back(std::make_unique<ReceiptLookupIndexMigration>());
+    list.push_back(std::make_unique<OrderLookupIndexMigration>());
     return list;
 }

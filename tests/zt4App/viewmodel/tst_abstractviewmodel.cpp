@@ -42,6 +42,12 @@ public:
         upTo = id;
         update();
     }
+    // Asks for the halls up to id, whether or not it changed.
+    void load(int id)
+    {
+        upTo = id;
+        update();
+    }
 
     QVariant data(const QModelIndex &index, int role) const override
     {
@@ -50,11 +56,20 @@ public:
         return rows.at(index.row()).name;
     }
 
+    // Held by a test to keep a reload in flight: the parse waits for it.
+    std::shared_ptr<QMutex> gate = std::make_shared<QMutex>();
+
     void templateUpdate() override
     {
         ++statements;
-        reload(QStringLiteral("SELECT id, name FROM %1 WHERE id <= ? ORDER BY id DESC").arg(table), {upTo},
-               Apply::RowCount);
+        reload<int>(
+            QStringLiteral("SELECT id, name FROM %1 WHERE id <= ? ORDER BY id DESC").arg(table), {upTo},
+            Apply::RowCount,
+            [gate = gate](QSqlQuery &query) {
+                QMutexLocker held(gate.get());
+                return Loaded<int>{AsyncSQLQuery::records<HallTestRow>(query), 0};
+            },
+            [](int) {});
     }
 
     bool busy() const { return isUpdating(); }
@@ -132,7 +147,7 @@ private Q_SLOTS:
         HallsUpTo list;
         QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
         list.setEnabled(true);
-        list.filterByUpTo(before);
+        list.load(before);
         QVERIFY(settled(list));
         QCOMPARE(list.rowCount(), before);
 
@@ -140,7 +155,7 @@ private Q_SLOTS:
         QSignalSpy removed(&list, &QAbstractItemModel::rowsRemoved);
         QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
         QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
-        list.filterByUpTo(after);
+        list.load(after);
         QVERIFY(settled(list));
 
         QCOMPARE(list.rowCount(), after);
@@ -167,12 +182,11 @@ private Q_SLOTS:
     void aListSwitchedOffReloadsOnceWhenSwitchedOn()
     {
         HallsUpTo list;
-        list.update();
-        QCOMPARE(list.statements, 0);
         list.setEnabled(true);
         QCOMPARE(list.statements, 0); // nothing asked yet: stays empty
 
         list.setEnabled(false);
+        list.update();
         list.filterByUpTo(2);
         list.update();
         list.filterByUpTo(4);
@@ -222,6 +236,7 @@ private Q_SLOTS:
         HallsUpTo list;
         QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
         list.setEnabled(true);
+        list.gate->lock();
         list.filterByUpTo(5);
         QVERIFY(list.busy());
         if (offMeanwhile)
@@ -233,6 +248,7 @@ private Q_SLOTS:
         if (onAgain)
             list.setEnabled(true);
         QCOMPARE(list.statements, 1);
+        list.gate->unlock();
         QVERIFY(settled(list));
 
         QCOMPARE(list.statements, statements);

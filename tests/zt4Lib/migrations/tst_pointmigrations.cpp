@@ -100,7 +100,8 @@ private Q_SLOTS:
                                      "UpdatedBySyncMigration", "OrderScreenMigration",
                                      "WriteOffReceiptItemMigration", "PromoImageMigration",
                                      "RecipeChangeAddMigration", "ReceiptItemNomenclatureUuid", "KktTaskMigration",
-                                     "ClientTotalSpentMigration", "ReceiptLookupIndexMigration"}));
+                                     "ClientTotalSpentMigration", "ReceiptLookupIndexMigration",
+                                     "OrderLookupIndexMigration"}));
     }
 
     // Steps 1 to 8 log under their class names, the later ones under name().
@@ -114,7 +115,8 @@ private Q_SLOTS:
                                   "UpdatedBySyncMigration", "OrderScreenMigration",
                                   "WriteOffReceiptItemMigration", "PromoImageMigration",
                                   "RecipeChangeAddMigration", "ReceiptItemNomenclatureUuid", "KktTaskMigration",
-                                  "ClientTotalSpentMigration", "ReceiptLookupIndexMigration"};
+                                  "ClientTotalSpentMigration", "ReceiptLookupIndexMigration",
+                                  "OrderLookupIndexMigration"};
         for (int position = 1; position <= tags.size(); ++position)
             QTest::addRow("%d", position) << position << tags.at(position - 1);
     }

@@ -58,6 +58,7 @@ const QStringList kAllNames = {
     QStringLiteral("KktTaskMigration"),
     QStringLiteral("ClientTotalSpentMigration"),
     QStringLiteral("ReceiptLookupIndexMigration"),
+    QStringLiteral("OrderLookupIndexMigration"),
 };
 
 // Wraps a real step and records its calls by position ("up 3", "down 3"). At
@@ -266,19 +267,19 @@ private Q_SLOTS:
                 steps << line.text;
             }
         }
-        QCOMPARE(steps.size(), 36);
+        QCOMPARE(steps.size(), 38);
         QCOMPARE(steps.first(), QStringLiteral("InitMigration:up start"));
         QCOMPARE(steps.at(1), QStringLiteral("InitMigration:up end"));
         QVERIFY(steps.contains(QStringLiteral("MenuStoppedFavoriteFields:up start")));
         QVERIFY(steps.contains(QStringLiteral("OrderScreenMigration:up end")));
-        QCOMPARE(steps.last(), QStringLiteral("ReceiptLookupIndexMigration:up end"));
+        QCOMPARE(steps.last(), QStringLiteral("OrderLookupIndexMigration:up end"));
     }
 
     void upToDateFileRunsNoStep()
     {
-        runPass(QStringLiteral("point"), range(1, 18));
+        runPass(QStringLiteral("point"), range(1, 19));
         QStringList calls;
-        DBService service(migrationsAt(range(1, 18), &calls), QStringLiteral("point"));
+        DBService service(migrationsAt(range(1, 19), &calls), QStringLiteral("point"));
         service.run();
         QVERIFY2(calls.isEmpty(), qPrintable(calls.join(QLatin1String(", "))));
         QCOMPARE(namesIn(service.connection()), kAllNames);
@@ -287,7 +288,7 @@ private Q_SLOTS:
     void resumesFromEveryStep_data()
     {
         QTest::addColumn<int>("stoppedAfter");
-        for (int k = 1; k <= 17; ++k)
+        for (int k = 1; k <= 18; ++k)
             QTest::addRow("after %d", k) << k;
     }
     void resumesFromEveryStep()
@@ -296,9 +297,9 @@ private Q_SLOTS:
         runPass(QStringLiteral("point"), range(1, stoppedAfter));
 
         QStringList calls;
-        DBService service(migrationsAt(range(1, 18), &calls), QStringLiteral("point"));
+        DBService service(migrationsAt(range(1, 19), &calls), QStringLiteral("point"));
         service.run();
-        QCOMPARE(calls, ups(range(stoppedAfter + 1, 18)));
+        QCOMPARE(calls, ups(range(stoppedAfter + 1, 19)));
         QCOMPARE(namesIn(service.connection()), kAllNames);
         QCOMPARE(schema(service.connection()), m_freshSchema);
     }
@@ -315,17 +316,17 @@ private Q_SLOTS:
         // Files that recorded "MenuFavoriteMigration" once still lack the
         // second step of that name: each recorded row counts for one step.
         QTest::newRow("first six names") << QList<QList<int>>{range(1, 6)} << QString() << QString()
-                                         << ups(range(7, 18));
+                                         << ups(range(7, 19));
         QTest::newRow("first four names") << QList<QList<int>>{range(1, 4)} << QString() << QString()
-                                          << ups(range(5, 18));
-        QList<int> withoutSeven = range(1, 6) + range(8, 18);
-        QTest::newRow("seventeen names, second favourite step skipped")
+                                          << ups(range(5, 19));
+        QList<int> withoutSeven = range(1, 6) + range(8, 19);
+        QTest::newRow("eighteen names, second favourite step skipped")
             << QList<QList<int>>{range(1, 6), withoutSeven} << QString() << QString() << ups({7});
         QTest::newRow("name differing in case") << QList<QList<int>>{range(1, 1)} << QStringLiteral("InitMigration")
-                                                << QStringLiteral("initmigration") << ups(range(1, 18));
+                                                << QStringLiteral("initmigration") << ups(range(1, 19));
         QTest::newRow("class name of the order-screen step")
             << QList<QList<int>>{range(1, 11)} << QStringLiteral("OrderScreenMigration")
-            << QStringLiteral("OrderScreenAppMigration") << ups(range(11, 18));
+            << QStringLiteral("OrderScreenAppMigration") << ups(range(11, 19));
     }
     void recordedNames()
     {
@@ -338,7 +339,7 @@ private Q_SLOTS:
             runPass(QStringLiteral("point"), pass);
 
         QStringList calls;
-        DBService service(migrationsAt(range(1, 18), &calls), QStringLiteral("point"));
+        DBService service(migrationsAt(range(1, 19), &calls), QStringLiteral("point"));
         if (!recordedAs.isEmpty()) {
             QSqlQuery rename(service.connection());
             rename.prepare(QStringLiteral("UPDATE migrations SET name = ? WHERE name = ?"));
@@ -397,7 +398,7 @@ private Q_SLOTS:
         QStringList calls;
         const QString copy = dataFolder() + QStringLiteral("/copy.db");
         {
-            DBService service(migrationsAt(range(1, 18), &calls, failAt, fault == QLatin1String("down broken")),
+            DBService service(migrationsAt(range(1, 19), &calls, failAt, fault == QLatin1String("down broken")),
                               QStringLiteral("point"));
             const QSqlDatabase db = service.connection();
             MigrationList steps = pointMigrations();
@@ -434,9 +435,9 @@ private Q_SLOTS:
 
         // The next start applies the same steps again.
         calls.clear();
-        DBService next(migrationsAt(range(1, 18), &calls), QStringLiteral("point"));
+        DBService next(migrationsAt(range(1, 19), &calls), QStringLiteral("point"));
         next.run();
-        QCOMPARE(calls, ups(range(recordedBefore + 1, 18)));
+        QCOMPARE(calls, ups(range(recordedBefore + 1, 19)));
         QCOMPARE(schema(next.connection()), m_freshSchema);
     }
 
@@ -458,7 +459,7 @@ private Q_SLOTS:
         };
         QStringList calls;
         {
-            DBService service(migrationsAt(range(1, 18), &calls, 17), QStringLiteral("point"));
+            DBService service(migrationsAt(range(1, 19), &calls, 17), QStringLiteral("point"));
             QVERIFY(exec(service.connection(), insertTasks));
             QCOMPARE(rows(service.connection(), everyColumn), initialRows);
             QVERIFY_THROWS_EXCEPTION(AppException, service.run());
@@ -467,9 +468,9 @@ private Q_SLOTS:
         }
 
         calls.clear();
-        DBService service(migrationsAt(range(1, 18), &calls), QStringLiteral("point"));
+        DBService service(migrationsAt(range(1, 19), &calls), QStringLiteral("point"));
         service.run();
-        QCOMPARE(calls, ups({16, 17, 18}));
+        QCOMPARE(calls, ups({16, 17, 18, 19}));
         // The register is not known by uuid yet; the task time becomes created_at.
         QCOMPARE(rows(service.connection(), everyColumn),
                  (QStringList{
@@ -562,7 +563,7 @@ private Q_SLOTS:
     void fileThatCannotBeWritten()
     {
         QFETCH(QString, how);
-        runPass(QStringLiteral("point"), range(1, 18));
+        runPass(QStringLiteral("point"), range(1, 19));
         const QString path = dataFolder() + QStringLiteral("/point.db");
         const QString copy = dataFolder() + QStringLiteral("/copy.db");
         {
@@ -609,9 +610,9 @@ private Q_SLOTS:
         QFETCH(QStringList, extraNames);
         QFETCH(QString, expectedWarning);
 
-        runPass(QStringLiteral("point"), range(1, 18));
+        runPass(QStringLiteral("point"), range(1, 19));
         QStringList calls;
-        DBService service(migrationsAt(range(1, 18), &calls), QStringLiteral("point"));
+        DBService service(migrationsAt(range(1, 19), &calls), QStringLiteral("point"));
         for (const QString &name : extraNames) {
             QSqlQuery insert(service.connection());
             insert.prepare(QStringLiteral("INSERT INTO migrations (name) VALUES (?)"));
@@ -712,10 +713,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, fault);
 
-        runPass(QStringLiteral("point"), range(1, 18));
+        runPass(QStringLiteral("point"), range(1, 19));
         const QString copy = dataFolder() + QStringLiteral("/copy.db");
         QStringList calls;
-        MigrationList steps = migrationsAt(range(1, 18), &calls);
+        MigrationList steps = migrationsAt(range(1, 19), &calls);
         if (fault == QLatin1String("ended")) {
             // As SQLite does on a full disk: the transaction is gone, the next statements commit alone.
             class EndsTheTransaction : public IMigration
@@ -746,7 +747,7 @@ private Q_SLOTS:
         QVERIFY(!service.downAllMigrations());
         QCOMPARE(wholeFile(service.path()), wholeFile(copy));
         if (fault == QLatin1String("ended"))
-            QCOMPARE(calls, (QStringList{"down 18", "down 17", "down 16", "down 15"}));
+            QCOMPARE(calls, (QStringList{"down 19", "down 18", "down 17", "down 16", "down 15"}));
     }
 };
 

@@ -52,8 +52,9 @@ struct DeliveryOrderRow
     void fromRow(const QSqlQuery &query);
 };
 
-// The delivery orders of the current general shift. Not built yet: it stays
-// empty and answers the members the order page reads.
+// The delivery orders of the current general shift, newest number first,
+// with their totals and delivery details. Reads nothing while no delivery
+// source is active.
 class DeliveryOrderViewModel : public AbstractViewModel<DeliveryOrderRow>
 {
     Q_OBJECT
@@ -61,6 +62,44 @@ class DeliveryOrderViewModel : public AbstractViewModel<DeliveryOrderRow>
     QML_UNCREATABLE("Owned by the order page")
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged FINAL)
 public:
+    enum Role {
+        OrderIdRole = Qt::UserRole + 1,
+        OrderUuidRole,
+        OrderNumberRole,
+        ShiftUuidRole,
+        OpenDateRole,
+        DeliveryOpenDateRole,
+        CloseDateRole,
+        UserIdRole,
+        StatusNameRole,
+        CommentRole,
+        IsPaidRole,
+        IsClosedRole,
+        IsShippedRole,
+        DeleteAtRole,
+        UserFirstnameRole,
+        UserLastnameRole,
+        UserPatronymicRole,
+        StatusTitleRole,
+        StatusColorRole,
+        TotalAmountRole,
+        BaseAmountRole,
+        TotalAmountReturnRole,
+        TotalAmountIsPaidRole,
+        CountReadyItemsRole,
+        TotalReceiptCountRole,
+        GuestCountRole,
+        SourceRole,
+        ArrivementDateRole,
+        AdditionalPhoneNumbersRole,
+        ClientNameRole,
+        ClientPhoneRole,
+        PickupCodeRole,
+        RealPhoneNumberRole,
+        ChangeRole,
+        ImageRole,
+    };
+
     explicit DeliveryOrderViewModel(const AppEnv *env);
 
     int currentIndex() const { return m_currentIndex; }
@@ -74,6 +113,9 @@ public:
 
 Q_SIGNALS:
     void currentIndexChanged();
+
+protected:
+    void rowsApplied() override;
 
 private Q_SLOTS:
     void orderChanged();

@@ -1,0 +1,209 @@
+#include "MenuViewModel.h"
+
+#include "env/AppEnv.h"
+
+namespace {
+
+// A dish offers modifiers when a live rule brings in a group that has a live,
+// active modifier, unless a live rule of that same group keeps the dish out.
+// A category rule reaches only the dish's own category, not its ancestors.
+// Each aggregate is computed apart, so the order's lines and the kegs do not
+// multiply each other.
+const QString kSelect = QStringLiteral(
+    "WITH menu_modification_check AS ("
+    " SELECT m.id AS menu_id, EXISTS ("
+    "  SELECT 1 FROM recipe_change_group_rule r"
+    "  WHERE r.deleted_at IS NULL"
+    "  AND (r.include_menu_id = m.id OR r.include_menu_category_id = m.category_id)"
+    "  AND NOT EXISTS (SELECT 1 FROM recipe_change_group_rule x WHERE x.deleted_at IS NULL"
+    "   AND x.recipe_change_group_id = r.recipe_change_group_id AND x.exclude_menu_id = m.id)"
+    "  AND EXISTS (SELECT 1 FROM recipe_change c WHERE c.recipe_change_group_id = r.recipe_change_group_id"
+    "   AND c.deleted_at IS NULL AND c.is_active = 1)"
+    " ) AS applicable"
+    " FROM menu m WHERE m.deleted_at IS NULL AND m.is_active = 1"
+    "), order_lines AS ("
+    " SELECT ri.menu_id AS menu_id, COUNT(ri.uuid) AS lines FROM receipt rc"
+    " JOIN receipt_item ri ON ri.receipt_uuid = rc.uuid"
+    " WHERE rc.order_uuid = ? AND ri.deleted_at IS NULL AND ri.return_uuid IS NULL"
+    " GROUP BY ri.menu_id"
+    "), recipes AS ("
+    " SELECT nomenclature_id, COUNT(*) AS recipes FROM recipe GROUP BY nomenclature_id"
+    "), kegs AS ("
+    " SELECT menu_id, SUM(quantity) AS quantity, SUM(used_quantity) AS used_quantity FROM keg"
+    " WHERE tap_id IS NOT NULL GROUP BY menu_id"
+    ") "
+    "SELECT m.id, m.uuid, m.category_id, m.legal_entity_id, m.name, m.vat, m.taxation, m.price, m.is_bulk,"
+    " m.is_active, m.sort_position, m.department_id, m.image, m.icon, m.icon_color, m.created_at, m.updated_at,"
+    " m.deleted_at, m.measurement, m.description, m.compound, m.allergens, m.carbohydrate, m.fat, m.protein,"
+    " m.kilocalories, m.kkt_payment_object_id, m.is_favorite, m.is_stopped, m.stopped_comment,"
+    " CASE WHEN m.is_bulk = 1 THEN 0 ELSE COALESCE(ol.lines, 0) END AS count,"
+    " (SELECT po.system_code FROM kkt_payment_object po WHERE po.id = m.kkt_payment_object_id LIMIT 1)"
+    "  AS system_code,"
+    " COALESCE(rs.recipes, 0) AS count_recipe,"
+    " CASE WHEN mmc.applicable = 1 AND COALESCE(rs.recipes, 0) > 0 THEN 1 ELSE 0 END AS is_mod,"
+    " (SELECT n.sale_specification FROM nomenclature n WHERE n.id = m.nomenclature_id LIMIT 1)"
+    "  AS sale_specification,"
+    " k.quantity AS keg_quantity, k.used_quantity AS keg_used_quantity "
+    "FROM menu m"
+    " JOIN menu_modification_check mmc ON mmc.menu_id = m.id"
+    " LEFT JOIN order_lines ol ON ol.menu_id = m.id"
+    " LEFT JOIN recipes rs ON rs.nomenclature_id = m.nomenclature_id"
+    " LEFT JOIN kegs k ON k.menu_id = m.id "
+    "WHERE m.deleted_at IS NULL AND m.is_active = 1 "
+    "ORDER BY m.sort_position, m.id");
+
+} // namespace
+
+MenuViewModel::MenuViewModel(const AppEnv *env)
+    : m_env(env)
+{
+    auto follow = [this] { update(); };
+    connect(&env->menuModel, &QAbstractItemModel::modelReset, this, follow);
+    connect(&env->receiptItemModel, &ReceiptItemModel::modelReset, this, follow);
+    connect(&env->kegModel, &KegModel::modelReset, this, follow);
+    connect(&env->order, &PrivateEnvVariable::changed, this, follow);
+}
+
+QVariant MenuViewModel::data(const QModelIndex &index, int role) const
+{
+    if (index.row() < 0 || index.row() >= rows.size())
+        return {};
+    const MenuRow &row = rows.at(index.row());
+    switch (role) {
+    case MenuIdRole:
+        return row.id;
+    case UuIdRole:
+        return row.uuid;
+    case LegalEntityIdRole:
+        return row.legal_entity_id;
+    case CategoryIdRole:
+        return row.category_id;
+    case NameRole:
+        return row.name;
+    case VatRole:
+        return row.vat;
+    case TaxationRole:
+        return row.taxation;
+    case PriceRole:
+        return row.price;
+    case IsBulkRole:
+        return row.is_bulk;
+    case IsActiveRole:
+        return row.is_active;
+    case IsModRole:
+        return row.is_mod;
+    case DepartmentIdRole:
+        return row.department_id;
+    case SortPositionRole:
+        return row.sort_position;
+    case ImageRole:
+        return row.image;
+    case IconRole:
+        return row.icon;
+    case IconColorRole:
+        return row.icon_color;
+    case CreatedAtRole:
+        return row.created_at;
+    case UpdatedAtRole:
+        return row.updated_at;
+    case DeletedAtRole:
+        return row.deleted_at;
+    case MeasurementRole:
+        return row.measurement;
+    case DescriptionRole:
+        return row.description;
+    case CompoundRole:
+        return row.compound;
+    case AllergensRole:
+        return row.allergens;
+    case CarbohydrateRole:
+        return row.carbohydrate;
+    case FatRole:
+        return row.fat;
+    case ProteinRole:
+        return row.protein;
+    case KilocaloriesRole:
+        return row.kilocalories;
+    case CountRole:
+        return row.count;
+    case PaymentObjectCodeRole:
+        // The add-item action tells marked goods by this code (31 or 33), as isMark does.
+        return row.system_code;
+    case GroupsRecipeChangeRole:
+        return row.groups_recipe_change;
+    case CountRecipeRole:
+        return row.count_recipe;
+    case SaleSpecificationRole:
+        return row.sale_specification;
+    case IsKegRole:
+        return row.isKeg();
+    case KegQuantityRole:
+        return row.keg_quantity;
+    case KegUsedQuantityRole:
+        return row.keg_used_quantity;
+    case IsStrongAlcoholRole:
+        return row.isStrongAlcohol();
+    case IsMarkRole:
+        return row.isMark();
+    case IsFavoriteRole:
+        return row.is_favorite;
+    case IsStoppedRole:
+        return row.is_stopped;
+    case StoppedCommentRole:
+        return row.stopped_comment;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> MenuViewModel::roleNames() const
+{
+    return {
+        {MenuIdRole, "menuId"},
+        {UuIdRole, "uuId"},
+        {LegalEntityIdRole, "legalEntityId"},
+        {CategoryIdRole, "categoryId"},
+        {NameRole, "name"},
+        {VatRole, "vat"},
+        {TaxationRole, "taxatione"},
+        {PriceRole, "price"},
+        {IsBulkRole, "isBulk"},
+        {IsActiveRole, "isActive"},
+        {IsModRole, "isMod"},
+        {DepartmentIdRole, "departmentId"},
+        {SortPositionRole, "sortPosition"},
+        {ImageRole, "image"},
+        {IconRole, "icon"},
+        {IconColorRole, "iconColor"},
+        {CreatedAtRole, "createdAt"},
+        {UpdatedAtRole, "updatedAt"},
+        {DeletedAtRole, "deletedAt"},
+        {MeasurementRole, "measurement"},
+        {DescriptionRole, "description"},
+        {CompoundRole, "compound"},
+        {AllergensRole, "allergens"},
+        {CarbohydrateRole, "carbohydrate"},
+        {FatRole, "fat"},
+        {ProteinRole, "protein"},
+        {KilocaloriesRole, "kilocalories"},
+        {CountRole, "count"},
+        {PaymentObjectCodeRole, "paymentObjectCode"},
+        {GroupsRecipeChangeRole, "groupsRecipeChange"},
+        {CountRecipeRole, "countRecipe"},
+        {SaleSpecificationRole, "saleSpecification"},
+        {IsKegRole, "isKeg"},
+        {KegQuantityRole, "kegQuatity"},
+        {KegUsedQuantityRole, "kegUsedQuatity"},
+        {IsStrongAlcoholRole, "isStrongAlcohol"},
+        {IsMarkRole, "isMark"},
+        {IsFavoriteRole, "isFavorite"},
+        {IsStoppedRole, "isStopped"},
+        {StoppedCommentRole, "stoppedComment"},
+    };
+}
+
+void MenuViewModel::templateUpdate()
+{
+    // No order yet: an empty text matches no receipt, so every count is 0.
+    reload(kSelect, {m_env->order.value().uuid}, Apply::RowCount);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "MenuRow.h"
+
+#include "viewmodel/AbstractViewModel.h"
+
+#include <QtQml/qqmlregistration.h>
+
+class AppEnv;
+
+// The dishes on sale for the menu grid, each with its lines in the current
+// order, its recipes and modifier flag, its kegs on taps, its marking and its
+// favourite and stop-list marks. QML reads it through the grid's proxies.
+class MenuViewModel : public AbstractViewModel<MenuRow>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the menu page")
+public:
+    enum Roles {
+        MenuIdRole = Qt::UserRole + 1,
+        UuIdRole,
+        LegalEntityIdRole,
+        CategoryIdRole,
+        NameRole,
+        VatRole,
+        TaxationRole,
+        PriceRole,
+        IsBulkRole,
+        IsActiveRole,
+        IsModRole,
+        DepartmentIdRole,
+        SortPositionRole,
+        ImageRole,
+        IconRole,
+        IconColorRole,
+        CreatedAtRole,
+        UpdatedAtRole,
+        DeletedAtRole,
+        MeasurementRole,
+        DescriptionRole,
+        CompoundRole,
+        AllergensRole,
+        CarbohydrateRole,
+        FatRole,
+        ProteinRole,
+        KilocaloriesRole,
+        CountRole,
+        PaymentObjectCodeRole,
+        GroupsRecipeChangeRole,
+        CountRecipeRole,
+        SaleSpecificationRole,
+        IsKegRole,
+        KegQuantityRole,
+        KegUsedQuantityRole,
+        IsStrongAlcoholRole,
+        IsMarkRole,
+        IsFavoriteRole,
+        IsStoppedRole,
+        StoppedCommentRole,
+    };
+
+    explicit MenuViewModel(const AppEnv *env);
+
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+protected:
+    void templateUpdate() override;
+
+private:
+    const AppEnv *m_env;
+};

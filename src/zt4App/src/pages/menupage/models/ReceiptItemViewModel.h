@@ -1,0 +1,127 @@
+#pragma once
+
+#include "pages/menupage/models/ReceiptItemRow.h"
+#include "viewmodel/AbstractViewModel.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+class AppEnv;
+
+// The lines of the current order for the menu and payment pages. Equal plain
+// items of one menu item and recipe fold into one line with summed quantity,
+// totals and kitchen counters; weighed, modified, marked and special items
+// keep a line each. Follows the current order's uuid and every write of
+// receipt items; emits updateInfo() after each applied reload, on which the
+// item dialog reads its line again with toJson().
+class ReceiptItemViewModel : public AbstractViewModel<ReceiptItemRow>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the application environment")
+public:
+    enum Roles {
+        IdRole = Qt::UserRole + 1,
+        UuidRole,
+        MenuIdRole,
+        ReceiptUuidRole,
+        RecipeIdRole,
+        RecipePriceRole,
+        MenuPriceRole,
+        MinimumPriceRole,
+        PriceRole,
+        QuantityRole,
+        TotalRole,
+        TotalItemsRole,
+        DiscountReceiptRole,
+        DiscountRole,
+        DiscountBaseSumRole,
+        DiscountBasePercentRole,
+        TotalDiscountReceiptRole,
+        CommentRole,
+        MarkcodeRole,
+        RrStatusRole,
+        RrDescriptionRole,
+        LmchzStatusRole,
+        LmchzDescriptionRole,
+        OismStatusRole,
+        OismDescriptionRole,
+        InWorkRole,
+        CreatedAtRole,
+        UpdatedAtRole,
+        DeletedAtRole,
+        CountReadyItemsRole,
+        CountPreparingItemsRole,
+        CountPendingItemsRole,
+        IsFreePriceRole,
+        NameRole,
+        ImageRole,
+        IconNameRole,
+        IconColorRole,
+        IsBulkRole,
+        MeasurementRole,
+        DescriptionRole,
+        AllergensRole,
+        FatRole,
+        CompositionRole,
+        ProteinRole,
+        CarbohydrateRole,
+        KilocaloriesRole,
+        LegalEntityIdRole,
+        CountRole,
+        TotalByMenuIdRole,
+        OrderUuidRole,
+        IsModRole,
+        IsHaveModRole,
+        RecipeNameRole,
+        SaleSpecificationRole,
+        IsIndividualItemRole,
+        IsMarkRole,
+        IsKegRole,
+        IsStrongAlcoholRole,
+        IsLightAlcoholRole,
+        EgaisStatusRole,
+        EgaisDescriptionRole,
+        StatusRole,
+        IsHorecaRole,
+        IsStoppedRole,
+    };
+
+    explicit ReceiptItemViewModel(const AppEnv *env);
+    ~ReceiptItemViewModel() override;
+
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // Shows the lines of another order; the same uuid changes nothing.
+    void filterByOrderUuid(const QString &uuid);
+    QString orderUuid() const { return m_orderUuid; }
+
+    // The value a role answers for a line.
+    static QVariant roleValue(const ReceiptItemRow &row, int role);
+
+Q_SIGNALS:
+    void updateInfo();
+
+public Q_SLOTS:
+    // The line whose representing item has this uuid, under the role names
+    // the item dialog reads; an empty object when no line has it.
+    QJsonObject toJson(QString uuid);
+
+    void templateUpdate() override;
+
+protected:
+    void rowsApplied() override;
+
+private:
+    void followCurrentOrder();
+
+    const AppEnv *m_env = nullptr;
+    QString m_orderUuid;
+    // The order whose lines the rows hold.
+    QString m_shownOrderUuid;
+};

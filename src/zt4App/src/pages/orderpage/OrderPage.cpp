@@ -1,0 +1,68 @@
+#include "OrderPage.h"
+
+#include "QmlAppEnv.h"
+#include "pages/orderpage/models/OrderViewModel.h"
+#include "env/AppEnv.h"
+#include "services/useraccess/UserAccessService.h"
+
+OrderPage::OrderPage(QmlAppEnv *qmlEnv, AppEnv *env, const PageServices &services, QObject *parent)
+    : IPage(env, services, parent), m_services(services), m_hallModel(&env->hallModel), m_qmlEnv(qmlEnv),
+      m_orderViewModel(qmlEnv->orderViewModel()),
+      m_deliveryOrderViewModel(env)
+{
+    connect(&env->user, &PrivateEnvVariable::changed, this, &OrderPage::invalidate);
+    connect(&env->pointConfig, &PrivateEnvVariable::changed, this, &OrderPage::viewTablesChanged);
+    connect(&env->pointConfig, &PrivateEnvVariable::changed, this, &OrderPage::enabledModuleKitchenChanged);
+}
+
+OrderPage::~OrderPage() = default;
+
+bool OrderPage::userAccessReturnOrder() const
+{
+    return m_userAccessService && m_userAccessService->accessTo(QStringLiteral("return_order"));
+}
+
+bool OrderPage::userAccessCreateOrder() const
+{
+    return m_userAccessService && m_userAccessService->accessTo(QStringLiteral("create_order"));
+}
+
+int OrderPage::viewTables() const
+{
+    return m_env->pointConfig.value().is_quick_service ? 0 : 1;
+}
+
+int OrderPage::viewDelivery() const
+{
+    return m_env->deliveryConfig.value().isEnabled() ? 1 : 0;
+}
+
+bool OrderPage::enabledModuleKitchen() const
+{
+    return m_env->pointConfig.value().is_module_kitchen;
+}
+
+void OrderPage::invalidate()
+{
+    const User user = m_env->user.value();
+    if (!user.isValid())
+        return;
+    // Without the view of other users' receipts the hall list and its counts show the user's own orders only.
+    const int userId = m_userAccessService && m_userAccessService->viewTo(QStringLiteral("view_other_receipt")) ? 0
+                                                                                                               : user.id;
+    m_orderViewModel->filterByUserId(userId);
+    Q_EMIT userAccessReturnOrderChanged();
+    Q_EMIT userAccessCreateOrderChanged();
+}
+
+void OrderPage::enabled()
+{
+    m_orderViewModel->setEnabled(true);
+    m_deliveryOrderViewModel.setEnabled(true);
+}
+
+void OrderPage::disabled()
+{
+    // The shared order list stays on: the menu page's order tabs keep following changes.
+    m_deliveryOrderViewModel.setEnabled(false);
+}

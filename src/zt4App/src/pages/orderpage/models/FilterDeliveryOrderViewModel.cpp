@@ -1,0 +1,63 @@
+#include "FilterDeliveryOrderViewModel.h"
+
+#include "DeliveryOrderViewModel.h"
+
+#include <QRegularExpression>
+
+FilterDeliveryOrderViewModel::FilterDeliveryOrderViewModel(QObject *parent)
+    : QSortFilterProxyModel(parent)
+{
+}
+
+void FilterDeliveryOrderViewModel::filterByTerm(const QString &value)
+{
+    if (value == term)
+        return;
+    term = value;
+    invalidateFilter();
+}
+
+void FilterDeliveryOrderViewModel::filterByStatusName(const QString &name)
+{
+    if (name == statusName)
+        return;
+    statusName = name;
+    invalidateFilter();
+}
+
+void FilterDeliveryOrderViewModel::filterByPaid(int value)
+{
+    if (value == paid)
+        return;
+    paid = value;
+    invalidateFilter();
+}
+
+void FilterDeliveryOrderViewModel::filterByDeliverySource(int id, const QString &name)
+{
+    if (id == sourceId)
+        return;
+    sourceId = id;
+    sourceName = name;
+    invalidateFilter();
+}
+
+bool FilterDeliveryOrderViewModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    if (!sourceModel())
+        return false;
+    const QModelIndex row = sourceModel()->index(sourceRow, 0, sourceParent);
+    if (!term.isEmpty()) {
+        const QRegularExpression pattern(term, QRegularExpression::CaseInsensitiveOption);
+        if (!pattern.isValid())
+            return false;
+        if (!pattern.match(row.data(DeliveryOrderViewModel::OrderNumberRole).toString()).hasMatch()
+            && !pattern.match(row.data(DeliveryOrderViewModel::TotalAmountRole).toString()).hasMatch())
+            return false;
+    }
+    if (!statusName.isEmpty() && row.data(DeliveryOrderViewModel::StatusNameRole).toString() != statusName)
+        return false;
+    if (paid != 2 && int(row.data(DeliveryOrderViewModel::IsPaidRole).toBool()) != paid)
+        return false;
+    return sourceId == 0 || row.data(DeliveryOrderViewModel::SourceRole).toString() == sourceName;
+}

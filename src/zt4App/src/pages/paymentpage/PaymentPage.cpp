@@ -1,0 +1,118 @@
+#include "PaymentPage.h"
+
+#include "core/Logger.h"
+#include "db/AsyncSQLQuery.h"
+#include "env/AppEnv.h"
+#include "queries/ClientLogic.h"
+#include "queries/DiscountLogic.h"
+#include "queries/DiscountStepLogic.h"
+#include "services/acquiring/AcquiringService.h"
+#include "services/logic/LogicService.h"
+#include "services/mathcore/MathCoreService.h"
+
+namespace {
+const QString kClientBonus = QStringLiteral("client_bonus");
+const QString kReceiptByUuid = QStringLiteral("SELECT * FROM receipt WHERE uuid = ?");
+const QString kOrderReceipts = QStringLiteral("SELECT r.* FROM receipt r LEFT JOIN `order` o ON o.uuid = r.order_uuid "
+                                              "WHERE o.uuid = ? AND r.deleted_at IS NULL AND r.type = ?");
+} // namespace
+
+PaymentPage::PaymentPage(AppEnv *env, const PageServices &services, QObject *parent)
+    : IPage(env, services, parent)
+{
+}
+
+PaymentPage::~PaymentPage() = default;
+
+void PaymentPage::enabled()
+{
+    if (m_acquiringService)
+        m_acquiringService->scanEnabled();
+    caclPaymentBonuses();
+}
+
+void PaymentPage::disabled()
+{
+    if (m_acquiringService)
+        m_acquiringService->scanDisabled();
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+}
+
+int PaymentPage::shownItemsTotal() const
+{
+    return 0;
+}
+
+int PaymentPage::bonusPart() const
+{
+    return 0;
+}
+
+void PaymentPage::setPaymentBonuses(int value)
+{
+    m_paymentBonuses = value;
+    Q_EMIT paymentBonusesChanged();
+}
+
+void PaymentPage::caclPaymentBonuses()
+{
+    // Any computation started earlier no longer applies, whether it ends before or after this one.
+    const quint64 request = ++m_bonusRequest;
+    const QString clientUuid = m_env->order.value().client_uuid;
+    if (clientUuid.isEmpty()) {
+        setPaymentBonuses(0);
+        return;
+    }
+    if (bonusPart() != 0 && !m_env->pointConfig.value().enable_bonus_replenishment_when_bonus_payment) {
+        setPaymentBonuses(0);
+        return;
+    }
+    // The item rows live on this thread: their sum is taken before the pool work.
+    const int amount = shownItemsTotal();
+    LogicService *logic = m_logicService;
+    MathCoreService *mathCore = m_mathCoreService;
+    QFuture<int> bonuses = AsyncSQLQuery::offGuiThread([logic, mathCore, clientUuid, amount]() -> int {
+        const Client client = logic->client(clientUuid).client().result();
+        if (!client.isValid())
+            return 0;
+        const Discount discount = logic->discount(client.discount_id).discount().result();
+        if (!discount.isValid() || discount.type != kClientBonus)
+            return 0;
+        DiscountStep step;
+        if (discount.is_steps)
+            step = logic->discountStep(0).discountStepByAmount(discount.id, client.total_spent).result();
+        return mathCore->calculateBonusesForClient(discount, step, amount);
+    });
+    AsyncSQLQuery::applyOnGuiThread(this, bonuses, [request](PaymentPage *page, int value) {
+        if (request == page->m_bonusRequest)
+            page->setPaymentBonuses(value);
+    });
+}
+
+QString PaymentPage::checkIsPaid(const QString &uuid)
+{
+    try {
+        QList<Receipt> receipts;
+        if (!uuid.isEmpty()) {
+            const QList<Receipt> found = AsyncSQLQuery::selectHere<Receipt>(kReceiptByUuid, {uuid});
+            if (found.isEmpty() || !found.first().isValid())
+                return tr("Чек не найден");
+            receipts << found.first();
+        } else {
+            receipts = AsyncSQLQuery::selectHere<Receipt>(kOrderReceipts, {m_env->order.value().uuid, Receipt::TYPE_FULL});
+        }
+        for (const Receipt &receipt : std::as_const(receipts)) {
+            if (receipt.is_paid)
+                return tr("Присутствует оплаченный чек");
+            if (receipt.is_printed)
+                return tr("Присутствует распечатанный чек");
+        }
+        return QString();
+    } catch (const AppException &e) {
+        // Paying on a receipt that could not be read is refused, with the reason.
+        AsyncSQLQuery::logFailure(e, ZT_FILE, "checkIsPaid", __LINE__);
+        return e.message();
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QSortFilterProxyModel>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// The lines of the current order narrowed to one receipt or one order, for the
+// order details of the payment page. Reads the receipt and order uuid of each
+// source line by role number (260 and 306 of the receipt item list).
+class FilterReceiptItemViewModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the payment page")
+public:
+    static constexpr int kReceiptUuidRole = Qt::UserRole + 4;
+    static constexpr int kOrderUuidRole = Qt::UserRole + 50;
+
+    explicit FilterReceiptItemViewModel(QObject *parent = nullptr);
+    ~FilterReceiptItemViewModel() override;
+
+    QString orderUuid() const { return m_orderUuid; }
+    QString receiptUuid() const { return m_receiptUuid; }
+
+public Q_SLOTS:
+    void filterByReceiptUuid(QString uuid);
+    void filterByOrderUuid(QString uuid);
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    QString m_orderUuid;
+    QString m_receiptUuid;
+};
