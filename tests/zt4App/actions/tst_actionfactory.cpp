@@ -18,7 +18,12 @@ private Q_SLOTS:
         QTest::newRow("order status") << "change_order_status_clicked" << "ChangeOrderStatusAction";
         QTest::newRow("return order") << "return_order_clicked" << "ReturnOrderAction";
         QTest::newRow("tile minus") << "decrease_menu_clicked" << "DecreaseMenuAction";
+        QTest::newRow("add dish") << "create_receipt_item_clicked" << "CreateReceiptItemAction";
         QTest::newRow("tile plus") << "increase_menu_clicked" << "IncreaseMenuAction";
+        QTest::newRow("payment page") << "payment_clicked" << "PaymentOrderAction";
+        QTest::newRow("pay") << "create_payment_clicked" << "CreatePaymentAction";
+        QTest::newRow("open shift") << "open_shift" << "OpenShiftAction";
+        QTest::newRow("close shift") << "close_shift" << "CloseShiftAction";
         // Names of the screens this terminal does not answer yet, and names that are no action.
         QTest::newRow("not built: remove order") << "remove_order_clicked" << "UnknownAction";
         QTest::newRow("not built: transaction") << "create_transaction_action" << "UnknownAction";

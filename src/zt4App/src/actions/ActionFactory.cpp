@@ -1,10 +1,15 @@
 #include "ActionFactory.h"
 
 #include "ChangeOrderStatusAction.h"
+#include "CloseShiftAction.h"
 #include "CreateOrderAction.h"
+#include "CreatePaymentAction.h"
+#include "CreateReceiptItemAction.h"
 #include "DecreaseMenuAction.h"
 #include "IncreaseMenuAction.h"
 #include "OpenOrderAction.h"
+#include "OpenShiftAction.h"
+#include "PaymentOrderAction.h"
 #include "ReturnOrderAction.h"
 #include "UnknownAction.h"
 
@@ -43,7 +48,12 @@ const std::vector<std::pair<QString, Maker>> &table()
         {QStringLiteral("change_order_status_clicked"), maker<ChangeOrderStatusAction>()},
         {QStringLiteral("return_order_clicked"), maker<ReturnOrderAction>()},
         {QStringLiteral("decrease_menu_clicked"), maker<DecreaseMenuAction>()},
+        {QStringLiteral("create_receipt_item_clicked"), maker<CreateReceiptItemAction>()},
         {QStringLiteral("increase_menu_clicked"), maker<IncreaseMenuAction>()},
+        {QStringLiteral("payment_clicked"), maker<PaymentOrderAction>()},
+        {QStringLiteral("create_payment_clicked"), maker<CreatePaymentAction>()},
+        {QStringLiteral("open_shift"), makerWithoutArgs<OpenShiftAction>()},
+        {QStringLiteral("close_shift"), makerWithoutArgs<CloseShiftAction>()},
     };
     return names;
 }
