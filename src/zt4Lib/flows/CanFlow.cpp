@@ -13,7 +13,9 @@ CanFlow::CanFlow(const QString &action, int index, QPromise<void> *promise)
 CanFlow::~CanFlow()
 {
     if (m_promise) {
-        if (!m_finished) {
+        // A rejected question's promise is already finished: finishing it again
+        // would run its waiter's continuation a second time.
+        if (!m_finished && !m_promise->future().isFinished()) {
             // A waiter must see cancellation, never a hang.
             m_promise->future().cancel();
             m_promise->finish();

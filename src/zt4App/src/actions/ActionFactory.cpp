@@ -1,0 +1,70 @@
+#include "ActionFactory.h"
+
+#include "ChangeOrderStatusAction.h"
+#include "CloseShiftAction.h"
+#include "CreateOrderAction.h"
+#include "CreatePaymentAction.h"
+#include "CreateReceiptItemAction.h"
+#include "DecreaseMenuAction.h"
+#include "IncreaseMenuAction.h"
+#include "OpenOrderAction.h"
+#include "OpenShiftAction.h"
+#include "PaymentOrderAction.h"
+#include "ReturnOrderAction.h"
+#include "UnknownAction.h"
+
+#include <functional>
+#include <utility>
+
+namespace {
+using Maker = std::function<IAction *(const QJsonObject &, AppCore *, const AppEnv *, const Pages &,
+                                      const PageServices &, QObject *)>;
+
+template<typename A>
+Maker maker()
+{
+    return [](const QJsonObject &args, AppCore *core, const AppEnv *env, const Pages &pages,
+              const PageServices &services, QObject *root) -> IAction * {
+        return new A(args, core, env, pages, services, root);
+    };
+}
+
+template<typename A>
+Maker makerWithoutArgs()
+{
+    return [](const QJsonObject &, AppCore *core, const AppEnv *env, const Pages &pages,
+              const PageServices &services, QObject *root) -> IAction * {
+        return new A(core, env, pages, services, root);
+    };
+}
+
+// The names this terminal answers, exact and case-sensitive; every other name
+// of the screens answers as the unknown action.
+const std::vector<std::pair<QString, Maker>> &table()
+{
+    static const std::vector<std::pair<QString, Maker>> names = {
+        {QStringLiteral("create_order_clicked"), maker<CreateOrderAction>()},
+        {QStringLiteral("open_order_clicked"), maker<OpenOrderAction>()},
+        {QStringLiteral("change_order_status_clicked"), maker<ChangeOrderStatusAction>()},
+        {QStringLiteral("return_order_clicked"), maker<ReturnOrderAction>()},
+        {QStringLiteral("decrease_menu_clicked"), maker<DecreaseMenuAction>()},
+        {QStringLiteral("create_receipt_item_clicked"), maker<CreateReceiptItemAction>()},
+        {QStringLiteral("increase_menu_clicked"), maker<IncreaseMenuAction>()},
+        {QStringLiteral("payment_clicked"), maker<PaymentOrderAction>()},
+        {QStringLiteral("create_payment_clicked"), maker<CreatePaymentAction>()},
+        {QStringLiteral("open_shift"), makerWithoutArgs<OpenShiftAction>()},
+        {QStringLiteral("close_shift"), makerWithoutArgs<CloseShiftAction>()},
+    };
+    return names;
+}
+} // namespace
+
+IAction *ActionFactory::create(const QString &name, AppCore *core, const AppEnv *env, const Pages &pages,
+                               const PageServices &services, QObject *root, const QJsonObject &args)
+{
+    for (const auto &[known, make] : table()) {
+        if (known == name)
+            return make(args, core, env, pages, services, root);
+    }
+    return new UnknownAction(args, core, env, pages, services, root);
+}

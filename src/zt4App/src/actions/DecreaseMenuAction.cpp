@@ -1,0 +1,75 @@
+#include "DecreaseMenuAction.h"
+
+#include "core/exceptions/TextException.h"
+#include "env/AppEnv.h"
+
+DecreaseMenuAction::DecreaseMenuAction(const QJsonObject &args, AppCore *core, const AppEnv *env, const Pages &pages,
+                                       const PageServices &services, QObject *root)
+    : IEditOrderAction(env->order.value().uuid, core, env, services, root),
+      m_menuId(args.value(QStringLiteral("menu_id")).toInt()),
+      m_qty(args.value(QStringLiteral("qty")).toDouble())
+{
+    Q_UNUSED(pages)
+    m_causeDialog = findItem(findItem(root, QStringLiteral("menupage")), QStringLiteral("menupage.cause_dialog"));
+    if (m_causeDialog) {
+        connect(m_causeDialog, SIGNAL(rejected()), this, SLOT(reject()));
+        connect(m_causeDialog, SIGNAL(causeClicked(QString)), this, SLOT(causeClicked(QString)));
+    }
+}
+
+VoidFuture DecreaseMenuAction::run()
+{
+    const VoidFuture answer = m_done.start();
+    const QJsonObject args{{QStringLiteral("menu_id"), m_menuId}, {QStringLiteral("qty"), m_qty}};
+    QFuture<FlowResult> asked =
+        rightAndCheck()
+            .then([this, args]() { return dispatch(QStringLiteral("try_delete_receipt_item"), args); })
+            .unwrap();
+    const Completion end = m_done;
+    settleChain<void>(
+        asked.then([this, args](const FlowResult &result) {
+            requireAnswer(result, 2);
+            if (result.at(1).toBool()) {
+                lower(args);
+                return;
+            }
+            if (!m_causeDialog)
+                throw TextException(tr("Внутренная ошибка приложения"), tr("Нет окна причины удаления"));
+            m_waitingCause = true;
+            invokeQueued(m_causeDialog, "open");
+        }),
+        []() {},
+        [this, end](std::exception_ptr error) {
+            showFailure(error);
+            end.finish();
+        },
+        [end]() { end.finish(); });
+    return answer;
+}
+
+void DecreaseMenuAction::lower(const QJsonObject &args)
+{
+    const Completion end = m_done;
+    settleChain<FlowResult>(
+        dispatch(QStringLiteral("down_receipt_item_qty"), args), [end]() { end.finish(); },
+        [this, end](std::exception_ptr error) {
+            showFailure(error);
+            end.finish();
+        },
+        [end]() { end.finish(); });
+}
+
+void DecreaseMenuAction::causeClicked(const QString &cause)
+{
+    if (!m_waitingCause.exchange(false))
+        return;
+    invokeQueued(m_causeDialog, "close");
+    lower({{QStringLiteral("menu_id"), m_menuId}, {QStringLiteral("qty"), m_qty}, {QStringLiteral("cause"), cause}});
+}
+
+void DecreaseMenuAction::reject()
+{
+    if (!m_waitingCause.exchange(false))
+        return;
+    m_done.finish();
+}

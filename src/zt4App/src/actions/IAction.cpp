@@ -1,0 +1,148 @@
+#include "IAction.h"
+
+#include "OrderDangerousOperationException.h"
+#include "PageServices.h"
+#include "app/AppCore.h"
+#include "core/exceptions/TextException.h"
+#include "services/useraccess/UserAccessService.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QPromise>
+#include <QThread>
+
+Completion::Completion() : m_state(std::make_shared<State>())
+{
+}
+
+VoidFuture Completion::start() const
+{
+    m_state->promise.start();
+    return m_state->promise.future();
+}
+
+void Completion::finish() const
+{
+    if (!m_state->finished.exchange(true))
+        m_state->promise.finish();
+}
+
+bool Completion::isFinished() const
+{
+    return m_state->finished.load();
+}
+
+IAction::IAction(AppCore *core, const AppEnv *env, const PageServices &services, QObject *root)
+    : userAccess(services.userAccessService),
+      businessAccess(services.businessAccessService),
+      scanService(services.scanService),
+      logic(services.logicService),
+      codeCheck(services.codeCheckService),
+      markOnline(services.markOnlineService),
+      core(core),
+      env(env),
+      root(root)
+{
+}
+
+IAction::~IAction() = default;
+
+QObject *IAction::findItem(QObject *root, const QString &name)
+{
+    if (!root || name.isEmpty())
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    return root->findChild<QObject *>(name, Qt::FindChildrenRecursively);
+}
+
+void IAction::invokeQueued(QObject *item, const char *method, const QVariantList &args)
+{
+    if (!item)
+        return;
+    switch (args.size()) {
+    case 0:
+        QMetaObject::invokeMethod(item, method, Qt::QueuedConnection);
+        break;
+    case 1:
+        QMetaObject::invokeMethod(item, method, Qt::QueuedConnection, Q_ARG(QVariant, args.at(0)));
+        break;
+    case 2:
+        QMetaObject::invokeMethod(item, method, Qt::QueuedConnection, Q_ARG(QVariant, args.at(0)),
+                                  Q_ARG(QVariant, args.at(1)));
+        break;
+    default:
+        QMetaObject::invokeMethod(item, method, Qt::QueuedConnection, Q_ARG(QVariant, args.at(0)),
+                                  Q_ARG(QVariant, args.at(1)), Q_ARG(QVariant, args.at(2)));
+        break;
+    }
+}
+
+void IAction::setOnGui(QObject *item, const char *name, const QVariant &value)
+{
+    if (!item)
+        return;
+    const QByteArray property(name);
+    onGui(item, [item, property, value]() { item->setProperty(property.constData(), value); });
+}
+
+void IAction::onGui(QObject *context, std::function<void()> fn)
+{
+    if (!context)
+        return;
+    if (QThread::currentThread() == context->thread())
+        fn();
+    else
+        QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
+}
+
+IAction::Failure IAction::describe(const std::exception_ptr &error)
+{
+    Failure failure;
+    try {
+        std::rethrow_exception(error);
+    } catch (const OrderDangerousOperationException &) {
+        failure.declined = true;
+    } catch (const AppException &e) {
+        failure.title = e.message();
+        failure.text = e.description();
+    } catch (const std::exception &e) {
+        // Not ours: the user still learns that the operation stopped.
+        failure.title = tr("Внутренная ошибка приложения");
+        failure.text = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        failure.title = tr("Внутренная ошибка приложения");
+    }
+    return failure;
+}
+
+void IAction::showErrorDialog(const QString &title, const QString &text) const
+{
+    invokeQueued(findItem(root, QStringLiteral("main.status_dialog")), "show", {title, text, true});
+}
+
+void IAction::showFailure(const std::exception_ptr &error) const
+{
+    const Failure failure = describe(error);
+    if (!failure.declined)
+        showErrorDialog(failure.title, failure.text);
+}
+
+VoidFuture IAction::askRight(const QString &right) const
+{
+    // A denied right would leave the question pending until the next one:
+    // refuse it here, with a reason, so that the action ends.
+    if (!userAccess || !userAccess->accessTo(right)) {
+        QPromise<void> refused;
+        refused.start();
+        refused.setException(TextException(tr("Недостаточно прав"), tr("Действие недоступно этому пользователю")));
+        refused.finish();
+        return refused.future();
+    }
+    return userAccess->can(right);
+}
+
+QFuture<FlowResult> IAction::dispatch(const QString &flow, const QJsonObject &args) const
+{
+    return core->dispatch(flow, args);
+}

@@ -1,0 +1,107 @@
+#include "PayOrVisibleActionCommon.h"
+
+#include "IAction.h"
+#include "PageServices.h"
+#include "Pages.h"
+#include "PaymentPageModels.h"
+#include "env/AppEnv.h"
+#include "flows/PaymentCommand/PaymentsCommon.h"
+#include "queries/OrderLogic.h"
+#include "queries/ReceiptLogic.h"
+#include "records/Receipt.h"
+#include "services/logic/LogicService.h"
+
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <utility>
+
+namespace {
+// Every full receipt of the order (true for none), or the one named, holds the flag.
+template<typename Flag>
+bool allHold(LogicService *logic, const QString &orderUuid, const QString &receiptUuid, Flag flag)
+{
+    if (receiptUuid.isEmpty()) {
+        const QList<Receipt> receipts = logic->order(orderUuid).receipts(Receipt::TYPE_FULL).result();
+        return std::all_of(receipts.cbegin(), receipts.cend(), flag);
+    }
+    const Receipt receipt = logic->receipt(receiptUuid).receipt().result();
+    return !receipt.uuid.isEmpty() && flag(receipt);
+}
+} // namespace
+
+PayOrVisibleActionCommon::PayOrVisibleActionCommon(AppCore *core, const AppEnv *env, const Pages &pages,
+                                                   const PageServices &services, QObject *root)
+    : m_env(env), m_logic(services.logicService), m_paymentPage(pages.paymentPage)
+{
+    Q_UNUSED(core)
+    m_page = IAction::findItem(root, QStringLiteral("paymentpage"));
+    m_view = IAction::findItem(m_page, QStringLiteral("paymentpage.view"));
+    m_numpad = IAction::findItem(m_page, QStringLiteral("paymentpage.numpad"));
+    m_info = IAction::findItem(m_page, QStringLiteral("paymentpage.infoWidget"));
+    m_payOrCancel = IAction::findItem(m_page, QStringLiteral("paymentpage.payOrCancel"));
+}
+
+bool PayOrVisibleActionCommon::checkAllPrinted(LogicService *logic, const QString &orderUuid,
+                                               const QString &receiptUuid)
+{
+    return allHold(logic, orderUuid, receiptUuid, [](const Receipt &r) { return bool(r.is_printed); });
+}
+
+bool PayOrVisibleActionCommon::checkAllPaid(LogicService *logic, const QString &orderUuid, const QString &receiptUuid)
+{
+    return allHold(logic, orderUuid, receiptUuid, [](const Receipt &r) { return bool(r.is_paid); });
+}
+
+VoidFuture PayOrVisibleActionCommon::run()
+{
+    const QString receiptUuid = m_info ? m_info->property("currentReceiptUuid").toString() : QString();
+    const bool fiscal = PaymentsCommon::allFiscal(PaymentPageModels::paymentsJson(m_paymentPage));
+    const QString orderUuid = m_env->order.value().uuid;
+    LogicService *logic = m_logic;
+    auto applied = std::make_shared<QPromise<void>>();
+    applied->start();
+    const VoidFuture answer = applied->future();
+    // The GUI thread does not wait for the two reads.
+    QFuture<std::pair<bool, bool>> state =
+        QtConcurrent::run(QThreadPool::globalInstance(), [logic, orderUuid, receiptUuid]() {
+            return std::make_pair(checkAllPrinted(logic, orderUuid, receiptUuid),
+                                  checkAllPaid(logic, orderUuid, receiptUuid));
+        });
+    settleValue<std::pair<bool, bool>>(
+        state,
+        [this, applied, fiscal](const std::pair<bool, bool> &found) {
+            // Dropped with this object, which then cancels the answer.
+            IAction::onGui(this, [this, applied, fiscal, found]() {
+                apply(found.first, found.second, fiscal);
+                applied->finish();
+            });
+        },
+        [applied](std::exception_ptr error) {
+            applied->setException(error);
+            applied->finish();
+        },
+        [applied]() {
+            applied->future().cancel();
+            applied->finish();
+        });
+    return answer;
+}
+
+void PayOrVisibleActionCommon::apply(bool printed, bool paid, bool fiscal)
+{
+    if (m_info)
+        m_info->setProperty("isPaid", paid);
+    const bool panel =
+        fiscal && m_env->pointConfig.value().payment_schema == QStringLiteral("intent") && !paid && printed;
+    if (m_payOrCancel)
+        m_payOrCancel->setProperty("visible", panel);
+    for (QObject *locked : {m_view, m_numpad}) {
+        if (!locked)
+            continue;
+        locked->setProperty("enabled", !panel);
+        locked->setProperty("opacity", panel ? 0.1 : 1.0);
+    }
+    if (m_env->order.value().is_paid)
+        IAction::invokeQueued(m_page, "paymentFinished");
+}

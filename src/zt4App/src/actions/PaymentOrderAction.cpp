@@ -1,0 +1,98 @@
+#include "PaymentOrderAction.h"
+
+#include "Pages.h"
+#include "PaymentPageModels.h"
+#include "env/AppEnv.h"
+#include "queries/OrderLogic.h"
+#include "services/businessaccess/BusinessAccessService.h"
+#include "services/logic/LogicService.h"
+
+#include <QThreadPool>
+#include <QtConcurrent>
+
+PaymentOrderAction::PaymentOrderAction(const QJsonObject &args, AppCore *core, const AppEnv *env, const Pages &pages,
+                                       const PageServices &services, QObject *root)
+    : IPaymentAction(core, env, pages, services, root),
+      m_paymentPage(pages.paymentPage),
+      m_menuPage(pages.menuPage)
+{
+    Q_UNUSED(args)
+    m_menuPageItem = findItem(root, QStringLiteral("menupage"));
+    m_paymentPageItem = findItem(root, QStringLiteral("paymentpage"));
+    m_info = findItem(m_paymentPageItem, QStringLiteral("paymentpage.infoWidget"));
+}
+
+VoidFuture PaymentOrderAction::run()
+{
+    const VoidFuture answer = m_done.start();
+    BusinessAccessService *rules = businessAccess;
+    LogicService *queries = logic;
+    const AppEnv *environment = env;
+    // The business rule and the receipts are read on the pool; the GUI thread waits for neither.
+    QFuture<Checked> checked = askRight(QStringLiteral("payment_order"))
+                                   .then([rules, queries, environment]() {
+                                       return QtConcurrent::run(QThreadPool::globalInstance(), [rules, queries, environment]() {
+                                           Checked c;
+                                           const AccessResult access = rules->can(BusinessAccessService::PayOrder, {});
+                                           c.allowed = access.allowed;
+                                           c.refusal = access.message;
+                                           if (!c.allowed)
+                                               return c;
+                                           c.order = environment->order.value();
+                                           c.receipts =
+                                               queries->order(c.order.uuid).receipts(Receipt::TYPE_FULL).result();
+                                           return c;
+                                       });
+                                   })
+                                   .unwrap();
+    const Completion end = m_done;
+    settleValue<Checked>(
+        checked, [this](const Checked &c) { onGui(this, [this, c]() { prepare(c); }); },
+        [this](std::exception_ptr error) { fail(error); },
+        // Another user's PIN was declined.
+        [end]() { end.finish(); });
+    return answer;
+}
+
+void PaymentOrderAction::prepare(const Checked &checked)
+{
+    if (!checked.allowed) {
+        invokeQueued(findItem(root, QStringLiteral("main.status_dialog")), "show", {checked.refusal, QString(), true});
+        m_done.finish();
+        return;
+    }
+    const qsizetype count = checked.receipts.size();
+    const bool split = count >= 2;
+    if (m_info)
+        m_info->setProperty("currentIndex", split ? -1 : 0);
+    const int legalEntityId = count == 1 ? checked.receipts.first().legal_entity_id : 0;
+    PaymentPageModels::showOrderItems(m_paymentPage, checked.order.uuid);
+    const int total = PaymentPageModels::orderTotal(m_menuPage);
+    const Completion end = m_done;
+    // The rows are rebuilt off the GUI thread; the amount and the state follow them.
+    settleChain<void>(
+        PaymentPageModels::updatePaymentTypes(m_paymentPage, checked.order.client_uuid, split, legalEntityId),
+        [this, total]() { onGui(this, [this, total]() { finishPreparing(total); }); },
+        [this](std::exception_ptr error) { fail(error); }, [end]() { end.finish(); });
+}
+
+void PaymentOrderAction::finishPreparing(int total)
+{
+    PaymentPageModels::setTotalAmount(m_paymentPage, total);
+    const Completion end = m_done;
+    QObject *menuPageItem = m_menuPageItem;
+    settleChain<void>(
+        payOrVisible.run(),
+        [menuPageItem, end]() {
+            // The window shows the payment page only now that it is prepared.
+            invokeQueued(menuPageItem, "paymentClicked");
+            end.finish();
+        },
+        [this](std::exception_ptr error) { fail(error); }, [end]() { end.finish(); });
+}
+
+void PaymentOrderAction::fail(const std::exception_ptr &error)
+{
+    showFailure(error);
+    m_done.finish();
+}

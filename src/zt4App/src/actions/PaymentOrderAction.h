@@ -1,0 +1,43 @@
+#pragma once
+
+#include "IPaymentAction.h"
+
+#include "records/Order.h"
+#include "records/Receipt.h"
+
+#include <QList>
+
+class MenuPage;
+class PaymentPage;
+
+// "payment_clicked": checks that the order may be paid, prepares the payment
+// page (items, payment types, amount, receipt chips, state) and only then
+// asks the window to show it.
+class PaymentOrderAction : public IPaymentAction
+{
+    Q_OBJECT
+public:
+    PaymentOrderAction(const QJsonObject &args, AppCore *core, const AppEnv *env, const Pages &pages,
+                       const PageServices &services, QObject *root);
+
+    VoidFuture run() override;
+
+private:
+    struct Checked
+    {
+        QString refusal;
+        bool allowed = false;
+        Order order;
+        QList<Receipt> receipts;
+    };
+    void prepare(const Checked &checked);
+    void finishPreparing(int total);
+    void fail(const std::exception_ptr &error);
+
+    Completion m_done;
+    QObject *m_menuPageItem = nullptr;
+    QObject *m_paymentPageItem = nullptr;
+    QObject *m_info = nullptr;
+    PaymentPage *m_paymentPage = nullptr;
+    MenuPage *m_menuPage = nullptr;
+};

@@ -1,0 +1,117 @@
+#include "ShiftBalanceAction.h"
+
+#include "Pages.h"
+#include "core/exceptions/TextException.h"
+#include "pages/shiftpage/ShiftPage.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QLocale>
+
+namespace {
+// The page's cash balance list; its slots are called by name.
+QObject *cashBalanceModel(ShiftPage *page)
+{
+    return page ? page->property("cashBalanceModel").value<QObject *>() : nullptr;
+}
+} // namespace
+
+ShiftBalanceAction::ShiftBalanceAction(Kind kind, AppCore *core, const AppEnv *env, const Pages &pages,
+                                       const PageServices &services, QObject *root)
+    : IAction(core, env, services, root), m_kind(kind), m_shiftPage(pages.shiftPage)
+{
+    m_page = findItem(root, QStringLiteral("shiftpage"));
+    m_cashDialog = findItem(root, QStringLiteral("shiftpage.cashBalanceDialog"));
+    m_personalShifts = findItem(root, QStringLiteral("shiftpage.personalShiftsWidget"));
+}
+
+VoidFuture ShiftBalanceAction::run()
+{
+    const VoidFuture answer = m_done.start();
+    const Completion end = m_done;
+    const QString right = m_kind == Kind::Open ? QStringLiteral("open_shift") : QStringLiteral("close_shift");
+    // The right answers on the GUI thread, so the dialog is prepared there.
+    settleChain<void>(
+        askRight(right),
+        [this, end]() {
+            QObject *model = cashBalanceModel(m_shiftPage);
+            if (!m_cashDialog || !model) {
+                showErrorDialog(tr("Внутренная ошибка приложения"), tr("Нет окна кассового остатка"));
+                end.finish();
+                return;
+            }
+            QMetaObject::invokeMethod(model, "update", Qt::DirectConnection);
+            m_cashDialog->setProperty("comment", QString());
+            m_waiting = true;
+            invokeQueued(m_cashDialog, "open");
+        },
+        [this, end](std::exception_ptr error) {
+            showFailure(error);
+            end.finish();
+        },
+        [end]() { end.finish(); });
+    return answer;
+}
+
+void ShiftBalanceAction::acceptBalance()
+{
+    if (!m_waiting)
+        return;
+    QObject *model = cashBalanceModel(m_shiftPage);
+    bool valid = false;
+    QMetaObject::invokeMethod(model, "validate", Qt::DirectConnection, Q_RETURN_ARG(bool, valid));
+    if (!valid) {
+        // The dialog stays open with what was typed, and its accept is heard again.
+        showErrorDialog(tr("Неверная сумма"), tr("Сумма не может быть отрицательной"));
+        return;
+    }
+    m_waiting = false;
+    if (m_kind == Kind::Close)
+        m_cashDialog->setProperty("enabled", false);
+    QJsonArray balance;
+    QMetaObject::invokeMethod(model, "toJson", Qt::DirectConnection, Q_RETURN_ARG(QJsonArray, balance));
+    const QJsonObject args{{QStringLiteral("comment"), m_cashDialog->property("comment").toString()},
+                           {QStringLiteral("is_fiscal"), m_cashDialog->property("isFiscalSwitch").toBool()},
+                           {QStringLiteral("cash_balance_json"), balance}};
+    if (m_kind == Kind::Open)
+        m_cashDialog->setProperty("enabled", false);
+    const QString flow = m_kind == Kind::Open ? QStringLiteral("open_shift") : QStringLiteral("close_shift");
+    settleChain<void>(
+        dispatch(flow, args).then([this](const FlowResult &result) { succeeded(result); }), []() {},
+        [this](std::exception_ptr error) {
+            // The dialog keeps its values and waits for another accept or a cancel.
+            setOnGui(m_cashDialog, "enabled", true);
+            showFailure(error);
+            onGui(this, [this]() { m_waiting = true; });
+        },
+        [this]() {
+            setOnGui(m_cashDialog, "enabled", true);
+            onGui(this, [this]() { m_waiting = true; });
+        });
+}
+
+void ShiftBalanceAction::succeeded(const FlowResult &result)
+{
+    const bool opened = m_kind == Kind::Open;
+    setOnGui(m_cashDialog, "enabled", true);
+    setOnGui(m_page, "selectShiftUuid", QString());
+    setOnGui(m_personalShifts, "enabledOpenClosePersonalShift", opened);
+    const QString time =
+        result.size() > 1
+            ? QLocale::system().toString(QDateTime::fromSecsSinceEpoch(qint64(result.at(1).toNumber())),
+                                         QStringLiteral("dd MMMM hh:mm"))
+            : QString();
+    invokeQueued(m_cashDialog, "close");
+    const QString title = (opened ? tr("Смена открыта %1") : tr("Смена закрыта %1")).arg(time).trimmed();
+    invokeQueued(findItem(root, QStringLiteral("main.status_dialog")), "show",
+                 {title, opened ? tr("Перейти к заказам") : QString(), false});
+    invokeQueued(m_page, opened ? "shiftOpened" : "generalShiftClosed");
+    m_done.finish();
+}
+
+void ShiftBalanceAction::rejectDialog()
+{
+    if (!m_waiting.exchange(false))
+        return;
+    m_done.finish();
+}

@@ -1,0 +1,61 @@
+#include "ActionTestCase.h"
+
+#include <QTest>
+
+class TestActionFactory : public QObject, public ActionTestCase
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { QVERIFY(renewActions()); }
+    void cleanup() { dropActions(); }
+
+    void classByName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("className");
+        QTest::newRow("create order") << "create_order_clicked" << "CreateOrderAction";
+        QTest::newRow("open order") << "open_order_clicked" << "OpenOrderAction";
+        QTest::newRow("order status") << "change_order_status_clicked" << "ChangeOrderStatusAction";
+        QTest::newRow("return order") << "return_order_clicked" << "ReturnOrderAction";
+        QTest::newRow("tile minus") << "decrease_menu_clicked" << "DecreaseMenuAction";
+        QTest::newRow("add dish") << "create_receipt_item_clicked" << "CreateReceiptItemAction";
+        QTest::newRow("tile plus") << "increase_menu_clicked" << "IncreaseMenuAction";
+        QTest::newRow("payment page") << "payment_clicked" << "PaymentOrderAction";
+        QTest::newRow("pay") << "create_payment_clicked" << "CreatePaymentAction";
+        QTest::newRow("open shift") << "open_shift" << "OpenShiftAction";
+        QTest::newRow("close shift") << "close_shift" << "CloseShiftAction";
+        // Names of the screens this terminal does not answer yet, and names that are no action.
+        QTest::newRow("not built: remove order") << "remove_order_clicked" << "UnknownAction";
+        QTest::newRow("not built: transaction") << "create_transaction_action" << "UnknownAction";
+        QTest::newRow("not built: repeat") << "repiet_item_clicked" << "UnknownAction";
+        QTest::newRow("capitals") << "Create_Order_Clicked" << "UnknownAction";
+        QTest::newRow("empty") << "" << "UnknownAction";
+        QTest::newRow("a flow's name") << "create_order" << "UnknownAction";
+        QTest::newRow("trailing space") << "open_shift " << "UnknownAction";
+    }
+
+    void classByName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, className);
+        std::unique_ptr<IAction> made(
+            ActionFactory::create(name, &core(), &env(), pages, services(), item("main"), QJsonObject()));
+        QVERIFY(made);
+        QCOMPARE(QString::fromLatin1(made->metaObject()->className()), className);
+        QVERIFY(made->parent() == nullptr);
+    }
+
+    void unknownNameSaysSoAndEnds()
+    {
+        start(QStringLiteral("no_such_action"));
+        QVERIFY(endedNormally());
+        QTRY_COMPARE(prop("main.status_dialog", "shown").toInt(), 1);
+        QCOMPARE(prop("main.status_dialog", "text").toString(), QStringLiteral("Неизвестное действие"));
+        QCOMPARE(prop("main.status_dialog", "body").toString(), QStringLiteral("Внутренная ошибка приложения"));
+        QCOMPARE(prop("main.status_dialog", "isError").toBool(), true);
+        QVERIFY(flowNames().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestActionFactory)
+#include "tst_actionfactory.moc"

@@ -1,0 +1,253 @@
+#include "ActionTestCase.h"
+
+#include "pages/menupage/MenuPage.h"
+#include "pages/menupage/models/RecipeChangeViewModel.h"
+#include "pages/menupage/models/RecipeViewModel.h"
+
+#include <QTest>
+
+namespace {
+constexpr int kDish = 31;
+constexpr int kNomenclature = 310;
+
+// The menu page controller as the add-dish action sees it: its recipe list and modifier chooser.
+class MenuPageWithLists : public MenuPage
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject *recipeViewModel READ recipeViewModel CONSTANT FINAL)
+    Q_PROPERTY(QObject *recipeChangeViewModel READ recipeChangeViewModel CONSTANT FINAL)
+public:
+    MenuPageWithLists(AppEnv *env, const PageServices &services)
+        : MenuPage(nullptr, env, services), m_modifiers(env)
+    {
+        m_modifiers.setEnabled(true);
+    }
+    QObject *recipeViewModel() { return &m_recipes; }
+    QObject *recipeChangeViewModel() { return &m_modifiers; }
+
+private:
+    RecipeViewModel m_recipes;
+    RecipeChangeViewModel m_modifiers;
+};
+} // namespace
+
+// Adding a dish: the road it takes through the menu page's dialogs and the
+// exact request that reaches "create_receipt_item".
+class TestAddDish : public QObject, public ActionTestCase
+{
+    Q_OBJECT
+
+    std::unique_ptr<MenuPageWithLists> m_menuPage;
+
+    // A row with the given columns; every other required column gets a zero or an empty text.
+    bool insertFilled(const QString &table, QVariantMap row)
+    {
+        QSqlQuery info(db());
+        if (!info.exec(QStringLiteral("PRAGMA table_info(`%1`)").arg(table)))
+            return false;
+        while (info.next()) {
+            const QString column = info.value(1).toString();
+            const bool required = info.value(3).toInt() == 1 && info.value(4).isNull();
+            if (required && !row.contains(column))
+                row.insert(column, info.value(2).toString().contains(QLatin1String("TEXT"), Qt::CaseInsensitive)
+                                       ? QVariant(QString())
+                                       : QVariant(0));
+        }
+        return insert(table, row);
+    }
+
+    bool addRecipes(int count)
+    {
+        for (int i = 1; i <= count; ++i) {
+            if (!insertFilled(QStringLiteral("recipe"), {{"id", 700 + i}, {"uuid", QStringLiteral("recipe-%1").arg(i)},
+                                                   {"nomenclature_id", kNomenclature},
+                                                   {"name", QStringLiteral("Размер %1").arg(i)},
+                                                   {"quantity_in", 1},
+                                                   {"price", 10000 * i},
+                                                   {"is_active", 1}}))
+                return false;
+        }
+        return true;
+    }
+
+    static QJsonObject tile(const QVariantMap &more = {})
+    {
+        QJsonObject args{{"menu_id", kDish},  {"measurement", "шт"},           {"is_bulk", false},
+                         {"is_mod", false},   {"sale_specification", "simple"}, {"payment_object", 1}};
+        for (auto it = more.cbegin(); it != more.cend(); ++it)
+            args.insert(it.key(), QJsonValue::fromVariant(it.value()));
+        return args;
+    }
+
+    QJsonObject onlyRequest()
+    {
+        const auto made = calls();
+        if (made.size() != 1 || made.first().name != "create_receipt_item") {
+            qWarning() << flowNames();
+            return {};
+        }
+        return made.first().args;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(renewActions());
+        QVERIFY(openShift());
+        QVERIFY(addOrder(QString::fromLatin1(kOrder), 1));
+        Order order;
+        order.uuid = QString::fromLatin1(kOrder);
+        env().order.set(order);
+        QVERIFY(insertFilled(QStringLiteral("menu"), {{"id", kDish}, {"uuid", "menu-31"}, {"nomenclature_id", kNomenclature}, {"name", "Суп"},
+                                                {"price", 10000}, {"legal_entity_id", 1}, {"category_id", 4}}));
+        m_menuPage = std::make_unique<MenuPageWithLists>(&env(), services());
+        pages.menuPage = m_menuPage.get();
+    }
+    void cleanup()
+    {
+        dropActions();
+        m_menuPage.reset();
+    }
+
+    // Roads that need no dialog.
+    void straightRoads_data()
+    {
+        QTest::addColumn<int>("recipes");
+        QTest::addColumn<QJsonObject>("args");
+        QTest::addColumn<QJsonObject>("request");
+
+        QTest::newRow("one recipe: its id, no dialog")
+            << 1 << tile()
+            << QJsonObject{{"id", kDish}, {"recipeId", 701}, {"qty", 1}, {"measurement", "шт"},
+                           {"isMod", false}, {"isBulk", false}};
+        QTest::newRow("no recipe: recipe 0")
+            << 0 << tile()
+            << QJsonObject{{"id", kDish}, {"recipeId", 0}, {"qty", 1}, {"measurement", "шт"},
+                           {"isMod", false}, {"isBulk", false}};
+        QTest::newRow("strong alcohol with code 33 takes the plain road")
+            << 1 << tile({{"payment_object", 33}, {"sale_specification", "strong_alcohol"}})
+            << QJsonObject{{"id", kDish}, {"recipeId", 701}, {"qty", 1}, {"measurement", "шт"},
+                           {"isMod", false}, {"isBulk", false}};
+        // The dish has modifier groups but none applies: the chooser comes back empty.
+        QTest::newRow("empty chooser: without modifiers")
+            << 1 << tile({{"is_mod", true}})
+            << QJsonObject{{"id", kDish}, {"recipeId", 701}, {"qty", 1}, {"measurement", "шт"},
+                           {"isMod", false}, {"isBulk", false}};
+    }
+
+    void straightRoads()
+    {
+        QFETCH(int, recipes);
+        QFETCH(QJsonObject, args);
+        QFETCH(QJsonObject, request);
+        QVERIFY(addRecipes(recipes));
+        start(QStringLiteral("create_receipt_item_clicked"), args);
+        QVERIFY(endedNormally());
+        QCOMPARE(onlyRequest(), request);
+        QCOMPARE(prop("menupage.recipe_dialog", "openCount").toInt(), 0);
+        QCOMPARE(prop("main.status_dialog", "shown").toInt(), 0);
+    }
+
+    // Several recipes: the waiter picks one; a second tap adds nothing more.
+    void recipeChosenOnce()
+    {
+        QVERIFY(addRecipes(2));
+        start(QStringLiteral("create_receipt_item_clicked"), tile());
+        QTRY_VERIFY(prop("menupage.recipe_dialog", "opened").toBool());
+        emitOn("menupage.recipe_dialog", "clicked", {702});
+        emitOn("menupage.recipe_dialog", "clicked", {701});
+        QVERIFY(endedNormally());
+        QCOMPARE(onlyRequest(), (QJsonObject{{"id", kDish}, {"recipeId", 702}, {"qty", 1}, {"measurement", "шт"},
+                                             {"isMod", false}, {"isBulk", false}}));
+        QCOMPARE(prop("menupage.recipe_dialog", "opened").toBool(), false);
+    }
+
+    // A weighed dish: the weight entered goes out unchanged, with exactly four keys.
+    void weighed()
+    {
+        QVERIFY(addRecipes(1));
+        start(QStringLiteral("create_receipt_item_clicked"), tile({{"is_bulk", true}, {"measurement", "кг"}}));
+        QTRY_VERIFY(prop("menupage.bulk_dialog", "opened").toBool());
+        QCOMPARE(prop("menupage.bulk_dialog", "weight").toInt(), 1);
+        QCOMPARE(prop("menupage.bulk_dialog", "currency").toString(), QStringLiteral("кг"));
+        emitOn("menupage.bulk_dialog", "addClicked", {0.35});
+        emitOn("menupage.bulk_dialog", "addClicked", {0.5});
+        QVERIFY(endedNormally());
+        QCOMPARE(onlyRequest(), (QJsonObject{{"id", kDish}, {"recipeId", 701}, {"qty", 0.35}, {"isMod", false}}));
+    }
+
+    // Every cancel ends the action with nothing added; another dialog's cancel is not heard.
+    void cancels_data()
+    {
+        QTest::addColumn<QJsonObject>("args");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("recipe dialog") << tile() << "menupage.recipe_dialog";
+        QTest::newRow("weighing dialog") << tile({{"is_bulk", true}}) << "menupage.bulk_dialog";
+    }
+
+    void cancels()
+    {
+        QFETCH(QJsonObject, args);
+        QFETCH(QString, dialog);
+        // Two recipes open the recipe list; a weighed dish with one goes straight to the scales.
+        QVERIFY(addRecipes(dialog == "menupage.recipe_dialog" ? 2 : 1));
+        start(QStringLiteral("create_receipt_item_clicked"), args);
+        const QByteArray name = dialog.toLatin1();
+        QTRY_VERIFY(prop(name.constData(), "opened").toBool());
+        emitOn("menupage.modif_dialog", "rejected");
+        QVERIFY(stillWaiting());
+        emitOn(name.constData(), "rejected");
+        QVERIFY(endedNormally());
+        QVERIFY(flowNames().isEmpty());
+        QCOMPARE(prop("main.status_dialog", "shown").toInt(), 0);
+    }
+
+    // Marked goods and draught beer are refused here, never added without their code or keg.
+    void refusedRoads_data()
+    {
+        QTest::addColumn<QJsonObject>("args");
+        QTest::newRow("code 31") << tile({{"payment_object", 31}});
+        QTest::newRow("code 33") << tile({{"payment_object", 33}});
+        QTest::newRow("keg wins over the code") << tile({{"payment_object", 1}, {"sale_specification", "keg_alcohol"}});
+        QTest::newRow("non-alcoholic keg") << tile({{"sale_specification", "keg_non_alcohol"}});
+    }
+
+    void refusedRoads()
+    {
+        QFETCH(QJsonObject, args);
+        QVERIFY(addRecipes(1));
+        start(QStringLiteral("create_receipt_item_clicked"), args);
+        QVERIFY(endedNormally());
+        QVERIFY(flowNames().isEmpty());
+        QTRY_COMPARE(prop("main.status_dialog", "text").toString(), QStringLiteral("Невозможно добавить позицию"));
+        QCOMPARE(prop("menupage.required_scan_dialog", "openCount").toInt(), 0);
+    }
+
+    void flowFailureIsShown()
+    {
+        QVERIFY(addRecipes(1));
+        RecordedFlows::instance().answer("create_receipt_item", {"Невозможно изменить заказ!", "Заказ оплачен"});
+        start(QStringLiteral("create_receipt_item_clicked"), tile());
+        QVERIFY(endedNormally());
+        QTRY_COMPARE(prop("main.status_dialog", "text").toString(), QStringLiteral("Невозможно изменить заказ!"));
+        QCOMPARE(prop("main.status_dialog", "body").toString(), QStringLiteral("Заказ оплачен"));
+    }
+
+    // A reset of the shared chooser caused elsewhere while the action waits in another dialog adds nothing.
+    void foreignChooserResetIgnored()
+    {
+        QVERIFY(addRecipes(2));
+        start(QStringLiteral("create_receipt_item_clicked"), tile({{"is_mod", true}}));
+        QTRY_VERIFY(prop("menupage.recipe_dialog", "opened").toBool());
+        auto *chooser = qobject_cast<RecipeChangeViewModel *>(m_menuPage->recipeChangeViewModel());
+        chooser->filterByMenuId(99, 1, QStringLiteral("5"), QString());
+        QVERIFY(stillWaiting(300));
+        QVERIFY(flowNames().isEmpty());
+        QCOMPARE(prop("menupage.modif_dialog", "openCount").toInt(), 0);
+        emitOn("menupage.recipe_dialog", "rejected");
+        QVERIFY(endedNormally());
+    }
+};
+
+QTEST_MAIN(TestAddDish)
+#include "tst_adddish.moc"
