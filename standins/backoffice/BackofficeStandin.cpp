@@ -98,9 +98,9 @@ QString BackofficeStandin::hostAndPort() const
     return QStringLiteral("127.0.0.1:%1").arg(port());
 }
 
-void BackofficeStandin::seedDemoPoint()
+void BackofficeStandin::seedDemoPoint(int kassatkaPort)
 {
-    DemoPoint::seed(m_store, now());
+    DemoPoint::seed(m_store, now(), kassatkaPort);
 }
 
 void BackofficeStandin::setClock(Clock clock)

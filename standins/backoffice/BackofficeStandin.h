@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackofficeStore.h"
+#include "DemoPoint.h"
 #include "StandinHttpServer.h"
 
 #include <QByteArray>
@@ -90,7 +91,7 @@ public:
     QString hostAndPort() const;
 
     // The seeded demo point (DemoPoint), changed now by the back office's clock.
-    void seedDemoPoint();
+    void seedDemoPoint(int kassatkaPort = DemoPoint::kassatkaPort);
     BackofficeStore &store() { return m_store; }
     const BackofficeStore &store() const { return m_store; }
 

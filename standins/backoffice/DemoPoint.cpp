@@ -42,7 +42,7 @@ struct Dish
 
 } // namespace
 
-void seed(BackofficeStore &store, qint64 now)
+void seed(BackofficeStore &store, qint64 now, int kassatkaPort)
 {
     const QJsonValue null(QJsonValue::Null);
     auto stamped = [now](QJsonObject row) {
@@ -193,6 +193,17 @@ void seed(BackofficeStore &store, qint64 now)
     int n = 0;
     for (const Dish &dish : dishes) {
         ++n;
+        // Every dish is made of a stock item of its own, which the sale reads.
+        store.put("nomenclature",
+                  stamped({{"id", n},
+                           {"uuid", uuid('n', n)},
+                           {"category_id", null},
+                           {"type", "dish"},
+                           {"name", QString::fromUtf8(dish.name)},
+                           {"measurement", "шт"},
+                           {"measurement_code", "0"},
+                           {"sale_specification", null}}),
+                  now);
         store.put("menu",
                   stamped({{"id", n},
                            {"uuid", uuid('d', n)},
@@ -210,6 +221,7 @@ void seed(BackofficeStore &store, qint64 now)
                            {"sort_position", n * 10},
                            {"measurement", "шт"},
                            {"measurement_code", "0"},
+                           {"nomenclature_id", n},
                            {"legal_entity_id", dish.category == 4 ? barLegalEntityId : 1},
                            {"kkt_payment_object_id", 1}}),
                   now);

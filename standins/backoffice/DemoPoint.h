@@ -25,7 +25,8 @@ inline const QString administratorPin = QStringLiteral("1111");
 inline const QString cashierPin = QStringLiteral("2222");
 inline const QString waiterPin = QStringLiteral("3333");
 
-// Writes every row of the point into the store, changed at the given time.
-void seed(BackofficeStore &store, qint64 now);
+// Writes every row of the point into the store, changed at the given time; the
+// bar's register answers on 127.0.0.1 at the given port.
+void seed(BackofficeStore &store, qint64 now, int kassatkaPort = DemoPoint::kassatkaPort);
 
 } // namespace DemoPoint

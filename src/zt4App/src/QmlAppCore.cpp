@@ -2,13 +2,8 @@
 
 #include "services/kkt/DemoRegisters.h"
 
-// The action factory comes with the actions; until they are built in, every
-// name answers at once.
-#if __has_include("actions/ActionFactory.h")
 #include "actions/ActionFactory.h"
 #include "actions/IAction.h"
-#define ZT4_ACTIONS_BUILT_IN 1
-#endif
 
 #include <QCoreApplication>
 #include <QFutureWatcher>
@@ -107,16 +102,9 @@ MarkirovkaOfflineService *QmlAppCore::markOfflineService() const
 
 void QmlAppCore::runAction(const QString &name, const QJsonObject &args, const QJSValue &cb)
 {
-#ifdef ZT4_ACTIONS_BUILT_IN
     // There is always an action: an unknown name gives the one that says so.
     QObject *action = ActionFactory::create(name, this, env(), m_pages, m_pageServices, m_root.data(), args);
     QFuture<void> future = static_cast<IAction *>(action)->run();
-#else
-    Q_UNUSED(name);
-    Q_UNUSED(args);
-    QObject *action = nullptr;
-    QFuture<void> future = QtFuture::makeReadyFuture();
-#endif
 
     // A watcher reports a finished future on a later turn of the event loop,
     // whichever thread finished it, and also when it failed or was cancelled:

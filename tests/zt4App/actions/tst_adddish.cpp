@@ -1,5 +1,6 @@
 #include "ActionTestCase.h"
 
+#include "QmlAppEnv.h"
 #include "pages/menupage/MenuPage.h"
 #include "pages/menupage/models/RecipeChangeViewModel.h"
 #include "pages/menupage/models/RecipeViewModel.h"
@@ -10,24 +11,19 @@ namespace {
 constexpr int kDish = 31;
 constexpr int kNomenclature = 310;
 
-// The menu page controller as the add-dish action sees it: its recipe list and modifier chooser.
-class MenuPageWithLists : public MenuPage
+// The menu page controller with the mirror it reads the order lines from; the
+// modifier chooser is live, as on the shown page.
+struct MenuPageWithLists
 {
-    Q_OBJECT
-    Q_PROPERTY(QObject *recipeViewModel READ recipeViewModel CONSTANT FINAL)
-    Q_PROPERTY(QObject *recipeChangeViewModel READ recipeChangeViewModel CONSTANT FINAL)
-public:
     MenuPageWithLists(AppEnv *env, const PageServices &services)
-        : MenuPage(nullptr, env, services), m_modifiers(env)
+        : qmlEnv(env, services.logicService), page(&qmlEnv, env, services, qmlEnv.receiptItemViewModel())
     {
-        m_modifiers.setEnabled(true);
+        page.recipeChangeViewModel()->setEnabled(true);
     }
-    QObject *recipeViewModel() { return &m_recipes; }
-    QObject *recipeChangeViewModel() { return &m_modifiers; }
+    QObject *recipeChangeViewModel() { return page.recipeChangeViewModel(); }
 
-private:
-    RecipeViewModel m_recipes;
-    RecipeChangeViewModel m_modifiers;
+    QmlAppEnv qmlEnv;
+    MenuPage page;
 };
 } // namespace
 
@@ -101,7 +97,7 @@ private Q_SLOTS:
         QVERIFY(insertFilled(QStringLiteral("menu"), {{"id", kDish}, {"uuid", "menu-31"}, {"nomenclature_id", kNomenclature}, {"name", "Суп"},
                                                 {"price", 10000}, {"legal_entity_id", 1}, {"category_id", 4}}));
         m_menuPage = std::make_unique<MenuPageWithLists>(&env(), services());
-        pages.menuPage = m_menuPage.get();
+        pages.menuPage = &m_menuPage->page;
     }
     void cleanup()
     {

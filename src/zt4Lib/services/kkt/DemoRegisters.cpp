@@ -9,8 +9,28 @@
 
 #include <QJsonObject>
 #include <QFuture>
+#include <QHash>
+#include <QSet>
 
 namespace Kkt {
+
+namespace {
+
+// Per registry, on the GUI thread: the entities whose register is being saved,
+// and whether the legal entity list is followed already.
+struct DemoState
+{
+    QSet<int> saving;
+    bool following = false;
+};
+
+QHash<const Factory *, DemoState> &demoStates()
+{
+    static QHash<const Factory *, DemoState> states;
+    return states;
+}
+
+} // namespace
 
 bool DemoRegisters::requested(const QStringList &arguments)
 {
@@ -24,11 +44,24 @@ QFuture<void> DemoRegisters::provide(Factory *factory, AppEnv *env)
 {
     ZT_SCOPE("provide");
     env->useMock.set(true);
+    DemoState &state = demoStates()[factory];
+    if (!state.following) {
+        state.following = true;
+        QObject::connect(factory, &QObject::destroyed, [factory] { demoStates().remove(factory); });
+        QObject::connect(&env->legalEntityModel, &QAbstractItemModel::modelReset, factory,
+                         [factory, env] { provide(factory, env); });
+    }
     QList<QFuture<void>> saves;
     for (int row = 0; row < env->legalEntityModel.rowCount(); ++row) {
         const LegalEntity entity = env->legalEntityModel.at(row);
-        if (entity.id == 0 || factory->kktByLegalEntity(entity.id))
+        if (entity.id == 0 || factory->kktByLegalEntity(entity.id) || state.saving.contains(entity.id))
             continue;
+        state.saving.insert(entity.id);
+        const int entityId = entity.id;
+        const auto saved = [factory, entityId] {
+            if (demoStates().contains(factory))
+                demoStates()[factory].saving.remove(entityId);
+        };
         const QJsonObject settings{
             {QStringLiteral("type"), QStringLiteral("atol")},
             {QStringLiteral("name"), QObject::tr("Демо ККТ %1").arg(entity.name)},
@@ -38,8 +71,9 @@ QFuture<void> DemoRegisters::provide(Factory *factory, AppEnv *env)
             {QStringLiteral("is_have_cashdraw"), true},
         };
         saves.append(factory->upsert(settings)
-                         .then([](IDevice *) {})
-                         .onFailed([](const AppException &e) {
+                         .then([saved](IDevice *) { saved(); })
+                         .onFailed([saved](const AppException &e) {
+                             saved();
                              Logger::debugInfo(e.message(), ZT_FILE, "provide", __LINE__, Logger::Warning);
                          }));
     }

@@ -21,7 +21,9 @@ public:
     static bool requested(const QStringList &arguments);
 
     // On the GUI thread, once the registry has read its list. Finishes when every
-    // register is saved; a failed save is logged and the others go on.
+    // register is saved; a failed save is logged and the others go on. Legal
+    // entities that come later (the first exchange brings them) get theirs as
+    // the legal entity list reloads; none gets two.
     static QFuture<void> provide(Factory *factory, AppEnv *env);
 };
 
