@@ -67,18 +67,10 @@ class TestMainRoad : public QObject
 
     QObject *root() const { return m_engine->rootObjects().value(0); }
 
+    // Dialogs too: a popup is a QObject child of the item that declares it.
     QObject *item(const QString &name) const
     {
-        QObject *found = root() ? root()->findChild<QObject *>(name) : nullptr;
-        if (!found && root()) {
-            // Dialogs live in the overlay, outside the window's object children.
-            const auto all = root()->findChildren<QObject *>();
-            for (QObject *object : all) {
-                if (object->objectName() == name)
-                    return object;
-            }
-        }
-        return found;
+        return root() ? root()->findChild<QObject *>(name) : nullptr;
     }
 
     QString currentPage() const
