@@ -33,9 +33,11 @@ public:
 
 Q_DECLARE_METATYPE(Order)
 
-// The environment announces a new order only when its key or its update time changed.
+// The environment announces an order when any column changed: update times
+// are whole seconds, and an order paid in the second of its last edit must
+// still reach the pages as paid.
 inline bool envEqual(const Order &a, const Order &b)
 {
-    return a.uuid == b.uuid && a.updated_at == b.updated_at;
+    return a.uuid == b.uuid && a.updated_at == b.updated_at && a.toRow() == b.toRow();
 }
 

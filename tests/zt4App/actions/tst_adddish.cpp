@@ -5,6 +5,7 @@
 #include "pages/menupage/models/RecipeChangeViewModel.h"
 #include "pages/menupage/models/RecipeViewModel.h"
 
+#include <QJsonArray>
 #include <QTest>
 
 namespace {
@@ -64,6 +65,20 @@ class TestAddDish : public QObject, public ActionTestCase
                 return false;
         }
         return true;
+    }
+
+    // Group 5 reaches the dish by its id: one extra, bacon at 50,00.
+    bool addBaconExtra()
+    {
+        return insertFilled(QStringLiteral("recipe_change_group_rule"),
+                            {{"id", 1}, {"recipe_change_group_id", 5}, {"include_menu_id", kDish}})
+            && insertFilled(QStringLiteral("recipe_change_group"), {{"id", 5}, {"name", "Добавки"}})
+            && insertFilled(QStringLiteral("recipe_change"), {{"id", 80}, {"recipe_change_group_id", 5}, {"type", "add"},
+                                                             {"is_active", 1}, {"is_multiple", 0}, {"is_required", 0},
+                                                             {"name", "Добавка"}})
+            && insertFilled(QStringLiteral("recipe_change_to"), {{"id", 81}, {"recipe_change_id", 80}, {"nomenclature_id", 900},
+                                                                {"price", 5000}, {"step_quantity", 1}, {"step_min", 1}, {"is_active", 1}})
+            && insertFilled(QStringLiteral("nomenclature"), {{"id", 900}, {"uuid", "nom-900"}, {"name", "Бекон"}});
     }
 
     static QJsonObject tile(const QVariantMap &more = {})
@@ -227,6 +242,47 @@ private Q_SLOTS:
         QVERIFY(endedNormally());
         QTRY_COMPARE(prop("main.status_dialog", "text").toString(), QStringLiteral("Невозможно изменить заказ!"));
         QCOMPARE(prop("main.status_dialog", "body").toString(), QStringLiteral("Заказ оплачен"));
+    }
+
+    // A dish with an extra: the chooser opens, the ticked extra goes out with
+    // the line; a second accept adds nothing more.
+    void modifierChosen()
+    {
+        QVERIFY(addRecipes(1));
+        QVERIFY(addBaconExtra());
+        start(QStringLiteral("create_receipt_item_clicked"), tile({{"is_mod", true}}));
+        QTRY_VERIFY(prop("menupage.modif_dialog", "opened").toBool());
+        auto *chooser = qobject_cast<RecipeChangeViewModel *>(m_menuPage->recipeChangeViewModel());
+        QCOMPARE(chooser->rowCount(), 1);
+        QVERIFY(chooser->setData(chooser->index(0, 0), true, RecipeChangeViewModel::IsCheckedRole));
+        emitOn("menupage.modif_dialog", "accepted");
+        emitOn("menupage.modif_dialog", "accepted");
+        QVERIFY(endedNormally());
+        const QJsonObject extra{{"qty", 1.0},
+                                {"price", 5000},
+                                {"recipeChangeToId", 81},
+                                {"remove_nomenclature_recipe_id", 0},
+                                {"remove_nomenclature_id", 900},
+                                {"isRemoved", false},
+                                {"stepQuantity", 1.0}};
+        QCOMPARE(onlyRequest(), (QJsonObject{{"id", kDish},
+                                             {"recipeId", 701},
+                                             {"qty", 1.0},
+                                             {"modItems", QJsonObject{{"modItems", QJsonArray{extra}}}},
+                                             {"isMod", true}}));
+    }
+
+    // Leaving the chooser adds nothing and ends the action.
+    void modifierDialogRejected()
+    {
+        QVERIFY(addRecipes(1));
+        QVERIFY(addBaconExtra());
+        start(QStringLiteral("create_receipt_item_clicked"), tile({{"is_mod", true}}));
+        QTRY_VERIFY(prop("menupage.modif_dialog", "opened").toBool());
+        emitOn("menupage.modif_dialog", "rejected");
+        QVERIFY(endedNormally());
+        QVERIFY(flowNames().isEmpty());
+        QCOMPARE(prop("main.status_dialog", "shown").toInt(), 0);
     }
 
     // A reset of the shared chooser caused elsewhere while the action waits in another dialog adds nothing.

@@ -242,6 +242,22 @@ private Q_SLOTS:
                      .value(0).value(0).toInt(),
                  1);
         QVERIFY(read(QStringLiteral("SELECT COUNT(*) FROM sync WHERE entity_uuid = '%1'").arg(order)).value(0).value(0).toInt() > 0);
+
+        // Pay: the receipt is fiscalised, the order closes and the orders page comes back.
+        QMetaObject::invokeMethod(item(QStringLiteral("paymentpage")), "pay");
+        QTRY_VERIFY2_WITH_TIMEOUT(currentPage() == QLatin1String("orderpage"), told().constData(), 30000);
+        const QList<QVariantList> paidOrder = read(QStringLiteral("SELECT is_paid, is_closed FROM \"order\" WHERE uuid = '%1'").arg(order));
+        QCOMPARE(paidOrder.value(0).value(0).toInt(), 1);
+        QCOMPARE(paidOrder.value(0).value(1).toInt(), 1);
+        const QList<QVariantList> receipts = read(QStringLiteral("SELECT is_paid, is_fiscal, uuid FROM receipt WHERE order_uuid = '%1' AND type = 'full' AND COALESCE(deleted_at, 0) = 0").arg(order));
+        QCOMPARE(receipts.size(), 1);
+        QCOMPARE(receipts.at(0).at(0).toInt(), 1);
+        QCOMPARE(receipts.at(0).at(1).toInt(), 1);
+        const QString receipt = receipts.at(0).at(2).toString();
+        QCOMPARE(read(QStringLiteral("SELECT SUM(amount) FROM receipt_payment WHERE receipt_uuid = '%1' AND COALESCE(deleted_at, 0) = 0").arg(receipt))
+                     .value(0).value(0).toInt(),
+                 price);
+        QVERIFY(read(QStringLiteral("SELECT COUNT(*) FROM sync WHERE entity_uuid = '%1'").arg(receipt)).value(0).value(0).toInt() > 0);
     }
 };
 

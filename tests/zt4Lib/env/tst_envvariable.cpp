@@ -244,6 +244,27 @@ private Q_SLOTS:
         QCOMPARE(order.value().comment, QStringLiteral("third"));
     }
 
+    // An order paid in the same second as its last edit is still announced;
+    // the very same row is not.
+    void orderChangedWithinOneSecondIsAnnounced()
+    {
+        Order open;
+        open.uuid = QStringLiteral("o1");
+        open.updated_at = 100;
+        EnvVariable<Order> order(open);
+        QSignalSpy spy(&order, &PrivateEnvVariable::changed);
+        order.set(open);
+        QCOMPARE(spy.count(), 0);
+        Order paid = open;
+        paid.set_is_paid(true);
+        paid.set_is_closed(true);
+        order.set(paid);
+        QCOMPARE(spy.count(), 1);
+        QVERIFY(order.value().is_paid);
+        order.set(paid);
+        QCOMPARE(spy.count(), 1);
+    }
+
     // Pool threads read the environment while the GUI thread replaces its values.
     void readsFromPoolThreadsWhileTheGuiThreadWrites_data()
     {
