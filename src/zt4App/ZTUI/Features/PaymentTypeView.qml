@@ -40,7 +40,7 @@ ListView {
 
         width: ListView.view.width
         isCurrent: isCurrentRole
-        currency: _view.currency
+        currency: ListView.view.currency
         maxValue: 100000000
         isNewInput: isNewInputRole
         type: typeRole
@@ -56,16 +56,16 @@ ListView {
 
         onSetValue: value => model.valueRole = value
         onAddValue: value => model.valueRole = _card.valueRole + value
-        onSoftClear: _view.model.softClear(index)
-        onClear: _view.model.clearByIndex(index)
+        onSoftClear: ListView.view.model.softClear(index)
+        onClear: ListView.view.model.clearByIndex(index)
         onSetIsSelected: flag => model.isSelectedRole = flag
-        onSetIsAdd: flag => _view.model.setIsAdd(flag)
+        onSetIsAdd: flag => ListView.view.model.setIsAdd(flag)
         onSetNewInput: flag => model.isNewInputRole = flag
         onClicked: {
             model.isNewInputRole = true
             model.isSelectedRole = true
             model.isCurrentRole = true
-            _view.currentIndex = index
+            ListView.view.currentIndex = index
         }
         // A type tapped and left empty drops out of the split.
         onIsCurrentRoleChanged: {

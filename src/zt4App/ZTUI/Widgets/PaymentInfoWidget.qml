@@ -29,7 +29,7 @@ Rectangle {
     signal filterReceiptItem(string uuid)
 
     function chipText(name, taxation) {
-        if (!Object.prototype.hasOwnProperty.call(taxMap, taxation))
+        if (!taxMap.hasOwnProperty(taxation))
             return name
         return name + qsTr(" (%1) ").arg(taxMap[taxation])
     }
