@@ -79,7 +79,7 @@ Item {
             for (const theme of ["dark", "light"]) {
                 Theme.theme = theme
                 try {
-                    grabImage(item).save("screenshots/" + name + "-" + theme + ".png")
+                    grabImage(item).save(Qt.application.arguments[0].replace(/\/[^\/]*\/[^\/]*$/, "/screenshots/") + name + "-" + theme + ".png")
                 } catch (error) {
                     // No screenshot folder beside this run: nothing to keep.
                 }
