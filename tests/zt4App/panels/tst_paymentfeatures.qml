@@ -249,6 +249,30 @@ Item {
                 screenshot("paymentqr")
         }
 
+        // The layer behind a dialog dims the window and blurs it only while effects are on.
+        function test_dimmedBehind_data() {
+            return [
+                { tag: "code, effects on", dialog: "code", effects: true },
+                { tag: "code, effects off", dialog: "code", effects: false },
+                { tag: "qr, effects on", dialog: "qr", effects: true },
+                { tag: "qr, effects off", dialog: "qr", effects: false }
+            ]
+        }
+
+        function test_dimmedBehind(data) {
+            const dialog = data.dialog === "code" ? _code : _qr
+            UiSettings.isEnabledEffects = data.effects
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            const layers = Array.prototype.filter.call(dialog.parent.children,
+                                                       child => child.backgroundItem === _root && child.visible)
+            compare(layers.length, 1)
+            compare(layers[0].width, _root.width)
+            compare(layers[0].children[0].visible, data.effects)
+            verify(Qt.colorEqual(layers[0].children[1].color, "#AA000000"))
+            UiSettings.isEnabledEffects = true
+        }
+
         function test_codeScreenshot() {
             _code.body = "Код придёт клиенту в приложении банка"
             openCode()

@@ -345,6 +345,21 @@ Item {
             _cash.enabled = true
         }
 
+        function test_dimmedBehind_data() {
+            return [ { tag: "effects on", effects: true }, { tag: "effects off", effects: false } ]
+        }
+
+        function test_dimmedBehind(data) {
+            UiSettings.isEnabledEffects = data.effects
+            openCash()
+            const layers = Array.prototype.filter.call(_cash.parent.children,
+                                                       child => child.backgroundItem === _root && child.visible)
+            compare(layers.length, 1)
+            compare(layers[0].children[0].visible, data.effects)
+            verify(Qt.colorEqual(layers[0].children[1].color, "#AA000000"))
+            UiSettings.isEnabledEffects = true
+        }
+
         function test_rowsListHeight_data() {
             return [
                 { tag: "few rows fit", entities: 1, scrolls: false },

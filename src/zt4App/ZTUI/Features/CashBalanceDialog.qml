@@ -136,7 +136,8 @@ Dialog {
                         clip: true
                         interactive: contentHeight > height
                         boundsBehavior: Flickable.StopAtBounds
-                        // Rows are built from the model at each opening, so a field emptied before a cancel is not kept.
+                        // Rows are built from the model at each opening:
+                        // a field emptied before a cancel is not kept.
                         model: _dialog.visible ? _dialog.model : null
 
                         ScrollBar.vertical: ScrollBar {

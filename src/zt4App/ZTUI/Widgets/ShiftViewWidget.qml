@@ -26,7 +26,7 @@ Rectangle {
     signal closeShiftClicked
 
     function _statistic(key) {
-        return _widget.shiftStatistic && _widget.shiftStatistic[key] !== undefined ? _widget.shiftStatistic[key] : undefined
+        return _widget.shiftStatistic ? _widget.shiftStatistic[key] : undefined
     }
 
     function _moment(seconds) {
