@@ -287,6 +287,32 @@ Item {
             compare(_rejectSpy.count, 0)
         }
 
+        // A counted amount shows grouped by spaces; correcting it in place still reaches the model.
+        function test_editGroupedAmount_data() {
+            return [
+                { tag: "kopecks changed", home: false, erase: 2, typed: "25", shown: "1 500,25", sent: 150025 },
+                { tag: "a digit ahead", home: true, erase: 0, typed: "2", shown: "21 500,00", sent: 2150000 },
+                { tag: "no seventh digit", home: true, erase: 0, typed: "12345", shown: "121 500,00",
+                  sent: 12150000 }
+            ]
+        }
+
+        function test_editGroupedAmount(data) {
+            _balances.setProperty(2, "amount", 150000)
+            openCash()
+            const input = field(2)
+            compare(input.text, "1 500,00")
+            input.textField.forceActiveFocus()
+            keyClick(data.home ? Qt.Key_Home : Qt.Key_End)
+            for (let i = 0; i < data.erase; ++i)
+                keyClick(Qt.Key_Backspace)
+            for (const ch of data.typed)
+                keyClick(ch)
+            compare(input.text, data.shown)
+            keyClick(Qt.Key_Return)
+            compare(_balances.get(2).amount, data.sent)
+        }
+
         function test_emptyFieldBlocksAccept_data() {
             return [
                 { tag: "legal-entity row", row: 0, hiddenWhenOff: true },
