@@ -72,8 +72,9 @@ Row {
             enabled: _balance.inputEnabled
             text: _balance.inputEnabled ? Utils.formatMoney(_balance.amount) : "-"
             // Kopecks only after a separator: otherwise a seventh digit would pass as kopecks.
+            // The shown amount groups its digits by spaces, so an edit of it must pass too.
             textField.validator: RegularExpressionValidator {
-                regularExpression: /^\d{1,6}([.,]\d{0,2})?$/
+                regularExpression: /^(\d ?){0,5}\d([.,]\d{0,2})?$/
             }
             onTextChanged: {
                 isError = text === ""
@@ -82,7 +83,7 @@ Row {
             onEditingFinished: {
                 if (isError)
                     return
-                _balance.setAmount(Math.round(Number(text.replace(",", ".")) * 100))
+                _balance.setAmount(Math.round(Number(text.replace(/ /g, "").replace(",", ".")) * 100))
             }
         }
     }
