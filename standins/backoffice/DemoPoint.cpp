@@ -123,11 +123,11 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort)
 
     store.put("payment_type",
               stamped({{"id", 1}, {"type", "cash"}, {"name", "Наличные"}, {"is_fiscal", 1}, {"is_active", 1},
-                       {"icon", "cash"}, {"image", null}}),
+                       {"icon", "qrc:/icons/payment/cash.svg"}, {"image", null}}),
               now);
     store.put("payment_type",
               stamped({{"id", 2}, {"type", "cashless"}, {"name", "Банковская карта"}, {"is_fiscal", 1},
-                       {"is_active", 1}, {"icon", "card"}, {"image", null}}),
+                       {"is_active", 1}, {"icon", "qrc:/icons/payment/card.svg"}, {"image", null}}),
               now);
 
     const QList<std::pair<QString, QString>> statuses = {

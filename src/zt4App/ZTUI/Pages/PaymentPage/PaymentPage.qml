@@ -228,6 +228,7 @@ Rectangle {
                 id: _payOrCancel
 
                 objectName: "paymentpage.payOrCancel"
+                visible: false
                 Layout.fillWidth: true
                 onPayClicked: appCore.runAction("printed_receipt_payment_clicked")
                 onCancelClicked: appCore.runAction("printed_receipt_cancel_clicked")

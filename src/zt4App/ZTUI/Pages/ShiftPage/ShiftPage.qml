@@ -78,10 +78,10 @@ Rectangle {
         id: _cashBalanceDialog
 
         objectName: "shiftpage.cashBalanceDialog"
-        model: _shiftPage.controller ? _shiftPage.controller.cashBalanceModel : null
-        acceptText: appCore.qmlEnv.generalShiftIsOpened ? qsTr("Закрыть общую смену") : qsTr("Открыть общую смену")
-        isFiscalReadOnly: appCore.qmlEnv.generalShiftIsOpened
-        isFiscalSwitch: appCore.qmlEnv.generalShiftIsOpened ? appCore.qmlEnv.generalShiftIsFiscal : true
+        model: _shiftPage.controller ? _shiftPage.controller.cashBalanceModel : []
+        currency: appCore.qmlEnv.currency
+        isOpenedShift: appCore.qmlEnv.generalShiftIsOpened
+        isFiscal: appCore.qmlEnv.generalShiftIsFiscal
         onRejected: close()
     }
 }
