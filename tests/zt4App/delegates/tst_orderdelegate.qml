@@ -84,8 +84,10 @@ Item {
             compare(findChild(c, "order.number").text, "#42")
             compare(findChild(c, "order.client").text, "Иван Петров Сергеевич")
             compare(findChild(c, "order.total").text, "1 500,00")
+            // Day, short month and time of the opening: never the text of an object.
             compare(findChild(c, "order.openDate").text,
-                    Qt.locale().toString(new Date(1709640000 * 1000), "dd MMM hh:mm"))
+                    new Date(1709640000 * 1000).toLocaleString(Qt.locale(), "dd MMM hh:mm"))
+            verify(/^\d\d \S+ \d\d:\d\d$/.test(findChild(c, "order.openDate").text), findChild(c, "order.openDate").text)
             compare(c.height, 76)
         }
 

@@ -35,6 +35,9 @@ Rectangle {
     required property int totalAmountIsPaid
     required property int totalReceiptCount
     required property int countReadyItems
+    // A screen whose status chooser or removal is not there yet hides the button.
+    property bool visibleStatusButton: true
+    property bool visibleRemoveButton: true
     readonly property var receiptModel: [
         { "title": qsTr("Комментарий"), "icon": "", "properties": [comment] },
         { "title": qsTr("Состав"), "icon": "", "properties": [] }
@@ -96,7 +99,7 @@ Rectangle {
                     objectName: "order.openDate"
                     font.pixelSize: DpiSettings.fontScaling(14)
                     color: Theme.colorTextSecondary
-                    text: Qt.locale().toString(new Date(Number(_order.openDate) * 1000), "dd MMM hh:mm")
+                    text: new Date(Number(_order.openDate) * 1000).toLocaleString(Qt.locale(), "dd MMM hh:mm")
                 }
             }
 
@@ -246,6 +249,8 @@ Rectangle {
             Row {
                 height: DpiSettings.scaling(54)
                 spacing: DpiSettings.scaling(8)
+                visible: _order.visibleStatusButton || _order.visibleRemoveButton
+                         || (_order.isPaid && !_order.isReturned && _order.canReturdOrder)
 
                 TextButton {
                     objectName: "delegate.status_button"
@@ -253,6 +258,7 @@ Rectangle {
                     type: "primary"
                     beforeIcon: "qrc:/icons/bell-white.svg"
                     text: qsTr("Статус заказа")
+                    visible: _order.visibleStatusButton
                     onClicked: _order.statusClicked(_order.orderUuid, _order.statusName)
                 }
 
@@ -272,6 +278,7 @@ Rectangle {
                     type: "attention"
                     beforeIcon: "qrc:/icons/trash-white.svg"
                     text: qsTr("Удалить")
+                    visible: _order.visibleRemoveButton
                     onClicked: _order.removeClicked(_order.orderUuid)
                 }
             }

@@ -1,192 +1,124 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import zt4App
 
-// The orders page: the orders of the shift on the left, the hall's tables on the right.
+// The orders page: the order types on the left, the hall orders (list or table
+// plan) on the right. Only actions change anything; they find the page by name.
 Rectangle {
     id: _ordersPage
 
     readonly property string headerTitle: qsTr("Заказы")
     readonly property var controller: appCore.orderPage
+    readonly property var typeModel: [
+        {
+            "idRole": 1,
+            "delegateRole": "default",
+            "iconRole": Theme.isDark ? "cafe-white.svg" : "cafe-gray.svg",
+            "nameRole": qsTr("В заведении"),
+            "statusesModel": controller ? controller.orderStatusView : null,
+            "visible": true
+        },
+        {
+            "idRole": 2,
+            "delegateRole": "delivery",
+            "iconRole": Theme.isDark ? "delivery-white.svg" : "delivery-gray.svg",
+            "nameRole": qsTr("Доставка"),
+            "statusesModel": controller ? controller.deliveryOrderStatusView : null,
+            // Stays hidden until the delivery list is there to show.
+            "visible": false
+        }
+    ]
+    // The right region's kind: 1 the hall orders, 2 the delivery orders.
+    property int currentType: 1
 
     signal orderClicked
     signal returnOrderClicked
+
+    // Choosing the kind already shown keeps its widget; the other kind is made anew.
+    function chooseType(id) {
+        const kind = id === 2 ? 2 : 1
+        if (kind !== currentType)
+            currentType = kind
+    }
 
     objectName: "orderpage"
     color: Theme.colorBackgroundMain
 
     StackView.onActivating: {
-        if (controller) {
+        if (controller)
             controller.enabled()
-            controller.filterByFirstHall()
-        }
     }
     StackView.onDeactivating: if (controller) controller.disabled()
 
-    RowLayout {
-        anchors.fill: parent
-        anchors.margins: DpiSettings.scaling(16)
+    Row {
+        x: DpiSettings.scaling(8)
+        y: DpiSettings.scaling(84)
+        width: _ordersPage.width - DpiSettings.scaling(16)
+        height: _ordersPage.height - DpiSettings.scaling(84) - DpiSettings.scaling(8)
         spacing: DpiSettings.scaling(16)
 
-        ColumnLayout {
-            Layout.preferredWidth: DpiSettings.scaling(420)
-            Layout.fillHeight: true
-            spacing: DpiSettings.scaling(8)
+        OrderTypeWidget {
+            id: _typeWidget
 
-            RowLayout {
-                Layout.fillWidth: true
-
-                Text {
-                    Layout.fillWidth: true
-                    text: qsTr("Заказы")
-                    color: Theme.colorTextPrimary
-                    font.pixelSize: DpiSettings.fontScaling(22)
-                    font.weight: Font.Bold
-                }
-                TextButton {
-                    objectName: "orderpage.new_order"
-                    size: "s"
-                    text: qsTr("Новый заказ")
-                    visible: !!_ordersPage.controller && _ordersPage.controller.userAccessCreateOrder
-                    onClicked: appCore.runAction("create_order_clicked")
-                }
-            }
-
-            ListView {
-                id: _orders
-
-                objectName: "orderpage.orders"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                clip: true
-                spacing: DpiSettings.scaling(8)
-                model: _ordersPage.controller ? _ordersPage.controller.filterOrderViewModel : null
-
-                delegate: Rectangle {
-                    id: _order
-
-                    required property string orderUuid
-                    required property int orderNumber
-                    required property string tableName
-                    required property string hallName
-                    required property string statusTitle
-                    required property int totalAmount
-                    required property bool isPaid
-
-                    width: ListView.view.width
-                    height: DpiSettings.scaling(64)
-                    radius: DpiSettings.scaling(12)
-                    color: Theme.colorBackgroundPrimary
-
-                    RowLayout {
-                        anchors.fill: parent
-                        anchors.margins: DpiSettings.scaling(12)
-
-                        Column {
-                            Layout.fillWidth: true
-                            Text {
-                                textFormat: Text.PlainText
-                                text: qsTr("Заказ №%1").arg(_order.orderNumber)
-                                color: Theme.colorTextPrimary
-                                font.weight: Font.Bold
-                            }
-                            Text {
-                                textFormat: Text.PlainText
-                                text: [_order.hallName, _order.tableName, _order.statusTitle].filter(function (t) { return t !== "" }).join(" · ")
-                                color: Theme.colorTextSecondary
-                            }
-                        }
-                        Text {
-                            text: moneyFormatter.formatMoney(_order.totalAmount) + " " + appCore.qmlEnv.currency
-                                  + (_order.isPaid ? " ✓" : "")
-                            color: Theme.colorTextPrimary
-                        }
-                    }
-
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: appCore.runAction("open_order_clicked", {"order_uuid": _order.orderUuid})
-                    }
-                }
-            }
+            objectName: "orderpage.order_type_widget"
+            width: DpiSettings.sideBarScaling(356)
+            height: parent.height
+            model: _ordersPage.typeModel
+            visibleNewOrderButton: !!_ordersPage.controller && _ordersPage.controller.userAccessCreateOrder
+            onTypeClicked: (id, delegate) => _ordersPage.chooseType(id)
+            onNewOrderClicked: appCore.runAction("create_order_clicked", {})
         }
 
-        ColumnLayout {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            spacing: DpiSettings.scaling(8)
+        Loader {
+            id: _region
 
-            Row {
-                spacing: DpiSettings.scaling(8)
+            objectName: "orderpage.region"
+            width: parent.width - _typeWidget.width - parent.spacing
+            height: parent.height
+            sourceComponent: _ordersPage.currentType === 1 ? _orderWidget : _deliveryRegion
+        }
+    }
 
-                Repeater {
-                    objectName: "orderpage.halls"
-                    model: _ordersPage.controller ? _ordersPage.controller.hallViewModel : null
+    Component {
+        id: _orderWidget
 
-                    TextButton {
-                        required property int idRole
-                        required property string textRole
+        OrderWidget {
+            readonly property var controller: _ordersPage.controller
 
-                        size: "s"
-                        type: "secondary"
-                        text: textRole
-                        onClicked: _ordersPage.controller.tableViewModel.filterByHallId(idRole)
-                    }
-                }
-            }
+            objectName: "orderpage.order_widget"
+            statusModel: controller ? controller.orderStatusView : null
+            hallModel: controller ? controller.hallViewModel : null
+            orderModel: controller ? controller.filterOrderViewModel : null
+            tableModel: controller ? controller.tableViewModel : null
+            ordersForTableModel: controller ? controller.ordersByTableViewModel : null
+            allOrderCount: controller ? controller.allLocalOrdersCount : 0
+            currency: appCore.qmlEnv ? appCore.qmlEnv.currency : ""
+            visibleToolBar: !!controller && !!controller.viewTables
+            // The return page is not there yet: its button stays hidden.
+            canReturdOrder: false
+            viewReadinessItem: !!controller && controller.enabledModuleKitchen
+            onOrderClicked: (uuid) => appCore.runAction("open_order_clicked", {"order_uuid": uuid})
+            onCreateOrderClicked: (tableId) => appCore.runAction("create_order_clicked", {"table_id": tableId})
+            onChangeStatusOrderClicked: (uuid, status) => appCore.runAction("change_order_status_clicked",
+                                                                             {"order_uuid": uuid, "order_status": status})
+            onReturnClicked: (uuid) => appCore.runAction("return_order_clicked", {"order_uuid": uuid})
+            onRemoveOrderClicked: (uuid) => appCore.runAction("remove_order_clicked", {"order_uuid": uuid})
+            onFilterModelForTable: (id) => controller.ordersByTableViewModel.filterByTableId(id)
+            onHallClicked: (id) => controller.tableViewModel.filterByHallId(Number(id))
+            onHallNameClicked: (id) => controller.filterOrderViewModel.filterByHallId(id)
+            onStatusChanged: (name) => controller.filterOrderViewModel.filterByStatusName(name)
+            onTextChanged: (text) => controller.filterOrderViewModel.filterByTerm(text)
+            onPaidChanged: (paid) => controller.filterOrderViewModel.filterByPaid(paid)
+            onHallFirstUpdate: controller.filterByFirstHall()
+        }
+    }
 
-            Flickable {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                clip: true
-                contentWidth: _plan.childrenRect.width + DpiSettings.scaling(40)
-                contentHeight: _plan.childrenRect.height + DpiSettings.scaling(40)
+    // The delivery orders come with their own widget.
+    Component {
+        id: _deliveryRegion
 
-                Item {
-                    id: _plan
-
-                    Repeater {
-                        objectName: "orderpage.tables"
-                        model: _ordersPage.controller ? _ordersPage.controller.tableViewModel : null
-
-                        Rectangle {
-                            id: _table
-
-                            required property int idRole
-                            required property string nameRole
-                            required property double xRole
-                            required property double yRole
-                            required property double widthRole
-                            required property double heightRole
-                            required property string shapeRole
-                            required property bool statusRole
-
-                            objectName: "orderpage.table." + idRole
-                            x: DpiSettings.scaling(xRole)
-                            y: DpiSettings.scaling(yRole)
-                            width: DpiSettings.scaling(widthRole)
-                            height: DpiSettings.scaling(heightRole)
-                            radius: shapeRole === "circle" ? width / 2 : DpiSettings.scaling(12)
-                            color: statusRole ? Theme.colorBrand : Theme.colorBackgroundPrimary
-
-                            Text {
-                                anchors.centerIn: parent
-                                textFormat: Text.PlainText
-                                text: _table.nameRole
-                                color: _table.statusRole ? Theme.colorTextButton : Theme.colorTextPrimary
-                                font.pixelSize: DpiSettings.fontScaling(20)
-                                font.weight: Font.Bold
-                            }
-
-                            MouseArea {
-                                anchors.fill: parent
-                                onClicked: appCore.runAction("create_order_clicked", {"table_id": _table.idRole})
-                            }
-                        }
-                    }
-                }
-            }
+        Item {
+            objectName: "orderpage.delivery_widget"
         }
     }
 
