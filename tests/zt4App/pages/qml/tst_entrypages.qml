@@ -435,8 +435,19 @@ Item {
     TestCase {
         id: _entry
 
+        // What reached the window's error dialog.
+        property var errors: []
+
         name: "EntryPages"
         when: windowShown
+
+        Connections {
+            target: appCore
+
+            function onError(title, message) {
+                _entry.errors = _entry.errors.concat([[title, message]])
+            }
+        }
 
         function init() {
             appCore.qmlEnv = _entryEnv
@@ -542,7 +553,7 @@ Item {
             const page = createTemporaryObject(_blockComponent, _root)
             const widget = findChild(page, "blockpage.login_code")
             const signed = createTemporaryObject(_spyComponent, _entry, {target: page, signalName: "userSigned"})
-            const errors = createTemporaryObject(_spyComponent, _entry, {target: appCore, signalName: "error"})
+            _entry.errors = []
             page.signIn("1234")
             compare(findChild(widget, "logincodewidget.waiter").visible, true)
             compare(findChild(widget, "logincodewidget.numpad").enabled, false)
@@ -551,11 +562,9 @@ Item {
             compare(findChild(widget, "logincodewidget.numpad").enabled, true)
             compare(widget.errorText, data.wrong ? "Неверный код" : "")
             compare(signed.count, data.signed)
-            compare(errors.count, data.errors)
-            if (data.errors > 0) {
-                compare(errors.signalArguments[0][0], data.answer)
-                compare(errors.signalArguments[0][1], data.description)
-            }
+            compare(_entry.errors.length, data.errors)
+            if (data.errors > 0)
+                compare(_entry.errors[0], [data.answer, data.description])
             if (data.wrong)
                 tryCompare(widget, "errorText", "", 3000)
         }
