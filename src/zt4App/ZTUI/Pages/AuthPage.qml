@@ -2,93 +2,112 @@ import QtQuick
 import QtQuick.Controls
 import zt4App
 
-// The account login: the stored account signs in by itself once, at start.
+// The account login. A terminal that has signed in before passes it by itself, once, at start.
 Rectangle {
     id: _authPage
-
-    property bool isLoading: false
-    property string statusText: ""
 
     signal signed
     signal secretMenuCalled
 
     function validate() {
-        const valid = _domain.text.trim().length > 0
-        _domain.isError = !valid
+        const valid = _loginWidget.domain.trim().length > 0
+        _loginWidget.domainInput.isError = !valid
         return valid
     }
 
     function domainAuth(domain) {
-        _authPage.isLoading = true
-        _authPage.statusText = ""
-        appCore.dispatch("auth_domain", {"domain": domain.trim()}, function (failure) {
-            _authPage.isLoading = false
-            if (failure) {
-                _authPage.statusText = String(failure)
-                return
-            }
-            _authPage.signed()
-        })
+        _loginWidget.isLoading = true
+        _loginWidget.statusText = ""
+        appCore.dispatch("auth_domain", { "domain": String(domain).trim() }, domainAnswered)
+    }
+
+    function domainAnswered(failure) {
+        _loginWidget.isLoading = false
+        if (failure) {
+            _loginWidget.statusText = String(failure)
+            return
+        }
+        _authPage.signed()
     }
 
     objectName: "authpage"
     color: Theme.colorBackgroundMain
+    focus: true
 
     Component.onCompleted: {
-        const stored = appCore.qmlEnv.domain.trim()
+        const stored = (appCore.qmlEnv.domain || "").trim()
         if (stored.length > 0)
             domainAuth(stored)
     }
 
-    Keys.onReturnPressed: if (validate()) domainAuth(_domain.text)
-    Keys.onEnterPressed: if (validate()) domainAuth(_domain.text)
+    // Return and Enter start a login even while one runs.
+    Keys.onReturnPressed: if (validate()) domainAuth(_loginWidget.domain)
+    Keys.onEnterPressed: if (validate()) domainAuth(_loginWidget.domain)
 
-    Column {
-        anchors.centerIn: parent
-        width: DpiSettings.scaling(380)
-        spacing: DpiSettings.scaling(16)
+    EntryBackdrop {
+        anchors.fill: parent
+        countTaps: true
+        onSecretMenuCalled: _authPage.secretMenuCalled()
+    }
 
-        Text {
-            text: qsTr("Вход в аккаунт")
-            color: Theme.colorTextPrimary
-            font.pixelSize: DpiSettings.fontScaling(24)
-            font.weight: Font.Bold
+    Item {
+        id: _panel
+
+        x: _authPage.width - width - DpiSettings.scaling(8)
+        width: DpiSettings.scaling(428)
+        height: Math.min(_authPage.height - DpiSettings.scaling(16), DpiSettings.scaling(760))
+        anchors.verticalCenter: parent.verticalCenter
+
+        LoginDomainWidget {
+            id: _loginWidget
+
+            objectName: "authpage.loginWidget"
+            width: _panel.width
+            height: _panel.height - DpiSettings.scaling(104)
+            domain: appCore.qmlEnv.domain
+            language: appCore.settingsPage && appCore.settingsPage.currentLang ? appCore.settingsPage.currentLang.name
+                                                                               : qsTr("Русский")
+
+            onSignInClicked: if (_authPage.validate()) _authPage.domainAuth(_loginWidget.domain)
         }
 
-        ZTTextInput {
-            id: _domain
+        // The support line under the panel, with the way out of the application.
+        Rectangle {
+            objectName: "authpage.support"
+            y: _loginWidget.height + DpiSettings.scaling(8)
+            width: _panel.width
+            height: DpiSettings.scaling(96)
+            radius: DpiSettings.scaling(12)
+            color: Theme.colorBackgroundPrimary
 
-            objectName: "authpage.domain"
-            width: parent.width
-            headerText: qsTr("Домен")
-            placeholderText: qsTr("Введите домен")
-            text: appCore.qmlEnv.domain
-            enabled: !_authPage.isLoading
-        }
+            Column {
+                x: DpiSettings.scaling(24)
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: DpiSettings.scaling(4)
 
-        TextButton {
-            objectName: "authpage.sign_in"
-            width: parent.width
-            text: qsTr("Войти")
-            enabled: !_authPage.isLoading
-            onClicked: if (_authPage.validate()) _authPage.domainAuth(_domain.text)
-        }
+                Text {
+                    font.pixelSize: DpiSettings.fontScaling(14)
+                    color: Theme.colorTextSecondary
+                    text: qsTr("Телефон поддержки")
+                }
+                Text {
+                    objectName: "authpage.supportPhone"
+                    font.pixelSize: DpiSettings.fontScaling(16)
+                    font.bold: true
+                    color: Theme.colorTextPrimary
+                    text: appCore.authPage ? appCore.authPage.supportPhone : ""
+                }
+            }
 
-        ZTWaiter {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: DpiSettings.scaling(40)
-            height: width
-            visible: _authPage.isLoading
-        }
-
-        Text {
-            objectName: "authpage.status"
-            width: parent.width
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
-            text: _authPage.statusText
-            color: Theme.colorRed
-            font.pixelSize: DpiSettings.fontScaling(14)
+            ImageButton {
+                objectName: "authpage.exit"
+                x: parent.width - width - DpiSettings.scaling(24)
+                anchors.verticalCenter: parent.verticalCenter
+                type: "clear"
+                size: "xs"
+                source: "qrc:/icons/exit-white.svg"
+                onClicked: Qt.quit()
+            }
         }
     }
 }

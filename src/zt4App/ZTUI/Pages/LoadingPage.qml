@@ -16,8 +16,10 @@ Rectangle {
             _loadingPage.dbSynced()
     }
 
+    // An exchange finished before the page shows is not remembered: the next one lets the user through.
     Connections {
-        target: appCore.syncDBService
+        target: appCore.syncDBService ?? null
+        ignoreUnknownSignals: true
 
         function onSyncFinished() {
             if (_loadingPage.visible && _loadingPage.StackView.status === StackView.Active)
@@ -25,9 +27,34 @@ Rectangle {
         }
     }
 
+    TextButton {
+        objectName: "loadingpage.support"
+        x: DpiSettings.scaling(24)
+        y: DpiSettings.scaling(24)
+        type: "clear"
+        size: "m"
+        beforeIcon: "qrc:/icons/support-blue.svg"
+        text: qsTr("Техническая поддержка")
+        onClicked: _loadingPage.supportClicked()
+    }
+
     Column {
         anchors.centerIn: parent
         spacing: DpiSettings.scaling(32)
+
+        Image {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: DpiSettings.scaling(350)
+            height: DpiSettings.scaling(70)
+            fillMode: Image.PreserveAspectFit
+            source: "qrc:/icons/logo/zt-logo.svg"
+            sourceSize: Qt.size(width, height)
+        }
+
+        Item {
+            width: 1
+            height: DpiSettings.scaling(18)
+        }
 
         ZTWaiter {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -36,6 +63,7 @@ Rectangle {
         }
 
         Text {
+            objectName: "loadingpage.status"
             anchors.horizontalCenter: parent.horizontalCenter
             textFormat: Text.PlainText
             text: qsTr("Пожалуйста ожидайте...%1").arg(appCore.authPage ? appCore.authPage.loadingStatus : "")

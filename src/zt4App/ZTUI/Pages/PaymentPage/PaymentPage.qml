@@ -1,16 +1,25 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import zt4App
 
-// The payment page: the payment split, the amount and the change; the actions do the paying.
+// The payment page: the client and receipts, the payment split and the numpad. The page only
+// checks and starts the payment; the payment actions drive its named items from there on.
 Rectangle {
     id: _paymentPage
 
-    readonly property string headerTitle: qsTr("Оплата")
     readonly property var controller: appCore.paymentPage
     readonly property var paymentTypes: controller ? controller.paymentTypeViewModel : null
-    property int currentRow: -1
+    readonly property var typeReceipt: [
+        { "icon": "qrc:/icons/phone-white.svg", "name": qsTr("В sms сообщении"), "type": "phoneReceipt" },
+        { "icon": "qrc:/icons/envelope-white.svg", "name": qsTr("На электронную почту"), "type": "mailReceipt" }
+    ]
+    readonly property string headerTitle: qsTr("Заказ #%1").arg(appCore.qmlEnv.orderNumber)
+    readonly property int totalMoney: paymentTypes ? paymentTypes.totalAmount : 0
+    readonly property string clientFullname: Utils.getFullname(appCore.qmlEnv.clientLastname || "",
+                                                               appCore.qmlEnv.clientFirstname || "")
+    readonly property bool isGuest: clientFullname === qsTr("Гость")
+    // The row the numpad writes to: only one the user has tapped in this visit.
+    readonly property var currentRow: _view.currentItem && _view.currentItem.isCurrent ? _view.currentItem : null
 
     signal paymentFinished
 
@@ -32,226 +41,217 @@ Rectangle {
         appCore.runAction("create_payment_clicked")
     }
 
+    function addNumber(key) {
+        if (currentRow)
+            currentRow.addNumber(key)
+    }
+
+    function popNumber() {
+        if (currentRow)
+            currentRow.popNumber()
+    }
+
+    function addPreset(units) {
+        if (currentRow)
+            currentRow.sumValue(units * 100)
+    }
+
+    // The numpad turns red for a moment when the split refuses an amount; a new refusal prolongs it.
+    function flashAttention() {
+        _numpadWidget.attention = true
+        _attentionTimer.restart()
+    }
+
     objectName: "paymentpage"
     color: Theme.colorBackgroundMain
 
     StackView.onActivating: {
-        _paymentPage.currentRow = -1
+        _view.reset()
         _infoWidget.currentReceiptUuid = ""
-        _infoWidget.currentIndex = -1
         _infoWidget.isPaid = false
         _infoWidget.isElectronicReceipt = false
         if (controller)
             controller.enabled()
     }
     StackView.onDeactivating: {
+        _infoWidget.currentReceiptUuid = ""
         _payOrCancel.visible = false
         if (controller)
             controller.disabled()
     }
 
-    RowLayout {
-        anchors.fill: parent
-        anchors.margins: DpiSettings.scaling(16)
-        spacing: DpiSettings.scaling(16)
+    Timer {
+        id: _attentionTimer
 
-        Rectangle {
+        interval: 1500
+        onTriggered: _numpadWidget.attention = false
+    }
+
+    Connections {
+        target: _paymentPage.paymentTypes
+        ignoreUnknownSignals: true
+
+        function onColorNumpadChanged() {
+            _paymentPage.flashAttention()
+        }
+    }
+
+    // The card terminal's prompts during a payment: the page only relays the operator's answers.
+    Connections {
+        target: appCore.acquiringService ?? null
+        ignoreUnknownSignals: true
+
+        function onPushMessage(action, amount, info) {
+            _acquiringDialog.show(action, amount, info)
+        }
+        function onPushCodeInput() {
+            _codeInputDialog.open()
+        }
+        function onCloseDialog() {
+            if (_codeInputDialog.opened)
+                _codeInputDialog.close()
+            else if (_acquiringDialog.opened)
+                _acquiringDialog.close()
+        }
+    }
+
+    Item {
+        id: _content
+
+        x: DpiSettings.scaling(8)
+        y: DpiSettings.scaling(92)
+        width: _paymentPage.width - DpiSettings.scaling(16)
+        height: _paymentPage.height - y
+
+        PaymentInfoWidget {
             id: _infoWidget
 
-            property string currentReceiptUuid: ""
-            property int currentIndex: -1
-            property bool isPaid: false
-            property bool isElectronicReceipt: false
-
-            signal filterReceiptItem(string uuid)
-
             objectName: "paymentpage.infoWidget"
-            Layout.preferredWidth: DpiSettings.scaling(360)
-            Layout.fillHeight: true
-            radius: DpiSettings.scaling(12)
-            color: Theme.colorBackgroundPrimary
+            width: DpiSettings.sideBarScaling(356)
+            height: _content.height - DpiSettings.scaling(8)
+            clientfullname: _paymentPage.clientFullname
+            clientBonuses: _paymentPage.isGuest ? 0 : appCore.qmlEnv.clientBonusBalance || 0
+            discountName: _paymentPage.isGuest ? "" : appCore.qmlEnv.clientBonusProgramm || ""
+            discountValue: 0
+            paymentBonuses: _paymentPage.controller ? _paymentPage.controller.paymentBonuses || 0 : 0
+            receiptModel: _paymentPage.controller ? _paymentPage.controller.receiptViewModel : null
+            model: _paymentPage.controller ? _paymentPage.controller.filterReceiptItemViewModel : []
+            currency: appCore.qmlEnv.currency
 
-            onFilterReceiptItem: function (uuid) { appCore.runAction("filter_receipt_item_action", {"uuid": uuid}) }
-
-            ColumnLayout {
-                anchors.fill: parent
-                anchors.margins: DpiSettings.scaling(12)
-
-                TextButton {
-                    objectName: "paymentpage.back"
-                    size: "s"
-                    type: "clear"
-                    text: qsTr("Назад")
-                    onClicked: _paymentPage.StackView.view.pop()
-                }
-                Text {
-                    textFormat: Text.PlainText
-                    text: qsTr("Заказ №%1").arg(appCore.qmlEnv.orderNumber)
-                    color: Theme.colorTextPrimary
-                    font.weight: Font.Bold
-                }
-                ListView {
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    clip: true
-                    model: _paymentPage.controller ? _paymentPage.controller.filterReceiptItemViewModel : null
-
-                    delegate: RowLayout {
-                        required property string name
-                        required property real quantity
-                        required property int total
-
-                        width: ListView.view.width
-                        Text {
-                            Layout.fillWidth: true
-                            elide: Text.ElideRight
-                            textFormat: Text.PlainText
-                            text: name + " × " + quantity
-                            color: Theme.colorTextPrimary
-                        }
-                        Text {
-                            text: moneyFormatter.formatMoney(total)
-                            color: Theme.colorTextPrimary
-                        }
-                    }
-                }
-                RowLayout {
-                    ZTSwitch {
-                        checked: _infoWidget.isElectronicReceipt
-                        onToggled: _infoWidget.isElectronicReceipt = checked
-                    }
-                    Text {
-                        text: qsTr("Электронный чек")
-                        color: Theme.colorTextPrimary
-                    }
-                }
+            onFilterReceiptItem: function (uuid) {
+                appCore.runAction("filter_receipt_item_action", { "uuid": uuid })
             }
         }
 
-        ListView {
+        PaymentTypeView {
             id: _view
 
-            function reset() {
-                _paymentPage.currentRow = -1
-            }
-
             objectName: "paymentpage.view"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            clip: true
-            spacing: DpiSettings.scaling(8)
+            x: _infoWidget.width + DpiSettings.scaling(16)
+            width: _content.width - _infoWidget.width - _numpadWidget.width - DpiSettings.scaling(32)
+            height: _content.height
             model: _paymentPage.paymentTypes
+            totalMoney: _paymentPage.totalMoney
+            currency: appCore.qmlEnv.currency
+            enabled: !_waiter.visible
 
-            delegate: PaymentTypeDelegate {
-                id: _row
-
-                required property var model
-                required property int index
-
-                objectName: "paymentpage.view.type." + model.typeRole
-                width: ListView.view.width
-                type: model.typeRole
-                icon: model.iconRole
-                title: model.nameRole
-                value: model.valueRole
-                currency: appCore.qmlEnv.currency
-                isSelected: model.isSelectedRole
-                isFiscal: model.isFiscalRole
-                isNewInput: model.isNewInputRole
-                acquiringEnabled: model.acquiringEnabledRole
-                acquiringName: model.acquiringNameRole
-                isCurrent: model.isCurrentRole
-
-                onClicked: {
-                    model.isNewInputRole = true
-                    model.isSelectedRole = true
-                    model.isCurrentRole = true
-                    _paymentPage.currentRow = index
-                }
-                onSetIsAdd: function (flag) { _paymentPage.paymentTypes.setIsAdd(flag) }
-                onSetValue: function (amount) { model.valueRole = amount }
-                onAddValue: function (amount) { model.valueRole = _row.value + amount }
-                onSetNewInput: function (flag) { model.isNewInputRole = flag }
-                onSoftClear: _paymentPage.paymentTypes.softClear(index)
-                onClear: _paymentPage.paymentTypes.clearByIndex(index)
-                onSetIsSelected: function (flag) { model.isSelectedRole = flag }
+            onModelChanged: reset()
+            onModelClear: {
+                if (_paymentPage.paymentTypes)
+                    _paymentPage.paymentTypes.clear()
             }
         }
 
-        ColumnLayout {
+        PaymentNumpadWidget {
             id: _numpadWidget
 
             objectName: "paymentpage.numpad"
-            Layout.preferredWidth: DpiSettings.scaling(340)
-            Layout.fillHeight: true
-            spacing: DpiSettings.scaling(12)
+            x: _content.width - width
+            width: DpiSettings.sideBarScaling(356)
+            height: _content.height - DpiSettings.scaling(8)
+            totalMoney: _paymentPage.totalMoney
+            oddMoney: _paymentPage.paymentTypes ? _paymentPage.paymentTypes.extraAmount : 0
+            currency: appCore.qmlEnv.currency
+            successText: appCore.qmlEnv.paymentSchema === "intent" ? qsTr("Распечатать чек") : qsTr("Оплатить")
+            enabled: !_waiter.visible
 
-            Text {
-                objectName: "paymentpage.total"
-                text: qsTr("К оплате: %1 %2").arg(moneyFormatter.formatMoney(_paymentPage.paymentTypes ? _paymentPage.paymentTypes.totalAmount : 0))
-                                             .arg(appCore.qmlEnv.currency)
-                color: Theme.colorTextPrimary
-                font.pixelSize: DpiSettings.fontScaling(22)
-                font.weight: Font.Bold
-            }
-            Text {
-                objectName: "paymentpage.change"
-                text: qsTr("Сдача: %1 %2").arg(moneyFormatter.formatMoney(_paymentPage.paymentTypes ? _paymentPage.paymentTypes.extraAmount : 0))
-                                          .arg(appCore.qmlEnv.currency)
-                color: Theme.colorTextSecondary
-            }
-            Numpad {
-                Layout.fillWidth: true
-                onNumpadClicked: function (num) {
-                    const row = _view.itemAtIndex(_paymentPage.currentRow)
-                    if (row)
-                        row.addNumber(String(num))
-                }
-                onCommaClicked: {
-                    const row = _view.itemAtIndex(_paymentPage.currentRow)
-                    if (row)
-                        row.addNumber(",")
-                }
-                onDeleteClicked: {
-                    const row = _view.itemAtIndex(_paymentPage.currentRow)
-                    if (row)
-                        row.popNumber()
-                }
-            }
-            TextButton {
-                objectName: "paymentpage.pay"
-                Layout.fillWidth: true
-                text: appCore.qmlEnv.paymentSchema === "intent" ? qsTr("Распечатать чек") : qsTr("Оплатить")
-                onClicked: _paymentPage.pay()
-            }
-            PrintedCheckPayOrCancelDialog {
-                id: _payOrCancel
+            onSuccessClicked: _paymentPage.pay()
+        }
 
-                objectName: "paymentpage.payOrCancel"
-                visible: false
-                Layout.fillWidth: true
-                onPayClicked: appCore.runAction("printed_receipt_payment_clicked")
-                onCancelClicked: appCore.runAction("printed_receipt_cancel_clicked")
+        Connections {
+            target: _numpadWidget.numpad
+
+            function onNumpadClicked(number) {
+                _paymentPage.addNumber(String(number))
+            }
+            function onCommaClicked() {
+                _paymentPage.addNumber(",")
+            }
+            function onDeleteClicked() {
+                _paymentPage.popNumber()
+            }
+        }
+
+        Connections {
+            target: _numpadWidget.numpadPresett
+
+            function onClicked(value) {
+                _paymentPage.addPreset(Number(value))
             }
         }
     }
 
+    PrintedCheckPayOrCancelDialog {
+        id: _payOrCancel
+
+        objectName: "paymentpage.payOrCancel"
+        anchors.centerIn: parent
+        visible: false
+
+        onPayClicked: appCore.runAction("printed_receipt_payment_clicked")
+        onCancelClicked: appCore.runAction("printed_receipt_cancel_clicked")
+    }
+
     ZTWaiter {
+        id: _waiter
+
         objectName: "paymentpage.waiter"
         anchors.centerIn: parent
-        width: DpiSettings.scaling(80)
+        width: DpiSettings.scaling(120)
         height: width
         visible: false
     }
 
     ReceiptDialog {
         objectName: "paymentpage.receiptDialog"
+        model: _paymentPage.typeReceipt
     }
 
     TextInputDialog {
         objectName: "paymentpage.textInputDialog"
         phone: appCore.qmlEnv.clientPhoneNumber
         mail: appCore.qmlEnv.clientMail
+    }
+
+    AcquiringDialog {
+        id: _acquiringDialog
+
+        objectName: "paymentpage.acquiringDialog"
+        currency: appCore.qmlEnv.currency
+        acceptText: qsTr("Продолжить без эквайринга")
+
+        onAccepted: appCore.acquiringService.callBack("skip")
+        onRejected: appCore.acquiringService.callBack("cancel")
+    }
+
+    CodeInputDialog {
+        id: _codeInputDialog
+
+        objectName: "paymentpage.codeInputDialog"
+        text: qsTr("Введите код или отсканируйте\n Qr-код")
+
+        onAccepted: appCore.acquiringService.callBack(inputText)
+        onRejected: appCore.acquiringService.callBack(0)
     }
 
     StatusDialog {

@@ -2,76 +2,223 @@ import QtQuick
 import QtQuick.Controls
 import zt4App
 
-// The shift page: the selected general shift's summary, opening and closing it.
+// The shift page: the general shifts, the selected one's statistics and the personal shifts under it.
+// The general shift itself is opened and closed by the shift actions, which reach the named items.
 Rectangle {
     id: _shiftPage
 
     property string selectShiftUuid: ""
     readonly property string headerTitle: qsTr("Смены")
     readonly property var controller: appCore.shiftPage
+    // Without the list of shifts the current general shift alone counts.
+    readonly property int qtyShift: controller && controller.generalShiftsModel
+                                    ? (controller.generalShiftsModel.count ?? controller.generalShiftsModel.rowCount())
+                                    : (appCore.qmlEnv.generalShiftUuid ? 1 : 0)
+    readonly property bool mayOpenPersonalShift: !!controller && !controller.isClosedShift
+                                                 && !!controller.userAccessOpenPersonalShift
 
     signal shiftOpened
     signal generalShiftClosed
     signal backClicked
 
+    function activate() {
+        if (controller)
+            controller.enabled()
+        _lastShifts.enabled = true
+        _shiftView.enabled = true
+        _personalShifts.enabledOpenClosePersonalShift = mayOpenPersonalShift
+        if (qtyShift === 0) {
+            _shiftView.enabled = false
+            _personalShifts.enabledOpenClosePersonalShift = false
+        }
+        if (selectShiftUuid === "")
+            selectShiftUuid = appCore.qmlEnv.generalShiftUuid
+        if (controller) {
+            // The page's own enabled follows the stack, so the answer only reports a failure.
+            controller.selectShift(selectShiftUuid, function (failure, description) {
+                if (failure)
+                    Utils.showErrorDialog(_shiftPage, failure, description)
+            })
+            if (!controller.isMasterTerminal)
+                _notMasterDialog.open()
+        }
+    }
+
+    function chooseShift(uuid) {
+        _lastShifts.enabled = false
+        controller.selectShift(uuid, Utils.callback(_lastShifts))
+        selectShiftUuid = uuid
+        _personalShifts.enabledOpenClosePersonalShift = mayOpenPersonalShift
+    }
+
+    function printXReport() {
+        _shiftView.enabled = false
+        appCore.dispatch("print_x_report", { "shift_uuid": selectShiftUuid }, function (failure, description) {
+            _shiftView.enabled = true
+            if (failure)
+                Utils.showErrorDialog(_shiftPage, failure, description)
+            else
+                Utils.showSuccessDialog(_shiftPage, qsTr("X отчёт напечатан"), "")
+        })
+    }
+
+    // One right covers opening and closing a personal shift; a denied right never answers.
+    function personalShift(open) {
+        appCore.userAccessService.can("open_personal_shift", function (denied) {
+            if (denied)
+                return
+            appCore.dispatch(open ? "open_personal_shift" : "close_personal_shift", {}, function (failure, seconds) {
+                if (failure) {
+                    Utils.showErrorDialog(_shiftPage, failure, seconds)
+                    return
+                }
+                const moment = new Date(Number(seconds) * 1000).toLocaleString(Qt.locale(), "dd MMMM hh:mm")
+                if (open)
+                    Utils.showSuccessDialog(_shiftPage, qsTr("Личная смена открыта %1").arg(moment), "",
+                                            function () { _shiftPage.shiftOpened() })
+                else
+                    Utils.showSuccessDialog(_shiftPage, qsTr("Личная смена закрыта %1").arg(moment), "")
+            })
+        })
+    }
+
     objectName: "shiftpage"
     color: Theme.colorBackgroundMain
 
-    StackView.onActivating: {
-        if (_shiftPage.selectShiftUuid === "")
-            _shiftPage.selectShiftUuid = appCore.qmlEnv.generalShiftUuid
-        if (controller) {
-            controller.enabled()
-            controller.selectShift(_shiftPage.selectShiftUuid)
-        }
-    }
+    StackView.onActivating: activate()
     StackView.onDeactivating: if (controller) controller.disabled()
 
-    Column {
-        anchors.centerIn: parent
-        width: DpiSettings.scaling(480)
+    Row {
+        id: _row
+
+        x: DpiSettings.scaling(8)
+        y: DpiSettings.scaling(88)
+        width: _shiftPage.width - DpiSettings.scaling(16)
+        height: _shiftPage.height - DpiSettings.scaling(96)
         spacing: DpiSettings.scaling(16)
 
-        Text {
-            objectName: "shiftpage.title"
-            text: appCore.qmlEnv.generalShiftIsOpened ? qsTr("Общая смена открыта") : qsTr("Общая смена закрыта")
-            color: Theme.colorTextPrimary
-            font.pixelSize: DpiSettings.fontScaling(24)
-            font.weight: Font.Bold
+        // The general shifts of the last days and the button for a new one.
+        Rectangle {
+            id: _lastShifts
+
+            property bool visibleOpenButton: !!_shiftPage.controller && !!_shiftPage.controller.userAccessOpenShift
+                                             && !!_shiftPage.controller.businessAccessOpenShift
+            readonly property int qtyShift: _shiftPage.qtyShift
+
+            signal shiftClicked(string uuid)
+            signal openShiftClicked
+
+            objectName: "shiftpage.lastShiftsWidget"
+            width: DpiSettings.sideBarScaling(356)
+            height: _row.height
+            radius: DpiSettings.scaling(12)
+            color: Theme.colorBackgroundBasic
+
+            onShiftClicked: function (uuid) { _shiftPage.chooseShift(uuid) }
+            onOpenShiftClicked: appCore.runAction("open_shift")
+
+            Text {
+                x: DpiSettings.scaling(16)
+                y: DpiSettings.scaling(24)
+                width: parent.width - DpiSettings.scaling(32)
+                elide: Text.ElideRight
+                font.pixelSize: DpiSettings.fontScaling(16)
+                font.weight: Font.DemiBold
+                color: Theme.colorTextPrimary
+                text: qsTr("Смены за последние 7 дней")
+            }
+
+            TextButton {
+                objectName: "shiftpage.lastShiftsWidget.open"
+                x: DpiSettings.scaling(8)
+                y: parent.height - height - DpiSettings.scaling(8)
+                width: parent.width - DpiSettings.scaling(16)
+                visible: _lastShifts.visibleOpenButton
+                text: qsTr("Новая смена")
+                onClicked: _lastShifts.openShiftClicked()
+            }
         }
 
-        TextButton {
-            objectName: "shiftpage.lastShiftsWidget.open"
-            width: parent.width
-            text: qsTr("Новая смена")
-            visible: !appCore.qmlEnv.generalShiftIsOpened && !!_shiftPage.controller
-                     && _shiftPage.controller.userAccessOpenShift && _shiftPage.controller.businessAccessOpenShift
-            onClicked: appCore.runAction("open_shift")
+        ShiftViewWidget {
+            id: _shiftView
+
+            objectName: "shiftpage.shiftViewWidget"
+            width: _row.width - 2 * DpiSettings.sideBarScaling(356) - 2 * _row.spacing
+            height: _row.height
+            visible: _shiftPage.qtyShift !== 0
+            statsDepartmentShiftModel: _shiftPage.controller ? _shiftPage.controller.statsDepartmentViewModel ?? null : null
+            statsPaymentViewModel: _shiftPage.controller ? _shiftPage.controller.statsPaymentViewModel ?? null : null
+            shiftStatistic: _shiftPage.controller ? _shiftPage.controller.shiftStatistic : null
+            amountReceipt: _shiftPage.controller ? _shiftPage.controller.replenishReceiptAmount ?? 0 : 0
+            countReceipt: _shiftPage.controller ? _shiftPage.controller.receiptCount ?? 0 : 0
+            countOrder: _shiftPage.controller ? _shiftPage.controller.orderCount ?? 0 : 0
+            expenseShift: _shiftPage.controller ? _shiftPage.controller.expense ?? 0 : 0
+            replenishmentShift: _shiftPage.controller ? _shiftPage.controller.replenishment ?? 0 : 0
+            qtyShift: _shiftPage.qtyShift
+            isClosedShift: _shiftPage.controller ? !!_shiftPage.controller.isClosedShift : true
+            isAccessTo: !!_shiftPage.controller && !!_shiftPage.controller.userAccessCloseShift
+            currency: appCore.qmlEnv.currency
+
+            onPrintClicked: _shiftPage.printXReport()
+            onCloseShiftClicked: appCore.runAction("close_shift")
         }
 
-        TextButton {
-            objectName: "shiftpage.close"
-            width: parent.width
-            type: "secondary"
-            text: qsTr("Закрыть общую смену")
-            visible: appCore.qmlEnv.generalShiftIsOpened && !!_shiftPage.controller && _shiftPage.controller.userAccessCloseShift
-            onClicked: appCore.runAction("close_shift")
-        }
+        // The personal shifts of the selected general shift, with the open or close button.
+        Rectangle {
+            id: _personalShifts
 
-        TextButton {
-            width: parent.width
-            type: "clear"
-            text: qsTr("Назад")
-            onClicked: _shiftPage.backClicked()
+            property bool enabledOpenClosePersonalShift: _shiftPage.mayOpenPersonalShift
+            readonly property bool isOpenPersonalShift: !!_shiftPage.controller && !!_shiftPage.controller.isOpenPersonalShift
+
+            signal openShiftClicked
+            signal closeShiftClicked
+
+            objectName: "shiftpage.personalShiftsWidget"
+            width: DpiSettings.sideBarScaling(356)
+            height: _row.height
+            visible: _shiftPage.qtyShift !== 0
+            radius: DpiSettings.scaling(12)
+            color: Theme.colorBackgroundBasic
+
+            onOpenShiftClicked: _shiftPage.personalShift(true)
+            onCloseShiftClicked: _shiftPage.personalShift(false)
+
+            Text {
+                x: DpiSettings.scaling(16)
+                y: DpiSettings.scaling(24)
+                font.pixelSize: DpiSettings.fontScaling(16)
+                font.weight: Font.DemiBold
+                color: Theme.colorTextPrimary
+                text: qsTr("Личные смены")
+            }
+
+            TextButton {
+                objectName: "shiftpage.personalShiftsWidget.button"
+                x: DpiSettings.scaling(8)
+                y: parent.height - height - DpiSettings.scaling(8)
+                width: parent.width - DpiSettings.scaling(16)
+                visible: _personalShifts.enabledOpenClosePersonalShift
+                type: _personalShifts.isOpenPersonalShift ? "stroke" : "primary"
+                text: _personalShifts.isOpenPersonalShift ? qsTr("Закрыть личную смену") : qsTr("Открыть личную смену")
+                onClicked: _personalShifts.isOpenPersonalShift ? _personalShifts.closeShiftClicked()
+                                                               : _personalShifts.openShiftClicked()
+            }
         }
     }
 
-    Item {
-        id: _personalShifts
+    StatusDialog {
+        id: _notMasterDialog
 
-        property bool enabledOpenClosePersonalShift: false
-
-        objectName: "shiftpage.personalShiftsWidget"
+        objectName: "shiftpage.notMasterDialog"
+        text: qsTr("Смена еще не открыта")
+        body: qsTr("Откройте смену на главном терминале")
+        isError: true
+        visibleCancel: false
+        acceptText: qsTr("Назад")
+        onAccepted: {
+            close()
+            _shiftPage.backClicked()
+        }
     }
 
     CashBalanceDialog {

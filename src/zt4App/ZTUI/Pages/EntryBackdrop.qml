@@ -1,0 +1,62 @@
+import QtQuick
+import zt4App
+
+// The frame of the login and PIN pages: the veiled background, the point's logo at the top
+// and the product mark with the version at the bottom left.
+Item {
+    id: _backdrop
+
+    // Only the login page counts taps on the product mark to open the service menu.
+    property bool countTaps: false
+
+    signal secretMenuCalled
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#AA000000"
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        visible: !Theme.isDark
+        color: "#19FFFFFF"
+    }
+
+    Image {
+        objectName: "entry.logo"
+        x: DpiSettings.scaling(40)
+        y: DpiSettings.scaling(40)
+        height: DpiSettings.scaling(88)
+        fillMode: Image.PreserveAspectFit
+        source: appCore.authPage ? appCore.authPage.logo : ""
+    }
+
+    Column {
+        x: DpiSettings.scaling(40)
+        y: _backdrop.height - height - DpiSettings.scaling(40)
+        spacing: DpiSettings.scaling(20)
+
+        Image {
+            width: DpiSettings.scaling(220)
+            height: DpiSettings.scaling(28)
+            fillMode: Image.PreserveAspectFit
+            horizontalAlignment: Image.AlignLeft
+            source: "qrc:/icons/logo/zt-logo.svg"
+            sourceSize: Qt.size(width, height)
+
+            ZTClickCounter {
+                objectName: "entry.clickCounter"
+                anchors.fill: parent
+                enabled: _backdrop.countTaps
+                onTriggered: _backdrop.secretMenuCalled()
+            }
+        }
+
+        Text {
+            objectName: "entry.version"
+            font.pixelSize: DpiSettings.fontScaling(14)
+            color: Theme.isDark ? Theme.colorTextCaption : Theme.colorTextButton
+            text: qsTr("Версия приложения %1").arg(appCore.authPage ? appCore.authPage.shortVersionString : "")
+        }
+    }
+}

@@ -1,0 +1,674 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import zt4App
+
+Item {
+    id: _root
+
+    width: 1280
+    height: 800
+
+    QtObject {
+        id: _env
+
+        property string currency: "₽"
+        property string paymentSchema: "standard"
+        property int orderNumber: 7
+        property string clientLastname: ""
+        property string clientFirstname: ""
+        property int clientBonusBalance: 0
+        property string clientBonusProgramm: ""
+        property string clientPhoneNumber: ""
+        property string clientMail: ""
+    }
+
+    ListModel {
+        id: _types
+
+        property int totalAmount: 100000
+        property int extraAmount: 0
+        property int clears: 0
+
+        signal colorNumpadChanged
+
+        function validate() {
+            return ""
+        }
+        function setIsAdd(flag) {}
+        function softClear(index) {}
+        function clearByIndex(index) {}
+    }
+
+    QtObject {
+        id: _paymentController
+
+        property var paymentTypeViewModel: _types
+        property var filterReceiptItemViewModel: null
+        property var receiptViewModel: null
+        property int paymentBonuses: 0
+        property int enables: 0
+        property int disables: 0
+
+        function checkIsPaid(uuid) {
+            return ""
+        }
+        function enabled() {
+            enables += 1
+        }
+        function disabled() {
+            disables += 1
+        }
+    }
+
+    StackView {
+        id: _stack
+
+        anchors.fill: parent
+    }
+
+    Component {
+        id: _paymentComponent
+
+        PaymentPage {}
+    }
+
+    Component {
+        id: _otherPage
+
+        Item {}
+    }
+
+    Component {
+        id: _textInputComponent
+
+        TextInputDialog {}
+    }
+
+    TestCase {
+        id: _payment
+
+        property var page: null
+
+        name: "PaymentPage"
+        when: windowShown
+
+        function row(type) {
+            return {
+                typeRole: type, nameRole: type, iconRole: "", valueRole: 0, isCurrentRole: false,
+                isNewInputRole: true, isFiscalRole: true, isSelectedRole: false, stateRole: "",
+                acquiringEnabledRole: false, acquiringNameRole: ""
+            }
+        }
+
+        function init() {
+            appCore.qmlEnv = _env
+            appCore.paymentPage = _paymentController
+            appCore.clearActions()
+            _env.paymentSchema = "standard"
+            _env.clientLastname = ""
+            _env.clientFirstname = ""
+            _paymentController.enables = 0
+            _paymentController.disables = 0
+            page = _paymentComponent.createObject(_root)
+            // Showing the page clears the split's amounts (here: the rows), so the rows come after.
+            _stack.push(page, StackView.Immediate)
+            _types.append(row("cash"))
+            _types.append(row("card"))
+        }
+
+        function cleanup() {
+            _stack.clear(StackView.Immediate)
+            page.destroy()
+            page = null
+        }
+
+        function numpad() {
+            return findChild(page, "paymentpage.numpad")
+        }
+
+        function press(key) {
+            const widget = numpad()
+            if (key === ",")
+                widget.numpad.commaClicked()
+            else if (key === "<")
+                widget.numpad.deleteClicked()
+            else if (key.startsWith("+"))
+                widget.numpadPresett.clicked(Number(key.slice(1)))
+            else
+                widget.numpad.numpadClicked(Number(key))
+        }
+
+        function test_keys_data() {
+            return [
+                {tag: "no row tapped", tap: false, keys: ["5", "+100"], value: 0},
+                {tag: "digit", tap: true, keys: ["5"], value: 500},
+                {tag: "delete", tap: true, keys: ["+1000", "<"], value: 10000},
+                {tag: "digit after delete", tap: true, keys: ["+100", "<", "7"], value: 10700},
+                {tag: "preset adds whole units", tap: true, keys: ["+1000"], value: 100000},
+                {tag: "presets add up", tap: true, keys: ["5", "+10", "+100"], value: 11500}
+            ]
+        }
+
+        // Keys go to the tapped payment row only; until a row is tapped they do nothing.
+        function test_keys(data) {
+            const view = findChild(page, "paymentpage.view")
+            verify(view)
+            if (data.tap) {
+                tryVerify(function () { return view.itemAtIndex(1) !== null })
+                view.itemAtIndex(1).clicked()
+            }
+            for (const key of data.keys)
+                press(key)
+            compare(_types.get(0).valueRole, 0)
+            compare(_types.get(1).valueRole, data.value)
+        }
+
+        // A refusal of the split turns the keys red for 1.5 s; a second refusal prolongs it.
+        function test_attention() {
+            const widget = numpad()
+            compare(widget.attention, false)
+            _types.colorNumpadChanged()
+            compare(widget.attention, true)
+            wait(1000)
+            _types.colorNumpadChanged()
+            wait(800)
+            compare(widget.attention, true)
+            tryCompare(widget, "attention", false, 1500)
+        }
+
+        function test_payText_data() {
+            return [
+                {tag: "intent", schema: "intent", text: "Распечатать чек"},
+                {tag: "standard", schema: "standard", text: "Оплатить"},
+                {tag: "empty", schema: "", text: "Оплатить"}
+            ]
+        }
+
+        function test_payText(data) {
+            _env.paymentSchema = data.schema
+            compare(numpad().successText, data.text)
+            compare(page.headerTitle, "Заказ #7")
+        }
+
+        function test_client_data() {
+            return [
+                {tag: "guest", last: "", first: "", name: "Гость", bonuses: 0, programme: ""},
+                {tag: "full name", last: "Иванов", first: "Пётр", name: "Иванов П.", bonuses: 1500, programme: "Бонусы"},
+                {tag: "first name only", last: "", first: "Пётр", name: "Пётр", bonuses: 1500, programme: "Бонусы"}
+            ]
+        }
+
+        // A guest shows no bonuses and no programme, whatever the environment holds.
+        function test_client(data) {
+            _env.clientLastname = data.last
+            _env.clientFirstname = data.first
+            _env.clientBonusBalance = 1500
+            _env.clientBonusProgramm = "Бонусы"
+            const info = findChild(page, "paymentpage.infoWidget")
+            compare(info.clientfullname, data.name)
+            compare(info.clientBonuses, data.bonuses)
+            compare(info.discountName, data.programme)
+            compare(info.discountValue, 0)
+        }
+
+        // Showing the page starts afresh; leaving it hides the pay-or-cancel panel and switches the controller off.
+        function test_activation() {
+            compare(_paymentController.enables, 1)
+            const info = findChild(page, "paymentpage.infoWidget")
+            const panel = findChild(page, "paymentpage.payOrCancel")
+            const waiter = findChild(page, "paymentpage.waiter")
+            compare(info.currentReceiptUuid, "")
+            compare(info.isElectronicReceipt, false)
+            compare(panel.visible, false)
+            compare(waiter.visible, false)
+            compare(findChild(page, "paymentpage.view").enabled, true)
+            compare(numpad().enabled, true)
+
+            info.currentReceiptUuid = "r-1"
+            panel.visible = true
+            _stack.push(_otherPage, StackView.Immediate)
+            compare(_paymentController.disables, 1)
+            compare(panel.visible, false)
+            compare(info.currentReceiptUuid, "")
+
+            info.isElectronicReceipt = true
+            _stack.pop(StackView.Immediate)
+            compare(_paymentController.enables, 2)
+            compare(info.isElectronicReceipt, false)
+        }
+
+        function test_actions_data() {
+            return [
+                {tag: "receipt chip", item: "paymentpage.infoWidget", signal: "filterReceiptItem", args: ["r-2"],
+                    action: "filter_receipt_item_action", uuid: "r-2"},
+                {tag: "all chip", item: "paymentpage.infoWidget", signal: "filterReceiptItem", args: [""],
+                    action: "filter_receipt_item_action", uuid: ""},
+                {tag: "confirm printed", item: "paymentpage.payOrCancel", signal: "payClicked", args: [],
+                    action: "printed_receipt_payment_clicked"},
+                {tag: "cancel printed", item: "paymentpage.payOrCancel", signal: "cancelClicked", args: [],
+                    action: "printed_receipt_cancel_clicked"},
+                {tag: "pay button", item: "paymentpage.numpad", signal: "successClicked", args: [],
+                    action: "create_payment_clicked"}
+            ]
+        }
+
+        function test_actions(data) {
+            const item = findChild(page, data.item)
+            verify(item)
+            item[data.signal].apply(item, data.args)
+            compare(appCore.actions.length, 1)
+            compare(appCore.actions[0].name, data.action)
+            if (data.uuid !== undefined)
+                compare(appCore.actions[0].args.uuid, data.uuid)
+        }
+
+        function test_receiptKinds() {
+            const dialog = findChild(page, "paymentpage.receiptDialog")
+            compare(dialog.model.length, 2)
+            compare(dialog.model[0].type, "phoneReceipt")
+            compare(dialog.model[0].name, "В sms сообщении")
+            compare(dialog.model[1].type, "mailReceipt")
+            compare(dialog.model[1].name, "На электронную почту")
+        }
+    }
+
+    TestCase {
+        id: _textInput
+
+        property var dialog: null
+
+        name: "TextInputDialog"
+        when: windowShown
+
+        function init() {
+            dialog = _textInputComponent.createObject(_root)
+        }
+
+        function cleanup() {
+            dialog.destroy()
+            dialog = null
+        }
+
+        function acceptButton() {
+            return findChild(dialog.contentItem, "statusdialog.accept_button")
+                    || findChild(dialog, "statusdialog.accept_button")
+        }
+
+        function test_send_data() {
+            return [
+                {tag: "bare prefix", phone: true, text: "+7", ok: false},
+                {tag: "short number", phone: true, text: "+7900123456", ok: false},
+                {tag: "full number", phone: true, text: "+79001234567", ok: true},
+                {tag: "empty address", phone: false, text: "", ok: false},
+                {tag: "no domain", phone: false, text: "guest@host", ok: false},
+                {tag: "no name", phone: false, text: "@host.ru", ok: false},
+                {tag: "blank inside", phone: false, text: "gu est@host.ru", ok: false},
+                {tag: "empty label", phone: false, text: "guest@host..ru", ok: false},
+                {tag: "two ats", phone: false, text: "a@b@host.ru", ok: false},
+                {tag: "address", phone: false, text: "guest@host.ru", ok: true},
+                {tag: "subdomain", phone: false, text: "guest.name@mail.host.ru", ok: true}
+            ]
+        }
+
+        // Only a complete phone number or a name@host.domain address can be sent.
+        function test_send(data) {
+            const spy = createTemporaryObject(_spyComponent, _textInput, {target: dialog, signalName: "sendClicked"})
+            dialog.isPhone = data.phone
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            const field = findChild(dialog.contentItem, data.phone ? "textinputdialog.phone" : "textinputdialog.mail")
+            verify(field)
+            verify(field.visible)
+            field.text = data.text
+            compare(dialog.canSend, data.ok)
+            const button = acceptButton()
+            verify(button)
+            compare(button.enabled, data.ok)
+            if (data.ok) {
+                mouseClick(button)
+                compare(spy.count, 1)
+                verify(dialog.textInput !== "")
+                verify(dialog.opened)
+            }
+            dialog.close()
+            tryCompare(dialog, "opened", false)
+            compare(dialog.textInput, "")
+        }
+
+        // The client's known phone wins over an earlier entry; closing forgets both fields.
+        function test_filling() {
+            dialog.isPhone = true
+            dialog.textInput = "+79110000000"
+            dialog.phone = "+79220000000"
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            compare(findChild(dialog.contentItem, "textinputdialog.phone").text, "+7(922)000-00-00")
+            dialog.close()
+            tryCompare(dialog, "opened", false)
+            dialog.phone = ""
+            dialog.isPhone = false
+            dialog.mail = "guest@host.ru"
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            compare(findChild(dialog.contentItem, "textinputdialog.mail").text, "guest@host.ru")
+            dialog.close()
+            tryCompare(dialog, "opened", false)
+            dialog.mail = ""
+            dialog.isPhone = true
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            compare(findChild(dialog.contentItem, "textinputdialog.phone").text, "+7")
+            compare(acceptButton().enabled, false)
+            dialog.close()
+        }
+
+        // "Назад" only reports; the owner closes the dialog.
+        function test_back() {
+            const spy = createTemporaryObject(_spyComponent, _textInput, {target: dialog, signalName: "rejected"})
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            mouseClick(findChild(dialog.contentItem, "statusdialog.reject_button"))
+            compare(spy.count, 1)
+            verify(dialog.opened)
+            dialog.close()
+        }
+    }
+
+    QtObject {
+        id: _entryEnv
+
+        property string domain: ""
+        property string currency: "₽"
+        property string generalShiftUuid: "g-1"
+        property bool generalShiftIsOpened: true
+        property bool generalShiftIsFiscal: false
+    }
+
+    QtObject {
+        id: _shiftController
+
+        property bool isClosedShift: false
+        property bool isMasterTerminal: true
+        property bool userAccessOpenShift: true
+        property bool businessAccessOpenShift: true
+        property bool userAccessCloseShift: true
+        property bool userAccessOpenPersonalShift: true
+        property bool isOpenPersonalShift: false
+        property var shiftStatistic: ({})
+        property var cashBalanceModel: []
+        property var selected: []
+        property int enables: 0
+
+        function enabled() {
+            enables += 1
+        }
+        function disabled() {}
+        function selectShift(uuid, callback) {
+            selected = selected.concat([uuid])
+            isClosedShift = uuid === "closed"
+        }
+    }
+
+    Component {
+        id: _authComponent
+
+        AuthPage {
+            anchors.fill: parent
+        }
+    }
+
+    Component {
+        id: _blockComponent
+
+        BlockPage {
+            anchors.fill: parent
+        }
+    }
+
+    Component {
+        id: _shiftComponent
+
+        ShiftPage {}
+    }
+
+    TestCase {
+        id: _entry
+
+        // What reached the window's error dialog.
+        property var errors: []
+
+        name: "EntryPages"
+        when: windowShown
+
+        Connections {
+            target: appCore
+
+            function onError(title, message) {
+                _entry.errors = _entry.errors.concat([[title, message]])
+            }
+        }
+
+        function init() {
+            appCore.qmlEnv = _entryEnv
+            appCore.shiftPage = _shiftController
+            appCore.clearActions()
+            _entryEnv.domain = ""
+            _entryEnv.generalShiftUuid = "g-1"
+            _shiftController.isClosedShift = false
+            _shiftController.isMasterTerminal = true
+            _shiftController.userAccessOpenShift = true
+            _shiftController.businessAccessOpenShift = true
+            _shiftController.selected = []
+            _shiftController.enables = 0
+        }
+
+        function cleanup() {
+            _stack.clear(StackView.Immediate)
+        }
+
+        function dispatched(name) {
+            return appCore.actions.filter(function (entry) { return entry.name === name })
+        }
+
+        function test_storedDomain_data() {
+            return [
+                {tag: "stored", domain: "demo", sent: "demo"},
+                {tag: "stored with blanks", domain: "  demo ", sent: "demo"},
+                {tag: "none", domain: "", sent: null},
+                {tag: "blank", domain: "   ", sent: null}
+            ]
+        }
+
+        // A terminal that signed in before passes the login page by itself; a new one waits.
+        function test_storedDomain(data) {
+            _entryEnv.domain = data.domain
+            const page = createTemporaryObject(_authComponent, _root)
+            const logins = dispatched("auth_domain")
+            if (data.sent === null) {
+                compare(logins.length, 0)
+                return
+            }
+            compare(logins.length, 1)
+            compare(logins[0].args.domain, data.sent)
+            compare(page.validate(), true)
+        }
+
+        function test_signIn_data() {
+            return [
+                {tag: "typed", text: "cafe", sent: "cafe"},
+                {tag: "blanks around", text: "  cafe  ", sent: "cafe"},
+                {tag: "blank", text: "   ", sent: null},
+                {tag: "empty", text: "", sent: null}
+            ]
+        }
+
+        function test_signIn(data) {
+            const page = createTemporaryObject(_authComponent, _root)
+            const input = findChild(page, "authpage.domain_input")
+            input.text = data.text
+            mouseClick(findChild(page, "authpage.login_button"))
+            const logins = dispatched("auth_domain")
+            if (data.sent === null) {
+                compare(logins.length, 0)
+                compare(input.isError, true)
+            } else {
+                compare(logins.length, 1)
+                compare(logins[0].args.domain, data.sent)
+                compare(input.isError, false)
+                compare(findChild(page, "authpage.loginWidget").isLoading, true)
+            }
+        }
+
+        // A refused login stays on the page with the reason under the button; success raises signed.
+        function test_domainAnswer() {
+            _entryEnv.domain = "demo"
+            const page = createTemporaryObject(_authComponent, _root)
+            const signed = createTemporaryObject(_spyComponent, _entry, {target: page, signalName: "signed"})
+            const widget = findChild(page, "authpage.loginWidget")
+            compare(widget.isLoading, true)
+            page.domainAnswered("Не удалось подключиться к серверу.")
+            compare(widget.isLoading, false)
+            compare(widget.statusText, "Не удалось подключиться к серверу.")
+            compare(widget.domain, "demo")
+            compare(signed.count, 0)
+            page.domainAuth(widget.domain)
+            compare(widget.statusText, "")
+            page.domainAnswered(false)
+            compare(signed.count, 1)
+        }
+
+        function test_pinAnswer_data() {
+            return [
+                {tag: "no such user", answer: true, description: undefined, wrong: true, signed: 0, errors: 0},
+                {tag: "failed check", answer: "Ошибка базы данных", description: "disk I/O error", wrong: false,
+                    signed: 0, errors: 1},
+                {tag: "signed in", answer: false, description: undefined, wrong: false, signed: 1, errors: 0},
+                {tag: "signed in, null", answer: null, description: undefined, wrong: false, signed: 1, errors: 0}
+            ]
+        }
+
+        // Only true is a wrong code; a failure shows its own text in the error dialog instead.
+        function test_pinAnswer(data) {
+            const page = createTemporaryObject(_blockComponent, _root)
+            const widget = findChild(page, "blockpage.login_code")
+            const signed = createTemporaryObject(_spyComponent, _entry, {target: page, signalName: "userSigned"})
+            _entry.errors = []
+            page.signIn("1234")
+            compare(findChild(widget, "logincodewidget.waiter").visible, true)
+            compare(findChild(widget, "logincodewidget.numpad").enabled, false)
+            page.pinAnswered(data.answer, data.description)
+            compare(findChild(widget, "logincodewidget.waiter").visible, false)
+            compare(findChild(widget, "logincodewidget.numpad").enabled, true)
+            compare(widget.errorText, data.wrong ? "Неверный код" : "")
+            compare(signed.count, data.signed)
+            compare(_entry.errors.length, data.errors)
+            if (data.errors > 0)
+                compare(_entry.errors[0], [data.answer, data.description])
+            if (data.wrong)
+                tryCompare(widget, "errorText", "", 3000)
+        }
+
+        // The fourth digit from the keyboard starts the check; letters are ignored.
+        function test_pinKeys() {
+            const page = createTemporaryObject(_blockComponent, _root)
+            page.forceActiveFocus()
+            keyClick(Qt.Key_1)
+            keyClick(Qt.Key_A)
+            keyClick(Qt.Key_2)
+            keyClick(Qt.Key_3)
+            compare(dispatched("auth_pin_code").length, 0)
+            keyClick(Qt.Key_4)
+            const checks = dispatched("auth_pin_code")
+            compare(checks.length, 1)
+            compare(checks[0].args.code, "1234")
+        }
+
+        // Activation selects the current general shift unless one was chosen before.
+        function test_shiftActivation() {
+            const page = createTemporaryObject(_shiftComponent, _root)
+            _stack.push(page, StackView.Immediate)
+            compare(_shiftController.enables, 1)
+            compare(page.selectShiftUuid, "g-1")
+            compare(_shiftController.selected, ["g-1"])
+            const personal = findChild(page, "shiftpage.personalShiftsWidget")
+            compare(personal.enabledOpenClosePersonalShift, true)
+            compare(findChild(page, "shiftpage.shiftViewWidget").visible, true)
+
+            // A closed shift from the list disables the personal button; an open one enables it.
+            findChild(page, "shiftpage.lastShiftsWidget").shiftClicked("closed")
+            compare(page.selectShiftUuid, "closed")
+            compare(personal.enabledOpenClosePersonalShift, false)
+            findChild(page, "shiftpage.lastShiftsWidget").shiftClicked("g-1")
+            compare(personal.enabledOpenClosePersonalShift, true)
+
+            _stack.push(_otherPage, StackView.Immediate)
+            page.selectShiftUuid = "closed"
+            _stack.pop(StackView.Immediate)
+            compare(_shiftController.selected[_shiftController.selected.length - 1], "closed")
+        }
+
+        // Without any general shift only the list shows.
+        function test_noShifts() {
+            _entryEnv.generalShiftUuid = ""
+            const page = createTemporaryObject(_shiftComponent, _root)
+            _stack.push(page, StackView.Immediate)
+            compare(findChild(page, "shiftpage.shiftViewWidget").visible, false)
+            compare(findChild(page, "shiftpage.personalShiftsWidget").visible, false)
+            compare(findChild(page, "shiftpage.personalShiftsWidget").enabledOpenClosePersonalShift, false)
+        }
+
+        function test_openButton_data() {
+            return [
+                {tag: "allowed", user: true, business: true, visible: true},
+                {tag: "no right", user: false, business: true, visible: false},
+                {tag: "not the main terminal or shift open", user: true, business: false, visible: false}
+            ]
+        }
+
+        function test_openButton(data) {
+            _shiftController.userAccessOpenShift = data.user
+            _shiftController.businessAccessOpenShift = data.business
+            const page = createTemporaryObject(_shiftComponent, _root)
+            const list = findChild(page, "shiftpage.lastShiftsWidget")
+            compare(list.visibleOpenButton, data.visible)
+            compare(findChild(page, "shiftpage.lastShiftsWidget.open").visible, data.visible)
+            if (data.visible) {
+                list.openShiftClicked()
+                compare(dispatched("open_shift").length, 1)
+            }
+        }
+
+        // Another terminal is told to open the shift on the main one; "Назад" leaves the page.
+        function test_notMaster() {
+            _shiftController.isMasterTerminal = false
+            const page = createTemporaryObject(_shiftComponent, _root)
+            const back = createTemporaryObject(_spyComponent, _entry, {target: page, signalName: "backClicked"})
+            _stack.push(page, StackView.Immediate)
+            const notice = findChild(page, "shiftpage.notMasterDialog")
+            tryCompare(notice, "opened", true)
+            compare(notice.text, "Смена еще не открыта")
+            compare(notice.body, "Откройте смену на главном терминале")
+            notice.accepted()
+            tryCompare(notice, "opened", false)
+            compare(back.count, 1)
+        }
+
+        function test_xReport() {
+            const page = createTemporaryObject(_shiftComponent, _root)
+            _stack.push(page, StackView.Immediate)
+            const view = findChild(page, "shiftpage.shiftViewWidget")
+            view.printClicked()
+            const reports = dispatched("print_x_report")
+            compare(reports.length, 1)
+            compare(reports[0].args.shift_uuid, "g-1")
+            compare(view.enabled, false)
+        }
+    }
+
+    Component {
+        id: _spyComponent
+
+        SignalSpy {}
+    }
+}
