@@ -184,6 +184,14 @@ Item {
         name: "MenuPage"
         when: windowShown
 
+        function initTestCase() {
+            UiSettings.visibleOrderTab = true
+        }
+
+        function cleanupTestCase() {
+            UiSettings.visibleOrderTab = false
+        }
+
         function init() {
             appCore.qmlEnv = _env
             appCore.menuPage = _controller
@@ -196,6 +204,14 @@ Item {
             const found = findChild(_page, name)
             verify(found, name)
             return found
+        }
+
+        // The line of the first row as the list shows it now.
+        function firstRow() {
+            const list = item("menupage.contentview")
+            list.forceLayout()
+            tryVerify(() => list.itemAtIndex(0) !== null)
+            return list.itemAtIndex(0)
         }
 
         function lastAction() {
@@ -269,8 +285,7 @@ Item {
         function test_quantityRequests() {
             _lines.append(line({"quantity": 1}))
             const list = item("menupage.contentview")
-            tryVerify(() => list.itemAtIndex(0) !== null)
-            const row = list.itemAtIndex(0)
+            const row = firstRow()
             mouseClick(findChild(row, "receiptline.minus"))
             compare(lastAction().name, "change_quantity_clicked")
             compare(lastAction().args, {"uuid": "line-1", "old_qty": 1, "qty": 0, "is_bulk": false, "cause": ""})
@@ -314,9 +329,7 @@ Item {
             _controller.userAccessRemoveOrder = !!data.remove
             _controller.accessEditOrder = data.edit === undefined ? true : data.edit
             _lines.append(line(data.over))
-            const list = item("menupage.contentview")
-            tryVerify(() => list.itemAtIndex(0) !== null)
-            const row = list.itemAtIndex(0)
+            const row = firstRow()
             compare(findChild(row, "receiptline.stepper").visible, data.stepper)
             const text = findChild(row, "receiptline.quantity")
             compare(text.visible, data.quantity !== "")
@@ -362,12 +375,24 @@ Item {
 
         function test_markingRow(data) {
             _lines.append(line({"isMark": true, "markcode": "010460", "rrStatus": data.rr, "lmchzStatus": data.lm}))
-            const list = item("menupage.contentview")
-            tryVerify(() => list.itemAtIndex(0) !== null)
-            const row = findChild(list.itemAtIndex(0), "receiptline.marking")
+            const row = findChild(firstRow(), "receiptline.marking")
             verify(row.visible)
-            const badges = row.children.filter(c => c.beforeText !== undefined)
+            const badges = []
+            for (let i = 0; i < row.children.length; ++i) {
+                if (row.children[i].beforeText !== undefined)
+                    badges.push(row.children[i])
+            }
             compare(badges.map(b => b.visible), data.shown)
+        }
+
+        // Without the tabs column the receipt panel starts at the left margin.
+        function test_hiddenTabs() {
+            const panel = item("menupage.order_item_widget")
+            verify(panel.mapToItem(_page, 0, 0).x > DpiSettings.scaling(64))
+            UiSettings.visibleOrderTab = false
+            tryCompare(panel, "x", 0)
+            compare(panel.mapToItem(_page, 0, 0).x, DpiSettings.scaling(8))
+            UiSettings.visibleOrderTab = true
         }
 
         function test_tabs() {
