@@ -450,6 +450,16 @@ Item {
             verify(!search.isOpen)
         }
 
+        // A delivery order (no edit right) locks the grid's add controls and the card's edit buttons.
+        function test_noEditRight() {
+            _controller.accessEditOrder = false
+            compare(item("menupage.menu_view").enabledAddItemButton, false)
+            compare(item("menupage.receipt_item_info_dialog").enabledEditOrderButtons, false)
+            compare(item("menupage.order_item_widget").enabledEditOrderButtons, false)
+            _controller.accessEditOrder = true
+            compare(item("menupage.menu_view").enabledAddItemButton, true)
+        }
+
         function test_gridRequests() {
             const grid = item("menupage.menu_view")
             grid.increaseClicked(5, 3)
