@@ -395,6 +395,27 @@ Item {
             UiSettings.visibleOrderTab = true
         }
 
+        // A grab of the panel with a few kinds of lines, to check the layout by eye.
+        function test_screenshot() {
+            _lines.append(line({}))
+            _lines.append(line({"uuid": "line-2", "name": "Картофель", "quantity": 0.25, "measurement": "кг",
+                                "isIndividualItem": true, "total": 5000}))
+            _lines.append(line({"uuid": "line-3", "name": "Водка", "isStrongAlcohol": true, "egaisStatus": "pending",
+                                "isMark": true, "markcode": "0104", "rrStatus": "success", "oismStatus": "success",
+                                "comment": "холодная", "discount": 1000}))
+            firstRow()
+            for (const theme of ["dark", "light"]) {
+                Theme.theme = theme
+                try {
+                    grabImage(_root).save(Qt.application.arguments[0].replace(/\/[^\/]*\/[^\/]*$/, "/screenshots/")
+                                          + "menupage-" + theme + ".png")
+                } catch (error) {
+                    // No screenshot folder beside this run: nothing to keep.
+                }
+            }
+            Theme.theme = "dark"
+        }
+
         function test_tabs() {
             _env.selects = 0
             mouseClick(item("menupage.receipt_tabs_view.add"))
