@@ -9,8 +9,14 @@ Dialog {
     property real weight: 0
     property string currency: ""
     property string errorText: ""
+    property bool visibleScale: false
+    property bool autoScale: false
+    property real taraWeight: 0
+    property bool visibleTara: false
+    property bool isStable: false
 
     signal addClicked(double count)
+    signal scaleClicked
 
     // A comma is a decimal separator too; zero or text that is no number is refused.
     function parseWeight(text) {
@@ -75,6 +81,12 @@ Dialog {
     }
 
     footer: DialogButtonBox {
+        Button {
+            objectName: "menupage.bulk_dialog.scale"
+            text: qsTr("Взвесить")
+            visible: _dialog.visibleScale
+            onClicked: _dialog.scaleClicked()
+        }
         Button {
             text: qsTr("Отмена")
             onClicked: _dialog.reject()

@@ -6,7 +6,8 @@ import zt4App
 Dialog {
     id: _dialog
 
-    property var causes: [
+    property string label: qsTr("Причина удаления")
+    property var model: [
         {"cause": "staff_error", "text": qsTr("Ошибка официанта")},
         {"cause": "client_cancel", "text": qsTr("Отказ клиента")},
         {"cause": "not_found", "text": qsTr("Нет в наличии")}
@@ -20,13 +21,13 @@ Dialog {
     width: DpiSettings.scaling(380)
     modal: true
     closePolicy: Popup.NoAutoClose
-    title: qsTr("Причина удаления")
+    title: label
 
     contentItem: Column {
         spacing: DpiSettings.scaling(8)
 
         Repeater {
-            model: _dialog.causes
+            model: _dialog.model
 
             TextButton {
                 required property var modelData

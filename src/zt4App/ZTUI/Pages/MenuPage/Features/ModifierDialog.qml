@@ -6,7 +6,9 @@ import zt4App
 Dialog {
     id: _dialog
 
-    property var model: null
+    property var filterModelRecipe: null
+    property var model: filterModelRecipe
+    property string currency: ""
 
     parent: Overlay.overlay
     x: parent ? (parent.width - width) / 2 : 0

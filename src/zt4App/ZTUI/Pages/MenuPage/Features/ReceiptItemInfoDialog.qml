@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import zt4App
 
-// The card of one receipt line: quantity and removal.
+// The card of one receipt line: quantity, repeat and removal. It copies the line's values
+// when shown and takes fresh ones after every reload of the lines.
 Dialog {
     id: _dialog
 
@@ -10,6 +11,26 @@ Dialog {
     property string name: ""
     property real quantity: 0
     property bool isBulk: false
+    property bool isMod: false
+    property int menuId: 0
+    property int recipeId: 0
+    property int menuPrice: 0
+    property int minimumPrice: 0
+    property string currency: ""
+    property bool enabledKitchenIntegration: false
+    property bool enabledEditOrderButtons: false
+    property var modifierModel: null
+
+    signal changeQuantity(double newQuantity)
+    signal repietItem
+    signal readyDiscountClicked
+    signal modifiersClicked
+    signal freeDiscountClicked
+    signal freePriceClicked
+    signal undoDiscountClicked
+    signal commentItemAcceptedClicked(string text)
+    signal removeItem
+    signal filteredModifier
 
     function disableDialog() {
         _blocker.visible = true
@@ -17,13 +38,23 @@ Dialog {
     function enableDialog() {
         _blocker.visible = false
     }
+    function updateInfo(info) {
+        const keys = ["uuid", "name", "quantity", "isBulk", "isMod", "menuId", "recipeId", "menuPrice", "minimumPrice"]
+        for (let i = 0; i < keys.length; ++i) {
+            if (info[keys[i]] !== undefined)
+                _dialog[keys[i]] = info[keys[i]]
+        }
+        filteredModifier()
+    }
+    function show(info) {
+        updateInfo(info)
+        open()
+    }
 
-    parent: Overlay.overlay
-    x: parent ? (parent.width - width) / 2 : 0
-    y: parent ? (parent.height - height) / 2 : 0
-    width: DpiSettings.scaling(420)
     modal: true
+    closePolicy: Popup.NoAutoClose
     title: _dialog.name
+    onClosed: uuid = ""
 
     contentItem: Column {
         spacing: DpiSettings.scaling(8)
@@ -34,13 +65,28 @@ Dialog {
             color: Theme.colorTextPrimary
         }
         TextButton {
+            objectName: "menupage.receipt_item_info_dialog.repeat"
+            width: _dialog.availableWidth
+            type: "secondary"
+            text: qsTr("Повторить")
+            enabled: _dialog.enabledEditOrderButtons
+            onClicked: _dialog.repietItem()
+        }
+        TextButton {
             objectName: "menupage.receipt_item_info_dialog.remove"
             width: _dialog.availableWidth
             type: "attention"
             text: qsTr("Удалить")
-            enabled: !!appCore.menuPage && appCore.menuPage.accessEditOrder
-            onClicked: appCore.runAction("down_receipt_item_clicked",
-                                         {"uuid": _dialog.uuid, "qty": 0, "is_bulk": _dialog.isBulk, "cause": ""})
+            enabled: _dialog.enabledEditOrderButtons
+            onClicked: _dialog.removeItem()
+        }
+    }
+
+    footer: DialogButtonBox {
+        Button {
+            objectName: "menupage.receipt_item_info_dialog.close"
+            text: qsTr("Закрыть")
+            onClicked: _dialog.close()
         }
     }
 

@@ -7,6 +7,7 @@ Dialog {
     id: _dialog
 
     property var model: null
+    property string currency: ""
 
     signal clicked(int id)
 

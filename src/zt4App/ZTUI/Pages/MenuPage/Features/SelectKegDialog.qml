@@ -7,6 +7,10 @@ Dialog {
     id: _dialog
 
     property var model: null
+    property string menuName: ""
+    property string menuDescription: ""
+    property int price: 0
+    property string currency: ""
 
     signal addClicked(string kegUuid, real quantity)
 

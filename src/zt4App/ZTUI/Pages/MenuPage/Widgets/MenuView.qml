@@ -1,0 +1,131 @@
+import QtQuick
+import QtQuick.Controls
+import zt4App
+
+// The grid of dish tiles. A dish that needs a choice (weight, recipe, modifiers, keg,
+// marking) always offers "add"; a plain dish already in the order offers minus and plus.
+GridView {
+    id: _grid
+
+    property string currency: ""
+    property bool enabledAddItemButton: false
+    property bool addStopListButtonVisible: false
+    property bool isFavoriteView: false
+
+    signal addClicked(var dish)
+    signal increaseClicked(int menuId, int qty)
+    signal decreaseClicked(int menuId, int qty)
+    signal favoriteClicked(int menuId)
+    signal stopListClicked(int menuId, bool isStopped)
+
+    clip: true
+    cellWidth: DpiSettings.scaling(180)
+    cellHeight: DpiSettings.scaling(132)
+
+    delegate: Item {
+        id: _tile
+
+        required property int menuId
+        required property string name
+        required property int price
+        required property string measurement
+        required property bool isBulk
+        required property bool isMod
+        required property bool isKeg
+        required property bool isMark
+        required property bool isStrongAlcohol
+        required property bool isFavorite
+        required property bool isStopped
+        required property int countRecipe
+        required property int count
+        required property string saleSpecification
+        required property int paymentObjectCode
+        readonly property bool simple: !isBulk && !isMod && !isKeg && !isMark && !isStrongAlcohol && countRecipe <= 1
+
+        objectName: "menupage.menu." + menuId
+        width: _grid.cellWidth
+        height: _grid.cellHeight
+
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: DpiSettings.scaling(4)
+            radius: DpiSettings.scaling(12)
+            color: Theme.colorBackgroundPrimary
+            opacity: _tile.isStopped ? 0.5 : 1
+
+            Column {
+                anchors.fill: parent
+                anchors.margins: DpiSettings.scaling(10)
+                spacing: DpiSettings.scaling(4)
+
+                Text {
+                    width: parent.width - DpiSettings.scaling(24)
+                    height: DpiSettings.scaling(40)
+                    wrapMode: Text.Wrap
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                    text: _tile.name
+                    color: Theme.colorTextPrimary
+                    font.weight: Font.DemiBold
+                }
+                Text {
+                    text: Utils.formatMoney(_tile.price) + " " + _grid.currency
+                    color: Theme.colorTextSecondary
+                }
+                Row {
+                    spacing: DpiSettings.scaling(8)
+                    enabled: _grid.enabledAddItemButton
+
+                    TextButton {
+                        objectName: "menupage.menu." + _tile.menuId + ".add"
+                        size: "s"
+                        text: "+"
+                        visible: !(_tile.count > 0 && _tile.simple)
+                        onClicked: _grid.addClicked({
+                            "menu_id": _tile.menuId,
+                            "measurement": _tile.measurement,
+                            "is_bulk": _tile.isBulk,
+                            "is_mod": _tile.isMod,
+                            "sale_specification": _tile.saleSpecification,
+                            "payment_object": _tile.paymentObjectCode
+                        })
+                    }
+                    TextButton {
+                        objectName: "menupage.menu." + _tile.menuId + ".minus"
+                        size: "s"
+                        type: "secondary"
+                        text: "−"
+                        visible: _tile.count > 0 && _tile.simple
+                        onClicked: _grid.decreaseClicked(_tile.menuId, _tile.count - 1)
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: _tile.count
+                        visible: _tile.count > 0 && _tile.simple
+                        color: Theme.colorTextPrimary
+                    }
+                    TextButton {
+                        objectName: "menupage.menu." + _tile.menuId + ".plus"
+                        size: "s"
+                        type: "secondary"
+                        text: "+"
+                        visible: _tile.count > 0 && _tile.simple
+                        onClicked: _grid.increaseClicked(_tile.menuId, _tile.count + 1)
+                    }
+                }
+            }
+
+            ImageButton {
+                objectName: "menupage.menu." + _tile.menuId + ".favorite"
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: DpiSettings.scaling(6)
+                size: "xxs"
+                type: "clear"
+                coloredImage: _tile.isFavorite
+                source: Theme.isDark ? "qrc:/icons/favorite-white.svg" : "qrc:/icons/favorite-gray.svg"
+                onClicked: _grid.favoriteClicked(_tile.menuId)
+            }
+        }
+    }
+}
