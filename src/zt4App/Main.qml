@@ -8,6 +8,38 @@ ApplicationWindow {
     // Only the entry pages and one working page are on the stack.
     readonly property bool isOnlyInputPages: _stack.depth <= 4
 
+    // The page menu's entries; only pages that exist are offered.
+    readonly property var availablePages: [
+        {
+            "page": _shiftPage,
+            "type": "shifts",
+            "enabled": true,
+            "icon": Theme.isDark ? "qrc:/icons/clock-white.svg" : "qrc:/icons/clock-gray.svg",
+            "text": qsTr("Смены")
+        }
+    ]
+
+    function getExistingPage(page) {
+        if (!page)
+            return false
+        return _stack.find(function (item) { return item === page }) !== null
+    }
+
+    // A page already on the stack is never offered, so the menu cannot push it twice.
+    function updatePageMenu() {
+        _header.modelPopup = _app.availablePages.filter(function (entry) {
+            return entry.enabled && !_app.getExistingPage(entry.page)
+        })
+    }
+
+    // The header's back step: from the first working page back to the PIN page, without logout.
+    function back() {
+        if (_app.isOnlyInputPages)
+            _app.popTo(_blockPage)
+        else
+            _stack.pop()
+    }
+
     // Pops down to the given page instance (it stays on top).
     function popTo(page) {
         if (_stack.find(function (item) { return item === page }))
@@ -35,8 +67,10 @@ ApplicationWindow {
     font.family: "Onest"
     color: Theme.colorBackgroundMain
 
+    onAvailablePagesChanged: updatePageMenu()
     Component.onCompleted: {
         DpiSettings.parentWidth = Qt.binding(function () { return _app.width })
+        _app.updatePageMenu()
         appCore.mainCompleted(_app)
         appCore.setWindowSize(_app.width, _app.height, DpiSettings.dpi, Screen.orientation)
     }
@@ -54,7 +88,41 @@ ApplicationWindow {
             // Back on the order list, no order stays selected.
             if (currentItem === _ordersPage)
                 appCore.dispatch("reset_selected_order", {}, function () {})
+            _app.updatePageMenu()
         }
+    }
+
+    HeaderWidget {
+        id: _header
+
+        readonly property var page: _stack.currentItem
+
+        objectName: "main.header"
+        x: DpiSettings.scaling(8)
+        y: DpiSettings.scaling(8)
+        z: 1
+        width: _app.width - DpiSettings.scaling(16)
+        visible: _stack.depth > 3
+        title: page && page.headerTitle !== undefined ? page.headerTitle : ""
+        firstname: appCore.qmlEnv.userFirstname
+        lastname: appCore.qmlEnv.userLastname
+        post: appCore.qmlEnv.userRoleName
+        statusTitle: page === _menuPage || page === _paymentPage ? appCore.qmlEnv.orderStatusTitle : ""
+        statusColor: appCore.qmlEnv.orderStatusColor
+        notificationsCount: 0
+        httpIsConnected: appCore.qmlEnv.isOnline
+        mqttIsEnabled: appCore.authPage ? appCore.authPage.mqttIsEnabled : false
+        mqttIsConnected: appCore.authPage ? appCore.authPage.mqttIsConnected : false
+        isWinterDesign: UiSettings.winterDesign
+        popupConnect.lastUpdate: appCore.qmlEnv.lastUpdate
+        popupConnect.allOperationCount: appCore.authPage ? appCore.authPage.countUnsyncEntity : 0
+
+        onBackClicked: _app.back()
+        onBlockClicked: {
+            _app.popTo(_blockPage)
+            appCore.dispatch("logout_user", {}, function () {})
+        }
+        onShiftsClicked: _stack.push(_shiftPage)
     }
 
     AuthPage {
@@ -88,12 +156,7 @@ ApplicationWindow {
         enabled: visible
         onShiftOpened: _app.rebuildWith(_ordersPage)
         onGeneralShiftClosed: _app.rebuildWith(_shiftPage)
-        onBackClicked: {
-            if (_app.isOnlyInputPages)
-                _app.popTo(_blockPage)
-            else
-                _stack.pop()
-        }
+        onBackClicked: _app.back()
     }
 
     OrdersPage {

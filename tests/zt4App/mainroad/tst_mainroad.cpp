@@ -168,6 +168,13 @@ private Q_SLOTS:
         // The demo account signs in by itself; the first exchange brings the point.
         QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("blockpage"), 60000);
 
+        // The header shows from the first working page on.
+        const auto headerShown = [this] {
+            auto *profile = qobject_cast<QQuickItem *>(item(QStringLiteral("headerwidget.user_profile")));
+            return profile && profile->isVisible();
+        };
+        QVERIFY(!headerShown());
+
         QObject *block = item(QStringLiteral("blockpage"));
         QMetaObject::invokeMethod(block, "signIn", Q_ARG(QVariant, DemoPoint::administratorPin));
         QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("shiftpage"), 10000);
@@ -183,6 +190,7 @@ private Q_SLOTS:
         QVERIFY(balance->setData(balance->index(0, 0), 100000, Qt::UserRole + 4));
         QMetaObject::invokeMethod(cash, "acceptClicked");
         QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 20000);
+        QTRY_VERIFY(headerShown());
         QCOMPARE(m_core->property("qmlEnv").value<QObject *>()->property("generalShiftIsOpened").toBool(), true);
 
         // An order at table 1, then a borscht.
@@ -258,6 +266,24 @@ private Q_SLOTS:
                      .value(0).value(0).toInt(),
                  price);
         QVERIFY(read(QStringLiteral("SELECT COUNT(*) FROM sync WHERE entity_uuid = '%1'").arg(receipt)).value(0).value(0).toInt() > 0);
+
+        // The header's back step and its lock button both lead to the PIN page.
+        QObject *header = item(QStringLiteral("main.header"));
+        QVERIFY(header);
+        QMetaObject::invokeMethod(header, "backClicked");
+        QTRY_COMPARE(currentPage(), QStringLiteral("blockpage"));
+        QMetaObject::invokeMethod(block, "signIn", Q_ARG(QVariant, DemoPoint::administratorPin));
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 10000);
+        // The page menu offers the shift page until it is on the stack.
+        QCOMPARE(header->property("modelPopup").toList().size(), 1);
+        QMetaObject::invokeMethod(header, "shiftsClicked");
+        QTRY_COMPARE(currentPage(), QStringLiteral("shiftpage"));
+        QCOMPARE(header->property("modelPopup").toList().size(), 0);
+        QMetaObject::invokeMethod(header, "backClicked");
+        QTRY_COMPARE(currentPage(), QStringLiteral("orderpage"));
+        QMetaObject::invokeMethod(header, "blockClicked");
+        QTRY_COMPARE(currentPage(), QStringLiteral("blockpage"));
+        QVERIFY(!headerShown());
     }
 };
 
