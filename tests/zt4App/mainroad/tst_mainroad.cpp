@@ -175,6 +175,19 @@ private Q_SLOTS:
         };
         QVERIFY(!headerShown());
 
+        // The exchange's users and the registers of its legal entities come a
+        // moment after the PIN page shows; a person takes longer to type a PIN.
+        const auto pointReady = [this] {
+            AppEnv *env = m_core->env();
+            if (env->userModel.rowCount() == 0 || env->legalEntityModel.rowCount() == 0)
+                return false;
+            for (int row = 0; row < env->legalEntityModel.rowCount(); ++row) {
+                if (!m_core->kktService()->kktByLegalEntity(env->legalEntityModel.at(row).id))
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(pointReady(), 20000);
         QObject *block = item(QStringLiteral("blockpage"));
         QMetaObject::invokeMethod(block, "signIn", Q_ARG(QVariant, DemoPoint::administratorPin));
         QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("shiftpage"), 10000);

@@ -17,12 +17,13 @@ Rectangle {
     }
 
     // An exchange finished before the page shows is not remembered: the next one lets the user through.
+    // One that ends during the entry transition counts, the page being already visible.
     Connections {
         target: appCore.syncDBService ?? null
         ignoreUnknownSignals: true
 
         function onSyncFinished() {
-            if (_loadingPage.visible && _loadingPage.StackView.status === StackView.Active)
+            if (_loadingPage.visible)
                 _loadingPage.dbSynced()
         }
     }
