@@ -1,7 +1,8 @@
-// The main road in the real window: the core and Main as the entry makes them,
-// the demo back office and the simulated registers; PIN login, a new fiscal
-// shift, a table's order, a dish, and cash with change on the payment page,
-// driven through the QML object tree and the page controllers.
+// The main road in the real window, by taps: the core and Main as the entry
+// makes them, the demo back office and the simulated registers; PIN login on
+// the keys, a new fiscal shift with the counted cash, a free table's order,
+// two dishes from the menu grid, and cash with change on the payment numpad.
+// Each page is grabbed once its transition has ended.
 #include "AppStart.h"
 #include "BackofficeStandin.h"
 #include "DemoPoint.h"
@@ -9,10 +10,13 @@
 #include "QmlAppCore.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QQuickStyle>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -26,6 +30,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
@@ -64,13 +69,52 @@ class TestMainRoad : public QObject
     KassatkaStandin *m_bar = nullptr;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QmlAppCore *m_core = nullptr;
+    // The road is one walk: a step that failed leaves the next one nowhere to start.
+    bool m_broken = false;
+    // What the walk has made so far.
+    QString m_order;
+    int m_tableId = 0;
+    int m_total = 0;
 
     QObject *root() const { return m_engine->rootObjects().value(0); }
+    QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(root()); }
 
     // Dialogs too: a popup is a QObject child of the item that declares it.
     QObject *item(const QString &name) const
     {
         return root() ? root()->findChild<QObject *>(name) : nullptr;
+    }
+
+    // What a popup shows lives in its content item, away from its QObject children.
+    static QQuickItem *content(QObject *popup)
+    {
+        return popup ? popup->property("contentItem").value<QQuickItem *>() : nullptr;
+    }
+
+    // The first shown item under `scope` that matches, looking through the items as drawn:
+    // delegates of views and repeaters are found where a finger would find them.
+    static QQuickItem *shown(QQuickItem *scope, const std::function<bool(QQuickItem *)> &match)
+    {
+        if (!scope || !scope->isVisible())
+            return nullptr;
+        if (match(scope))
+            return scope;
+        const QList<QQuickItem *> children = scope->childItems();
+        for (QQuickItem *child : children) {
+            if (QQuickItem *found = shown(child, match))
+                return found;
+        }
+        return nullptr;
+    }
+
+    static QQuickItem *shown(QQuickItem *scope, const QString &name)
+    {
+        return shown(scope, [&name](QQuickItem *candidate) { return candidate->objectName() == name; });
+    }
+
+    QQuickItem *shown(const QString &scopeName, const QString &name) const
+    {
+        return shown(qobject_cast<QQuickItem *>(item(scopeName)), name);
     }
 
     QString currentPage() const
@@ -80,17 +124,67 @@ class TestMainRoad : public QObject
         return current ? current->objectName() : QString();
     }
 
-    // What the window last told the user, for failure messages.
-    QByteArray told() const
+    // The page is on top and its transition has ended.
+    [[nodiscard]] bool settledOn(const QString &page, int timeout = 20000) const
     {
-        QObject *dialog = item(QStringLiteral("main.status_dialog"));
-        return dialog ? (dialog->property("text").toString() + QStringLiteral(" / ") + dialog->property("body").toString()).toUtf8()
-                      : QByteArray();
+        return QTest::qWaitFor(
+            [this, &page] {
+                QObject *stack = item(QStringLiteral("stackView"));
+                return currentPage() == page && stack && !stack->property("busy").toBool();
+            },
+            timeout);
     }
 
-    void runAction(const QString &name, const QJsonObject &args = QJsonObject())
+    // What the window and the pages last told the user, for failure messages.
+    QByteArray told() const
     {
-        QMetaObject::invokeMethod(m_core, "runAction", Q_ARG(QString, name), Q_ARG(QJsonObject, args));
+        QStringList texts;
+        for (const char *name : {"main.status_dialog", "paymentpage.status_dialog", "menupage.status_dialog", "orderpage.status_dialog"}) {
+            QObject *dialog = item(QLatin1String(name));
+            if (dialog && dialog->property("visible").toBool())
+                texts << dialog->property("text").toString() + QStringLiteral(" / ") + dialog->property("body").toString();
+        }
+        return (QStringLiteral("on ") + currentPage() + QStringLiteral(": ") + texts.join(QStringLiteral("; "))).toUtf8();
+    }
+
+    // A press and a release at the item's centre, as a finger would tap: what is on top there takes it.
+    [[nodiscard]] bool tap(QQuickItem *target) const
+    {
+        if (!target) {
+            qWarning("nothing to tap");
+            return false;
+        }
+        if (!target->isVisible() || !target->isEnabled()) {
+            qWarning() << "not tappable:" << target;
+            return false;
+        }
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        if (!QRectF(QPointF(0, 0), window()->size()).contains(centre)) {
+            qWarning() << "outside the window:" << target << centre;
+            return false;
+        }
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        return true;
+    }
+
+    // The PIN on the lock page's keys.
+    [[nodiscard]] bool tapPin(const QString &pin) const
+    {
+        for (const QChar digit : pin) {
+            if (!tap(shown(QStringLiteral("blockpage.login_code"), QStringLiteral("numpad.key") + digit)))
+                return false;
+        }
+        return true;
+    }
+
+    // Into the build's screenshots/ folder, as the Quick tests keep theirs.
+    [[nodiscard]] bool grab(const QString &name) const
+    {
+        const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots"));
+        if (!folder.exists())
+            return true; // no build folder beside this run: nothing to keep
+        const QImage image = window()->grabWindow();
+        return !image.isNull() && image.save(folder.absoluteFilePath(name + QStringLiteral(".png")));
     }
 
     QList<QVariantList> read(const QString &sql) const
@@ -115,6 +209,12 @@ class TestMainRoad : public QObject
         }
         QSqlDatabase::removeDatabase(name);
         return rows;
+    }
+
+    bool headerShown() const
+    {
+        auto *profile = qobject_cast<QQuickItem *>(item(QStringLiteral("headerwidget.user_profile")));
+        return profile && profile->isVisible();
     }
 
 private Q_SLOTS:
@@ -142,7 +242,28 @@ private Q_SLOTS:
         m_engine->rootContext()->setContextProperty(QStringLiteral("verticaled"), false);
         m_engine->addImportPath(QStringLiteral("qrc:/"));
         m_engine->load(QUrl(QStringLiteral("qrc:/zt4App/Main.qml")));
-        QVERIFY(root());
+        QVERIFY(window());
+
+        // The demo account's domain is stored, so the login page signs in with it at once; it
+        // shows only until the back office answers, which no turn of the event loop has let in yet.
+        QCOMPARE(currentPage(), QStringLiteral("authpage"));
+        QVERIFY(grab(QStringLiteral("login")));
+
+        // Keys go to the item with the active focus, which only an active window has.
+        window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+    }
+
+    void init()
+    {
+        if (m_broken)
+            QSKIP("an earlier step of the road failed");
+    }
+
+    void cleanup()
+    {
+        if (QTest::currentTestFailed())
+            m_broken = true;
     }
 
     void cleanupTestCase()
@@ -163,16 +284,10 @@ private Q_SLOTS:
         m_officeThread.wait();
     }
 
-    void walk()
+    void pinOnTheKeys()
     {
-        // The demo account signs in by itself; the first exchange brings the point.
-        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("blockpage"), 60000);
-
-        // The header shows from the first working page on.
-        const auto headerShown = [this] {
-            auto *profile = qobject_cast<QQuickItem *>(item(QStringLiteral("headerwidget.user_profile")));
-            return profile && profile->isVisible();
-        };
+        // The first exchange brings the point.
+        QVERIFY2(settledOn(QStringLiteral("blockpage"), 60000), told().constData());
         QVERIFY(!headerShown());
 
         // The exchange's users and the registers of its legal entities come a
@@ -188,115 +303,210 @@ private Q_SLOTS:
             return true;
         };
         QTRY_VERIFY_WITH_TIMEOUT(pointReady(), 20000);
-        QObject *block = item(QStringLiteral("blockpage"));
-        QMetaObject::invokeMethod(block, "signIn", Q_ARG(QVariant, DemoPoint::administratorPin));
-        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("shiftpage"), 10000);
+        QVERIFY(grab(QStringLiteral("pin")));
 
-        // A new general shift with 1 000,00 of cash in the drawer.
-        runAction(QStringLiteral("open_shift"));
+        // The fourth digit signs in; no shift is open yet, so the shift page follows.
+        QVERIFY(tapPin(DemoPoint::administratorPin));
+        QVERIFY2(settledOn(QStringLiteral("shiftpage")), told().constData());
+    }
+
+    void newShiftWithCountedCash()
+    {
+        QVERIFY(grab(QStringLiteral("shift")));
+        QVERIFY(tap(shown(QStringLiteral("shiftpage"), QStringLiteral("shiftpage.lastShiftsWidget.open"))));
         QObject *cash = item(QStringLiteral("shiftpage.cashBalanceDialog"));
         QVERIFY(cash);
-        QTRY_VERIFY(cash->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(cash->property("opened").toBool(), 10000);
+
+        // 1 000,00 in the drawer of the first legal entity, typed over the shown amount.
         auto *balance = qvariant_cast<QAbstractItemModel *>(cash->property("model"));
         QVERIFY(balance);
         QVERIFY(balance->rowCount() >= 1);
-        QVERIFY(balance->setData(balance->index(0, 0), 100000, Qt::UserRole + 4));
-        QMetaObject::invokeMethod(cash, "acceptClicked");
-        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 20000);
-        QTRY_VERIFY(headerShown());
-        QCOMPARE(m_core->property("qmlEnv").value<QObject *>()->property("generalShiftIsOpened").toBool(), true);
+        QQuickItem *field = shown(content(cash), QStringLiteral("balance.field"));
+        QVERIFY(tap(field));
+        QTRY_VERIFY(window()->activeFocusItem() && field->isAncestorOf(window()->activeFocusItem()));
+        QTest::keySequence(window(), QKeySequence::SelectAll);
+        for (const char key : {'1', '0', '0', '0'})
+            QTest::keyClick(window(), key);
+        QTest::keyClick(window(), Qt::Key_Return);
+        const int amountRole = balance->roleNames().key("amount");
+        QTRY_COMPARE(balance->index(0, 0).data(amountRole).toInt(), 100000);
 
-        // An order at table 1, then a borscht.
-        runAction(QStringLiteral("create_order_clicked"), {{QStringLiteral("table_id"), 1}});
-        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("menupage"), 10000);
+        QVERIFY(tap(shown(content(cash), QStringLiteral("statusdialog.accept_button"))));
+        QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
+        QTRY_VERIFY(headerShown());
+
+        // The window tells when the shift opened; "Продолжить" leads on to the orders.
+        QObject *told = item(QStringLiteral("main.status_dialog"));
+        QTRY_VERIFY(told->property("opened").toBool());
+        QVERIFY(told->property("text").toString().startsWith(QStringLiteral("Смена открыта")));
+        QVERIFY(tap(shown(content(told), QStringLiteral("statusdialog.accept_button"))));
+        QTRY_VERIFY(!told->property("visible").toBool());
+        QCOMPARE(m_core->property("qmlEnv").value<QObject *>()->property("generalShiftIsOpened").toBool(), true);
+        // The typed sum is what the new fiscal shift counted.
+        const QList<QVariantList> shift = read(QStringLiteral(
+            "SELECT created_amount, is_fiscal FROM shift WHERE type = 'general' AND COALESCE(closed_at, 0) = 0"));
+        QCOMPARE(shift.size(), 1);
+        QCOMPARE(shift.at(0).at(0).toInt(), 100000);
+        QCOMPARE(shift.at(0).at(1).toInt(), 1);
+    }
+
+    void orderAtAFreeTable()
+    {
+        QVERIFY(grab(QStringLiteral("orders-list")));
+
+        // The switch's second half shows the plan, which slides in.
+        auto *region = qobject_cast<QQuickItem *>(item(QStringLiteral("orderpage.region")));
+        QVERIFY(tap(shown(shown(region, QStringLiteral("orderwidget.toolbar")), QStringLiteral("toolbar.button1"))));
+        QQuickItem *plan = shown(region, QStringLiteral("orderwidget.plan"));
+        QVERIFY(plan);
+        QQuickItem *swipe = shown(region, QStringLiteral("orderwidget.swipe"));
+        QTRY_COMPARE(plan->mapToItem(swipe, QPointF(0, 0)), QPointF(0, 0));
+
+        // The first hall's chip, then a free table that lies within the shown part of the plan.
+        QTRY_VERIFY(shown(plan, QStringLiteral("ordertableview.hall0")));
+        QVERIFY(tap(shown(plan, QStringLiteral("ordertableview.hall0"))));
+        QQuickItem *area = shown(plan, QStringLiteral("ordertableview.plan"));
+        QVERIFY(area);
+        QQuickItem *table = nullptr;
+        QTRY_VERIFY((table = shown(plan, [area](QQuickItem *candidate) {
+                         if (!candidate->objectName().startsWith(QLatin1String("ordertableview.table."))
+                             || candidate->property("status").toString() != QLatin1String("free"))
+                             return false;
+                         const QPointF centre = candidate->mapToItem(area->parentItem(), QPointF(candidate->width() / 2, candidate->height() / 2));
+                         return area->parentItem()->contains(centre);
+                     })));
+        m_tableId = table->property("tableId").toInt();
+        QVERIFY(m_tableId > 0);
+        QCOMPARE(read(QStringLiteral("SELECT hall_id FROM \"table\" WHERE id = %1").arg(m_tableId)).value(0).value(0).toInt(),
+                 read(QStringLiteral("SELECT MIN(id) FROM hall")).value(0).value(0).toInt());
+        QVERIFY(grab(QStringLiteral("orders-plan")));
+
+        // The table's dialog: no orders yet, and "Новый заказ".
+        QVERIFY(tap(table));
+        QObject *dialog = item(QStringLiteral("ordertableview.dialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QCOMPARE(dialog->property("tableId").toInt(), m_tableId);
+        QQuickItem *create = shown(content(dialog), QStringLiteral("statusdialog.accept_button"));
+        QVERIFY(create);
+        QCOMPARE(create->property("text").toString(), QStringLiteral("Новый заказ"));
+        QVERIFY(tap(create));
+        QVERIFY2(settledOn(QStringLiteral("menupage")), told().constData());
+
+        m_order = m_core->property("qmlEnv").value<QObject *>()->property("orderUuid").toString();
+        QVERIFY(!m_order.isEmpty());
+        QCOMPARE(read(QStringLiteral("SELECT table_id FROM \"order\" WHERE uuid = '%1'").arg(m_order)).value(0).value(0).toInt(), m_tableId);
+    }
+
+    void twoDishesFromTheGrid()
+    {
         QObject *menuPage = m_core->property("menuPage").value<QObject *>();
         QVERIFY(menuPage);
-        const QList<QVariantList> borscht = read(QStringLiteral("SELECT id, price, measurement, kkt_payment_object_id FROM menu WHERE name = 'Борщ'"));
-        QCOMPARE(borscht.size(), 1);
-        const int price = borscht.at(0).at(1).toInt();
-        runAction(QStringLiteral("create_receipt_item_clicked"),
-                  {{QStringLiteral("menu_id"), borscht.at(0).at(0).toInt()},
-                   {QStringLiteral("measurement"), borscht.at(0).at(2).toString()},
-                   {QStringLiteral("is_bulk"), false},
-                   {QStringLiteral("is_mod"), false},
-                   {QStringLiteral("sale_specification"), QString()},
-                   {QStringLiteral("payment_object"), borscht.at(0).at(3).toInt()}});
         auto *lines = qvariant_cast<QAbstractItemModel *>(menuPage->property("receiptItemViewModel"));
         QVERIFY(lines);
-        QTRY_VERIFY2_WITH_TIMEOUT(lines->rowCount() == 1, told().constData(), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(menuPage->property("totalAmount").toInt(), price, 10000);
+        QCOMPARE(lines->rowCount(), 0);
 
-        // Cash 500,00 for 320,00: 180,00 of change.
-        runAction(QStringLiteral("payment_clicked"));
-        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("paymentpage"), 10000);
+        // Two soups: the category's chip, then each dish's tile.
+        const QList<QVariantList> soups = read(QStringLiteral(
+            "SELECT id, price, category_id FROM menu WHERE name IN ('Борщ', 'Солянка') ORDER BY id"));
+        QCOMPARE(soups.size(), 2);
+        QCOMPARE(soups.at(0).at(2), soups.at(1).at(2));
+        auto *page = qobject_cast<QQuickItem *>(item(QStringLiteral("menupage")));
+        QTRY_VERIFY(shown(page, QStringLiteral("menupage.category.") + soups.at(0).at(2).toString()));
+        QVERIFY(tap(shown(page, QStringLiteral("menupage.category.") + soups.at(0).at(2).toString())));
+        m_total = 0;
+        for (const QVariantList &soup : soups) {
+            const QString tile = QStringLiteral("menupage.menu.") + soup.at(0).toString();
+            QTRY_VERIFY(shown(page, tile + QStringLiteral(".add")));
+            const int before = lines->rowCount();
+            QVERIFY(tap(shown(page, tile + QStringLiteral(".add"))));
+            QTRY_VERIFY2_WITH_TIMEOUT(lines->rowCount() == before + 1, told().constData(), 10000);
+            m_total += soup.at(1).toInt();
+            // A plain dish in the order offers minus and plus on its tile from now on.
+            QTRY_VERIFY(shown(page, tile + QStringLiteral(".plus")));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(menuPage->property("totalAmount").toInt(), m_total, 10000);
+        QVERIFY(grab(QStringLiteral("menu")));
+
+        // The order and its dishes are stored and queued for the back office.
+        QCOMPARE(read(QStringLiteral("SELECT COUNT(*) FROM receipt_item ri JOIN receipt r ON r.uuid = ri.receipt_uuid "
+                                     "WHERE r.order_uuid = '%1' AND ri.deleted_at IS NULL").arg(m_order))
+                     .value(0).value(0).toInt(),
+                 2);
+        QVERIFY(read(QStringLiteral("SELECT COUNT(*) FROM sync WHERE entity_uuid = '%1'").arg(m_order)).value(0).value(0).toInt() > 0);
+    }
+
+    void cashWithChange()
+    {
+        QVERIFY(tap(shown(QStringLiteral("menupage"), QStringLiteral("menupage.pay"))));
+        QVERIFY2(settledOn(QStringLiteral("paymentpage")), told().constData());
         QObject *paymentPage = m_core->property("paymentPage").value<QObject *>();
         auto *types = qvariant_cast<QAbstractItemModel *>(paymentPage->property("paymentTypeViewModel"));
         QVERIFY(types);
-        QTRY_COMPARE_WITH_TIMEOUT(types->property("totalAmount").toInt(), price, 10000);
-        const QHash<int, QByteArray> roles = types->roleNames();
-        const int typeRole = roles.key("typeRole"), valueRole = roles.key("valueRole");
-        int cashRow = -1;
-        for (int row = 0; row < types->rowCount(); ++row) {
-            if (types->index(row, 0).data(typeRole).toString() == QLatin1String("cash"))
-                cashRow = row;
-        }
-        QVERIFY(cashRow >= 0);
-        const QModelIndex cashIndex = types->index(cashRow, 0);
-        QVERIFY(types->setData(cashIndex, true, roles.key("isNewInputRole")));
-        QVERIFY(types->setData(cashIndex, true, roles.key("isSelectedRole")));
-        QVERIFY(types->setData(cashIndex, true, roles.key("isCurrentRole")));
-        QCOMPARE(cashIndex.data(valueRole).toInt(), price);
-        QMetaObject::invokeMethod(types, "setIsAdd", Q_ARG(bool, true));
-        QVERIFY(types->setData(cashIndex, 50000, valueRole));
-        QCOMPARE(types->property("extraAmount").toInt(), 50000 - price);
-        QString invalid;
+        QTRY_COMPARE_WITH_TIMEOUT(types->property("totalAmount").toInt(), m_total, 10000);
 
-        // The page's own guard lets this split through.
-        QVERIFY(QMetaObject::invokeMethod(types, "validate", Q_RETURN_ARG(QString, invalid)));
-        QCOMPARE(invalid, QString());
-
-        // The order and its dish are stored and queued for the back office.
-        const QString order = m_core->property("qmlEnv").value<QObject *>()->property("orderUuid").toString();
-        QVERIFY(!order.isEmpty());
-        QCOMPARE(read(QStringLiteral("SELECT COUNT(*) FROM receipt_item ri JOIN receipt r ON r.uuid = ri.receipt_uuid "
-                                     "WHERE r.order_uuid = '%1' AND ri.deleted_at IS NULL").arg(order))
-                     .value(0).value(0).toInt(),
-                 1);
-        QVERIFY(read(QStringLiteral("SELECT COUNT(*) FROM sync WHERE entity_uuid = '%1'").arg(order)).value(0).value(0).toInt() > 0);
+        // The cash card, then 1 000 on the numpad: the first key replaces the proposed amount.
+        QQuickItem *cashCard = nullptr;
+        QTRY_VERIFY((cashCard = shown(shown(QStringLiteral("paymentpage"), QStringLiteral("paymentpage.view")),
+                                      [](QQuickItem *candidate) { return candidate->property("type").toString() == QLatin1String("cash"); })));
+        QVERIFY(tap(cashCard));
+        QTRY_VERIFY(cashCard->property("isCurrent").toBool());
+        QQuickItem *numpad = shown(QStringLiteral("paymentpage"), QStringLiteral("paymentpage.numpad"));
+        for (const QChar digit : QStringLiteral("1000"))
+            QVERIFY(tap(shown(numpad, QStringLiteral("numpad.key") + digit)));
+        QTRY_COMPARE(cashCard->property("value").toInt(), 100000);
+        QCOMPARE(types->property("extraAmount").toInt(), 100000 - m_total);
+        QVERIFY(grab(QStringLiteral("payment")));
 
         // Pay: the receipt is fiscalised, the order closes and the orders page comes back.
-        QMetaObject::invokeMethod(item(QStringLiteral("paymentpage")), "pay");
-        QTRY_VERIFY2_WITH_TIMEOUT(currentPage() == QLatin1String("orderpage"), told().constData(), 30000);
-        const QList<QVariantList> paidOrder = read(QStringLiteral("SELECT is_paid, is_closed FROM \"order\" WHERE uuid = '%1'").arg(order));
+        QVERIFY(tap(shown(numpad, QStringLiteral("numpadwidget.button_pay"))));
+        QVERIFY2(settledOn(QStringLiteral("orderpage"), 30000), told().constData());
+        const QList<QVariantList> paidOrder = read(QStringLiteral("SELECT is_paid, is_closed FROM \"order\" WHERE uuid = '%1'").arg(m_order));
         QCOMPARE(paidOrder.value(0).value(0).toInt(), 1);
         QCOMPARE(paidOrder.value(0).value(1).toInt(), 1);
-        const QList<QVariantList> receipts = read(QStringLiteral("SELECT is_paid, is_fiscal, uuid FROM receipt WHERE order_uuid = '%1' AND type = 'full' AND COALESCE(deleted_at, 0) = 0").arg(order));
+        const QList<QVariantList> receipts = read(QStringLiteral("SELECT is_paid, is_fiscal, uuid FROM receipt WHERE order_uuid = '%1' AND type = 'full' AND COALESCE(deleted_at, 0) = 0").arg(m_order));
         QCOMPARE(receipts.size(), 1);
         QCOMPARE(receipts.at(0).at(0).toInt(), 1);
         QCOMPARE(receipts.at(0).at(1).toInt(), 1);
         const QString receipt = receipts.at(0).at(2).toString();
+        // The change stays in the drawer: the receipt is paid its own sum.
         QCOMPARE(read(QStringLiteral("SELECT SUM(amount) FROM receipt_payment WHERE receipt_uuid = '%1' AND COALESCE(deleted_at, 0) = 0").arg(receipt))
                      .value(0).value(0).toInt(),
-                 price);
+                 m_total);
         QVERIFY(read(QStringLiteral("SELECT COUNT(*) FROM sync WHERE entity_uuid = '%1'").arg(receipt)).value(0).value(0).toInt() > 0);
+    }
 
-        // The header's back step and its lock button both lead to the PIN page.
-        QObject *header = item(QStringLiteral("main.header"));
-        QVERIFY(header);
-        QMetaObject::invokeMethod(header, "backClicked");
-        QTRY_COMPARE(currentPage(), QStringLiteral("blockpage"));
-        QMetaObject::invokeMethod(block, "signIn", Q_ARG(QVariant, DemoPoint::administratorPin));
-        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 10000);
-        // The page menu offers the shift page until it is on the stack.
-        QCOMPARE(header->property("modelPopup").toList().size(), 1);
-        QMetaObject::invokeMethod(header, "shiftsClicked");
-        QTRY_COMPARE(currentPage(), QStringLiteral("shiftpage"));
-        QCOMPARE(header->property("modelPopup").toList().size(), 0);
-        QMetaObject::invokeMethod(header, "backClicked");
-        QTRY_COMPARE(currentPage(), QStringLiteral("orderpage"));
-        QMetaObject::invokeMethod(header, "blockClicked");
-        QTRY_COMPARE(currentPage(), QStringLiteral("blockpage"));
+    void headerSteps()
+    {
+        // The back step from the first working page leads to the PIN page, without a logout.
+        QTRY_VERIFY(headerShown());
+        QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
+        QVERIFY(settledOn(QStringLiteral("blockpage")));
         QVERIFY(!headerShown());
+        QVERIFY(tapPin(DemoPoint::administratorPin));
+        QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
+
+        // The user's name opens the page menu, which offers the shift page until it is on the stack.
+        QObject *header = item(QStringLiteral("main.header"));
+        QCOMPARE(header->property("modelPopup").toList().size(), 1);
+        QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.user_profile"))));
+        QObject *menu = item(QStringLiteral("headerwidget.page_menu"));
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QVERIFY(tap(shown(content(menu), [](QQuickItem *candidate) {
+            return candidate->property("modelData").toMap().value(QStringLiteral("type")).toString() == QLatin1String("shifts");
+        })));
+        QVERIFY(settledOn(QStringLiteral("shiftpage")));
+        QCOMPARE(header->property("modelPopup").toList().size(), 0);
+        QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
+        QVERIFY(settledOn(QStringLiteral("orderpage")));
+
+        // The lock button signs the user out on the way to the PIN page.
+        QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_lock"))));
+        QVERIFY(settledOn(QStringLiteral("blockpage")));
+        QVERIFY(!headerShown());
+        QTRY_VERIFY(!m_core->env()->user.value().isValid());
     }
 };
 
@@ -312,6 +522,7 @@ int main(int argc, char *argv[])
     QApplication app(count, pointers.data());
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     AppStart::setIdentity(app);
+    AppStart::setVersion(app);
     TestMainRoad test;
     char *testArgs[] = {pointers.front()};
     return QTest::qExec(&test, 1, testArgs);
