@@ -177,9 +177,47 @@ class TestMainRoad : public QObject
         return true;
     }
 
-    // Into the build's screenshots/ folder, as the Quick tests keep theirs.
+    // What a person would see as broken: a shown picture that draws nothing (an icon that failed
+    // to load, or one left without a size), or a shown text that leaks a script value.
+    static QStringList visibleFaults(QQuickItem *scope)
+    {
+        QStringList faults;
+        const auto where = [](QQuickItem *item) {
+            QQuickItem *named = item->parentItem();
+            while (named && named->objectName().isEmpty())
+                named = named->parentItem();
+            return named ? named->objectName() : QString();
+        };
+        shown(scope, [&faults, &where](QQuickItem *candidate) {
+            if (candidate->inherits("QQuickImageBase")) {
+                const QUrl source = candidate->property("source").toUrl();
+                const bool ready = candidate->property("status").toInt() == 1;
+                if (!source.isEmpty() && (!ready || candidate->width() <= 0 || candidate->height() <= 0))
+                    faults << QStringLiteral("picture %1 %2x%3 in %4")
+                                  .arg(source.toString())
+                                  .arg(candidate->width())
+                                  .arg(candidate->height())
+                                  .arg(where(candidate));
+            } else if (candidate->inherits("QQuickText") || candidate->inherits("QQuickTextInput")) {
+                const QString text = candidate->property("text").toString();
+                for (const char *leak : {"[object Object]", "undefined", "NaN"}) {
+                    if (text.contains(QLatin1String(leak)))
+                        faults << QStringLiteral("text \"%1\" in %2").arg(text, where(candidate));
+                }
+            }
+            return false;
+        });
+        return faults;
+    }
+
+    // Into the build's screenshots/ folder, as the Quick tests keep theirs; nothing on show may look broken.
     [[nodiscard]] bool grab(const QString &name) const
     {
+        const QStringList faults = visibleFaults(window()->contentItem());
+        if (!faults.isEmpty()) {
+            qWarning() << name << "shows what a person would see as broken:" << faults;
+            return false;
+        }
         const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots"));
         if (!folder.exists())
             return true; // no build folder beside this run: nothing to keep

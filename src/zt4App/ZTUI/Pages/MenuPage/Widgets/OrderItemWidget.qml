@@ -247,15 +247,17 @@ Item {
                         width: parent.width
                         spacing: DpiSettings.scaling(8)
 
+                        // Size "l" gives the icon its 24 units; "m" would leave it at none.
                         ImageButton {
                             objectName: "menupage.precheck"
-                            size: "m"
+                            size: "l"
+                            type: "primary-blue"
                             source: "qrc:/icons/printer-white.svg"
                             onClicked: _panel.printPrecheckClicked()
                         }
                         TextButton {
                             objectName: "menupage.pay"
-                            width: parent.width - DpiSettings.scaling(56)
+                            width: parent.width - DpiSettings.scaling(56) - parent.spacing
                             text: qsTr("К оплате")
                             enabled: !_panel.orderIsPaid && _panel.enabledOrderPaymentButton
                             onClicked: _panel.requestPayment()
