@@ -18,6 +18,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QQuickStyle>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -56,6 +57,9 @@ quint16 freeLocalPort()
 }
 
 quint16 g_port = 0;
+
+// Long enough for a loaded machine; a step that succeeds ends the wait at once.
+constexpr int kPatience = 20000;
 
 } // namespace
 
@@ -125,7 +129,7 @@ class TestMainRoad : public QObject
     }
 
     // The page is on top and its transition has ended.
-    [[nodiscard]] bool settledOn(const QString &page, int timeout = 20000) const
+    [[nodiscard]] bool settledOn(const QString &page, int timeout = kPatience) const
     {
         return QTest::qWaitFor(
             [this, &page] {
@@ -271,6 +275,8 @@ private Q_SLOTS:
                 m_office = new BackofficeStandin;
                 listening = m_bar->listen() && m_office->listen(g_port);
                 m_office->seedDemoPoint(m_bar->port());
+                // The login page shows while the account's login waits for its answer.
+                m_office->holdAnswers();
             },
             Qt::BlockingQueuedConnection);
         QVERIFY(listening);
@@ -282,10 +288,14 @@ private Q_SLOTS:
         m_engine->load(QUrl(QStringLiteral("qrc:/zt4App/Main.qml")));
         QVERIFY(window());
 
-        // The demo account's domain is stored, so the login page signs in with it at once; it
-        // shows only until the back office answers, which no turn of the event loop has let in yet.
+        // The demo account's domain is stored, so the login page signs in with it at once and
+        // shows its waiter until the back office answers; a few frames draw the waiter's arcs.
         QCOMPARE(currentPage(), QStringLiteral("authpage"));
+        QSignalSpy frames(window(), &QQuickWindow::frameSwapped);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(window()->contentItem(), QStringLiteral("logindomainwidget.waiter")), kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 3, kPatience);
         QVERIFY(grab(QStringLiteral("login")));
+        QMetaObject::invokeMethod(&m_officeContext, [this] { m_office->releaseHeld(); }, Qt::BlockingQueuedConnection);
 
         // Keys go to the item with the active focus, which only an active window has.
         window()->requestActivate();
@@ -354,7 +364,7 @@ private Q_SLOTS:
         QVERIFY(tap(shown(QStringLiteral("shiftpage"), QStringLiteral("shiftpage.lastShiftsWidget.open"))));
         QObject *cash = item(QStringLiteral("shiftpage.cashBalanceDialog"));
         QVERIFY(cash);
-        QTRY_VERIFY_WITH_TIMEOUT(cash->property("opened").toBool(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(cash->property("opened").toBool(), kPatience);
 
         // 1 000,00 in the drawer of the first legal entity, typed over the shown amount.
         auto *balance = qvariant_cast<QAbstractItemModel *>(cash->property("model"));
@@ -362,24 +372,24 @@ private Q_SLOTS:
         QVERIFY(balance->rowCount() >= 1);
         QQuickItem *field = shown(content(cash), QStringLiteral("balance.field"));
         QVERIFY(tap(field));
-        QTRY_VERIFY(window()->activeFocusItem() && field->isAncestorOf(window()->activeFocusItem()));
+        QTRY_VERIFY_WITH_TIMEOUT(window()->activeFocusItem() && field->isAncestorOf(window()->activeFocusItem()), kPatience);
         QTest::keySequence(window(), QKeySequence::SelectAll);
         for (const char key : {'1', '0', '0', '0'})
             QTest::keyClick(window(), key);
         QTest::keyClick(window(), Qt::Key_Return);
         const int amountRole = balance->roleNames().key("amount");
-        QTRY_COMPARE(balance->index(0, 0).data(amountRole).toInt(), 100000);
+        QTRY_COMPARE_WITH_TIMEOUT(balance->index(0, 0).data(amountRole).toInt(), 100000, kPatience);
 
         QVERIFY(tap(shown(content(cash), QStringLiteral("statusdialog.accept_button"))));
         QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
-        QTRY_VERIFY(headerShown());
+        QTRY_VERIFY_WITH_TIMEOUT(headerShown(), kPatience);
 
         // The window tells when the shift opened; "Продолжить" leads on to the orders.
         QObject *told = item(QStringLiteral("main.status_dialog"));
-        QTRY_VERIFY(told->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(told->property("opened").toBool(), kPatience);
         QVERIFY(told->property("text").toString().startsWith(QStringLiteral("Смена открыта")));
         QVERIFY(tap(shown(content(told), QStringLiteral("statusdialog.accept_button"))));
-        QTRY_VERIFY(!told->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!told->property("visible").toBool(), kPatience);
         QCOMPARE(m_core->property("qmlEnv").value<QObject *>()->property("generalShiftIsOpened").toBool(), true);
         // The typed sum is what the new fiscal shift counted.
         const QList<QVariantList> shift = read(QStringLiteral(
@@ -399,21 +409,21 @@ private Q_SLOTS:
         QQuickItem *plan = shown(region, QStringLiteral("orderwidget.plan"));
         QVERIFY(plan);
         QQuickItem *swipe = shown(region, QStringLiteral("orderwidget.swipe"));
-        QTRY_COMPARE(plan->mapToItem(swipe, QPointF(0, 0)), QPointF(0, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(plan->mapToItem(swipe, QPointF(0, 0)), QPointF(0, 0), kPatience);
 
         // The first hall's chip, then a free table that lies within the shown part of the plan.
-        QTRY_VERIFY(shown(plan, QStringLiteral("ordertableview.hall0")));
+        QTRY_VERIFY_WITH_TIMEOUT(shown(plan, QStringLiteral("ordertableview.hall0")), kPatience);
         QVERIFY(tap(shown(plan, QStringLiteral("ordertableview.hall0"))));
         QQuickItem *area = shown(plan, QStringLiteral("ordertableview.plan"));
         QVERIFY(area);
         QQuickItem *table = nullptr;
-        QTRY_VERIFY((table = shown(plan, [area](QQuickItem *candidate) {
+        QTRY_VERIFY_WITH_TIMEOUT((table = shown(plan, [area](QQuickItem *candidate) {
                          if (!candidate->objectName().startsWith(QLatin1String("ordertableview.table."))
                              || candidate->property("status").toString() != QLatin1String("free"))
                              return false;
                          const QPointF centre = candidate->mapToItem(area->parentItem(), QPointF(candidate->width() / 2, candidate->height() / 2));
                          return area->parentItem()->contains(centre);
-                     })));
+                     })), kPatience);
         m_tableId = table->property("tableId").toInt();
         QVERIFY(m_tableId > 0);
         QCOMPARE(read(QStringLiteral("SELECT hall_id FROM \"table\" WHERE id = %1").arg(m_tableId)).value(0).value(0).toInt(),
@@ -424,7 +434,7 @@ private Q_SLOTS:
         QVERIFY(tap(table));
         QObject *dialog = item(QStringLiteral("ordertableview.dialog"));
         QVERIFY(dialog);
-        QTRY_VERIFY(dialog->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), kPatience);
         QCOMPARE(dialog->property("tableId").toInt(), m_tableId);
         QQuickItem *create = shown(content(dialog), QStringLiteral("statusdialog.accept_button"));
         QVERIFY(create);
@@ -451,20 +461,20 @@ private Q_SLOTS:
         QCOMPARE(soups.size(), 2);
         QCOMPARE(soups.at(0).at(2), soups.at(1).at(2));
         auto *page = qobject_cast<QQuickItem *>(item(QStringLiteral("menupage")));
-        QTRY_VERIFY(shown(page, QStringLiteral("menupage.category.") + soups.at(0).at(2).toString()));
+        QTRY_VERIFY_WITH_TIMEOUT(shown(page, QStringLiteral("menupage.category.") + soups.at(0).at(2).toString()), kPatience);
         QVERIFY(tap(shown(page, QStringLiteral("menupage.category.") + soups.at(0).at(2).toString())));
         m_total = 0;
         for (const QVariantList &soup : soups) {
             const QString tile = QStringLiteral("menupage.menu.") + soup.at(0).toString();
-            QTRY_VERIFY(shown(page, tile + QStringLiteral(".add")));
+            QTRY_VERIFY_WITH_TIMEOUT(shown(page, tile + QStringLiteral(".add")), kPatience);
             const int before = lines->rowCount();
             QVERIFY(tap(shown(page, tile + QStringLiteral(".add"))));
-            QTRY_VERIFY2_WITH_TIMEOUT(lines->rowCount() == before + 1, told().constData(), 10000);
+            QTRY_VERIFY2_WITH_TIMEOUT(lines->rowCount() == before + 1, told().constData(), kPatience);
             m_total += soup.at(1).toInt();
             // A plain dish in the order offers minus and plus on its tile from now on.
-            QTRY_VERIFY(shown(page, tile + QStringLiteral(".plus")));
+            QTRY_VERIFY_WITH_TIMEOUT(shown(page, tile + QStringLiteral(".plus")), kPatience);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(menuPage->property("totalAmount").toInt(), m_total, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(menuPage->property("totalAmount").toInt(), m_total, kPatience);
         QVERIFY(grab(QStringLiteral("menu")));
 
         // The order and its dishes are stored and queued for the back office.
@@ -482,18 +492,18 @@ private Q_SLOTS:
         QObject *paymentPage = m_core->property("paymentPage").value<QObject *>();
         auto *types = qvariant_cast<QAbstractItemModel *>(paymentPage->property("paymentTypeViewModel"));
         QVERIFY(types);
-        QTRY_COMPARE_WITH_TIMEOUT(types->property("totalAmount").toInt(), m_total, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(types->property("totalAmount").toInt(), m_total, kPatience);
 
         // The cash card, then 1 000 on the numpad: the first key replaces the proposed amount.
         QQuickItem *cashCard = nullptr;
-        QTRY_VERIFY((cashCard = shown(shown(QStringLiteral("paymentpage"), QStringLiteral("paymentpage.view")),
-                                      [](QQuickItem *candidate) { return candidate->property("type").toString() == QLatin1String("cash"); })));
+        QTRY_VERIFY_WITH_TIMEOUT((cashCard = shown(shown(QStringLiteral("paymentpage"), QStringLiteral("paymentpage.view")),
+                                      [](QQuickItem *candidate) { return candidate->property("type").toString() == QLatin1String("cash"); })), kPatience);
         QVERIFY(tap(cashCard));
-        QTRY_VERIFY(cashCard->property("isCurrent").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(cashCard->property("isCurrent").toBool(), kPatience);
         QQuickItem *numpad = shown(QStringLiteral("paymentpage"), QStringLiteral("paymentpage.numpad"));
         for (const QChar digit : QStringLiteral("1000"))
             QVERIFY(tap(shown(numpad, QStringLiteral("numpad.key") + digit)));
-        QTRY_COMPARE(cashCard->property("value").toInt(), 100000);
+        QTRY_COMPARE_WITH_TIMEOUT(cashCard->property("value").toInt(), 100000, kPatience);
         QCOMPARE(types->property("extraAmount").toInt(), 100000 - m_total);
         QVERIFY(grab(QStringLiteral("payment")));
 
@@ -518,7 +528,7 @@ private Q_SLOTS:
     void headerSteps()
     {
         // The back step from the first working page leads to the PIN page, without a logout.
-        QTRY_VERIFY(headerShown());
+        QTRY_VERIFY_WITH_TIMEOUT(headerShown(), kPatience);
         QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
         QVERIFY(settledOn(QStringLiteral("blockpage")));
         QVERIFY(!headerShown());
@@ -531,7 +541,7 @@ private Q_SLOTS:
         QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.user_profile"))));
         QObject *menu = item(QStringLiteral("headerwidget.page_menu"));
         QVERIFY(menu);
-        QTRY_VERIFY(menu->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(menu->property("opened").toBool(), kPatience);
         QVERIFY(tap(shown(content(menu), [](QQuickItem *candidate) {
             return candidate->property("modelData").toMap().value(QStringLiteral("type")).toString() == QLatin1String("shifts");
         })));
@@ -544,7 +554,7 @@ private Q_SLOTS:
         QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_lock"))));
         QVERIFY(settledOn(QStringLiteral("blockpage")));
         QVERIFY(!headerShown());
-        QTRY_VERIFY(!m_core->env()->user.value().isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_core->env()->user.value().isValid(), kPatience);
     }
 };
 
