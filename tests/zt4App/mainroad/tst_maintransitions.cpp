@@ -15,6 +15,7 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
@@ -79,6 +80,13 @@ class TestMainTransitions : public QObject
     QObject *item(const QString &name) const
     {
         return root() ? root()->findChild<QObject *>(name) : nullptr;
+    }
+
+    // For a person to look at, in the build's screenshots/.
+    void grab(const QString &name) const
+    {
+        if (auto *window = qobject_cast<QQuickWindow *>(root()))
+            window->grabWindow().save(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/") + name + QStringLiteral(".png"));
     }
 
     QObject *stack() const { return item(QStringLiteral("stackView")); }
@@ -463,6 +471,8 @@ private Q_SLOTS:
         QCOMPARE(popup->property("notificationsCount").toInt(), 4);
         QCOMPARE(header()->property("notificationsCount").toInt(), 4);
         QVERIFY(toasts->property("visible").toBool());
+        QTest::qWait(600);
+        grab(QStringLiteral("main-toasts"));
 
         // The header's button opens the popup: the count is read, the toasts hide.
         QMetaObject::invokeMethod(header(), "notificationClicked");
@@ -472,6 +482,8 @@ private Q_SLOTS:
         Q_EMIT m_core->push(3, QStringLiteral("Смена скоро закончится"));
         QCOMPARE(rowsOf(archiveRows).value(0), QStringLiteral("attention|Смена скоро закончится"));
         QCOMPARE(header()->property("notificationsCount").toInt(), 1);
+        QTest::qWait(600);
+        grab(QStringLiteral("main-notification-popup"));
 
         QMetaObject::invokeMethod(header(), "notificationClicked");
         QTRY_VERIFY(!popup->property("visible").toBool());
