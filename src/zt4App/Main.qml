@@ -7,6 +7,8 @@ ApplicationWindow {
 
     // Only the entry pages and one working page are on the stack.
     readonly property bool isOnlyInputPages: _stack.depth <= 4
+    // Nobody has passed the PIN page yet (or has locked the terminal).
+    readonly property bool isOnlyEntryPages: _stack.depth <= 3
 
     // The page menu's entries; only pages that exist are offered.
     readonly property var availablePages: [
@@ -46,6 +48,19 @@ ApplicationWindow {
             _stack.pop(page)
     }
 
+    // An order chosen while the stack is deeper than the entry pages and one working page.
+    // The stack becomes login, loading, PIN, orders, menu. The orders page never becomes the
+    // current page on the way, so the selection the order's action has just made is not reset.
+    // Without the shift page on the stack the pages above the orders page give way to the menu.
+    function openOrderFromDeepStack() {
+        if (_stack.get(3) !== _ordersPage)
+            _stack.replace(_stack.get(3), [_ordersPage, _menuPage])
+        else if (_stack.get(4) === _menuPage)
+            _stack.pop(_menuPage)
+        else
+            _stack.replace(_stack.get(4), _menuPage)
+    }
+
     // Clears the stack and pushes the entry pages without transition, then the working page.
     function rebuildWith(page) {
         _stack.clear(StackView.Immediate)
@@ -53,9 +68,32 @@ ApplicationWindow {
         _stack.push(page, page === _shiftPage ? StackView.Immediate : StackView.PushTransition)
     }
 
+    // Failures the core reports: one dialog per event over the page stack, gone once closed;
+    // the main status dialog stays with the actions.
     function showError(title, message) {
-        _statusDialog.acceptText = qsTr("Продолжить")
-        _statusDialog.show(title, message === undefined ? "" : message, true)
+        const dialog = Utils.showErrorDialog(_stack, title, message)
+        dialog.objectName = "main.error_dialog"
+        return dialog
+    }
+
+    // A question of the core: the answer goes back with the callback it came with.
+    function showRequest(title, body, callback) {
+        const dialog = Utils.showDialog(_stack, {
+                                            "text": title,
+                                            "body": body === undefined || body === null ? "" : body,
+                                            "isError": false
+                                        }, function () {
+                                            appCore.approveRequest(true, callback)
+                                        }, function () {
+                                            appCore.approveRequest(false, callback)
+                                        })
+        dialog.objectName = "main.request_dialog"
+        return dialog
+    }
+
+    function notify(type, message) {
+        _notifyView.addNotify(type, message)
+        _notifyPopup.addNotify(type, message)
     }
 
     width: DpiSettings.scaling(1280)
@@ -69,7 +107,12 @@ ApplicationWindow {
 
     onAvailablePagesChanged: updatePageMenu()
     Component.onCompleted: {
+        // The settings keep "effects off" and "order list off"; the singletons hold the positive.
+        UiSettings.isEnabledEffects = Qt.binding(function () { return !appCore.settingsPage.isEnabledEffects })
+        UiSettings.visibleOrderTab = Qt.binding(function () { return !appCore.settingsPage.visibleOrderTab })
+        UiSettings.winterDesign = Qt.binding(function () { return appCore.settingsPage.winterDesign })
         DpiSettings.parentWidth = Qt.binding(function () { return _app.width })
+        Theme.theme = Qt.binding(function () { return appCore.settingsPage.currentTheme })
         _app.updatePageMenu()
         appCore.mainCompleted(_app)
         appCore.setWindowSize(_app.width, _app.height, DpiSettings.dpi, Screen.orientation)
@@ -109,7 +152,7 @@ ApplicationWindow {
         post: appCore.qmlEnv.userRoleName
         statusTitle: page === _menuPage || page === _paymentPage ? appCore.qmlEnv.orderStatusTitle : ""
         statusColor: appCore.qmlEnv.orderStatusColor
-        notificationsCount: 0
+        notificationsCount: _notifyPopup.notificationsCount
         httpIsConnected: appCore.qmlEnv.isOnline
         mqttIsEnabled: appCore.authPage ? appCore.authPage.mqttIsEnabled : false
         mqttIsConnected: appCore.authPage ? appCore.authPage.mqttIsConnected : false
@@ -123,6 +166,7 @@ ApplicationWindow {
             appCore.dispatch("logout_user", {}, function () {})
         }
         onShiftsClicked: _stack.push(_shiftPage)
+        onNotificationClicked: _notifyPopup.visible = !_notifyPopup.visible
     }
 
     AuthPage {
@@ -168,7 +212,7 @@ ApplicationWindow {
             if (_app.isOnlyInputPages)
                 _stack.push(_menuPage)
             else
-                _stack.replace(_stack.get(3), [_ordersPage, _menuPage])
+                _app.openOrderFromDeepStack()
         }
     }
 
@@ -198,6 +242,24 @@ ApplicationWindow {
         onRejected: close()
     }
 
+    NotifyView {
+        id: _notifyView
+
+        objectName: "main.notify_view"
+        x: _app.width - width - DpiSettings.scaling(8)
+        y: DpiSettings.scaling(72)
+        z: 2
+        visible: !_notifyPopup.visible
+    }
+
+    NotifyPopup {
+        id: _notifyPopup
+
+        objectName: "main.notify_popup"
+        x: _app.width - width - DpiSettings.scaling(8)
+        y: DpiSettings.scaling(72)
+    }
+
     Connections {
         target: appCore
 
@@ -205,23 +267,35 @@ ApplicationWindow {
             _app.showError(title, message)
         }
         function onRequest(title, body, callback) {
-            _requestDialog.callback = callback
-            _requestDialog.show(title, body, false)
+            _app.showRequest(title, body, callback)
+        }
+        function onPush(type, message) {
+            _app.notify(type, message)
         }
     }
 
-    StatusDialog {
-        id: _requestDialog
+    // The time to the next exchange runs on the header's connection popup.
+    Connections {
+        target: appCore.syncDBService
 
-        property var callback
-
-        onAccepted: {
-            close()
-            appCore.approveRequest(true, callback)
+        function onTimeout(ms) {
+            _header.startTimeout(ms)
         }
-        onRejected: {
-            close()
-            appCore.approveRequest(false, callback)
+    }
+
+    // The general shift opened or closed here or on another terminal of the point. Only a
+    // signed-in user's working pages are rebuilt: on the entry pages a rebuild would skip the
+    // sign-in and the PIN, and the PIN page reads the shift's state when the user signs in.
+    Connections {
+        target: appCore.mqttSyncDBService
+
+        function onGeneralShiftOpen() {
+            if (!_app.isOnlyEntryPages)
+                _app.rebuildWith(_ordersPage)
+        }
+        function onGenerealShiftClose() {
+            if (!_app.isOnlyEntryPages)
+                _app.rebuildWith(_shiftPage)
         }
     }
 }

@@ -1,0 +1,536 @@
+// The window's page stack and its application-wide dialogs on the real core
+// and Main, against the demo back office and the simulated registers: every
+// stack change is checked as the whole stack, page by page.
+#include "AppStart.h"
+#include "BackofficeStandin.h"
+#include "DemoPoint.h"
+#include "KassatkaStandin.h"
+#include "QmlAppCore.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+#include <QThread>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
+
+namespace {
+
+// A port that was free a moment ago: the back office's address goes on the
+// command line, which the application object reads at its construction.
+quint16 freeLocalPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    quint16 port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+quint16 g_port = 0;
+
+const QStringList kEntry{QStringLiteral("authpage"), QStringLiteral("loadingpage"), QStringLiteral("blockpage")};
+
+QStringList entryAnd(const QStringList &pages)
+{
+    return kEntry + pages;
+}
+
+} // namespace
+
+class TestMainTransitions : public QObject
+{
+    Q_OBJECT
+
+    QThread m_officeThread;
+    QObject m_officeContext;
+    BackofficeStandin *m_office = nullptr;
+    KassatkaStandin *m_bar = nullptr;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QmlAppCore *m_core = nullptr;
+    QString m_order;
+
+    QObject *root() const { return m_engine->rootObjects().value(0); }
+
+    QObject *item(const QString &name) const
+    {
+        return root() ? root()->findChild<QObject *>(name) : nullptr;
+    }
+
+    // For a person to look at, in the build's screenshots/.
+    void grab(const QString &name) const
+    {
+        if (auto *window = qobject_cast<QQuickWindow *>(root()))
+            window->grabWindow().save(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/") + name + QStringLiteral(".png"));
+    }
+
+    QObject *stack() const { return item(QStringLiteral("stackView")); }
+    QObject *header() const { return item(QStringLiteral("main.header")); }
+    QObject *qmlEnv() const { return m_core->property("qmlEnv").value<QObject *>(); }
+
+    QString currentPage() const
+    {
+        auto *current = stack() ? stack()->property("currentItem").value<QQuickItem *>() : nullptr;
+        return current ? current->objectName() : QString();
+    }
+
+    // The whole stack from the bottom, by the pages' object names.
+    QStringList stackPages() const
+    {
+        QStringList pages;
+        const int depth = stack()->property("depth").toInt();
+        for (int i = 0; i < depth; ++i) {
+            QQuickItem *page = nullptr;
+            QMetaObject::invokeMethod(stack(), "get", Q_RETURN_ARG(QQuickItem *, page), Q_ARG(int, i));
+            if (!page)
+                pages << QStringLiteral("?");
+            else if (!page->objectName().isEmpty())
+                pages << page->objectName();
+            else // the loading page has no name of its own: its type's
+                pages << QString::fromLatin1(page->metaObject()->className()).section(QLatin1Char('_'), 0, 0).toLower();
+        }
+        return pages;
+    }
+
+    bool settled() const { return !stack()->property("busy").toBool(); }
+    bool loggedIn() const { return m_core->env()->user.value().isValid(); }
+    // The environment's order: the window's mirror keeps the last order's values.
+    QString selectedOrder() const { return m_core->env()->order.value().uuid; }
+
+    QList<QObject *> dialogs(const QString &name) const
+    {
+        return root()->findChildren<QObject *>(name);
+    }
+
+    void runAction(const QString &name, const QJsonObject &args = QJsonObject())
+    {
+        QMetaObject::invokeMethod(m_core, "runAction", Q_ARG(QString, name), Q_ARG(QJsonObject, args));
+    }
+
+    void signIn()
+    {
+        QMetaObject::invokeMethod(item(QStringLiteral("blockpage")), "signIn",
+                                  Q_ARG(QVariant, DemoPoint::administratorPin));
+    }
+
+    // What the window's own code sees, evaluated in its context.
+    QVariant inWindow(const QString &expression) const
+    {
+        QQmlExpression evaluation(qmlContext(root()), root(), expression);
+        return evaluation.evaluate();
+    }
+
+    // One step of a case: a signal of a page, the header or a service, or a selection.
+    void perform(const QString &step)
+    {
+        if (step == QLatin1String("select")) {
+            m_core->dispatch(QStringLiteral("select_order"), QJsonObject{{QStringLiteral("uuid"), m_order}});
+            QTRY_COMPARE(selectedOrder(), m_order);
+        } else if (step == QLatin1String("order")) {
+            QMetaObject::invokeMethod(item(QStringLiteral("orderpage")), "orderClicked");
+        } else if (step == QLatin1String("pay")) {
+            QMetaObject::invokeMethod(item(QStringLiteral("menupage")), "paymentClicked");
+        } else if (step == QLatin1String("paid")) {
+            QMetaObject::invokeMethod(item(QStringLiteral("paymentpage")), "paymentFinished");
+        } else if (step == QLatin1String("shifts")) {
+            QMetaObject::invokeMethod(header(), "shiftsClicked");
+        } else if (step == QLatin1String("back")) {
+            QMetaObject::invokeMethod(header(), "backClicked");
+        } else if (step == QLatin1String("lock")) {
+            QMetaObject::invokeMethod(header(), "blockClicked");
+        } else if (step == QLatin1String("shiftBack")) {
+            QMetaObject::invokeMethod(item(QStringLiteral("shiftpage")), "backClicked");
+        } else if (step == QLatin1String("mqttOpen")) {
+            Q_EMIT m_core->mqttSyncDBService()->generalShiftOpen();
+        } else if (step == QLatin1String("mqttClose")) {
+            Q_EMIT m_core->mqttSyncDBService()->generealShiftClose();
+        } else {
+            QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+        }
+        QTRY_VERIFY(settled());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(g_port != 0);
+        m_officeThread.start();
+        m_officeContext.moveToThread(&m_officeThread);
+        bool listening = false;
+        QMetaObject::invokeMethod(
+            &m_officeContext,
+            [this, &listening] {
+                m_bar = new KassatkaStandin;
+                m_office = new BackofficeStandin;
+                listening = m_bar->listen() && m_office->listen(g_port);
+                m_office->seedDemoPoint(m_bar->port());
+            },
+            Qt::BlockingQueuedConnection);
+        QVERIFY(listening);
+
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_core = new QmlAppCore(m_engine.get(), qApp);
+        m_engine->rootContext()->setContextProperty(QStringLiteral("verticaled"), false);
+        m_engine->addImportPath(QStringLiteral("qrc:/"));
+        m_engine->load(QUrl(QStringLiteral("qrc:/zt4App/Main.qml")));
+        QVERIFY(root());
+
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("blockpage"), 60000);
+        const auto pointReady = [this] {
+            AppEnv *env = m_core->env();
+            if (env->userModel.rowCount() == 0 || env->legalEntityModel.rowCount() == 0)
+                return false;
+            for (int row = 0; row < env->legalEntityModel.rowCount(); ++row) {
+                if (!m_core->kktService()->kktByLegalEntity(env->legalEntityModel.at(row).id))
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(pointReady(), 20000);
+    }
+
+    void cleanupTestCase()
+    {
+        m_engine.reset();
+        delete m_core;
+        m_core = nullptr;
+        QThread *home = thread();
+        QMetaObject::invokeMethod(
+            &m_officeContext,
+            [this, home] {
+                delete m_office;
+                delete m_bar;
+                m_officeContext.moveToThread(home);
+            },
+            Qt::BlockingQueuedConnection);
+        m_officeThread.quit();
+        m_officeThread.wait();
+    }
+
+    // The interface switches and the theme come from the settings page, the
+    // two "off" switches inverted; the page menu's icons follow the theme.
+    void settingsReachTheWindow()
+    {
+        SettingsPage *settings = m_core->settingsPage();
+        QCOMPARE(inWindow(QStringLiteral("UiSettings.isEnabledEffects")).toBool(), !settings->isEnabledEffects());
+        QCOMPARE(inWindow(QStringLiteral("UiSettings.visibleOrderTab")).toBool(), !settings->visibleOrderTab());
+        QCOMPARE(inWindow(QStringLiteral("UiSettings.winterDesign")).toBool(), settings->winterDesign());
+        QCOMPARE(inWindow(QStringLiteral("Theme.theme")).toString(), QStringLiteral("dark"));
+
+        const auto firstIcon = [this] {
+            return header()->property("modelPopup").toList().value(0).toMap().value(QStringLiteral("icon")).toString();
+        };
+        QCOMPARE(firstIcon(), QStringLiteral("qrc:/icons/clock-white.svg"));
+        settings->setTheme(QStringLiteral("light"));
+        QCOMPARE(inWindow(QStringLiteral("Theme.theme")).toString(), QStringLiteral("light"));
+        QCOMPARE(inWindow(QStringLiteral("Theme.isDark")).toBool(), false);
+        QCOMPARE(firstIcon(), QStringLiteral("qrc:/icons/clock-gray.svg"));
+        settings->setTheme(QStringLiteral("dark"));
+        QCOMPARE(firstIcon(), QStringLiteral("qrc:/icons/clock-white.svg"));
+    }
+
+    // The PIN page leads by the general shift; opening it rebuilds the stack;
+    // a shift opened elsewhere never lets anyone past the PIN page.
+    void entryFollowsTheGeneralShift()
+    {
+        QCOMPARE(stackPages(), kEntry);
+        QVERIFY(!loggedIn());
+        perform(QStringLiteral("mqttOpen"));
+        QCOMPARE(stackPages(), kEntry);
+
+        // Closed: the shift page.
+        QCOMPARE(qmlEnv()->property("generalShiftIsOpened").toBool(), false);
+        signIn();
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("shiftpage"), 10000);
+        QTRY_VERIFY(settled());
+        QCOMPARE(stackPages(), entryAnd({QStringLiteral("shiftpage")}));
+
+        // Opening the shift rebuilds with the orders page.
+        runAction(QStringLiteral("open_shift"));
+        QObject *cash = item(QStringLiteral("shiftpage.cashBalanceDialog"));
+        QVERIFY(cash);
+        QTRY_VERIFY(cash->property("opened").toBool());
+        auto *balance = qvariant_cast<QAbstractItemModel *>(cash->property("model"));
+        QVERIFY(balance && balance->rowCount() >= 1);
+        QVERIFY(balance->setData(balance->index(0, 0), 100000, Qt::UserRole + 4));
+        QMetaObject::invokeMethod(cash, "acceptClicked");
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 20000);
+        QTRY_VERIFY(settled());
+        QCOMPARE(stackPages(), entryAnd({QStringLiteral("orderpage")}));
+
+        // Open: the orders page.
+        perform(QStringLiteral("lock"));
+        QTRY_VERIFY(!loggedIn());
+        QCOMPARE(stackPages(), kEntry);
+        signIn();
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 10000);
+        QTRY_VERIFY(settled());
+        QCOMPARE(stackPages(), entryAnd({QStringLiteral("orderpage")}));
+
+        // The order the stack cases open.
+        runAction(QStringLiteral("create_order_clicked"), {{QStringLiteral("table_id"), 1}});
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("menupage"), 10000);
+        m_order = selectedOrder();
+        QVERIFY(!m_order.isEmpty());
+    }
+
+    void stackTransitions_data()
+    {
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QString>("signal");
+        QTest::addColumn<QStringList>("pages");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("orderSelected");
+
+        const QString orders = QStringLiteral("orderpage"), menu = QStringLiteral("menupage"),
+                      shift = QStringLiteral("shiftpage");
+        const QStringList toPayment{QStringLiteral("select"), QStringLiteral("order"), QStringLiteral("pay")};
+
+        QTest::newRow("back from the first working page keeps the user")
+            << QStringList() << "back" << kEntry << true << false;
+        QTest::newRow("lock signs out") << QStringList() << "lock" << kEntry << false << false;
+        QTest::newRow("back from the menu leaves no order selected")
+            << QStringList{QStringLiteral("select"), QStringLiteral("order")} << "back" << entryAnd({orders}) << true
+            << false;
+        QTest::newRow("back from the shift page over the orders page")
+            << QStringList{QStringLiteral("shifts")} << "shiftBack" << entryAnd({orders}) << true << false;
+        QTest::newRow("paid: down to the orders page") << toPayment << "paid" << entryAnd({orders}) << true << false;
+        QTest::newRow("shift opened elsewhere over the payment page")
+            << toPayment << "mqttOpen" << entryAnd({orders}) << true << false;
+        QTest::newRow("shift closed elsewhere over the menu")
+            << QStringList{QStringLiteral("select"), QStringLiteral("order")} << "mqttClose" << entryAnd({shift})
+            << true << true;
+        // Deeper than one working page: the order opens over the orders page and stays selected.
+        QTest::newRow("order from the shift page")
+            << QStringList{QStringLiteral("shifts"), QStringLiteral("select")} << "order" << entryAnd({orders, menu})
+            << true << true;
+        QTest::newRow("order from the payment page") << toPayment << "order" << entryAnd({orders, menu}) << true
+                                                     << true;
+    }
+
+    void stackTransitions()
+    {
+        QFETCH(QStringList, setup);
+        QFETCH(QString, signal);
+        QFETCH(QStringList, pages);
+        QFETCH(bool, signedIn);
+        QFETCH(bool, orderSelected);
+        QVERIFY(!m_order.isEmpty());
+
+        // From the orders page of a signed-in user with nothing selected.
+        if (!loggedIn()) {
+            QVERIFY(currentPage() == QLatin1String("blockpage"));
+            signIn();
+        } else {
+            QMetaObject::invokeMethod(root(), "rebuildWith",
+                                      Q_ARG(QVariant, QVariant::fromValue(item(QStringLiteral("orderpage")))));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 10000);
+        QTRY_VERIFY(settled());
+        QTRY_VERIFY(selectedOrder().isEmpty());
+
+        for (const QString &step : setup)
+            perform(step);
+        perform(signal);
+        QCOMPARE(stackPages(), pages);
+        QTRY_COMPARE(loggedIn(), signedIn);
+        if (orderSelected) {
+            // A reset would come from the flow a moment later.
+            QTest::qWait(200);
+            QCOMPARE(selectedOrder(), m_order);
+        } else {
+            QTRY_VERIFY(selectedOrder().isEmpty());
+        }
+        const bool headerShown = header()->property("visible").toBool();
+        QCOMPARE(headerShown, pages.size() > 3);
+    }
+
+    // Each failure the core reports gets a dialog of its own, gone once closed;
+    // the actions' status dialog is left alone.
+    void coreErrorsOpenDialogsOfTheirOwn()
+    {
+        const QString name = QStringLiteral("main.error_dialog");
+        QCOMPARE(dialogs(name).size(), 0);
+        // Closed first: the shift's opening left its notice there.
+        QObject *status = item(QStringLiteral("main.status_dialog"));
+        QMetaObject::invokeMethod(status, "close");
+        QTRY_VERIFY(!status->property("visible").toBool());
+        Q_EMIT m_core->error(QStringLiteral("Нет связи"), QStringLiteral("Сервер не ответил"));
+        Q_EMIT m_core->error(QStringLiteral("Ошибка"), QString());
+        QList<QObject *> shown = dialogs(name);
+        QCOMPARE(shown.size(), 2);
+        QStringList texts;
+        for (QObject *dialog : shown) {
+            QTRY_VERIFY(dialog->property("opened").toBool());
+            QCOMPARE(dialog->property("isError").toBool(), true);
+            QCOMPARE(dialog->property("visibleCancel").toBool(), false);
+            texts << dialog->property("text").toString() + QLatin1Char('/') + dialog->property("body").toString();
+        }
+        texts.sort();
+        QCOMPARE(texts, (QStringList{QStringLiteral("Нет связи/Сервер не ответил"), QStringLiteral("Ошибка/")}));
+        QVERIFY2(!status->property("visible").toBool(), qPrintable(status->property("text").toString()));
+
+        QMetaObject::invokeMethod(shown.at(0), "accept");
+        QTRY_COMPARE(dialogs(name).size(), 1);
+        QMetaObject::invokeMethod(dialogs(name).at(0), "reject");
+        QTRY_COMPARE(dialogs(name).size(), 0);
+    }
+
+    void requestAnswersThroughItsCallback_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("approved");
+        QTest::newRow("continue") << "accept" << true;
+        QTest::newRow("cancel") << "reject" << false;
+    }
+
+    void requestAnswersThroughItsCallback()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, approved);
+        const QString name = QStringLiteral("main.request_dialog");
+        auto answers = std::make_shared<QList<bool>>();
+        Q_EMIT m_core->request(QStringLiteral("Закрыть смену?"), QStringLiteral("Есть открытые заказы"),
+                               [answers](bool value) { answers->append(value); });
+        const QList<QObject *> shown = dialogs(name);
+        QCOMPARE(shown.size(), 1);
+        QObject *dialog = shown.at(0);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QCOMPARE(dialog->property("text").toString(), QStringLiteral("Закрыть смену?"));
+        QCOMPARE(dialog->property("body").toString(), QStringLiteral("Есть открытые заказы"));
+        QCOMPARE(dialog->property("visibleCancel").toBool(), true);
+        QCOMPARE(dialog->property("acceptText").toString(), QStringLiteral("Продолжить"));
+        QVERIFY(answers->isEmpty());
+
+        QMetaObject::invokeMethod(dialog, answer.toLatin1().constData());
+        QTRY_COMPARE(dialogs(name).size(), 0);
+        QCOMPARE(*answers, QList<bool>{approved});
+    }
+
+    // A push lands in the toasts and the popup; the header counts it until the popup opens.
+    void pushReachesToastsAndPopup()
+    {
+        QObject *toasts = item(QStringLiteral("main.notify_view"));
+        QObject *popup = item(QStringLiteral("main.notify_popup"));
+        QVERIFY(toasts && popup);
+        auto *toastRows = qvariant_cast<QAbstractItemModel *>(toasts->property("model"));
+        QObject *archive = popup->findChild<QObject *>(QStringLiteral("notifypopup.list"));
+        QVERIFY(archive);
+        auto *archiveRows = qvariant_cast<QAbstractItemModel *>(archive->property("model"));
+        QVERIFY(toastRows && archiveRows);
+        QCOMPARE(popup->property("notificationsCount").toInt(), 0);
+
+        Q_EMIT m_core->push(1, QStringLiteral("Нет связи с ККТ"));
+        Q_EMIT m_core->push(2, QStringLiteral("Заказ передан"));
+        Q_EMIT m_core->push(2, QStringLiteral("Заказ передан"));
+        Q_EMIT m_core->push(7, QStringLiteral("Без типа"));
+
+        const auto rowsOf = [](QAbstractItemModel *model) {
+            const QHash<int, QByteArray> roles = model->roleNames();
+            QStringList rows;
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QModelIndex at = model->index(row, 0);
+                rows << at.data(roles.key("type")).toString() + QLatin1Char('|') + at.data(roles.key("text")).toString();
+                static const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d$"));
+                if (!time.match(at.data(roles.key("date")).toString()).hasMatch())
+                    rows << QStringLiteral("bad time ") + at.data(roles.key("date")).toString();
+            }
+            return rows;
+        };
+        const QStringList oldestFirst{QStringLiteral("error|Нет связи с ККТ"), QStringLiteral("information|Заказ передан"),
+                                      QStringLiteral("information|Заказ передан"), QStringLiteral("|Без типа")};
+        QStringList newestFirst = oldestFirst;
+        std::reverse(newestFirst.begin(), newestFirst.end());
+        QCOMPARE(rowsOf(toastRows), oldestFirst);
+        QCOMPARE(rowsOf(archiveRows), newestFirst);
+        QCOMPARE(popup->property("notificationsCount").toInt(), 4);
+        QCOMPARE(header()->property("notificationsCount").toInt(), 4);
+        QVERIFY(toasts->property("visible").toBool());
+        QTest::qWait(600);
+        grab(QStringLiteral("main-toasts"));
+
+        // The header's button opens the popup: the count is read, the toasts hide.
+        QMetaObject::invokeMethod(header(), "notificationClicked");
+        QTRY_VERIFY(popup->property("visible").toBool());
+        QCOMPARE(header()->property("notificationsCount").toInt(), 0);
+        QVERIFY(!toasts->property("visible").toBool());
+        Q_EMIT m_core->push(3, QStringLiteral("Смена скоро закончится"));
+        QCOMPARE(rowsOf(archiveRows).value(0), QStringLiteral("attention|Смена скоро закончится"));
+        QCOMPARE(header()->property("notificationsCount").toInt(), 1);
+        QTest::qWait(600);
+        grab(QStringLiteral("main-notification-popup"));
+
+        QMetaObject::invokeMethod(header(), "notificationClicked");
+        QTRY_VERIFY(!popup->property("visible").toBool());
+        QVERIFY(toasts->property("visible").toBool());
+        QCOMPARE(header()->property("notificationsCount").toInt(), 1);
+
+        // Floating cards leave by themselves; the popup keeps them all.
+        QTRY_COMPARE_WITH_TIMEOUT(toastRows->rowCount(), 0, 10000);
+        QCOMPARE(archiveRows->rowCount(), 5);
+    }
+
+    // The exchange's interval restarts the header's countdown strip from empty.
+    void exchangeTimeoutRestartsTheCountdown()
+    {
+        QObject *strip = item(QStringLiteral("statusconnectpopup.progress"));
+        QVERIFY(strip);
+        QVERIFY(inWindow(QStringLiteral("UiSettings.isEnabledEffects")).toBool());
+        const auto width = [strip] { return strip->property("width").toDouble(); };
+        // A short interval fills the strip at once; a long one starts it again from empty.
+        Q_EMIT m_core->syncDBService()->timeout(400);
+        QTRY_VERIFY_WITH_TIMEOUT(width() > 100.0, 3000);
+        Q_EMIT m_core->syncDBService()->timeout(600000);
+        QVERIFY(width() < 2.0);
+        QTest::qWait(300);
+        QVERIFY(width() < 2.0);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    g_port = freeLocalPort();
+    const QByteArray host = "127.0.0.1:" + QByteArray::number(g_port);
+    QList<QByteArray> arguments{QByteArray(argc > 0 ? argv[0] : "tst_maintransitions"), "--demo-registers", "--host", host,
+                                "--use-http"};
+    std::vector<char *> pointers;
+    for (QByteArray &argument : arguments)
+        pointers.push_back(argument.data());
+    int count = int(pointers.size());
+    QApplication app(count, pointers.data());
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    AppStart::setIdentity(app);
+    TestMainTransitions test;
+    // Test functions and data rows given on the command line still select.
+    std::vector<char *> testArgs{pointers.front()};
+    for (int i = 1; i < argc; ++i)
+        testArgs.push_back(argv[i]);
+    return QTest::qExec(&test, int(testArgs.size()), testArgs.data());
+}
+
+#include "tst_maintransitions.moc"
