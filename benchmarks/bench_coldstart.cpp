@@ -1,12 +1,13 @@
 // Cold start to the login page, offscreen: the time from the creation of the
 // QML engine to the first frame the window shows with the login page current,
 // for Main on a real QmlAppCore against an empty Quick Controls
-// ApplicationWindow of the same size (goal: within 2x of it).
+// ApplicationWindow of the same size (goal: within 2x of it). A third kind,
+// the core with the empty window, tells what the core costs apart from Main.
 //
 // Cold means a fresh process: the benchmark runs itself as a child for every
-// measurement, the two kinds taking turns, each child in a home folder of its
+// measurement, the kinds taking turns, each child in a home folder of its
 // own. A "first start" home is new (no point database); a "restart" home is
-// the one the first start just left (the database migrated). Neither kind
+// the one the first start just left (the database migrated). No kind
 // finds or writes a QML disk cache: the application's QML is compiled ahead
 // of time into the binary, Qt's own modules come compiled, and the empty
 // window is read from memory. The system's file cache is warm: one unmeasured
@@ -51,7 +52,9 @@ constexpr int kDefaultRounds = 5;
 constexpr int kChildTimeoutMs = 120000;
 const char *const kKindVariable = "ZT4_COLDSTART_KIND";
 const QByteArray kApp = "app";
+const QByteArray kCore = "core";
 const QByteArray kEmpty = "empty";
+const QList<QByteArray> kKinds{kEmpty, kCore, kApp};
 
 // An empty window the size Main asks for, so both draw the same area.
 const QByteArray kEmptyWindow = "import QtQuick\n"
@@ -93,6 +96,7 @@ bool loginPageCurrent(QObject *root)
 int runChild(char **argv, const QByteArray &kind)
 {
     const bool application = kind == kApp;
+    const bool withCore = kind != kEmpty;
     // The application reads the back office's address from its command line.
     QByteArray host = "127.0.0.1:" + QByteArray::number(silentLocalPort());
     char hostSwitch[] = "--host";
@@ -112,9 +116,11 @@ int runChild(char **argv, const QByteArray &kind)
     QQmlApplicationEngine engine;
     phases.engine = timer.nsecsElapsed();
     std::unique_ptr<QmlAppCore> core;
-    if (application) {
+    if (withCore) {
         core = std::make_unique<QmlAppCore>(&engine, &app);
         phases.core = timer.nsecsElapsed();
+    }
+    if (application) {
         engine.rootContext()->setContextProperty(QStringLiteral("verticaled"), false);
         engine.addImportPath(QStringLiteral("qrc:/"));
         engine.load(QUrl(QStringLiteral("qrc:/zt4App/Main.qml")));
@@ -222,28 +228,33 @@ struct Series
     }
 
     // Where the median run's time goes, phase by phase (medians of each phase).
-    void printPhases(bool application) const
+    void printPhases(bool withCore) const
     {
         const qint64 engineNs = medianNs(engine);
-        const qint64 coreNs = application ? medianNs(core) : engineNs;
+        const qint64 coreNs = withCore ? medianNs(core) : engineNs;
         const qint64 loadedNs = medianNs(loaded);
         std::printf("    engine %.1f", ms(engineNs));
-        if (application)
+        if (withCore)
             std::printf(", core %.1f", ms(coreNs - engineNs));
         std::printf(", load %.1f, to the first frame %.1f ms; whole process %.1f ms\n", ms(loadedNs - coreNs),
                     ms(medianNs(shown) - loadedNs), ms(medianNs(process)));
     }
 };
 
-void printComparison(const char *title, const Series &empty, const Series &application)
+// The kinds side by side, each against the empty window.
+void printComparison(const char *title, const QList<Series> &series)
 {
+    static const char *const names[] = {"  empty window:", "  core, empty window:", "  login page:"};
     std::printf("%s\n", title);
-    empty.print("  empty window:");
-    empty.printPhases(false);
-    application.print("  login page:");
-    application.printPhases(true);
-    std::printf("  ratio %.2f (goal within 2.00)\n",
-                double(medianNs(application.shown)) / double(medianNs(empty.shown)));
+    const double empty = double(medianNs(series.at(0).shown));
+    for (int kind = 0; kind < series.size(); ++kind) {
+        series.at(kind).print(names[kind]);
+        series.at(kind).printPhases(kind > 0);
+        if (kind > 0)
+            std::printf("    ratio to the empty window %.2f\n", double(medianNs(series.at(kind).shown)) / empty);
+    }
+    std::printf("  login page against the empty window: %.2f (goal within 2.00)\n",
+                double(medianNs(series.constLast().shown)) / empty);
 }
 
 int runParent(int argc, char **argv)
@@ -251,8 +262,8 @@ int runParent(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRounds;
 
-    // Warms the system's file cache for both kinds; not counted.
-    for (const QByteArray &kind : {kEmpty, kApp}) {
+    // Warms the system's file cache for every kind; not counted.
+    for (const QByteArray &kind : kKinds) {
         QTemporaryDir home;
         if (!runOnce(kind, home.path()).ok) {
             std::fprintf(stderr, "the %s start failed\n", kind.constData());
@@ -260,24 +271,25 @@ int runParent(int argc, char **argv)
         }
     }
 
-    Series appFirst, appAgain, emptyFirst, emptyAgain;
+    QList<Series> first(kKinds.size());
+    QList<Series> again(kKinds.size());
     for (int round = 0; round < rounds; ++round) {
-        for (const QByteArray &kind : {kEmpty, kApp}) {
+        for (int kind = 0; kind < kKinds.size(); ++kind) {
             QTemporaryDir home;
-            const Run first = runOnce(kind, home.path());
-            const Run again = runOnce(kind, home.path());
-            if (!first.ok || !again.ok) {
-                std::fprintf(stderr, "the %s start failed\n", kind.constData());
+            const Run firstRun = runOnce(kKinds.at(kind), home.path());
+            const Run againRun = runOnce(kKinds.at(kind), home.path());
+            if (!firstRun.ok || !againRun.ok) {
+                std::fprintf(stderr, "the %s start failed\n", kKinds.at(kind).constData());
                 return 1;
             }
-            (kind == kApp ? appFirst : emptyFirst).add(first);
-            (kind == kApp ? appAgain : emptyAgain).add(again);
+            first[kind].add(firstRun);
+            again[kind].add(againRun);
         }
     }
 
     std::printf("Engine created to the first frame with the page, offscreen; %d fresh processes of each\n", rounds);
-    printComparison("First start (new home, no database)", emptyFirst, appFirst);
-    printComparison("Restart (the home the first start left)", emptyAgain, appAgain);
+    printComparison("First start (new home, no database)", first);
+    printComparison("Restart (the home the first start left)", again);
     return 0;
 }
 
