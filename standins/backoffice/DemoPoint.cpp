@@ -148,7 +148,7 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort)
                {"created_at", now}, {"updated_at", now}},
               now);
 
-    // Main hall: eight square tables in two rows; terrace: four round ones.
+    // Main hall: eight rectangular tables in two rows; terrace: four round ones (the plan draws "rectangle" and "ellipse").
     store.put("hall", stamped({{"id", 1}, {"name", "Основной зал"}}), now);
     store.put("hall", stamped({{"id", 2}, {"name", "Веранда"}}), now);
     for (int n = 1; n <= 12; ++n) {
@@ -162,7 +162,7 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort)
                            {"y", 40 + (place / 4) * 180},
                            {"width", 120},
                            {"height", 120},
-                           {"shape", main ? "square" : "circle"},
+                           {"shape", main ? "rectangle" : "ellipse"},
                            {"max_guests", main ? 4 : 2}}),
                   now);
     }

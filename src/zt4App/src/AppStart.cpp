@@ -1,8 +1,19 @@
 #include "AppStart.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
 
 namespace AppStart {
+
+void useInterfaceFont(QApplication &app)
+{
+    for (const char *weight : {"Regular", "Medium", "SemiBold", "Bold"})
+        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Onest/Onest-%1.ttf").arg(QLatin1String(weight)));
+    QFont font = app.font();
+    font.setFamily(QStringLiteral("Onest"));
+    app.setFont(font);
+}
 
 void setIdentity(QApplication &app)
 {

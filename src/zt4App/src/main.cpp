@@ -27,6 +27,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     AppStart::setVersion(app);
+    AppStart::useInterfaceFont(app);
 
     int code = 0;
     {

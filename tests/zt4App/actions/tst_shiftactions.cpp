@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -62,8 +63,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("body");
         QTest::addColumn<bool>("personalShifts");
-        const QString time = QLocale::system().toString(QDateTime::fromSecsSinceEpoch(kAnswerTime),
-                                                        QStringLiteral("dd MMMM hh:mm"));
+        // The month in Russian whatever the machine's locale.
+        const QString time = QLocale(QLocale::Russian, QLocale::Russia)
+                                 .toString(QDateTime::fromSecsSinceEpoch(kAnswerTime), QStringLiteral("dd MMMM hh:mm"));
+        QVERIFY(time.contains(QRegularExpression(QStringLiteral("[а-я]{3,}"))));
         QTest::newRow("open") << "open_shift" << QStringLiteral("Смена открыта %1").arg(time) << "Перейти к заказам"
                               << true;
         QTest::newRow("close") << "close_shift" << QStringLiteral("Смена закрыта %1").arg(time) << "" << false;

@@ -571,6 +571,7 @@ int main(int argc, char *argv[])
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     AppStart::setIdentity(app);
     AppStart::setVersion(app);
+    AppStart::useInterfaceFont(app);
     TestMainRoad test;
     char *testArgs[] = {pointers.front()};
     return QTest::qExec(&test, 1, testArgs);

@@ -54,18 +54,12 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             visible: _button.beforeIcon !== ""
 
-            Image {
-                id: _leftIcon
-
+            // Most buttons have no icon: the picture and its tint are made only for one.
+            Loader {
                 anchors.fill: parent
-                source: _button.beforeIcon
-                fillMode: Image.PreserveAspectFit
-                sourceSize: Qt.size(width, height)
-            }
-            ColorOverlay {
-                anchors.fill: _leftIcon
-                source: _leftIcon
-                color: _button.currentTextColor
+                active: _button.beforeIcon !== ""
+                sourceComponent: _tintedIcon
+                onLoaded: item.source = Qt.binding(function () { return _button.beforeIcon })
             }
         }
 
@@ -88,18 +82,12 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             visible: _button.afterIcon !== ""
 
-            Image {
-                id: _rightIcon
-
+            // Most buttons have no icon: the picture and its tint are made only for one.
+            Loader {
                 anchors.fill: parent
-                source: _button.afterIcon
-                fillMode: Image.PreserveAspectFit
-                sourceSize: Qt.size(width, height)
-            }
-            ColorOverlay {
-                anchors.fill: _rightIcon
-                source: _rightIcon
-                color: _button.currentTextColor
+                active: _button.afterIcon !== ""
+                sourceComponent: _tintedIcon
+                onLoaded: item.source = Qt.binding(function () { return _button.afterIcon })
             }
         }
     }
@@ -125,6 +113,27 @@ Rectangle {
         onClicked: {
             _button.forceActiveFocus()
             _button.clicked()
+        }
+    }
+
+    Component {
+        id: _tintedIcon
+
+        Item {
+            property alias source: _icon.source
+
+            Image {
+                id: _icon
+
+                anchors.fill: parent
+                fillMode: Image.PreserveAspectFit
+                sourceSize: Qt.size(width, height)
+            }
+            ColorOverlay {
+                anchors.fill: _icon
+                source: _icon
+                color: _button.currentTextColor
+            }
         }
     }
 

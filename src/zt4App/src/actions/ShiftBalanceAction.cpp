@@ -96,9 +96,10 @@ void ShiftBalanceAction::succeeded(const FlowResult &result)
     setOnGui(m_cashDialog, "enabled", true);
     setOnGui(m_page, "selectShiftUuid", QString());
     setOnGui(m_personalShifts, "enabledOpenClosePersonalShift", opened);
+    // The interface speaks Russian whatever the system's locale: "17 декабря", never "17 December".
     const QString time =
         result.size() > 1
-            ? QLocale::system().toString(QDateTime::fromSecsSinceEpoch(qint64(result.at(1).toNumber())),
+            ? QLocale(QLocale::Russian, QLocale::Russia).toString(QDateTime::fromSecsSinceEpoch(qint64(result.at(1).toNumber())),
                                          QStringLiteral("dd MMMM hh:mm"))
             : QString();
     invokeQueued(m_cashDialog, "close");
