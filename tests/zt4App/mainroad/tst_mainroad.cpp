@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QImage>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -572,6 +573,8 @@ int main(int argc, char *argv[])
     AppStart::setIdentity(app);
     AppStart::setVersion(app);
     AppStart::useInterfaceFont(app);
+    // The core's call traces would bury the walk's own messages and a crash's stack in the output.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     TestMainRoad test;
     char *testArgs[] = {pointers.front()};
     return QTest::qExec(&test, 1, testArgs);
