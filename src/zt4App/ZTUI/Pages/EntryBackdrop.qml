@@ -11,6 +11,13 @@ Item {
 
     signal secretMenuCalled
 
+    Image {
+        objectName: "entry.background"
+        anchors.fill: parent
+        fillMode: Image.PreserveAspectCrop
+        source: "qrc:/icons/background.png"
+    }
+
     Rectangle {
         anchors.fill: parent
         color: "#AA000000"
@@ -41,7 +48,7 @@ Item {
             height: DpiSettings.scaling(28)
             fillMode: Image.PreserveAspectFit
             horizontalAlignment: Image.AlignLeft
-            source: "qrc:/icons/logo/zt-logo.svg"
+            source: "qrc:/icons/logo/zt-logo-terminal.svg"
             sourceSize: Qt.size(width, height)
 
             ZTClickCounter {

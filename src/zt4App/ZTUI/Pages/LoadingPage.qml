@@ -48,7 +48,7 @@ Rectangle {
             width: DpiSettings.scaling(350)
             height: DpiSettings.scaling(70)
             fillMode: Image.PreserveAspectFit
-            source: "qrc:/icons/logo/zt-logo.svg"
+            source: Theme.isDark ? "qrc:/icons/logo/zt-logo-text-dark.svg" : "qrc:/icons/logo/zt-logo-text-light.svg"
             sourceSize: Qt.size(width, height)
         }
 
