@@ -209,7 +209,8 @@ ApplicationWindow {
                 firstname: appCore.qmlEnv.userFirstname
                 lastname: appCore.qmlEnv.userLastname
                 post: appCore.qmlEnv.userRoleName
-                statusTitle: page && (page === _menuLoader.item || page === _paymentLoader.item) ? appCore.qmlEnv.orderStatusTitle : ""
+                statusTitle: page && (page === _menuLoader.item || page === _paymentLoader.item)
+                             ? appCore.qmlEnv.orderStatusTitle : ""
                 statusColor: appCore.qmlEnv.orderStatusColor
                 notificationsCount: _notifyPopup.notificationsCount
                 httpIsConnected: appCore.qmlEnv.isOnline
