@@ -115,6 +115,9 @@ int runChild(char **argv, const QByteArray &kind)
     Phases phases;
     QElapsedTimer timer;
     timer.start();
+    // The application registers its interface font before its engine, as main() does; counted.
+    if (application)
+        AppStart::useInterfaceFont(app);
     QQmlApplicationEngine engine;
     phases.engine = timer.nsecsElapsed();
     std::unique_ptr<QmlAppCore> core;

@@ -13,13 +13,33 @@ ApplicationWindow {
     // The page menu's entries; only pages that exist are offered.
     readonly property var availablePages: [
         {
-            "page": _shiftPage,
+            "page": _shiftLoader.item,
             "type": "shifts",
             "enabled": true,
             "icon": Theme.isDark ? "qrc:/icons/clock-white.svg" : "qrc:/icons/clock-gray.svg",
             "text": qsTr("Смены")
         }
     ]
+
+    // The pages past the login page are built after the first frame, a little at a time.
+    readonly property bool pagesReady: _loadingLoader.item !== null && _blockLoader.item !== null
+                                       && _shiftLoader.item !== null && _ordersLoader.item !== null
+                                       && _menuLoader.item !== null && _paymentLoader.item !== null
+
+    // What a loader holds, built at once if it is not yet.
+    function built(loader) {
+        loader.asynchronous = false
+        loader.active = true
+        return loader.item
+    }
+
+    // A page about to be shown, and every other page with it: past the login page the actions
+    // find the pages by their names.
+    function page(loader) {
+        for (const each of [_loadingLoader, _blockLoader, _shiftLoader, _ordersLoader, _menuLoader, _paymentLoader])
+            _app.built(each)
+        return loader.item
+    }
 
     function getExistingPage(page) {
         if (!page)
@@ -29,7 +49,9 @@ ApplicationWindow {
 
     // A page already on the stack is never offered, so the menu cannot push it twice.
     function updatePageMenu() {
-        _header.modelPopup = _app.availablePages.filter(function (entry) {
+        if (!_headerLoader.item)
+            return
+        _headerLoader.item.modelPopup = _app.availablePages.filter(function (entry) {
             return entry.enabled && !_app.getExistingPage(entry.page)
         })
     }
@@ -37,7 +59,7 @@ ApplicationWindow {
     // The header's back step: from the first working page back to the PIN page, without logout.
     function back() {
         if (_app.isOnlyInputPages)
-            _app.popTo(_blockPage)
+            _app.popTo(_blockLoader.item)
         else
             _stack.pop()
     }
@@ -53,19 +75,21 @@ ApplicationWindow {
     // current page on the way, so the selection the order's action has just made is not reset.
     // Without the shift page on the stack the pages above the orders page give way to the menu.
     function openOrderFromDeepStack() {
-        if (_stack.get(3) !== _ordersPage)
-            _stack.replace(_stack.get(3), [_ordersPage, _menuPage])
-        else if (_stack.get(4) === _menuPage)
-            _stack.pop(_menuPage)
+        const orders = _app.page(_ordersLoader)
+        const menu = _app.page(_menuLoader)
+        if (_stack.get(3) !== orders)
+            _stack.replace(_stack.get(3), [orders, menu])
+        else if (_stack.get(4) === menu)
+            _stack.pop(menu)
         else
-            _stack.replace(_stack.get(4), _menuPage)
+            _stack.replace(_stack.get(4), menu)
     }
 
     // Clears the stack and pushes the entry pages without transition, then the working page.
     function rebuildWith(page) {
         _stack.clear(StackView.Immediate)
-        _stack.push([_authPage, _loadingPage, _blockPage], StackView.Immediate)
-        _stack.push(page, page === _shiftPage ? StackView.Immediate : StackView.PushTransition)
+        _stack.push([_authPage, _app.page(_loadingLoader), _app.page(_blockLoader)], StackView.Immediate)
+        _stack.push(page, page === _shiftLoader.item ? StackView.Immediate : StackView.PushTransition)
     }
 
     // Failures the core reports: one dialog per event over the page stack, gone once closed;
@@ -118,7 +142,34 @@ ApplicationWindow {
         appCore.setWindowSize(_app.width, _app.height, DpiSettings.dpi, Screen.orientation)
     }
 
-    ZTFonts {}
+    // The first frame needs the login page only; the rest is built right after it.
+    Connections {
+        id: _firstFrame
+
+        target: _app
+
+        function onAfterAnimating() {
+            _firstFrame.enabled = false
+            for (const each of [_headerLoader, _loadingLoader, _blockLoader, _shiftLoader, _ordersLoader, _menuLoader,
+                                _paymentLoader])
+                each.active = true
+        }
+    }
+
+    // A page off the stack, built after the first frame. Loaded by its file, so that Main does not
+    // load the page's types before its first frame. Hidden while it is being built, and so off the
+    // stack as before: the stack shows a pushed page, whose parent item it becomes.
+    component PageLoader: Loader {
+        active: false
+        asynchronous: true
+        visible: false
+
+        onLoaded: {
+            const page = item
+            page.visible = false
+            page.enabled = Qt.binding(function () { return page.visible })
+        }
+    }
 
     StackView {
         id: _stack
@@ -129,44 +180,55 @@ ApplicationWindow {
 
         onCurrentItemChanged: {
             // Back on the order list, no order stays selected.
-            if (currentItem === _ordersPage)
+            if (currentItem && currentItem === _ordersLoader.item)
                 appCore.dispatch("reset_selected_order", {}, function () {})
             _app.updatePageMenu()
         }
     }
 
-    HeaderWidget {
-        id: _header
+    // Shown over the working pages only (and never while it is being built); built after the first frame.
+    Loader {
+        id: _headerLoader
 
-        readonly property var page: _stack.currentItem
-
-        objectName: "main.header"
-        x: DpiSettings.scaling(8)
-        y: DpiSettings.scaling(8)
         z: 1
-        width: _app.width - DpiSettings.scaling(16)
         visible: _stack.depth > 3
-        title: page && page.headerTitle !== undefined ? page.headerTitle : ""
-        firstname: appCore.qmlEnv.userFirstname
-        lastname: appCore.qmlEnv.userLastname
-        post: appCore.qmlEnv.userRoleName
-        statusTitle: page === _menuPage || page === _paymentPage ? appCore.qmlEnv.orderStatusTitle : ""
-        statusColor: appCore.qmlEnv.orderStatusColor
-        notificationsCount: _notifyPopup.notificationsCount
-        httpIsConnected: appCore.qmlEnv.isOnline
-        mqttIsEnabled: appCore.authPage ? appCore.authPage.mqttIsEnabled : false
-        mqttIsConnected: appCore.authPage ? appCore.authPage.mqttIsConnected : false
-        isWinterDesign: UiSettings.winterDesign
-        popupConnect.lastUpdate: appCore.qmlEnv.lastUpdate
-        popupConnect.allOperationCount: appCore.authPage ? appCore.authPage.countUnsyncEntity : 0
+        active: false
+        asynchronous: true
+        onLoaded: _app.updatePageMenu()
 
-        onBackClicked: _app.back()
-        onBlockClicked: {
-            _app.popTo(_blockPage)
-            appCore.dispatch("logout_user", {}, function () {})
+        sourceComponent: Component {
+            HeaderWidget {
+                readonly property var page: _stack.currentItem
+
+                objectName: "main.header"
+                x: DpiSettings.scaling(8)
+                y: DpiSettings.scaling(8)
+                width: _app.width - DpiSettings.scaling(16)
+                visible: _stack.depth > 3
+                title: page && page.headerTitle !== undefined ? page.headerTitle : ""
+                firstname: appCore.qmlEnv.userFirstname
+                lastname: appCore.qmlEnv.userLastname
+                post: appCore.qmlEnv.userRoleName
+                statusTitle: page && (page === _menuLoader.item || page === _paymentLoader.item)
+                             ? appCore.qmlEnv.orderStatusTitle : ""
+                statusColor: appCore.qmlEnv.orderStatusColor
+                notificationsCount: _notifyPopup.notificationsCount
+                httpIsConnected: appCore.qmlEnv.isOnline
+                mqttIsEnabled: appCore.authPage ? appCore.authPage.mqttIsEnabled : false
+                mqttIsConnected: appCore.authPage ? appCore.authPage.mqttIsConnected : false
+                isWinterDesign: UiSettings.winterDesign
+                popupConnect.lastUpdate: appCore.qmlEnv.lastUpdate
+                popupConnect.allOperationCount: appCore.authPage ? appCore.authPage.countUnsyncEntity : 0
+
+                onBackClicked: _app.back()
+                onBlockClicked: {
+                    _app.popTo(_blockLoader.item)
+                    appCore.dispatch("logout_user", {}, function () {})
+                }
+                onShiftsClicked: _stack.push(_app.page(_shiftLoader))
+                onNotificationClicked: _notifyPopup.visible = !_notifyPopup.visible
+            }
         }
-        onShiftsClicked: _stack.push(_shiftPage)
-        onNotificationClicked: _notifyPopup.visible = !_notifyPopup.visible
     }
 
     AuthPage {
@@ -174,63 +236,104 @@ ApplicationWindow {
 
         visible: false
         enabled: visible
-        onSigned: _stack.push(_loadingPage)
+        onSigned: _stack.push(_app.page(_loadingLoader))
     }
 
-    LoadingPage {
-        id: _loadingPage
+    PageLoader {
+        id: _loadingLoader
 
-        visible: false
-        enabled: visible
-        onDbSynced: _stack.push(_blockPage)
+        source: "ZTUI/Pages/LoadingPage.qml"
     }
 
-    BlockPage {
-        id: _blockPage
+    PageLoader {
+        id: _blockLoader
 
-        visible: false
-        enabled: visible
-        onUserSigned: _stack.push(appCore.qmlEnv.generalShiftIsOpened ? _ordersPage : _shiftPage)
+        source: "ZTUI/Pages/BlockPage.qml"
     }
 
-    ShiftPage {
-        id: _shiftPage
+    PageLoader {
+        id: _shiftLoader
 
-        visible: false
-        enabled: visible
-        onShiftOpened: _app.rebuildWith(_ordersPage)
-        onGeneralShiftClosed: _app.rebuildWith(_shiftPage)
-        onBackClicked: _app.back()
+        source: "ZTUI/Pages/ShiftPage/ShiftPage.qml"
     }
 
-    OrdersPage {
-        id: _ordersPage
+    PageLoader {
+        id: _ordersLoader
 
-        visible: false
-        enabled: visible
-        onOrderClicked: {
+        source: "ZTUI/Pages/OrdersPage/OrdersPage.qml"
+    }
+
+    PageLoader {
+        id: _menuLoader
+
+        source: "ZTUI/Pages/MenuPage/MenuPage.qml"
+    }
+
+    PageLoader {
+        id: _paymentLoader
+
+        source: "ZTUI/Pages/PaymentPage/PaymentPage.qml"
+    }
+
+    // What the pages raise; only Main changes the stack.
+    Connections {
+        target: _loadingLoader.item
+
+        function onDbSynced() {
+            _stack.push(_app.page(_blockLoader))
+        }
+    }
+
+    Connections {
+        target: _blockLoader.item
+
+        function onUserSigned() {
+            _stack.push(_app.page(appCore.qmlEnv.generalShiftIsOpened ? _ordersLoader : _shiftLoader))
+        }
+    }
+
+    Connections {
+        target: _shiftLoader.item
+
+        function onShiftOpened() {
+            _app.rebuildWith(_app.page(_ordersLoader))
+        }
+        function onGeneralShiftClosed() {
+            _app.rebuildWith(_app.page(_shiftLoader))
+        }
+        function onBackClicked() {
+            _app.back()
+        }
+    }
+
+    Connections {
+        target: _ordersLoader.item
+
+        function onOrderClicked() {
             if (_app.isOnlyInputPages)
-                _stack.push(_menuPage)
+                _stack.push(_app.page(_menuLoader))
             else
                 _app.openOrderFromDeepStack()
         }
     }
 
-    MenuPage {
-        id: _menuPage
+    Connections {
+        target: _menuLoader.item
 
-        visible: false
-        enabled: visible
-        onPaymentClicked: _stack.push(_paymentPage)
-        onOrdersEnded: _stack.pop()
+        function onPaymentClicked() {
+            _stack.push(_app.page(_paymentLoader))
+        }
+        function onOrdersEnded() {
+            _stack.pop()
+        }
     }
 
-    PaymentPage {
-        id: _paymentPage
+    Connections {
+        target: _paymentLoader.item
 
-        visible: false
-        enabled: visible
-        onPaymentFinished: _app.popTo(_ordersPage)
+        function onPaymentFinished() {
+            _app.popTo(_ordersLoader.item)
+        }
     }
 
     StatusDialog {
@@ -279,7 +382,7 @@ ApplicationWindow {
         target: appCore.syncDBService
 
         function onTimeout(ms) {
-            _header.startTimeout(ms)
+            _app.built(_headerLoader).startTimeout(ms)
         }
     }
 
@@ -291,11 +394,11 @@ ApplicationWindow {
 
         function onGeneralShiftOpen() {
             if (!_app.isOnlyEntryPages)
-                _app.rebuildWith(_ordersPage)
+                _app.rebuildWith(_app.page(_ordersLoader))
         }
         function onGenerealShiftClose() {
             if (!_app.isOnlyEntryPages)
-                _app.rebuildWith(_shiftPage)
+                _app.rebuildWith(_app.page(_shiftLoader))
         }
     }
 }

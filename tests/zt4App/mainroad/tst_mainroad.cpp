@@ -296,6 +296,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(shown(window()->contentItem(), QStringLiteral("logindomainwidget.waiter")), kPatience);
         QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 3, kPatience);
         QVERIFY(grab(QStringLiteral("login")));
+        // The other pages are built while the login page waits, none of them shown.
+        QTRY_VERIFY_WITH_TIMEOUT(root()->property("pagesReady").toBool(), kPatience);
+        QCOMPARE(currentPage(), QStringLiteral("authpage"));
+        QVERIFY(grab(QStringLiteral("login")));
         QMetaObject::invokeMethod(&m_officeContext, [this] { m_office->releaseHeld(); }, Qt::BlockingQueuedConnection);
 
         // Keys go to the item with the active focus, which only an active window has.

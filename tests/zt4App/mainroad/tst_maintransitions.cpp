@@ -200,7 +200,17 @@ private Q_SLOTS:
         m_engine->load(QUrl(QStringLiteral("qrc:/zt4App/Main.qml")));
         QVERIFY(root());
 
+        // The first frame needs the login page only: the other pages and the header come after it,
+        // and what a signal needs sooner is built at once.
+        QCOMPARE(currentPage(), QStringLiteral("authpage"));
+        QVERIFY(!root()->property("pagesReady").toBool());
+        QVERIFY(!item(QStringLiteral("orderpage")));
+        QVERIFY(!header());
+        Q_EMIT m_core->syncDBService()->timeout(600000);
+        QVERIFY(item(QStringLiteral("statusconnectpopup.progress")));
+
         QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("blockpage"), 60000);
+        QVERIFY(root()->property("pagesReady").toBool());
         const auto pointReady = [this] {
             AppEnv *env = m_core->env();
             if (env->userModel.rowCount() == 0 || env->legalEntityModel.rowCount() == 0)
@@ -525,6 +535,7 @@ int main(int argc, char *argv[])
     QApplication app(count, pointers.data());
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     AppStart::setIdentity(app);
+    AppStart::useInterfaceFont(app);
     TestMainTransitions test;
     // Test functions and data rows given on the command line still select.
     std::vector<char *> testArgs{pointers.front()};
