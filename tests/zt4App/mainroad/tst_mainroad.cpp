@@ -4,9 +4,8 @@
 // two dishes from the menu grid, and cash with change on the payment numpad.
 // Each page is grabbed once its transition has ended.
 #include "AppStart.h"
-#include "BackofficeStandin.h"
 #include "DemoPoint.h"
-#include "KassatkaStandin.h"
+#include "DemoPointHarness.h"
 #include "QmlAppCore.h"
 
 #include <QApplication>
@@ -27,10 +26,6 @@
 #include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -38,24 +33,6 @@
 Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
 
 namespace {
-
-// A port that was free a moment ago: the back office's address goes on the
-// command line, which the application object reads at its construction.
-quint16 freeLocalPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof(address);
-    quint16 port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
 
 quint16 g_port = 0;
 
@@ -68,10 +45,7 @@ class TestMainRoad : public QObject
 {
     Q_OBJECT
 
-    QThread m_officeThread;
-    QObject m_officeContext;
-    BackofficeStandin *m_office = nullptr;
-    KassatkaStandin *m_bar = nullptr;
+    DemoPointHarness::DemoOffice m_office;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QmlAppCore *m_core = nullptr;
     // The road is one walk: a step that failed leaves the next one nowhere to start.
@@ -264,23 +238,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(g_port != 0);
-        // The back office answers from a thread of its own, made there with its server.
-        m_officeThread.start();
-        m_officeContext.moveToThread(&m_officeThread);
-        bool listening = false;
-        QMetaObject::invokeMethod(
-            &m_officeContext,
-            [this, &listening] {
-                // The bar's register, which the fiscal shift opens too.
-                m_bar = new KassatkaStandin;
-                m_office = new BackofficeStandin;
-                listening = m_bar->listen() && m_office->listen(g_port);
-                m_office->seedDemoPoint(m_bar->port());
-                // The login page shows while the account's login waits for its answer.
-                m_office->holdAnswers();
-            },
-            Qt::BlockingQueuedConnection);
-        QVERIFY(listening);
+        // The back office and the bar's register (which the fiscal shift opens too) answer from a
+        // thread of their own; the login page shows while the account's login waits for its answer.
+        QVERIFY(m_office.start(g_port, true));
 
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_core = new QmlAppCore(m_engine.get(), qApp);
@@ -300,7 +260,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(root()->property("pagesReady").toBool(), kPatience);
         QCOMPARE(currentPage(), QStringLiteral("authpage"));
         QVERIFY(grab(QStringLiteral("login")));
-        QMetaObject::invokeMethod(&m_officeContext, [this] { m_office->releaseHeld(); }, Qt::BlockingQueuedConnection);
+        m_office.releaseHeld();
 
         // Keys go to the item with the active focus, which only an active window has.
         window()->requestActivate();
@@ -324,17 +284,7 @@ private Q_SLOTS:
         m_engine.reset();
         delete m_core;
         m_core = nullptr;
-        QThread *home = thread();
-        QMetaObject::invokeMethod(
-            &m_officeContext,
-            [this, home] {
-                delete m_office;
-                delete m_bar;
-                m_officeContext.moveToThread(home);
-            },
-            Qt::BlockingQueuedConnection);
-        m_officeThread.quit();
-        m_officeThread.wait();
+        m_office.stop();
     }
 
     void pinOnTheKeys()
@@ -345,17 +295,7 @@ private Q_SLOTS:
 
         // The exchange's users and the registers of its legal entities come a
         // moment after the PIN page shows; a person takes longer to type a PIN.
-        const auto pointReady = [this] {
-            AppEnv *env = m_core->env();
-            if (env->userModel.rowCount() == 0 || env->legalEntityModel.rowCount() == 0)
-                return false;
-            for (int row = 0; row < env->legalEntityModel.rowCount(); ++row) {
-                if (!m_core->kktService()->kktByLegalEntity(env->legalEntityModel.at(row).id))
-                    return false;
-            }
-            return true;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(pointReady(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(DemoPointHarness::pointReady(m_core), 20000);
         QVERIFY(grab(QStringLiteral("pin")));
 
         // The fourth digit signs in; no shift is open yet, so the shift page follows.
@@ -565,9 +505,8 @@ private Q_SLOTS:
 
 int main(int argc, char *argv[])
 {
-    g_port = freeLocalPort();
-    const QByteArray host = "127.0.0.1:" + QByteArray::number(g_port);
-    QList<QByteArray> arguments{QByteArray(argc > 0 ? argv[0] : "tst_mainroad"), "--demo-registers", "--host", host, "--use-http"};
+    g_port = DemoPointHarness::freeLocalPort();
+    QList<QByteArray> arguments = DemoPointHarness::demoArguments(argc > 0 ? argv[0] : "tst_mainroad", g_port);
     std::vector<char *> pointers;
     for (QByteArray &argument : arguments)
         pointers.push_back(argument.data());

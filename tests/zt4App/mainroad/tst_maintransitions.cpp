@@ -2,9 +2,8 @@
 // and Main, against the demo back office and the simulated registers: every
 // stack change is checked as the whole stack, page by page.
 #include "AppStart.h"
-#include "BackofficeStandin.h"
 #include "DemoPoint.h"
-#include "KassatkaStandin.h"
+#include "DemoPointHarness.h"
 #include "QmlAppCore.h"
 
 #include <QAbstractItemModel>
@@ -21,10 +20,6 @@
 #include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -33,24 +28,6 @@
 Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
 
 namespace {
-
-// A port that was free a moment ago: the back office's address goes on the
-// command line, which the application object reads at its construction.
-quint16 freeLocalPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof(address);
-    quint16 port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
 
 quint16 g_port = 0;
 
@@ -67,10 +44,7 @@ class TestMainTransitions : public QObject
 {
     Q_OBJECT
 
-    QThread m_officeThread;
-    QObject m_officeContext;
-    BackofficeStandin *m_office = nullptr;
-    KassatkaStandin *m_bar = nullptr;
+    DemoPointHarness::DemoOffice m_office;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QmlAppCore *m_core = nullptr;
     QString m_order;
@@ -179,19 +153,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(g_port != 0);
-        m_officeThread.start();
-        m_officeContext.moveToThread(&m_officeThread);
-        bool listening = false;
-        QMetaObject::invokeMethod(
-            &m_officeContext,
-            [this, &listening] {
-                m_bar = new KassatkaStandin;
-                m_office = new BackofficeStandin;
-                listening = m_bar->listen() && m_office->listen(g_port);
-                m_office->seedDemoPoint(m_bar->port());
-            },
-            Qt::BlockingQueuedConnection);
-        QVERIFY(listening);
+        QVERIFY(m_office.start(g_port, false));
 
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_core = new QmlAppCore(m_engine.get(), qApp);
@@ -211,17 +173,7 @@ private Q_SLOTS:
 
         QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("blockpage"), 60000);
         QVERIFY(root()->property("pagesReady").toBool());
-        const auto pointReady = [this] {
-            AppEnv *env = m_core->env();
-            if (env->userModel.rowCount() == 0 || env->legalEntityModel.rowCount() == 0)
-                return false;
-            for (int row = 0; row < env->legalEntityModel.rowCount(); ++row) {
-                if (!m_core->kktService()->kktByLegalEntity(env->legalEntityModel.at(row).id))
-                    return false;
-            }
-            return true;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(pointReady(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(DemoPointHarness::pointReady(m_core), 20000);
     }
 
     void cleanupTestCase()
@@ -229,17 +181,7 @@ private Q_SLOTS:
         m_engine.reset();
         delete m_core;
         m_core = nullptr;
-        QThread *home = thread();
-        QMetaObject::invokeMethod(
-            &m_officeContext,
-            [this, home] {
-                delete m_office;
-                delete m_bar;
-                m_officeContext.moveToThread(home);
-            },
-            Qt::BlockingQueuedConnection);
-        m_officeThread.quit();
-        m_officeThread.wait();
+        m_office.stop();
     }
 
     // The interface switches and the theme come from the settings page, the
@@ -524,10 +466,8 @@ private Q_SLOTS:
 
 int main(int argc, char *argv[])
 {
-    g_port = freeLocalPort();
-    const QByteArray host = "127.0.0.1:" + QByteArray::number(g_port);
-    QList<QByteArray> arguments{QByteArray(argc > 0 ? argv[0] : "tst_maintransitions"), "--demo-registers", "--host", host,
-                                "--use-http"};
+    g_port = DemoPointHarness::freeLocalPort();
+    QList<QByteArray> arguments = DemoPointHarness::demoArguments(argc > 0 ? argv[0] : "tst_maintransitions", g_port);
     std::vector<char *> pointers;
     for (QByteArray &argument : arguments)
         pointers.push_back(argument.data());

@@ -1,0 +1,119 @@
+#pragma once
+
+// What the window tests share: the demo back office and the bar's register on
+// a thread of their own, the command line the entry would get, and the wait
+// for the point's users and registers.
+#include "BackofficeStandin.h"
+#include "KassatkaStandin.h"
+#include "QmlAppCore.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace DemoPointHarness {
+
+// A port that was free a moment ago: the back office's address goes on the
+// command line, which the application object reads at its construction.
+inline quint16 freeLocalPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    quint16 port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+// The entry's command line for the demo point at that port, simulated registers included.
+inline QList<QByteArray> demoArguments(const char *program, quint16 port)
+{
+    return {QByteArray(program), "--demo-registers", "--host", "127.0.0.1:" + QByteArray::number(port), "--use-http"};
+}
+
+// The demo back office and the bar's Kassatka register, made, served and
+// destroyed on a thread of their own, so the window's thread may wait freely.
+class DemoOffice
+{
+public:
+    ~DemoOffice() { stop(); }
+
+    // Seeds the demo point; with holdAnswers the account's login waits for releaseHeld().
+    bool start(quint16 port, bool holdAnswers)
+    {
+        m_thread.start();
+        m_context.moveToThread(&m_thread);
+        bool listening = false;
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this, port, holdAnswers, &listening] {
+                m_bar = new KassatkaStandin;
+                m_office = new BackofficeStandin;
+                listening = m_bar->listen() && m_office->listen(port);
+                m_office->seedDemoPoint(m_bar->port());
+                if (holdAnswers)
+                    m_office->holdAnswers();
+            },
+            Qt::BlockingQueuedConnection);
+        return listening;
+    }
+
+    void releaseHeld()
+    {
+        QMetaObject::invokeMethod(&m_context, [this] { m_office->releaseHeld(); }, Qt::BlockingQueuedConnection);
+    }
+
+    void stop()
+    {
+        if (!m_thread.isRunning())
+            return;
+        QThread *home = QThread::currentThread();
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this, home] {
+                delete m_office;
+                delete m_bar;
+                m_office = nullptr;
+                m_bar = nullptr;
+                m_context.moveToThread(home);
+            },
+            Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+private:
+    QThread m_thread;
+    QObject m_context;
+    BackofficeStandin *m_office = nullptr;
+    KassatkaStandin *m_bar = nullptr;
+};
+
+// The exchange's users and the registers of its legal entities come a moment
+// after the PIN page shows; a person takes longer to type a PIN.
+inline bool pointReady(QmlAppCore *core)
+{
+    AppEnv *env = core->env();
+    if (env->userModel.rowCount() == 0 || env->legalEntityModel.rowCount() == 0)
+        return false;
+    for (int row = 0; row < env->legalEntityModel.rowCount(); ++row) {
+        if (!core->kktService()->kktByLegalEntity(env->legalEntityModel.at(row).id))
+            return false;
+    }
+    return true;
+}
+
+} // namespace DemoPointHarness
