@@ -8,9 +8,13 @@
 #include "QmlAppCore.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QUrl>
 #include <QThread>
 
 #include <arpa/inet.h>
@@ -101,6 +105,16 @@ private:
     BackofficeStandin *m_office = nullptr;
     KassatkaStandin *m_bar = nullptr;
 };
+
+// The core and the window as the entry makes them; the core outlives the engine, as there.
+inline QmlAppCore *loadMain(QQmlApplicationEngine *engine)
+{
+    auto *core = new QmlAppCore(engine, qApp);
+    engine->rootContext()->setContextProperty(QStringLiteral("verticaled"), false);
+    engine->addImportPath(QStringLiteral("qrc:/"));
+    engine->load(QUrl(QStringLiteral("qrc:/zt4App/Main.qml")));
+    return core;
+}
 
 // The exchange's users and the registers of its legal entities come a moment
 // after the PIN page shows; a person takes longer to type a PIN.

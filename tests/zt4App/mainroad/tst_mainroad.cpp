@@ -243,10 +243,7 @@ private Q_SLOTS:
         QVERIFY(m_office.start(g_port, true));
 
         m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_core = new QmlAppCore(m_engine.get(), qApp);
-        m_engine->rootContext()->setContextProperty(QStringLiteral("verticaled"), false);
-        m_engine->addImportPath(QStringLiteral("qrc:/"));
-        m_engine->load(QUrl(QStringLiteral("qrc:/zt4App/Main.qml")));
+        m_core = DemoPointHarness::loadMain(m_engine.get());
         QVERIFY(window());
 
         // The demo account's domain is stored, so the login page signs in with it at once and

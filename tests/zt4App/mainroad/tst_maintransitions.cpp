@@ -156,10 +156,7 @@ private Q_SLOTS:
         QVERIFY(m_office.start(g_port, false));
 
         m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_core = new QmlAppCore(m_engine.get(), qApp);
-        m_engine->rootContext()->setContextProperty(QStringLiteral("verticaled"), false);
-        m_engine->addImportPath(QStringLiteral("qrc:/"));
-        m_engine->load(QUrl(QStringLiteral("qrc:/zt4App/Main.qml")));
+        m_core = DemoPointHarness::loadMain(m_engine.get());
         QVERIFY(root());
 
         // The first frame needs the login page only: the other pages and the header come after it,
