@@ -3,17 +3,22 @@
 // What the window tests share: the demo back office and the bar's register on
 // a thread of their own, the command line the entry would get, and the wait
 // for the point's users and registers.
+#include "AppStart.h"
 #include "BackofficeStandin.h"
 #include "KassatkaStandin.h"
 #include "QmlAppCore.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QList>
+#include <QLoggingCategory>
 #include <QMetaObject>
 #include <QObject>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQuickStyle>
+#include <QTest>
 #include <QUrl>
 #include <QThread>
 
@@ -21,6 +26,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace DemoPointHarness {
 
@@ -42,10 +49,38 @@ inline quint16 freeLocalPort()
     return port;
 }
 
-// The entry's command line for the demo point at that port, simulated registers included.
-inline QList<QByteArray> demoArguments(const char *program, quint16 port)
+// The back office's port of this run, chosen before the application reads its command line.
+inline quint16 &port()
 {
-    return {QByteArray(program), "--demo-registers", "--host", "127.0.0.1:" + QByteArray::number(port), "--use-http"};
+    static quint16 chosen = 0;
+    return chosen;
+}
+
+// Runs the test class T as the entry runs the terminal: the demo point's command line (simulated
+// registers, the back office at port()), the Basic style and the interface font. The core's call
+// traces are left out of the output, so a failure's messages and a crash's stack show; test
+// functions and data rows given on the command line still select.
+template <typename T>
+int run(int argc, char *argv[])
+{
+    port() = freeLocalPort();
+    QList<QByteArray> arguments{QByteArray(argc > 0 ? argv[0] : "test"), "--demo-registers", "--host",
+                                "127.0.0.1:" + QByteArray::number(port()), "--use-http"};
+    std::vector<char *> pointers;
+    for (QByteArray &argument : arguments)
+        pointers.push_back(argument.data());
+    int count = int(pointers.size());
+    QApplication app(count, pointers.data());
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    AppStart::setIdentity(app);
+    AppStart::setVersion(app);
+    AppStart::useInterfaceFont(app);
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    T test;
+    std::vector<char *> testArgs{pointers.front()};
+    for (int i = 1; i < argc; ++i)
+        testArgs.push_back(argv[i]);
+    return QTest::qExec(&test, int(testArgs.size()), testArgs.data());
 }
 
 // The demo back office and the bar's Kassatka register, made, served and

@@ -3,7 +3,6 @@
 // the keys, a new fiscal shift with the counted cash, a free table's order,
 // two dishes from the menu grid, and cash with change on the payment numpad.
 // Each page is grabbed once its transition has ended.
-#include "AppStart.h"
 #include "DemoPoint.h"
 #include "DemoPointHarness.h"
 #include "QmlAppCore.h"
@@ -12,12 +11,10 @@
 #include <QDir>
 #include <QImage>
 #include <QJsonObject>
-#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QQuickStyle>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -33,8 +30,6 @@
 Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
 
 namespace {
-
-quint16 g_port = 0;
 
 // Long enough for a loaded machine; a step that succeeds ends the wait at once.
 constexpr int kPatience = 20000;
@@ -237,10 +232,10 @@ class TestMainRoad : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(g_port != 0);
+        QVERIFY(DemoPointHarness::port() != 0);
         // The back office and the bar's register (which the fiscal shift opens too) answer from a
         // thread of their own; the login page shows while the account's login waits for its answer.
-        QVERIFY(m_office.start(g_port, true));
+        QVERIFY(m_office.start(DemoPointHarness::port(), true));
 
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_core = DemoPointHarness::loadMain(m_engine.get());
@@ -502,22 +497,7 @@ private Q_SLOTS:
 
 int main(int argc, char *argv[])
 {
-    g_port = DemoPointHarness::freeLocalPort();
-    QList<QByteArray> arguments = DemoPointHarness::demoArguments(argc > 0 ? argv[0] : "tst_mainroad", g_port);
-    std::vector<char *> pointers;
-    for (QByteArray &argument : arguments)
-        pointers.push_back(argument.data());
-    int count = int(pointers.size());
-    QApplication app(count, pointers.data());
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    AppStart::setIdentity(app);
-    AppStart::setVersion(app);
-    AppStart::useInterfaceFont(app);
-    // The core's call traces would bury the walk's own messages and a crash's stack in the output.
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
-    TestMainRoad test;
-    char *testArgs[] = {pointers.front()};
-    return QTest::qExec(&test, 1, testArgs);
+    return DemoPointHarness::run<TestMainRoad>(argc, argv);
 }
 
 #include "tst_mainroad.moc"

@@ -1,7 +1,6 @@
 // The window's page stack and its application-wide dialogs on the real core
 // and Main, against the demo back office and the simulated registers: every
 // stack change is checked as the whole stack, page by page.
-#include "AppStart.h"
 #include "DemoPoint.h"
 #include "DemoPointHarness.h"
 #include "QmlAppCore.h"
@@ -13,7 +12,6 @@
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTest>
@@ -28,8 +26,6 @@
 Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
 
 namespace {
-
-quint16 g_port = 0;
 
 const QStringList kEntry{QStringLiteral("authpage"), QStringLiteral("loadingpage"), QStringLiteral("blockpage")};
 
@@ -152,8 +148,8 @@ class TestMainTransitions : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(g_port != 0);
-        QVERIFY(m_office.start(g_port, false));
+        QVERIFY(DemoPointHarness::port() != 0);
+        QVERIFY(m_office.start(DemoPointHarness::port(), false));
 
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_core = DemoPointHarness::loadMain(m_engine.get());
@@ -463,22 +459,7 @@ private Q_SLOTS:
 
 int main(int argc, char *argv[])
 {
-    g_port = DemoPointHarness::freeLocalPort();
-    QList<QByteArray> arguments = DemoPointHarness::demoArguments(argc > 0 ? argv[0] : "tst_maintransitions", g_port);
-    std::vector<char *> pointers;
-    for (QByteArray &argument : arguments)
-        pointers.push_back(argument.data());
-    int count = int(pointers.size());
-    QApplication app(count, pointers.data());
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    AppStart::setIdentity(app);
-    AppStart::useInterfaceFont(app);
-    TestMainTransitions test;
-    // Test functions and data rows given on the command line still select.
-    std::vector<char *> testArgs{pointers.front()};
-    for (int i = 1; i < argc; ++i)
-        testArgs.push_back(argv[i]);
-    return QTest::qExec(&test, int(testArgs.size()), testArgs.data());
+    return DemoPointHarness::run<TestMainTransitions>(argc, argv);
 }
 
 #include "tst_maintransitions.moc"
