@@ -35,6 +35,8 @@ struct Controls
     int delayMs = 0;
     bool refuseOpen = false;
     bool failNext = false;
+    // Only a task of this type takes the failure; empty, the next task of any type.
+    QString failType;
     int failCode = 0;
     QString failText;
     int readyAfter = 1;
@@ -282,7 +284,7 @@ Outcome process(Register &r, const QString &text)
     {
         QMutexLocker lock(&controlsMutex);
         controls.processed.append(type);
-        if (controls.failNext) {
+        if (controls.failNext && (controls.failType.isEmpty() || controls.failType == type)) {
             controls.failNext = false;
             return fail(controls.failCode, controls.failText);
         }
@@ -496,6 +498,17 @@ STANDIN_EXPORT void zt4atol_fail_next(int code, const wchar_t *description)
 {
     QMutexLocker lock(&controlsMutex);
     controls.failNext = true;
+    controls.failType.clear();
+    controls.failCode = code;
+    controls.failText = QString::fromWCharArray(description);
+}
+
+// The next task of the given type fails; tasks of other types run meanwhile.
+STANDIN_EXPORT void zt4atol_fail_next_of(const wchar_t *type, int code, const wchar_t *description)
+{
+    QMutexLocker lock(&controlsMutex);
+    controls.failNext = true;
+    controls.failType = QString::fromWCharArray(type);
     controls.failCode = code;
     controls.failText = QString::fromWCharArray(description);
 }

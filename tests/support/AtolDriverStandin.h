@@ -35,6 +35,12 @@ public:
         const std::wstring text = description.toStdWString();
         call<void (*)(int, const wchar_t *)>("zt4atol_fail_next")(code, text.c_str());
     }
+    static void failNextOf(const QString &type, int code, const QString &description)
+    {
+        const std::wstring name = type.toStdWString();
+        const std::wstring text = description.toStdWString();
+        call<void (*)(const wchar_t *, int, const wchar_t *)>("zt4atol_fail_next_of")(name.c_str(), code, text.c_str());
+    }
     // The status request at which a marking-code check becomes ready; 0 never.
     static void setReadyAfter(int request) { call<void (*)(int)>("zt4atol_set_ready_after")(request); }
     static void setClock(qint64 secs) { call<void (*)(long long)>("zt4atol_set_clock")(secs); }

@@ -441,11 +441,11 @@ private Q_SLOTS:
     {
         AtolDriverStandin::setReadyAfter(2);
         TestDevice device;
-        device.pollIntervalMs = 300;
+        device.pollIntervalMs = 20;
         QVERIFY(resultOf(device.kktConnect()));
+        // The first status request fails, whenever it comes.
+        AtolDriverStandin::failNextOf(QStringLiteral("getMarkingCodeValidationStatus"), 6, QStringLiteral("сбой"));
         QFuture<Answer> checked = device.addTask(check("010460043993020621KM1"));
-        QTRY_COMPARE(AtolDriverStandin::processed().count(QStringLiteral("beginMarkingCodeValidation")), 1);
-        AtolDriverStandin::failNext(6, QStringLiteral("сбой"));
         const Answer answer = answerOf(checked);
         QCOMPARE(answer.answer.object().value(QStringLiteral("ready")).toBool(), true);
         QCOMPARE(AtolDriverStandin::processed().count(QStringLiteral("getMarkingCodeValidationStatus")), 3);
