@@ -40,8 +40,10 @@ export ZT4_YANDEX_LUNCH_CANCEL_BASE_URL=http://127.0.0.1:8890/eats/v1/corp-order
 # The demo back office: the point of account "demo" (menu, halls and tables, users with PINs 1111, 2222
 # and 3333), any terminal counted as registered, tokens, the exchange; the terminal reaches it over plain
 # http and, with the demo switch, logs in to "demo" by itself.
+# The point's "mqtt-config" names the broker started below, on $ZT4_MQTT_PORT.
 BACKOFFICE_PORT=${ZT4_BACKOFFICE_PORT:-8095}
-"$BUILD_DIR/standins/backoffice/zt4BackofficeSim" --port "$BACKOFFICE_PORT" &
+MQTT_PORT=${ZT4_MQTT_PORT:-18830}
+"$BUILD_DIR/standins/backoffice/zt4BackofficeSim" --port "$BACKOFFICE_PORT" --mqtt-port "$MQTT_PORT" &
 STANDIN_PIDS+=($!)
 DEMO_ARGS+=(--host "127.0.0.1:$BACKOFFICE_PORT" --use-http)
 
@@ -77,10 +79,9 @@ STANDIN_PIDS+=($!)
 "$BUILD_DIR/standins/kassatka/zt4KassatkaSim" --port 18780 &
 STANDIN_PIDS+=($!)
 
-# The point's MQTT broker for the exchange between terminals: 127.0.0.1:18830, login "demo" (password
+# The point's MQTT broker for the exchange between terminals: 127.0.0.1:$ZT4_MQTT_PORT (18830), login "demo" (password
 # "demo"), anonymous clients refused. The demo point's "mqtt-config" names it. Watch the point with
 # `mosquitto_sub -h 127.0.0.1 -p 18830 -u demo -P demo -t 'demo/point/1/#' -v`.
-MQTT_PORT=${ZT4_MQTT_PORT:-18830}
 MQTT_DIR="$PWD/$BUILD_DIR/mqtt"
 mkdir -p "$MQTT_DIR"
 rm -f "$MQTT_DIR/passwd"

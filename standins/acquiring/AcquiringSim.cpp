@@ -6,6 +6,7 @@
 #include "SmartSaleTerminalStandin.h"
 #include "YandexStandin.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
@@ -33,11 +34,18 @@ QString newId()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const auto port = [&args](const QString &name, quint16 fallback) {
-        const qsizetype at = args.indexOf(name);
-        return at >= 0 && at + 1 < args.size() ? quint16(args.at(at + 1).toUShort()) : fallback;
-    };
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Demo card terminals and Yandex payment services on 127.0.0.1"));
+    parser.addHelpOption();
+    const QCommandLineOption sberOption(QStringLiteral("sber-port"), QStringLiteral("Sber terminal port."),
+                                        QStringLiteral("port"), QStringLiteral("8888"));
+    const QCommandLineOption smartSaleOption(QStringLiteral("smartsale-port"), QStringLiteral("SmartSale terminal port."),
+                                             QStringLiteral("port"), QStringLiteral("27015"));
+    const QCommandLineOption yandexOption(QStringLiteral("yandex-port"), QStringLiteral("Yandex services port."),
+                                          QStringLiteral("port"), QStringLiteral("8890"));
+    parser.addOptions({sberOption, smartSaleOption, yandexOption});
+    parser.process(app);
+    const auto port = [&parser](const QCommandLineOption &option) { return quint16(parser.value(option).toUShort()); };
 
     SberTerminalStandin sber;
     sber.setResponder(SberTerminalStandin::approving(2000));
@@ -77,9 +85,7 @@ int main(int argc, char **argv)
         return {404, {}};
     });
 
-    if (!sber.listen(port(QStringLiteral("--sber-port"), 8888)) ||
-        !smartSale.listenTcp(port(QStringLiteral("--smartsale-port"), 27015)) ||
-        !yandex.listen(port(QStringLiteral("--yandex-port"), 8890))) {
+    if (!sber.listen(port(sberOption)) || !smartSale.listenTcp(port(smartSaleOption)) || !yandex.listen(port(yandexOption))) {
         std::fprintf(stderr, "zt4AcquiringSim: a port is taken\n");
         return 1;
     }

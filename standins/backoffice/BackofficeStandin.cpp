@@ -98,9 +98,9 @@ QString BackofficeStandin::hostAndPort() const
     return QStringLiteral("127.0.0.1:%1").arg(port());
 }
 
-void BackofficeStandin::seedDemoPoint(int kassatkaPort)
+void BackofficeStandin::seedDemoPoint(int kassatkaPort, int brokerPort)
 {
-    DemoPoint::seed(m_store, now(), kassatkaPort);
+    DemoPoint::seed(m_store, now(), kassatkaPort, brokerPort);
 }
 
 void BackofficeStandin::setClock(Clock clock)

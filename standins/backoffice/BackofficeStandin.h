@@ -91,7 +91,7 @@ public:
     QString hostAndPort() const;
 
     // The seeded demo point (DemoPoint), changed now by the back office's clock.
-    void seedDemoPoint(int kassatkaPort = DemoPoint::kassatkaPort);
+    void seedDemoPoint(int kassatkaPort = DemoPoint::kassatkaPort, int brokerPort = DemoPoint::mqttPort);
     BackofficeStore &store() { return m_store; }
     const BackofficeStore &store() const { return m_store; }
 

@@ -42,7 +42,7 @@ struct Dish
 
 } // namespace
 
-void seed(BackofficeStore &store, qint64 now, int kassatkaPort)
+void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort)
 {
     const QJsonValue null(QJsonValue::Null);
     auto stamped = [now](QJsonObject row) {
@@ -72,7 +72,7 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort)
               configRow("mqtt-config",
                         {{"enabled", true},
                          {"host", "127.0.0.1"},
-                         {"port", mqttPort},
+                         {"port", brokerPort},
                          {"login", "demo"},
                          {"password", "demo"},
                          {"offline_check_timeout", 5000}},

@@ -16,7 +16,8 @@ namespace DemoPoint {
 inline const QString account = QStringLiteral("demo");
 inline constexpr int pointId = 1;
 inline constexpr int httpSyncMs = 10000;
-// The broker scripts/run.sh starts (login "demo", password "demo").
+// The broker scripts/run.sh starts (login "demo", password "demo") unless
+// ZT4_MQTT_PORT moves it.
 inline constexpr int mqttPort = 18830;
 // The simulated Kassatka register scripts/run.sh starts (zt4KassatkaSim).
 inline constexpr int kassatkaPort = 18780;
@@ -26,7 +27,9 @@ inline const QString cashierPin = QStringLiteral("2222");
 inline const QString waiterPin = QStringLiteral("3333");
 
 // Writes every row of the point into the store, changed at the given time; the
-// bar's register answers on 127.0.0.1 at the given port.
-void seed(BackofficeStore &store, qint64 now, int kassatkaPort = DemoPoint::kassatkaPort);
+// bar's register answers on 127.0.0.1 at the given port and the point's broker
+// listens on 127.0.0.1 at brokerPort.
+void seed(BackofficeStore &store, qint64 now, int kassatkaPort = DemoPoint::kassatkaPort,
+          int brokerPort = DemoPoint::mqttPort);
 
 } // namespace DemoPoint

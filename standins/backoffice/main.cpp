@@ -20,8 +20,15 @@ int main(int argc, char *argv[])
     const QCommandLineOption expiresOption(QStringLiteral("expires-in"),
                                            QStringLiteral("Lifetime of the tokens it gives, in seconds."),
                                            QStringLiteral("seconds"), QStringLiteral("86400"));
+    // The broker the point's "mqtt-config" names: the one the run command starts.
+    const QString brokerDefault = qEnvironmentVariable("ZT4_MQTT_PORT", QString::number(DemoPoint::mqttPort));
+    const QCommandLineOption mqttOption(QStringLiteral("mqtt-port"),
+                                        QStringLiteral("Port of the point's MQTT broker on 127.0.0.1 (default: $ZT4_MQTT_PORT or %1).")
+                                            .arg(DemoPoint::mqttPort),
+                                        QStringLiteral("port"), brokerDefault);
     parser.addOption(portOption);
     parser.addOption(expiresOption);
+    parser.addOption(mqttOption);
     parser.process(app);
 
     bool ok = false;
@@ -36,9 +43,15 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    const uint brokerPort = parser.value(mqttOption).toUInt(&ok);
+    if (!ok || brokerPort == 0 || brokerPort > 65535) {
+        QTextStream(stderr) << "zt4BackofficeSim: bad broker port " << parser.value(mqttOption) << '\n';
+        return 2;
+    }
+
     BackofficeStandin backoffice;
     backoffice.setExpiresIn(expiresIn);
-    backoffice.seedDemoPoint();
+    backoffice.seedDemoPoint(DemoPoint::kassatkaPort, int(brokerPort));
     QObject::connect(&backoffice, &BackofficeStandin::requestReceived, [](const StandinRequest &request) {
         QTextStream(stdout) << request.method << ' ' << request.path << Qt::endl;
     });

@@ -3,6 +3,7 @@
 // scripts/run.sh starts it and stops it by its pid.
 #include "IntegratorStandin.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -10,17 +11,21 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const auto option = [&args](const QString &name, const QString &fallback) {
-        const qsizetype at = args.indexOf(name);
-        return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : fallback;
-    };
-    IntegratorStandin integrator(option(QStringLiteral("--token"), QStringLiteral("demo-token")));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Demo EGAIS integrator on 127.0.0.1"));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1."), QStringLiteral("port"),
+                                        QStringLiteral("8898"));
+    const QCommandLineOption tokenOption(QStringLiteral("token"), QStringLiteral("The token it accepts."),
+                                         QStringLiteral("token"), QStringLiteral("demo-token"));
+    parser.addOptions({portOption, tokenOption});
+    parser.process(app);
+    IntegratorStandin integrator(parser.value(tokenOption));
     QObject::connect(integrator.server(), &StandinHttpServer::requestReceived, [](const HttpCoreRequest &request) {
         std::printf("zt4IntegratorSim: %s %s\n", request.method.constData(), qPrintable(request.path));
         std::fflush(stdout);
     });
-    if (!integrator.listen(option(QStringLiteral("--port"), QStringLiteral("8898")).toUShort())) {
+    if (!integrator.listen(parser.value(portOption).toUShort())) {
         std::fprintf(stderr, "zt4IntegratorSim: the port is taken\n");
         return 1;
     }

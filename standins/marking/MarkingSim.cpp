@@ -5,6 +5,7 @@
 #include "LocalModuleStandin.h"
 #include "MarkingOperatorStandin.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -12,17 +13,27 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const auto option = [&args](const QString &name, const QString &fallback) {
-        const qsizetype at = args.indexOf(name);
-        return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : fallback;
-    };
-    MarkingOperatorStandin markingOperator(option(QStringLiteral("--api-key"), QStringLiteral("demo-api-key")));
-    LocalModuleStandin module(option(QStringLiteral("--login"), QStringLiteral("admin")),
-                              option(QStringLiteral("--password"), QStringLiteral("admin")));
-    const quint16 mainPort = option(QStringLiteral("--port"), QStringLiteral("8895")).toUShort();
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Demo marking operator and local marking module on 127.0.0.1"));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("The operator's main port; its two CDN hosts take the next two."),
+                                        QStringLiteral("port"), QStringLiteral("8895"));
+    const QCommandLineOption modulePortOption(QStringLiteral("module-port"), QStringLiteral("The local module's port."),
+                                              QStringLiteral("port"), QStringLiteral("5995"));
+    const QCommandLineOption apiKeyOption(QStringLiteral("api-key"), QStringLiteral("The operator's API key."),
+                                          QStringLiteral("key"), QStringLiteral("demo-api-key"));
+    const QCommandLineOption loginOption(QStringLiteral("login"), QStringLiteral("The module's login."),
+                                         QStringLiteral("login"), QStringLiteral("admin"));
+    const QCommandLineOption passwordOption(QStringLiteral("password"), QStringLiteral("The module's password."),
+                                            QStringLiteral("password"), QStringLiteral("admin"));
+    parser.addOptions({portOption, modulePortOption, apiKeyOption, loginOption, passwordOption});
+    parser.process(app);
+    MarkingOperatorStandin markingOperator(parser.value(apiKeyOption));
+    LocalModuleStandin module(parser.value(loginOption), parser.value(passwordOption));
+    const quint16 mainPort = parser.value(portOption).toUShort();
     if (!markingOperator.listen(2, mainPort, quint16(mainPort + 1)) ||
-        !module.listen(option(QStringLiteral("--module-port"), QStringLiteral("5995")).toUShort())) {
+        !module.listen(parser.value(modulePortOption).toUShort())) {
         std::fprintf(stderr, "zt4MarkingSim: a port is taken\n");
         return 1;
     }

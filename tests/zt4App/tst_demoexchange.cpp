@@ -87,7 +87,11 @@ private Q_SLOTS:
         QVERIFY(home.isValid());
         QVERIFY(QDir(home.path()).mkpath(QStringLiteral("run")));
 
+        // The run command moves the point's broker with ZT4_MQTT_PORT; the point's settings follow it.
         QProcess backoffice;
+        QProcessEnvironment officeEnv = QProcessEnvironment::systemEnvironment();
+        officeEnv.insert(QStringLiteral("ZT4_MQTT_PORT"), QStringLiteral("18931"));
+        backoffice.setProcessEnvironment(officeEnv);
         backoffice.start(QStringLiteral(ZT4_BACKOFFICE_SIM), {QStringLiteral("--port"), QStringLiteral("0")});
         QVERIFY(backoffice.waitForStarted());
         const auto stop = qScopeGuard([&backoffice] {
@@ -160,6 +164,9 @@ private Q_SLOTS:
         QCOMPARE(sync.size(), 1);
         QVERIFY2(sync.first().first().contains(QStringLiteral("\"http_sync_ms\":%1").arg(DemoPoint::httpSyncMs)),
                  qPrintable(sync.first().first()));
+        const QList<QStringList> mqtt = read(file, QStringLiteral("SELECT value FROM config WHERE key = 'mqtt-config'"));
+        QCOMPARE(mqtt.size(), 1);
+        QVERIFY2(mqtt.first().first().contains(QStringLiteral("\"port\":18931")), qPrintable(mqtt.first().first()));
         QCOMPARE(terminal.state(), QProcess::Running);
     }
 };
