@@ -59,7 +59,9 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort)
                          {"name", "Демо-кафе «Зентор»"},
                          {"address", "г. Москва, ул. Примерная, д. 1"},
                          {"timezone", "Europe/Moscow"},
-                         {"is_module_finance", true}},
+                         {"is_module_finance", true},
+                         // Dishes go to work: the kitchen and the bar each get their ticket.
+                         {"is_send_to_work", true}},
                         now),
               now);
     store.put("config",

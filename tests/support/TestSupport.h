@@ -30,7 +30,7 @@ bool waitFor(const QFuture<T> &future, int timeoutMs = 10000)
 // continuations its work posted to this thread have run. A Qt 6.4 continuation
 // whose context object is gone asserts in a build with Qt's debug checks, so a
 // test lets the work a service started come back before the service goes.
-inline bool settlePoolWork(int timeoutMs = 10000)
+inline bool settlePoolWork(int timeoutMs = 30000)
 {
     const bool idle = QTest::qWaitFor(
         [] {

@@ -164,6 +164,10 @@ private Q_SLOTS:
         QCOMPARE(sync.size(), 1);
         QVERIFY2(sync.first().first().contains(QStringLiteral("\"http_sync_ms\":%1").arg(DemoPoint::httpSyncMs)),
                  qPrintable(sync.first().first()));
+        // Dishes are sent to work at the demo point.
+        const QList<QStringList> point = read(file, QStringLiteral("SELECT value FROM config WHERE key = 'point'"));
+        QCOMPARE(point.size(), 1);
+        QVERIFY2(point.first().first().contains(QStringLiteral("\"is_send_to_work\":true")), qPrintable(point.first().first()));
         const QList<QStringList> mqtt = read(file, QStringLiteral("SELECT value FROM config WHERE key = 'mqtt-config'"));
         QCOMPARE(mqtt.size(), 1);
         QVERIFY2(mqtt.first().first().contains(QStringLiteral("\"port\":18931")), qPrintable(mqtt.first().first()));

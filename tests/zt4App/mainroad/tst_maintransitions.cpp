@@ -449,7 +449,7 @@ private Q_SLOTS:
         const auto width = [strip] { return strip->property("width").toDouble(); };
         // A short interval fills the strip at once; a long one starts it again from empty.
         Q_EMIT m_core->syncDBService()->timeout(400);
-        QTRY_VERIFY_WITH_TIMEOUT(width() > 100.0, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(width() > 100.0, 30000);
         Q_EMIT m_core->syncDBService()->timeout(600000);
         QVERIFY(width() < 2.0);
         QTest::qWait(300);

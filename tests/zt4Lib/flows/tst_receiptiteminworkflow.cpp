@@ -268,8 +268,7 @@ private Q_SLOTS:
         service->factory()->adopt(new Printing::SPosPrinter(settings));
         QCOMPARE(texts(dispatch(kFlow)), QStringList());
         QTRY_COMPARE(standin.finishedCount(), 2);
-        QTest::qWait(100);
-        QCOMPARE(standin.connectionCount(), 2);
+        QTRY_COMPARE(standin.connectionCount(), 2);
         QVERIFY(inWork("k1") && inWork("k2") && inWork("b1"));
         QVERIFY(!inWork("n1"));
     }

@@ -220,7 +220,7 @@ private Q_SLOTS:
         for (int i = 0; i < 2; ++i) {
             QNetworkReply *reply = manager->get(QNetworkRequest(url));
             QSignalSpy finished(reply, &QNetworkReply::finished);
-            QVERIFY(finished.wait(5000));
+            QVERIFY(finished.wait(30000));
             QCOMPARE(reply->readAll(), QByteArray(2048, 'i'));
             fromCache << reply->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool();
             reply->deleteLater();

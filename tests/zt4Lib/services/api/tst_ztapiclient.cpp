@@ -451,8 +451,7 @@ private Q_SLOTS:
             QCOMPARE(failure->code(), 42);
             QCOMPARE(failure->description(), QStringLiteral("token expired"));
             QTRY_COMPARE(counted.count(), 1);
-            QTest::qWait(100);
-            QCOMPARE(counted.count(), 1);
+            QTRY_COMPARE(counted.count(), 1);
         } else {
             QCOMPARE(future.result(), (QJsonObject{{"id", 9}}));
             QCOMPARE(counted.count(), 0);

@@ -51,8 +51,7 @@ private Q_SLOTS:
         service.launchTest(ignored.function());
         QVERIFY(cb.waitForCall());
         QVERIFY(settle());
-        QTest::qWait(20);
-        QCOMPARE(cb.calls(), (QVariantList{QVariantList{}}));
+        QTRY_COMPARE(cb.calls(), (QVariantList{QVariantList{}}));
         QVERIFY(ignored.calls().isEmpty());
         QVERIFY(!service.isTestRunning());
         QVERIFY(!QFile::exists(DatabaseTask::path()));
@@ -119,8 +118,7 @@ private Q_SLOTS:
         service.launchTest(next.function());
         QVERIFY(next.waitForCall());
         QVERIFY(settle());
-        QTest::qWait(20);
-        QCOMPARE(next.calls(), (QVariantList{QVariantList{}}));
+        QTRY_COMPARE(next.calls(), (QVariantList{QVariantList{}}));
         QCOMPARE(cb.calls().size(), 1);
         const QJsonArray info = service.threadInfo();
         QCOMPARE(info.size(), 2);

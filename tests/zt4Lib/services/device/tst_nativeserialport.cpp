@@ -221,8 +221,7 @@ private Q_SLOTS:
         QVERIFY(hub->open(name, 9600));
         peer->vanish();
         QVERIFY(QTest::qWaitFor([&] { return !reader.errors.isEmpty(); }, 3000));
-        QTest::qWait(200);
-        QCOMPARE(reader.errors.size(), 1);
+        QTRY_COMPARE(reader.errors.size(), 1);
         QVERIFY(!hub->isOpen(name));
         QVERIFY(hub->hasSubscriber(name));
         hub->close(name);

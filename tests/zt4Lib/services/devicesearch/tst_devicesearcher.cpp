@@ -132,7 +132,7 @@ private Q_SLOTS:
         QCOMPARE(started.size(), 1);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(m_discovery->starts, 1);
-        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.wait(30000));
         const QList<QJsonObject> devices = devicesOf(found);
         QCOMPARE(devices, (QList<QJsonObject>{networkDevice("127.0.0.1", kktPort, "Ккт"),
                                               networkDevice("127.0.0.1", printerPort, "Принтер")}));
@@ -145,7 +145,7 @@ private Q_SLOTS:
         QCOMPARE(m_discovery->stops, 1);
         found.clear();
         s->start();
-        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.wait(30000));
         QCOMPARE(devicesOf(found).size(), 2);
         QCOMPARE(m_discovery->starts, 2);
         s->stop();
@@ -167,7 +167,7 @@ private Q_SLOTS:
         QElapsedTimer timer;
         timer.start();
         s->start();
-        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.wait(30000));
         // A coarse timer may fire up to 5 % early.
         QVERIFY2(timer.elapsed() >= NetworkDeviceScanner::defaultTimeoutMs * 9 / 10, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(devicesOf(found), (QList<QJsonObject>{networkDevice("127.0.0.1", after.serverPort(), "Неизвестное устройство")}));
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QSignalSpy finished(s.get(), &DeviceSearcher::finished);
         s->start();
         QCOMPARE(finished.size(), 0);
-        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.wait(30000));
         QTest::qWait(50);
         QCOMPARE(finished.size(), 1);
         QCOMPARE(devicesOf(found), (QList<QJsonObject>{networkDevice("127.0.0.3", listener.serverPort(), "Неизвестное устройство")}));

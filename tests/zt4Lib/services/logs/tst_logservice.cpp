@@ -126,7 +126,8 @@ private Q_SLOTS:
         api->useHttps(false);
         api->setHost(server->hostAndPort());
         api->setAccessToken(QStringLiteral("t0k3n"));
-        api->setRequestTimeout(300);
+        // Long enough for a held answer on a loaded machine; the silent case shortens it.
+        api->setRequestTimeout(30000);
         {
             QMutexLocker lock(&consoleMutex);
             console.clear();
@@ -287,8 +288,10 @@ private Q_SLOTS:
         QFETCH(bool, timeout);
         makeService(config(Logger::Fatal));
         insertRows(3);
-        if (timeout)
+        if (timeout) {
+            api->setRequestTimeout(300);
             server->answerNever();
+        }
         else
             server->answerError(500, QJsonObject{{"message", "down"}});
         env->isOnline.set(true);

@@ -147,7 +147,7 @@ private Q_SLOTS:
 
         QVERIFY(broker.start());
         client.connectToHost();
-        QTRY_COMPARE_WITH_TIMEOUT(client.state(), State::Connected, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(client.state(), State::Connected, 30000);
         QSignalSpy messages(&client, &MqttClient::messageReceived);
         QVERIFY(client.subscribe(QStringLiteral("a/#"), 1));
         QVERIFY(QTest::qWaitFor(

@@ -255,8 +255,9 @@ private Q_SLOTS:
         QCOMPARE(seenByA->data(seenByA->index(0), MqttDeviceModel::TypeRole).toString(), QStringLiteral("terminal"));
         QCOMPARE(seenByA->data(seenByA->index(0), MqttDeviceModel::IsMasterRole).toBool(), true);
 
+        // The observer may have joined after the first beat: wait for the next one.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_observer->on(kPointTopic + "/heartbeat", "tr-aaaa").isEmpty(), 30000);
         const QList<QJsonObject> beats = m_observer->on(kPointTopic + "/heartbeat", "tr-aaaa");
-        QVERIFY(!beats.isEmpty());
         QCOMPARE(beats.first(), QJsonObject({{"from", "tr-aaaa"},
                                              {"type", "terminal"},
                                              {"uuid", "aaaa"},

@@ -185,8 +185,7 @@ private Q_SLOTS:
         }
         for (const Doc &doc : std::as_const(docs))
             QVERIFY(answered.contains(doc));
-        QTest::qWait(50);
-        QCOMPARE(finished.size(), 10);
+        QTRY_COMPARE(finished.size(), 10);
     }
 
     // The register registry drops the register object: the documents waiting

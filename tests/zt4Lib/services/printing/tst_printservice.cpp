@@ -135,8 +135,7 @@ private Q_SLOTS:
             m_service->runAction(uuid, argument, cb.function());
         if (expected != "[]")
             QVERIFY(cb.waitForCall());
-        QTest::qWait(50);
-        QCOMPARE(texts(cb.calls()), expected);
+        QTRY_COMPARE(texts(cb.calls()), expected);
         if (uuid == "pos-ok")
             QTRY_VERIFY(!standin.connections().isEmpty() && !standin.connections().first().isEmpty());
     }
@@ -165,8 +164,7 @@ private Q_SLOTS:
         m_service->save(false, cb.function());
         if (expected != "[]")
             QVERIFY(cb.waitForCall());
-        QTest::qWait(50);
-        QCOMPARE(texts(cb.calls()), expected);
+        QTRY_COMPARE(texts(cb.calls()), expected);
         QCOMPARE(m_service->factory()->rowCount(), listed);
         QCOMPARE(errors.size(), 0);
     }

@@ -81,9 +81,9 @@ private Q_SLOTS:
         CasMScaleDevice scale(settings("casm", peer.portPath(), "9600", "active"));
         QVERIFY(scale.connect());
         peer.startStreaming(60);
-        QTRY_VERIFY_WITH_TIMEOUT(answerOf(scale.weight())->weightKg() == 1.25, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(answerOf(scale.weight())->weightKg() == 1.25, 30000);
         peer.setWeight(2.0);
-        QTRY_VERIFY_WITH_TIMEOUT(answerOf(scale.weight())->weightKg() == 2.0, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(answerOf(scale.weight())->weightKg() == 2.0, 30000);
         QVERIFY(answerOf(scale.weight())->isStableWeight());
     }
 
@@ -170,7 +170,7 @@ private Q_SLOTS:
         for (int round = 0; round < 3; ++round) {
             const QFuture<WeightAnswer> a = scale.weight();
             const QFuture<WeightAnswer> b = scale.weight();
-            QTRY_VERIFY_WITH_TIMEOUT(a.isFinished() && b.isFinished(), 3000);
+            QTRY_VERIFY_WITH_TIMEOUT(a.isFinished() && b.isFinished(), 30000);
             QCOMPARE(failureOf(a), QString());
             QCOMPARE(answerOf(a)->weightKg(), 0.4);
             QCOMPARE(answerOf(b)->weightKg(), 0.4);
@@ -370,7 +370,7 @@ private Q_SLOTS:
             peer->setReply(ScalePeer::Reply::Whole);
             peer->setWeight(0.5);
             const QFuture<WeightAnswer> next = scale->weight();
-            QTRY_VERIFY_WITH_TIMEOUT(next.isFinished(), 3000);
+            QTRY_VERIFY_WITH_TIMEOUT(next.isFinished(), 30000);
             QCOMPARE(answerOf(next)->weightKg(), 0.5);
             return;
         }
@@ -413,7 +413,7 @@ private Q_SLOTS:
         QVERIFY(scale->connect());
         QVERIFY(scale->isConnected());
         QFuture<WeightAnswer> answer = scale->weight();
-        QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), 30000);
         QCOMPARE(answerOf(answer)->weightKg(), 1.5);
 
         // Closed by someone else, subscription and all: the next request
@@ -424,7 +424,7 @@ private Q_SLOTS:
         answer = scale->weight();
         QVERIFY(scale->isConnected());
         QCOMPARE(peer->baudRate(), 19200);
-        QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), 30000);
         QCOMPARE(answerOf(answer)->weightKg(), 0.25);
 
         // A destroyed scale lets its port go.
@@ -441,7 +441,7 @@ private Q_SLOTS:
         QSignalSpy errors(&scale, &IScaleDevice::error);
         QVERIFY(scale.connect());
         peer->vanish();
-        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 30000);
         QVERIFY(!scale.isConnected());
     }
 

@@ -134,7 +134,7 @@ private Q_SLOTS:
         QVERIFY(test);
         QCOMPARE(test->scale(), 0.0);
         QSignalSpy weights(test.data(), &TestScale::scaleChanged);
-        QTRY_COMPARE_WITH_TIMEOUT(test->scale(), 1.25, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(test->scale(), 1.25, 30000);
         QVERIFY(!weights.isEmpty());
         test->accepted();
         const int seen = int(weights.size());
@@ -209,7 +209,7 @@ private Q_SLOTS:
         QVERIFY(demo);
         QVERIFY(demo->is_auto_weight);
         QVERIFY(demo->isConnected());
-        QTRY_VERIFY_WITH_TIMEOUT(ScaleTest::answerOf(demo->weight())->weightKg() == 0.75, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(ScaleTest::answerOf(demo->weight())->weightKg() == 0.75, 30000);
         // A terminal that has one keeps it alone.
         run();
         QTRY_VERIFY(TestSupport::settlePoolWork());

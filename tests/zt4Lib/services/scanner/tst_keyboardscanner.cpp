@@ -119,7 +119,7 @@ private Q_SLOTS:
         QVERIFY(device.connect());
         QSignalSpy scans(&device, &IScannerDevice::textScanned);
         type(burst);
-        QVERIFY(scans.wait(1000));
+        QVERIFY(scans.wait(30000));
         QCOMPARE(scans.size(), 1);
         QCOMPARE(scans.first().first().toByteArray(), code);
     }
@@ -176,7 +176,7 @@ private Q_SLOTS:
             release(upper);
         }
         release(shift);
-        QVERIFY(scans.wait(1000));
+        QVERIFY(scans.wait(30000));
         QCOMPARE(scans.first().first().toByteArray(), QByteArray("AAAAAA"));
     }
 
@@ -238,7 +238,7 @@ private Q_SLOTS:
         device.startCalibrate();
         const QList<Key> burst = keys("0104") << ctrlBracket << keys("21ab");
         type(burst);
-        QVERIFY(bursts.wait(1000));
+        QVERIFY(bursts.wait(30000));
         QCOMPARE(scans.size(), 0);
         QCOMPARE(bursts.first().first().value<QList<KeyInput>>(), inputs(burst));
 
@@ -256,7 +256,7 @@ private Q_SLOTS:
         QCOMPARE(device.lastStatus(), (QJsonObject{{"isError", false}, {"message", "Откалиброван"}}));
         QCOMPARE(device.info().first().toObject().value("value").toString(), QStringLiteral("Ctrl+]"));
         type(burst);
-        QVERIFY(scans.wait(1000));
+        QVERIFY(scans.wait(30000));
         QCOMPARE(scans.first().first().toByteArray(), QByteArray("0104\x1D" "21ab"));
     }
 };

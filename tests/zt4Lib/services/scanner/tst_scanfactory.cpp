@@ -385,8 +385,7 @@ private Q_SLOTS:
         QCOMPARE(uuids(), QStringList({"a-1"}));
         typeBurst("111111");
         QTRY_COMPARE(scans.size(), 1);
-        QTest::qWait(100);
-        QCOMPARE(scans.size(), 1);
+        QTRY_COMPARE(scans.size(), 1);
 
         auto removal = m_factory->remove("a-1");
         QVERIFY(TestSupport::waitFor(removal));

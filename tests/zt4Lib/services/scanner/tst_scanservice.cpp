@@ -63,7 +63,7 @@ private:
     {
         QSignalSpy resets(m_service->factory(), &QAbstractItemModel::modelReset);
         m_service->run();
-        QVERIFY(resets.wait(5000));
+        QVERIFY(resets.wait(30000));
     }
 
     static void typeBurst(const QString &text)
@@ -131,15 +131,16 @@ private Q_SLOTS:
             QVERIFY(addRow("k-1", "keyboard"));
         qputenv(ScanService::demoScannerVariable, kNoPort.toUtf8());
         start();
+        // The service reads the variable once the registry's load has settled.
+        QVERIFY(TestSupport::settlePoolWork());
         qunsetenv(ScanService::demoScannerVariable);
         ScanFactory *factory = m_service->factory();
         if (hasOwn) {
-            QTest::qWait(100);
             QCOMPARE(factory->rowCount(), 1);
             QCOMPARE(factory->at(0)->uuid, QStringLiteral("k-1"));
             return;
         }
-        QTRY_COMPARE(factory->rowCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(factory->rowCount(), 1, 30000);
         IScannerDevice *demo = factory->at(0);
         QCOMPARE(demo->name, QStringLiteral("Демо-сканер"));
         QCOMPARE(demo->type, QStringLiteral("com"));
@@ -154,7 +155,7 @@ private Q_SLOTS:
         QVERIFY(m_db->exec("DROP TABLE scanner"));
         QSignalSpy pushes(m_service.get(), &IService::push);
         m_service->run();
-        QVERIFY(pushes.wait(5000));
+        QVERIFY(pushes.wait(30000));
         QTest::qWait(200);
         QCOMPARE(pushes.size(), 1);
         QCOMPARE(pushes.first().at(0).value<PushType>(), PushType::Error);

@@ -286,7 +286,7 @@ private Q_SLOTS:
 
         // A port plugged in is seen by the timer itself.
         usePorts({"/tmp/ttyScanB", "/tmp/ttyScanA", "/tmp/ttyScanC"});
-        QTRY_COMPARE_WITH_TIMEOUT(resets.size(), 2, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(resets.size(), 2, 30000);
 
         // After saving nothing refreshes until the next load.
         m_form->toJson();

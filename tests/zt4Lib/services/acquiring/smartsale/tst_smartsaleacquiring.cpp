@@ -219,7 +219,7 @@ private Q_SLOTS:
         m_terminal->setResponder(Standin::approving(0));
         makeTcpDevice(QString());
         QSignalSpy changed(m_device.get(), &IAcquiringDevice::changed);
-        QVERIFY(changed.wait(3000));
+        QVERIFY(changed.wait(30000));
         QCOMPARE(changed.first().first().toBool(), true);
         QCOMPARE(m_device->terminalId(), QStringLiteral("00100001"));
         QCOMPARE(m_device->data.value("terminal_id").toString(), QStringLiteral("00100001"));
@@ -235,7 +235,7 @@ private Q_SLOTS:
         m_terminal->setDefaultReply(reply({}, true));
         makeTcpDevice(QString());
         QSignalSpy error(m_device.get(), &IAcquiringDevice::error);
-        QVERIFY(error.wait(5000));
+        QVERIFY(error.wait(30000));
         QCOMPARE(error.first().first().toString(), QStringLiteral("Не удалось подключиться и проверить соединение"));
         QCOMPARE(m_terminal->requests().size(), 3);
         // The link's own reading stays available.

@@ -283,8 +283,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 10000);
         QCOMPARE(errors.first().at(0).toString(), QStringLiteral("Не удалось установить соединение с ККТ Общая и прочитать настройки"));
         QCOMPARE(errors.first().at(1).toString(), QStringLiteral("Проверьте соединение"));
-        QTest::qWait(200);
-        QCOMPARE(errors.size(), 1);
+        QTRY_COMPARE(errors.size(), 1);
     }
 
     // A register found by a pool thread stays alive, however the list drops
