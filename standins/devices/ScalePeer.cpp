@@ -16,6 +16,23 @@ void appendLittle(QByteArray &out, quint32 value, int bytes)
         out.append(char((value >> (8 * i)) & 0xFF));
 }
 
+// The Massa-K frame check over a body: CRC-16, polynomial 0x1021, start
+// 0xFFFF, bits taken most significant first.
+quint16 massaKCrc(const QByteArray &body)
+{
+    quint16 crc = 0xFFFF;
+    for (const char c : body) {
+        for (int bit = 7; bit >= 0; --bit) {
+            const bool in = ((quint8(c) >> bit) & 1) != 0;
+            const bool top = (crc & 0x8000) != 0;
+            crc = quint16(crc << 1);
+            if (in != top)
+                crc ^= 0x1021;
+        }
+    }
+    return crc;
+}
+
 // Counts the whole requests in the input and keeps what may begin the next.
 int takeRequests(QByteArray &input, const QByteArray &request)
 {
@@ -64,10 +81,15 @@ CasMPeer::CasMPeer(QObject *parent) : ScalePeer(parent), m_stream(new QTimer(thi
 
 QByteArray CasMPeer::frameOf(double kg, bool stable)
 {
+    return frameOfText(QByteArray::number(kg, 'f', 3).rightJustified(6, '0', true), stable);
+}
+
+QByteArray CasMPeer::frameOfText(const QByteArray &weight, bool stable)
+{
     QByteArray out("\x01\x02", 2);
     out.append(stable ? 'S' : 'U');
     out.append(' ');
-    out.append(QByteArray::number(kg, 'f', 3).rightJustified(6, '0', true));
+    out.append(weight.leftJustified(6, ' ', true));
     out.append("kg");
     return out;
 }
@@ -130,13 +152,21 @@ void Pos2MPeer::handleBytes(const QByteArray &bytes)
 
 QByteArray MassaKPeer::frameOf(qint32 count, quint8 division, bool stable, bool zero)
 {
-    QByteArray out = QByteArrayLiteral("\xF8\x55\xCE\x09\x00\x10");
-    appendLittle(out, quint32(count), 4);
-    out.append(char(division));
-    out.append(char(stable ? 1 : 0));
-    out.append('\0');
-    out.append(char(zero ? 1 : 0));
-    out.append("\x00\x00", 2);
+    QByteArray payload;
+    appendLittle(payload, quint32(count), 4);
+    payload.append(char(division));
+    payload.append(char(stable ? 1 : 0));
+    payload.append('\0');
+    payload.append(char(zero ? 1 : 0));
+    return frameOfBody(QByteArray(1, '\x10') + payload);
+}
+
+QByteArray MassaKPeer::frameOfBody(const QByteArray &body)
+{
+    QByteArray out = QByteArrayLiteral("\xF8\x55\xCE");
+    appendLittle(out, quint32(body.size()), 2);
+    out.append(body);
+    appendLittle(out, massaKCrc(body), 2);
     return out;
 }
 

@@ -58,6 +58,8 @@ public:
     explicit CasMPeer(QObject *parent = nullptr);
 
     static QByteArray frameOf(double kg, bool stable);
+    // A frame carrying the six weight characters as given.
+    static QByteArray frameOfText(const QByteArray &weight, bool stable);
     QByteArray frame() const override { return frameOf(m_weightKg, m_stable); }
 
     void startStreaming(int periodMs);
@@ -101,6 +103,8 @@ public:
     using ScalePeer::ScalePeer;
 
     static QByteArray frameOf(qint32 count, quint8 division, bool stable, bool zero);
+    // A whole frame around a body (command and payload), closed by its CRC.
+    static QByteArray frameOfBody(const QByteArray &body);
     QByteArray frame() const override;
     // Division code: 0 = 0.1 g ... 4 = 1 kg per count.
     void setDivision(quint8 division) { m_division = division; }

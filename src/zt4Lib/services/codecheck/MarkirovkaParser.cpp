@@ -14,6 +14,11 @@ bool allDigits(const QByteArray &bytes)
     return !bytes.isEmpty();
 }
 
+bool isGtin(const QByteArray &bytes)
+{
+    return bytes.size() == kGtinLength && allDigits(bytes);
+}
+
 } // namespace
 
 MarkirovkaParser::MarkirovkaParser(QByteArray code)
@@ -28,20 +33,26 @@ MarkirovkaParser::MarkirovkaParser(QByteArray code)
     // "21", so a GTIN that happens to hold "21" stays whole.
     const qsizetype gtinStart = b + 2;
     const qsizetype serialAi = gtinStart + kGtinLength;
-    if (allDigits(m_code.mid(gtinStart, kGtinLength)) && m_code.mid(serialAi, 2) == "21") {
+    const QByteArray gtin = m_code.mid(gtinStart, kGtinLength);
+    // Without fourteen digits after "01" there is no product code to look
+    // for: a shorter or lettered one could find an unrelated product.
+    if (!isGtin(gtin))
+        return;
+    if (m_code.mid(serialAi, 2) == "21") {
         const qsizetype serialStart = serialAi + 2;
         const qsizetype c = m_code.indexOf(groupSeparator, serialStart);
-        m_gtin = m_code.mid(gtinStart, kGtinLength);
+        m_gtin = gtin;
         m_serial = c < 0 ? m_code.mid(serialStart) : m_code.mid(serialStart, c - serialStart);
         m_hash = c < 0 ? m_code : m_code.mid(c + 1);
         return;
     }
-    // Other shapes: the first "21" after the first "01" ends the product code.
-    const qsizetype a = m_code.indexOf("21");
-    if (a < 0 || b >= a)
+    // Other shapes (more elements between the two): the serial starts after
+    // the first "21" behind the product code.
+    const qsizetype a = m_code.indexOf("21", serialAi);
+    if (a < 0)
         return;
     const qsizetype c = m_code.indexOf(groupSeparator);
-    m_gtin = m_code.mid(b + 2, a - b - 2);
+    m_gtin = gtin;
     m_serial = (c < 0 || c < a + 2) ? m_code.mid(a + 2) : m_code.mid(a + 2, c - a - 2);
     m_hash = c < 0 ? m_code : m_code.mid(c + 1);
 }
@@ -80,10 +91,14 @@ QByteArray MarkirovkaParser::identificationCode(const QByteArray &code)
 int MarkirovkaParser::mrc() const
 {
     if (m_code.size() < 25)
-        return -1;
+        return 0;
     int result = 0;
     for (int i = 0; i < 4; ++i) {
         const int position = int(m_alphabet.indexOf(QChar(uchar(m_code.at(21 + i)))));
+        // A character the field cannot hold: no price, rather than a price
+        // made up from the others.
+        if (position < 0)
+            return 0;
         result = result * 80 + position;
     }
     return result;

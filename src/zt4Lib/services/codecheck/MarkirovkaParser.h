@@ -4,9 +4,9 @@
 #include <QString>
 
 // Splits a scanned marking code (the content of a product's DataMatrix) into
-// the parts the checks need: the product code (GTIN) to find the dish, the
-// serial, the tail after the group separator, and the forms the code is
-// stored and sent in.
+// the parts the checks need: the product code (GTIN, always the fourteen
+// digits after "01", else no part at all) to find the dish, the serial, the
+// tail after the group separator, and the forms the code is stored and sent in.
 class MarkirovkaParser
 {
 public:
@@ -29,7 +29,8 @@ public:
     // separator; without one, the first 21 bytes of a longer code.
     static QByteArray identificationCode(const QByteArray &code);
     // The maximum retail price field of a tobacco pack code (bytes 21-24 in
-    // base 80); -1 for a code too short to hold it.
+    // base 80), from 0 up; 0 for a code too short to hold it or holding a
+    // character outside the field's alphabet.
     int mrc() const;
 
 private:

@@ -48,8 +48,12 @@ QFuture<WeightAnswer> CasMScaleDevice::weight() const
     if (m_mode != ACTIVE && m_mode != PASSIVE)
         return WeightRequests::failed(QCoreApplication::translate("QObject", "Неизвестный режим измерения"));
     openPort();
-    if (m_mode == ACTIVE)
-        return QtFuture::makeReadyFuture<WeightAnswer>(std::make_shared<CasMWeightResponce>(m_lastFrame));
+    if (m_mode == ACTIVE) {
+        auto answer = std::make_shared<CasMWeightResponce>(m_lastFrame);
+        if (!isReading(*answer))
+            return WeightRequests::failed(noReadingText());
+        return QtFuture::makeReadyFuture<WeightAnswer>(answer);
+    }
     // Another request restarts the exchange: what was gathered of a frame is dropped.
     m_awaitingAcknowledge = true;
     QFuture<WeightAnswer> answer = m_requests.add();
@@ -90,7 +94,10 @@ void CasMScaleDevice::readyRead(const QByteArray &chunk)
         return;
     if (m_frameBuffer.size() == CasMWeightResponce::size) {
         const QByteArray frame = m_frameBuffer;
-        m_requests.answerAll([&frame] { return std::make_shared<CasMWeightResponce>(frame); });
+        if (isReading(CasMWeightResponce(frame)))
+            m_requests.answerAll([&frame] { return std::make_shared<CasMWeightResponce>(frame); });
+        else
+            m_requests.failAll(noReadingText());
     }
     m_frameBuffer.clear();
 }

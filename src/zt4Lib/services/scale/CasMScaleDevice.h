@@ -33,6 +33,10 @@ class CasMScaleDevice : public SerialScaleDevice
 {
     Q_OBJECT
 public:
+    // The heaviest weight taken from this scale. Its frame states no
+    // capacity; 300 kg is beyond any dish and within a platform scale's reach.
+    static constexpr double rangeKg = 300.0;
+
     explicit CasMScaleDevice(const QJsonObject &settings);
     ~CasMScaleDevice() override;
 
@@ -43,6 +47,7 @@ public:
 private:
     void readyRead(const QByteArray &chunk) override;
     void resetFrame() override;
+    double maxWeightKg() const override { return rangeKg; }
 
     QString m_mode;
     mutable bool m_awaitingAcknowledge = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <memory>
 
 // One answer of a scale to one weight request.
@@ -21,3 +22,11 @@ public:
 
 // Futures copy their results, so an answer travels shared.
 using WeightAnswer = std::shared_ptr<IWeightResponse>;
+
+// A weight the terminal takes from a scale: a number, not below zero and
+// within what the scale can weigh. Anything else is a fault of the scale or
+// the line and must never become a dish's quantity.
+inline bool isWeightReading(double kg, double maxKg)
+{
+    return std::isfinite(kg) && kg >= 0.0 && kg <= maxKg;
+}

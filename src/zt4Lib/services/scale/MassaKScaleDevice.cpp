@@ -17,8 +17,25 @@ MassaKResponce::MassaKResponce(const QByteArray &bytes)
     if (bytes.size() < m_length + 7)
         return;
     m_command = byteOf(bytes, 5);
-    m_payload = m_length == 0 ? bytes.mid(6) : bytes.mid(6, m_length - 1);
+    // Every reply carries its command, so an empty body is no reply.
+    if (m_length == 0)
+        return;
+    const quint16 sent = quint16(byteOf(bytes, 5 + m_length) | (byteOf(bytes, 6 + m_length) << 8));
+    if (crc(bytes.mid(5, m_length)) != sent)
+        return;
+    m_payload = bytes.mid(6, m_length - 1);
     m_valid = true;
+}
+
+quint16 MassaKResponce::crc(const QByteArray &body)
+{
+    quint16 value = 0xFFFF;
+    for (const char byte : body) {
+        value ^= quint16(quint8(byte) << 8);
+        for (int bit = 0; bit < 8; ++bit)
+            value = (value & 0x8000) != 0 ? quint16((value << 1) ^ 0x1021) : quint16(value << 1);
+    }
+    return value;
 }
 
 MassaK100WeightResponse::MassaK100WeightResponse(const QByteArray &bytes) : m_response(bytes)
@@ -75,8 +92,18 @@ void MassaKScaleDevice::readyRead(const QByteArray &chunk)
         if (m_frameBuffer.size() < length + 7)
             return;
         const QByteArray frame = m_frameBuffer.left(length + 7);
+        // A corrupted reply or a false header in noise: look again after it.
+        if (!MassaKResponce(frame).isValid()) {
+            m_frameBuffer.remove(0, 1);
+            continue;
+        }
         m_frameBuffer.remove(0, length + 7);
-        if (!m_requests.isEmpty())
-            m_requests.answerOldest(std::make_shared<MassaK100WeightResponse>(frame));
+        if (m_requests.isEmpty())
+            continue;
+        auto answer = std::make_shared<MassaK100WeightResponse>(frame);
+        if (isReading(*answer))
+            m_requests.answerOldest(answer);
+        else
+            m_requests.failOldest(noReadingText());
     }
 }

@@ -64,8 +64,13 @@ void Pos2MScaleDevice::readyRead(const QByteArray &chunk)
     // one request. Anything else is out of step and dropped.
     if (m_frameBuffer.size() % size == 0) {
         for (int at = 0; at < m_frameBuffer.size(); at += size) {
-            if (!m_requests.isEmpty())
-                m_requests.answerOldest(std::make_shared<Pos2MWeightResponce>(m_frameBuffer.mid(at, size)));
+            if (m_requests.isEmpty())
+                continue;
+            auto answer = std::make_shared<Pos2MWeightResponce>(m_frameBuffer.mid(at, size));
+            if (isReading(*answer))
+                m_requests.answerOldest(answer);
+            else
+                m_requests.failOldest(noReadingText());
         }
     }
     m_frameBuffer.clear();

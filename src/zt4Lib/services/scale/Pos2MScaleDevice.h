@@ -33,6 +33,10 @@ class Pos2MScaleDevice : public SerialScaleDevice
 public:
     static inline const QByteArray request = QByteArrayLiteral("\x02\x05\x3A\x30\x30\x33\x30\x3C");
 
+    // The heaviest weight taken from this scale. Its reply states no
+    // capacity; 300 kg is beyond any dish and within a platform scale's reach.
+    static constexpr double rangeKg = 300.0;
+
     explicit Pos2MScaleDevice(const QJsonObject &settings);
     ~Pos2MScaleDevice() override;
 
@@ -41,6 +45,7 @@ public:
 private:
     void readyRead(const QByteArray &chunk) override;
     void resetFrame() override { m_frameBuffer.clear(); }
+    double maxWeightKg() const override { return rangeKg; }
 
     QByteArray m_frameBuffer;
 };

@@ -2,6 +2,8 @@
 
 #include "services/device/NativeSerialPort.h"
 
+#include <QCoreApplication>
+
 SerialScaleDevice::SerialScaleDevice(const QJsonObject &settings, QObject *parent)
     : IScaleDevice(settings, parent)
     , m_hub(NativeSerialPort::instance())
@@ -57,4 +59,9 @@ void SerialScaleDevice::handleRead(const QByteArray &chunk)
 void SerialScaleDevice::errorOccurred(const QString &message)
 {
     Q_EMIT error(message);
+}
+
+QString SerialScaleDevice::noReadingText()
+{
+    return QCoreApplication::translate("QObject", "Весы передали недопустимый вес");
 }

@@ -35,6 +35,12 @@ protected:
     // Requests that time out drop what was gathered of their reply.
     virtual void resetFrame() {}
 
+    // The heaviest weight the scale can report; a heavier one is no reading.
+    virtual double maxWeightKg() const = 0;
+    bool isReading(const IWeightResponse &answer) const { return isWeightReading(answer.weightKg(), maxWeightKg()); }
+    // How a request fails on a reply whose weight is no reading.
+    static QString noReadingText();
+
     NativeSerialPort *m_hub;
     mutable WeightRequests m_requests{this};
 

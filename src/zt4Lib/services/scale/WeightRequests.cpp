@@ -48,6 +48,24 @@ void WeightRequests::answerAll(const std::function<WeightAnswer()> &make)
     }
 }
 
+void WeightRequests::failOldest(const QString &message)
+{
+    if (m_pending.isEmpty())
+        return;
+    const Pending request = m_pending.takeFirst();
+    request.promise->setException(TextException(message, QString()));
+    request.promise->finish();
+}
+
+void WeightRequests::failAll(const QString &message)
+{
+    const QList<Pending> waiting = std::exchange(m_pending, {});
+    for (const Pending &request : waiting) {
+        request.promise->setException(TextException(message, QString()));
+        request.promise->finish();
+    }
+}
+
 void WeightRequests::expire(quint64 id)
 {
     for (qsizetype i = 0; i < m_pending.size(); ++i) {

@@ -33,6 +33,9 @@ public:
     void answerOldest(const WeightAnswer &answer);
     // Each waiting request gets its own answer from make().
     void answerAll(const std::function<WeightAnswer()> &make);
+    // A reply that is no reading fails the requests it would have answered.
+    void failOldest(const QString &message);
+    void failAll(const QString &message);
     // Called after each request that timed out has failed.
     void setOnTimeout(std::function<void()> onTimeout) { m_onTimeout = std::move(onTimeout); }
 

@@ -87,8 +87,42 @@ Item {
                 {tag: "zero", text: "0", weight: 0},
                 {tag: "zero with decimals", text: "0,000", weight: 0},
                 {tag: "empty", text: "", weight: 0},
-                {tag: "not a number", text: "1,2,3", weight: 0}
+                {tag: "not a number", text: "1,2,3", weight: 0},
+                {tag: "NaN", text: "NaN", weight: 0},
+                {tag: "Infinity", text: "Infinity", weight: 0},
+                {tag: "negative Infinity", text: "-Infinity", weight: 0},
+                {tag: "negative", text: "-5", weight: 0},
+                {tag: "absurd", text: "1e+300", weight: 0},
+                {tag: "beyond what can be typed", text: "100000", weight: 0},
+                {tag: "most that can be typed", text: "99999,999", weight: 99999.999},
+                {tag: "smallest that can be typed", text: "0,001", weight: 0.001}
             ]
+        }
+
+        // A scale's reading reaches the field as the dialog's weight: a faulty
+        // one is refused like a typed one.
+        function test_scaleWeight_data() {
+            return [
+                {tag: "Infinity", weight: Infinity, added: 0},
+                {tag: "absurd", weight: 1e300, added: 0},
+                {tag: "a dish", weight: 1.25, added: 1.25}
+            ]
+        }
+
+        function test_scaleWeight(data) {
+            _bulk.open()
+            _bulk.weight = data.weight
+            _bulk.add()
+            if (data.added === 0) {
+                compare(_added.count, 0)
+                compare(_bulk.errorText, "Введите корректный вес")
+                verify(_bulk.opened)
+            } else {
+                compare(_added.count, 1)
+                compare(_added.signalArguments[0][0], data.added)
+            }
+            _bulk.weight = 0
+            _bulk.reject()
         }
 
         function test_weight(data) {

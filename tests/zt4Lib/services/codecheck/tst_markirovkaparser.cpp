@@ -17,6 +17,7 @@ private Q_SLOTS:
     void parts();
     void identificationCode_data();
     void identificationCode();
+    void mrcOfTobaccoPack_data();
     void mrcOfTobaccoPack();
     void escapedSeparators();
 };
@@ -49,10 +50,23 @@ void TestMarkirovkaParser::parts_data()
     const QByteArray shoes = "0104650117240408" "21" "e3CXGa.1kIwnb" + GS + "91EE06" + GS + "92abcdef";
     QTest::newRow("two separators") << shoes << shoes << QByteArray("04650117240408") << QByteArray("e3CXGa.1kIwnb")
                                     << QByteArray("91EE06") + GS + "92abcdef" << true;
-    // Not the fourteen-digit shape: the plain search for the first "21".
-    const QByteArray shortGtin = "01ABC21XYZ" + GS + "tail";
-    QTest::newRow("other shape") << shortGtin << shortGtin << QByteArray("ABC") << QByteArray("XYZ")
-                                 << QByteArray("tail") << true;
+    // More elements between the product code and the serial (expiry date,
+    // batch): the GTIN is still the fourteen digits after "01".
+    const QByteArray dated = "0104607009780207" "17261231" "21" "5!&SrL" + GS + "93dGVz";
+    QTest::newRow("expiry before the serial") << dated << dated << QByteArray("04607009780207")
+                                              << QByteArray("5!&SrL") << QByteArray("93dGVz") << true;
+    // Without fourteen digits after "01" there is no product code, so no
+    // product is looked up by a short or lettered one.
+    auto noParts = [](const char *name, const QByteArray &scanned, bool gs1) {
+        QTest::newRow(name) << scanned << scanned << QByteArray() << QByteArray() << QByteArray() << gs1;
+    };
+    noParts("letters for a GTIN", "01ABC21XYZ" + GS + "tail", true);
+    noParts("nothing between 01 and 21", "0121XYZ" + GS + "tail", true);
+    noParts("thirteen digits", "01460700978020" "21" "5!&SrL" + GS + "93dGVz", true);
+    noParts("a letter among the digits", "010460700978O207" "21" "5!&SrL" + GS + "93dGVz", true);
+    noParts("a separator among the digits", "0104607" + GS + "09780207" "21" "5!&SrL", true);
+    noParts("code ends in the digits", "010460700978", false);
+    noParts("signed digits", "01-4607009780207" "21" "5!&SrL", false);
     const QByteArray no01 = "0204607009780207215!&SrL" + GS + "93dGVz";
     QTest::newRow("no 01") << no01 << no01 << QByteArray() << QByteArray() << QByteArray() << true;
     const QByteArray no21 = "0104607009780207335!&SrL";
@@ -99,17 +113,29 @@ void TestMarkirovkaParser::identificationCode()
     QVERIFY(!got.isNull());
 }
 
-void TestMarkirovkaParser::mrcOfTobaccoPack()
+void TestMarkirovkaParser::mrcOfTobaccoPack_data()
 {
+    QTest::addColumn<QByteArray>("code");
+    QTest::addColumn<int>("mrc");
+    const QByteArray head = "04606203086627" "x-ET5Yk";
     // A pack code: GTIN, 7-character serial, price in base 80 ("ACbo" is
     // 0*80^3 + 2*80^2 + 27*80 + 40 = 15000 kopecks), check characters.
-    const MarkirovkaParser pack("04606203086627" "x-ET5Yk" "ACbo" "Zb/l");
-    QCOMPARE(pack.mrc(), 15000);
-    QCOMPARE(MarkirovkaParser("04606203086627x-ET5YkAAAB").mrc(), 1);
-    // A byte outside the alphabet counts as -1 at its place.
-    QCOMPARE(MarkirovkaParser("04606203086627x-ET5YkAAA(").mrc(), -1);
-    QCOMPARE(MarkirovkaParser("04606203086627x-ET5YkAAA").mrc(), -1);
-    QCOMPARE(MarkirovkaParser(QByteArray()).mrc(), -1);
+    QTest::newRow("pack") << head + "ACbo" "Zb/l" << 15000;
+    QTest::newRow("one kopeck") << head + "AAAB" << 1;
+    QTest::newRow("highest") << head + "????" << 79 * (80 * 80 * 80 + 80 * 80 + 80 + 1);
+    // No price is 0, never a negative one made up from the other characters.
+    QTest::newRow("last outside the alphabet") << head + "AAA(" << 0;
+    QTest::newRow("first outside the alphabet") << head + "(AAA" << 0;
+    QTest::newRow("high byte") << head + "\xFF" "ACb" << 0;
+    QTest::newRow("separator") << head + GS + "ACb" << 0;
+    QTest::newRow("a character short") << head + "AAA" << 0;
+    QTest::newRow("empty") << QByteArray() << 0;
+}
+
+void TestMarkirovkaParser::mrcOfTobaccoPack()
+{
+    QFETCH(QByteArray, code);
+    QTEST(MarkirovkaParser(code).mrc(), "mrc");
 }
 
 void TestMarkirovkaParser::escapedSeparators()

@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
+
 using namespace ScaleTest;
 
 // Each scale driver over the real serial hub against its scale on a
@@ -260,9 +262,8 @@ private Q_SLOTS:
         QTest::addColumn<double>("kg");
         QTest::addColumn<bool>("stable");
         QTest::addColumn<bool>("zero");
-        const QByteArray any = QByteArrayLiteral("\xF8\x55\xCE\x09\x00\x77");
-        const QByteArray tail = QByteArrayLiteral("\xAA\xBB");
-        auto payload = [&](const char *hex) { return any + QByteArray::fromHex(hex) + tail; };
+        // Any command; the scale's CRC closes each frame.
+        auto payload = [](const char *hex) { return MassaKPeer::frameOfBody("\x77" + QByteArray::fromHex(hex)); };
         QTest::newRow("code 1") << payload("d204000001010000") << true << 1.234 << true << false;
         QTest::newRow("code 0") << payload("d204000000000000") << true << 0.1234 << false << false;
         QTest::newRow("code 3") << payload("d204000003000000") << true << 123.4 << false << false;
@@ -270,12 +271,25 @@ private Q_SLOTS:
         QTest::newRow("code 5 no weight") << payload("d204000005000000") << true << 0.0 << false << false;
         QTest::newRow("negative") << payload("ffffffff01000001") << true << -0.001 << false << true;
         QTest::newRow("extra bytes ignored") << payload("d204000001010000") + "zz" << true << 1.234 << true << false;
-        QTest::newRow("short payload") << QByteArrayLiteral("\xF8\x55\xCE\x03\x00\x10\x01\x02\x00\x00") << true << 0.0
-                                       << false << false;
+        QTest::newRow("short payload") << MassaKPeer::frameOfBody("\x10\x01\x02") << true << 0.0 << false << false;
+        // The request's closing bytes are its body's CRC: the check the replies pass.
+        QTest::newRow("request frame") << MassaKScaleDevice::request << true << 0.0 << false << false;
+        // A frame whose CRC does not match its body is no frame, whatever it says.
+        const QByteArray good = payload("e204000001010000");
+        QTest::newRow("corrupted weight") << QByteArray(good).replace(6, 1, "\xE3") << false << 0.0 << false << false;
+        QTest::newRow("corrupted division") << QByteArray(good).replace(10, 1, "\x00") << false << 0.0 << false
+                                            << false;
+        QByteArray badCrc = good;
+        badCrc[15] = char(badCrc.at(15) ^ 0x40);
+        QTest::newRow("corrupted CRC") << badCrc << false << 0.0 << false << false;
+        QTest::newRow("closing bytes swapped")
+            << good.left(14) + good.right(1) + good.mid(14, 1) << false << 0.0 << false << false;
+        QTest::newRow("empty body") << MassaKPeer::frameOfBody(QByteArray()) << false << 0.0 << false << false;
         QTest::newRow("six bytes") << QByteArrayLiteral("\xF8\x55\xCE\x09\x00\x10") << false << 0.0 << false << false;
         QTest::newRow("wrong header") << payload("d204000001010000").replace(0, 1, "\xF7") << false << 0.0 << false
                                       << false;
-        QTest::newRow("shorter than its length") << payload("d2040000010100") << false << 0.0 << false << false;
+        QTest::newRow("shorter than its length") << payload("d204000001010000").chopped(1) << false << 0.0 << false
+                                                 << false;
     }
     void massakReplyDecoding()
     {
@@ -321,6 +335,165 @@ private Q_SLOTS:
                                   MassaKPeer::frameOf(0, 4, true, true)));
         QCOMPARE(answerOf(b)->weightKg(), 5.0);
         QVERIFY(answerOf(c)->isZeroWeight());
+    }
+
+    // What a scale reports that cannot be a weight (not a number, below zero,
+    // beyond its range) fails the request instead of becoming a dish's
+    // quantity; a weight within the range still reads, and the scale reads
+    // again after a refusal.
+    void weightsOutsideTheRangeAreNoReading_data()
+    {
+        QTest::addColumn<QString>("protocol");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<double>("kg");
+        QCOMPARE(CasMScaleDevice::rangeKg, 300.0);
+        QCOMPARE(Pos2MScaleDevice::rangeKg, 300.0);
+        QCOMPARE(MassaKScaleDevice::rangeKg, 300.0);
+        for (const char *mode : {"active", "passive"}) {
+            const QByteArray m = QByteArray("casm ") + mode;
+            auto row = [&](const char *name, const char *text, bool refused, double kg) {
+                QTest::newRow(m + " " + name) << "casm" << QString(mode) << CasMPeer::frameOfText(text, true) << refused
+                                              << kg;
+            };
+            row("infinity", "   inf", true, 0.0);
+            row("not a number", "   nan", true, 0.0);
+            row("negative", "-5.000", true, 0.0);
+            row("1e+300", "1e+300", true, 0.0);
+            row("just over the range", "300.01", true, 0.0);
+            row("the whole range", "300.00", false, 300.0);
+            row("a dish", "01.250", false, 1.25);
+            row("empty", "00.000", false, 0.0);
+        }
+        auto pos2m = [](const char *name, const QByteArray &reply, bool refused, double kg) {
+            QTest::newRow(QByteArray("pos2m ") + name) << "pos2m" << QString() << reply << refused << kg;
+        };
+        pos2m("fifteen FF bytes", QByteArray(15, '\xFF'), true, 0.0);
+        pos2m("minus 1 g", Pos2MPeer::frameOf(-1, 0x01, 0), true, 0.0);
+        pos2m("most negative", Pos2MPeer::frameOf(std::numeric_limits<qint32>::min(), 0x01, 0), true, 0.0);
+        pos2m("most positive", Pos2MPeer::frameOf(std::numeric_limits<qint32>::max(), 0x01, 0), true, 0.0);
+        pos2m("just over the range", Pos2MPeer::frameOf(300001, 0x01, 0), true, 0.0);
+        pos2m("the whole range", Pos2MPeer::frameOf(300000, 0x01, 0), false, 300.0);
+        pos2m("a dish", Pos2MPeer::frameOf(1250, 0x01, 0), false, 1.25);
+        pos2m("empty", Pos2MPeer::frameOf(0, 0x03, 0), false, 0.0);
+        auto massak = [](const char *name, qint32 count, quint8 division, bool refused, double kg) {
+            QTest::newRow(QByteArray("massak ") + name)
+                << "massak" << QString() << MassaKPeer::frameOf(count, division, true, count == 0) << refused << kg;
+        };
+        massak("minus one count", -1, 1, true, 0.0);
+        massak("most negative", std::numeric_limits<qint32>::min(), 0, true, 0.0);
+        massak("most positive", std::numeric_limits<qint32>::max(), 4, true, 0.0);
+        massak("just over the range", 300001, 1, true, 0.0);
+        massak("over the range in whole kilograms", 301, 4, true, 0.0);
+        massak("the whole range", 300, 4, false, 300.0);
+        massak("a dish", 1250, 1, false, 1.25);
+        massak("empty", 0, 1, false, 0.0);
+    }
+    void weightsOutsideTheRangeAreNoReading()
+    {
+        QFETCH(QString, protocol);
+        QFETCH(QString, mode);
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, refused);
+        QFETCH(double, kg);
+        PtyPeer peer;
+        std::unique_ptr<IScaleDevice> scale;
+        QByteArray request;
+        if (protocol == "casm") {
+            scale = std::make_unique<CasMScaleDevice>(settings(protocol, peer.portPath(), "9600", mode));
+        } else if (protocol == "pos2m") {
+            scale = std::make_unique<Pos2MScaleDevice>(settings(protocol, peer.portPath()));
+            request = Pos2MScaleDevice::request;
+        } else {
+            scale = std::make_unique<MassaKScaleDevice>(settings(protocol, peer.portPath()));
+            request = MassaKScaleDevice::request;
+        }
+        QVERIFY(scale->connect());
+        // One request answered by the reply, as the protocol goes; exchanged
+        // turns false when the scale's side saw something else.
+        bool exchanged = true;
+        auto weigh = [&](const QByteArray &bytes) {
+            if (mode == "active") {
+                exchanged = exchanged && deliver(peer, bytes);
+                return scale->weight();
+            }
+            QFuture<WeightAnswer> answer = scale->weight();
+            if (mode == "passive") {
+                exchanged = exchanged && peer.waitForReceived(1) && peer.takeReceived() == "\x05" &&
+                            deliver(peer, "\x06") && peer.waitForReceived(1) && peer.takeReceived() == "\x11";
+            } else {
+                exchanged = exchanged && peer.waitForReceived(request.size()) && peer.takeReceived() == request;
+            }
+            exchanged = exchanged && deliver(peer, bytes);
+            return answer;
+        };
+
+        const QFuture<WeightAnswer> answer = weigh(reply);
+        QVERIFY(exchanged);
+        QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), 30000);
+        if (refused) {
+            QCOMPARE(failureOf(answer), QStringLiteral("Весы передали недопустимый вес"));
+        } else {
+            QCOMPARE(failureOf(answer), QString());
+            QVERIFY(answerOf(answer) && answerOf(answer)->isValid());
+            QCOMPARE(answerOf(answer)->weightKg(), kg);
+            QCOMPARE(answerOf(answer)->weightGr(), 1000.0 * kg);
+        }
+
+        const QByteArray good = protocol == "casm"    ? CasMPeer::frameOf(0.5, true)
+                                : protocol == "pos2m" ? Pos2MPeer::frameOf(500, 0x01, 0)
+                                                      : MassaKPeer::frameOf(500, 1, true, false);
+        const QFuture<WeightAnswer> next = weigh(good);
+        QVERIFY(exchanged);
+        QTRY_VERIFY_WITH_TIMEOUT(next.isFinished(), 30000);
+        QCOMPARE(failureOf(next), QString());
+        QVERIFY(answerOf(next));
+        QCOMPARE(answerOf(next)->weightKg(), 0.5);
+    }
+
+    // A Massa-K reply that fails its CRC answers nothing: the driver looks for
+    // the next frame behind it, and the request takes that one's weight.
+    void massakCorruptedFrameIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("corrupted");
+        // One bit flipped on the line, where the frame says what it weighs.
+        const QByteArray frame = MassaKPeer::frameOf(1250, 1, true, false);
+        auto flipped = [&frame](int at, quint8 bit) {
+            QByteArray bytes = frame;
+            bytes[at] = char(quint8(bytes.at(at)) ^ bit);
+            return bytes;
+        };
+        QTest::newRow("weight byte") << flipped(7, 0x01);
+        QTest::newRow("weight sign") << flipped(9, 0x80);
+        QTest::newRow("division byte") << flipped(10, 0x02);
+        QTest::newRow("stable byte") << flipped(11, 0x01);
+        QTest::newRow("command byte") << flipped(5, 0x01);
+        QTest::newRow("first CRC byte") << flipped(14, 0x10);
+        QTest::newRow("second CRC byte") << flipped(15, 0x01);
+        QTest::newRow("shorter length") << flipped(3, 0x01);
+    }
+    void massakCorruptedFrameIsRefused()
+    {
+        QFETCH(QByteArray, corrupted);
+        const QByteArray frame = MassaKPeer::frameOf(1250, 1, true, false);
+        QCOMPARE(corrupted.size(), frame.size());
+        QVERIFY(corrupted != frame);
+
+        PtyPeer peer;
+        MassaKScaleDevice scale(settings("massak", peer.portPath()));
+        QVERIFY(scale.connect());
+        const QFuture<WeightAnswer> answer = scale.weight();
+        QVERIFY(peer.waitForReceived(8));
+        // In one chunk, so the request cannot time out between the two.
+        QVERIFY(deliver(peer, corrupted + MassaKPeer::frameOf(2000, 1, false, false)));
+        QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), 30000);
+        QCOMPARE(failureOf(answer), QString());
+        QVERIFY(answerOf(answer));
+        QCOMPARE(answerOf(answer)->weightKg(), 2.0);
+        QVERIFY(!answerOf(answer)->isStableWeight());
+        QVERIFY(!MassaK100WeightResponse(corrupted).isValid());
+        QCOMPARE(MassaK100WeightResponse(corrupted).weightKg(), 0.0);
     }
 
     // Every reply style of a live scale, and silence.

@@ -14,14 +14,17 @@ Dialog {
     property real taraWeight: 0
     property bool visibleTara: false
     property bool isStable: false
+    // The most the numpad lets one type: five whole digits and three decimals.
+    readonly property real maxWeight: 99999.999
 
     signal addClicked(double count)
     signal scaleClicked
 
-    // A comma is a decimal separator too; zero or text that is no number is refused.
+    // A comma is a decimal separator too; zero, text that is no number, Infinity
+    // and anything above what the numpad can type (a faulty scale's reading) are refused.
     function parseWeight(text) {
         const value = Number(String(text).replace(",", "."))
-        return isNaN(value) || value <= 0 ? 0 : value
+        return isFinite(value) && value > 0 && value <= maxWeight ? value : 0
     }
 
     // The add button: a weight that is no number or zero is refused and the dialog stays.
