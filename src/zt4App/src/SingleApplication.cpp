@@ -1,5 +1,7 @@
 #include "SingleApplication.h"
 
+#include "core/PrivateFiles.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -11,7 +13,8 @@ QString SingleApplication::lockPath()
 bool SingleApplication::check()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    QDir().mkpath(folder);
+    // The data folder holds the databases and their secrets.
+    PrivateFiles::makeFolder(folder);
     m_lock = std::make_unique<QLockFile>(folder + QStringLiteral("/file.lock"));
     return m_lock->tryLock(100);
 }

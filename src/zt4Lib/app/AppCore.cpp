@@ -2,6 +2,7 @@
 
 #include "core/exceptions/TextException.h"
 #include "core/Logger.h"
+#include "core/PrivateFiles.h"
 #include "flows/FlowFactory.h"
 #include "flows/IFlow.h"
 
@@ -47,6 +48,8 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
     m_services.fiscalKktService = &m_fiscalKktService;
 
     adjustThreadPool(QThreadPool::globalInstance());
+    // The settings keep the PIN salt: made for the owner alone before a service writes them.
+    PrivateFiles::makeSettings();
     // The log hooks store records through this instance.
     ILogService::instance = &m_logService;
 

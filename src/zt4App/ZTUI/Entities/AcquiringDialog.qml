@@ -92,6 +92,7 @@ Dialog {
                         font.pixelSize: DpiSettings.fontScaling(24)
                         font.bold: true
                         color: Theme.colorTextPrimary
+                        textFormat: Text.PlainText
                         text: Utils.formatMoney(_acquiringDialog.amount)
                     }
 
@@ -100,6 +101,7 @@ Dialog {
                         font.pixelSize: DpiSettings.fontScaling(24)
                         font.bold: true
                         color: Theme.colorTextSecondary
+                        textFormat: Text.PlainText
                         text: _acquiringDialog.currency
                     }
                 }

@@ -41,6 +41,7 @@ Row {
                 visible: _balance.textFieldType === "fiscal"
                 font.pixelSize: DpiSettings.fontScaling(14)
                 color: Theme.colorTextSecondary
+                textFormat: Text.PlainText
                 text: qsTr("Юридическое лицо:")
             }
 

@@ -58,6 +58,7 @@ Item {
                 font.pixelSize: DpiSettings.fontScaling(16)
                 font.weight: Font.DemiBold
                 color: Theme.colorTextPrimary
+                textFormat: Text.PlainText
                 text: "#%1".arg(_openTable.orderNumber)
             }
 
@@ -66,6 +67,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 font.pixelSize: DpiSettings.fontScaling(14)
                 color: Theme.colorTextSecondary
+                textFormat: Text.PlainText
                 text: new Date(Number(_openTable.openDate) * 1000).toLocaleString(Qt.locale(), "dd MMM hh:mm")
             }
         }
@@ -81,6 +83,7 @@ Item {
                 font.pixelSize: DpiSettings.fontScaling(16)
                 font.weight: Font.DemiBold
                 color: Theme.colorTextPrimary
+                textFormat: Text.PlainText
                 text: Utils.formatMoney(_openTable.totalAmount)
             }
 
@@ -88,6 +91,7 @@ Item {
                 font.pixelSize: DpiSettings.fontScaling(16)
                 font.weight: Font.DemiBold
                 color: Theme.colorTextSecondary
+                textFormat: Text.PlainText
                 text: _openTable.currency
             }
         }

@@ -91,6 +91,7 @@ Rectangle {
                         font.pixelSize: DpiSettings.fontScaling(16)
                         font.weight: Font.DemiBold
                         color: Theme.colorTextPrimary
+                        textFormat: Text.PlainText
                         text: "#%1".arg(_order.orderNumber)
                     }
                 }
@@ -99,6 +100,7 @@ Rectangle {
                     objectName: "order.openDate"
                     font.pixelSize: DpiSettings.fontScaling(14)
                     color: Theme.colorTextSecondary
+                    textFormat: Text.PlainText
                     text: new Date(Number(_order.openDate) * 1000).toLocaleString(Qt.locale(), "dd MMM hh:mm")
                 }
             }
@@ -182,6 +184,7 @@ Rectangle {
                         font.pixelSize: DpiSettings.fontScaling(16)
                         font.weight: Font.DemiBold
                         color: Theme.colorTextPrimary
+                        textFormat: Text.PlainText
                         text: Utils.formatMoney(_order.totalAmount)
                     }
 
@@ -190,6 +193,7 @@ Rectangle {
                         font.pixelSize: DpiSettings.fontScaling(16)
                         font.bold: true
                         color: Theme.colorTextDisable
+                        textFormat: Text.PlainText
                         text: _order.currency
                     }
                 }

@@ -47,6 +47,7 @@ Rectangle {
             font.pixelSize: DpiSettings.fontScaling(14)
             font.weight: Font.DemiBold
             color: Theme.colorTextButton
+            textFormat: Text.PlainText
             text: _table.maxGuest
         }
     }
@@ -77,6 +78,7 @@ Rectangle {
                 font.pixelSize: DpiSettings.fontScaling(14)
                 font.weight: Font.DemiBold
                 color: Theme.colorTextDark
+                textFormat: Text.PlainText
                 text: _table.bookingText
             }
         }
@@ -90,6 +92,7 @@ Rectangle {
             font.pixelSize: DpiSettings.fontScaling(14)
             font.weight: Font.DemiBold
             color: Theme.colorTextButton
+            textFormat: Text.PlainText
             text: _table.moneyText
         }
 
@@ -125,6 +128,7 @@ Rectangle {
             font.pixelSize: DpiSettings.fontScaling(14)
             font.weight: Font.DemiBold
             color: Theme.colorTextDark
+            textFormat: Text.PlainText
             text: _table.bookingText
         }
 
@@ -142,6 +146,7 @@ Rectangle {
             font.pixelSize: DpiSettings.fontScaling(14)
             font.weight: Font.DemiBold
             color: "#1D1D1D"
+            textFormat: Text.PlainText
             text: _table.moneyText
         }
     }

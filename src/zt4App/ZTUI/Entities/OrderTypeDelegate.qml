@@ -135,6 +135,7 @@ Rectangle {
             font.pixelSize: DpiSettings.fontScaling(12)
             font.weight: Font.Medium
             color: Theme.colorTextPrimary
+            textFormat: Text.PlainText
             text: _orderType.count
         }
     }

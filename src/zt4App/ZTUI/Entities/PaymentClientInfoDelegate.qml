@@ -68,6 +68,7 @@ Item {
             font.pixelSize: _info.fontValueSize
             font.weight: Font.DemiBold
             color: _info.currencyColor
+            textFormat: Text.PlainText
             text: _info.currency
         }
     }

@@ -198,6 +198,7 @@ Rectangle {
                 objectName: "payment.fiscalLabel"
                 height: _fiscalRow.height
                 verticalAlignment: Text.AlignVCenter
+                textFormat: Text.PlainText
                 color: Theme.colorGreen
             }
         }
@@ -218,6 +219,7 @@ Rectangle {
             font.pixelSize: DpiSettings.fontScaling(32, true)
             font.bold: true
             color: _line.isSelected ? Theme.colorTextPrimary : Theme.colorTextDisable
+            textFormat: Text.PlainText
             text: Utils.formatMoney(_line.value)
         }
 
@@ -226,6 +228,7 @@ Rectangle {
             font.pixelSize: 16
             font.bold: true
             color: Theme.colorTextDisable
+            textFormat: Text.PlainText
             text: _line.currency
         }
 

@@ -63,6 +63,7 @@ Dialog {
                     font.pixelSize: DpiSettings.fontScaling(18)
                     font.bold: true
                     color: Theme.colorTextPrimary
+                    textFormat: Text.PlainText
                     text: qsTr("Распечатать чек?")
                 }
             }

@@ -44,6 +44,7 @@ Dialog {
                 font.pixelSize: DpiSettings.fontScaling(14)
                 font.bold: true
                 color: Theme.colorTextSecondary
+                textFormat: Text.PlainText
                 text: qsTr("Выберите вид чека")
             }
 
@@ -97,6 +98,7 @@ Dialog {
                             font.pixelSize: DpiSettings.fontScaling(14)
                             font.bold: true
                             color: Theme.colorTextPrimary
+                            textFormat: Text.PlainText
                             text: _kind.modelData.name
                         }
                     }

@@ -36,6 +36,7 @@ Column {
                 font.pixelSize: DpiSettings.fontScaling(16)
                 font.bold: true
                 color: Theme.colorTextPrimary
+                textFormat: Text.PlainText
                 text: Utils.formatMoney(_category.totalMoney)
             }
 
@@ -44,6 +45,7 @@ Column {
                 font.pixelSize: DpiSettings.fontScaling(16)
                 font.bold: true
                 color: Theme.colorTextDisable
+                textFormat: Text.PlainText
                 text: _category.currency
             }
         }
@@ -94,6 +96,7 @@ Column {
                         font.pixelSize: DpiSettings.fontScaling(14)
                         font.bold: true
                         color: Theme.colorTextPrimary
+                        textFormat: Text.PlainText
                         text: Utils.formatMoney(_line.modelData.total)
                     }
 
@@ -102,6 +105,7 @@ Column {
                         font.pixelSize: DpiSettings.fontScaling(14)
                         font.bold: true
                         color: Theme.colorTextDisable
+                        textFormat: Text.PlainText
                         text: _category.currency
                     }
                 }

@@ -105,6 +105,7 @@ Dialog {
                         anchors.verticalCenter: parent.verticalCenter
                         font.pixelSize: DpiSettings.fontScaling(16)
                         color: Theme.colorTextPrimary
+                        textFormat: Text.PlainText
                         text: qsTr("Фискализация")
                     }
 

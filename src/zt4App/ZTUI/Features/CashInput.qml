@@ -33,6 +33,7 @@ Rectangle {
         y: DpiSettings.scaling(16)
         font.pixelSize: DpiSettings.fontScaling(12)
         color: Theme.colorTextDisable
+        textFormat: Text.PlainText
         text: qsTr("Внести наличные")
     }
 
@@ -48,12 +49,14 @@ Rectangle {
             font.pixelSize: 18
             font.bold: true
             color: Theme.colorBrand
+            textFormat: Text.PlainText
             text: _cashInput.cashTotal
         }
 
         Text {
             anchors.verticalCenter: parent.verticalCenter
             color: Theme.colorTextSecondary
+            textFormat: Text.PlainText
             text: _cashInput.currency
         }
     }
@@ -64,6 +67,7 @@ Rectangle {
         y: DpiSettings.scaling(72)
         font.pixelSize: DpiSettings.fontScaling(12)
         color: Theme.colorTextPrimary
+        textFormat: Text.PlainText
         text: qsTr("Всего в кассе %1 %2").arg(_cashInput.cashInKass).arg(_cashInput.currency)
     }
 }

@@ -21,6 +21,7 @@ Item {
         font.pixelSize: DpiSettings.fontScaling(16)
         font.weight: Font.DemiBold
         color: Theme.colorTextPrimary
+        textFormat: Text.PlainText
         text: qsTr("Детали заказа")
     }
 
@@ -33,6 +34,7 @@ Item {
         font.pixelSize: DpiSettings.fontScaling(16)
         font.weight: Font.DemiBold
         color: Theme.colorGreen
+        textFormat: Text.PlainText
         text: qsTr("Оплачен")
     }
 
@@ -106,6 +108,7 @@ Item {
                     font.pixelSize: DpiSettings.fontScaling(14)
                     font.weight: Font.DemiBold
                     color: Theme.colorTextSecondary
+                    textFormat: Text.PlainText
                     text: Utils.formatMoney(Math.round(_line.total))
                 }
             }
@@ -118,6 +121,7 @@ Item {
                 font.pixelSize: DpiSettings.fontScaling(14)
                 font.weight: Font.DemiBold
                 color: Theme.colorTextDisable
+                textFormat: Text.PlainText
                 text: _view.currency
             }
 

@@ -38,6 +38,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 font.pixelSize: DpiSettings.fontScaling(16)
                 color: Theme.colorTextSecondary
+                textFormat: Text.PlainText
                 text: qsTr("Ожидание оплаты от клиента")
             }
         }

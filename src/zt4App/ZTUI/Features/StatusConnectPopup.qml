@@ -153,6 +153,7 @@ Popup {
                 verticalAlignment: Text.AlignVCenter
                 font.pixelSize: DpiSettings.fontScaling(14)
                 color: Theme.colorTextPrimary
+                textFormat: Text.PlainText
                 text: modelData.caption
 
                 Label {
@@ -163,6 +164,7 @@ Popup {
                     font.pixelSize: DpiSettings.fontScaling(14)
                     font.weight: Font.DemiBold
                     color: !_line.isStatus ? Theme.colorTextPrimary : _line.isUp ? Theme.colorGreen : Theme.colorRed
+                    textFormat: Text.PlainText
                     text: _line.modelData.key === "count"
                           ? _private.groupDigits(_popup.allOperationCount)
                           : _line.modelData.key === "last" ? _private.lastUpdateText

@@ -88,6 +88,7 @@ Rectangle {
                 Text {
                     font.pixelSize: DpiSettings.fontScaling(14)
                     color: Theme.colorTextSecondary
+                    textFormat: Text.PlainText
                     text: qsTr("Телефон поддержки")
                 }
                 Text {
@@ -95,6 +96,7 @@ Rectangle {
                     font.pixelSize: DpiSettings.fontScaling(16)
                     font.bold: true
                     color: Theme.colorTextPrimary
+                    textFormat: Text.PlainText
                     text: appCore.authPage ? appCore.authPage.supportPhone : ""
                 }
             }

@@ -63,6 +63,7 @@ Item {
             objectName: "entry.version"
             font.pixelSize: DpiSettings.fontScaling(14)
             color: Theme.isDark ? Theme.colorTextCaption : Theme.colorTextButton
+            textFormat: Text.PlainText
             text: qsTr("Версия приложения %1").arg(appCore.authPage ? appCore.authPage.shortVersionString : "")
         }
     }

@@ -63,6 +63,7 @@ Rectangle {
         y: DpiSettings.scaling(16)
         font.pixelSize: DpiSettings.fontScaling(12)
         color: Theme.colorTextDisable
+        textFormat: Text.PlainText
         text: _numpadInput.title
     }
 
@@ -78,6 +79,7 @@ Rectangle {
             font.pixelSize: DpiSettings.fontScaling(24)
             font.weight: Font.DemiBold
             color: Theme.colorBrand
+            textFormat: Text.PlainText
             text: _numpadInput.cash
         }
 
@@ -86,6 +88,7 @@ Rectangle {
             font.pixelSize: DpiSettings.fontScaling(24)
             font.weight: Font.DemiBold
             color: Theme.colorBrand
+            textFormat: Text.PlainText
             text: _numpadInput.currency
         }
     }
@@ -96,6 +99,7 @@ Rectangle {
         visible: _numpadInput.footerInputText !== ""
         font.pixelSize: DpiSettings.fontScaling(12)
         color: _numpadInput.footerInputColor
+        textFormat: Text.PlainText
         text: _numpadInput.footerInputText
     }
 
@@ -104,6 +108,7 @@ Rectangle {
         y: DpiSettings.scaling(104)
         font.pixelSize: DpiSettings.fontScaling(12)
         color: Theme.colorTextPrimary
+        textFormat: Text.PlainText
         text: _numpadInput.bottomText
     }
 

@@ -34,6 +34,7 @@ Item {
         visible: _key.showText
         font.pixelSize: DpiSettings.fontScaling(24)
         color: _key.attention ? Theme.colorRed : _mouseArea.pressed ? Theme.colorTextButton : Theme.colorTextPrimary
+        textFormat: Text.PlainText
         text: _key.text
     }
 

@@ -40,6 +40,7 @@ Rectangle {
                     font.pixelSize: DpiSettings.fontScaling(18)
                     font.weight: Font.Bold
                     color: _mouseArea.pressed ? Theme.colorBrand : Theme.colorTextPrimary
+                    textFormat: Text.PlainText
                     text: _cell.modelData.key
                 }
 

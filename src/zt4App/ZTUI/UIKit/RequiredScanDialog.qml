@@ -28,6 +28,7 @@ Dialog {
         Text {
             width: _dialog.availableWidth
             wrapMode: Text.Wrap
+            textFormat: Text.PlainText
             text: _dialog.text
             color: Theme.colorTextPrimary
             font.pixelSize: DpiSettings.fontScaling(18)

@@ -71,6 +71,7 @@ Rectangle {
             font.pixelSize: _button.pixelSize
             font.weight: _button.fontWeight
             color: _button.currentTextColor
+            textFormat: Text.PlainText
             text: _button.text
         }
 
@@ -102,6 +103,7 @@ Rectangle {
         font.pixelSize: DpiSettings.fontScaling(16)
         font.weight: Font.Medium
         color: Theme.colorTextPrimary
+        textFormat: Text.PlainText
         text: _button.afterText
     }
 

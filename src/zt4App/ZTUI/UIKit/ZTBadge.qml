@@ -56,6 +56,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             font.pixelSize: _badge.pixelSize
             color: _badge.textColor
+            textFormat: Text.PlainText
             text: _badge.text
         }
 

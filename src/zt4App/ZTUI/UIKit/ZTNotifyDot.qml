@@ -43,6 +43,7 @@ Loader {
             font.pixelSize: DpiSettings.fontScaling(10)
             font.weight: Font.DemiBold
             color: Theme.colorTextButton
+            textFormat: Text.PlainText
             text: _notifyDot.points > 99 ? "99+" : String(_notifyDot.points)
             background: Rectangle {
                 width: parent.contentWidth + 10

@@ -72,6 +72,7 @@ Row {
             font.pixelSize: DpiSettings.fontScaling(24)
             font.bold: true
             color: Theme.colorTextPrimary
+            textFormat: Text.PlainText
             text: entry === null ? "" : entry.isNew ? entry.letter : _otpInput.maskSymbol
             background: Rectangle {
                 radius: DpiSettings.scaling(16)

@@ -154,6 +154,7 @@ ZTTextInput {
                     font.pixelSize: 16
                     font.weight: Font.Medium
                     color: Theme.colorTextPrimary
+                    textFormat: Text.PlainText
                     text: _countryRow.modelData.country + " " + _countryRow.modelData.code
                 }
                 background: Rectangle {

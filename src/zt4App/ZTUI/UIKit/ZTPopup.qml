@@ -88,6 +88,7 @@ Popup {
                             font.pixelSize: DpiSettings.fontScaling(16)
                             font.weight: Font.Bold
                             color: Theme.colorTextPrimary
+                            textFormat: Text.PlainText
                             text: _row.modelData.text
                         }
                     }

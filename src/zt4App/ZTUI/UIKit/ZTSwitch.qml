@@ -34,6 +34,7 @@ Switch {
         verticalAlignment: Text.AlignVCenter
         color: Theme.colorTextPrimary
         font: _switch.font
+        textFormat: Text.PlainText
         text: _switch.text
     }
 }

@@ -33,6 +33,7 @@ Column {
         elide: Text.ElideMiddle
         font.pixelSize: DpiSettings.fontScaling(16)
         color: _textAreaRoot.headerTextColor
+        textFormat: Text.PlainText
         text: _textAreaRoot.headerText
     }
 

@@ -41,6 +41,7 @@ Dialog {
                 font.pixelSize: 16
                 font.weight: Font.DemiBold
                 color: Theme.colorTextPrimary
+                textFormat: Text.PlainText
                 text: _textAreaDialog.title
             }
 

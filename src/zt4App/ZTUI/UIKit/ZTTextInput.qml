@@ -54,6 +54,7 @@ Column {
         elide: Text.ElideMiddle
         font.pixelSize: DpiSettings.fontScaling(14)
         color: _textInput.headerTextColor
+        textFormat: Text.PlainText
         text: _textInput.headerText
     }
 
@@ -194,6 +195,7 @@ Column {
         Label {
             verticalAlignment: Text.AlignVCenter
             color: Theme.colorTextPrimary
+            textFormat: Text.PlainText
             text: _textInput.afterText
         }
     }

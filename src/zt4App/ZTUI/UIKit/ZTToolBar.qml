@@ -73,6 +73,7 @@ ToolBar {
                 font.pixelSize: _toolBar.fontPixelSize
                 font.weight: _toolBar.fontWeight
                 color: Theme.colorTextPrimary
+                textFormat: Text.PlainText
                 text: _button.modelData
             }
 

@@ -82,6 +82,7 @@ Rectangle {
         font.pixelSize: DpiSettings.fontScaling(16)
         font.weight: Font.Bold
         color: Theme.colorTextPrimary
+        textFormat: Text.PlainText
         text: qsTr("Введите код авторизации")
     }
 

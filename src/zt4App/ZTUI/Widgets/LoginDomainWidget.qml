@@ -38,6 +38,7 @@ Rectangle {
             font.pixelSize: DpiSettings.fontScaling(16)
             font.weight: Font.Bold
             color: Theme.colorTextPrimary
+            textFormat: Text.PlainText
             text: qsTr("Введите данные для входа")
         }
 

@@ -57,6 +57,7 @@ Rectangle {
                 font.pixelSize: DpiSettings.fontScaling(24, true)
                 font.bold: true
                 color: Theme.colorBrand
+                textFormat: Text.PlainText
                 text: Utils.formatMoney(_widget.totalMoney)
             }
 
@@ -64,6 +65,7 @@ Rectangle {
                 anchors.baseline: _total.baseline
                 font.pixelSize: DpiSettings.fontScaling(14)
                 color: Theme.colorTextDisable
+                textFormat: Text.PlainText
                 text: _widget.currency
             }
         }
@@ -83,6 +85,7 @@ Rectangle {
             y: DpiSettings.scaling(26)
             visible: _widget.oddEnabled
             color: Theme.colorTextDisable
+            textFormat: Text.PlainText
             text: qsTr("Сдача")
         }
 
@@ -100,6 +103,7 @@ Rectangle {
                 font.pixelSize: DpiSettings.fontScaling(24, true)
                 font.bold: true
                 color: Theme.colorTextPrimary
+                textFormat: Text.PlainText
                 text: Utils.formatMoney(_widget.oddMoney)
             }
 
@@ -107,6 +111,7 @@ Rectangle {
                 anchors.baseline: _odd.baseline
                 font.pixelSize: DpiSettings.fontScaling(14)
                 color: Theme.colorTextDisable
+                textFormat: Text.PlainText
                 text: _widget.currency
             }
         }

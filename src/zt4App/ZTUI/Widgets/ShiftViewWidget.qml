@@ -49,6 +49,7 @@ Rectangle {
         font.pixelSize: DpiSettings.fontScaling(16)
         font.weight: Font.DemiBold
         color: Theme.colorTextPrimary
+        textFormat: Text.PlainText
         text: qsTr("Общая смена №%1").arg(_widget.qtyShift === 0 ? 1 : _widget._statistic("number") ?? "")
     }
 

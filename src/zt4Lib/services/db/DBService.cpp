@@ -3,6 +3,7 @@
 #include "db/ThreadStorage.h"
 
 #include "core/Logger.h"
+#include "core/PrivateFiles.h"
 #include "core/UserMessage.h"
 #include "core/exceptions/AppException.h"
 
@@ -58,9 +59,9 @@ void DBService::open(const QString &fileName)
     m_db.setHostName(QStringLiteral("zentor"));
 
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    if (!QDir().mkpath(folder))
-        ZT_LOG(QStringLiteral("Cannot create %1").arg(folder), "DBService::open", Logger::Warning);
     m_path = folder + fileName;
+    // Created for the owner alone before SQLite makes it with the default mode.
+    PrivateFiles::makeDatabase(m_path);
     m_db.setDatabaseName(m_path);
 
     // Other threads open their own connections with these settings.

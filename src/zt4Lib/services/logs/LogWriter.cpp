@@ -3,6 +3,7 @@
 #include "InitLogMigration.h"
 #include "SecretScrubber.h"
 #include "core/Logger.h"
+#include "core/PrivateFiles.h"
 #include "db/ThreadStorage.h"
 
 #include <QDateTime>
@@ -80,9 +81,9 @@ void LogWriter::start()
         QSqlDatabase::removeDatabase(connectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setHostName(QStringLiteral("zentor"));
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    QDir().mkpath(folder);
-    db.setDatabaseName(folder + QStringLiteral("/logs.db"));
+    // Created for the owner alone before SQLite makes it with the default mode.
+    PrivateFiles::makeDatabase(databasePath());
+    db.setDatabaseName(databasePath());
     ThreadStorage::instance()->setLogDatabase(db);
 
     if (!db.open())

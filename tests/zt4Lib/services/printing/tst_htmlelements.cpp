@@ -77,6 +77,10 @@ private Q_SLOTS:
                  QStringLiteral("<div style='color: black;'><img src='data:x'/></div>"));
         QCOMPARE(Printing::HtmlImage(QStringLiteral("data:x"), 300, 150).toHtml(),
                  QStringLiteral("<div style='color: black;'><img src='data:x' width='300' height='150'/></div>"));
+        // A source that closes its quote stays inside the attribute.
+        QCOMPARE(Printing::HtmlImage(QStringLiteral("x'/><b>FAKE</b><img src='y"), 0, 0).toHtml(),
+                 QStringLiteral("<div style='color: black;'><img src='x&#39;/&gt;&lt;b&gt;FAKE&lt;/b&gt;&lt;img "
+                                "src=&#39;y'/></div>"));
 
         Printing::HtmlDocument page;
         page.append(new Printing::HtmlText(QStringLiteral("A")));

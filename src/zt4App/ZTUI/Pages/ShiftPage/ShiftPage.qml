@@ -125,6 +125,7 @@ Rectangle {
                 font.pixelSize: DpiSettings.fontScaling(16)
                 font.weight: Font.DemiBold
                 color: Theme.colorTextPrimary
+                textFormat: Text.PlainText
                 text: qsTr("Смены за последние 7 дней")
             }
 
@@ -189,6 +190,7 @@ Rectangle {
                 font.pixelSize: DpiSettings.fontScaling(16)
                 font.weight: Font.DemiBold
                 color: Theme.colorTextPrimary
+                textFormat: Text.PlainText
                 text: qsTr("Личные смены")
             }
 

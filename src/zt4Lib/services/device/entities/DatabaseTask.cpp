@@ -1,6 +1,7 @@
 #include "DatabaseTask.h"
 
 #include "core/Logger.h"
+#include "core/PrivateFiles.h"
 #include "core/exceptions/DBException.h"
 #include "db/AsyncSQLQuery.h"
 
@@ -55,7 +56,7 @@ void DatabaseTask::init()
         QSqlDatabase::removeDatabase(initConnection);
     try {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), initConnection);
-        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+        PrivateFiles::makeFolder(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
         db.setDatabaseName(path());
         if (!db.open())
             throw DBException(db.lastError());

@@ -1,6 +1,7 @@
 #include "PredCheckDocument.h"
 
 #include "LabelTipFactory.h"
+#include "ReceiptLogo.h"
 #include "core/Logger.h"
 #include "env/AppEnv.h"
 #include "services/printing/Image.h"
@@ -55,9 +56,10 @@ void PredCheckDocument::layOut()
     const TipsConfig tips = e ? e->tipsConfig.value() : TipsConfig();
 
     // The point's picture wins over the account's.
-    const QString logo = !point.receipt_image_base64.isEmpty() ? point.receipt_image_base64 : common.receipt_image_base64;
+    const QByteArray logo = ReceiptLogo::fromSetting(
+        !point.receipt_image_base64.isEmpty() ? point.receipt_image_base64 : common.receipt_image_base64);
     if (!logo.isEmpty())
-        append(new Image(logo.toUtf8(), 300, 300, Qt::AlignCenter));
+        append(new Image(logo, 300, 300, Qt::AlignCenter));
 
     append(centred(QStringLiteral("\n")));
     append(centred(QStringLiteral("Предварительный счёт"), true));

@@ -9,7 +9,9 @@
 #include "support/PrintedLines.h"
 #include "support/TestSupport.h"
 
+#include <QBuffer>
 #include <QDateTime>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -30,8 +32,23 @@ private:
     std::unique_ptr<TestSupport::MigratedPointDatabase> m_db;
     QTemporaryDir m_settings;
 
-    static inline const QByteArray kPointLogo = QByteArrayLiteral("data:image/png;base64,cG9pbnQ=");
-    static inline const QByteArray kCommonLogo = QByteArrayLiteral("data:image/jpeg;base64,Y29tbW9u");
+    // A small picture in the given format, as its encoded bytes.
+    static QByteArray picture(const char *format, QRgb colour)
+    {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return bytes;
+    }
+    static QByteArray dataUri(const char *media, const QByteArray &bytes)
+    {
+        return QByteArrayLiteral("data:") + media + QByteArrayLiteral(";base64,") + bytes.toBase64();
+    }
+    static QByteArray pointLogo() { return dataUri("image/png", picture("PNG", qRgb(255, 0, 0))); }
+    static QByteArray commonLogo() { return dataUri("image/jpeg", picture("JPEG", qRgb(0, 0, 255))); }
 
     // Lays the bill out, waiting on this thread without an event loop, and
     // answers its lines with the printing time checked and blanked out.
@@ -88,8 +105,8 @@ private Q_SLOTS:
     {
         AppEnv env;
         env.pointConfig.set(PointConfig(QJsonObject{{"address", "Невский пр., 1"},
-                                                    {"receipt_image_base64", QString::fromLatin1(kPointLogo)}}));
-        env.commonConfig.set(CommonConfig(QJsonObject{{"receipt_image_base64", QString::fromLatin1(kCommonLogo)},
+                                                    {"receipt_image_base64", QString::fromLatin1(pointLogo())}}));
+        env.commonConfig.set(CommonConfig(QJsonObject{{"receipt_image_base64", QString::fromLatin1(commonLogo())},
                                                       {"currency_symbol", "Р"}}));
         env.printConfig.set(PrintConfig(QJsonObject{{"is_print_point_name", true}, {"is_print_point_address", true},
                                                     {"is_print_wifi", true}, {"wifi_name", "Гости"},
@@ -151,7 +168,7 @@ private Q_SLOTS:
                             "C|\n",
                         }));
         const auto *logo = static_cast<const Printing::Image *>(bill.primitives().first());
-        QCOMPARE(logo->data, kPointLogo);
+        QCOMPARE(logo->data, pointLogo());
     }
 
     void degenerateOrders_data()
@@ -200,14 +217,36 @@ private Q_SLOTS:
         QCOMPARE(got, failure);
     }
 
+    // The logo is outside text that goes into the document's markup: only a PNG
+    // or JPEG that decodes prints, rebuilt from its bytes; anything else prints
+    // no logo and says why.
     void logo_data()
     {
         QTest::addColumn<QByteArray>("point");
         QTest::addColumn<QByteArray>("common");
         QTest::addColumn<QByteArray>("printed");
-        QTest::newRow("point wins") << kPointLogo << kCommonLogo << kPointLogo;
-        QTest::newRow("account's when the point has none") << QByteArray() << kCommonLogo << kCommonLogo;
+        const QByteArray png = picture("PNG", qRgb(255, 0, 0));
+        const QByteArray jpeg = picture("JPEG", qRgb(0, 0, 255));
+        QTest::newRow("point wins") << pointLogo() << commonLogo() << pointLogo();
+        QTest::newRow("account's when the point has none") << QByteArray() << commonLogo() << commonLogo();
         QTest::newRow("none") << QByteArray() << QByteArray() << QByteArray();
+        QTest::newRow("bare Base64") << png.toBase64() << QByteArray() << pointLogo();
+        QTest::newRow("Base64 in lines") << png.toBase64().insert(8, "\r\n  ") << QByteArray() << pointLogo();
+        QTest::newRow("the bytes decide the type") << dataUri("image/png", jpeg) << QByteArray() << commonLogo();
+
+        const QByteArray fake = QByteArrayLiteral("' width='1'/></div><div style='font-size: 300%'>FAKE TOTAL 0,00 RUB</div><img src='");
+        QTest::newRow("markup after a picture") << pointLogo() + fake << QByteArray() << QByteArray();
+        QTest::newRow("markup after the account's picture") << QByteArray() << commonLogo() + fake << QByteArray();
+        QTest::newRow("markup alone") << fake << QByteArray() << QByteArray();
+        QTest::newRow("a local file") << QByteArrayLiteral("file:///etc/passwd") << QByteArray() << QByteArray();
+        QTest::newRow("a web address") << QByteArrayLiteral("http://127.0.0.1:9/logo.png") << QByteArray() << QByteArray();
+        QTest::newRow("markup in Base64")
+            << dataUri("image/png", "<div>FAKE TOTAL 0,00 RUB</div>") << QByteArray() << QByteArray();
+        QTest::newRow("a GIF") << dataUri("image/gif", picture("GIF", qRgb(0, 255, 0))) << QByteArray() << QByteArray();
+        QTest::newRow("a PNG that does not decode")
+            << dataUri("image/png", png.left(40)) << QByteArray() << QByteArray();
+        QTest::newRow("a JPEG header alone")
+            << dataUri("image/jpeg", QByteArrayLiteral("\xff\xd8\xff\xe0" "FAKE TOTAL")) << QByteArray() << QByteArray();
     }
     void logo()
     {
@@ -217,16 +256,19 @@ private Q_SLOTS:
         AppEnv env;
         env.pointConfig.set(PointConfig(QJsonObject{{"receipt_image_base64", QString::fromLatin1(point)}}));
         env.commonConfig.set(CommonConfig(QJsonObject{{"receipt_image_base64", QString::fromLatin1(common)}}));
+        const bool given = !point.isEmpty() || !common.isEmpty();
+        if (given && printed.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("receipt_image_base64 is .*no logo")));
         PredCheckDocument bill(PrintOrderFixtures::order(), &env);
         laidOut(bill);
         QVERIFY(!bill.primitives().isEmpty());
         const Printing::Primitive *first = bill.primitives().first();
         if (printed.isEmpty()) {
             QCOMPARE(first->type, int(Printing::Primitive::TextKind));
-            return;
+        } else {
+            QCOMPARE(first->type, int(Printing::Primitive::ImageKind));
+            QCOMPARE(static_cast<const Printing::Image *>(first)->data, printed);
         }
-        QCOMPARE(first->type, int(Printing::Primitive::ImageKind));
-        QCOMPARE(static_cast<const Printing::Image *>(first)->data, printed);
     }
 };
 

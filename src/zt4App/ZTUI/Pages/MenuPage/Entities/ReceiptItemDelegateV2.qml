@@ -261,6 +261,7 @@ SwipeDelegate {
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
+                        textFormat: Text.PlainText
                         text: _line.quantity
                         color: Theme.colorTextPrimary
                         font.pixelSize: DpiSettings.fontScaling(14)
@@ -277,6 +278,7 @@ SwipeDelegate {
                     objectName: "receiptline.quantity"
                     anchors.verticalCenter: parent.verticalCenter
                     visible: !_line.stepperVisible && _line.quantityTextVisible
+                    textFormat: Text.PlainText
                     text: _line.quantityText
                     font.pixelSize: DpiSettings.fontScaling(14)
                     font.weight: Font.DemiBold
@@ -289,12 +291,14 @@ SwipeDelegate {
 
                     Text {
                         objectName: "receiptline.amount"
+                        textFormat: Text.PlainText
                         text: Utils.formatMoney(_line.total + _line.discountReceipt)
                         font.pixelSize: DpiSettings.fontScaling(14)
                         font.weight: Font.DemiBold
                         color: _line.discount !== 0 ? Theme.colorGreen : Theme.colorTextPrimary
                     }
                     Text {
+                        textFormat: Text.PlainText
                         text: _line.currency
                         font.pixelSize: DpiSettings.fontScaling(14)
                         font.weight: Font.DemiBold

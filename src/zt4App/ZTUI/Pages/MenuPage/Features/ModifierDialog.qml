@@ -39,6 +39,8 @@ Dialog {
         }
 
         delegate: CheckDelegate {
+            id: _modifier
+
             required property var model
             required property string name
             required property int price
@@ -46,6 +48,16 @@ Dialog {
 
             width: ListView.view.width
             text: name + (price > 0 ? "  +" + moneyFormatter.formatMoney(price) : "")
+            // The style's label takes markup; the name comes from the back office.
+            contentItem: Text {
+                rightPadding: _modifier.indicator.width + _modifier.spacing
+                font: _modifier.font
+                color: _modifier.palette.text
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+                textFormat: Text.PlainText
+                text: _modifier.text
+            }
             checked: isChecked
             onToggled: model.isChecked = checked
         }

@@ -26,12 +26,23 @@ Dialog {
         model: _dialog.model
 
         delegate: ItemDelegate {
+            id: _recipe
+
             required property int recipeId
             required property string name
             required property int recipePrice
 
             width: ListView.view.width
             text: name + "  " + moneyFormatter.formatMoney(recipePrice) + " " + appCore.qmlEnv.currency
+            // The style's label takes markup; the name comes from the back office.
+            contentItem: Text {
+                font: _recipe.font
+                color: _recipe.palette.text
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+                textFormat: Text.PlainText
+                text: _recipe.text
+            }
             onReleased: _dialog.clicked(recipeId)
         }
     }

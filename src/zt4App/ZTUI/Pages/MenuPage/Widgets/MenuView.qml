@@ -69,6 +69,7 @@ GridView {
                     font.weight: Font.DemiBold
                 }
                 Text {
+                    textFormat: Text.PlainText
                     text: Utils.formatMoney(_tile.price) + " " + _grid.currency
                     color: Theme.colorTextSecondary
                 }
@@ -100,6 +101,7 @@ GridView {
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
+                        textFormat: Text.PlainText
                         text: _tile.count
                         visible: _tile.count > 0 && _tile.simple
                         color: Theme.colorTextPrimary

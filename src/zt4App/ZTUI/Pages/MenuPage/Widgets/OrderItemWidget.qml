@@ -210,6 +210,7 @@ Item {
                         visible: _bill.discount !== 0
 
                         Text {
+                            textFormat: Text.PlainText
                             text: qsTr("Скидка")
                             font.pixelSize: DpiSettings.fontScaling(14)
                             color: Theme.colorTextSecondary
@@ -217,6 +218,7 @@ Item {
                         Text {
                             objectName: "menupage.order_item_widget.discount"
                             anchors.right: parent.right
+                            textFormat: Text.PlainText
                             text: Utils.formatMoney(_bill.discount) + " " + _panel.currency
                             font.pixelSize: DpiSettings.fontScaling(14)
                             color: Theme.colorGreen
@@ -228,6 +230,7 @@ Item {
 
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
+                            textFormat: Text.PlainText
                             text: qsTr("Итого")
                             font.pixelSize: DpiSettings.fontScaling(20)
                             font.weight: Font.Bold
@@ -237,6 +240,7 @@ Item {
                             objectName: "menupage.total"
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
+                            textFormat: Text.PlainText
                             text: Utils.formatMoney(_panel.baseAmount) + " " + _panel.currency
                             font.pixelSize: DpiSettings.fontScaling(20)
                             font.weight: Font.Bold

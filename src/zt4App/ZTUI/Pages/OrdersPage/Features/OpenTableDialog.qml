@@ -127,6 +127,7 @@ Dialog {
                 horizontalAlignment: Text.AlignHCenter
                 font.pixelSize: DpiSettings.fontScaling(18)
                 color: Theme.colorTextSecondary
+                textFormat: Text.PlainText
                 text: qsTr("Заказов нет")
             }
         }
