@@ -10,16 +10,31 @@
 
 namespace {
 
-// The terminal's own reading of a request body: one-byte tags, short lengths.
+// BER lengths as the terminal reads them: below 128 one byte, else 81 or 82
+// followed by the length, high byte first.
+qsizetype readLength(const QByteArray &bytes, qsizetype *pos)
+{
+    if (*pos >= bytes.size())
+        return 0;
+    const quint8 first = quint8(bytes.at((*pos)++));
+    if (!(first & 0x80))
+        return first;
+    qsizetype length = 0;
+    for (int i = 0; i < (first & 0x7F) && *pos < bytes.size(); ++i)
+        length = (length << 8) | quint8(bytes.at((*pos)++));
+    return length;
+}
+
+// The terminal's own reading of a request body: one-byte tags.
 SberTerminalStandin::Fields parseBody(const QByteArray &body)
 {
     SberTerminalStandin::Fields fields;
     qsizetype pos = 0;
     while (pos + 2 <= body.size()) {
-        const QByteArray tag = body.mid(pos, 1).toHex();
-        const qsizetype length = quint8(body.at(pos + 1));
-        fields.insert(tag, body.mid(pos + 2, length));
-        pos += 2 + length;
+        const QByteArray tag = body.mid(pos++, 1).toHex();
+        const qsizetype length = readLength(body, &pos);
+        fields.insert(tag, body.mid(pos, length));
+        pos += length;
     }
     return fields;
 }
@@ -27,13 +42,14 @@ SberTerminalStandin::Fields parseBody(const QByteArray &body)
 QByteArray tlv(const QByteArray &tagHex, const QByteArray &value)
 {
     QByteArray out = QByteArray::fromHex(tagHex);
-    if (value.size() < 128) {
-        out.append(char(value.size()));
-    } else {
+    const qsizetype size = value.size();
+    if (size >= 0x100) {
         out.append(char(0x82));
-        out.append(char((value.size() >> 8) & 0xFF));
-        out.append(char(value.size() & 0xFF));
+        out.append(char((size >> 8) & 0xFF));
+    } else if (size >= 0x80) {
+        out.append(char(0x81));
     }
+    out.append(char(size & 0xFF));
     return out + value;
 }
 
@@ -91,7 +107,14 @@ void SberTerminalStandin::onReadyRead(QTcpSocket *socket)
     QByteArray &buffer = m_buffers[socket];
     buffer += socket->readAll();
     while (buffer.size() >= 2) {
-        const qsizetype total = ((quint8(buffer.at(0)) << 8) | quint8(buffer.at(1))) + 2;
+        const qsizetype length = (quint8(buffer.at(0)) << 8) | quint8(buffer.at(1));
+        // A frame too short for its marker: the terminal drops the line.
+        if (length < 2) {
+            buffer.clear();
+            socket->disconnectFromHost();
+            return;
+        }
+        const qsizetype total = length + 2;
         if (buffer.size() < total)
             return;
         const QByteArray request = buffer.left(total);

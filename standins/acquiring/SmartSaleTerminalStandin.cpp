@@ -245,6 +245,10 @@ void SmartSaleTerminalStandin::sendAnswer(const std::shared_ptr<Session> &sessio
     QTimer::singleShot(answer.delayMs, this, [this, session, index, answer] {
         if (!session->alive() || session->next != index)
             return;
+        if (answer.partsWithoutEnd > 0) {
+            sendParts(session, index, answer.partsWithoutEnd);
+            return;
+        }
         const QByteArray frame = singleFrame(encode(answer.fields));
         if (answer.badCrcFirst) {
             QByteArray broken = frame;
@@ -266,6 +270,31 @@ void SmartSaleTerminalStandin::sendAnswer(const std::shared_ptr<Session> &sessio
         session->awaitingAck = index + 1 < session->reply.answers.size();
         session->next = session->awaitingAck ? index + 1 : -1;
     });
+}
+
+void SmartSaleTerminalStandin::sendParts(const std::shared_ptr<Session> &session, int index, int left)
+{
+    if (left <= 0 || !session->alive() || session->next != index)
+        return;
+    session->write(unfinishedPartFrame());
+    ++m_partsSent;
+    // One part per turn of the event loop, so the point of sale's EOT is heard between them.
+    QTimer::singleShot(1, this, [this, session, index, left] { sendParts(session, index, left - 1); });
+}
+
+QByteArray SmartSaleTerminalStandin::unfinishedPartFrame()
+{
+    // Start, L, H = 8, field 01 "1", field 02 "1" (more follow), then one field filling the frame.
+    QByteArray frame("\x01\x00\x00\x08\x00\x01\x01\x00\x31\x02\x01\x00\x31", 13);
+    const qsizetype filler = 0xFFFC - frame.size() - 3;
+    frame.append(encode({{0x42, QByteArray(filler, 'x')}}));
+    const qsizetype length = frame.size() - 3;
+    frame[1] = char(length & 0xFF);
+    frame[2] = char((length >> 8) & 0xFF);
+    const quint16 value = crc(frame);
+    frame.append(char(value >> 8));
+    frame.append(char(value & 0xFF));
+    return frame;
 }
 
 QByteArray SmartSaleTerminalStandin::encode(const Fields &fields)

@@ -28,6 +28,9 @@ public:
         int delayMs = 0;          // after the ACK or the previous answer's ACK
         bool badCrcFirst = false; // first sent with a broken check sum, then again when refused
         qsizetype splitAt = 0;    // sent in two writes, 50 ms apart, cut here
+        // Instead of the answer: this many full part frames, each saying more
+        // parts follow, and never the last one.
+        int partsWithoutEnd = 0;
     };
     struct Reply
     {
@@ -68,6 +71,11 @@ public:
 
     static QByteArray encode(const Fields &fields);
     static QByteArray singleFrame(const QByteArray &message);
+    // A part frame of the largest size with a filler field; more parts follow it.
+    static QByteArray unfinishedPartFrame();
+
+    // Part frames sent so far by answers that never end.
+    int partsSent() const { return m_partsSent; }
 
 private:
     struct Session;
@@ -75,6 +83,7 @@ private:
     void feed(const std::shared_ptr<Session> &session, const QByteArray &bytes);
     void onRequest(const std::shared_ptr<Session> &session, const QByteArray &frame);
     void sendAnswer(const std::shared_ptr<Session> &session);
+    void sendParts(const std::shared_ptr<Session> &session, int index, int left);
     void readPty();
 
     QTcpServer *m_server = nullptr;
@@ -89,4 +98,5 @@ private:
     QList<Fields> m_requests;
     QByteArray m_control;
     int m_connections = 0;
+    int m_partsSent = 0;
 };

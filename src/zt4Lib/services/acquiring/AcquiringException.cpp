@@ -31,6 +31,8 @@ QString AcquiringException::message() const
         return tr("Операция отменена");
     case OperationNotSupported:
         return tr("Операция не поддерживается");
+    case AmountMismatch:
+        return tr("Терминал одобрил не ту сумму");
     default:
         return tr("Неизвестная ошибка эквайринга");
     }
@@ -43,6 +45,8 @@ QString AcquiringException::description() const
         return tr("Проверьте подключение");
     case PaymentFailed:
         return tr("Проверьте баланс");
+    case AmountMismatch:
+        return tr("Операция не принята. Проверьте её на терминале");
     default:
         return tr("Неизвестная ошибка");
     }

@@ -13,6 +13,8 @@ enum AcquiringError : int {
     OperationCancelled = -95,
     ReceiveTimeout = -94,
     OperationNotSupported = -93,
+    // The terminal approved another amount than the one asked, or named none.
+    AmountMismatch = -92,
 };
 
 // A failed acquiring operation; the texts are looked up from the code each

@@ -16,6 +16,11 @@ public:
     QString getTaskName() const { return m_operation; }
     QString getTransactionId() const { return m_transactionId; }
     double getTransactionSum() const { return m_transactionSum; }
+    // Whether the answer names the amount at all: a terminal that carries it
+    // must name the amount that was asked.
+    bool hasTransactionSum() const { return m_hasTransactionSum; }
+    // The amount in kopecks, for comparing with the amount asked.
+    qint64 transactionKopecks() const;
     bool getResult() const { return m_result; }
     QString getPrintLines() const { return m_printLines; }
     int getErrorCode() const { return m_errorCode; }
@@ -29,6 +34,7 @@ private:
     QString m_operation;
     QString m_transactionId;
     double m_transactionSum = 0;
+    bool m_hasTransactionSum = false;
     bool m_result = false;
     QString m_printLines;
     int m_errorCode = 0;

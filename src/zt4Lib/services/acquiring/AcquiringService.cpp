@@ -225,7 +225,10 @@ void AcquiringService::answerSteps(const std::shared_ptr<Pending> &pending, QFut
                     lateApproval(pending, response, qr);
                 return;
             }
-            if (response.getResult()) {
+            if (response.getResult() && !qr && !approvesAmount(response, pending->amount)) {
+                wrongAmount(pending, response);
+                promise->setException(AcquiringException(AmountMismatch));
+            } else if (response.getResult()) {
                 if (!qr && !response.getPrintLines().isEmpty())
                     Q_EMIT print(response.getPrintLines());
                 promise->addResult(QJsonObject{
@@ -243,6 +246,34 @@ void AcquiringService::answerSteps(const std::shared_ptr<Pending> &pending, QFut
                 promise->finish();
             }
         });
+}
+
+bool AcquiringService::approvesAmount(const AcquiringResponse &answer, int amount)
+{
+    return answer.hasTransactionSum() && answer.transactionKopecks() == amount;
+}
+
+void AcquiringService::wrongAmount(const std::shared_ptr<Pending> &pending, const AcquiringResponse &answer)
+{
+    const QString asked = QString::number(pending->amount / 100.0, 'f', 2);
+    const QString approved =
+        answer.hasTransactionSum() ? QString::number(answer.getTransactionSum(), 'f', 2) : QString();
+    const QString reference = answer.getTransactionId();
+    log(QStringLiteral("%1 of %2 approved by the terminal for %3, transaction %4: refused")
+            .arg(pending->action, asked, approved.isEmpty() ? QStringLiteral("no amount") : approved, reference),
+        "AcquiringService::wrongAmount", __LINE__, Logger::Critical);
+    // The slip is the terminal's record of what it did: the cashier settles it from there.
+    if (!answer.getPrintLines().isEmpty())
+        Q_EMIT print(answer.getPrintLines());
+    const QString text =
+        approved.isEmpty()
+            ? tr("Терминал не назвал одобренную сумму (ожидалось %1 руб.), транзакция %2. Операция не принята, "
+                 "проверьте её на терминале")
+                  .arg(asked, reference)
+            : tr("Терминал одобрил %1 руб. вместо %2 руб., транзакция %3. Операция не принята, проверьте её на "
+                 "терминале")
+                  .arg(approved, asked, reference);
+    Q_EMIT push(PushType::Error, text, true);
 }
 
 void AcquiringService::lateApproval(const std::shared_ptr<Pending> &pending, const AcquiringResponse &answer, bool qr)

@@ -79,6 +79,9 @@ private:
     // The answer and failure steps of a card or QR operation.
     void answerSteps(const std::shared_ptr<Pending> &pending, QFuture<AcquiringResponse> answer, bool qr);
     void lateApproval(const std::shared_ptr<Pending> &pending, const AcquiringResponse &answer, bool qr);
+    // A card approval counts only as the approval of the amount asked.
+    static bool approvesAmount(const AcquiringResponse &answer, int amount);
+    void wrongAmount(const std::shared_ptr<Pending> &pending, const AcquiringResponse &answer);
     QFuture<QJsonObject> cardOperation(const HeldAcquiringDevice &device, int amount, bool purchase);
     QFuture<QJsonObject> qrPurchase(const HeldAcquiringDevice &device, int amount, const QString &receiptUuid);
     QFuture<QJsonObject> corporatePurchase(const HeldAcquiringDevice &device, int amount, const QString &receiptUuid);

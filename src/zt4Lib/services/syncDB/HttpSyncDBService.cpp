@@ -89,11 +89,12 @@ QString documentStatement(const QString &table, const QStringList &columns)
              assignments.join(QLatin1Char(',')), quotedColumn(kUpdatedAtColumn));
 }
 
-// The terminal never stores a PIN itself, only its digest.
+// The terminal never stores a PIN itself, only its digest; a PIN sent as a
+// number is the same code as its digits.
 QVariant storedValue(const QString &table, const QString &column, const QJsonValue &value)
 {
-    if (column == kPinColumn && table == kUserTable && value.isString()) {
-        const QString pin = value.toString();
+    if (column == kPinColumn && table == kUserTable && (value.isString() || value.isDouble())) {
+        const QString pin = HttpSyncDBService::columnValue(value).toString();
         if (!pin.isEmpty() && !PinDigest::isDigest(pin))
             return PinDigest::digest(pin);
     }

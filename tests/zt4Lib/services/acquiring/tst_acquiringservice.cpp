@@ -1,11 +1,16 @@
 #include "env/AppEnv.h"
 #include "services/acquiring/AcquiringException.h"
 #include "services/acquiring/AcquiringService.h"
+#include "services/acquiring/sber/AcquiringSber.h"
+#include "services/acquiring/smartsale/AcquiringSmartSale.h"
 #include "services/logic/LogicService.h"
 #include "services/scanner/ScanService.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/ScriptedAcquiringDevice.h"
 #include "support/TestSupport.h"
+
+#include "SberTerminalStandin.h"
+#include "SmartSaleTerminalStandin.h"
 
 #include <QJSEngine>
 #include <QSignalSpy>
@@ -67,6 +72,12 @@ private Q_SLOTS:
         m_service->factory()->setMaker([this](const QString &type, const QJsonObject &json) -> IAcquiringDevice * {
             if (type == "atol")
                 return nullptr;
+            // A device with an address is the real driver, on a terminal stand-in.
+            if (json.contains("interface")) {
+                if (type == "sber")
+                    return new Sber::Acquiring(json);
+                return new SmartSale::Acquiring(json);
+            }
             auto *device = new ScriptedAcquiringDevice(json, json.value("actions").toInt());
             m_made << device;
             return device;
@@ -106,11 +117,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("printed");
         QTest::addColumn<QString>("deviceCall");
 
-        const QJsonObject approved{{"result", true}, {"transactionId", "TX-1"}, {"print_lines", "СЛИП\nИТОГ"}};
+        const QJsonObject approved{
+            {"result", true}, {"transactionId", "TX-1"}, {"transactionSum", 15.0}, {"print_lines", "СЛИП\nИТОГ"}};
         QTest::newRow("sber approves with a slip") << "sber" << true << approved << 0 << "TX-1" << 0
                                                    << QStringList{"СЛИП\nИТОГ"} << "purchase 1500";
         QTest::newRow("smartsale approves, no slip")
-            << "smartsale" << true << QJsonObject{{"result", true}, {"transactionId", "TX-2"}} << 0 << "TX-2" << 0
+            << "smartsale" << true << QJsonObject{{"result", true}, {"transactionId", "TX-2"}, {"transactionSum", 15.0}}
+            << 0 << "TX-2" << 0
             << QStringList{} << "purchase 1500";
         QTest::newRow("refused") << "sber" << true << QJsonObject{{"result", false}, {"print_lines", "ОТКАЗ"}} << 0
                                  << "" << int(PaymentFailed) << QStringList{} << "purchase 1500";
@@ -209,9 +222,98 @@ private Q_SLOTS:
         m_service->callBack("123456");
         QVERIFY(!answer.isFinished());
         QCOMPARE(closed.size(), 0);
-        device->answer({{"result", true}, {"transactionId", "TX-9"}});
+        device->answer({{"result", true}, {"transactionId", "TX-9"}, {"transactionSum", 15.0}});
         QVERIFY(TestSupport::waitFor(answer));
         QCOMPARE(answer.result(), QJsonObject({{"systemUuid", "TX-9"}}));
+    }
+
+    // A card approval counts only as the approval of the amount asked: the
+    // real drivers on their terminal stand-ins, the terminal approving the
+    // amount asked, another one, or naming none.
+    void approvalOfTheAmountAsked_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("isPurchase");
+        QTest::addColumn<int>("approved");
+        QTest::addColumn<bool>("accepted");
+        for (const char *type : {"sber", "smartsale"}) {
+            for (bool isPurchase : {true, false}) {
+                const QString name = QStringLiteral("%1 %2").arg(type, isPurchase ? "purchase" : "refund");
+                QTest::newRow(qPrintable(name + ", same amount")) << type << isPurchase << 1500 << true;
+                QTest::newRow(qPrintable(name + ", a kopeck less")) << type << isPurchase << 1499 << false;
+                QTest::newRow(qPrintable(name + ", a hundred times more")) << type << isPurchase << 150000 << false;
+                QTest::newRow(qPrintable(name + ", no amount")) << type << isPurchase << -1 << false;
+            }
+        }
+    }
+    void approvalOfTheAmountAsked()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, isPurchase);
+        QFETCH(int, approved);
+        QFETCH(bool, accepted);
+        TestSupport::LogCapture logs;
+        const QString slip = QStringLiteral("ОПЛАТА\nОДОБРЕНО");
+        SberTerminalStandin sber;
+        SmartSaleTerminalStandin smartSale;
+        quint16 port = 0;
+        if (type == "sber") {
+            sber.setResponder([&](const SberTerminalStandin::Fields &request) {
+                const QByteArray code = request.value("01");
+                using Field = QPair<QByteArray, QByteArray>;
+                QList<Field> fields{Field("81", code), Field("83", "TX-A")};
+                if (approved >= 0)
+                    fields << Field("84", QByteArray::number(approved));
+                fields << Field("9b", "00") << Field("9c", SberTerminalStandin::cp866(slip));
+                return SberTerminalStandin::send(SberTerminalStandin::frame(fields));
+            });
+            QVERIFY(sber.listen());
+            port = sber.port();
+        } else {
+            smartSale.setResponder([&](const SmartSaleTerminalStandin::Fields &request) {
+                SmartSaleTerminalStandin::Reply reply;
+                SmartSaleTerminalStandin::Answer answer =
+                    SmartSaleTerminalStandin::finalAnswer(1, "T1", "TX-A", qMax(approved, 0), slip);
+                if (approved < 0)
+                    answer.fields.removeFirst();
+                // The connection test of a new device is answered too.
+                if (SmartSaleTerminalStandin::field(request, 0x19) == "26")
+                    answer = SmartSaleTerminalStandin::finalAnswer(1);
+                reply.answers = {answer};
+                return reply;
+            });
+            QVERIFY(smartSale.listenTcp());
+            port = smartSale.port();
+        }
+        auto added = m_service->factory()->upsert(QJsonObject{
+            {"type", type}, {"name", type}, {"payment_type_id", 3}, {"legal_entity_id", 1}, {"interface", "tcp/ip"},
+            {"ip", "127.0.0.1"}, {"ip_port", QString::number(port)}, {"terminal_id", "T1"}});
+        QVERIFY(TestSupport::waitFor(added));
+        QSignalSpy prints(m_service.get(), &AcquiringService::print);
+        QSignalSpy pushes(m_service.get(), &AcquiringService::push);
+
+        auto answer = isPurchase ? purchase(1500) : m_service->refund(3, 1, 1500, QString(), "return-1");
+        QVERIFY(TestSupport::waitFor(answer, 30000));
+        QCOMPARE(failureCode(answer), accepted ? 0 : int(AmountMismatch));
+        if (accepted)
+            QCOMPARE(answer.result(), QJsonObject({{"systemUuid", "TX-A"}}));
+        // The slip is the terminal's record either way.
+        QCOMPARE(prints.size(), 1);
+        QCOMPARE(prints.first().at(0).toString(), slip);
+        QCOMPARE(pushes.size(), accepted ? 0 : 1);
+        QCOMPARE(logs.lines(Logger::Critical).size(), accepted ? 0 : 1);
+        if (!accepted) {
+            QCOMPARE(pushes.first().at(0).value<PushType>(), PushType::Error);
+            const QString text = pushes.first().at(1).toString();
+            QVERIFY2(text.contains("15.00") && text.contains("TX-A"), qPrintable(text));
+            if (approved >= 0)
+                QVERIFY2(text.contains(QString::number(approved / 100.0, 'f', 2)), qPrintable(text));
+            try {
+                answer.waitForFinished();
+            } catch (const AcquiringException &e) {
+                QCOMPARE(e.message(), "Терминал одобрил не ту сумму");
+            }
+        }
     }
 
     void aLateApprovalIsReportedAndPrinted()
@@ -251,7 +353,7 @@ private Q_SLOTS:
         auto started = QtConcurrent::run([this] { return purchase(); });
         QTRY_COMPARE(device->waiting(), 1);
         QVERIFY(TestSupport::waitFor(started));
-        device->answer({{"result", true}, {"transactionId", "TX-P"}});
+        device->answer({{"result", true}, {"transactionId", "TX-P"}, {"transactionSum", 15.0}});
         auto answer = started.result();
         QVERIFY(TestSupport::waitFor(answer));
         QCOMPARE(answer.result(), QJsonObject({{"systemUuid", "TX-P"}}));

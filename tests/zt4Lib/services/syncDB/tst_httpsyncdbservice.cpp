@@ -609,23 +609,31 @@ private Q_SLOTS:
         }
     }
 
-    // The terminal keeps PINs only as digests: a received PIN is stored as
-    // one, a received digest as it is.
+    // The terminal keeps PINs only as digests: a received PIN, as text or as
+    // a JSON number, is stored as one, a received digest as it is.
     void receivedPinsAreStoredAsDigests()
     {
         const QString digest = PinDigest::digest(QStringLiteral("2222"));
-        const QJsonArray users{QJsonObject{{"id", 1}, {"firstname", "Анна"}, {"pin", "1111"}},
-                               QJsonObject{{"id", 2}, {"firstname", "Борис"}, {"pin", digest}},
-                               QJsonObject{{"id", 3}, {"firstname", "Вера"}, {"pin", ""}}};
+        const QJsonArray users{QJsonObject{{"id", 1}, {"firstname", "Анна"}, {"pin", "1111"}, {"is_active", 1}},
+                               QJsonObject{{"id", 2}, {"firstname", "Борис"}, {"pin", digest}, {"is_active", 1}},
+                               QJsonObject{{"id", 3}, {"firstname", "Вера"}, {"pin", ""}, {"is_active", 1}},
+                               QJsonObject{{"id", 4}, {"firstname", "Глеб"}, {"pin", 3333}, {"is_active", 1}}};
         QFuture<void> written = QtConcurrent::run([this, users] { m_service->updateTable("user_general", users); });
         QVERIFY(TestSupport::waitFor(written));
         written.waitForFinished();
         const QStringList pins = m_db->rows("SELECT ifnull(pin, 'null') FROM user_general ORDER BY id");
-        QCOMPARE(pins.size(), 3);
+        QCOMPARE(pins.size(), 4);
         QVERIFY(PinDigest::isDigest(pins.at(0)));
         QVERIFY(PinDigest::matches(QStringLiteral("1111"), pins.at(0)));
         QCOMPARE(pins.at(1), digest);
         QCOMPARE(pins.at(2), QString());
+        QVERIFY2(PinDigest::isDigest(pins.at(3)), qPrintable(pins.at(3)));
+
+        // The login finds each by the code typed on the keypad.
+        QVERIFY(TestSupport::waitFor(m_env->userModel.update()));
+        QCOMPARE(m_env->userModel.byPinCode(QStringLiteral("3333")).id, 4);
+        QCOMPARE(m_env->userModel.byPinCode(QStringLiteral("1111")).id, 1);
+        QCOMPARE(m_db->rows("SELECT pin FROM user_general WHERE id = 4"), QStringList{pins.at(3)});
     }
 
     void placeholders()

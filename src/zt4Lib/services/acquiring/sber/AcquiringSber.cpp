@@ -52,11 +52,18 @@ QByteArray Acquiring::requestFrame(const QString &operation, int amount)
         body.addTagString(QByteArray::fromHex("1a"), QStringLiteral("2"));
     else
         body.addTagBCDNumber(QByteArray::fromHex("04"), qint32(amount));
-    QByteArray frame;
-    frame.append(char(0x00));
-    frame.append(char((body.encodedLength() + 2) % 256));
-    frame.append("\x96\xF2", 2);
-    return frame + body.getAsByteArray();
+    return frame(body);
+}
+
+QByteArray Acquiring::frame(const TlvBuilder &body)
+{
+    // The length field is two bytes, high byte first: a body of 254 bytes or more needs both.
+    const qint32 length = body.encodedLength() + 2;
+    QByteArray out;
+    out.append(char((length >> 8) & 0xFF));
+    out.append(char(length & 0xFF));
+    out.append("\x96\xF2", 2);
+    return out + body.getAsByteArray();
 }
 
 QFuture<AcquiringResponse> Acquiring::purchase(int amount, QList<AcquiringItem> items)

@@ -3,6 +3,8 @@
 #include "services/acquiring/AcquiringPromise.h"
 #include "services/acquiring/IAcquiringDevice.h"
 
+class TlvBuilder;
+
 namespace Sber {
 
 class IDriver;
@@ -31,6 +33,8 @@ public:
     QString currentOperation() const { return m_currentOperation; }
     // The request frame: 00, length, 96 F2, then the TLV body.
     static QByteArray requestFrame(const QString &operation, int amount);
+    // A frame of any body: its length in two bytes, 96 F2, then the body.
+    static QByteArray frame(const TlvBuilder &body);
 
 private Q_SLOTS:
     void onTaskFinished();

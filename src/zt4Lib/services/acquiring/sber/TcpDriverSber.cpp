@@ -1,5 +1,6 @@
 #include "services/acquiring/sber/TcpDriverSber.h"
 
+#include "core/Logger.h"
 #include "services/acquiring/TerminalAddress.h"
 #include "services/acquiring/sber/SberCommon.h"
 #include "services/acquiring/sber/TlvBuilder.h"
@@ -12,6 +13,8 @@ namespace Sber {
 namespace {
 
 constexpr int connectWaitMs = 500;
+// The length counts the two marker bytes and the body.
+constexpr qsizetype minFrameLength = 2;
 const QString purchase = QStringLiteral("purchase");
 const QString refund = QStringLiteral("refund");
 const QString compare = QStringLiteral("compare");
@@ -130,7 +133,23 @@ bool TcpDriver::parseMessage(const QByteArray &chunk, const QString &operation)
 
     m_answerBuffer += chunk;
     while (m_answerBuffer.size() >= 2) {
-        const qsizetype total = ((quint8(m_answerBuffer.at(0)) << 8) | quint8(m_answerBuffer.at(1))) + 2;
+        const qsizetype length = (quint8(m_answerBuffer.at(0)) << 8) | quint8(m_answerBuffer.at(1));
+        // A length that does not even cover the marker is no frame: what follows
+        // it cannot be told apart from noise, so nothing more is read as an answer.
+        if (length < minFrameLength) {
+            ZT_LOG(QStringLiteral("Sber terminal sent a frame of length %1; its answer is refused").arg(length),
+                   "parseMessage", Logger::Critical);
+            m_answerBuffer.clear();
+            setAnswer({});
+            stopSocketTlvTimer();
+            if (m_payTimerId) {
+                killTimer(m_payTimerId);
+                m_payTimerId = 0;
+            }
+            failOperation();
+            return false;
+        }
+        const qsizetype total = length + 2;
         if (m_answerBuffer.size() < total)
             break;
         TlvBuilder answer;

@@ -2,9 +2,26 @@
 
 namespace {
 
+// BER length: one byte below 128, else 81 and one byte, 82 and two, 83 and three.
+QByteArray lengthField(qsizetype size)
+{
+    QByteArray out;
+    if (size < 0x80) {
+        out.append(char(size));
+        return out;
+    }
+    int count = 1;
+    while (count < 3 && (size >> (8 * count)) != 0)
+        ++count;
+    out.append(char(0x80 | count));
+    for (int i = count - 1; i >= 0; --i)
+        out.append(char((size >> (8 * i)) & 0xFF));
+    return out;
+}
+
 qint32 entrySize(const QByteArray &tag, const QByteArray &value)
 {
-    return qint32(tag.size() + 1 + value.size());
+    return qint32(tag.size() + lengthField(value.size()).size() + value.size());
 }
 
 } // namespace
@@ -63,7 +80,7 @@ QByteArray TlvBuilder::getAsByteArray() const
     QByteArray out;
     for (auto it = m_entries.constBegin(); it != m_entries.constEnd(); ++it) {
         out.append(it.key());
-        out.append(char(it.value().size() % 256));
+        out.append(lengthField(it.value().size()));
         out.append(it.value());
     }
     return out;

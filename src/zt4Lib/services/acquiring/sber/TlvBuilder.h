@@ -22,6 +22,7 @@ public:
     bool contains(const QByteArray &tag) const;
     QByteArray getByTag(const QByteArray &tag) const;
 
+    // A value of 128 bytes or more takes the long length form: 81 or 82, then the length.
     QByteArray getAsByteArray() const;
     QString getAsStringHex() const;
 

@@ -65,6 +65,11 @@ QString IDriver::timeoutText()
     return tr("Ошибка получения данных от терминала, истек таймаут");
 }
 
+QString IDriver::tooLongText()
+{
+    return tr("Ошибка получения данных от терминала, сообщение слишком длинное");
+}
+
 void IDriver::pushMessage(const QByteArray &message)
 {
     const QList<QByteArray> frames = makePackets(message);
@@ -210,6 +215,15 @@ void IDriver::onSocketReadyReadData()
             const QByteArray message = m_message;
             m_message.clear();
             parseMessage(message);
+        } else if (m_message.size() > maxMessageSize) {
+            ZT_LOG(QStringLiteral("SmartSale terminal sent %1 bytes of parts without the last one; the exchange ends")
+                       .arg(m_message.size()),
+                   "onSocketReadyReadData", Logger::Critical);
+            m_reader = Reader::None;
+            clear();
+            setFailure(-94, tooLongText());
+            sendEotAndFailed();
+            return;
         }
     }
 }

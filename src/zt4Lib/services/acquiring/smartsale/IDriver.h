@@ -45,6 +45,8 @@ public:
     void setDeadline(int ms) { m_deadlineMs = ms; }
 
     static QString timeoutText();
+    // A message whose parts run past maxMessageSize.
+    static QString tooLongText();
 
 Q_SIGNALS:
     void connected();

@@ -9,7 +9,6 @@ constexpr char partStart = 0x01;
 constexpr qsizetype frameRoom = 0xFFFF;
 constexpr qsizetype singleLimit = 0xFFFA;     // messages this long or longer are split
 constexpr qsizetype partBodyLimit = 0xFFFC;   // bytes of a part frame before its CRC
-constexpr qsizetype rebuildRoom = 0x9FFFF;
 constexpr qsizetype partHeadSize = 12;        // start, L, H and the header up to the last flag
 
 void appendLe16(QByteArray *out, qsizetype value)
@@ -159,8 +158,8 @@ bool parsePacket(const QByteArray &frame, QByteArray *message)
         return false;
     const qsizetype headerSize = readLe16(frame, 3);
     const qsizetype dataFrom = 5 + headerSize;
-    if (message->capacity() < rebuildRoom)
-        message->reserve(rebuildRoom);
+    if (message->capacity() < maxMessageSize)
+        message->reserve(maxMessageSize);
     if (dataFrom < frame.size() - 2)
         message->append(frame.constData() + dataFrom, frame.size() - 2 - dataFrom);
 

@@ -8,6 +8,11 @@
 // high byte first.
 namespace SmartSale {
 
+// The longest message rebuilt from part frames. Answers are a few kilobytes
+// (a slip at most); the bound is the room a rebuild reserves, ten part frames,
+// so parts of a message that never ends cannot fill the memory.
+constexpr qsizetype maxMessageSize = 0x9FFFF;
+
 // Every frame of one message, in sending order.
 QList<QByteArray> makePackets(const QByteArray &message);
 // Takes at most one frame off the front of the buffer into frame (passed

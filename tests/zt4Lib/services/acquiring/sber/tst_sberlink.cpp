@@ -1,5 +1,7 @@
+#include "services/acquiring/sber/AcquiringSber.h"
 #include "services/acquiring/sber/TcpDriverSber.h"
 #include "services/acquiring/sber/TlvBuilder.h"
+#include "support/MigratedPointDatabase.h"
 
 #include "SberTerminalStandin.h"
 
@@ -154,6 +156,86 @@ private Q_SLOTS:
 
         // Nothing more arrives once the operation has ended: no stray time-out.
         QTRY_COMPARE(done.size() + failed.size(), 1);
+    }
+
+    // A length field too short to cover the marker is no frame: the operation
+    // fails, and the approval that follows it is not taken.
+    void malformedLengthIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<bool>("apart");
+        QTest::newRow("length 0, approval glued") << QByteArray::fromHex("0000") << false;
+        QTest::newRow("length 0, approval next") << QByteArray::fromHex("0000") << true;
+        QTest::newRow("length 0 with a marker") << QByteArray::fromHex("000096f2") << false;
+        QTest::newRow("length 1") << QByteArray::fromHex("0001") << false;
+    }
+    void malformedLengthIsRefused()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(bool, apart);
+        TestSupport::LogCapture log;
+        const QByteArray approval = Standin::approval("PUR", "TX-77", 1050, "ok");
+        m_terminal->enqueue(apart ? steps({head, approval}) : steps({head + approval}));
+        m_link->setTimeouts(30000, 30000);
+        QSignalSpy done(m_link.get(), &Sber::IDriver::finished);
+        QSignalSpy failed(m_link.get(), &Sber::IDriver::failed);
+        m_link->pushMessage(requestFrame("PUR"), "purchase");
+
+        QVERIFY(QTest::qWaitFor([&] { return done.size() + failed.size() > 0; }, 30000));
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(done.size(), 0);
+        QCOMPARE(m_link->lastResult(), QJsonObject());
+        QVERIFY(!m_link->isConnected());
+        QCOMPARE(log.lines(Logger::Critical).size(), 1);
+        // Whatever the terminal still sends reaches no operation.
+        QTest::qWait(200);
+        QCOMPARE(done.size() + failed.size(), 1);
+    }
+
+    // Answers of 128 bytes and more: the frame's two length bytes and the
+    // long length form of its values, as the link writes them and reads them,
+    // agree with the terminal's own.
+    void longFrameRoundTrip_data()
+    {
+        QTest::addColumn<int>("frameSize");
+        QTest::newRow("200 bytes") << 200;
+        QTest::newRow("300 bytes") << 300;
+        QTest::newRow("600 bytes") << 600;
+    }
+    void longFrameRoundTrip()
+    {
+        QFETCH(int, frameSize);
+        const QString line = QStringLiteral("ОПЛАТА 10.50 ОДОБРЕНО\n");
+        TlvBuilder body;
+        body.addTag(QByteArray::fromHex("81"), "PUR");
+        body.addTag(QByteArray::fromHex("83"), "TX-77");
+        body.addTag(QByteArray::fromHex("84"), "1050");
+        body.addTag(QByteArray::fromHex("9b"), "00");
+        QString slip;
+        for (int length = frameSize; length > 0; --length) {
+            slip = line.repeated(frameSize / line.size() + 1).left(length);
+            body.addTag(QByteArray::fromHex("9c"), Standin::cp866(slip));
+            if (Sber::Acquiring::frame(body).size() <= frameSize)
+                break;
+        }
+        const QByteArray frame = Sber::Acquiring::frame(body);
+        QCOMPARE(frame.size(), frameSize);
+        QCOMPARE((quint8(frame.at(0)) << 8) | quint8(frame.at(1)), frameSize - 2);
+        QCOMPARE(frame.toHex(), Standin::approval("PUR", "TX-77", 1050, slip).toHex());
+
+        // The terminal reads it as a request and sends it back, in two pieces, as its answer.
+        m_terminal->enqueue(steps({frame.left(frameSize / 2), frame.mid(frameSize / 2)}));
+        QSignalSpy done(m_link.get(), &Sber::IDriver::finished);
+        m_link->setTimeouts(30000, 30000);
+        m_link->pushMessage(frame, "purchase");
+        QVERIFY(done.wait(30000));
+        QCOMPARE(m_terminal->requests().size(), 1);
+        QCOMPARE(m_terminal->requests().first().value("9c"), Standin::cp866(slip));
+        QCOMPARE(m_terminal->requests().first().value("84"), QByteArray("1050"));
+        const QJsonObject answer = m_link->lastResult();
+        QCOMPARE(answer.value("print_lines").toString(), slip);
+        QCOMPARE(answer.value("transactionSum").toDouble(), 10.5);
+        QCOMPARE(answer.value("result").toBool(), true);
     }
 
     // Each request goes over a fresh connection, even while the last one is open.

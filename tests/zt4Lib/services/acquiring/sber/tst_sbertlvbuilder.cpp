@@ -79,6 +79,42 @@ private Q_SLOTS:
         QCOMPARE(parsed.encodedLength(), 0);
     }
 
+    // A value of 128 bytes or more is written in the long length form and
+    // reads back whole; the frame length counts the longer length field.
+    void longValuesRoundTrip_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QByteArray>("lengthField");
+        QTest::newRow("127, short form") << 127 << hex("7f");
+        QTest::newRow("128") << 128 << hex("8180");
+        QTest::newRow("200") << 200 << hex("81c8");
+        QTest::newRow("255") << 255 << hex("81ff");
+        QTest::newRow("256") << 256 << hex("820100");
+        QTest::newRow("1000") << 1000 << hex("8203e8");
+    }
+    void longValuesRoundTrip()
+    {
+        QFETCH(int, size);
+        QFETCH(QByteArray, lengthField);
+        QByteArray value(size, 's');
+        value[size - 1] = 'e';
+        TlvBuilder tlv;
+        tlv.addTag(hex("9c"), value);
+        tlv.addTag(hex("81"), "PUR");
+        const QByteArray encoded = tlv.getAsByteArray();
+        QCOMPARE(encoded.left(5), hex("8103505552"));
+        QCOMPARE(encoded.mid(5, 1 + lengthField.size()).toHex(), (hex("9c") + lengthField).toHex());
+        QCOMPARE(tlv.encodedLength(), qint32(encoded.size()));
+
+        TlvBuilder parsed;
+        parsed.parseFromBytes(encoded);
+        QCOMPARE(parsed.getByTag(hex("9c")), value);
+        QCOMPARE(parsed.getByTag(hex("81")), QByteArray("PUR"));
+        QCOMPARE(parsed.entries().size(), 2);
+        tlv.removeTag(hex("9c"));
+        QCOMPARE(tlv.encodedLength(), 5);
+    }
+
     void encodedLengthFollowsReplaceAndRemove()
     {
         TlvBuilder tlv;

@@ -208,6 +208,38 @@ private Q_SLOTS:
             QCOMPARE(m_terminal->connectionCount(), 2);
     }
 
+    // Parts of a message that never ends are taken up to the longest message
+    // only: then the exchange ends with EOT instead of filling the memory
+    // until the deadline.
+    void endlessPartsAreBounded()
+    {
+        QVERIFY(open("tcp"));
+        m_link->setDeadline(30000);
+        Standin::Answer endless;
+        endless.partsWithoutEnd = 400;
+        m_terminal->enqueue(answers({endless}));
+        QSignalSpy done(m_link.get(), &SmartSale::IDriver::finished);
+        QSignalSpy failed(m_link.get(), &SmartSale::IDriver::failed);
+        m_link->pushMessage(purchaseRequest());
+
+        QVERIFY(QTest::qWaitFor([&] { return done.size() + failed.size() > 0; }, 30000));
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(done.size(), 0);
+        QCOMPARE(m_link->lastResult(),
+                 QJsonObject({{"errorCode", -94}, {"errorString", SmartSale::IDriver::tooLongText()}}));
+        QVERIFY(QTest::qWaitFor([&] { return m_terminal->controlBytes().endsWith('\x04'); }, 30000));
+        // The line is closed: the terminal stops long before its 400 parts.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const int sent = m_terminal->partsSent();
+                QTest::qWait(100);
+                return m_terminal->partsSent() == sent;
+            },
+            30000));
+        QVERIFY2(m_terminal->partsSent() < 100, qPrintable(QString::number(m_terminal->partsSent())));
+        QVERIFY(m_terminal->partsSent() * qsizetype(0xFFFC - 16) > SmartSale::maxMessageSize);
+    }
+
     void unreachableTerminal()
     {
         QVERIFY(open("tcp"));
