@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QJsonDocument>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -438,14 +439,14 @@ private Q_SLOTS:
                 }
                 // The GUI thread's queue is in order: whatever was announced
                 // so far has been delivered when this runs there.
-                QPromise<void> looked;
-                looked.start();
-                QMetaObject::invokeMethod(qApp, [&] {
+                // Shared: the GUI thread may still be in release() when this thread goes on.
+                auto looked = std::make_shared<QSemaphore>();
+                QMetaObject::invokeMethod(qApp, [&, looked] {
                     heardWhileOpen = int(heard.size());
                     reloadsWhileOpen = reloads.load();
-                    looked.finish();
+                    looked->release();
                 });
-                looked.future().waitForFinished();
+                looked->acquire();
                 if (outerCommits)
                     outer.commit();
             }
