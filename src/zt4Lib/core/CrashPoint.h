@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// Named places where a payment may be cut short by a power cut. They do
-// nothing unless the environment variable ZT4_CRASH_POINT names the place:
+// Named places where a payment or a flow's writes may be cut short by a
+// power cut. They do nothing unless the environment variable ZT4_CRASH_POINT
+// names the place:
 // then the process kills itself at once with SIGKILL, so a test can check
 // what a real crash there leaves in the database.
 namespace CrashPoint {

@@ -28,8 +28,12 @@ QFuture<FlowResult> CancelPrecheckFlow::run()
         order.set_is_printed_predcheck(false);
         // Later than the stored time even within its second (see the print flow).
         order.set_updated_at(qMax(QDateTime::currentSecsSinceEpoch(), order.updated_at + 1));
-        FlowWork::wait(env->orderModel.insert(order));
-        FlowWork::wait(env->syncModel.insertV2(&order));
+        {
+            SqlTransaction together;
+            FlowWork::wait(env->orderModel.insert(order));
+            FlowWork::wait(env->syncModel.insertV2(&order));
+            together.commit();
+        }
         PaymentOrderSteps::refreshCurrentOrder(env, order);
         PrecheckLog::write(env, order.number, QStringLiteral("cancel"), ZT_FILE);
         return {};

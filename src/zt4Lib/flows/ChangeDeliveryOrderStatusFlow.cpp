@@ -57,7 +57,11 @@ FlowResult ChangeDeliveryOrderStatusFlow::work()
     if (m_cancel || status != order.status)
         order.set_status(status);
 
-    FlowWork::wait(m_orderModel->insert(order));
-    FlowWork::wait(env->syncModel.insertV2(&order));
+    {
+        SqlTransaction together;
+        FlowWork::wait(m_orderModel->insert(order));
+        FlowWork::wait(env->syncModel.insertV2(&order));
+        together.commit();
+    }
     return {};
 }

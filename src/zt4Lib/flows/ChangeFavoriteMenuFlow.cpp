@@ -38,7 +38,11 @@ FlowResult ChangeFavoriteMenuFlow::work()
     menu.set_favorite_by(favourite ? env->user.value().id : 0);
     menu.set_updated_at(now);
 
-    FlowWork::wait(m_menuModel->insert(&menu));
-    FlowWork::wait(env->syncModel.insert(&menu));
+    {
+        SqlTransaction together;
+        FlowWork::wait(m_menuModel->insert(&menu));
+        FlowWork::wait(env->syncModel.insert(&menu));
+        together.commit();
+    }
     return {};
 }

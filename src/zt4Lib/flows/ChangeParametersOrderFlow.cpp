@@ -60,6 +60,9 @@ FlowResult ChangeParametersOrderFlow::work()
         order.set_created_by(m_userId);
     if (!m_comment.isEmpty())
         order.set_comment(m_comment);
+    // The order and what the client's discount rewrites are stored with their
+    // queue rows, all of them or none.
+    SqlTransaction together;
     if (!m_clientUuid.isEmpty()) {
         order.set_client_uuid(m_clientUuid);
         applyClientDiscount(m_clientUuid);
@@ -69,6 +72,7 @@ FlowResult ChangeParametersOrderFlow::work()
 
     FlowWork::wait(m_orderModel->insert(order));
     FlowWork::wait(env->syncModel.insertV2(&order));
+    together.commit();
     FlowWork::setCurrentOrder(env, order);
     return {};
 }

@@ -42,6 +42,8 @@ FlowResult ChangeStoplistMenuFlow::work()
 
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     const int userId = env->user.value().id;
+    // The dishes and their queue rows are stored together or not at all.
+    SqlTransaction together;
     for (int id : std::as_const(m_menuIds)) {
         // Read afresh: an id listed twice toggles from what its first turn stored.
         Menu menu = logicService->menu(id).menu().result();
@@ -54,5 +56,6 @@ FlowResult ChangeStoplistMenuFlow::work()
         FlowWork::wait(m_menuModel->insert(&menu));
         FlowWork::wait(env->syncModel.insert(&menu));
     }
+    together.commit();
     return {};
 }

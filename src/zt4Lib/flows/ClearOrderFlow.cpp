@@ -83,6 +83,9 @@ FlowResult ClearOrderFlow::work()
         action.deleted_at = now;
     }
 
+    // The order's lines, receipts and pours are stored with their queue rows,
+    // all of them or none.
+    SqlTransaction together;
     if (!actions.isEmpty()) {
         FlowWork::wait(env->kegModel.insert(kegs));
         FlowWork::wait(env->syncModel.insert(kegs));
@@ -94,6 +97,7 @@ FlowResult ClearOrderFlow::work()
     FlowWork::wait(env->syncModel.insertV2(removedItems));
     FlowWork::wait(env->receiptModel.insert(removedReceipts));
     FlowWork::wait(env->syncModel.insertV2(removedReceipts));
+    together.commit();
 
     const User user = env->user.value();
     ZT_LOG(QStringLiteral("remove all position in order = %1  by %2, id = %3")

@@ -35,8 +35,12 @@ FlowResult ClosePersonalShiftFlow::work()
     shift.set_updated_at(m_closeDate);
     shift.set_closed_at(m_closeDate);
 
-    FlowWork::wait(m_shiftModel->insert(shift));
-    FlowWork::wait(env->syncModel.insertV2(&shift));
+    {
+        SqlTransaction together;
+        FlowWork::wait(m_shiftModel->insert(shift));
+        FlowWork::wait(env->syncModel.insertV2(&shift));
+        together.commit();
+    }
 
     // Held closed even when closed in the second of its last update.
     ShiftFlowWork::onGuiThread(env, [shift](AppEnv *target) { ShiftFlowWork::holdClosed(target->personalShift, shift); });

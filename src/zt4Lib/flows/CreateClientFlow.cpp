@@ -87,8 +87,12 @@ QFuture<FlowResult> CreateClientFlow::run()
         client.comment = text(arguments, QStringLiteral("comment"));
         client.discount_id = whole(arguments, QStringLiteral("discountId"));
 
-        FlowWork::wait(environment->clientModel.insert(&client));
-        FlowWork::wait(environment->syncModel.insert(&client));
+        {
+            SqlTransaction together;
+            FlowWork::wait(environment->clientModel.insert(&client));
+            FlowWork::wait(environment->syncModel.insert(&client));
+            together.commit();
+        }
         ZT_LOG(QStringLiteral("create client = %1").arg(client.lastname), "run", Logger::Info);
         return FlowResult();
     });

@@ -1,6 +1,7 @@
 #include "CreateOrderFlow.h"
 
 #include "FlowWork.h"
+#include "core/CrashPoint.h"
 #include "env/AppEnv.h"
 #include "services/logic/LogicService.h"
 
@@ -43,13 +44,18 @@ FlowResult CreateOrderFlow::work()
     order.set_updated_at(now);
     order.set_created_by(user.id);
 
-    // The number is chosen by the database in the statement that writes the
-    // order, so two creations that overlap never share one.
-    const Order stored = shift.insertNumberedOrder(order).result();
-    order.set_number(stored.number);
+    {
+        // The order and its queue row are stored together or not at all.
+        SqlTransaction together;
+        // The number is chosen by the database in the statement that writes the
+        // order, so two creations that overlap never share one.
+        const Order stored = shift.insertNumberedOrder(order).result();
+        order.set_number(stored.number);
+        CrashPoint::hit(QStringLiteral("stored:create_order"));
+        FlowWork::wait(env->syncModel.insert(&order));
+        together.commit();
+    }
     Q_EMIT m_orderModel->modelReset();
-
-    FlowWork::wait(env->syncModel.insert(&order));
     FlowWork::setCurrentOrder(env, order);
 
     ZT_LOG(QStringLiteral("create new order by %1, id = %2 with number %3, uuid = %4")

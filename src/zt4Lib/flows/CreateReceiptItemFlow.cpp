@@ -2,6 +2,7 @@
 
 #include "FlowLocks.h"
 #include "FlowWork.h"
+#include "core/CrashPoint.h"
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
 #include "services/docsInBox/egais/IDocsInBoxEgaisService.h"
@@ -108,15 +109,22 @@ FlowResult CreateReceiptItemFlow::work()
     }
 
     m_now = QDateTime::currentSecsSinceEpoch();
-    Receipt receipt =
-        logicService->receipt(QString()).search(m_orderUuid, menu.legal_entity_id, menu.taxation).result();
-    if (receipt.uuid.isEmpty())
-        receipt = createReceipt(menu.taxation, menu.legal_entity_id);
+    ReceiptItem item;
+    {
+        // The receipt, the line with its modifiers and the pour are stored
+        // with their queue rows, all of them or none.
+        SqlTransaction together;
+        Receipt receipt =
+            logicService->receipt(QString()).search(m_orderUuid, menu.legal_entity_id, menu.taxation).result();
+        if (receipt.uuid.isEmpty())
+            receipt = createReceipt(menu.taxation, menu.legal_entity_id);
 
-    ReceiptItem item = createItem(receipt.uuid, menu, nomenclature);
+        item = createItem(receipt.uuid, menu, nomenclature);
 
-    if (nomenclature.isKeg())
-        useKeg(keg, item.uuid, menu.legal_entity_id);
+        if (nomenclature.isKeg())
+            useKeg(keg, item.uuid, menu.legal_entity_id);
+        together.commit();
+    }
     if (nomenclature.isStrongAlcohol() && docsInBoxEgaisService)
         docsInBoxEgaisService->sendDxbxInfoForCreateItem(nomenclature, item);
     if (nomenclature.isLightAlcohol() && docsInBoxMarkingService)
@@ -210,6 +218,7 @@ ReceiptItem CreateReceiptItemFlow::createItem(const QString &receiptUuid, const 
     }
 
     FlowWork::wait(env->receiptItemModel.insert(lines));
+    CrashPoint::hit(QStringLiteral("stored:create_receipt_item"));
     if (!modifierLines.isEmpty())
         FlowWork::wait(env->receiptItemRecipeChangeModel.insert(modifierLines));
     if (!modifierLines.isEmpty())

@@ -96,7 +96,11 @@ FlowResult CreateShiftTransactionFlow::work()
         kktService->exec(m_legalEntityId, task).waitForFinished();
     }
 
-    FlowWork::wait(m_transactionModel->insert(&transaction));
-    FlowWork::wait(env->syncModel.insert(&transaction));
+    {
+        SqlTransaction together;
+        FlowWork::wait(m_transactionModel->insert(&transaction));
+        FlowWork::wait(env->syncModel.insert(&transaction));
+        together.commit();
+    }
     return {QJSValue(false)};
 }

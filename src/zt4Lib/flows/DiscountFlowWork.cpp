@@ -120,6 +120,7 @@ Recalculated recalculate(MathCoreService *math, LogicService *logic, const QStri
 void store(AppEnv *env, const QList<ReceiptItem> &items, const QList<ReceiptItemRecipeChange> &changes,
            const QList<Receipt> &receipts)
 {
+    SqlTransaction together;
     FlowWork::wait(env->receiptItemModel.insert(items));
     FlowWork::wait(env->syncModel.insertV2(items));
     if (!changes.isEmpty()) {
@@ -128,6 +129,7 @@ void store(AppEnv *env, const QList<ReceiptItem> &items, const QList<ReceiptItem
     }
     FlowWork::wait(env->receiptModel.insert(receipts));
     FlowWork::wait(env->syncModel.insertV2(receipts));
+    together.commit();
 }
 
 void reportLine(IDocsInBoxEgaisService *egais, const Nomenclature &nomenclature, const QString &itemUuid,

@@ -70,7 +70,8 @@ Recalculated recalculate(MathCoreService *math, LogicService *logic, const QStri
                          const QList<ReceiptItemRecipeChange> &changes);
 
 // Items, then modifier lines (when there are any), then receipts: each list
-// stored, then queued, each step waited for before the next.
+// stored, then queued, each step waited for before the next, all of it one
+// transaction.
 void store(AppEnv *env, const QList<ReceiptItem> &items, const QList<ReceiptItemRecipeChange> &changes,
            const QList<Receipt> &receipts);
 

@@ -132,9 +132,21 @@ FlowResult DownReceiptItemQtyFlow::work()
         }
     }
 
-    // Only a line that really went gives its pour back.
+    // Only a line that really went gives its pour back. Its keg ranks after
+    // the order held by the run and is held before the writes begin.
+    KegAction pour;
     if (removedUuids.contains(m_uuid))
-        giveBackPour(m_uuid);
+        pour = logicService->receiptItem(m_uuid).kegAction().result();
+    const bool givesBack = pour.isValid() && pour.deleted_at == 0;
+    FlowLocks::Hold kegHeld;
+    if (givesBack)
+        kegHeld = FlowLocks::hold(FlowLocks::kegKey(pour.keg_uuid));
+
+    // The lines, the receipt and the pour are stored with their queue rows,
+    // all of them or none.
+    SqlTransaction together;
+    if (givesBack)
+        giveBackPour(pour);
 
     const OrderLogic order = logicService->order(orderUuid);
     const QList<Receipt> receipts = order.receipts(Receipt::TYPE_FULL).result();
@@ -195,6 +207,7 @@ FlowResult DownReceiptItemQtyFlow::work()
         FlowWork::wait(env->receiptModel.insert(updatedReceipts));
         FlowWork::wait(env->syncModel.insertV2(updatedReceipts));
     }
+    together.commit();
 
     if (nomenclature.isStrongAlcohol() && docsInBoxEgaisService) {
         docsInBoxEgaisService->sendDxbxInfoForDeleteItem(nomenclature, line);
@@ -211,14 +224,10 @@ FlowResult DownReceiptItemQtyFlow::work()
     return {};
 }
 
-void DownReceiptItemQtyFlow::giveBackPour(const QString &itemUuid)
+void DownReceiptItemQtyFlow::giveBackPour(KegAction action)
 {
     ZT_SCOPE("giveBackPour");
-    KegAction action = logicService->receiptItem(itemUuid).kegAction().result();
-    if (!action.isValid() || action.deleted_at != 0)
-        return;
-    // The keg ranks after the order held by the run, and is read only once held.
-    const FlowLocks::Hold held = FlowLocks::hold(FlowLocks::kegKey(action.keg_uuid));
+    // The keg is read only once held.
     Keg keg = logicService->keg(action.keg_uuid).keg().result();
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     action.updated_at = now;

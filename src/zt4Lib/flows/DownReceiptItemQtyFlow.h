@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IFlow.h"
+#include "records/KegAction.h"
 #include "records/ReceiptItem.h"
 
 #include <QList>
@@ -26,8 +27,9 @@ public:
 
 private:
     FlowResult work();
-    // Gives the volume poured for the line back to its keg, once.
-    void giveBackPour(const QString &itemUuid);
+    // Gives the volume of the line's live pour back to its keg, whose key the
+    // caller holds.
+    void giveBackPour(KegAction action);
 
     QString m_uuid;
     QString m_cause;

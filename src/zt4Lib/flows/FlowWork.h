@@ -3,6 +3,7 @@
 #include "core/Futures.h"
 #include "core/Logger.h"
 #include "core/exceptions/AppException.h"
+#include "db/SqlTransaction.h"
 #include "services/businessaccess/BusinessAccessService.h"
 
 #include <QByteArray>

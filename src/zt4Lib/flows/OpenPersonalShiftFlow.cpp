@@ -40,6 +40,8 @@ FlowResult OpenPersonalShiftFlow::work()
     shift.set_updated_at(m_openDate);
     shift.set_closed_at(0);
 
+    // The shift and its queue row are stored together or not at all.
+    SqlTransaction together;
     if (args.contains(QStringLiteral("number"))) {
         shift.set_number(fromArgs(QStringLiteral("number")).toInt());
     } else {
@@ -50,6 +52,7 @@ FlowResult OpenPersonalShiftFlow::work()
     }
     FlowWork::wait(m_shiftModel->insert(shift));
     FlowWork::wait(env->syncModel.insertV2(&shift));
+    together.commit();
 
     ShiftFlowWork::onGuiThread(env, [shift](AppEnv *target) { target->personalShift.set(shift); });
 

@@ -1,5 +1,6 @@
 #include "PrintPrecheckFlow.h"
 
+#include "FlowWork.h"
 #include "PrecheckLog.h"
 #include "core/exceptions/TextException.h"
 #include "db/AsyncSQLQuery.h"
@@ -86,10 +87,11 @@ QFuture<FlowResult> PrintPrecheckFlow::run()
             // takes a new order only when its update time moved.
             row.set_updated_at(qMax(QDateTime::currentSecsSinceEpoch(), row.updated_at + 1));
             m_order = row;
-            return env->orderModel.insert(m_order);
+            return SqlTransaction::together([this] {
+                FlowWork::wait(env->orderModel.insert(m_order));
+                FlowWork::wait(env->syncModel.insert(static_cast<SyncEntityV2 *>(&m_order)));
+            });
         })
-        .unwrap()
-        .then([this] { return env->syncModel.insert(static_cast<SyncEntityV2 *>(&m_order)); })
         .unwrap()
         .then([this] {
             // The environment belongs to the GUI thread; a cashier who moved

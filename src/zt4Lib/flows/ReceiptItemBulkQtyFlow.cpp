@@ -104,7 +104,17 @@ FlowResult ReceiptItemBulkQtyFlow::work()
     if (!m_cause.isEmpty())
         oldItem.set_deleted_reason(m_cause);
 
-    pour(newItem, oldItem, user.id);
+    // The old pour's keg ranks after the order and is held before the writes begin.
+    const KegAction oldAction = logicService->receiptItem(oldItem.uuid).kegAction().result();
+    FlowLocks::Hold kegHeld;
+    if (oldAction.isValid())
+        kegHeld = FlowLocks::hold(FlowLocks::kegKey(oldAction.keg_uuid));
+
+    // The lines, the receipts and the pours are stored with their queue rows,
+    // all of them or none.
+    SqlTransaction together;
+    if (oldAction.isValid())
+        pour(oldAction, newItem, oldItem, user.id);
     FlowWork::wait(env->receiptItemModel.insert(oldItem));
 
     // The old line is stored already, so it is no longer among the live items.
@@ -129,6 +139,7 @@ FlowResult ReceiptItemBulkQtyFlow::work()
     }
     FlowWork::wait(env->receiptModel.insert(receipts));
     FlowWork::wait(env->syncModel.insertV2(receipts));
+    together.commit();
 
     const Receipt receipt = logicService->receipt(oldItem.receipt_uuid).receipt().result();
     const Order order = logicService->order(receipt.order_uuid).order().result();
@@ -142,13 +153,10 @@ FlowResult ReceiptItemBulkQtyFlow::work()
     return {};
 }
 
-void ReceiptItemBulkQtyFlow::pour(const ReceiptItem &newItem, const ReceiptItem &oldItem, qint64 userId)
+void ReceiptItemBulkQtyFlow::pour(KegAction oldAction, const ReceiptItem &newItem, const ReceiptItem &oldItem,
+                                  qint64 userId)
 {
-    KegAction oldAction = logicService->receiptItem(oldItem.uuid).kegAction().result();
-    if (!oldAction.isValid())
-        return;
-    // Two pours from one keg must each see the other's volume.
-    const FlowLocks::Hold held = FlowLocks::hold(FlowLocks::kegKey(oldAction.keg_uuid));
+    // Two pours from one keg must each see the other's volume: read only once held.
     Keg keg = logicService->keg(oldAction.keg_uuid).keg().result();
     if (keg.uuid.isEmpty())
         throw TextException(title(), QObject::tr("Кег не найден"));

@@ -2,6 +2,7 @@
 
 #include "IFlow.h"
 
+#include "records/KegAction.h"
 #include "records/ReceiptItem.h"
 #include "records/ReceiptItemRecipeChange.h"
 
@@ -32,8 +33,9 @@ private:
                                                            int modifierSum);
     // Whether the option of a modifier line belongs to a modifier of type "change".
     bool isChangeOption(int recipeChangeToId) const;
-    // Gives the old pour back to its keg and records the new one.
-    void pour(const ReceiptItem &newItem, const ReceiptItem &oldItem, qint64 userId);
+    // Gives the old pour back to its keg, whose key the caller holds, and
+    // records the new one.
+    void pour(KegAction oldAction, const ReceiptItem &newItem, const ReceiptItem &oldItem, qint64 userId);
 
     QString m_uuid;
     double m_qty;

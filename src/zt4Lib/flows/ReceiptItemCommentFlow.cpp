@@ -52,8 +52,10 @@ FlowResult ReceiptItemCommentFlow::work()
         changed.set_updated_at(now);
     }
     if (!lines.isEmpty()) {
+        SqlTransaction together;
         FlowWork::wait(env->receiptItemModel.insert(lines));
         FlowWork::wait(env->syncModel.insertV2(lines));
+        together.commit();
     }
 
     const User user = env->user.value();

@@ -104,10 +104,15 @@ QFuture<void> ReceiptItemInWorkFlow::ticketOut(const QSharedPointer<Printing::Ma
 
 QFuture<void> ReceiptItemInWorkFlow::marked(QFuture<void> ticketOut, const QList<ReceiptItem> &lines)
 {
-    // A department's lines are written only once its ticket is out.
-    return ticketOut.then([this, lines] { return env->receiptItemModel.updateInWork(lines); })
-        .unwrap()
-        .then([this, lines] { return env->syncModel.insertV2(lines); })
+    // A department's lines are written only once its ticket is out, together
+    // with their queue rows.
+    return ticketOut
+        .then([this, lines] {
+            return SqlTransaction::together([this, lines] {
+                FlowWork::wait(env->receiptItemModel.updateInWork(lines));
+                FlowWork::wait(env->syncModel.insertV2(lines));
+            });
+        })
         .unwrap()
         .onFailed([](const PrintingException &e) {
             // Nothing to print is no failure, and the lines wait for the next dispatch.

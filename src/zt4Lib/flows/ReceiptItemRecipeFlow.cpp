@@ -279,14 +279,18 @@ FlowResult ReceiptItemRecipeFlow::work()
     }
     lines = answer.changes;
 
-    FlowWork::wait(env->receiptItemRecipeChangeModel.insert(gone));
-    FlowWork::wait(env->syncModel.insertV2(gone));
-    FlowWork::wait(env->receiptItemRecipeChangeModel.insert(lines));
-    FlowWork::wait(env->syncModel.insertV2(lines));
-    FlowWork::wait(env->receiptItemModel.insert(answer.items));
-    FlowWork::wait(env->syncModel.insertV2(answer.items));
-    FlowWork::wait(env->receiptModel.insert(receipts));
-    FlowWork::wait(env->syncModel.insertV2(receipts));
+    {
+        SqlTransaction together;
+        FlowWork::wait(env->receiptItemRecipeChangeModel.insert(gone));
+        FlowWork::wait(env->syncModel.insertV2(gone));
+        FlowWork::wait(env->receiptItemRecipeChangeModel.insert(lines));
+        FlowWork::wait(env->syncModel.insertV2(lines));
+        FlowWork::wait(env->receiptItemModel.insert(answer.items));
+        FlowWork::wait(env->syncModel.insertV2(answer.items));
+        FlowWork::wait(env->receiptModel.insert(receipts));
+        FlowWork::wait(env->syncModel.insertV2(receipts));
+        together.commit();
+    }
 
     // The changed line's receipt with the lines the recalculation moved, the
     // changed line always among them.

@@ -40,8 +40,12 @@ FlowResult RemoveOrderFlow::work()
     // Chosen while the order is still live: its number decides the neighbour.
     const QString neighbour = logicService->shift(QString()).previosOrder(order.uuid).result().uuid;
 
-    FlowWork::wait(m_orderModel->insert(order));
-    FlowWork::wait(env->syncModel.insert(&order));
+    {
+        SqlTransaction together;
+        FlowWork::wait(m_orderModel->insert(order));
+        FlowWork::wait(env->syncModel.insert(&order));
+        together.commit();
+    }
 
     const Order next = logicService->order(neighbour).order().result();
     FlowWork::setCurrentOrder(env, next);

@@ -122,10 +122,14 @@ FlowResult UpReceiptItemQtyFlow::work()
         receipts = OrderRecalculation::distinct(mathCoreService->updatedListReceipt());
     }
 
-    FlowWork::wait(env->receiptItemModel.insert(units));
-    FlowWork::wait(env->syncModel.insertV2(units));
-    FlowWork::wait(env->receiptModel.insert(receipts));
-    FlowWork::wait(env->syncModel.insertV2(receipts));
+    {
+        SqlTransaction together;
+        FlowWork::wait(env->receiptItemModel.insert(units));
+        FlowWork::wait(env->syncModel.insertV2(units));
+        FlowWork::wait(env->receiptModel.insert(receipts));
+        FlowWork::wait(env->syncModel.insertV2(receipts));
+        together.commit();
+    }
 
     Logger::debugInfo(QStringLiteral("create %1 receipt item by %2, id = %3 with menu %4, id = %5")
                           .arg(m_qty)

@@ -2,6 +2,7 @@
 
 #include "core/Futures.h"
 #include "db/AsyncSQLQuery.h"
+#include "db/SqlTransaction.h"
 #include "records/SyncEntity.h"
 
 #include <QByteArray>
@@ -9,8 +10,9 @@
 
 // What the write-through stores share: a write is announced with the store's
 // modelReset() only once it has succeeded, on the thread that finished it (a
-// pool caller gets the signal before insert returns), and a failure is
-// logged and handed on to the caller.
+// pool caller gets the signal before insert returns; inside its transaction,
+// once that commits, and never for a rollback: a screen that reloads then
+// finds the rows), and a failure is logged and handed on to the caller.
 namespace StoreWrites {
 
 // The records of a list as the entity repository takes them; it only reads
@@ -37,11 +39,12 @@ inline VoidFuture logged(VoidFuture write, const QByteArray &file, int line)
     return AsyncSQLQuery::logAndPass(std::move(write), file, "insert", line);
 }
 
-// The write, then the store's modelReset() when it has succeeded.
+// The write, then the store's modelReset() when it has succeeded and is committed.
 template <typename Store>
 VoidFuture announced(Store *store, VoidFuture write, const QByteArray &file, int line)
 {
-    return logged(write.then([store] { Q_EMIT store->modelReset(); }), file, line);
+    return logged(write.then([store] { SqlTransaction::afterCommit([store] { Q_EMIT store->modelReset(); }); }),
+                  file, line);
 }
 
 } // namespace StoreWrites

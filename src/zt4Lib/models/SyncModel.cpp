@@ -2,6 +2,7 @@
 
 #include "core/Logger.h"
 #include "db/AsyncSQLQuery.h"
+#include "db/SqlTransaction.h"
 #include "records/SyncEntity.h"
 #include "records/SyncEntityV2.h"
 #include "repositories/SyncRepo.h"
@@ -168,30 +169,31 @@ QFuture<QList<Sync>> SyncModel::unsyncMqttEntities(int limit) const
 
 VoidFuture SyncModel::countedStep(std::function<int()> statement, const char *function, QList<Sync> announced)
 {
-    struct Step
-    {
-        quint64 stamp = 0;
-        int delta = 0;
-    };
     const std::shared_ptr<CountGate> gate = m_gate;
-    QFuture<Step> stamped = AsyncSQLQuery::offGuiThread([gate, statement = std::move(statement)] {
-        std::shared_lock lock(gate->mutex);
-        Step step;
-        step.delta = statement();
-        step.stamp = gate->writes.fetch_add(1) + 1;
-        return step;
-    });
-    // The answer finishes with the statement; the count and the announcement
-    // follow on the GUI thread, in the order the statements completed.
     QPointer<SyncModel> guard(this);
-    VoidFuture done = stamped.then([guard, announced = std::move(announced)](const Step &step) {
+    // Stamped under the gate; the count and the announcement follow on the
+    // GUI thread, in the order the steps were stamped.
+    auto follow = [gate, guard, announced = std::move(announced)](int delta) {
+        const quint64 stamp = gate->writes.fetch_add(1) + 1;
         QCoreApplication *app = QCoreApplication::instance();
         if (!app)
             return;
-        QMetaObject::invokeMethod(app, [guard, step, announced] {
+        QMetaObject::invokeMethod(app, [guard, stamp, delta, announced] {
             if (guard)
-                guard->addStep(step.stamp, step.delta, announced);
+                guard->addStep(stamp, delta, announced);
         });
+    };
+    VoidFuture done = AsyncSQLQuery::offGuiThread([gate, statement = std::move(statement), follow]() {
+        if (SqlTransaction::isOpen()) {
+            // Others see the rows only with the commit: counted and announced
+            // then, and never when they are rolled back.
+            const int delta = statement();
+            SqlTransaction::afterCommit(std::shared_ptr<std::shared_mutex>(gate, &gate->mutex),
+                                        [follow, delta] { follow(delta); });
+            return;
+        }
+        std::shared_lock lock(gate->mutex);
+        follow(statement());
     });
     return AsyncSQLQuery::logAndPass(done, ZT_FILE, function, __LINE__);
 }

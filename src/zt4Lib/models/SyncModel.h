@@ -36,7 +36,9 @@ public:
 
     // Queues one change of the record under its table, with its whole JSON,
     // and announces it through inserted() unless it came from another terminal
-    // (isFromMqtt). The record is read before the call returns.
+    // (isFromMqtt). The record is read before the call returns. Inside the
+    // calling thread's transaction (SqlTransaction) the change is counted and
+    // announced once that commits, and never when it is rolled back.
     VoidFuture insert(SyncEntity *record, bool isFromMqtt = false);
     // The same for a property record, with the properties marked as changed.
     VoidFuture insert(SyncEntityV2 *record);
@@ -75,7 +77,8 @@ public:
 
 Q_SIGNALS:
     // The changes queued on this terminal, as written and in order, on the GUI
-    // thread after their write; the exchange between terminals publishes them.
+    // thread once their write is committed; the exchange between terminals
+    // publishes them.
     void inserted(const QList<Sync> &rows);
 
 public Q_SLOTS:
@@ -89,9 +92,10 @@ public Q_SLOTS:
 
 private:
     // Shared with the pool work, which may outlive the model. A write or a
-    // mark holds the gate shared from its statement to its stamp; a recount
-    // holds it alone around its select and its reading of the stamps, so each
-    // step is either wholly before a recount (seen, stamp within) or wholly after.
+    // mark holds the gate shared from its statement (or its transaction's
+    // commit) to its stamp; a recount holds it alone around its select and its
+    // reading of the stamps, so each step is either wholly before a recount
+    // (seen, stamp within) or wholly after.
     struct CountGate
     {
         std::shared_mutex mutex;
@@ -115,7 +119,8 @@ private:
     VoidFuture queue(const QString &entityUuid, const QString &table, const QJsonObject &body, bool announce = true);
     VoidFuture queueAll(const QList<Change> &changes, bool announce = true);
     // Runs a statement that moves the count by what it answers, stamped under
-    // the gate; the count follows on the GUI thread.
+    // the gate when it is committed (at once outside a transaction); the count
+    // and the announcement follow on the GUI thread.
     VoidFuture countedStep(std::function<int()> statement, const char *function, QList<Sync> announced = {});
     template <typename Record, typename Body>
     VoidFuture queueEach(const QList<Record> &records, Body body)

@@ -705,31 +705,27 @@ private Q_SLOTS:
         QCOMPARE(calls(), QStringList{});
     }
 
-    // A store failing mid-run is answered; what was written before stays,
-    // nothing after it is written or reported.
+    // A store failing mid-run is answered and leaves nothing of the run: the
+    // lines written before it are undone with it, nothing is queued or reported.
     void storeFailure_data()
     {
         QTest::addColumn<QString>("flow");
         QTest::addColumn<QJsonObject>("args");
         QTest::addColumn<QString>("refusing");
-        QTest::addColumn<QStringList>("queuedTables");
         QTest::addColumn<QString>("writtenItem");
         QTest::newRow("ready item: the modifier lines refused")
             << "change_discount_receipt_item" << QJsonObject{{"uuid", "i-m1"}, {"id", ReadyTen}}
-            << "receipt_item_recipe_change" << QStringList{"receipt_item"} << "i-m1";
+            << "receipt_item_recipe_change" << "i-m1";
         QTest::newRow("free price on strong alcohol: the receipts refused")
-            << "change_free_price_item" << QJsonObject{{"uuid", "i-v1"}, {"value", 20000}} << "receipt"
-            << QStringList{"receipt_item", "receipt_item_recipe_change"} << "i-v1";
+            << "change_free_price_item" << QJsonObject{{"uuid", "i-v1"}, {"value", 20000}} << "receipt" << "i-v1";
         QTest::newRow("ready receipt: the receipts refused")
-            << "change_discount_receipt" << QJsonObject{{"id", ReadyTen}} << "receipt"
-            << QStringList{"receipt_item", "receipt_item_recipe_change"} << "i-p1";
+            << "change_discount_receipt" << QJsonObject{{"id", ReadyTen}} << "receipt" << "i-p1";
     }
     void storeFailure()
     {
         QFETCH(QString, flow);
         QFETCH(QJsonObject, args);
         QFETCH(QString, refusing);
-        QFETCH(QStringList, queuedTables);
         QFETCH(QString, writtenItem);
         // The free price reaches the receipts only when the order carries a receipt discount.
         QVERIFY(putReceiptDiscount(ReadyTen, 1000, 0));
@@ -743,10 +739,8 @@ private Q_SLOTS:
         QCOMPARE(answer.size(), 2);
         QVERIFY(!answer.at(0).toString().isEmpty());
         QVERIFY2(answer.at(1).toString().contains(QStringLiteral("store refused")), qPrintable(answer.at(1).toString()));
-        QVERIFY(intOf("receipt_item", writtenItem, "updated_at") != kCreated);
-        QStringList tables = this->queuedTables();
-        tables.removeDuplicates();
-        QCOMPARE(tables, queuedTables);
+        QCOMPARE(intOf("receipt_item", writtenItem, "updated_at"), kCreated);
+        QCOMPARE(queuedCount(), 0);
         QCOMPARE(intOf("receipt", "r1", "updated_at"), kCreated);
         QCOMPARE(calls(), QStringList{});
     }

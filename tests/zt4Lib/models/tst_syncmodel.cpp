@@ -1,7 +1,10 @@
 #include "core/exceptions/DBException.h"
+#include "db/SqlTransaction.h"
 #include "env/EnvVariable.h"
+#include "models/ReceiptModel.h"
 #include "models/SyncModel.h"
 #include "models/UnsentChangeCount.h"
+#include "records/Receipt.h"
 #include "records/Shift.h"
 #include "records/ShiftAmount.h"
 #include "support/MigratedPointDatabase.h"
@@ -9,6 +12,7 @@
 
 #include <QDateTime>
 #include <QJsonDocument>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -373,6 +377,92 @@ private Q_SLOTS:
         QCOMPARE(m_db->rows(QStringLiteral("SELECT uuid FROM sync WHERE entity_uuid = 'first'")).value(0), rows.at(0).uuid);
         QVERIFY(m_db->has(QStringLiteral("sync"), QStringLiteral("entity_uuid"), QStringLiteral("from-peer")));
         QVERIFY(m_db->has(QStringLiteral("mqtt_sync"), QStringLiteral("uuid"), QStringLiteral("peer-change")));
+    }
+
+    // Changes queued inside a transaction reach the other terminals (and the
+    // count) only once it commits, and never when it is rolled back; a
+    // savepoint's changes share the fate of the transaction around it. The
+    // screens' reload of a store written there follows the same rule.
+    void onlyCommittedChangesAreAnnounced_data()
+    {
+        QTest::addColumn<bool>("outerCommits");
+        QTest::addColumn<int>("inner"); // 0 none, 1 released, 2 rolled back
+        QTest::addColumn<QStringList>("announced");
+
+        const QString after = QStringLiteral("after");
+        QTest::newRow("committed") << true << 0 << QStringList{QStringLiteral("outer"), after};
+        QTest::newRow("rolled back") << false << 0 << QStringList{after};
+        QTest::newRow("savepoint released in a commit")
+            << true << 1 << QStringList{QStringLiteral("outer"), QStringLiteral("inner"), after};
+        QTest::newRow("savepoint rolled back in a commit") << true << 2 << QStringList{QStringLiteral("outer"), after};
+        QTest::newRow("savepoint released in a rollback") << false << 1 << QStringList{after};
+    }
+    void onlyCommittedChangesAreAnnounced()
+    {
+        QFETCH(bool, outerCommits);
+        QFETCH(int, inner);
+        QFETCH(QStringList, announced);
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM receipt")));
+
+        EnvVariable<User> user(userWithId(4));
+        SyncModel model(&user);
+        QStringList heard;
+        connect(&model, &SyncModel::inserted, this, [&](const QList<Sync> &rows) {
+            for (const Sync &row : rows)
+                heard << row.entity_uuid;
+        });
+        ReceiptModel store;
+        std::atomic<int> reloads{0};
+        connect(&store, &ReceiptModel::modelReset, &store, [&] { reloads.fetch_add(1); }, Qt::DirectConnection);
+
+        int heardWhileOpen = -1;
+        int reloadsWhileOpen = -1;
+        const auto queue = [&model](const QString &uuid) {
+            ShiftAmount record = amount(uuid);
+            model.insert(&record).waitForFinished();
+        };
+        VoidFuture work = QtConcurrent::run(QThreadPool::globalInstance(), [&] {
+            {
+                SqlTransaction outer;
+                Receipt receipt;
+                receipt.set_uuid(QStringLiteral("receipt-1"));
+                receipt.set_shift_uuid(QStringLiteral("shift-1"));
+                receipt.set_order_uuid(QStringLiteral("order-1"));
+                receipt.set_created_at(1700000000);
+                store.insert(receipt).waitForFinished();
+                queue(QStringLiteral("outer"));
+                if (inner != 0) {
+                    SqlTransaction savepoint;
+                    queue(QStringLiteral("inner"));
+                    if (inner == 1)
+                        savepoint.commit();
+                }
+                // The GUI thread's queue is in order: whatever was announced
+                // so far has been delivered when this runs there.
+                // Shared: the GUI thread may still be in release() when this thread goes on.
+                auto looked = std::make_shared<QSemaphore>();
+                QMetaObject::invokeMethod(qApp, [&, looked] {
+                    heardWhileOpen = int(heard.size());
+                    reloadsWhileOpen = reloads.load();
+                    looked->release();
+                });
+                looked->acquire();
+                if (outerCommits)
+                    outer.commit();
+            }
+            queue(QStringLiteral("after"));
+        });
+        QVERIFY(TestSupport::waitFor(work, 30000));
+        work.waitForFinished();
+
+        QTRY_VERIFY_WITH_TIMEOUT(heard.contains(QStringLiteral("after")), 30000);
+        QCOMPARE(heardWhileOpen, 0);
+        QCOMPARE(reloadsWhileOpen, 0);
+        QCOMPARE(heard, announced);
+        QCOMPARE(m_db->rows(QStringLiteral("SELECT entity_uuid FROM sync ORDER BY id")), announced);
+        QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), int(announced.size()), 30000);
+        QCOMPARE(reloads.load(), outerCommits ? 1 : 0);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM receipt")), qlonglong(outerCommits ? 1 : 0));
     }
 
     // Reading leaves the count alone; marking takes away only the changes that

@@ -4,6 +4,7 @@
 #include "core/GuiSteps.h"
 #include "core/Logger.h"
 #include "core/exceptions/TextException.h"
+#include "db/SqlTransaction.h"
 #include "env/AppEnv.h"
 #include "services/kkt/AbstractService.h"
 #include "services/kkt/base/IDevice.h"
@@ -360,8 +361,11 @@ void CodeCheckService::writeResult(const CodeCheckTask &task, const CheckCodeReu
         item.set_oism_status(result.oism_status);
         item.set_oism_description(result.oism_description);
         item.set_updated_at(QDateTime::currentSecsSinceEpoch());
-        m_env->receiptItemModel.insert(item).waitForFinished();
-        m_env->syncModel.insert(&item).waitForFinished();
+        // The check's answer and its queue row are stored together or not at all.
+        SqlTransaction::together([this, &item] {
+            m_env->receiptItemModel.insert(item).waitForFinished();
+            m_env->syncModel.insert(&item).waitForFinished();
+        }).waitForFinished();
     } catch (const AppException &e) {
         Logger::debugInfo(QStringLiteral("%1 %2").arg(e.message(), e.description()), ZT_FILE, "checkCode", __LINE__,
                           Logger::Critical);

@@ -8,6 +8,7 @@
 #include "devices/zpl/ZplPrinter.h"
 #include "core/Logger.h"
 #include "core/exceptions/TextException.h"
+#include "db/SqlTransaction.h"
 #include "models/SyncModel.h"
 #include "repositories/DeviceRepo.h"
 
@@ -341,16 +342,16 @@ void PrintFactory::install(const QList<QSqlRecord> &rows)
 QFuture<void> PrintFactory::save(IPrinterDevice *printer, bool insert)
 {
     auto record = std::make_shared<PrinterRecord>(*printer);
-    QFuture<QSqlQuery> written = insert ? DeviceRepo::asyncInsert(QList<const PrinterRecord *>{record.get()})
-                                        : DeviceRepo::asyncUpdate(*record);
     SyncModel *sync = m_syncModel;
-    return written
-        .then([record, sync](QSqlQuery) -> QFuture<void> {
-            if (!sync)
-                return QtFuture::makeReadyFuture();
-            return sync->insert(record.get()).then([record] {});
-        })
-        .unwrap();
+    // The row and its queue row are stored together or not at all.
+    return SqlTransaction::together([record, sync, insert] {
+        if (insert)
+            DeviceRepo::asyncInsert(QList<const PrinterRecord *>{record.get()}).waitForFinished();
+        else
+            DeviceRepo::asyncUpdate(*record).waitForFinished();
+        if (sync)
+            sync->insert(record.get()).waitForFinished();
+    });
 }
 
 QFuture<IPrinterDevice *> PrintFactory::upsert(const QJsonObject &settings)

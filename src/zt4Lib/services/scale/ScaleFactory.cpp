@@ -2,6 +2,7 @@
 
 #include "core/GuiSteps.h"
 #include "core/exceptions/TextException.h"
+#include "db/SqlTransaction.h"
 #include "models/SyncModel.h"
 #include "records/RowSnapshot.h"
 #include "repositories/DeviceRepo.h"
@@ -178,16 +179,16 @@ void ScaleFactory::install(const QList<QSqlRecord> &rows)
 QFuture<void> ScaleFactory::save(const IScaleDevice &record, bool insert) const
 {
     auto copy = std::make_shared<RowSnapshot>(record);
-    QFuture<QSqlQuery> written = insert ? DeviceRepo::asyncInsert(QList<const RowSnapshot *>{copy.get()})
-                                        : DeviceRepo::asyncUpdate(*copy);
     SyncModel *sync = m_syncModel;
-    return written
-        .then([copy, sync](QSqlQuery) -> QFuture<void> {
-            if (!sync)
-                return QtFuture::makeReadyFuture();
-            return sync->insert(copy.get()).then([copy] {});
-        })
-        .unwrap();
+    // The row and its queue row are stored together or not at all.
+    return SqlTransaction::together([copy, sync, insert] {
+        if (insert)
+            DeviceRepo::asyncInsert(QList<const RowSnapshot *>{copy.get()}).waitForFinished();
+        else
+            DeviceRepo::asyncUpdate(*copy).waitForFinished();
+        if (sync)
+            sync->insert(copy.get()).waitForFinished();
+    });
 }
 
 QFuture<IScaleDevice *> ScaleFactory::upsert(const QJsonObject &settings)

@@ -2,6 +2,7 @@
 
 #include "core/exceptions/TextException.h"
 #include "models/ReceiptItemModel.h"
+#include "db/SqlTransaction.h"
 #include "models/SyncModel.h"
 #include "records/ReceiptItem.h"
 #include "services/api/AsyncHttpReply.h"
@@ -83,9 +84,11 @@ void updateItem(const ReceiptItem &item, ReceiptItemModel *store, SyncModel *que
     copy.set_egais_status(status);
     copy.set_egais_description(description);
     copy.set_updated_at(QDateTime::currentSecsSinceEpoch());
-    // The store's write has failed when waiting raises; nothing is queued then.
-    store->insert(copy).waitForFinished();
-    queue->insertV2(&copy).waitForFinished();
+    // The line and its queue row are stored together or not at all.
+    SqlTransaction::together([store, queue, &copy] {
+        store->insert(copy).waitForFinished();
+        queue->insertV2(&copy).waitForFinished();
+    }).waitForFinished();
 }
 
 QFuture<QString> getHtmlReceiptFromUrl(const QString &url)

@@ -3,6 +3,7 @@
 #include "core/Logger.h"
 #include "core/exceptions/TextException.h"
 #include "db/AsyncSQLQuery.h"
+#include "db/SqlTransaction.h"
 #include "env/AppEnv.h"
 #include "records/Nomenclature.h"
 #include "records/ReceiptItem.h"
@@ -31,6 +32,9 @@ void DocsInBoxMarkingService::insertGtin(const Nomenclature &nomenclature, Recei
 
     item.set_markcode(gtin);
     item.set_updated_at(QDateTime::currentSecsSinceEpoch());
-    m_env->receiptItemModel.insert(item).waitForFinished();
-    m_env->syncModel.insert(&item).waitForFinished();
+    // The code and its queue row are stored together or not at all.
+    SqlTransaction::together([this, &item] {
+        m_env->receiptItemModel.insert(item).waitForFinished();
+        m_env->syncModel.insert(&item).waitForFinished();
+    }).waitForFinished();
 }
