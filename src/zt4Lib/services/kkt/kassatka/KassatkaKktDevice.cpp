@@ -55,7 +55,8 @@ QString shiftOfMode(int mode)
 // The register counts years from 2000.
 QDateTime registerDateTime(const QJsonObject &date, const QJsonObject &time, Qt::TimeSpec spec)
 {
-    return QDateTime(QDate(date.value(QStringLiteral("Year")).toInt() + 2000, date.value(QStringLiteral("Month")).toInt(),
+    const int year = date.value(QStringLiteral("Year")).toInt(-1);
+    return QDateTime(QDate(year >= 0 && year < 1000 ? 2000 + year : 0, date.value(QStringLiteral("Month")).toInt(),
                            date.value(QStringLiteral("Day")).toInt()),
                      QTime(time.value(QStringLiteral("Hour")).toInt(), time.value(QStringLiteral("Minute")).toInt(),
                            time.value(QStringLiteral("Second")).toInt()),
