@@ -127,6 +127,23 @@ private Q_SLOTS:
         QCOMPARE(m_register->requests(QStringLiteral("Batch")).first().body.value("Requests").toArray().size(), 3);
     }
 
+    // The shift as the register reports it now; an answer without the
+    // register's mode tells nothing.
+    void shiftState()
+    {
+        const auto stateOf = [this] {
+            QFuture<QString> state = m_device->readShiftState();
+            return finish(state) ? state.result() : QStringLiteral("unfinished");
+        };
+        QCOMPARE(stateOf(), QStringLiteral("closed"));
+        m_register->shiftOpen = true;
+        QCOMPARE(stateOf(), QStringLiteral("opened"));
+        m_register->script(QStringLiteral("LongDeviceStatus"), {Script::Raw, 0, QStringLiteral("<html>"), {}});
+        QCOMPARE(stateOf(), QString());
+        m_register->script(QStringLiteral("LongDeviceStatus"), {Script::RegisterError, 57, QStringLiteral("Внутренняя ошибка устройства"), {}});
+        QCOMPARE(stateOf(), QString());
+    }
+
     // One command at a time: a task queued meanwhile waits for the answer.
     void oneAtATime()
     {
