@@ -183,6 +183,8 @@ QByteArray KassatkaStandin::answer(const KassatkaRequest &request, int *status)
             return QByteArrayLiteral("<html>not json</html>");
         case Script::Body:
             return QJsonDocument(scripted->body).toJson(QJsonDocument::Compact);
+        case Script::Raw:
+            return scripted->message.toUtf8();
         case Script::Delay:
             break;
         }

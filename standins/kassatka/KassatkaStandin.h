@@ -37,8 +37,8 @@ class KassatkaStandin : public QObject
 public:
     struct Script
     {
-        // Body answers the given object; Delay answers as usual after code ms.
-        enum Kind { RegisterError, HttpStatus, Silence, Garbage, Body, Delay };
+        // Body answers the given object, Raw the message as it is; Delay answers as usual after code ms.
+        enum Kind { RegisterError, HttpStatus, Silence, Garbage, Body, Delay, Raw };
         Kind kind = RegisterError;
         int code = 0;
         QString message;

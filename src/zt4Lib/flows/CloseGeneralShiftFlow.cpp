@@ -71,7 +71,7 @@ FlowResult CloseGeneralShiftFlow::work()
     // A close that any register refused is never stored.
     if (m_isFiscal) {
         ShiftRegisterFanOut::exec(env, kktService, QSharedPointer<Kkt::ITask>(new Kkt::CloseShiftTask(user)),
-                                  QObject::tr("Не удалось закрыть смену"));
+                                  QObject::tr("Не удалось закрыть смену"), QStringLiteral("closed"));
     }
     startReconciliation();
 

@@ -59,11 +59,13 @@ FlowResult OpenGeneralShiftFlow::work()
     shift.set_created_comment(m_comment);
 
     if (m_isFiscal) {
-        // Every clock is set before any register opens its shift.
+        // Every clock is set before any register opens its shift, so a register
+        // an earlier opening left open has its clock set and is done.
+        const QString opened = QStringLiteral("opened");
         ShiftRegisterFanOut::exec(env, kktService, QSharedPointer<Kkt::ITask>(new Kkt::SyncDataTimeTask()),
-                                  QObject::tr("Не удалось синхронизировать время"));
+                                  QObject::tr("Не удалось синхронизировать время"), opened);
         ShiftRegisterFanOut::exec(env, kktService, QSharedPointer<Kkt::ITask>(new Kkt::OpenShiftTask(user)),
-                                  QObject::tr("Не удалось открыть смену"));
+                                  QObject::tr("Не удалось открыть смену"), opened);
     }
 
     if (args.contains(QStringLiteral("number"))) {

@@ -5,6 +5,7 @@
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
 #include "services/kkt/AbstractService.h"
+#include "services/kkt/base/KktException.h"
 
 #include <QFuture>
 #include <QList>
@@ -32,9 +33,18 @@ struct Failures
     }
 };
 
+// One register's outcome: empty text when it is done.
+struct Outcome
+{
+    QString text;
+    // The register answered the task itself, so it can be asked its shift.
+    bool answered = false;
+};
+
 } // namespace
 
-void exec(AppEnv *env, Kkt::AbstractService *kkt, const QSharedPointer<Kkt::ITask> &task, const QString &title)
+void exec(AppEnv *env, Kkt::AbstractService *kkt, const QSharedPointer<Kkt::ITask> &task, const QString &title,
+          const QString &doneState)
 {
     auto failures = std::make_shared<Failures>();
     QList<QFuture<void>> pending;
@@ -42,13 +52,40 @@ void exec(AppEnv *env, Kkt::AbstractService *kkt, const QSharedPointer<Kkt::ITas
         const LegalEntity entity = env->legalEntityModel.at(row);
         if (!entity.isValid())
             continue;
-        pending << kkt->exec(entity.id, task)
-                       .then([](const QJsonObject &) {})
-                       .onFailed([failures](const AppException &e) { failures->add(e.message() + e.description()); })
+        const int id = entity.id;
+        const QString registerName = kkt->kktNameByLegalEntity(id);
+        const QString who = registerName.isEmpty() ? entity.name : registerName;
+        pending << kkt->exec(id, task)
+                       .then([](const QJsonObject &) { return Outcome(); })
+                       .onFailed([](const KktException &e) {
+                           // A register never reached has nothing more to tell.
+                           return Outcome{e.message() + e.description(), e.errorCode() != KktException::NotConnected};
+                       })
+                       .onFailed([](const AppException &e) { return Outcome{e.message() + e.description(), false}; })
                        .onFailed([name = task->getNameTask()] {
                            // Outside the exception family: counted as answered.
                            Logger::debugInfo(QStringLiteral("register failed %1 without a reason").arg(name), ZT_FILE,
                                              "exec", __LINE__, Logger::Warning);
+                           return Outcome();
+                       })
+                       .then([kkt, id, doneState, who](const Outcome &outcome) {
+                           if (outcome.text.isEmpty() || !outcome.answered || doneState.isEmpty())
+                               return QtFuture::makeReadyFuture(outcome);
+                           return kkt->shiftState(id)
+                               .then([outcome, doneState, who](const QString &state) {
+                                   if (state != doneState)
+                                       return outcome;
+                                   Logger::debugInfo(QStringLiteral("register %1 already has its shift %2")
+                                                         .arg(who, state),
+                                                     ZT_FILE, "exec", __LINE__, Logger::Info);
+                                   return Outcome();
+                               })
+                               .onFailed([outcome] { return outcome; });
+                       })
+                       .unwrap()
+                       .then([failures, who](const Outcome &outcome) {
+                           if (!outcome.text.isEmpty())
+                               failures->add(who + QStringLiteral(": ") + outcome.text);
                        });
     }
     for (QFuture<void> &answer : pending)

@@ -72,7 +72,7 @@ void ReceiptFiscal::fromRow(const QSqlQuery &query)
     kkt_doc_number = RecordFieldRules::intColumn(row, "kkt_doc_number");
     kkt_doc_sign = RecordFieldRules::textColumn(row, "kkt_doc_sign");
     kkt_receipt_number = RecordFieldRules::intColumn(row, "kkt_receipt_number");
-    kkt_total = RecordFieldRules::intColumn(row, "kkt_total");
+    kkt_total = RecordFieldRules::int64Column(row, "kkt_total");
     kkt_shift_number = RecordFieldRules::intColumn(row, "kkt_shift_number");
     created_at = RecordFieldRules::int64Column(row, "created_at");
     updated_at = RecordFieldRules::int64Column(row, "updated_at");
@@ -87,7 +87,7 @@ void ReceiptFiscal::fromJson(const QJsonObject &json)
     kkt_doc_number = RecordFieldRules::jsonInt(json, "kkt_doc_number");
     kkt_doc_sign = RecordFieldRules::jsonText(json, "kkt_doc_sign");
     kkt_receipt_number = RecordFieldRules::jsonInt(json, "kkt_receipt_number");
-    kkt_total = RecordFieldRules::jsonInt(json, "kkt_total");
+    kkt_total = RecordFieldRules::jsonInt64(json, "kkt_total");
     kkt_shift_number = RecordFieldRules::jsonInt(json, "kkt_shift_number");
     created_at = RecordFieldRules::jsonInt64(json, "created_at");
     updated_at = RecordFieldRules::jsonInt64(json, "updated_at");

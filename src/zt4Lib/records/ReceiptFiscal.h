@@ -39,7 +39,8 @@ public:
     int kkt_doc_number = 0;
     QString kkt_doc_sign;
     int kkt_receipt_number = 0;
-    int kkt_total = 0;
+    // Kopecks; a large receipt does not fit 32 bits.
+    qint64 kkt_total = 0;
     int kkt_shift_number = 0;
     qint64 created_at = 0;
     qint64 updated_at = 0;

@@ -2,6 +2,7 @@
 
 #include "EscPosDecoder.h"
 #include "core/exceptions/TextException.h"
+#include "services/kkt/base/CustomTask.h"
 #include "services/kkt/base/OpenShiftTask.h"
 
 #include <QJsonArray>
@@ -91,6 +92,56 @@ private:
         return true;
     }
 
+    // A register that keeps its shift as a real one does: it refuses to open
+    // an open shift and to close a closed one, and tells its shift when asked.
+    // Tasks named in unreachable fail as a register that cannot be reached.
+    class ShiftKeepingRegister : public LoggedRegister
+    {
+    public:
+        ShiftKeepingRegister(int legalEntityId, std::shared_ptr<QStringList> shared, bool open)
+            : LoggedRegister(legalEntityId, std::move(shared)),
+              open(open)
+        {
+        }
+
+        bool open;
+        QStringList unreachable;
+
+    protected:
+        void taskExecute(const QSharedPointer<Kkt::ITask> &task) override
+        {
+            const QString name = task->getNameTask();
+            const Answer done{QJsonObject{{"ok", true}}, 0, QString()};
+            if (unreachable.contains(name)) {
+                answers.insert(name, {{}, -3, "ККТ не подключен"});
+            } else if (name == "OpenShift") {
+                answers.insert(name, open ? Answer{{}, 60, "Смена открыта"} : done);
+                open = true;
+            } else if (name == "CloseShift") {
+                answers.insert(name, open ? done : Answer{{}, 61, "Смена не открыта"});
+                open = false;
+            } else if (name == "ShiftState") {
+                answers.insert(name, {{{"shift", open ? "opened" : "closed"}}, 0, QString()});
+            }
+            LoggedRegister::taskExecute(task);
+        }
+        QSharedPointer<Kkt::ITask> shiftStateTask() const override
+        {
+            return QSharedPointer<Kkt::ITask>(new Kkt::CustomTask("ShiftState", QJsonObject{}));
+        }
+        QString shiftStateOf(const QJsonDocument &answer) const override
+        {
+            return answer.object().value("shift").toString();
+        }
+    };
+
+    ShiftKeepingRegister *addShiftKeepingRegister(int legalEntityId, bool open)
+    {
+        auto *device = new ShiftKeepingRegister(legalEntityId, m_registerLog, open);
+        kkt()->factory()->adopt(device);
+        return device;
+    }
+
     void setMaster(bool master)
     {
         TermianlConfig config = env().terminalConfig.value();
@@ -131,7 +182,7 @@ private Q_SLOTS:
             << QStringList();
         QTest::newRow("fiscal, second legal entity without register")
             << true << 1 << true << false << kUserId
-            << QStringList{"Не удалось синхронизировать время", "ККТ не выбран\n"}
+            << QStringList{"Не удалось синхронизировать время", "ИП Петров: ККТ не выбран\n"}
             << QStringList{"kkt-1 SyncDataTime"};
         QTest::newRow("unknown user") << true << 3 << true << false << 99
                                       << QStringList{"Пользователь не найден!", ""} << QStringList();
@@ -282,9 +333,9 @@ private Q_SLOTS:
         QCOMPARE(count("shift"), 1);
     }
 
-    // Failures of several registers are reported together, one line each,
-    // in the order they arrived; nothing is written and no register is
-    // compensated. The close shares the fan-out.
+    // Failures of several registers are reported together, one line each
+    // naming its register, in the order they arrived; nothing is written and
+    // no register is compensated. The close shares the fan-out.
     void registerFailures_data()
     {
         QTest::addColumn<QString>("flow");
@@ -323,12 +374,68 @@ private Q_SLOTS:
         first->answerRunning({{}, 7, "Нет бумаги"});
         const QStringList result = outcome(answer);
         QCOMPARE(result.value(0), message);
-        QCOMPARE(result.value(1), QStringLiteral("ККТ не смог выполнить задание \n Код ошибки: 31 \nСмена открыта\n"
-                                                 "ККТ не смог выполнить задание \n Код ошибки: 7 \nНет бумаги\n"));
+        QCOMPARE(result.value(1), QStringLiteral("ККТ 2: ККТ не смог выполнить задание \n Код ошибки: 31 \nСмена открыта\n"
+                                                 "ККТ 1: ККТ не смог выполнить задание \n Код ошибки: 7 \nНет бумаги\n"));
         QCOMPARE(count("shift"), shiftsBefore);
         QCOMPARE(count("shift_amount"), 0);
         QCOMPARE(shiftChanges(), 0);
         QCOMPARE(count("shift WHERE closed_at IS NOT NULL"), 0);
+    }
+
+    // An opening or a close that one register stopped halfway can be run
+    // again to the end: the register that already has the shift wanted
+    // refuses the task but counts as done, and the failure names the register.
+    void retriedToTheEnd_data()
+    {
+        QTest::addColumn<QString>("flow");
+        QTest::addColumn<QString>("task");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("opening") << "open_shift" << "OpenShift" << "Не удалось открыть смену";
+        QTest::newRow("closing") << "close_shift" << "CloseShift" << "Не удалось закрыть смену";
+    }
+
+    void retriedToTheEnd()
+    {
+        QFETCH(QString, flow);
+        QFETCH(QString, task);
+        QFETCH(QString, message);
+        const bool closing = flow == "close_shift";
+        if (closing)
+            QVERIFY(holdGeneral());
+        auto *atol = addShiftKeepingRegister(kFirstEntity, closing);
+        auto *bar = addShiftKeepingRegister(kSecondEntity, closing);
+        bar->unreachable = QStringList{task};
+        const QJsonObject args{{"is_fiscal", true}, {"open_date", kOpenDate}, {"close_date", kOpenDate + 100}};
+
+        // The bar cannot be reached: the first register has done its part.
+        QCOMPARE(texts(dispatch(flow, args)),
+                 (QStringList{message, "ККТ 2: ККТ не смог выполнить задание \n Код ошибки: -3 \nККТ не подключен\n"}));
+        QCOMPARE(atol->open, !closing);
+        QCOMPARE(bar->open, closing);
+        QCOMPARE(rows("SELECT COALESCE(closed_at, 0) FROM shift"), closing ? QStringList{"0"} : QStringList());
+        QCOMPARE(shiftChanges(), 0);
+
+        // With the bar back, the same request goes through: the first register
+        // refuses, reports the shift wanted and counts as done.
+        bar->unreachable.clear();
+        m_registerLog->clear();
+        const QStringList answer = texts(dispatch(flow, args));
+        QCOMPARE(answer.value(0), QStringLiteral("false"));
+        QCOMPARE(atol->open, !closing);
+        QCOMPARE(bar->open, !closing);
+        QVERIFY(registerLog().contains("kkt-1 " + task));
+        QVERIFY(registerLog().contains("kkt-1 ShiftState"));
+        QVERIFY(registerLog().contains("kkt-2 " + task));
+        QVERIFY(!registerLog().contains("kkt-2 ShiftState"));
+        if (closing) {
+            QCOMPARE(rows("SELECT closed_at, is_fiscal FROM shift WHERE uuid = '" + kShift + "'"),
+                     QStringList{QString::number(kOpenDate + 100) + "|1"});
+            QVERIFY(!env().generalShift.value().isOpened());
+        } else {
+            QCOMPARE(rows("SELECT is_fiscal, COALESCE(closed_at, 0) FROM shift"), QStringList{"1|0"});
+            QVERIFY(env().generalShift.value().isOpened());
+        }
     }
 
     // Personal shifts number per user across general shifts and never restart.
@@ -557,7 +664,7 @@ private Q_SLOTS:
         auto *terminal = addTerminal(3);
         QVERIFY(terminal);
         QCOMPARE(texts(dispatch("close_shift", {{"is_fiscal", true}})),
-                 (QStringList{"Не удалось закрыть смену", "ККТ не выбран\n"}));
+                 (QStringList{"Не удалось закрыть смену", "ИП Петров: ККТ не выбран\n"}));
         QCOMPARE(registerLog(), QStringList{"kkt-1 CloseShift"});
         QCOMPARE(shiftChanges(), 0);
         QCOMPARE(count("shift WHERE closed_at IS NOT NULL"), 0);

@@ -184,6 +184,21 @@ private Q_SLOTS:
         QCOMPARE(read.deleted_at, amount.deleted_at);
     }
 
+    // A fiscal total is whole 64-bit kopecks, in rows, in JSON and read back from the table.
+    void fiscalTotalBeyond32Bits()
+    {
+        ReceiptFiscal fiscal = ReceiptFixtures::makeFiscal(5);
+        fiscal.kkt_total = 3000000000LL;
+        QCOMPARE(fiscal.toRow().at(7).toLongLong(), 3000000000LL);
+        QCOMPARE(fiscal.toJson().value("kkt_total").toInteger(), 3000000000LL);
+        ReceiptFiscal rebuilt;
+        rebuilt.fromJson(fiscal.toJson());
+        QCOMPARE(rebuilt.kkt_total, 3000000000LL);
+        QString error;
+        QVERIFY2(RecordRows::store(db(), fiscal, &error), qPrintable(error));
+        QCOMPARE(RecordRows::read<ReceiptFiscal>(db(), fiscal.uuid).kkt_total, 3000000000LL);
+    }
+
     // Rows the table refuses, and the empty texts it takes.
     void tableRules_data()
     {

@@ -124,7 +124,8 @@ VoidFuture FiscalKktService::fiscalise(const Receipt &receipt, const Receipt &ba
                 if (!parser)
                     throw TextException(QStringLiteral("Не удалось фискализировать чек"),
                                         QStringLiteral("ККТ не выбран"));
-                const IKktAnswereParser::SellAnswer sell = parser->sellAnswereParser(answer);
+                // An answer that holds no fiscal document fails here and stores nothing.
+                const IKktAnswereParser::SellAnswer sell = parser->fiscalDocument(answer);
                 ReceiptFiscal row;
                 row.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
                 row.receipt_uuid = receiptUuid;
@@ -133,7 +134,7 @@ VoidFuture FiscalKktService::fiscalise(const Receipt &receipt, const Receipt &ba
                 row.kkt_doc_sign = sell.documentSign;
                 row.kkt_receipt_number = sell.receiptNumber;
                 // Both parsers answer kopecks.
-                row.kkt_total = qRound(sell.total);
+                row.kkt_total = sell.total;
                 row.kkt_shift_number = sell.shiftNumber;
                 row.created_at = sell.dateTime;
                 row.updated_at = sell.dateTime;

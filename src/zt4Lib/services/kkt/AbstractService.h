@@ -28,11 +28,16 @@ public:
     virtual int kktCount() const = 0;
     // Null when no register serves that legal entity.
     virtual IDevice *kktByLegalEntity(int legalEntityId) const = 0;
+    // The name of the legal entity's register; empty without one.
+    virtual QString kktNameByLegalEntity(int legalEntityId) const = 0;
 
 public Q_SLOTS:
     // The register's answer object; a non-zero answer fails as KktException Failed.
     virtual QFuture<QJsonObject> exec(int legalEntityId, QSharedPointer<Kkt::ITask> task) = 0;
     // One answer per register, in list order; nothing is converted.
+    // The shift the legal entity's register reports now ("opened", "closed",
+    // "expired"); empty without a register or when it cannot tell.
+    virtual QFuture<QString> shiftState(int legalEntityId) = 0;
     virtual QFuture<QList<QFuture<Kkt::IDevice::PromiseAnswer>>> execByAllKkts(QSharedPointer<Kkt::ITask> task) = 0;
     virtual VoidFuture repeatTask(QString kktName, QString uuid, KktTask *task) = 0;
 };

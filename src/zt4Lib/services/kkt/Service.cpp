@@ -115,6 +115,21 @@ QFuture<QJsonObject> Service::exec(int legalEntityId, QSharedPointer<ITask> task
     return device->addTask(task, false).then(answerObject);
 }
 
+QString Service::kktNameByLegalEntity(int legalEntityId) const
+{
+    const HeldDevice device = m_factory.holdByLegalEntity(legalEntityId);
+    return device ? device->kktName() : QString();
+}
+
+QFuture<QString> Service::shiftState(int legalEntityId)
+{
+    const HeldDevice device = m_factory.holdByLegalEntity(legalEntityId);
+    if (!device)
+        return QtFuture::makeReadyFuture(QString());
+    // Held until the register answers.
+    return device->readShiftState().then(QtFuture::Launch::Sync, [device](const QString &state) { return state; });
+}
+
 QFuture<QList<QFuture<IDevice::PromiseAnswer>>> Service::execByAllKkts(QSharedPointer<ITask> task)
 {
     QList<QFuture<IDevice::PromiseAnswer>> answers;

@@ -31,6 +31,7 @@ public:
     IFactory *getKktFactory() override { return &m_factory; }
     int kktCount() const override { return m_factory.rowCount(); }
     IDevice *kktByLegalEntity(int legalEntityId) const override { return m_factory.kktByLegalEntity(legalEntityId); }
+    QString kktNameByLegalEntity(int legalEntityId) const override;
 
     Settings *settings() { return &m_settings; }
     Factory *factory() { return &m_factory; }
@@ -49,6 +50,7 @@ public Q_SLOTS:
     void stop() override;
 
     QFuture<QJsonObject> exec(int legalEntityId, QSharedPointer<Kkt::ITask> task) override;
+    QFuture<QString> shiftState(int legalEntityId) override;
     QFuture<QList<QFuture<Kkt::IDevice::PromiseAnswer>>> execByAllKkts(QSharedPointer<Kkt::ITask> task) override;
     VoidFuture repeatTask(QString kktName, QString uuid, KktTask *task) override;
 

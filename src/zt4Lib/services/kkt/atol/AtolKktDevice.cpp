@@ -148,6 +148,16 @@ QSharedPointer<Kkt::ITask> KktDevice::statusCommand() const
     return deviceStatusTask;
 }
 
+QSharedPointer<Kkt::ITask> KktDevice::shiftStateTask() const
+{
+    return request("getDeviceStatus");
+}
+
+QString KktDevice::shiftStateOf(const QJsonDocument &answer) const
+{
+    return text(section(answer.object(), "deviceStatus"), "shift");
+}
+
 // --- Status answers -------------------------------------------------------------
 
 void KktDevice::onDeviceInfo(const QJsonDocument &answer)

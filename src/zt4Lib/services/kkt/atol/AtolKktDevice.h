@@ -41,6 +41,8 @@ protected:
     void taskExecute(const QSharedPointer<Kkt::ITask> &task) override;
     QList<QSharedPointer<Kkt::ITask>> statusInfoCommands() const override;
     QSharedPointer<Kkt::ITask> statusCommand() const override;
+    QSharedPointer<Kkt::ITask> shiftStateTask() const override;
+    QString shiftStateOf(const QJsonDocument &answer) const override;
 
 private Q_SLOTS:
     void atolKKTConnected(bool connected);

@@ -637,6 +637,16 @@ void IDevice::finishKktSettingsScan(bool success)
         Q_EMIT changed(true);
 }
 
+QFuture<QString> IDevice::readShiftState()
+{
+    const QSharedPointer<ITask> task = shiftStateTask();
+    if (!task)
+        return QtFuture::makeReadyFuture(QString());
+    return addTask(task).then(QtFuture::Launch::Sync, [this](const PromiseAnswer &answer) {
+        return answer.errorCode == 0 ? shiftStateOf(answer.answer) : QString();
+    });
+}
+
 // --- Dropping the register --------------------------------------------------
 
 void IDevice::retire()

@@ -152,6 +152,11 @@ public:
 
     // Reads the register's settings and state; false when a scan already runs or it fails.
     QFuture<bool> scanKktSettings();
+
+    // The register's shift as it reports it now: "opened", "closed" or
+    // "expired"; empty when it cannot tell. The caller holds the register
+    // until the answer.
+    QFuture<QString> readShiftState();
     void finishKktSettingsScan(bool success);
 
     // Drops the register: queued tasks are answered -3 at once; a running
@@ -186,6 +191,14 @@ protected:
     virtual void taskExecute(const QSharedPointer<ITask> &task) = 0;
     virtual QList<QSharedPointer<ITask>> statusInfoCommands() const = 0;
     virtual QSharedPointer<ITask> statusCommand() const = 0;
+    // A fresh task asking the register for its shift, and the state its answer
+    // reports, as readShiftState answers it; a null task when it cannot ask.
+    virtual QSharedPointer<ITask> shiftStateTask() const { return {}; }
+    virtual QString shiftStateOf(const QJsonDocument &answer) const
+    {
+        Q_UNUSED(answer)
+        return QString();
+    }
 
     // Seams for the clock and the waits between connect attempts; the waits
     // run on a timer so an unreachable register holds no pool thread.

@@ -2,13 +2,24 @@
 
 #include <QDateTime>
 
+namespace {
+
+// A year the register counts from 2000; anything else makes no date.
+int registerYear(const QJsonValue &value)
+{
+    const int year = value.toInt(-1);
+    return year >= 0 && year < 1000 ? 2000 + year : 0;
+}
+
+} // namespace
+
 IKktAnswereParser::SellAnswer KassatkaAnswereParser::sellAnswereParser(const QJsonObject &answer) const
 {
     const QJsonObject stamp = answer.value(QStringLiteral("Date")).toObject();
     const QJsonObject date = stamp.value(QStringLiteral("Date")).toObject();
     const QJsonObject time = stamp.value(QStringLiteral("Time")).toObject();
     // The register keeps the point's local time, as its clock status does.
-    const QDateTime at(QDate(2000 + date.value(QStringLiteral("Year")).toInt(), date.value(QStringLiteral("Month")).toInt(),
+    const QDateTime at(QDate(registerYear(date.value(QStringLiteral("Year"))), date.value(QStringLiteral("Month")).toInt(),
                              date.value(QStringLiteral("Day")).toInt()),
                        QTime(time.value(QStringLiteral("Hour")).toInt(), time.value(QStringLiteral("Minute")).toInt(),
                              time.value(QStringLiteral("Second")).toInt()),
@@ -18,6 +29,7 @@ IKktAnswereParser::SellAnswer KassatkaAnswereParser::sellAnswereParser(const QJs
     result.dateTime = at.isValid() ? at.toSecsSinceEpoch() : 0;
     result.documentNumber = answer.value(QStringLiteral("FiscalDocNumber")).toInt();
 
+    // The sign is a number, sent as a number or as text; none is empty.
     const QJsonValue sign = answer.value(QStringLiteral("FiscalSign"));
     qint64 signNumber = 0;
     if (sign.isString()) {
@@ -28,10 +40,11 @@ IKktAnswereParser::SellAnswer KassatkaAnswereParser::sellAnswereParser(const QJs
     } else if (sign.isDouble()) {
         signNumber = sign.toInteger();
     }
-    result.documentSign = QString::number(signNumber);
+    if (signNumber > 0)
+        result.documentSign = QString::number(signNumber);
 
     result.receiptNumber = 0;
-    result.total = answer.value(QStringLiteral("GrandTotal")).toDouble();
+    result.total = totalOf(answer.value(QStringLiteral("GrandTotal")), 1.0, &result.fault);
     result.shiftNumber = answer.value(QStringLiteral("TurnNumber")).toInt();
     return result;
 }

@@ -44,10 +44,19 @@ QJsonObject status(const QJsonDocument &answer)
     return answer.object().value(kResponse).toObject().value(kStatus).toObject();
 }
 
+// The shift state of the register's mode.
+QString shiftOfMode(int mode)
+{
+    if (mode == 0 || mode == 4 || mode == 255)
+        return QStringLiteral("closed");
+    return mode == 3 ? QStringLiteral("expired") : QStringLiteral("opened");
+}
+
 // The register counts years from 2000.
 QDateTime registerDateTime(const QJsonObject &date, const QJsonObject &time, Qt::TimeSpec spec)
 {
-    return QDateTime(QDate(date.value(QStringLiteral("Year")).toInt() + 2000, date.value(QStringLiteral("Month")).toInt(),
+    const int year = date.value(QStringLiteral("Year")).toInt(-1);
+    return QDateTime(QDate(year >= 0 && year < 1000 ? 2000 + year : 0, date.value(QStringLiteral("Month")).toInt(),
                            date.value(QStringLiteral("Day")).toInt()),
                      QTime(time.value(QStringLiteral("Hour")).toInt(), time.value(QStringLiteral("Minute")).toInt(),
                            time.value(QStringLiteral("Second")).toInt()),
@@ -271,14 +280,21 @@ QSharedPointer<Kkt::ITask> KktDevice::statusCommand() const
     return m_longStatusTask;
 }
 
+QSharedPointer<Kkt::ITask> KktDevice::shiftStateTask() const
+{
+    return QSharedPointer<Kkt::ITask>(new Kkt::CustomTask(QStringLiteral("LongDeviceStatus"), QJsonObject{}));
+}
+
+QString KktDevice::shiftStateOf(const QJsonDocument &answer) const
+{
+    const QJsonValue mode = status(answer).value(QStringLiteral("Mode"));
+    return mode.isDouble() ? shiftOfMode(mode.toInt()) : QString();
+}
+
 void KktDevice::onLongDeviceStatus(const QJsonDocument &answer)
 {
     const QJsonObject s = status(answer);
-    const int mode = s.value(QStringLiteral("Mode")).toInt();
-    if (mode == 0 || mode == 4 || mode == 255)
-        m_shiftStateName = QStringLiteral("closed");
-    else
-        m_shiftStateName = mode == 3 ? QStringLiteral("expired") : QStringLiteral("opened");
+    m_shiftStateName = shiftOfMode(s.value(QStringLiteral("Mode")).toInt());
 
     const QJsonObject date = s.value(QStringLiteral("CurrentDate")).toObject();
     const QJsonObject time = s.value(QStringLiteral("CurrentTime")).toObject();

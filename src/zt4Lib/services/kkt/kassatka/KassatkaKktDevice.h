@@ -43,6 +43,8 @@ protected:
     void taskExecute(const QSharedPointer<Kkt::ITask> &task) override;
     QList<QSharedPointer<Kkt::ITask>> statusInfoCommands() const override;
     QSharedPointer<Kkt::ITask> statusCommand() const override;
+    QSharedPointer<Kkt::ITask> shiftStateTask() const override;
+    QString shiftStateOf(const QJsonDocument &answer) const override;
 
 private:
     void onLongDeviceStatus(const QJsonDocument &answer);

@@ -65,7 +65,9 @@ KassatkaKkt_driver::KassatkaAnswer KassatkaKkt_driver::answerFromReply(int netwo
     if (!document.isObject() || !response.isObject())
         return answer;
     const QJsonObject status = response.toObject();
-    const int error = status.value(QStringLiteral("Error")).toInt(0);
+    // Some answers carry the error number as text.
+    const QJsonValue code = status.value(QStringLiteral("Error"));
+    const int error = code.isString() ? code.toString().trimmed().toInt() : code.toInt(0);
     if (error != 0) {
         answer.errorCode = error;
         answer.errorText = status.value(QStringLiteral("ErrorMessages")).toString();

@@ -32,7 +32,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("documentNumber");
         QTest::addColumn<QString>("sign");
         QTest::addColumn<int>("receiptNumber");
-        QTest::addColumn<double>("totalKopecks");
+        QTest::addColumn<qlonglong>("totalKopecks");
         QTest::addColumn<int>("shift");
 
         const qlonglong moscow = QDateTime(QDate(2024, 3, 5), QTime(6, 7, 3), Qt::UTC).toSecsSinceEpoch();
@@ -40,18 +40,18 @@ private Q_SLOTS:
             << QJsonObject{{"fiscalParams", QJsonObject{{"fiscalDocumentNumber", 57}, {"fiscalDocumentSign", "0123456789"},
                                                         {"fiscalReceiptNumber", 3}, {"total", 150.5}, {"shiftNumber", 12},
                                                         {"fiscalDocumentDateTime", "2024-03-05T09:07:03+03:00"}}}}
-            << moscow << 57 << "0123456789" << 3 << 15050.0 << 12;
+            << moscow << 57 << "0123456789" << 3 << 15050LL << 12;
         QTest::newRow("milliseconds and another zone")
             << QJsonObject{{"fiscalParams", QJsonObject{{"fiscalDocumentDateTime", "2024-03-05T16:07:03.250+10:00"}, {"total", 0.29}}}}
-            << moscow << 0 << "" << 0 << 29.0 << 0;
+            << moscow << 0 << "" << 0 << 29LL << 0;
         QTest::newRow("without offset: local time")
             << QJsonObject{{"fiscalParams", QJsonObject{{"fiscalDocumentDateTime", "2024-03-05T09:07:03"}}}}
-            << QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3)).toSecsSinceEpoch() << 0 << "" << 0 << 0.0 << 0;
-        QTest::newRow("no fiscalParams") << QJsonObject{{"warnings", QJsonObject{}}} << 0LL << 0 << "" << 0 << 0.0 << 0;
-        QTest::newRow("fiscalParams not an object") << QJsonObject{{"fiscalParams", 5}} << 0LL << 0 << "" << 0 << 0.0 << 0;
+            << QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3)).toSecsSinceEpoch() << 0 << "" << 0 << 0LL << 0;
+        QTest::newRow("no fiscalParams") << QJsonObject{{"warnings", QJsonObject{}}} << 0LL << 0 << "" << 0 << 0LL << 0;
+        QTest::newRow("fiscalParams not an object") << QJsonObject{{"fiscalParams", 5}} << 0LL << 0 << "" << 0 << 0LL << 0;
         QTest::newRow("wrong types") << QJsonObject{{"fiscalParams", QJsonObject{{"fiscalDocumentNumber", "57"}, {"fiscalDocumentSign", 12},
                                                                                 {"shiftNumber", 1.5}, {"total", "10"}}}}
-                                     << 0LL << 0 << "" << 0 << 0.0 << 0;
+                                     << 0LL << 0 << "" << 0 << 0LL << 0;
     }
     void sale()
     {
@@ -60,7 +60,7 @@ private Q_SLOTS:
         QFETCH(int, documentNumber);
         QFETCH(QString, sign);
         QFETCH(int, receiptNumber);
-        QFETCH(double, totalKopecks);
+        QFETCH(qlonglong, totalKopecks);
         QFETCH(int, shift);
         const IKktAnswereParser::SellAnswer read = AtolAnswereParser().sellAnswereParser(answer);
         QCOMPARE(read.dateTime, dateTime);

@@ -353,6 +353,25 @@ private Q_SLOTS:
         QTRY_VERIFY(!device.kktBusy());
     }
 
+    // The shift as the register reports it now; a register that cannot be
+    // reached tells nothing.
+    void shiftState()
+    {
+        const auto stateOf = [](Kkt::IDevice &device) {
+            QFuture<QString> state = device.readShiftState();
+            return QTest::qWaitFor([&state] { return state.isFinished(); }, 15000) ? state.result()
+                                                                                   : QStringLiteral("unfinished");
+        };
+        TestDevice device;
+        QCOMPARE(stateOf(device), QStringLiteral("closed"));
+        QCOMPARE(answerOf(device.addTask(openShift())).errorCode, 0);
+        QCOMPARE(stateOf(device), QStringLiteral("opened"));
+
+        AtolDriverStandin::refuseOpen(true);
+        TestDevice unreachable;
+        QCOMPARE(stateOf(unreachable), QString());
+    }
+
     void driverErrors_data()
     {
         QTest::addColumn<int>("code");

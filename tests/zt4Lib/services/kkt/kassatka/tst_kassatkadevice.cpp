@@ -127,6 +127,23 @@ private Q_SLOTS:
         QCOMPARE(m_register->requests(QStringLiteral("Batch")).first().body.value("Requests").toArray().size(), 3);
     }
 
+    // The shift as the register reports it now; an answer without the
+    // register's mode tells nothing.
+    void shiftState()
+    {
+        const auto stateOf = [this] {
+            QFuture<QString> state = m_device->readShiftState();
+            return finish(state) ? state.result() : QStringLiteral("unfinished");
+        };
+        QCOMPARE(stateOf(), QStringLiteral("closed"));
+        m_register->shiftOpen = true;
+        QCOMPARE(stateOf(), QStringLiteral("opened"));
+        m_register->script(QStringLiteral("LongDeviceStatus"), {Script::Raw, 0, QStringLiteral("<html>"), {}});
+        QCOMPARE(stateOf(), QString());
+        m_register->script(QStringLiteral("LongDeviceStatus"), {Script::RegisterError, 57, QStringLiteral("Внутренняя ошибка устройства"), {}});
+        QCOMPARE(stateOf(), QString());
+    }
+
     // One command at a time: a task queued meanwhile waits for the answer.
     void oneAtATime()
     {
@@ -270,6 +287,81 @@ private Q_SLOTS:
         const QFuture<QJsonObject> diagnostics = m_device->ofdDiagnostics();
         QVERIFY(finish(diagnostics));
         QTEST(diagnostics.result(), "result");
+    }
+
+    // What a sale answer leaves, end to end through the fiscal service: an
+    // answer that holds no fiscal document fails and stores no fiscal record;
+    // a total beyond 32 bits is stored exactly.
+    void saleAnswers_data()
+    {
+        QTest::addColumn<QString>("body");
+        // Empty when the receipt is fiscalised.
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<qlonglong>("total");
+
+        const QString none = QStringLiteral("Не удалось фискализировать чек|ККТ не вернул номер фискального документа и фискальный признак");
+        QTest::newRow("HTML") << "<html>" << none << 0LL;
+        QTest::newRow("an array") << "[]" << none << 0LL;
+        QTest::newRow("an error number as text") << R"({"Response":{"Error":"12"}})"
+                                                 << QStringLiteral("ККТ не смог выполнить задание \n Код ошибки: 12 \n|") << 0LL;
+        QTest::newRow("a success without a document") << R"({"Response":{"Error":0}})" << none << 0LL;
+        QTest::newRow("a total alone") << R"({"GrandTotal":3000000000})" << none << 0LL;
+        QTest::newRow("a negative total")
+            << R"({"Response":{"Error":0},"FiscalDocNumber":12,"FiscalSign":"3372811155","GrandTotal":-1029})"
+            << QStringLiteral("Не удалось фискализировать чек|ККТ вернул неверную сумму чека: -1029") << 0LL;
+        QTest::newRow("a total too large")
+            << R"({"Response":{"Error":0},"FiscalDocNumber":12,"FiscalSign":"3372811155","GrandTotal":1e20})"
+            << QStringLiteral("Не удалось фискализировать чек|ККТ вернул неверную сумму чека: 1e+20") << 0LL;
+        QTest::newRow("a large total")
+            << R"({"Response":{"Error":0},"FiscalDocNumber":12,"FiscalSign":"3372811155","GrandTotal":3000000000,"TurnNumber":6})"
+            << QString() << 3000000000LL;
+    }
+    void saleAnswers()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, failure);
+        QFETCH(qlonglong, total);
+        KktServiceFixture fixture;
+        QSqlDatabase db = fixture.db->db();
+        QVERIFY(SellFixtures::addReferences(db));
+        Kassatka::KktDevice *device = makeDevice();
+        device->uuid = QStringLiteral("kkt-kassatka");
+        device->legal_entity_id = 7;
+        fixture.service->factory()->adopt(device);
+        CodeCheckService codeCheck(fixture.env.get(), fixture.service.get());
+        FiscalKktService fiscal(fixture.env.get(), fixture.service.get(), &codeCheck, nullptr);
+
+        m_register->shiftOpen = true;
+        m_register->script(QStringLiteral("Complex"), {Script::Raw, 0, body, {}});
+        using namespace SellFixtures;
+        LineRow soup{.menu = Soup, .price = 1000, .total = 1000, .menuPrice = 1000};
+        soup.receipt = QStringLiteral("sale");
+        soup.uuid = QStringLiteral("sale-line-0");
+        QVERIFY(addLine(db, soup));
+        QVERIFY(addPayment(db, QStringLiteral("sale-pay"), QStringLiteral("sale"), Cash, 1000));
+        Receipt receipt;
+        receipt.uuid = QStringLiteral("sale");
+        receipt.type = Receipt::TYPE_FULL;
+        receipt.legal_entity_id = 7;
+
+        QCOMPARE(KktServiceFixture::failureOf(fiscal.standardSell(receipt, {})), failure);
+        QCOMPARE(m_register->requests(QStringLiteral("Complex")).size(), 1);
+        QSqlQuery rows(db);
+        QVERIFY(rows.exec(QStringLiteral("SELECT kkt_total, kkt_doc_number FROM receipt_fiscal")));
+        if (!failure.isEmpty()) {
+            QVERIFY(!rows.next());
+            QCOMPARE(fixture.env->receiptFiscalModel.rowCount(), 0);
+            return;
+        }
+        QVERIFY(rows.next());
+        QCOMPARE(rows.value(0).toLongLong(), total);
+        QCOMPARE(rows.value(1).toInt(), 12);
+        QVERIFY(!rows.next());
+        // The store reads the total back in full.
+        QCOMPARE(fixture.env->receiptFiscalModel.rowCount(), 1);
+        QTRY_COMPARE(fixture.env->receiptFiscalModel.data(fixture.env->receiptFiscalModel.index(0), ReceiptFiscalModel::TotalRole)
+                         .toLongLong(),
+                     total);
     }
 
     // A receipt fiscalised end to end: the fiscal service, the register service, the device, the register.

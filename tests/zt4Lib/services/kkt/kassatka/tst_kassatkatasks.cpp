@@ -291,21 +291,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sign");
         QTest::addColumn<qlonglong>("dateTime");
         QTest::addColumn<int>("number");
-        QTest::addColumn<double>("total");
+        QTest::addColumn<qlonglong>("total");
         QTest::addColumn<int>("shift");
         const QJsonObject date{{"Date", QJsonObject{{"Year", 24}, {"Month", 3}, {"Day", 5}}},
                                {"Time", QJsonObject{{"Hour", 10}, {"Minute", 20}, {"Second", 30}}}};
         const qlonglong at = QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30), Qt::LocalTime).toSecsSinceEpoch();
         QTest::newRow("number sign") << QJsonObject{{"Date", date}, {"FiscalSign", 371}, {"FiscalDocNumber", 88},
                                                     {"GrandTotal", 15050}, {"TurnNumber", 9}}
-                                     << "371" << at << 88 << 15050.0 << 9;
-        QTest::newRow("text sign") << QJsonObject{{"FiscalSign", "371"}} << "371" << 0LL << 0 << 0.0 << 0;
-        QTest::newRow("leading zero") << QJsonObject{{"FiscalSign", "0371"}} << "371" << 0LL << 0 << 0.0 << 0;
-        QTest::newRow("ten digits") << QJsonObject{{"FiscalSign", 3372811155.0}} << "3372811155" << 0LL << 0 << 0.0 << 0;
-        QTest::newRow("empty") << QJsonObject{} << "0" << 0LL << 0 << 0.0 << 0;
+                                     << "371" << at << 88 << 15050LL << 9;
+        QTest::newRow("text sign") << QJsonObject{{"FiscalSign", "371"}} << "371" << 0LL << 0 << 0LL << 0;
+        QTest::newRow("leading zero") << QJsonObject{{"FiscalSign", "0371"}} << "371" << 0LL << 0 << 0LL << 0;
+        QTest::newRow("ten digits") << QJsonObject{{"FiscalSign", 3372811155.0}} << "3372811155" << 0LL << 0 << 0LL << 0;
+        QTest::newRow("empty") << QJsonObject{} << "" << 0LL << 0 << 0LL << 0;
         QTest::newRow("inside Response only")
-            << QJsonObject{{"Response", QJsonObject{{"FiscalSign", 5}, {"FiscalDocNumber", 3}, {"TurnNumber", 2}}}} << "0"
-            << 0LL << 0 << 0.0 << 0;
+            << QJsonObject{{"Response", QJsonObject{{"FiscalSign", 5}, {"FiscalDocNumber", 3}, {"TurnNumber", 2}}}} << ""
+            << 0LL << 0 << 0LL << 0;
     }
     void saleAnswer()
     {
