@@ -6,8 +6,8 @@
 // by their key ("uuid", else "id"), a partial row merged over the stored one,
 // and answers "timestamp" and every asked table's rows changed after
 // "updated_after" by its own clock, gzip-packed. Tests script error statuses,
-// an answer lost after the rows were applied, a delay, extra tables and the
-// clock. Header only: include it in tests that link the HTTP stand-in core.
+// bodies that are no exchange answer, an answer lost after the rows were
+// applied, an answer held until released, a delay, extra tables and the clock. Header only: include it in tests that link the HTTP stand-in core.
 
 #include "StandinHttpServer.h"
 #include "core/Gzip.h"
@@ -19,6 +19,7 @@
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QSemaphore>
 #include <QStringList>
 #include <QThread>
 #include <QUrlQuery>
@@ -52,6 +53,7 @@ public:
     }
     ~SyncDbBackOffice()
     {
+        releaseAnswer();
         onServerThread([this] { m_server.reset(); });
         m_thread.quit();
         m_thread.wait();
@@ -67,6 +69,27 @@ public:
     {
         QMutexLocker lock(&m_mutex);
         m_failures << QList<int>(times, status);
+    }
+    // The next request gets this status and body as they are, before anything is applied.
+    void answerNextWith(int status, const QByteArray &body)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_rawAnswers << qMakePair(status, body);
+    }
+    // The next request is applied and its answer made, but the answer leaves
+    // only at releaseAnswer().
+    void holdNextAnswer()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_holdNext = true;
+    }
+    void releaseAnswer()
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_holding) {
+            m_holding = false;
+            m_release.release();
+        }
     }
     // The next `times` requests are applied and then get no answer at all.
     void loseAnswerAfterApplying(int times = 1)
@@ -184,6 +207,10 @@ private:
         seen.authorization = request.header("Authorization");
         m_requests << seen;
 
+        if (!m_rawAnswers.isEmpty()) {
+            const QPair<int, QByteArray> raw = m_rawAnswers.takeFirst();
+            return HttpCoreAnswer::text(raw.first, raw.second, m_delayMs);
+        }
         if (!m_failures.isEmpty()) {
             return HttpCoreAnswer::json(m_failures.takeFirst(), {{QStringLiteral("message"), QStringLiteral("сбой")}},
                                         m_delayMs);
@@ -223,6 +250,13 @@ private:
         packed.delayMs = m_delayMs;
         packed.headers = {{"Content-Type", "application/json"}, {"Content-Encoding", "gzip"}};
         packed.body = Gzip::compress(QJsonDocument(body).toJson(QJsonDocument::Compact));
+        if (m_holdNext) {
+            // Made now, sent at the release; the server's own thread waits.
+            m_holdNext = false;
+            m_holding = true;
+            lock.unlock();
+            m_release.acquire();
+        }
         return packed;
     }
 
@@ -236,6 +270,10 @@ private:
     QMap<QString, QJsonArray> m_extraRows;
     QList<Request> m_requests;
     QList<int> m_failures;
+    QList<QPair<int, QByteArray>> m_rawAnswers;
+    bool m_holdNext = false;
+    bool m_holding = false;
+    QSemaphore m_release;
     int m_lostAnswers = 0;
     int m_delayMs = 0;
     qint64 m_clockOffset = 0;

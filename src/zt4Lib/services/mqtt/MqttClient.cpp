@@ -159,6 +159,13 @@ bool MqttClient::subscribe(const QString &filter, int qos)
     return mosquitto_subscribe(m_mosq, nullptr, filter.toUtf8().constData(), qos) == MOSQ_ERR_SUCCESS;
 }
 
+bool MqttClient::unsubscribe(const QString &filter)
+{
+    if (!m_mosq || m_state != State::Connected)
+        return false;
+    return mosquitto_unsubscribe(m_mosq, nullptr, filter.toUtf8().constData()) == MOSQ_ERR_SUCCESS;
+}
+
 bool MqttClient::publish(const QString &topic, const QByteArray &payload, int qos, bool retain)
 {
     if (!m_mosq)

@@ -54,6 +54,7 @@ public:
 
     // False when not connected or the library refused the request.
     bool subscribe(const QString &filter, int qos);
+    bool unsubscribe(const QString &filter);
     // Queues a publication; false when the library refused it (not connected,
     // topic invalid). Safe from the client's thread only.
     bool publish(const QString &topic, const QByteArray &payload, int qos, bool retain = false);

@@ -37,6 +37,9 @@ MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *
     connect(&m_updater, &MqttEntitiesUpdater::generalShiftOpen, this, &MqttSyncDBService::generalShiftOpen);
     connect(&m_updater, &MqttEntitiesUpdater::generealShiftClose, this, &MqttSyncDBService::generealShiftClose);
     connect(&m_updater, &MqttEntitiesUpdater::updateEnvEntity, this, &MqttSyncDBService::updateEnvEntity);
+    // A fresh terminal learns its point from the first exchanges, after the start.
+    connect(&m_env->pointConfig, &PrivateEnvVariable::changed, this, &MqttSyncDBService::pointChanged);
+    connect(&m_env->domain, &PrivateEnvVariable::changed, this, &MqttSyncDBService::pointChanged);
 }
 
 MqttSyncDBService::~MqttSyncDBService()
@@ -66,13 +69,46 @@ void MqttSyncDBService::run()
     }
     if (isConnected())
         return;
-    m_pointTopic = m_env->domain.value() + QStringLiteral("/point/") + QString::number(m_env->pointConfig.value().id);
-    m_filter = m_pointTopic + QStringLiteral("/#");
+    m_pointTopic = knownPointTopic();
+    m_filter = m_pointTopic.isEmpty() ? QString() : m_pointTopic + QStringLiteral("/#");
     m_client.setHostname(config.host);
     m_client.setPort(config.port);
     m_client.setUsername(config.login);
     m_client.setPassword(config.password);
     m_client.connectToHost();
+}
+
+QString MqttSyncDBService::knownPointTopic() const
+{
+    const int point = m_env->pointConfig.value().id;
+    // Without its point a terminal would talk under a topic no peer hears.
+    if (point < 0)
+        return QString();
+    return m_env->domain.value() + QStringLiteral("/point/") + QString::number(point);
+}
+
+bool MqttSyncDBService::isPointTopic(const QString &topic) const
+{
+    return !m_pointTopic.isEmpty()
+        && (topic == m_pointTopic || topic.startsWith(m_pointTopic + QLatin1Char('/')));
+}
+
+void MqttSyncDBService::pointChanged()
+{
+    ZT_SCOPE("pointChanged");
+    const QString topic = knownPointTopic();
+    if (topic == m_pointTopic)
+        return;
+    ZT_LOG(QStringLiteral("mqtt point topic: %1").arg(topic), "pointChanged", Logger::Info);
+    if (isConnected() && !m_filter.isEmpty())
+        m_client.unsubscribe(m_filter);
+    m_pointTopic = topic;
+    m_filter = topic.isEmpty() ? QString() : topic + QStringLiteral("/#");
+    if (!isConnected() || m_filter.isEmpty())
+        return;
+    // Heard and announced under the point at once, not after the next reconnection.
+    m_client.subscribe(m_filter, m_qos);
+    heartbeatTimeout();
 }
 
 void MqttSyncDBService::stop()
@@ -100,7 +136,8 @@ void MqttSyncDBService::mqttStateChanged()
     case MqttClient::State::Connected:
         m_reconnectTimer.stop();
         m_heartbeatTimer.start();
-        m_client.subscribe(m_filter, m_qos);
+        if (!m_filter.isEmpty())
+            m_client.subscribe(m_filter, m_qos);
         break;
     case MqttClient::State::Disconnected: {
         m_client.disconnectFromHost();
@@ -126,7 +163,7 @@ void MqttSyncDBService::tryConnectMqtt()
 
 void MqttSyncDBService::heartbeatTimeout()
 {
-    if (!isConnected())
+    if (!isConnected() || m_pointTopic.isEmpty())
         return;
     const TermianlConfig terminal = m_env->terminalConfig.value();
     send(heartbeatTopic(), {{QStringLiteral("from"), senderId()},
@@ -139,7 +176,8 @@ void MqttSyncDBService::heartbeatTimeout()
 void MqttSyncDBService::publish(const QList<Sync> &syncs)
 {
     ZT_SCOPE("publish");
-    if (!m_env->mqttConfig.value().enabled || !isConnected())
+    // Without the point's topic too: the back-office exchange carries them.
+    if (!m_env->mqttConfig.value().enabled || !isConnected() || m_pointTopic.isEmpty())
         return;
     {
         QMutexLocker lock(&m_pendingMutex);
@@ -156,6 +194,8 @@ void MqttSyncDBService::debouncePublish()
         QMutexLocker lock(&m_pendingMutex);
         taken.swap(m_pending);
     }
+    if (m_pointTopic.isEmpty())
+        return;
     // One entry per entity, in the order first changed.
     QStringList order;
     QHash<QString, QPair<QString, QJsonObject>> entries;
@@ -195,6 +235,9 @@ void MqttSyncDBService::messageReceived(const MqttMessage &message)
     // A payload that is not JSON reads as an empty object.
     const QJsonObject object = QJsonDocument::fromJson(message.payload).object();
     if (object.value(QStringLiteral("from")).toString() == senderId())
+        return;
+    // Still in flight from the topic of a point left behind.
+    if (!isPointTopic(message.topic))
         return;
     if (message.topic == confirmTopic())
         return;

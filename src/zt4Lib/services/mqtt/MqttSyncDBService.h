@@ -38,6 +38,7 @@ public:
 
     // "tr-" and the terminal uuid.
     QString senderId() const;
+    // Empty until the point's id is known.
     QString pointTopic() const { return m_pointTopic; }
 
     // The later change wins key by key; keys it lacks keep their earlier values.
@@ -66,8 +67,13 @@ private Q_SLOTS:
     void mqttStateChanged();
     void heartbeatTimeout();
     void restart();
+    // The point's id or the domain changed: the topics follow, subscribed and announced again.
+    void pointChanged();
 
 private:
+    // Empty while the point's id is unknown: nothing is sent or heard then.
+    QString knownPointTopic() const;
+    bool isPointTopic(const QString &topic) const;
     QString heartbeatTopic() const { return m_pointTopic + QStringLiteral("/heartbeat"); }
     QString confirmTopic() const { return m_pointTopic + QStringLiteral("/confirm"); }
     void send(const QString &topic, const QJsonObject &object);

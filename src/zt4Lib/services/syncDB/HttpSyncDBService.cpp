@@ -6,11 +6,13 @@
 #include "db/AsyncSQLQuery.h"
 #include "db/ThreadStorage.h"
 #include "env/AppEnv.h"
+#include "flows/ShiftFlowWork.h"
 #include "records/Order.h"
 #include "records/PinDigest.h"
 #include "records/Receipt.h"
 #include "records/ReceiptItem.h"
 #include "records/ReceiptItemRecipeChange.h"
+#include "records/Shift.h"
 #include "services/api/ZTAPI.h"
 #include "services/api/ZTAPIException.h"
 #include "services/env/ENVRepo.h"
@@ -111,7 +113,26 @@ QSqlDatabase connectionHere()
     return storage->database();
 }
 
-void writeRows(QSqlDatabase &db, const QString &table, const QStringList &columns, const QJsonArray &rows)
+// The rows of the table with a change of this terminal still waiting in the
+// queue, but for the changes the exchange carried: the answer already holds those.
+QSet<QString> rowsWithWaitingChanges(QSqlDatabase &db, const QString &table, const QSet<QString> &carried)
+{
+    QSqlQuery query(db);
+    if (!query.prepare(QStringLiteral("SELECT uuid, entity_uuid FROM sync WHERE is_sync = 0 AND name = ?")))
+        throw DBException(query.lastError());
+    query.addBindValue(table);
+    if (!query.exec())
+        throw DBException(query.lastError());
+    QSet<QString> waiting;
+    while (query.next()) {
+        if (!carried.contains(query.value(0).toString()))
+            waiting.insert(query.value(1).toString());
+    }
+    return waiting;
+}
+
+void writeRows(QSqlDatabase &db, const QString &table, const QStringList &columns, const QJsonArray &rows,
+               const QSet<QString> &keptLocal)
 {
     QSqlQuery query(db);
     const QString statement = HttpSyncDBService::isDocumentTable(table) ? documentStatement(table, columns)
@@ -120,6 +141,8 @@ void writeRows(QSqlDatabase &db, const QString &table, const QStringList &column
         throw DBException(query.lastError());
     for (const QJsonValue &row : rows) {
         const QJsonObject object = row.toObject();
+        if (!keptLocal.isEmpty() && keptLocal.contains(object.value(kUuidColumn).toString()))
+            continue;
         for (int i = 0; i < columns.size(); ++i)
             query.bindValue(i, storedValue(table, columns.at(i), object.value(columns.at(i))));
         if (!query.exec())
@@ -291,6 +314,89 @@ void HttpSyncDBService::keepExchangeTime(qint64 timestamp)
     });
 }
 
+qint64 HttpSyncDBService::windowStart(qint64 now) const
+{
+    qint64 last = lastExchangeTime();
+    // A time kept from far ahead of this clock would hide every row changed
+    // before it: everything is asked for again.
+    if (last - now > clockTolerance)
+        last = 0;
+    return last - interval() / 1000;
+}
+
+bool HttpSyncDBService::isSyncAnswer(const QJsonObject &answer)
+{
+    return answer.value(QStringLiteral("timestamp")).isDouble() || answer.value(QStringLiteral("tables")).isObject();
+}
+
+HttpSyncDBService::ArrivedShifts HttpSyncDBService::arrivedShifts(const QJsonArray &rows)
+{
+    ArrivedShifts arrived;
+    QVariantList uuids;
+    bool general = false;
+    for (const QJsonValue &row : rows) {
+        const QJsonObject object = row.toObject();
+        const QString uuid = object.value(kUuidColumn).toString();
+        if (!uuid.isEmpty())
+            uuids << uuid;
+        general = general || object.value(QStringLiteral("type")).toString() == Shift::GENERAL_TYPE;
+    }
+    if (uuids.isEmpty())
+        return arrived;
+    // As stored: a row kept for a change waiting here is what counts.
+    const QStringList marks(uuids.size(), QStringLiteral("?"));
+    QSqlQuery stored = AsyncSQLQuery::execHere(
+        QStringLiteral("SELECT * FROM shift WHERE uuid IN (%1)").arg(marks.join(QLatin1Char(','))), uuids);
+    while (stored.next()) {
+        Shift shift;
+        shift.fromRow(stored);
+        arrived.stored << shift;
+    }
+    if (general) {
+        // The point's latest general shift, as a PIN login would take it.
+        QSqlQuery latest = AsyncSQLQuery::execHere(
+            QStringLiteral("SELECT * FROM shift WHERE type = ? ORDER BY created_at DESC, number DESC LIMIT 1"),
+            {Shift::GENERAL_TYPE});
+        if (latest.next())
+            arrived.latestGeneral.fromRow(latest);
+    }
+    return arrived;
+}
+
+void HttpSyncDBService::handShiftsOver(const ArrivedShifts &arrived)
+{
+    if (arrived.stored.isEmpty())
+        return;
+    // The environment is written on its own thread only.
+    QMetaObject::invokeMethod(this, [this, arrived] { takeShifts(arrived); });
+}
+
+void HttpSyncDBService::takeShifts(const ArrivedShifts &arrived)
+{
+    ZT_SCOPE("takeShifts");
+    for (const Shift &shift : arrived.stored) {
+        const bool general = shift.type == Shift::GENERAL_TYPE;
+        EnvVariable<Shift> &variable = general ? m_env->generalShift : m_env->personalShift;
+        const Shift current = variable.value();
+        if (current.uuid.isEmpty() || current.uuid != shift.uuid || (!general && shift.type != Shift::PERSONAL_TYPE))
+            continue;
+        // Closed on another terminal: held closed as a close made here is.
+        if (current.isOpened() && !shift.isOpened())
+            ShiftFlowWork::holdClosed(variable, shift);
+        else if (shift.updated_at > current.updated_at)
+            variable.set(shift);
+    }
+    const Shift latest = arrived.latestGeneral;
+    const Shift current = m_env->generalShift.value();
+    if (latest.isOpened() && latest.uuid != current.uuid
+        && (!current.isOpened() || latest.created_at > current.created_at)) {
+        // Opened on another terminal: orders are taken at once, not after the next PIN login.
+        ZT_LOG(QStringLiteral("general shift %1 taken from the exchange").arg(latest.uuid), "takeShifts",
+               Logger::Info);
+        m_env->generalShift.set(latest);
+    }
+}
+
 void HttpSyncDBService::exchange()
 {
     ZT_SCOPE("sync");
@@ -350,27 +456,45 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
         throw AppException();
     }
 
-    const qint64 updateAt = lastExchangeTime() - interval() / 1000;
-    const QJsonObject answer = m_api->requestSyncDB(body, updateAt, syncTables()).result();
+    const QJsonObject answer =
+        m_api->requestSyncDB(body, windowStart(QDateTime::currentSecsSinceEpoch()), syncTables()).result();
+    if (!isSyncAnswer(answer)) {
+        // Whatever answered, it was not the exchange: nothing is taken as sent.
+        ZT_LOG(QStringLiteral("The back office's answer holds neither \"timestamp\" nor \"tables\""), "sync",
+               Logger::Warning);
+        throw AppException();
+    }
 
     qint64 timestamp = 0;
     if (!wholeNumber(answer.value(QStringLiteral("timestamp")).toDouble(0), &timestamp))
         timestamp = 0;
+    const QSet<QString> carried(localUuids.cbegin(), localUuids.cend());
     const QJsonObject tables = answer.value(QStringLiteral("tables")).toObject();
     for (const QString &table : syncTables()) {
         const QJsonArray rows = tables.value(table).toArray();
         if (rows.isEmpty())
             continue;
         Q_EMIT tableSyncing(table);
-        updateTable(table, rows);
+        updateTable(table, rows, carried);
+        if (table == Shift::staticTableName)
+            handShiftsOver(arrivedShifts(rows));
         Q_EMIT tableSynced(table);
     }
 
     if (timestamp != 0) {
-        if (timestamp != lastExchangeTime())
-            keepExchangeTime(timestamp);
-        ENVRepo::insertENV(kLastUpdateKey, timestamp);
         const qint64 now = QDateTime::currentSecsSinceEpoch();
+        // A time from far ahead would make every later exchange skip the rows
+        // changed before it: the window stays where it was.
+        if (timestamp - now > clockTolerance) {
+            ZT_LOG(QStringLiteral("The back office's time %1 is ahead of this terminal's %2; the window stays")
+                       .arg(timestamp)
+                       .arg(now),
+                   "sync", Logger::Warning);
+        } else {
+            if (timestamp != lastExchangeTime())
+                keepExchangeTime(timestamp);
+            ENVRepo::insertENV(kLastUpdateKey, timestamp);
+        }
         if (std::llabs(now - timestamp) > clockTolerance) {
             Q_EMIT error(tr("Неправильно установлено время!"),
                          tr("Действительное время: %1. На устройстве: %2")
@@ -490,7 +614,7 @@ QStringList HttpSyncDBService::tableColumnNames(const QString &table)
     return names;
 }
 
-void HttpSyncDBService::updateTable(const QString &table, const QJsonArray &rows) const
+void HttpSyncDBService::updateTable(const QString &table, const QJsonArray &rows, const QSet<QString> &carried) const
 {
     if (rows.isEmpty())
         return;
@@ -505,10 +629,16 @@ void HttpSyncDBService::updateTable(const QString &table, const QJsonArray &rows
 
     QSqlDatabase db = connectionHere();
     try {
-        if (!db.transaction())
-            throw DBException(db.lastError());
+        // The write lock from the start: no change can be queued between the
+        // reading of the waiting changes and the rows they keep.
+        QSqlQuery begin(db);
+        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            throw DBException(begin.lastError());
         try {
-            writeRows(db, table, columns, rows);
+            QSet<QString> keptLocal;
+            if (columns.contains(kUuidColumn))
+                keptLocal = rowsWithWaitingChanges(db, table, carried);
+            writeRows(db, table, columns, rows, keptLocal);
             if (!db.commit())
                 throw DBException(db.lastError());
         } catch (...) {

@@ -2,11 +2,13 @@
 
 #include "core/Futures.h"
 #include "core/IService.h"
+#include "records/Shift.h"
 #include "records/Sync.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -73,10 +75,13 @@ public:
 
     // Writes one received table on the calling thread's connection, in one
     // transaction: reference tables take each row whole, the document tables
-    // only over a stored row that is not newer. Names outside syncTables() and
-    // tables the schema lacks write nothing. Fails with the default
-    // AppException (the cause is logged) and keeps nothing of the table.
-    void updateTable(const QString &table, const QJsonArray &rows) const;
+    // only over a stored row that is not newer. A row with a local change
+    // still waiting in the queue (`sync`, unsent) stays as it is, unless every
+    // such change is among `carried` (queue uuids the exchange sent, which
+    // the answer holds). Names outside syncTables() and tables the schema
+    // lacks write nothing. Fails with the default AppException (the cause is
+    // logged) and keeps nothing of the table.
+    void updateTable(const QString &table, const QJsonArray &rows, const QSet<QString> &carried = {}) const;
     // The local columns of a synchronised table in column order; empty for
     // any other name. Throws the DBException of a failed query.
     static QStringList tableColumnNames(const QString &table);
@@ -110,6 +115,24 @@ private:
     void failed(const AppException &exception, bool fromBackOffice);
     // Emits firstSyncFinished() when still armed.
     void releaseStartUp();
+    // The start of the window asked for: one interval before the last answer's time.
+    qint64 windowStart(qint64 now) const;
+    // Holds "timestamp" or "tables": anything else answered (a page, another
+    // service's JSON) is no exchange.
+    static bool isSyncAnswer(const QJsonObject &answer);
+    struct ArrivedShifts
+    {
+        // The received shifts' rows as stored after the write.
+        QList<Shift> stored;
+        // The newest general shift stored, when a general one arrived.
+        Shift latestGeneral;
+    };
+    // On the exchange's thread, after the shifts were written.
+    static ArrivedShifts arrivedShifts(const QJsonArray &rows);
+    void handShiftsOver(const ArrivedShifts &arrived);
+    // GUI thread: a general shift opened or closed elsewhere is the
+    // environment's at once; the environment's shifts follow their rows.
+    void takeShifts(const ArrivedShifts &arrived);
     void reportOffline();
     qint64 lastExchangeTime() const;
     void keepExchangeTime(qint64 timestamp);

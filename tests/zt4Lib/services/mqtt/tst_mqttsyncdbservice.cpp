@@ -319,13 +319,42 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_observer->on(kPointTopic + "/heartbeat", "tr-aaaa").isEmpty());
     }
 
-    // Without a configured point the topic ends in -1.
-    void pointTopicWithoutPoint()
+    // A fresh terminal learns its point after it started: until then it
+    // neither says nor hears anything (no ".../point/-1" topics); when the
+    // point arrives it subscribes, announces itself and hears the point's
+    // general shift at once.
+    void topicsWaitForThePoint()
     {
         m_a->env.pointConfig.set(PointConfig());
+        QVERIFY(m_observer->start());
+        QVERIFY(m_observer->client.subscribe(QStringLiteral("#"), 1));
         m_a->service->run();
-        QCOMPARE(m_a->service->pointTopic(), QStringLiteral("demo/point/-1"));
-        QTRY_VERIFY(m_a->service->isConnected());
+        m_b->service->run();
+        QTRY_VERIFY_WITH_TIMEOUT(m_a->service->isConnected() && m_b->service->isConnected(), 30000);
+        QCOMPARE(m_a->service->pointTopic(), QString());
+        m_a->publish({change("order", "o-early", {{"uuid", "o-early"}, {"updated_at", 1}})});
+        // B's heartbeats go on meanwhile; A is silent on every topic.
+        QTRY_VERIFY_WITH_TIMEOUT(m_observer->on(kPointTopic + "/heartbeat", "tr-bbbb").size() >= 5, 30000);
+        for (const MqttMessage &message : std::as_const(m_observer->messages)) {
+            QVERIFY2(!message.topic.contains(QStringLiteral("/point/-1")), qPrintable(message.topic));
+            QVERIFY(!message.payload.contains("tr-aaaa"));
+        }
+        QCOMPARE(count(m_a->service->deviceModel()), 0);
+
+        m_a->env.pointConfig.set(PointConfig(QJsonObject{{"id", kPointId}}));
+        QCOMPARE(m_a->service->pointTopic(), kPointTopic);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_observer->on(kPointTopic + "/heartbeat", "tr-aaaa").isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(count(m_a->service->deviceModel()) == 1, 30000);
+
+        // The point's general shift, opened on B, is A's current shift at once.
+        QJsonObject opened{{"uuid", "general-1"}, {"type", "general"}, {"number", 3},
+                           {"created_at", 1700000000}, {"updated_at", 1700000000}};
+        m_b->publish({change("shift", "general-1", opened)});
+        QTRY_COMPARE_WITH_TIMEOUT(m_a->env.generalShift.value().uuid, QStringLiteral("general-1"), 30000);
+        QVERIFY(m_a->env.generalShift.value().isOpened());
+        for (const MqttMessage &message : std::as_const(m_observer->messages))
+            QVERIFY2(!message.topic.contains(QStringLiteral("/point/-1")), qPrintable(message.topic));
+        QVERIFY(m_observer->on(kPointTopic, "tr-aaaa").isEmpty());
     }
 };
 

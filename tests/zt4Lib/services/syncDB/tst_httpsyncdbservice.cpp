@@ -2,17 +2,22 @@
 #include "env/AppEnv.h"
 #include "records/Order.h"
 #include "records/PinDigest.h"
+#include "records/ReceiptItem.h"
+#include "records/Shift.h"
 #include "records/ShiftAmount.h"
 #include "services/api/ZTAPI.h"
+#include "repositories/EntityRepo.h"
 #include "services/syncDB/HttpSyncDBService.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/SyncDbBackOffice.h"
 #include "support/TestSupport.h"
 
+#include <QDateTime>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <functional>
 #include <memory>
 
 using TestSupport::MigratedPointDatabase;
@@ -45,6 +50,39 @@ Sync peerChange(const QString &uuid, const QString &entity, const QJsonObject &b
 QJsonObject department(int id, const QString &name)
 {
     return {{QStringLiteral("id"), id}, {QStringLiteral("name"), name}, {QStringLiteral("updated_at"), 1700000000}};
+}
+
+ReceiptItem dish(const QString &uuid, qint64 at)
+{
+    ReceiptItem item;
+    item.set_uuid(uuid);
+    item.set_receipt_uuid(QStringLiteral("receipt-1"));
+    item.set_menu_id(7);
+    item.set_price(89000);
+    item.set_quantity(1);
+    item.set_total(89000);
+    item.set_created_at(at);
+    item.set_updated_at(at);
+    return item;
+}
+
+Shift shift(const QString &uuid, qint64 createdAt, const QString &type = Shift::GENERAL_TYPE)
+{
+    Shift record;
+    record.set_uuid(uuid);
+    record.set_type(type);
+    record.set_number(1);
+    record.set_created_at(createdAt);
+    record.set_updated_at(createdAt);
+    return record;
+}
+
+QJsonObject shiftRow(const QString &uuid, qint64 createdAt, qint64 closedAt = 0)
+{
+    QJsonObject row = shift(uuid, createdAt).toJson();
+    row.insert(QStringLiteral("closed_at"), closedAt);
+    row.insert(QStringLiteral("updated_at"), closedAt ? closedAt : createdAt);
+    return row;
 }
 
 } // namespace
@@ -91,6 +129,49 @@ class tst_HttpSyncDBService : public QObject
         return m_office->requests().at(request).body.value(table).toArray();
     }
 
+    // Stores a record as a flow does: its row, then its change in the queue.
+    template <typename Record>
+    bool writeAndQueue(Record &record)
+    {
+        return TestSupport::waitFor(EntityRepo::insertV2(record))
+            && TestSupport::waitFor(m_env->syncModel.insertV2(&record));
+    }
+
+    // A change of a record made while the exchange carrying its previous
+    // change waits for its answer, in the same second: the answer's copy of
+    // the row must not undo it, and the next exchange sends it.
+    template <typename Record>
+    void changeWhileAnswerIsHeld(Record record, const std::function<void(Record &)> &change, const QString &table,
+                                 const QString &column)
+    {
+        QVERIFY(writeAndQueue(record));
+        m_office->holdNextAnswer();
+        VoidFuture running = m_service->update();
+        QTRY_COMPARE_WITH_TIMEOUT(m_office->requestCount(), 1, 30000);
+        QCOMPARE(m_office->row(table, record.uuid).value(column).toInteger(), 0);
+
+        Record changed;
+        changed.fromJson(record.toJson());
+        change(changed);
+        const qint64 value = changed.toJson().value(column).toInteger();
+        QVERIFY(value != 0);
+        QVERIFY(writeAndQueue(changed));
+        m_office->releaseAnswer();
+        QVERIFY(TestSupport::waitFor(running, 30000));
+
+        const QString stored = QStringLiteral("SELECT ifnull(%1, 0) FROM `%2` WHERE uuid = ?").arg(column, table);
+        QCOMPARE(m_db->scalar(stored, {record.uuid}), value);
+        QCOMPARE(unsent(), 1);
+
+        QVERIFY(exchange());
+        const QJsonArray sent = sentRows(1, table);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.at(0).toObject().value(column).toInteger(), value);
+        QCOMPARE(m_office->row(table, record.uuid).value(column).toInteger(), value);
+        QCOMPARE(m_db->scalar(stored, {record.uuid}), value);
+        QCOMPARE(unsent(), 0);
+    }
+
 private Q_SLOTS:
     void initTestCase() { m_db = std::make_unique<MigratedPointDatabase>(); }
     void cleanupTestCase() { m_db.reset(); }
@@ -98,7 +179,7 @@ private Q_SLOTS:
     void init()
     {
         for (const char *table : {"sync", "mqtt_sync", "department", "hall", "menu", "`table`", "`order`",
-                                  "user_general"})
+                                  "user_general", "receipt_item", "shift"})
             QVERIFY(m_db->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))));
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM config WHERE key = 'last_update'")));
         m_office = std::make_unique<SyncDbBackOffice>();
@@ -359,6 +440,189 @@ private Q_SLOTS:
         QCOMPARE(m_db->rows("SELECT name FROM menu WHERE id = 3").value(0), QStringLiteral("Чай"));
         QCOMPARE(m_db->rows("SELECT name FROM `table` WHERE id = 5").value(0), QStringLiteral("5"));
         QCOMPARE(unsent(), 0);
+    }
+
+    // A dish removed while the exchange that carried its adding waits for
+    // its answer stays removed, and the removal reaches the back office.
+    void aDishRemovedDuringAnExchangeStaysRemoved()
+    {
+        const qint64 second = QDateTime::currentSecsSinceEpoch();
+        changeWhileAnswerIsHeld<ReceiptItem>(
+            dish(QStringLiteral("dish-1"), second), [second](ReceiptItem &item) { item.set_deleted_at(second); },
+            QStringLiteral("receipt_item"), QStringLiteral("deleted_at"));
+    }
+
+    // The same for a table the answer replaces whole: a shift closed here
+    // while its opening was on its way is not opened again by the answer.
+    void aShiftClosedDuringAnExchangeStaysClosed()
+    {
+        const qint64 second = QDateTime::currentSecsSinceEpoch();
+        changeWhileAnswerIsHeld<Shift>(
+            shift(QStringLiteral("shift-p"), second, Shift::PERSONAL_TYPE),
+            [second](Shift &record) { record.set_closed_at(second); }, QStringLiteral("shift"),
+            QStringLiteral("closed_at"));
+    }
+
+    // Which received rows keep the local row: those with a change of this
+    // terminal still unsent and not carried by the exchange.
+    void waitingChangesKeepTheirRows_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("carried");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("document row, change waiting") << "order" << "o-1" << false << false << "stored";
+        QTest::newRow("document row, change carried") << "order" << "o-1" << true << false << "received";
+        QTest::newRow("document row, change sent") << "order" << "o-1" << false << true << "received";
+        QTest::newRow("document row, another row's change") << "order" << "o-2" << false << false << "received";
+        QTest::newRow("reference row, change waiting") << "shift" << "o-1" << false << false << "stored";
+        QTest::newRow("reference row, change carried") << "shift" << "o-1" << true << false << "received";
+    }
+    void waitingChangesKeepTheirRows()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, change);
+        QFETCH(bool, carried);
+        QFETCH(bool, sent);
+        QFETCH(QString, expected);
+        const QJsonObject stored = table == "order"
+            ? QJsonObject{{"uuid", "o-1"}, {"shift_uuid", "s-1"}, {"comment", "stored"}, {"updated_at", 100}}
+            : QJsonObject{{"uuid", "o-1"}, {"type", "personal"}, {"number", 1}, {"created_at", 100},
+                          {"closed_comment", "stored"}, {"updated_at", 100}};
+        QJsonObject received = stored;
+        received.insert(table == "order" ? "comment" : "closed_comment", "received");
+        const QString check = table == "order" ? "SELECT comment FROM `order` WHERE uuid = 'o-1'"
+                                               : "SELECT closed_comment FROM shift WHERE uuid = 'o-1'";
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO sync (uuid, entity_uuid, name, body, is_sync) "
+                                          "VALUES ('c-1', '%1', '%2', '{}', %3)")
+                               .arg(change, table, sent ? "1" : "0")));
+        const QSet<QString> carriedUuids = carried ? QSet<QString>{QStringLiteral("c-1")} : QSet<QString>();
+
+        QFuture<void> written = QtConcurrent::run([this, table, stored, received, carriedUuids] {
+            m_service->updateTable(table, QJsonArray{stored}, {QStringLiteral("c-1")});
+            m_service->updateTable(table, QJsonArray{received}, carriedUuids);
+        });
+        QVERIFY(TestSupport::waitFor(written, 30000));
+        written.waitForFinished();
+        QCOMPARE(m_db->rows(check).value(0), expected);
+    }
+
+    // Whatever answers 200 but is no exchange answer (a page, an empty
+    // array, another service's JSON) marks nothing sent and keeps the window.
+    void anAnswerThatIsNoExchangeChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("a page") << QByteArray("<html><body>OK</body></html>");
+        QTest::newRow("an empty body") << QByteArray();
+        QTest::newRow("a JSON array") << QByteArray("[]");
+        QTest::newRow("JSON of something else") << QByteArray(R"({"status":"ok","data":{}})");
+    }
+    void anAnswerThatIsNoExchangeChangesNothing()
+    {
+        QFETCH(QByteArray, body);
+        QVERIFY(exchange());
+        QTRY_VERIFY(m_env->lastUpdate.value() > 0);
+        const qint64 window = m_env->lastUpdate.value();
+        QVERIFY(queue({amount("not-lost")}));
+        QSignalSpy finished(m_service.get(), &HttpSyncDBService::syncFinished);
+
+        m_office->answerNextWith(200, body);
+        QVERIFY(exchange());
+        QCOMPARE(unsent(), 1);
+        QCOMPARE(m_service->failedSyncCount(), 1);
+        QCOMPARE(m_env->lastUpdate.value(), window);
+        QCOMPARE(m_db->scalar("SELECT value FROM config WHERE key = 'last_update'"), window);
+
+        QVERIFY(exchange());
+        QCOMPARE(m_office->requests().at(2).updatedAfter, m_office->requests().at(1).updatedAfter);
+        QCOMPARE(sentRows(2, "shift_amount"), sentRows(1, "shift_amount"));
+        QCOMPARE(m_office->rowCount("shift_amount"), 1);
+        QCOMPARE(unsent(), 0);
+        QTRY_COMPARE(finished.size(), 1);
+    }
+
+    // A back-office time far ahead of this clock is not taken as the next
+    // window (nor kept for the next start); one slightly ahead or behind is.
+    void aTimeFromFarAheadIsNotTheWindow_data()
+    {
+        QTest::addColumn<qint64>("offset");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("200 s ahead") << qint64(200) << true;
+        QTest::newRow("1000 s ahead") << qint64(1000) << false;
+        QTest::newRow("a century ahead") << qint64(3155760000) << false;
+        QTest::newRow("1000 s behind") << qint64(-1000) << true;
+    }
+    void aTimeFromFarAheadIsNotTheWindow()
+    {
+        QFETCH(qint64, offset);
+        QFETCH(bool, taken);
+        m_office->put("department", department(1, "Бар"));
+        QVERIFY(exchange());
+        QTRY_VERIFY(m_env->lastUpdate.value() > 0);
+        const qint64 window = m_env->lastUpdate.value();
+        QSignalSpy finished(m_service.get(), &HttpSyncDBService::syncFinished);
+
+        m_office->setClockOffset(offset);
+        const qint64 answered = m_office->now();
+        QVERIFY(exchange());
+        QTRY_COMPARE(finished.size(), 1);
+        if (taken) {
+            QTRY_VERIFY(qAbs(m_env->lastUpdate.value() - answered) <= 1);
+        } else {
+            QCOMPARE(m_env->lastUpdate.value(), window);
+            QCOMPARE(m_db->scalar("SELECT value FROM config WHERE key = 'last_update'"), window);
+        }
+        QVERIFY(exchange());
+        const qint64 asked = m_office->requests().at(2).updatedAfter;
+        if (taken)
+            QVERIFY(qAbs(asked - (answered - kIntervalMs / 1000)) <= 1);
+        else
+            QCOMPARE(asked, window - kIntervalMs / 1000);
+    }
+
+    // A window already kept from far ahead (an earlier answer's) asks for
+    // everything again, so a terminal left with it gets its rows.
+    void aKeptWindowFromFarAheadAsksForEverything()
+    {
+        m_office->put("department", department(1, "Бар"));
+        m_env->lastUpdate.set(99999999999);
+        QVERIFY(exchange());
+        QCOMPARE(m_office->requests().at(0).updatedAfter, qint64(-kIntervalMs / 1000));
+        QCOMPARE(m_db->rows("SELECT name FROM department WHERE id = 1").value(0), QStringLiteral("Бар"));
+        QTRY_VERIFY(m_env->lastUpdate.value() < 99999999999);
+    }
+
+    // A general shift that arrives through the exchange is the current one at
+    // once: opened elsewhere it is taken, closed elsewhere it is held closed;
+    // an older one still open at the back office does not replace it.
+    void aGeneralShiftFromTheExchangeIsCurrentAtOnce()
+    {
+        // The environment is set on the GUI thread, by a step posted before the exchange ends.
+        const auto exchanged = [this] {
+            const bool done = exchange();
+            QCoreApplication::processEvents();
+            return done;
+        };
+
+        m_office->put("shift", shiftRow("g-1", 1700001000));
+        QVERIFY(exchanged());
+        QCOMPARE(m_env->generalShift.value().uuid, QStringLiteral("g-1"));
+        QVERIFY(m_env->generalShift.value().isOpened());
+
+        m_office->put("shift", shiftRow("g-0", 1700000000));
+        QVERIFY(exchanged());
+        QCOMPARE(m_env->generalShift.value().uuid, QStringLiteral("g-1"));
+
+        m_office->put("shift", shiftRow("g-1", 1700001000, 1700002000));
+        QVERIFY(exchanged());
+        QCOMPARE(m_env->generalShift.value().uuid, QStringLiteral("g-1"));
+        QCOMPARE(m_env->generalShift.value().closed_at, 1700002000);
+
+        m_office->put("shift", shiftRow("g-2", 1700003000));
+        QVERIFY(exchanged());
+        QCOMPARE(m_env->generalShift.value().uuid, QStringLiteral("g-2"));
+        QVERIFY(m_env->generalShift.value().isOpened());
     }
 
     // Every refusal of the back office is shown; other failures (a time-out,
