@@ -66,7 +66,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 font.pixelSize: DpiSettings.fontScaling(14)
                 color: Theme.colorTextSecondary
-                text: new Date(Number(_openTable.openDate) * 1000).toLocaleString(Qt.locale(), "dd MMM hh:mm")
+                text: Utils.formatDateTime(new Date(Number(_openTable.openDate) * 1000), "dd MMM hh:mm")
             }
         }
 

@@ -99,7 +99,7 @@ Rectangle {
                     objectName: "order.openDate"
                     font.pixelSize: DpiSettings.fontScaling(14)
                     color: Theme.colorTextSecondary
-                    text: new Date(Number(_order.openDate) * 1000).toLocaleString(Qt.locale(), "dd MMM hh:mm")
+                    text: Utils.formatDateTime(new Date(Number(_order.openDate) * 1000), "dd MMM hh:mm")
                 }
             }
 

@@ -518,7 +518,8 @@ Item {
             compare(findChild(row, "opentable.total").text, "0,00")
             // Day, short month and time of the opening: never the text of an object.
             compare(findChild(row, "opentable.openDate").text,
-                    new Date(1709640000 * 1000).toLocaleString(Qt.locale(), "dd MMM hh:mm"))
+                    new Date(1709640000 * 1000).toLocaleString(Qt.locale("ru_RU"), "dd MMM hh:mm"))
+            verify(/^05 мар/.test(findChild(row, "opentable.openDate").text), findChild(row, "opentable.openDate").text)
             verify(/^\d\d \S+ \d\d:\d\d$/.test(findChild(row, "opentable.openDate").text), findChild(row, "opentable.openDate").text)
         }
 
