@@ -345,6 +345,35 @@ ApplicationWindow {
         onRejected: close()
     }
 
+    // Another user's PIN approves an operation the signed-in user may do only with it.
+    GrantedDialog {
+        id: _grantedDialog
+
+        objectName: "main.granted_dialog"
+        onPinInputed: pin => {
+            if (appCore.userAccessService && appCore.userAccessService.pinCodeAccess(pin)) {
+                close()
+            } else {
+                errorText = qsTr("Неверный пин")
+                errorCode()
+            }
+        }
+        onRejectClicked: {
+            if (appCore.userAccessService)
+                appCore.userAccessService.reject()
+            close()
+        }
+    }
+
+    Connections {
+        target: appCore.userAccessService
+
+        function onRequestAccess() {
+            _grantedDialog.clear()
+            _grantedDialog.open()
+        }
+    }
+
     NotifyView {
         id: _notifyView
 

@@ -2,6 +2,7 @@
 
 #include "core/MoneyFormatter.h"
 
+#include <QLocale>
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -11,12 +12,17 @@
 Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
 
 // What the entry gives the QML layer, for the Qt Quick test runners: the Basic style,
-// the module from the resources and the core's money formatter.
+// the module from the resources and the core's money formatter. The machine's locale is C, as
+// on a fresh machine, so that what the screens show never leans on the tester's own locale.
 class QuickTestSetup : public QObject
 {
     Q_OBJECT
 public:
-    QuickTestSetup() { QQuickStyle::setStyle(QStringLiteral("Basic")); }
+    QuickTestSetup()
+    {
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        QLocale::setDefault(QLocale::c());
+    }
 
 public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine)

@@ -100,7 +100,6 @@ Item {
         Item {
             objectName: "paymentpage.infoWidget"
             property string currentReceiptUuid
-            property int currentIndex: -2
             property bool isPaid
             property bool isElectronicReceipt
         }

@@ -43,6 +43,8 @@ private Q_SLOTS:
         QVERIFY(made);
         QCOMPARE(QString::fromLatin1(made->metaObject()->className()), className);
         QVERIFY(made->parent() == nullptr);
+        // Whether a name is answered agrees with the action made for it.
+        QCOMPARE(ActionFactory::knows(name), className != QLatin1String("UnknownAction"));
     }
 
     void unknownNameSaysSoAndEnds()

@@ -55,8 +55,7 @@ private Q_SLOTS:
         QTRY_COMPARE(paymentClicked.size(), pageShown);
         QCOMPARE(prop("main.status_dialog", "shown").toInt(), shown);
         if (pageShown) {
-            // One full receipt: its chip, the panel hidden, the split usable.
-            QCOMPARE(prop("paymentpage.infoWidget", "currentIndex").toInt(), 0);
+            // One full receipt: the panel hidden, the split usable.
             QCOMPARE(prop("paymentpage.payOrCancel", "visible").toBool(), false);
             QCOMPARE(prop("paymentpage.view", "enabled").toBool(), true);
         } else {

@@ -84,9 +84,11 @@ Item {
             compare(findChild(c, "order.number").text, "#42")
             compare(findChild(c, "order.client").text, "Иван Петров Сергеевич")
             compare(findChild(c, "order.total").text, "1 500,00")
-            // Day, short month and time of the opening: never the text of an object.
+            // Day, short month in Russian and time of the opening, whatever the machine's locale:
+            // never the text of an object.
             compare(findChild(c, "order.openDate").text,
-                    new Date(1709640000 * 1000).toLocaleString(Qt.locale(), "dd MMM hh:mm"))
+                    new Date(1709640000 * 1000).toLocaleString(Qt.locale("ru_RU"), "dd MMM hh:mm"))
+            verify(/^05 мар/.test(findChild(c, "order.openDate").text), findChild(c, "order.openDate").text)
             verify(/^\d\d \S+ \d\d:\d\d$/.test(findChild(c, "order.openDate").text), findChild(c, "order.openDate").text)
             compare(c.height, 76)
         }

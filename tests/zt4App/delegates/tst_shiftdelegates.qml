@@ -136,6 +136,27 @@ Item {
             compare(_balances.get(1).amount, data.expected)
         }
 
+        // A tap on the prefilled amount and a few keys: what is typed replaces the amount shown.
+        function test_typingReplacesShownAmount_data() {
+            return [
+                { tag: "zero", row: 2, shown: "0,00", typed: "7", expected: 700 },
+                { tag: "an amount", row: 1, shown: "50,00", typed: "1000", expected: 100000 }
+            ]
+        }
+
+        function test_typingReplacesShownAmount(data) {
+            _balances.setProperty(2, "amount", 0)
+            const input = field(data.row)
+            compare(input.text, data.shown)
+            mouseClick(input.textField, input.textField.width - 4, input.textField.height / 2)
+            tryVerify(() => input.textField.activeFocus && input.textField.selectedText === data.shown, 30000)
+            for (const ch of data.typed)
+                keyClick(ch)
+            compare(input.text, data.typed)
+            keyClick(Qt.Key_Return)
+            compare(_balances.get(data.row).amount, data.expected)
+        }
+
         function test_validatorAndEmptyField() {
             const input = field(1)
             const spy = Qt.createQmlObject("import QtTest; SignalSpy { signalName: 'errorStateChanged' }", _case)

@@ -6,6 +6,7 @@
 #include "DemoPoint.h"
 #include "DemoPointHarness.h"
 #include "QmlAppCore.h"
+#include "actions/ActionFactory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -199,6 +200,39 @@ class TestMainRoad : public QObject
         return !image.isNull() && image.save(folder.absoluteFilePath(name + QStringLiteral(".png")));
     }
 
+    // Every shown button that runs an action, by its name (or the end of it), and the action it runs:
+    // the ones shown whose action no action answers, which would only say "Неизвестное действие".
+    QStringList offeredWithoutAction() const
+    {
+        static const QList<std::pair<QString, QString>> buttons = {
+            {QStringLiteral("menupage.pay"), QStringLiteral("payment_clicked")},
+            {QStringLiteral("menupage.precheck"), QStringLiteral("print_precheck_clicked")},
+            {QStringLiteral("menupage.receipt_tabs_view.add"), QStringLiteral("create_order_clicked")},
+            {QStringLiteral(".add"), QStringLiteral("create_receipt_item_clicked")},
+            {QStringLiteral(".plus"), QStringLiteral("increase_menu_clicked")},
+            {QStringLiteral(".minus"), QStringLiteral("decrease_menu_clicked")},
+            {QStringLiteral("receiptline.stepper"), QStringLiteral("change_quantity_clicked")},
+            {QStringLiteral("menupage.receipt_item_info_dialog.repeat"), QStringLiteral("repiet_item_clicked")},
+            {QStringLiteral("menupage.receipt_item_info_dialog.remove"), QStringLiteral("down_receipt_item_clicked")},
+            {QStringLiteral("paymentinfo.receipts"), QStringLiteral("filter_receipt_item_action")},
+            {QStringLiteral("numpadwidget.button_pay"), QStringLiteral("create_payment_clicked")},
+            {QStringLiteral("paymentpage.payOrCancel"), QStringLiteral("printed_receipt_payment_clicked")},
+        };
+        QStringList missing;
+        shown(window()->contentItem(), [&missing](QQuickItem *candidate) {
+            const QString name = candidate->objectName();
+            for (const auto &[button, action] : buttons) {
+                const bool named = button.startsWith(QLatin1Char('.')) ? name.startsWith(QLatin1String("menupage.menu."))
+                                                                             && name.endsWith(button)
+                                                                       : name == button;
+                if (named && !ActionFactory::knows(action))
+                    missing << name + QStringLiteral(" → ") + action;
+            }
+            return false;
+        });
+        return missing;
+    }
+
     QList<QVariantList> read(const QString &sql) const
     {
         QList<QVariantList> rows;
@@ -303,14 +337,18 @@ private Q_SLOTS:
         QVERIFY(cash);
         QTRY_VERIFY_WITH_TIMEOUT(cash->property("opened").toBool(), kPatience);
 
-        // 1 000,00 in the drawer of the first legal entity, typed over the shown amount.
+        // 1 000,00 in the drawer of the first legal entity, typed over the shown amount: the tap
+        // selects it, so the keys replace it.
         auto *balance = qvariant_cast<QAbstractItemModel *>(cash->property("model"));
         QVERIFY(balance);
         QVERIFY(balance->rowCount() >= 1);
         QQuickItem *field = shown(content(cash), QStringLiteral("balance.field"));
         QVERIFY(tap(field));
         QTRY_VERIFY_WITH_TIMEOUT(window()->activeFocusItem() && field->isAncestorOf(window()->activeFocusItem()), kPatience);
-        QTest::keySequence(window(), QKeySequence::SelectAll);
+        QTRY_VERIFY_WITH_TIMEOUT(!window()->activeFocusItem()->property("selectedText").toString().isEmpty()
+                                     && window()->activeFocusItem()->property("selectedText")
+                                            == window()->activeFocusItem()->property("text"),
+                                 kPatience);
         for (const char key : {'1', '0', '0', '0'})
             QTest::keyClick(window(), key);
         QTest::keyClick(window(), Qt::Key_Return);
@@ -413,6 +451,21 @@ private Q_SLOTS:
         }
         QTRY_COMPARE_WITH_TIMEOUT(menuPage->property("totalAmount").toInt(), m_total, kPatience);
         QVERIFY(grab(QStringLiteral("menu")));
+        QVERIFY2(offeredWithoutAction().isEmpty(), qPrintable(offeredWithoutAction().join(QStringLiteral(", "))));
+
+        // A line's card: its quantity in the theme's colours, and only the buttons that do something.
+        QQuickItem *line = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((line = shown(shown(page, QStringLiteral("menupage.contentview")),
+                                  [](QQuickItem *candidate) { return candidate->objectName() == QLatin1String("receiptline.title"); })), kPatience);
+        QVERIFY(tap(line));
+        QObject *card = item(QStringLiteral("menupage.receipt_item_info_dialog"));
+        QVERIFY(card);
+        QTRY_VERIFY_WITH_TIMEOUT(card->property("opened").toBool(), kPatience);
+        QVERIFY2(offeredWithoutAction().isEmpty(), qPrintable(offeredWithoutAction().join(QStringLiteral(", "))));
+        QVERIFY(grab(QStringLiteral("menu-item-card")));
+        // The close button sits in the card's footer, beside its content.
+        QVERIFY(tap(shown(content(card)->parentItem(), QStringLiteral("menupage.receipt_item_info_dialog.close"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!card->property("visible").toBool(), kPatience);
 
         // The order and its dishes are stored and queued for the back office.
         QCOMPARE(read(QStringLiteral("SELECT COUNT(*) FROM receipt_item ri JOIN receipt r ON r.uuid = ri.receipt_uuid "
@@ -443,6 +496,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(cashCard->property("value").toInt(), 100000, kPatience);
         QCOMPARE(types->property("extraAmount").toInt(), 100000 - m_total);
         QVERIFY(grab(QStringLiteral("payment")));
+        QVERIFY2(offeredWithoutAction().isEmpty(), qPrintable(offeredWithoutAction().join(QStringLiteral(", "))));
 
         // Pay: the receipt is fiscalised, the order closes and the orders page comes back.
         QVERIFY(tap(shown(numpad, QStringLiteral("numpadwidget.button_pay"))));
@@ -460,6 +514,86 @@ private Q_SLOTS:
                      .value(0).value(0).toInt(),
                  m_total);
         QVERIFY(read(QStringLiteral("SELECT COUNT(*) FROM sync WHERE entity_uuid = '%1'").arg(receipt)).value(0).value(0).toInt() > 0);
+    }
+
+    // The waiter may pay an order only with the PIN of someone who may: her own PIN is refused
+    // ("Неверный пин", gone by itself), the administrator's lets the payment go on.
+    void waiterPaysWithAnotherUsersPin()
+    {
+        QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_lock"))));
+        QVERIFY(settledOn(QStringLiteral("blockpage")));
+        QVERIFY(tapPin(DemoPoint::waiterPin));
+        QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
+
+        QVERIFY(tap(shown(QStringLiteral("orderpage"), QStringLiteral("orderpage.create_order_button"))));
+        QVERIFY2(settledOn(QStringLiteral("menupage")), told().constData());
+        const QString order = m_core->property("qmlEnv").value<QObject *>()->property("orderUuid").toString();
+        QVERIFY(!order.isEmpty());
+        QVERIFY(order != m_order);
+
+        const QList<QVariantList> soup = read(QStringLiteral("SELECT id, price, category_id FROM menu WHERE name = 'Борщ'"));
+        QCOMPARE(soup.size(), 1);
+        auto *page = qobject_cast<QQuickItem *>(item(QStringLiteral("menupage")));
+        const QString category = QStringLiteral("menupage.category.") + soup.at(0).at(2).toString();
+        QTRY_VERIFY_WITH_TIMEOUT(shown(page, category), kPatience);
+        QVERIFY(tap(shown(page, category)));
+        const QString add = QStringLiteral("menupage.menu.") + soup.at(0).at(0).toString() + QStringLiteral(".add");
+        QTRY_VERIFY_WITH_TIMEOUT(shown(page, add), kPatience);
+        QVERIFY(tap(shown(page, add)));
+        QObject *menuPage = m_core->property("menuPage").value<QObject *>();
+        QTRY_COMPARE_WITH_TIMEOUT(menuPage->property("totalAmount").toInt(), soup.at(0).at(1).toInt(), kPatience);
+
+        QObject *dialog = item(QStringLiteral("main.granted_dialog"));
+        QVERIFY(dialog);
+        QVERIFY(!dialog->property("visible").toBool());
+        QVERIFY(tap(shown(page, QStringLiteral("menupage.pay"))));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), kPatience);
+        QCOMPARE(currentPage(), QStringLiteral("menupage"));
+        const auto tapCode = [this, dialog](const QString &pin) {
+            for (const QChar digit : pin) {
+                if (!tap(shown(shown(content(dialog), QStringLiteral("granteddialog.numpad")), QStringLiteral("numpad.key") + digit)))
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(tapCode(DemoPoint::waiterPin));
+        QQuickItem *error = shown(content(dialog), QStringLiteral("granteddialog.errorlabel"));
+        QVERIFY(error);
+        QCOMPARE(error->property("text").toString(), QStringLiteral("Неверный пин"));
+        QVERIFY(grab(QStringLiteral("granted-refused")));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(content(dialog), QStringLiteral("granteddialog.errorlabel")), kPatience);
+        QVERIFY(dialog->property("opened").toBool());
+        QCOMPARE(currentPage(), QStringLiteral("menupage"));
+
+        QVERIFY(tapCode(DemoPoint::administratorPin));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), kPatience);
+        QVERIFY2(settledOn(QStringLiteral("paymentpage")), told().constData());
+        // The waiter is still the one signed in.
+        QCOMPARE(m_core->property("qmlEnv").value<QObject *>()->property("userFirstname").toString(), QStringLiteral("Ольга"));
+
+        // The sum due in cash, typed on the numpad.
+        QQuickItem *cashCard = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((cashCard = shown(shown(QStringLiteral("paymentpage"), QStringLiteral("paymentpage.view")),
+                                      [](QQuickItem *candidate) { return candidate->property("type").toString() == QLatin1String("cash"); })), kPatience);
+        QVERIFY(tap(cashCard));
+        QTRY_VERIFY_WITH_TIMEOUT(cashCard->property("isCurrent").toBool(), kPatience);
+        QQuickItem *numpad = shown(QStringLiteral("paymentpage"), QStringLiteral("paymentpage.numpad"));
+        const int due = soup.at(0).at(1).toInt();
+        QCOMPARE(due % 100, 0);
+        for (const QChar digit : QString::number(due / 100))
+            QVERIFY(tap(shown(numpad, QStringLiteral("numpad.key") + digit)));
+        QTRY_COMPARE_WITH_TIMEOUT(cashCard->property("value").toInt(), due, kPatience);
+        QVERIFY(tap(shown(numpad, QStringLiteral("numpadwidget.button_pay"))));
+        QVERIFY2(settledOn(QStringLiteral("orderpage"), 30000), told().constData());
+        const QList<QVariantList> paid = read(QStringLiteral("SELECT is_paid, is_closed FROM \"order\" WHERE uuid = '%1'").arg(order));
+        QCOMPARE(paid.value(0).value(0).toInt(), 1);
+        QCOMPARE(paid.value(0).value(1).toInt(), 1);
+
+        // Back to the administrator for the header's steps.
+        QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_lock"))));
+        QVERIFY(settledOn(QStringLiteral("blockpage")));
+        QVERIFY(tapPin(DemoPoint::administratorPin));
+        QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
     }
 
     void headerSteps()

@@ -335,13 +335,13 @@ Item {
             const widget = header()
             const value = popupValue(widget, "last")
             // Never synchronised: the date of the epoch's start in local time.
-            compare(value.text, new Date(0).toLocaleString(Qt.locale(), "d MMM yyyy"))
+            compare(value.text, new Date(0).toLocaleString(Qt.locale("ru_RU"), "d MMM yyyy"))
             widget.popupConnect.lastUpdate = Date.now() / 1000
             verify(/^\d\d:\d\d$/.test(value.text), value.text)
             const earlier = new Date(2021, 2, 5, 12, 30)
             widget.popupConnect.lastUpdate = earlier.getTime() / 1000
-            compare(value.text, earlier.toLocaleString(Qt.locale(), "d MMM yyyy"))
-            verify(/^5 \S+ 2021$/.test(value.text), value.text)
+            compare(value.text, earlier.toLocaleString(Qt.locale("ru_RU"), "d MMM yyyy"))
+            verify(/^5 мар\S* 2021$/.test(value.text), value.text)
         }
 
         function test_progressStrip() {

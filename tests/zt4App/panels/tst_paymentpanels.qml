@@ -806,6 +806,8 @@ Item {
             verify(!findChild(chip, "chip.dot").visible)
         }
 
+        // A chip only asks for its receipt: what is framed, and paid, is the receipt set from outside
+        // with the lines shown, so a request nobody answers leaves "Все" framed and the order paid whole.
         function test_chipTaps() {
             fillReceipts([receipt("r-1", "ООО Ромашка", "osn"), receipt("r-2", "ИП Смирнов", "patent", true)])
             fillLines([
@@ -819,40 +821,44 @@ Item {
             const second = findChild(widget, "paymentinfo.receiptChip1")
             compare(all.statusName, "Все")
             verify(!findChild(all, "chip.dot").visible)
-            verify(first.isCurrentItem)
-            verify(!all.isCurrentItem)
+            // The whole order at first: "Все" framed, no receipt chip.
+            verify(all.isCurrentItem)
+            verify(!first.isCurrentItem && !second.isCurrentItem)
 
-            // A paid receipt shows its mark at once, before the application answers.
             waitForRendering(widget)
             mouseClick(second, 5, second.height / 2)
-            compare(widget.currentIndex, 1)
-            compare(widget.currentReceiptUuid, "r-2")
-            verify(widget.isPaid)
-            verify(findChild(widget, "receiptdetails.paid").visible)
             compare(filtered.count, 1)
             compare(filtered.signalArguments[0][0], "r-2")
+            compare(widget.currentReceiptUuid, "")
+            verify(!widget.isPaid)
+            verify(!findChild(widget, "receiptdetails.paid").visible)
+            verify(all.isCurrentItem && !second.isCurrentItem)
+
+            // The answer frames the receipt it chose.
+            widget.currentReceiptUuid = "r-2"
             verify(second.isCurrentItem && !first.isCurrentItem && !all.isCurrentItem)
 
             // The strip followed the second chip; the cashier brings "Все" back into view.
             findChild(widget, "paymentinfo.receipts").contentX = 0
             mouseClick(all)
-            compare(widget.currentIndex, -1)
-            compare(widget.currentReceiptUuid, "")
-            verify(!widget.isPaid)
-            verify(!findChild(widget, "receiptdetails.paid").visible)
             compare(filtered.count, 2)
             compare(filtered.signalArguments[1][0], "")
+            verify(second.isCurrentItem)
+            widget.currentReceiptUuid = ""
             verify(all.isCurrentItem && !second.isCurrentItem)
 
             mouseClick(first, 5, first.height / 2)
-            compare(widget.currentReceiptUuid, "r-1")
-            verify(!widget.isPaid)
             compare(filtered.signalArguments[2][0], "r-1")
-
-            // The actions choose from outside.
-            widget.currentIndex = 1
-            verify(second.isCurrentItem)
+            widget.currentReceiptUuid = "r-1"
+            verify(first.isCurrentItem)
             shoot(widget, "paymentinfowidget")
+        }
+
+        // Without a receipt choice the strip stays hidden, however many receipts there are.
+        function test_noReceiptChoice() {
+            fillReceipts([receipt("r-1", "ООО Ромашка", "osn"), receipt("r-2", "ИП Смирнов", "patent")])
+            const widget = createTemporaryObject(_infoComponent, _root, { "receiptChoice": false })
+            verify(!findChild(widget, "paymentinfo.receipts").visible)
         }
 
         function test_stripScrollsToChip() {
@@ -874,21 +880,18 @@ Item {
             verify(left + 10 < strip.width)
             verify(left + chip.width > strip.width)
             mouseClick(chip, 5, chip.height / 2)
-            compare(widget.currentReceiptUuid, "r1")
             compare(strip.contentX, left + chip.width - strip.width)
 
             // A chip left of the visible part: the left edges meet.
             const first = findChild(widget, "paymentinfo.receiptChip0")
             strip.contentX = chips.x + first.x + 20
             mouseClick(first, 30, first.height / 2)
-            compare(widget.currentReceiptUuid, "r0")
             compare(strip.contentX, chips.x + first.x)
 
             // "Все" returns the strip to its start.
             const all = findChild(widget, "paymentinfo.allChip")
             strip.contentX = all.width / 2
             mouseClick(all, all.width - 5, all.height / 2)
-            compare(widget.currentIndex, -1)
             compare(strip.contentX, 0)
         }
 

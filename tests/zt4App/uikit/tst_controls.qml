@@ -223,6 +223,52 @@ Item {
             tryCompare(_status, "visible", false)
         }
 
+        // What the sign and the button say: a success its tick, an error notice a plain close
+        // (never the green "Продолжить" of a success), a question and a confirmation as asked.
+        function test_statusDialogKinds_data() {
+            return [
+                { tag: "error notice", isError: true, cancel: false, text: "Продолжить", type: "secondary",
+                  sign: "qrc:/icons/attention-red.svg", shownText: "Закрыть", shownType: "primary" },
+                { tag: "success", isError: false, cancel: false, text: "Продолжить", type: "secondary",
+                  sign: "qrc:/icons/success-green.svg", shownText: "Продолжить", shownType: "secondary" },
+                { tag: "question", isError: false, cancel: true, text: "Продолжить", type: "secondary",
+                  sign: "qrc:/icons/attention-green.svg", shownText: "Продолжить", shownType: "secondary" },
+                { tag: "deletion", isError: true, cancel: true, text: "Удалить", type: "attention",
+                  sign: "qrc:/icons/attention-red.svg", shownText: "Удалить", shownType: "attention" },
+                { tag: "error notice with its own button", isError: true, cancel: false, text: "Назад", type: "stroke",
+                  sign: "qrc:/icons/attention-red.svg", shownText: "Назад", shownType: "stroke" }
+            ]
+        }
+
+        function test_statusDialogKinds(data) {
+            _status.text = "Смена открыта"
+            _status.body = "Тест"
+            _status.isError = data.isError
+            _status.visibleCancel = data.cancel
+            _status.acceptText = data.text
+            _status.acceptType = data.type
+            _status.open()
+            tryCompare(_status, "opened", true)
+            compare(findChild(_status.contentItem, "statusdialog.sign").source, data.sign)
+            const accept = findChild(_status.contentItem, "statusdialog.accept_button")
+            compare(accept.text, data.shownText)
+            compare(accept.type, data.shownType)
+            const runner = Qt.application.arguments[0]
+            const build = (runner.indexOf("/") < 0 ? "." : runner.substring(0, runner.lastIndexOf("/"))) + "/.."
+            const before = Theme.theme
+            for (const theme of ["light", "dark"]) {
+                Theme.theme = theme
+                waitForRendering(_root)
+                grabImage(_root).save(build + "/screenshots/statusdialog-" + data.tag.replace(/ /g, "-") + "-" + theme + ".png")
+            }
+            Theme.theme = before
+            _status.close()
+            tryCompare(_status, "visible", false)
+            _status.visibleCancel = true
+            _status.acceptText = "Продолжить"
+            _status.acceptType = "secondary"
+        }
+
         function test_textAreaDialogCancelClearsFirst() {
             let seen = "unset"
             const handler = function () { seen = _areaDialog.text }

@@ -256,6 +256,26 @@ Item {
             _area.isError = false
         }
 
+        // A typed comment is drawn in the text colour, in both themes; only the placeholder is dimmed.
+        function test_textAreaTypedTextColour() {
+            _area.placeholderText = "Ваш комментарий"
+            _area.textArea.forceActiveFocus()
+            for (const ch of "bez luka")
+                keyClick(ch)
+            compare(_area.text, "bez luka")
+            const before = Theme.theme
+            for (const theme of ["light", "dark"]) {
+                Theme.theme = theme
+                verify(Qt.colorEqual(_area.textArea.color, Theme.colorTextPrimary), theme)
+            }
+            // The light theme draws both in one grey; the dark one tells them apart.
+            verify(!Qt.colorEqual(_area.textArea.color, _area.textArea.placeholderTextColor))
+            Theme.theme = before
+            _area.clearArea()
+            _area.placeholderText = ""
+            _area.textArea.focus = false
+        }
+
         function test_clickCounter() {
             for (let i = 0; i < 5; ++i) {
                 mouseClick(_logo)

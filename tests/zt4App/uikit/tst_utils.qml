@@ -122,6 +122,21 @@ Item {
             compare(Utils.formatDateFromTimestamp(moment, true), "05.03.24")
         }
 
+        // Month names in Russian, whatever the machine's locale (the runner keeps the C locale).
+        function test_formatDateTime_data() {
+            return [
+                { tag: "short month", format: "dd MMM hh:mm", expected: /^18 дек\.? 01:05$/ },
+                { tag: "long month", format: "dd MMMM hh:mm", expected: /^18 декабря 01:05$/ },
+                { tag: "year", format: "d MMM yyyy", expected: /^18 дек\.? 2026$/ },
+                { tag: "time", format: "hh:mm", expected: /^01:05$/ }
+            ]
+        }
+
+        function test_formatDateTime(data) {
+            const text = Utils.formatDateTime(new Date(2026, 11, 18, 1, 5, 0), data.format)
+            verify(data.expected.test(text), text)
+        }
+
         function test_syntaxHighlight() {
             const dark = Utils.syntaxHighlight({ "a": 1 })
             verify(dark.indexOf("<span style=\"color:#9cdcfe\">\"a\":</span>") >= 0, dark)

@@ -86,6 +86,30 @@ Row {
                     return
                 _balance.setAmount(Math.round(Number(text.replace(/ /g, "").replace(",", ".")) * 100))
             }
+
+            // The shown amount is replaced by what is typed: with its kopecks in place, a digit added
+            // to it would be refused. It is selected when the field takes the focus, and again when
+            // the tap that gave the focus ends, since the tap places the cursor.
+            property bool selectOnRelease: false
+
+            Connections {
+                target: _field.textField
+
+                function onActiveFocusChanged() {
+                    _field.selectOnRelease = _field.textField.activeFocus
+                    if (_field.textField.activeFocus)
+                        _field.textField.selectAll()
+                }
+                function onReleased() {
+                    if (!_field.selectOnRelease)
+                        return
+                    _field.selectOnRelease = false
+                    _field.textField.selectAll()
+                }
+                function onTextEdited() {
+                    _field.selectOnRelease = false
+                }
+            }
         }
     }
 }

@@ -68,7 +68,7 @@ Item {
                 font.pixelSize: DpiSettings.fontScaling(14)
                 color: Theme.colorTextSecondary
                 textFormat: Text.PlainText
-                text: new Date(Number(_openTable.openDate) * 1000).toLocaleString(Qt.locale(), "dd MMM hh:mm")
+                text: Utils.formatDateTime(new Date(Number(_openTable.openDate) * 1000), "dd MMM hh:mm")
             }
         }
 

@@ -101,7 +101,7 @@ Rectangle {
                     font.pixelSize: DpiSettings.fontScaling(14)
                     color: Theme.colorTextSecondary
                     textFormat: Text.PlainText
-                    text: new Date(Number(_order.openDate) * 1000).toLocaleString(Qt.locale(), "dd MMM hh:mm")
+                    text: Utils.formatDateTime(new Date(Number(_order.openDate) * 1000), "dd MMM hh:mm")
                 }
             }
 

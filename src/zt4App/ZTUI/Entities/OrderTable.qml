@@ -20,7 +20,7 @@ Rectangle {
     readonly property string bookingText: {
         const date = new Date(bookingDate)
         return bookingDate === undefined || bookingDate === null || isNaN(date.getTime())
-            ? "" : date.toLocaleTimeString(Qt.locale(), "hh:mm")
+            ? "" : Utils.formatDateTime(date, "hh:mm")
     }
     readonly property string moneyText: qsTr("%1 %2").arg(totalMoney).arg(currency)
 

@@ -14,8 +14,13 @@ Rectangle {
 
     signal clicked
 
-    // Hidden statuses count too; items not created yet are skipped.
+    // Hidden statuses count too; items not created yet are skipped. Counters that know their
+    // list's total give it, an order whose status has no dot included.
     function recount() {
+        if (statusesModel && typeof statusesModel.allOrderCount === "number") {
+            count = statusesModel.allOrderCount
+            return
+        }
         let sum = 0
         for (let i = 0; i < _statuses.count; ++i) {
             const item = _statuses.itemAt(i)
@@ -26,6 +31,15 @@ Rectangle {
     }
 
     implicitHeight: _column.height + DpiSettings.scaling(32)
+
+    Connections {
+        target: _orderType.statusesModel
+        ignoreUnknownSignals: true
+
+        function onAllOrderCountChanged() {
+            _orderType.recount()
+        }
+    }
     radius: DpiSettings.scaling(12)
     color: Theme.colorBackgroundMain
 

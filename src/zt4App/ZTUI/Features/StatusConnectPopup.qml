@@ -68,9 +68,9 @@ Popup {
         // Worked out on change only: a time shown before midnight stays a time until the next exchange.
         function updateLastUpdateText() {
             const moment = new Date(_popup.lastUpdate * 1000)
-            const day = moment.toLocaleString(Qt.locale(), "d MMM yyyy")
-            const today = new Date().toLocaleString(Qt.locale(), "d MMM yyyy")
-            lastUpdateText = day === today ? moment.toLocaleString(Qt.locale(), "hh:mm") : day
+            const day = Utils.formatDateTime(moment, "d MMM yyyy")
+            const today = Utils.formatDateTime(new Date(), "d MMM yyyy")
+            lastUpdateText = day === today ? Utils.formatDateTime(moment, "hh:mm") : day
         }
 
         // A blank before every whole group of three digits up to the end: 1234567 is "1 234 567".

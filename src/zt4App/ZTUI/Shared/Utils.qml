@@ -5,6 +5,8 @@ QtObject {
     id: _utils
 
     readonly property Component dialogComponent: Qt.createComponent(Qt.resolvedUrl("../UIKit/StatusDialog.qml"))
+    // Dates are shown in Russian whatever the machine's locale is.
+    readonly property var locale: Qt.locale("ru_RU")
 
     function formatMoney(money) {
         return moneyFormatter.formatMoney(money)
@@ -148,6 +150,11 @@ QtObject {
         const month = String(date.getMonth() + 1).padStart(2, "0")
         const year = String(date.getFullYear())
         return day + "." + month + "." + (shortYear === true ? year.slice(-2) : year)
+    }
+
+    // A date (a Date) in the given format, with Russian month names.
+    function formatDateTime(date, format) {
+        return date.toLocaleString(_utils.locale, format)
     }
 
     function ensureItemVisible(flickable, item, itemOffsetX) {

@@ -34,7 +34,7 @@ ListView {
         return {
             "type": word === undefined ? "" : word,
             "text": message === undefined || message === null ? "" : String(message),
-            "date": Qt.formatTime(new Date(), "hh:mm")
+            "date": Utils.formatDateTime(new Date(), "hh:mm")
         }
     }
 

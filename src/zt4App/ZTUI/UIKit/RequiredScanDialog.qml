@@ -3,7 +3,7 @@ import QtQuick.Controls
 import zt4App
 
 // Asks for the DataMatrix code of a marked good; the code arrives through the scanner.
-Dialog {
+ZTDialog {
     id: _dialog
 
     property bool enabledSkipScan: false

@@ -10,7 +10,8 @@ Column {
     property bool isError: false
     property double areaHeight: 232
     property color areaColor: Theme.colorBackgroundSecondary
-    property color areaTextColor: Theme.colorTextSecondary
+    // What is typed is drawn in the text colour; only the placeholder is dimmed.
+    property color areaTextColor: Theme.colorTextPrimary
     property string placeholderText: ""
     property alias text: _textArea.text
     property alias textArea: _textArea

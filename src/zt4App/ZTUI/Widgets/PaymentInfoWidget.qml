@@ -2,7 +2,9 @@ import QtQuick
 import zt4App
 
 // The payment page's left panel: the guest, the receipt being paid, its lines and the
-// electronic receipt switch. It holds the receipt choice and reports every change of it.
+// electronic receipt switch. A tapped chip only asks for its receipt: the chip framed is the
+// receipt the page pays (`currentReceiptUuid`, empty for the whole order), set from outside
+// together with the lines shown, so a request nobody answers frames nothing.
 Rectangle {
     id: _widget
 
@@ -14,8 +16,9 @@ Rectangle {
     property var model: []
     property var receiptModel
     property bool isPaid: false
-    property int currentIndex: 0
     property string currentReceiptUuid: ""
+    // The receipt chips are offered only while a receipt can be chosen.
+    property bool receiptChoice: true
     property bool isElectronicReceipt: false
     required property string currency
     readonly property var taxMap: ({
@@ -62,7 +65,7 @@ Rectangle {
             x: DpiSettings.scaling(8)
             width: _widget.width - DpiSettings.scaling(8)
             height: DpiSettings.scaling(40)
-            visible: _receipts.count > 1
+            visible: _widget.receiptChoice && _receipts.count > 1
             clip: true
             contentWidth: _chipsRow.width
             contentHeight: height
@@ -81,11 +84,8 @@ Rectangle {
                     statusName: qsTr("Все")
                     count: -1
                     color: "transparent"
-                    isCurrentItem: _widget.currentIndex === -1
+                    isCurrentItem: _widget.currentReceiptUuid === ""
                     onClicked: {
-                        _widget.isPaid = false
-                        _widget.currentIndex = -1
-                        _widget.currentReceiptUuid = ""
                         _widget.filterReceiptItem("")
                         _strip.contentX = 0
                     }
@@ -98,7 +98,7 @@ Rectangle {
                     height: _chipsRow.height
                     interactive: false
                     model: _widget.receiptModel
-                    currentIndex: _widget.currentIndex
+                    currentIndex: -1
 
                     delegate: ZTChip {
                         id: _chip
@@ -107,18 +107,14 @@ Rectangle {
                         required property string uuidRole
                         required property string nameRole
                         required property string taxationRole
-                        required property bool isPaidRole
 
                         objectName: "paymentinfo.receiptChip" + index
                         height: _chipsRow.height
                         statusName: _widget.chipText(nameRole, taxationRole)
                         count: -1
                         color: "transparent"
-                        isCurrentItem: _widget.currentIndex === index
+                        isCurrentItem: _widget.currentReceiptUuid !== "" && _widget.currentReceiptUuid === uuidRole
                         onClicked: {
-                            _widget.currentIndex = index
-                            _widget.currentReceiptUuid = uuidRole
-                            _widget.isPaid = isPaidRole
                             _widget.filterReceiptItem(uuidRole)
                             Utils.ensureItemVisible(_strip, _chip, _receipts.x)
                         }

@@ -32,7 +32,7 @@ Rectangle {
     function _moment(seconds) {
         if (seconds === undefined || seconds === null)
             return ""
-        return new Date(seconds * 1000).toLocaleString(Qt.locale(), "dd MMM hh:mm")
+        return Utils.formatDateTime(new Date(seconds * 1000), "dd MMM hh:mm")
     }
 
     width: DpiSettings.scaling(520)

@@ -68,3 +68,12 @@ IAction *ActionFactory::create(const QString &name, AppCore *core, const AppEnv 
     }
     return new UnknownAction(args, core, env, pages, services, root);
 }
+
+bool ActionFactory::knows(const QString &name)
+{
+    for (const auto &entry : table()) {
+        if (entry.first == name)
+            return true;
+    }
+    return false;
+}

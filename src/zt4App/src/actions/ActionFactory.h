@@ -19,4 +19,6 @@ public:
 
     static IAction *create(const QString &name, AppCore *core, const AppEnv *env, const Pages &pages,
                            const PageServices &services, QObject *root, const QJsonObject &args);
+    // Whether an action answers the name, so that a screen offers only what does.
+    static bool knows(const QString &name);
 };

@@ -19,7 +19,6 @@ PaymentOrderAction::PaymentOrderAction(const QJsonObject &args, AppCore *core, c
     Q_UNUSED(args)
     m_menuPageItem = findItem(root, QStringLiteral("menupage"));
     m_paymentPageItem = findItem(root, QStringLiteral("paymentpage"));
-    m_info = findItem(m_paymentPageItem, QStringLiteral("paymentpage.infoWidget"));
 }
 
 VoidFuture PaymentOrderAction::run()
@@ -63,8 +62,6 @@ void PaymentOrderAction::prepare(const Checked &checked)
     }
     const qsizetype count = checked.receipts.size();
     const bool split = count >= 2;
-    if (m_info)
-        m_info->setProperty("currentIndex", split ? -1 : 0);
     const int legalEntityId = count == 1 ? checked.receipts.first().legal_entity_id : 0;
     PaymentPageModels::showOrderItems(m_paymentPage, checked.order.uuid);
     const int total = PaymentPageModels::orderTotal(m_menuPage);

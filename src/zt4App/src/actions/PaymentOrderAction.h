@@ -37,7 +37,6 @@ private:
     Completion m_done;
     QObject *m_menuPageItem = nullptr;
     QObject *m_paymentPageItem = nullptr;
-    QObject *m_info = nullptr;
     PaymentPage *m_paymentPage = nullptr;
     MenuPage *m_menuPage = nullptr;
 };

@@ -40,12 +40,26 @@ Item {
         function clearByIndex(index) {}
     }
 
+    // The lines shown and the receipt they are narrowed to, as the controller's filter holds them.
+    ListModel {
+        id: _shownLines
+
+        property string receiptUuid: ""
+    }
+
+    ListModel {
+        id: _orderReceipts
+
+        ListElement { uuidRole: "r-1"; nameRole: "ООО Ромашка"; taxationRole: "osn"; isPaidRole: false }
+        ListElement { uuidRole: "r-2"; nameRole: "ИП Смирнов"; taxationRole: "patent"; isPaidRole: false }
+    }
+
     QtObject {
         id: _paymentController
 
         property var paymentTypeViewModel: _types
-        property var filterReceiptItemViewModel: null
-        property var receiptViewModel: null
+        property var filterReceiptItemViewModel: _shownLines
+        property var receiptViewModel: _orderReceipts
         property int paymentBonuses: 0
         property int enables: 0
         property int disables: 0
@@ -225,12 +239,10 @@ Item {
             compare(findChild(page, "paymentpage.view").enabled, true)
             compare(numpad().enabled, true)
 
-            info.currentReceiptUuid = "r-1"
             panel.visible = true
             _stack.push(_otherPage, StackView.Immediate)
             compare(_paymentController.disables, 1)
             compare(panel.visible, false)
-            compare(info.currentReceiptUuid, "")
 
             info.isElectronicReceipt = true
             _stack.pop(StackView.Immediate)
@@ -261,6 +273,22 @@ Item {
             compare(appCore.actions[0].name, data.action)
             if (data.uuid !== undefined)
                 compare(appCore.actions[0].args.uuid, data.uuid)
+        }
+
+        // The receipt paid is the receipt whose lines are shown: a chip request that changes no
+        // filter changes nothing, and the chips stay hidden while no action answers them.
+        function test_receiptPaidIsReceiptShown() {
+            const info = findChild(page, "paymentpage.infoWidget")
+            compare(info.currentReceiptUuid, "")
+            verify(!findChild(info, "paymentinfo.receipts").visible)
+            info.filterReceiptItem("r-2")
+            compare(info.currentReceiptUuid, "")
+            _shownLines.receiptUuid = "r-2"
+            compare(info.currentReceiptUuid, "r-2")
+            verify(findChild(info, "paymentinfo.receiptChip1").isCurrentItem)
+            _shownLines.receiptUuid = ""
+            compare(info.currentReceiptUuid, "")
+            verify(findChild(info, "paymentinfo.allChip").isCurrentItem)
         }
 
         function test_receiptKinds() {

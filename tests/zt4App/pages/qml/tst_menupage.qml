@@ -281,12 +281,12 @@ Item {
             compare(lastAction().name, "payment_clicked")
         }
 
-        // A line's stepper and the tile controls send the keys the actions read.
+        // A line's quantity request sends the keys the action reads.
         function test_quantityRequests() {
             _lines.append(line({"quantity": 1}))
             const list = item("menupage.contentview")
             const row = firstRow()
-            mouseClick(findChild(row, "receiptline.minus"))
+            row.changeQuantity(0)
             compare(lastAction().name, "change_quantity_clicked")
             compare(lastAction().args, {"uuid": "line-1", "old_qty": 1, "qty": 0, "is_bulk": false, "cause": ""})
             compare(list.currentIndex, -1, "a quantity change leaves the current line alone")
@@ -318,9 +318,10 @@ Item {
                 {tag: "weighed", over: {"quantity": 0.25, "measurement": "кг", "isIndividualItem": true},
                     stepper: false, quantity: "0.25 кг"},
                 {tag: "piece", over: {"quantity": 2, "isIndividualItem": true}, stepper: false, quantity: "2 шт"},
-                {tag: "merged", over: {}, stepper: true, quantity: ""},
+                // The quantity action is not there yet: merged lines show their quantity, no stepper.
+                {tag: "merged", over: {}, stepper: false, quantity: "2 шт"},
                 {tag: "not grouped, may remove", over: {}, grouped: false, remove: true, stepper: false, quantity: "2 шт"},
-                {tag: "merged, no edit right", over: {}, edit: false, stepper: false, quantity: ""}
+                {tag: "merged, no edit right", over: {}, edit: false, stepper: false, quantity: "2 шт"}
             ]
         }
 
@@ -383,6 +384,52 @@ Item {
                     badges.push(row.children[i])
             }
             compare(badges.map(b => b.visible), data.shown)
+        }
+
+        // A button whose action is not there yet is not offered: the pre-bill, the line's stepper,
+        // the card's repeat and removal. The pay button takes the pre-bill's room.
+        function test_noButtonWithoutAction() {
+            _lines.append(line({}))
+            const row = firstRow()
+            verify(!item("menupage.precheck").visible)
+            verify(!findChild(row, "receiptline.stepper").visible)
+            const pay = item("menupage.pay")
+            compare(pay.width, pay.parent.width)
+            const card = item("menupage.receipt_item_info_dialog")
+            card.show(line({}))
+            tryCompare(card, "opened", true)
+            verify(!findChild(card.contentItem, "menupage.receipt_item_info_dialog.repeat").visible)
+            verify(!findChild(card.contentItem, "menupage.receipt_item_info_dialog.remove").visible)
+            card.close()
+            tryCompare(card, "visible", false)
+        }
+
+        // The card is drawn in the theme: its own background, its texts and its close button.
+        function test_cardTakesTheTheme() {
+            const card = item("menupage.receipt_item_info_dialog")
+            card.show(line({"quantity": 3}))
+            tryCompare(card, "opened", true)
+            const close = findChild(card.footer, "menupage.receipt_item_info_dialog.close")
+            verify(close)
+            compare(close.type, "stroke")
+            for (const theme of ["dark", "light"]) {
+                Theme.theme = theme
+                verify(Qt.colorEqual(card.background.color, Theme.colorBackgroundPrimary), theme)
+                const quantity = findChild(card.contentItem, "menupage.receipt_item_info_dialog.quantity")
+                compare(quantity.text, "Количество: 3")
+                verify(Qt.colorEqual(quantity.color, Theme.colorTextPrimary), theme)
+                verify(!Qt.colorEqual(quantity.color, card.background.color), theme)
+                waitForRendering(_root)
+                try {
+                    grabImage(_root).save(Qt.application.arguments[0].replace(/\/[^\/]*\/[^\/]*$/, "/screenshots/")
+                                          + "menupage-itemcard-" + theme + ".png")
+                } catch (error) {
+                    // No screenshot folder beside this run: nothing to keep.
+                }
+            }
+            Theme.theme = "dark"
+            card.close()
+            tryCompare(card, "visible", false)
         }
 
         // Without the tabs column the receipt panel starts at the left margin.

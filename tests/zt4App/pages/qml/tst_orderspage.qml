@@ -386,6 +386,15 @@ Item {
         ListElement { colorRole: "#009CF3"; activeRole: true; orderCountRole: 5 }
     }
 
+    // Counters of a list of three orders, one of them in a status without a counter.
+    ListModel {
+        id: _listCounts
+
+        property int allOrderCount: 3
+
+        ListElement { colorRole: "#64CC64"; activeRole: true; orderCountRole: 2 }
+    }
+
     OrderTypeDelegate {
         id: _type
 
@@ -455,6 +464,18 @@ Item {
             _type.statusesModel = null
             tryCompare(_type, "count", 0)
             tryCompare(findChild(_type, "ordertype.statusBox"), "height", 16)
+            _type.statusesModel = _counts
+        }
+
+        // Counters that know the total of the list they count give it: an order whose status has no
+        // counter is in it, and a change of it shows at once.
+        function test_typeTotalIsTheListTotal() {
+            _listCounts.allOrderCount = 3
+            _type.statusesModel = _listCounts
+            tryCompare(findChild(_type, "ordertype.total"), "text", "3")
+            _listCounts.allOrderCount = 4
+            tryCompare(findChild(_type, "ordertype.total"), "text", "4")
+            _type.statusesModel = _counts
         }
 
         function test_tile_data() {
@@ -518,7 +539,8 @@ Item {
             compare(findChild(row, "opentable.total").text, "0,00")
             // Day, short month and time of the opening: never the text of an object.
             compare(findChild(row, "opentable.openDate").text,
-                    new Date(1709640000 * 1000).toLocaleString(Qt.locale(), "dd MMM hh:mm"))
+                    new Date(1709640000 * 1000).toLocaleString(Qt.locale("ru_RU"), "dd MMM hh:mm"))
+            verify(/^05 мар/.test(findChild(row, "opentable.openDate").text), findChild(row, "opentable.openDate").text)
             verify(/^\d\d \S+ \d\d:\d\d$/.test(findChild(row, "opentable.openDate").text), findChild(row, "opentable.openDate").text)
         }
 

@@ -67,14 +67,12 @@ Rectangle {
 
     StackView.onActivating: {
         _view.reset()
-        _infoWidget.currentReceiptUuid = ""
         _infoWidget.isPaid = false
         _infoWidget.isElectronicReceipt = false
         if (controller)
             controller.enabled()
     }
     StackView.onDeactivating: {
-        _infoWidget.currentReceiptUuid = ""
         _payOrCancel.visible = false
         if (controller)
             controller.disabled()
@@ -136,6 +134,11 @@ Rectangle {
             paymentBonuses: _paymentPage.controller ? _paymentPage.controller.paymentBonuses || 0 : 0
             receiptModel: _paymentPage.controller ? _paymentPage.controller.receiptViewModel : null
             model: _paymentPage.controller ? _paymentPage.controller.filterReceiptItemViewModel : []
+            // The receipt paid is the one whose lines are shown: both follow the lines' filter.
+            currentReceiptUuid: _paymentPage.controller && _paymentPage.controller.filterReceiptItemViewModel
+                                ? _paymentPage.controller.filterReceiptItemViewModel.receiptUuid : ""
+            // The receipt chooser's action is not there yet: its chips stay hidden.
+            receiptChoice: false
             currency: appCore.qmlEnv.currency
 
             onFilterReceiptItem: function (uuid) {

@@ -72,7 +72,7 @@ Rectangle {
                     Utils.showErrorDialog(_shiftPage, failure, seconds)
                     return
                 }
-                const moment = new Date(Number(seconds) * 1000).toLocaleString(Qt.locale(), "dd MMMM hh:mm")
+                const moment = Utils.formatDateTime(new Date(Number(seconds) * 1000), "dd MMMM hh:mm")
                 if (open)
                     Utils.showSuccessDialog(_shiftPage, qsTr("Личная смена открыта %1").arg(moment), "",
                                             function () { _shiftPage.shiftOpened() })

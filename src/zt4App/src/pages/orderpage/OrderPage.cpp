@@ -16,6 +16,8 @@ OrderPage::OrderPage(QmlAppEnv *qmlEnv, AppEnv *env, const PageServices &service
       m_deliveryTypeViewModel(env)
 {
     m_filterOrderViewModel.setSourceModel(m_orderViewModel);
+    // The counters count the very list the page shows.
+    m_orderStatusView.countFrom(m_orderViewModel);
     m_ordersByTableViewModel.setSourceModel(m_orderViewModel);
     m_filterDeliveryOrderViewModel.setSourceModel(&m_deliveryOrderViewModel);
 

@@ -237,6 +237,54 @@ private Q_SLOTS:
         QCOMPARE(total.size(), 2);
     }
 
+    // Given the list the page shows, the counters count that list: an order whose status has no
+    // dot is in the total, an order the list has just taken in is counted at once, and an author
+    // filter of the list is the counters' too, whatever the counters' own reload did.
+    void statusCountersFollowTheList_data()
+    {
+        QTest::addColumn<int>("userId");
+        QTest::addColumn<QList<QVariant>>("counts");
+        QTest::addColumn<int>("all");
+
+        QTest::newRow("every author") << 0 << QList<QVariant>{2, 1} << 4;
+        QTest::newRow("author 9") << 9 << QList<QVariant>{0, 0} << 1;
+        QTest::newRow("author 8") << 8 << QList<QVariant>{0, 0} << 0;
+    }
+
+    void statusCountersFollowTheList()
+    {
+        QFETCH(int, userId);
+        QFETCH(QList<QVariant>, counts);
+        QFETCH(int, all);
+
+        OrderViewModel orders(m_env.get());
+        orders.setEnabled(true);
+        orders.filterByUserId(userId);
+        orders.update();
+        QVERIFY(settled(orders));
+        OrderStatusView statuses(m_env.get());
+        QAbstractItemModelTester tester(&statuses, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        statuses.countFrom(&orders);
+        statuses.setEnabled(true);
+        statuses.update();
+        // The counters' own statement counts every author.
+        QVERIFY(settled(statuses));
+        QCOMPARE(column(statuses, OrderStatusView::OrderCountRole), counts);
+        QCOMPARE(statuses.allOrderCount(), all);
+        QCOMPARE(statuses.property("allOrderCount").toInt(), all);
+
+        // A new order of author 9 reaches the list by the list's own reload only.
+        QVERIFY(order(108, 20, false, QStringLiteral("cooking"), kShift, false, 9));
+        QSignalSpy total(&statuses, &OrderStatusView::allOrderCountChanged);
+        orders.update();
+        QVERIFY(settled(orders));
+        const bool counted = userId == 0 || userId == 9;
+        QCOMPARE(statuses.index(1).data(OrderStatusView::OrderCountRole).toInt(), counts.at(1).toInt() + (counted ? 1 : 0));
+        QCOMPARE(statuses.allOrderCount(), all + (counted ? 1 : 0));
+        QCOMPARE(total.size(), counted ? 1 : 0);
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM `order` WHERE number = 108")));
+    }
+
     void orderFilters_data()
     {
         QTest::addColumn<QString>("term");

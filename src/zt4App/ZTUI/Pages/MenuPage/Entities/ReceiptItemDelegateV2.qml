@@ -13,6 +13,8 @@ SwipeDelegate {
     property bool isGroupedItems: false
     property bool enabledRemoveOrderButton: false
     property bool viewReadinessItem: false
+    // Without a quantity action the stepper gives way to the quantity text.
+    property bool quantityChangeable: true
     property string currency: ""
 
     required property string uuid
@@ -72,8 +74,9 @@ SwipeDelegate {
     required property bool isStopped
 
     readonly property bool markirovkaVisible: markcode !== ""
-    readonly property bool stepperVisible: !isIndividualItem && isGroupedItems && enabledEditOrderButtons
+    readonly property bool stepperVisible: !isIndividualItem && isGroupedItems && enabledEditOrderButtons && quantityChangeable
     readonly property bool quantityTextVisible: isIndividualItem || (!isGroupedItems && enabledRemoveOrderButton)
+                                                || (isGroupedItems && !quantityChangeable)
     // Three decimals at most, trailing zeros and point dropped, a point as separator.
     readonly property string quantityText: Number(quantity).toFixed(3).replace(/0+$/, "").replace(/\.$/, "") + " " + measurement
     // Left and right halves of the readiness dot: the least and the most advanced kitchen state.

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import zt4App
 
 // The weight of a weighed dish: typed on the numpad or read from the scale.
-Dialog {
+ZTDialog {
     id: _dialog
 
     property real weight: 0

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import zt4App
 
 // Why a line leaves the order; a cause is reported and the dialog stays open.
-Dialog {
+ZTDialog {
     id: _dialog
 
     property string label: qsTr("Причина удаления")

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import zt4App
 
 // A free discount or price typed on the numpad; the action reads `cash` and `isPercent`.
-Dialog {
+ZTDialog {
     id: _dialog
 
     property string type: ""

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import zt4App
 
 // A ready discount for the order or a line; the action fills the list and waits for a choice.
-Dialog {
+ZTDialog {
     id: _dialog
 
     property var model: null

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import zt4App
 
 // The modifier chooser of a dish, by modifier group; the rules live in the model.
-Dialog {
+ZTDialog {
     id: _dialog
 
     property var filterModelRecipe: null

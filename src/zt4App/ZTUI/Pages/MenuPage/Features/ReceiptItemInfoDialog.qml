@@ -4,7 +4,7 @@ import zt4App
 
 // The card of one receipt line: quantity, repeat and removal. It copies the line's values
 // when shown and takes fresh ones after every reload of the lines.
-Dialog {
+ZTDialog {
     id: _dialog
 
     property string uuid: ""
@@ -20,6 +20,9 @@ Dialog {
     property bool enabledKitchenIntegration: false
     property bool enabledEditOrderButtons: false
     property var modifierModel: null
+    // Buttons whose actions the page may not offer yet.
+    property bool visibleRepeat: true
+    property bool visibleRemove: true
 
     signal changeQuantity(double newQuantity)
     signal repietItem
@@ -53,7 +56,17 @@ Dialog {
 
     modal: true
     closePolicy: Popup.NoAutoClose
-    title: _dialog.name
+    header: Label {
+        objectName: "menupage.receipt_item_info_dialog.title"
+        padding: DpiSettings.scaling(16)
+        bottomPadding: 0
+        elide: Text.ElideRight
+        textFormat: Text.PlainText
+        font.pixelSize: DpiSettings.fontScaling(18)
+        font.bold: true
+        color: Theme.colorTextPrimary
+        text: _dialog.name
+    }
     onClosed: uuid = ""
 
     // The style's header as it is, but the title (the dish's name) drawn as written.
@@ -77,8 +90,10 @@ Dialog {
         spacing: DpiSettings.scaling(8)
 
         Text {
+            objectName: "menupage.receipt_item_info_dialog.quantity"
             textFormat: Text.PlainText
             text: qsTr("Количество: %1").arg(_dialog.quantity)
+            font.pixelSize: DpiSettings.fontScaling(16)
             color: Theme.colorTextPrimary
         }
         TextButton {
@@ -86,6 +101,7 @@ Dialog {
             width: _dialog.availableWidth
             type: "secondary"
             text: qsTr("Повторить")
+            visible: _dialog.visibleRepeat
             enabled: _dialog.enabledEditOrderButtons
             onClicked: _dialog.repietItem()
         }
@@ -94,14 +110,22 @@ Dialog {
             width: _dialog.availableWidth
             type: "attention"
             text: qsTr("Удалить")
+            visible: _dialog.visibleRemove
             enabled: _dialog.enabledEditOrderButtons
             onClicked: _dialog.removeItem()
         }
     }
 
-    footer: DialogButtonBox {
-        Button {
+    footer: Item {
+        implicitHeight: DpiSettings.scaling(72)
+
+        TextButton {
             objectName: "menupage.receipt_item_info_dialog.close"
+            x: DpiSettings.scaling(12)
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - DpiSettings.scaling(24)
+            size: "s"
+            type: "stroke"
             text: qsTr("Закрыть")
             onClicked: _dialog.close()
         }

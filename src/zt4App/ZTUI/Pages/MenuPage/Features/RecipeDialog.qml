@@ -3,7 +3,7 @@ import QtQuick.Controls
 import zt4App
 
 // The recipes (sizes) of a dish; a tap reports the recipe and leaves the dialog open.
-Dialog {
+ZTDialog {
     id: _dialog
 
     property var model: null

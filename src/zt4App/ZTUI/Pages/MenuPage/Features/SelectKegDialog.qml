@@ -3,7 +3,7 @@ import QtQuick.Controls
 import zt4App
 
 // The keg to pour from and the volume; draught items are refused for now, so this stays plain.
-Dialog {
+ZTDialog {
     id: _dialog
 
     property var model: null

@@ -28,6 +28,9 @@ Item {
     property bool enabledOrderPaymentButton: false
     property bool enabledRemoveOrderButton: false
     property bool viewReadinessItem: false
+    // Buttons whose actions the page may not offer yet.
+    property bool visiblePrecheckButton: true
+    property bool quantityChangeable: true
     readonly property int contentCount: _list.count
     // Where the refusal to pay an empty order is shown.
     property Item dialogParent: parent
@@ -150,6 +153,7 @@ Item {
                     enabledEditOrderButtons: _panel.enabledEditOrderButtons
                     enabledRemoveOrderButton: _panel.enabledRemoveOrderButton
                     viewReadinessItem: _panel.viewReadinessItem
+                    quantityChangeable: _panel.quantityChangeable
                     onClicked: {
                         _list.currentIndex = index
                         _panel.receiptItemClicked(_row)
@@ -254,6 +258,7 @@ Item {
                         // Size "l" gives the icon its 24 units; "m" would leave it at none.
                         ImageButton {
                             objectName: "menupage.precheck"
+                            visible: _panel.visiblePrecheckButton
                             size: "l"
                             type: "primary-blue"
                             source: "qrc:/icons/printer-white.svg"
@@ -261,7 +266,7 @@ Item {
                         }
                         TextButton {
                             objectName: "menupage.pay"
-                            width: parent.width - DpiSettings.scaling(56) - parent.spacing
+                            width: parent.width - (_panel.visiblePrecheckButton ? DpiSettings.scaling(56) + parent.spacing : 0)
                             text: qsTr("К оплате")
                             enabled: !_panel.orderIsPaid && _panel.enabledOrderPaymentButton
                             onClicked: _panel.requestPayment()

@@ -1,6 +1,9 @@
 #include "OrderStatusView.h"
 
+#include "OrderViewModel.h"
 #include "env/AppEnv.h"
+
+#include <QHash>
 
 #include <QSqlQuery>
 
@@ -89,7 +92,48 @@ void OrderStatusView::filterByUserId(int userId)
     update();
 }
 
+void OrderStatusView::countFrom(const QAbstractItemModel *orders)
+{
+    m_orders = orders;
+    const auto again = [this]() { recount(); };
+    connect(orders, &QAbstractItemModel::modelReset, this, again);
+    connect(orders, &QAbstractItemModel::rowsInserted, this, again);
+    connect(orders, &QAbstractItemModel::rowsRemoved, this, again);
+    connect(orders, &QAbstractItemModel::dataChanged, this, again);
+    connect(orders, &QAbstractItemModel::layoutChanged, this, again);
+    recount();
+}
+
+void OrderStatusView::recount()
+{
+    if (!m_orders)
+        return;
+    QHash<QString, int> byStatus;
+    int all = 0;
+    for (int row = 0; row < m_orders->rowCount(); ++row) {
+        const QModelIndex index = m_orders->index(row, 0);
+        if (index.data(OrderViewModel::IsDeliveryRole).toBool())
+            continue;
+        ++byStatus[index.data(OrderViewModel::StatusNameRole).toString()];
+        ++all;
+    }
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        const int count = byStatus.value(rows.at(row).name);
+        if (rows.at(row).orderCount == count)
+            continue;
+        rows[row].orderCount = count;
+        const QModelIndex changed = index(int(row));
+        Q_EMIT dataChanged(changed, changed, {OrderCountRole});
+    }
+    if (all != m_allOrderCount) {
+        m_allOrderCount = all;
+        Q_EMIT allOrderCountChanged();
+    }
+}
+
 void OrderStatusView::rowsApplied()
 {
+    // The statement's own counts give way to the list's.
+    recount();
     Q_EMIT allOrderCountChanged();
 }

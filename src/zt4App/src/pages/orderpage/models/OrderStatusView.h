@@ -23,12 +23,16 @@ struct OrderStatusRow
 };
 
 // The active order statuses, each with the number of hall orders of the
-// current general shift in it, and the sum of those numbers.
+// current general shift in it, and the sum of those numbers. Given the order
+// list the page shows, it counts that list's hall orders, so that the counters
+// and the list always agree (the list's author filter and reloads included).
 class OrderStatusView : public AbstractViewModel<OrderStatusRow>
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the order page")
+    // Every hall order of the list, whatever its status.
+    Q_PROPERTY(int allOrderCount READ allOrderCount NOTIFY allOrderCountChanged FINAL)
 public:
     enum Role { NameRole = Qt::UserRole + 1, TextRole, ColorRole, ActiveRole, OrderCountRole };
 
@@ -36,6 +40,9 @@ public:
 
     int allOrderCount() const { return m_allOrderCount; }
     int userId() const { return m_userId; }
+
+    // Counts the hall orders of this list from now on (a list with the order list's roles).
+    void countFrom(const QAbstractItemModel *orders);
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
@@ -66,7 +73,11 @@ protected:
     void rowsApplied() override;
 
 private:
+    // The counts of the list counted from, when there is one.
+    void recount();
+
     const AppEnv *env;
+    const QAbstractItemModel *m_orders = nullptr;
     int m_userId = 0;
     int m_allOrderCount = 0;
 };

@@ -14,6 +14,7 @@ void FilterReceiptItemViewModel::filterByReceiptUuid(QString uuid)
     m_receiptUuid = uuid;
     m_orderUuid.clear();
     invalidate();
+    Q_EMIT receiptUuidChanged();
 }
 
 void FilterReceiptItemViewModel::filterByOrderUuid(QString uuid)
@@ -21,8 +22,11 @@ void FilterReceiptItemViewModel::filterByOrderUuid(QString uuid)
     if (uuid == m_orderUuid)
         return;
     m_orderUuid = uuid;
+    const bool receiptDropped = !m_receiptUuid.isEmpty();
     m_receiptUuid.clear();
     invalidate();
+    if (receiptDropped)
+        Q_EMIT receiptUuidChanged();
 }
 
 bool FilterReceiptItemViewModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const

@@ -12,6 +12,8 @@ class FilterReceiptItemViewModel : public QSortFilterProxyModel
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the payment page")
+    // The receipt whose lines pass, empty for the whole order: the receipt the page pays.
+    Q_PROPERTY(QString receiptUuid READ receiptUuid NOTIFY receiptUuidChanged FINAL)
 public:
     static constexpr int kReceiptUuidRole = Qt::UserRole + 4;
     static constexpr int kOrderUuidRole = Qt::UserRole + 50;
@@ -21,6 +23,9 @@ public:
 
     QString orderUuid() const { return m_orderUuid; }
     QString receiptUuid() const { return m_receiptUuid; }
+
+Q_SIGNALS:
+    void receiptUuidChanged();
 
 public Q_SLOTS:
     void filterByReceiptUuid(QString uuid);
