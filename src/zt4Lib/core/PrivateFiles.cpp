@@ -45,6 +45,9 @@ bool PrivateFiles::makeFolder(const QString &path)
 
 bool PrivateFiles::makeFile(const QString &path)
 {
+    // Something else in the file's place is left for the caller to report.
+    if (QFileInfo(path).isDir())
+        return false;
     QFile file(path);
     if (!file.exists()) {
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kPrivateFile))

@@ -4,6 +4,7 @@
 #include "ShiftFlowWork.h"
 #include "ShiftRegisterFanOut.h"
 #include "core/exceptions/TextException.h"
+#include "db/SqlTransaction.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
 #include "services/acquiring/AcquiringResponse.h"
@@ -75,10 +76,13 @@ FlowResult CloseGeneralShiftFlow::work()
     }
     startReconciliation();
 
+    // The close, its cash and their queue rows are stored together or not at all.
+    SqlTransaction together;
     FlowWork::wait(m_shiftModel->insert(shifts));
     FlowWork::wait(env->syncModel.insertV2(shifts));
     FlowWork::wait(m_amountModel->insert(cash.pointers()));
     FlowWork::wait(env->syncModel.insert(cash.amounts));
+    together.commit();
 
     const qint64 closeDate = m_closeDate;
     ShiftFlowWork::onGuiThread(env, [general, closeDate](AppEnv *target) {

@@ -4,6 +4,7 @@
 #include "ShiftFlowWork.h"
 #include "ShiftRegisterFanOut.h"
 #include "core/exceptions/TextException.h"
+#include "db/SqlTransaction.h"
 #include "env/AppEnv.h"
 #include "services/kkt/AbstractService.h"
 #include "services/kkt/base/OpenShiftTask.h"
@@ -68,6 +69,8 @@ FlowResult OpenGeneralShiftFlow::work()
                                   QObject::tr("Не удалось открыть смену"), opened);
     }
 
+    // The shift, its cash and their queue rows are stored together or not at all.
+    SqlTransaction together;
     if (args.contains(QStringLiteral("number"))) {
         shift.set_number(fromArgs(QStringLiteral("number")).toInt());
     } else {
@@ -81,6 +84,7 @@ FlowResult OpenGeneralShiftFlow::work()
     FlowWork::wait(env->syncModel.insertV2(&shift));
     FlowWork::wait(m_amountModel->insert(cash.pointers()));
     FlowWork::wait(env->syncModel.insert(cash.amounts));
+    together.commit();
 
     ShiftFlowWork::onGuiThread(env, [shift](AppEnv *target) {
         target->generalShift.set(shift);

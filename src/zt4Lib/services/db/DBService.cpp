@@ -8,6 +8,7 @@
 #include "core/exceptions/AppException.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -59,9 +60,13 @@ void DBService::open(const QString &fileName)
     m_db.setHostName(QStringLiteral("zentor"));
 
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (!PrivateFiles::makeFolder(folder))
+        ZT_LOG(QStringLiteral("Cannot create %1").arg(folder), "DBService::open", Logger::Warning);
     m_path = folder + fileName;
-    // Created for the owner alone before SQLite makes it with the default mode.
-    PrivateFiles::makeDatabase(m_path);
+    // Created for the owner alone before SQLite makes it with the default mode;
+    // a file named into a folder that does not exist is left to fail to open.
+    if (QFileInfo(QFileInfo(m_path).absolutePath()).isDir())
+        PrivateFiles::makeFile(m_path);
     m_db.setDatabaseName(m_path);
 
     // Other threads open their own connections with these settings.

@@ -14,6 +14,7 @@
 #include "core/exceptions/DBException.h"
 #include "core/exceptions/TextException.h"
 #include "core/exceptions/ZTException.h"
+#include "db/SqlTransaction.h"
 #include "env/AppEnv.h"
 #include "repositories/EntityRepo.h"
 #include "services/printing/documents/PrintTestDocument.h"
@@ -239,10 +240,14 @@ void Service::onDeviceEndExecute(QString deviceUuid, QString taskUuid, QJsonDocu
     record->set_completed_at(now);
 
     SyncModel *sync = &m_env->syncModel;
+    // The task's record and its queue row are stored together or not at all.
     m_startWrites.take(taskUuid)
-        .then([record] { return EntityRepo::insert(record.get()); })
-        .unwrap()
-        .then([record, sync] { return sync->insert(record.get()); })
+        .then([record, sync] {
+            return SqlTransaction::together([record, sync] {
+                EntityRepo::insert(record.get()).waitForFinished();
+                sync->insert(record.get()).waitForFinished();
+            });
+        })
         .unwrap()
         .onFailed([](const AppException &e) {
             Logger::debugInfo(twoTexts(e), ZT_FILE, "onDeviceEndExecute", __LINE__, Logger::Warning);

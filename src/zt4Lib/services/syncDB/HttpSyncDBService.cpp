@@ -18,6 +18,7 @@
 #include "services/env/ENVRepo.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QJsonDocument>
 #include <QMap>
 #include <QPointer>
@@ -496,10 +497,13 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
             ENVRepo::insertENV(kLastUpdateKey, timestamp);
         }
         if (std::llabs(now - timestamp) > clockTolerance) {
+            // Russian whatever the machine's locale.
+            const QLocale russian(QLocale::Russian, QLocale::Russia);
+            static const QString kClockFormat = QStringLiteral("d MMMM yyyy HH:mm:ss");
             Q_EMIT error(tr("Неправильно установлено время!"),
                          tr("Действительное время: %1. На устройстве: %2")
-                             .arg(QDateTime::fromSecsSinceEpoch(timestamp).toString(Qt::TextDate),
-                                  QDateTime::currentDateTime().toString(Qt::TextDate)));
+                             .arg(russian.toString(QDateTime::fromSecsSinceEpoch(timestamp), kClockFormat),
+                                  russian.toString(QDateTime::currentDateTime(), kClockFormat)));
         }
     }
 

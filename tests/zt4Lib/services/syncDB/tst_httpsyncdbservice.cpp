@@ -13,6 +13,7 @@
 #include "support/TestSupport.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtConcurrent/QtConcurrentRun>
@@ -349,7 +350,12 @@ private Q_SLOTS:
         QCOMPARE(errors.size(), reported ? 1 : 0);
         if (reported) {
             QCOMPARE(errors.first().at(0).toString(), QStringLiteral("Неправильно установлено время!"));
-            QVERIFY(errors.first().at(1).toString().startsWith(QStringLiteral("Действительное время: ")));
+            const QString description = errors.first().at(1).toString();
+            QVERIFY(description.startsWith(QStringLiteral("Действительное время: ")));
+            // Both dates in Russian whatever the machine's locale.
+            static const QRegularExpression russianDate(QStringLiteral("^Действительное время: \\d{1,2} [а-я]+ \\d{4} "
+                                                                       "[\\d:]+\\. На устройстве: \\d{1,2} [а-я]+ \\d{4} [\\d:]+$"));
+            QVERIFY2(russianDate.match(description).hasMatch(), qPrintable(description));
         }
     }
 

@@ -3,6 +3,7 @@
 #include "core/GuiSteps.h"
 #include "core/Logger.h"
 #include "core/exceptions/TextException.h"
+#include "db/SqlTransaction.h"
 #include "models/SyncModel.h"
 #include "records/RowSnapshot.h"
 #include "repositories/DeviceRepo.h"
@@ -227,16 +228,16 @@ void AcquiringFactory::install(const QList<QSqlRecord> &rows)
 QFuture<void> AcquiringFactory::save(const IAcquiringDevice *device, bool insert) const
 {
     auto copy = std::make_shared<RowSnapshot>(*device);
-    QFuture<QSqlQuery> written = insert ? DeviceRepo::asyncInsert(QList<const RowSnapshot *>{copy.get()})
-                                        : DeviceRepo::asyncUpdate(*copy);
     SyncModel *sync = m_syncModel;
-    return written
-        .then([copy, sync](QSqlQuery) -> QFuture<void> {
-            if (!sync)
-                return QtFuture::makeReadyFuture();
-            return sync->insert(copy.get()).then([copy] {});
-        })
-        .unwrap();
+    // The row and its queue row are stored together or not at all.
+    return SqlTransaction::together([copy, sync, insert] {
+        if (insert)
+            DeviceRepo::asyncInsert(QList<const RowSnapshot *>{copy.get()}).waitForFinished();
+        else
+            DeviceRepo::asyncUpdate(*copy).waitForFinished();
+        if (sync)
+            sync->insert(copy.get()).waitForFinished();
+    });
 }
 
 QFuture<void> AcquiringFactory::upsert(const QJsonObject &json)

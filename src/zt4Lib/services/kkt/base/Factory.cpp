@@ -8,6 +8,7 @@
 #include "core/exceptions/TextException.h"
 #include "db/AsyncSQLQuery.h"
 #include "models/LegalEntityModel.h"
+#include "db/SqlTransaction.h"
 #include "models/SyncModel.h"
 #include "repositories/DeviceRepo.h"
 #include "services/kkt/atol/AtolKktDevice.h"
@@ -315,16 +316,16 @@ void Factory::install(const QList<QSqlRecord> &rows)
 QFuture<void> Factory::save(IDevice *device, bool insert)
 {
     auto copy = std::make_shared<RecordCopy>(*device);
-    QFuture<QSqlQuery> written = insert ? DeviceRepo::asyncInsert(QList<const RecordCopy *>{copy.get()})
-                                        : DeviceRepo::asyncUpdate(*copy);
     SyncModel *sync = m_syncModel;
-    return written
-        .then([copy, sync](QSqlQuery) -> VoidFuture {
-            if (!sync)
-                return QtFuture::makeReadyFuture();
-            return sync->insert(copy.get()).then([copy] {});
-        })
-        .unwrap();
+    // The row and its queue row are stored together or not at all.
+    return SqlTransaction::together([copy, sync, insert] {
+        if (insert)
+            DeviceRepo::asyncInsert(QList<const RecordCopy *>{copy.get()}).waitForFinished();
+        else
+            DeviceRepo::asyncUpdate(*copy).waitForFinished();
+        if (sync)
+            sync->insert(copy.get()).waitForFinished();
+    });
 }
 
 QFuture<IDevice *> Factory::upsert(const QJsonObject &settings)

@@ -69,23 +69,6 @@ ZTDialog {
     }
     onClosed: uuid = ""
 
-    // The style's header as it is, but the title (the dish's name) drawn as written.
-    header: Label {
-        text: _dialog.title
-        visible: _dialog.title
-        elide: Label.ElideRight
-        textFormat: Text.PlainText
-        font.bold: true
-        padding: 12
-        background: Rectangle {
-            x: 1
-            y: 1
-            width: parent.width - 2
-            height: parent.height - 1
-            color: _dialog.palette.window
-        }
-    }
-
     contentItem: Column {
         spacing: DpiSettings.scaling(8)
 
