@@ -1,7 +1,6 @@
 #include "ReceiptPaymentCommand.h"
 
 #include "CommandTransaction.h"
-#include "core/Money.h"
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
 #include "services/businessaccess/BusinessAccessService.h"
@@ -88,12 +87,6 @@ QJsonObject share(const QJsonObject &payment, const QString &receiptUuid, qint64
     return out;
 }
 
-// The percent of part in whole, in single precision as the register's arithmetic has it.
-double percentOf(qint64 part, qint64 whole)
-{
-    return double(float(part) / float(whole) * 100.0f);
-}
-
 } // namespace
 
 ReceiptPaymentCommand::ReceiptPaymentCommand(AppEnv *env, const AppServices &services, const QJsonObject &args)
@@ -136,9 +129,10 @@ QJsonArray ReceiptPaymentCommand::spreadOverMany(const QJsonArray &payments, con
         total += receipt.second;
     const QList<qint64> paid = settle(payments, total);
 
-    // shares[i][r]: payment i's share of receipt r. Cumulative rounding keeps
-    // every share whole and not negative, and the last receipt takes what the
-    // rounding left, so each payment's shares add up to it.
+    // shares[i][r]: payment i's share of receipt r. Every receipt but the
+    // last gets its share rounded down, and the last takes the remainder, so
+    // each payment's shares add up to it and a kopeck never moves to a
+    // receipt in the middle (which may belong to another legal entity).
     QList<QList<qint64>> shares(payments.size(), QList<qint64>(receipts.size(), 0));
     int lastPaying = -1;
     qint64 settled = 0;
@@ -150,11 +144,8 @@ QJsonArray ReceiptPaymentCommand::spreadOverMany(const QJsonArray &payments, con
         if (total == 0)
             continue;
         qint64 before = 0;
-        qint64 reached = 0;
         for (int r = 0; r < receipts.size(); ++r) {
-            reached += receipts.at(r).second;
-            const qint64 upTo =
-                r + 1 == receipts.size() ? paid.at(i) : Money::integerDiscount(percentOf(reached, total), paid.at(i));
+            const qint64 upTo = r + 1 == receipts.size() ? paid.at(i) : before + paid.at(i) * receipts.at(r).second / total;
             shares[i][r] = upTo - before;
             before = upTo;
         }
