@@ -1,5 +1,6 @@
 #include "CommandTransaction.h"
 
+#include "core/CrashPoint.h"
 #include "core/Logger.h"
 #include "core/exceptions/DBException.h"
 #include "db/ThreadStorage.h"
@@ -56,6 +57,9 @@ void CommandTransaction::commit()
 {
     if (!m_open)
         return;
+    if (CrashPoint::diskFull())
+        throw DBException(QSqlError(QStringLiteral("database or disk is full"), QString(), QSqlError::StatementError,
+                                    QStringLiteral("13")));
     execute(m_depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepoint(m_depth));
     m_open = false;
     --t_depth;

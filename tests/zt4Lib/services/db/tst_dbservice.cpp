@@ -59,6 +59,7 @@ const QStringList kAllNames = {
     QStringLiteral("ClientTotalSpentMigration"),
     QStringLiteral("ReceiptLookupIndexMigration"),
     QStringLiteral("OrderLookupIndexMigration"),
+    QStringLiteral("CardOperationMigration"),
 };
 
 // Wraps a real step and records its calls by position ("up 3", "down 3"). At
@@ -267,12 +268,12 @@ private Q_SLOTS:
                 steps << line.text;
             }
         }
-        QCOMPARE(steps.size(), 38);
+        QCOMPARE(steps.size(), 40);
         QCOMPARE(steps.first(), QStringLiteral("InitMigration:up start"));
         QCOMPARE(steps.at(1), QStringLiteral("InitMigration:up end"));
         QVERIFY(steps.contains(QStringLiteral("MenuStoppedFavoriteFields:up start")));
         QVERIFY(steps.contains(QStringLiteral("OrderScreenMigration:up end")));
-        QCOMPARE(steps.last(), QStringLiteral("OrderLookupIndexMigration:up end"));
+        QCOMPARE(steps.last(), QStringLiteral("CardOperationMigration:up end"));
     }
 
     void upToDateFileRunsNoStep()
