@@ -266,6 +266,12 @@ private Q_SLOTS:
                                {.uuid = "o5", .shift = general, .number = 5, .paid = true}}
             << QList<ReceiptRow>{{.uuid = "r5", .order = "o5", .shift = general, .paid = true}} << true
             << "Не закрыты заказы: 7";
+        // A receipt a cut-short card sale marked paid, neither printed nor fiscalised.
+        QTest::newRow("a sale cut short is named")
+            << QList<OrderRow>{{.uuid = "o8", .shift = general, .number = 8}, {.uuid = "o9", .shift = general, .number = 9}}
+            << QList<ReceiptRow>{{.uuid = "r8", .order = "o8", .shift = general, .paid = true},
+                                 {.uuid = "r9", .order = "o9", .shift = general, .paid = true, .printed = true}}
+            << true << "Не закрыты заказы: 8 (оплата прервана), 9";
         QTest::newRow("everything paid")
             << QList<OrderRow>{{.uuid = "o5", .shift = general, .number = 5, .paid = true},
                                {.uuid = "o6", .shift = "g0", .number = 6}}
