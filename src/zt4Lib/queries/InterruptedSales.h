@@ -29,7 +29,8 @@ inline QString condition()
 inline QFuture<QList<QString>> orderNumbers(const QString &shiftUuid)
 {
     return QueryAnswers::textColumn(
-        QStringLiteral("SELECT o.number FROM `order` o WHERE o.deleted_at IS NULL AND (? = '' OR o.shift_uuid = ?) AND %1 "
+        QStringLiteral("SELECT o.number FROM `order` o WHERE o.deleted_at IS NULL AND (IFNULL(?, '') = '' OR o.shift_uuid = ?) "
+                       "AND %1 "
                        "ORDER BY o.number")
             .arg(condition()),
         {shiftUuid, shiftUuid}, QStringLiteral("number"));
