@@ -14,7 +14,39 @@ int LedgerAcquiringService::net() const
     return net;
 }
 
-QFuture<QJsonObject> LedgerAcquiringService::purchase(int paymentTypeId, int, int amount, const QString &)
+void LedgerAcquiringService::setLedgerFile(const QString &path)
+{
+    QMutexLocker lock(&m_mutex);
+    m_file = path;
+    for (const Entry &entry : read(path)) {
+        if (entry.operation == QLatin1String("refund"))
+            ++m_refunds;
+        else
+            ++m_purchases;
+    }
+}
+
+QList<LedgerAcquiringService::Entry> LedgerAcquiringService::read(const QString &path)
+{
+    QList<Entry> entries;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return entries;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 3)
+            continue;
+        Entry entry;
+        entry.operation = QString::fromUtf8(fields.at(0));
+        entry.systemUuid = QString::fromUtf8(fields.at(1));
+        entry.amount = fields.at(2).toInt();
+        entry.receiptUuid = QString::fromUtf8(fields.value(3));
+        entries.append(entry);
+    }
+    return entries;
+}
+
+QFuture<QJsonObject> LedgerAcquiringService::purchase(int paymentTypeId, int, int amount, const QString &receiptUuid)
 {
     QMutexLocker lock(&m_mutex);
     // A payment type without a terminal is no operation at all.
@@ -24,12 +56,12 @@ QFuture<QJsonObject> LedgerAcquiringService::purchase(int paymentTypeId, int, in
     if (m_purchases == m_decline)
         return QtFuture::makeExceptionalFuture<QJsonObject>(AcquiringException(PaymentFailed));
     const QString uuid = QStringLiteral("sys-%1").arg(m_purchases);
-    book({QStringLiteral("purchase"), paymentTypeId, amount, uuid});
+    book({QStringLiteral("purchase"), paymentTypeId, amount, uuid, receiptUuid});
     return QtFuture::makeReadyFuture(QJsonObject{{QStringLiteral("systemUuid"), uuid}});
 }
 
 QFuture<QJsonObject> LedgerAcquiringService::refund(int paymentTypeId, int, int amount, const QString &systemUuid,
-                                                    const QString &)
+                                                    const QString &receiptUuid)
 {
     QMutexLocker lock(&m_mutex);
     if (!m_types.contains(paymentTypeId))
@@ -37,7 +69,7 @@ QFuture<QJsonObject> LedgerAcquiringService::refund(int paymentTypeId, int, int 
     ++m_refunds;
     if (m_refunds == m_declineRefund)
         return QtFuture::makeExceptionalFuture<QJsonObject>(AcquiringException(PaymentFailed));
-    book({QStringLiteral("refund"), paymentTypeId, amount, systemUuid});
+    book({QStringLiteral("refund"), paymentTypeId, amount, systemUuid, receiptUuid});
     return QtFuture::makeReadyFuture(QJsonObject{{QStringLiteral("systemUuid"), systemUuid + QStringLiteral("-r")}});
 }
 
@@ -48,7 +80,11 @@ void LedgerAcquiringService::book(const Entry &entry)
         return;
     QFile file(m_file);
     if (file.open(QIODevice::Append | QIODevice::Text)) {
-        file.write(QStringLiteral("%1 %2 %3\n").arg(entry.operation, entry.systemUuid).arg(entry.amount).toUtf8());
+        file.write(QStringLiteral("%1 %2 %3 %4\n")
+                       .arg(entry.operation, entry.systemUuid)
+                       .arg(entry.amount)
+                       .arg(entry.receiptUuid)
+                       .toUtf8());
         file.flush();
     }
 }

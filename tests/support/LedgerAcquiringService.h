@@ -20,6 +20,7 @@ public:
         int paymentTypeId = 0;
         int amount = 0;
         QString systemUuid;
+        QString receiptUuid;
     };
 
     explicit LedgerAcquiringService(QList<int> paymentTypes, QObject *parent = nullptr)
@@ -28,8 +29,11 @@ public:
     }
 
     // Also writes every booked entry to this file as it books it ("purchase
-    // <system uuid> <amount>"), so that the ledger outlives a killed process.
-    void setLedgerFile(const QString &path) { m_file = path; }
+    // <system uuid> <amount> <receipt uuid>"), so that the ledger outlives a
+    // killed process. Operations booked there before go on being numbered.
+    void setLedgerFile(const QString &path);
+    // The entries of a ledger file.
+    static QList<Entry> read(const QString &path);
     // The purchase with this 1-based number is declined.
     void declinePurchase(int number) { m_decline = number; }
     // The refund with this 1-based number is declined.

@@ -3,15 +3,18 @@
 #include "app/AppCore.h"
 #include "services/kkt/mock/MockKktDevice.h"
 #include "support/DbTestSupport.h"
+#include "support/LedgerAcquiringService.h"
 #include "support/SellFixtures.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 // The payment the crash test cuts short, shared by the test and the child
 // process it kills: one order of two sale receipts (300 and 700 kopecks) on
-// the legal entity of a simulated register, paid in cash.
+// two legal entities, each served by a simulated register, paid in cash or
+// half by card.
 namespace PaymentCrashScenario {
 
 inline const QString kShift = QStringLiteral("5e1f0000-0000-4000-8000-0000000000c1");
@@ -19,6 +22,7 @@ inline const QString kOrder = QStringLiteral("0d000000-0000-4000-8000-0000000000
 inline const QString kReceiptA = QStringLiteral("a0000000-0000-4000-8000-0000000000c1");
 inline const QString kReceiptB = QStringLiteral("b0000000-0000-4000-8000-0000000000c2");
 constexpr int kLegalEntity = 7;
+constexpr int kLegalEntityB = 8;
 constexpr int kUser = 7;
 
 inline bool seed(const QSqlDatabase &db)
@@ -27,6 +31,8 @@ inline bool seed(const QSqlDatabase &db)
     bool ok = SellFixtures::addReferences(db) && exec(db, QStringLiteral("UPDATE payment_type SET is_fiscal = 1, is_active = 1")) &&
               exec(db, QStringLiteral("INSERT INTO legal_entity (id, uuid, name, inn) VALUES (?, 'le-7', 'ООО', '7701234567')"),
                    {kLegalEntity}) &&
+              exec(db, QStringLiteral("INSERT INTO legal_entity (id, uuid, name, inn) VALUES (?, 'le-8', 'ИП', '770123456789')"),
+                   {kLegalEntityB}) &&
               exec(db, QStringLiteral("INSERT INTO shift (uuid, type, number, created_at) VALUES (?, 'general', 1, 1700000000)"),
                    {kShift}) &&
               exec(db, QStringLiteral("INSERT INTO `order` (uuid, number, shift_uuid, created_at, updated_at) VALUES (?, 1, ?, 1700000001, 1700000001)"),
@@ -36,7 +42,8 @@ inline bool seed(const QSqlDatabase &db)
         ok = ok && exec(db,
                         QStringLiteral("INSERT INTO receipt (uuid, order_uuid, shift_uuid, legal_entity_id, taxation, type, "
                                        "created_at, updated_at) VALUES (?, ?, ?, ?, ?, 'full', 1700000100, 1700000100)"),
-                        {receipt, kOrder, kShift, kLegalEntity, n == 0 ? QStringLiteral("osn") : QStringLiteral("usn")});
+                        {receipt, kOrder, kShift, n == 0 ? kLegalEntity : kLegalEntityB,
+                         n == 0 ? QStringLiteral("osn") : QStringLiteral("usn")});
         SellFixtures::LineRow line;
         line.uuid = receipt + QStringLiteral("-line");
         line.receipt = receipt;
@@ -48,7 +55,7 @@ inline bool seed(const QSqlDatabase &db)
 }
 
 // The terminal as the cashier left it: logged in, shift open, the order
-// selected, the simulated register serving the legal entity.
+// selected, a simulated register serving each legal entity.
 inline void enter(AppCore &core)
 {
     AppEnv *env = core.env();
@@ -68,11 +75,13 @@ inline void enter(AppCore &core)
     order.shift_uuid = kShift;
     order.updated_at = 1700000001;
     env->order.set(order);
-    auto *device = new Mock::KktDevice(QJsonObject{});
-    device->uuid = QStringLiteral("kkt-demo");
-    device->name = QStringLiteral("Демо");
-    device->legal_entity_id = kLegalEntity;
-    core.kktService()->factory()->adopt(device);
+    for (const int legalEntity : {kLegalEntity, kLegalEntityB}) {
+        auto *device = new Mock::KktDevice(QJsonObject{});
+        device->uuid = QStringLiteral("kkt-demo-%1").arg(legalEntity);
+        device->name = QStringLiteral("Демо %1").arg(legalEntity);
+        device->legal_entity_id = legalEntity;
+        core.kktService()->factory()->adopt(device);
+    }
 }
 
 // Cash for the whole order, or half of it by card.
@@ -103,6 +112,42 @@ inline QJsonObject returnOfA()
                           {QStringLiteral("qty"), 1.0},
                           {QStringLiteral("is_writeoff"), false}};
     return {{QStringLiteral("receipt_uuid"), kReceiptA}, {QStringLiteral("items"), QJsonArray{row}}};
+}
+
+// The cashier's answer to the question about the card operation left "sent"
+// (the oldest one), as the terminal's ledger tells it: yes when the ledger
+// holds an operation of that kind, receipt and amount that no payment row
+// carries and, for a purchase, that no refund gave back.
+inline bool answerFromLedger(const QSqlDatabase &db, const QString &ledgerPath)
+{
+    QSqlQuery sent(db);
+    if (!sent.exec(QStringLiteral("SELECT type, receipt_uuid, amount FROM card_operation WHERE state = 'sent' "
+                                  "ORDER BY created_at, rowid LIMIT 1")) ||
+        !sent.next())
+        return false;
+    const QString type = sent.value(0).toString();
+    const QList<LedgerAcquiringService::Entry> entries = LedgerAcquiringService::read(ledgerPath);
+    QStringList refunded;
+    for (const auto &entry : entries) {
+        if (entry.operation == QLatin1String("refund"))
+            refunded << entry.systemUuid;
+    }
+    for (const auto &entry : entries) {
+        if (entry.operation != type || entry.receiptUuid != sent.value(1).toString() ||
+            entry.amount != sent.value(2).toInt())
+            continue;
+        const bool purchase = type == QLatin1String("purchase");
+        if (purchase && refunded.contains(entry.systemUuid))
+            continue;
+        // The stand-in answers a refund with the sale's operation and "-r".
+        const QString stored = purchase ? entry.systemUuid : entry.systemUuid + QStringLiteral("-r");
+        QSqlQuery carried(db);
+        carried.prepare(QStringLiteral("SELECT COUNT(*) FROM receipt_payment WHERE system_uuid = ?"));
+        carried.addBindValue(stored);
+        if (carried.exec() && carried.next() && carried.value(0).toInt() == 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace PaymentCrashScenario

@@ -58,6 +58,9 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
 
     // The end of the first exchange starts the second wave, then every model reloads.
     connect(&m_syncDBService, &HttpSyncDBService::firstSyncFinished, this, &AppCore::run);
+    // Once the cashier is in, orders whose sale was cut short are named.
+    connect(&m_syncDBService, &HttpSyncDBService::firstSyncFinished, &m_businessAccessService,
+            &BusinessAccessService::announceInterruptedSales);
     connect(&m_env, &AppEnv::updateEnv, &m_envService, &ENVService::run);
     connect(&m_env, &AppEnv::updateEnvEntity, &m_envService, &ENVService::updateEnvEntities);
     connect(&m_syncDBService, &HttpSyncDBService::firstSyncFinished, &m_env, &AppEnv::updateAllModels);

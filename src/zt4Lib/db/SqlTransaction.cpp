@@ -1,5 +1,6 @@
 #include "SqlTransaction.h"
 
+#include "core/CrashPoint.h"
 #include "core/Logger.h"
 #include "core/exceptions/DBException.h"
 #include "db/ThreadStorage.h"
@@ -87,6 +88,10 @@ void SqlTransaction::commit()
 {
     if (!m_open)
         return;
+    // A test's stand-in for a disk that filled up: the commit fails as SQLite's would.
+    if (CrashPoint::diskFull())
+        throw DBException(QSqlError(QStringLiteral("database or disk is full"), QString(), QSqlError::StatementError,
+                                    QStringLiteral("13")));
     if (m_depth > 0) {
         // The outer hold decides; what waits stays with it.
         execute(QStringLiteral("RELEASE ") + savepoint(m_depth));

@@ -3,6 +3,8 @@
 #include "PaymentCommand/AcquiringCommand.h"
 #include "PaymentCommand/BonusExpenseCommand.h"
 #include "PaymentCommand/BonusReplenishmentCommand.h"
+#include "PaymentCommand/CardOperations.h"
+#include "PaymentCommand/CardQuestions.h"
 #include "PaymentCommand/ClearPaymentCommand.h"
 #include "PaymentCommand/FiskalKktCommand.h"
 #include "PaymentCommand/NonFiskalKktCommand.h"
@@ -15,6 +17,7 @@
 
 #include <QJsonArray>
 #include <QObject>
+#include <QSet>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -45,9 +48,31 @@ CreatePaymentFlow::CreatePaymentFlow(AppEnv *env, const AppServices &services, c
         add(new NonFiskalKktCommand(env, services, args));
     add(new SyncPaymentCommand(env, services, args));
 
-    m_runner.setPrepare([this] {
-        return QtConcurrent::run(QThreadPool::globalInstance(), [this] { return fixReceipts(); });
-    });
+    m_runner.setPrepare([this] { return prepare(); });
+}
+
+QString CreatePaymentFlow::nothingToPayText()
+{
+    return QObject::tr("Невозможно оплатить заказ!");
+}
+
+QFuture<FlowResult> CreatePaymentFlow::prepare()
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    // The cashier answers for every card operation left without the
+    // terminal's answer before anything is paid: only then is it known what stands.
+    return QtConcurrent::run(pool,
+                             [this] {
+                                 QList<CardOperation> sent;
+                                 for (const CardOperation &operation :
+                                      CardOperations::ofOrder(env->order.value().uuid)) {
+                                     if (operation.state == CardOperations::kSent)
+                                         sent << operation;
+                                 }
+                                 return CardQuestions::settle(env, logicService, acquiringService, sent);
+                             })
+        .unwrap()
+        .then(pool, [this] { return fixReceipts(); });
 }
 
 QFuture<FlowResult> CreatePaymentFlow::run()
@@ -60,26 +85,100 @@ FlowResult CreatePaymentFlow::fixReceipts()
     ZT_SCOPE("fixReceipts");
     const QString orderUuid = env->order.value().uuid;
     const QString receiptUuid = args.value(QStringLiteral("receiptUuid")).toString();
-    QStringList uuids;
+    enum Kind { Pay, Finish, Settled };
+    // A receipt with a fiscal document but without its flag was cut short
+    // after the register answered; one with neither, not printed either, is
+    // still to be paid, also when a cut-short sale marked it paid.
+    const auto kindOf = [this](const Receipt &receipt) {
+        const bool document = logicService->receipt(receipt.uuid).receiptFiscal().result().isValid();
+        if (document && !receipt.is_fiscal)
+            return Finish;
+        if (!document && !receipt.is_fiscal && !receipt.is_printed)
+            return Pay;
+        return Settled;
+    };
+    QStringList pay;
+    QStringList finish;
+    bool resumed = false;
     if (receiptUuid.isEmpty()) {
+        bool anyFiscal = false;
         for (const Receipt &receipt : logicService->order(orderUuid).receipts(Receipt::TYPE_FULL).result()) {
-            if (!receipt.is_paid && !receipt.is_fiscal)
-                uuids << receipt.uuid;
+            if (receipt.deleted_at != 0)
+                continue;
+            anyFiscal = anyFiscal || receipt.is_fiscal;
+            switch (kindOf(receipt)) {
+            case Pay:
+                pay << receipt.uuid;
+                resumed = resumed || receipt.is_paid;
+                break;
+            case Finish:
+                finish << receipt.uuid;
+                break;
+            case Settled:
+                break;
+            }
         }
-        if (uuids.isEmpty())
-            return {QJSValue(QObject::tr("Невозможно оплатить заказ!")), QJSValue(QObject::tr("Заказ уже оплачен!"))};
+        if (pay.isEmpty() && finish.isEmpty()) {
+            // Every receipt is settled, but a sale cut short may have left the order open.
+            const OrderLogic order = logicService->order(orderUuid);
+            if (!anyFiscal || order.order().result().is_closed || !order.isClosedOrder().result())
+                return {QJSValue(nothingToPayText()), QJSValue(QObject::tr("Заказ уже оплачен!"))};
+        }
     } else {
         const Receipt receipt = logicService->receipt(receiptUuid).receipt().result();
         if (receipt.uuid.isEmpty() || receipt.deleted_at != 0 || receipt.type != Receipt::TYPE_FULL ||
             receipt.order_uuid != orderUuid)
             return {QJSValue(QObject::tr("Не удалось найти чек")), QJSValue(receiptUuid)};
-        // A paid or fiscal receipt is settled: paying it again would charge or fiscalise twice.
-        if (receipt.is_paid || receipt.is_fiscal)
+        switch (kindOf(receipt)) {
+        case Pay:
+            pay << receipt.uuid;
+            resumed = receipt.is_paid;
+            break;
+        case Finish:
+            finish << receipt.uuid;
+            break;
+        case Settled:
+            // A settled receipt paid again would be charged or fiscalised twice.
             return {QJSValue(QObject::tr("Чек уже оплачен")), QJSValue(receiptUuid)};
-        uuids << receipt.uuid;
+        }
+    }
+
+    // Charges of a sale cut short that stand: by the journal, or stored on their payment.
+    QSet<QString> charged;
+    for (const CardOperation &operation : CardOperations::ofReceipts(pay)) {
+        if (operation.charged())
+            charged.insert(operation.paymentUuid);
+    }
+    for (const CardOperation &operation : CardOperations::ofReceipts(finish)) {
+        if (operation.charged())
+            charged.insert(operation.paymentUuid);
+    }
+    for (const QString &receipt : pay + finish) {
+        const ReceiptLogic logic = logicService->receipt(receipt);
+        for (const ReceiptItem &item : logic.items().result()) {
+            if (item.deleted_at == 0 && item.receipt_uuid == receipt)
+                m_scope->due += item.total;
+        }
+        for (const ReceiptPayment &payment : logic.listPayment().result()) {
+            if (payment.deleted_at != 0 || (payment.system_uuid.isEmpty() && !charged.contains(payment.uuid)))
+                continue;
+            m_scope->keptByType[payment.payment_type_id] += payment.amount;
+            if (!pay.contains(receipt))
+                continue;
+            m_scope->keptPayments.insert(payment.uuid);
+            m_scope->keptByReceipt[payment.receipt_uuid] += payment.amount;
+        }
+    }
+    if (!pay.isEmpty() || !finish.isEmpty() || !m_scope->keptPayments.isEmpty()) {
+        ZT_LOG(QStringLiteral("order %1: to pay %2, to finish %3, standing charges %4")
+                   .arg(orderUuid, pay.join(QLatin1Char(',')), finish.join(QLatin1Char(',')))
+                   .arg(m_scope->keptPayments.size()),
+               "fixReceipts", Logger::Info);
     }
     m_scope->orderUuid = orderUuid;
-    m_scope->receiptUuids = uuids;
+    m_scope->receiptUuids = pay;
+    m_scope->finishUuids = finish;
+    m_scope->resumed = resumed;
     m_scope->fixed = true;
     return {};
 }

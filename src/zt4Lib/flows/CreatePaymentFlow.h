@@ -9,8 +9,13 @@
 // "create_payment_flow": pays the current order, or one receipt of it, with
 // the payments entered on the payment page, as a queue of undoable payment
 // commands. The receipts it pays are fixed before the first command runs:
-// the order's live sale receipts that are neither paid nor fiscal, or the
-// one receipt named, which must be such a receipt.
+// the order's live sale receipts that have no fiscal document and were not
+// printed, or the one receipt named, which must be such a receipt.
+//
+// Paying again finishes a sale cut short: card operations left without the
+// terminal's answer are put to the cashier first; charges that stand count
+// as paid and are never charged again; receipts whose fiscal document exists
+// only get their flags and queueing, and the order is closed.
 class CreatePaymentFlow : public IFlow
 {
 public:
@@ -21,7 +26,11 @@ public:
     // The queued commands' names, in order.
     QStringList commandNames() const { return m_runner.names(); }
 
+    // The text of a refusal when nothing of the order is left to pay.
+    static QString nothingToPayText();
+
 private:
+    QFuture<FlowResult> prepare();
     FlowResult fixReceipts();
 
     std::shared_ptr<PaymentScope> m_scope = std::make_shared<PaymentScope>();

@@ -1,5 +1,7 @@
 #include "CreateReturnPaymentFlow.h"
 
+#include "PaymentCommand/CardOperations.h"
+#include "PaymentCommand/CardQuestions.h"
 #include "PaymentCommand/ReturnPaymentCommand/ReturnAcquiringCommand.h"
 #include "PaymentCommand/ReturnPaymentCommand/ReturnFiscalKktCommand.h"
 #include "PaymentCommand/ReturnPaymentCommand/ReturnNonFiskalKktCommand.h"
@@ -37,7 +39,23 @@ CreateReturnPaymentFlow::CreateReturnPaymentFlow(AppEnv *env, const AppServices 
     // The queue depends on rows of the database: it is built on the pool,
     // never on the dispatching thread.
     m_runner.setPrepare([this] {
-        return QtConcurrent::run(QThreadPool::globalInstance(), [this] { return buildQueue(); });
+        QThreadPool *pool = QThreadPool::globalInstance();
+        // A refund or charge a return cut short left without the terminal's
+        // answer is put to the cashier first: only then is it known what stands.
+        return QtConcurrent::run(pool,
+                                 [this] {
+                                     const Receipt sale = m_receiptUuid.isEmpty()
+                                                              ? Receipt()
+                                                              : logicService->receipt(m_receiptUuid).receipt().result();
+                                     QList<CardOperation> sent;
+                                     for (const CardOperation &operation : CardOperations::ofOrder(sale.order_uuid)) {
+                                         if (operation.state == CardOperations::kSent)
+                                             sent << operation;
+                                     }
+                                     return CardQuestions::settle(this->env, logicService, acquiringService, sent);
+                                 })
+            .unwrap()
+            .then(pool, [this] { return buildQueue(); });
     });
 }
 
@@ -63,22 +81,34 @@ FlowResult CreateReturnPaymentFlow::buildQueue()
         return {};
     const Receipt receipt =
         m_receiptUuid.isEmpty() ? Receipt() : logicService->receipt(m_receiptUuid).receipt().result();
-    // Only a paid sale can be returned: anything else is refused before a row is written.
-    if (receipt.uuid.isEmpty() || receipt.deleted_at != 0 || receipt.type != Receipt::TYPE_FULL || !receipt.is_paid)
+    // Only a paid sale can be returned: anything else is refused before a row is written. A receipt a
+    // sale cut short marked paid, neither registered nor printed, is finished by paying the order again.
+    if (receipt.uuid.isEmpty() || receipt.deleted_at != 0 || receipt.type != Receipt::TYPE_FULL || !receipt.is_paid ||
+        (!receipt.is_fiscal && !receipt.is_printed))
         return {QJSValue(notPaidSaleText()), QJSValue(m_receiptUuid)};
-    // An interrupted return may have refunded or registered already: until it
-    // is settled a new one could pay the same lines back twice.
+    // An interrupted return may have refunded or registered already: a new
+    // one could pay the same lines back twice. A return of this receipt is
+    // finished instead: what it refunded stands, its document is flagged, not
+    // registered again; one of another receipt must be finished first.
     const QList<Receipt> pending =
         logicService->order(receipt.order_uuid).currentReceipts(Receipt::TYPE_RETURN, false, false).result();
-    if (!pending.isEmpty())
-        return {QJSValue(pendingReturnText()), QJSValue(pending.first().uuid)};
+    bool resumed = false;
+    if (!pending.isEmpty()) {
+        if (baseOf(pending.first()) != m_receiptUuid)
+            return {QJSValue(pendingReturnText()), QJSValue(pending.first().uuid)};
+        ZT_LOG(QStringLiteral("return %1 of receipt %2 cut short: finished").arg(pending.first().uuid, m_receiptUuid),
+               "buildQueue", Logger::Info);
+        m_scope->returnReceiptUuid = pending.first().uuid;
+        resumed = true;
+    }
 
     QList<int> types;
     for (const ReceiptPayment &payment : logicService->receiptPayment(QString()).byReceipt(m_receiptUuid).result())
         types.append(payment.payment_type_id);
 
     QList<ReturnCommand *> commands;
-    commands << new ReturnReceiptPaymentCommand(env, m_services, args);
+    if (!resumed)
+        commands << new ReturnReceiptPaymentCommand(env, m_services, args);
     if (haveAcquiring(types))
         commands << new ReturnAcquiringCommand(env, m_services, args);
     if (isFiskal(receipt))
@@ -92,6 +122,19 @@ FlowResult CreateReturnPaymentFlow::buildQueue()
     }
     m_built = true;
     return {};
+}
+
+QString CreateReturnPaymentFlow::baseOf(const Receipt &returnReceipt) const
+{
+    // The sale receipt whose lines the return lines give back.
+    for (const ReceiptItem &line : logicService->receipt(returnReceipt.uuid).items().result()) {
+        if (line.return_uuid.isEmpty())
+            continue;
+        const ReceiptItem sold = logicService->receiptItem(line.return_uuid).item().result();
+        if (!sold.receipt_uuid.isEmpty())
+            return sold.receipt_uuid;
+    }
+    return QString();
 }
 
 bool CreateReturnPaymentFlow::haveAcquiring(const QList<int> &paymentTypeIds) const

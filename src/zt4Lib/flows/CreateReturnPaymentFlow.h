@@ -11,7 +11,8 @@
 // the sale was paid through a terminal, the fiscal return (or a non-fiscal
 // return document when the sale was not fiscalised) and the return's sync.
 // A failing command is undone too, then the ones before it; a failure after
-// the return document undoes nothing.
+// the return document undoes nothing. Returning the receipt again finishes a
+// return of it that was cut short, never refunding or registering twice.
 class CreateReturnPaymentFlow : public IFlow
 {
 public:
@@ -29,6 +30,7 @@ public:
     static QString pendingReturnText();
 
 private:
+    QString baseOf(const Receipt &returnReceipt) const;
     bool haveAcquiring(const QList<int> &paymentTypeIds) const;
     bool isFiskal(const Receipt &receipt) const;
 

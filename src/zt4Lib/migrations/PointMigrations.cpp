@@ -1,6 +1,7 @@
 #include "PointMigrations.h"
 
 #include "AcquiringMigration.h"
+#include "CardOperationMigration.h"
 #include "ClientTotalSpentMigration.h"
 #include "DxbxMarkingMigration.h"
 #include "DxbxMigration.h"
@@ -42,5 +43,6 @@ MigrationList pointMigrations()
     list.push_back(std::make_unique<ClientTotalSpentMigration>());
     list.push_back(std::make_unique<ReceiptLookupIndexMigration>());
     list.push_back(std::make_unique<OrderLookupIndexMigration>());
+    list.push_back(std::make_unique<CardOperationMigration>());
     return list;
 }

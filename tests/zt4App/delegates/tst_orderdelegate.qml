@@ -22,7 +22,7 @@ Item {
             "comment": "", "clientFirstname": "Иван", "clientLastname": "Петров", "clientPatronymic": "",
             "clientPhone": "+79991234567", "isPaid": false, "isDelivery": false, "source": "",
             "totalAmount": 150000, "totalAmountReturn": 0, "totalAmountIsPaid": 0,
-            "totalReceiptCount": 0, "countReadyItems": 0
+            "totalReceiptCount": 0, "countReadyItems": 0, "isInterrupted": false
         }
         for (const key in fields)
             row[key] = fields[key]
@@ -113,6 +113,16 @@ Item {
                 compare(badge.text, data.text)
             }
             compare(findChild(card(), "delegate.return_button").visible, data.returnButton)
+        }
+
+        // An order whose sale was cut short says so in plain text; others show no such line.
+        function test_interruptedSale() {
+            _orders.append(order(1, { "isInterrupted": true }))
+            _orders.append(order(2))
+            const line = findChild(card(0), "order.interrupted")
+            verify(line.visible)
+            compare(line.text, "Оплата прервана")
+            verify(!findChild(card(1), "order.interrupted").visible)
         }
 
         function test_returnNeedsTheRight() {

@@ -208,7 +208,8 @@ private Q_SLOTS:
             {"receiptPayment", "BEFORE INSERT ON receipt_payment WHEN NEW.deleted_at IS NULL AND NEW.uuid <> 'old'"},
             {"bonusExpenseCommand", "BEFORE INSERT ON receipt_item WHEN NEW.expense_bonus > 0"},
             {"bonusReplenishmentCommand", "BEFORE INSERT ON client WHEN NEW.total_spent > 0"},
-            {"SyncPaymentCommand", "BEFORE INSERT ON sync WHEN NEW.name = 'receipt_payment'"},
+            // The client's change: only the sync step queues it (each fiscalised receipt goes out with its payments).
+            {"SyncPaymentCommand", "BEFORE INSERT ON sync WHEN NEW.name = 'client'"},
         };
         if (triggers.contains(failAt)) {
             QVERIFY(exec(QStringLiteral("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")

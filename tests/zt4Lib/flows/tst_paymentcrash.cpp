@@ -1,5 +1,7 @@
 #include "core/CrashPoint.h"
+#include "flows/CreatePaymentFlow.h"
 #include "support/DbTestSupport.h"
+#include "support/LedgerAcquiringService.h"
 #include "support/PaymentCrashScenario.h"
 #include "support/TestSupport.h"
 
@@ -47,14 +49,16 @@ class TestPaymentCrash : public QObject
     {
         return runChild(point, output, card ? QStringLiteral("card") : QStringLiteral("cash"));
     }
-    // The same for a mode: "cash", "card", "return-cash" or "return-card".
-    bool runChild(const QString &point, QString *output, const QString &mode)
+    // The same for a mode: "cash", "card", "return-cash" or "return-card";
+    // from diskFullAt on, the child's payment writes fail as on a full disk.
+    bool runChild(const QString &point, QString *output, const QString &mode, const QString &diskFullAt = QString())
     {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), m_home->path());
         environment.insert(QStringLiteral("ZT4_TEST_HOME"), m_home->path());
         environment.insert(QString::fromLatin1(CrashPoint::kVariable), point);
+        environment.insert(QString::fromLatin1(CrashPoint::kDiskFullVariable), diskFullAt);
         child.setProcessEnvironment(environment);
         child.start(QStringLiteral(ZT4_PAYMENT_CRASH_CHILD),
                     {QCoreApplication::organizationName(), QCoreApplication::applicationName(), mode});
@@ -247,9 +251,14 @@ private Q_SLOTS:
             QVERIFY2(!query.value(2).toBool() || fiscal == 1, qPrintable(point));
         }
         for (const QString &uuid : refunded()) {
+            // A refund whose answer was lost is journalled as sent (or confirmed by the cashier since).
             QVERIFY2(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_payment WHERE system_uuid = ?"),
                             {uuid + QStringLiteral("-r")})
-                             .toInt() == 1,
+                                 .toInt() == 1 ||
+                         scalar(QStringLiteral("SELECT COUNT(*) FROM card_operation WHERE type = 'refund' "
+                                               "AND sale_system_uuid = ? AND state IN ('sent', 'confirmed')"),
+                                {uuid})
+                                 .toInt() == 1,
                      qPrintable(point + QStringLiteral(": refund of %1 has no return payment").arg(uuid)));
         }
     }
@@ -264,16 +273,17 @@ private Q_SLOTS:
                           QStringLiteral("done:ReturnSyncPaymentCommand")};
         for (const QString &step : std::as_const(steps))
             QTest::newRow(qPrintable(QStringLiteral("cash, ") + step)) << step << QStringLiteral("return-cash");
-        steps << QStringLiteral("up:ReturnAcquiringCommand") << QStringLiteral("refunded:ReturnAcquiringCommand")
-              << QStringLiteral("done:ReturnAcquiringCommand");
+        steps << QStringLiteral("up:ReturnAcquiringCommand") << QStringLiteral("approved:ReturnAcquiringCommand")
+              << QStringLiteral("refunded:ReturnAcquiringCommand") << QStringLiteral("done:ReturnAcquiringCommand");
         for (const QString &step : std::as_const(steps))
             QTest::newRow(qPrintable(QStringLiteral("card, ") + step)) << step << QStringLiteral("return-card");
     }
 
     // A child pays the order, then another returns the first receipt's line
     // and is killed at one step after another. After each kill the database
-    // opens, nothing is half-written, and returning again never registers a
-    // second return document.
+    // opens, nothing is half-written, and returning again (the cashier
+    // answering an unconfirmed refund as the terminal's ledger says) finishes
+    // the return: one return document, each card share refunded once.
     void returnKilledAtEachStep()
     {
         QFETCH(QString, point);
@@ -294,14 +304,29 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
 
-        // Returning again: done, refused as returned, or refused until the cut-short return is settled.
+        // Returning again: it finishes the return cut short, or is refused as returned.
         QVERIFY2(!runChild(QString(), &output, mode), qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("answer: \n")) ||
-                     output.contains(QStringLiteral("Позиция уже возвращена")) ||
-                     output.contains(QStringLiteral("Предыдущий возврат по заказу не завершён")),
+                     output.contains(QStringLiteral("Позиция уже возвращена")),
                  qPrintable(point + QStringLiteral(": ") + output));
+        // Only a refund the terminal never answered is put to the cashier.
+        QCOMPARE(output.count(QStringLiteral("question: ")), point == QLatin1String("approved:ReturnAcquiringCommand") ? 1 : 0);
         openCore();
         checkReturnConsistent(point);
+        QVERIFY2(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt r JOIN receipt_fiscal f ON f.receipt_uuid = r.uuid "
+                                       "WHERE r.type = 'return' AND r.deleted_at IS NULL AND r.is_fiscal = 1 "
+                                       "AND r.is_paid = 1"))
+                         .toInt() == 1,
+                 qPrintable(point + QStringLiteral(": the return is not finished")));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM card_operation WHERE state = 'sent'")).toInt(), 0);
+        QVERIFY2(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt r WHERE r.type = 'return' AND r.is_fiscal = 1 "
+                                       "AND r.deleted_at IS NULL AND EXISTS (SELECT 1 FROM sync s WHERE s.name = 'receipt' "
+                                       "AND s.entity_uuid = r.uuid) AND EXISTS (SELECT 1 FROM sync s WHERE "
+                                       "s.name = 'receipt_fiscal')"))
+                         .toInt() == 1,
+                 qPrintable(point + QStringLiteral(": the return is not queued")));
+        QVERIFY2(refunded().size() == (mode == QLatin1String("return-card") ? 1 : 0),
+                 qPrintable(point + QStringLiteral(": refunds %1").arg(refunded().join(QLatin1Char(',')))));
         QVERIFY2(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_fiscal f JOIN receipt r ON r.uuid = f.receipt_uuid "
                                        "WHERE r.type = 'return'"))
                          .toInt() <= 1,
@@ -309,6 +334,178 @@ private Q_SLOTS:
         QVERIFY2(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE return_uuid <> '' AND deleted_at IS NULL"))
                          .toInt() <= 1,
                  qPrintable(point + QStringLiteral(": the line returned twice")));
+        closeCore();
+        m_home.reset();
+    }
+
+    QString ledgerPath() const { return m_home->path() + QStringLiteral("/ledger.txt"); }
+
+    // The purchases the terminal booked that no refund gave back.
+    QList<LedgerAcquiringService::Entry> standingCharges() const
+    {
+        const QList<LedgerAcquiringService::Entry> entries = LedgerAcquiringService::read(ledgerPath());
+        QStringList refunded;
+        for (const auto &entry : entries) {
+            if (entry.operation == QLatin1String("refund"))
+                refunded << entry.systemUuid;
+        }
+        QList<LedgerAcquiringService::Entry> standing;
+        for (const auto &entry : entries) {
+            if (entry.operation == QLatin1String("purchase") && !refunded.contains(entry.systemUuid))
+                standing << entry;
+        }
+        return standing;
+    }
+
+    // Pays the order again as the cashier would, cash and card again, through
+    // a terminal that books in the same ledger; each card question is
+    // answered as the ledger says. Answers the flow's answer.
+    QStringList payAgain(int *questions)
+    {
+        LedgerAcquiringService acquiring({SellFixtures::Card});
+        acquiring.setLedgerFile(ledgerPath());
+        QObject::connect(&acquiring, &IAcquiringService::request, &acquiring,
+                         [this, questions](const QString &, const QString &text, std::function<void(bool)> answer) {
+                             ++*questions;
+                             QVERIFY2(text.startsWith(QStringLiteral("Оплата картой на ")) &&
+                                          text.endsWith(QStringLiteral(" ₽ не подтверждена терминалом. Списание прошло?")),
+                                      qPrintable(text));
+                             answer(answerFromLedger(db(), ledgerPath()));
+                         });
+        AppServices services = m_core->services();
+        services.acquiringService = &acquiring;
+        enter(*m_core);
+        auto flow = std::make_unique<CreatePaymentFlow>(m_core->env(), services, payment(true));
+        QFuture<FlowResult> done = flow->run();
+        if (!TestSupport::waitFor(done, 30000))
+            return {QStringLiteral("no answer in 30 s")};
+        QStringList answer;
+        try {
+            for (const QJSValue &value : done.result())
+                answer << value.toString();
+        } catch (const AppException &e) {
+            answer << e.message() << e.description();
+        }
+        TestSupport::settlePoolWork();
+        return answer;
+    }
+
+    // The end every cut-short card sale must reach: each receipt fiscalised
+    // once and fully paid, the order closed, everything queued, and each card
+    // payment carried by exactly one standing charge of the terminal, with
+    // its operation stored (or, for a charge the terminal never answered,
+    // confirmed by the cashier).
+    void checkFinished(const QString &point)
+    {
+        for (const auto &[receipt, due] : {std::pair{kReceiptA, 300}, std::pair{kReceiptB, 700}}) {
+            QVERIFY2(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_fiscal WHERE receipt_uuid = ?"), {receipt}).toInt() == 1,
+                     qPrintable(point + QStringLiteral(": documents of ") + receipt));
+            QVERIFY2(scalar(QStringLiteral("SELECT is_paid || is_fiscal FROM receipt WHERE uuid = ?"), {receipt}).toString() ==
+                         QStringLiteral("11"),
+                     qPrintable(point + QStringLiteral(": flags of ") + receipt));
+            const int paid = scalar(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM receipt_payment "
+                                                   "WHERE receipt_uuid = ? AND deleted_at IS NULL"),
+                                    {receipt})
+                                 .toInt();
+            const int total = scalar(QStringLiteral("SELECT total_amount FROM receipt WHERE uuid = ?"), {receipt}).toInt();
+            QVERIFY2(paid == due && total == due,
+                     qPrintable(point + QStringLiteral(": %1 paid %2, paid sum %3").arg(receipt).arg(paid).arg(total)));
+        }
+        QVERIFY2(scalar(QStringLiteral("SELECT is_closed FROM `order` WHERE uuid = ?"), {kOrder}).toInt() == 1,
+                 qPrintable(point + QStringLiteral(": order open")));
+        checkQueued();
+        QVERIFY2(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_payment p WHERE p.deleted_at IS NULL AND NOT EXISTS "
+                                       "(SELECT 1 FROM sync s WHERE s.entity_uuid = p.uuid)"))
+                         .toInt() == 0,
+                 qPrintable(point + QStringLiteral(": a payment not queued")));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM card_operation WHERE state = 'sent'")).toInt(), 0);
+
+        const QList<LedgerAcquiringService::Entry> standing = standingCharges();
+        int charged = 0;
+        for (const auto &entry : standing)
+            charged += entry.amount;
+        QVERIFY2(charged == 500, qPrintable(point + QStringLiteral(": the card stands charged %1").arg(charged)));
+        const int cardRows = scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_payment WHERE payment_type_id = ? "
+                                                   "AND deleted_at IS NULL AND amount > 0"),
+                                    {SellFixtures::Card})
+                                 .toInt();
+        QVERIFY2(cardRows == standing.size(),
+                 qPrintable(point + QStringLiteral(": %1 card payments, %2 charges").arg(cardRows).arg(standing.size())));
+        int confirmed = scalar(QStringLiteral("SELECT COUNT(*) FROM card_operation WHERE state = 'confirmed'")).toInt();
+        for (const auto &entry : standing) {
+            if (scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_payment WHERE system_uuid = ? AND deleted_at IS NULL "
+                                      "AND receipt_uuid = ? AND amount = ?"),
+                       {entry.systemUuid, entry.receiptUuid, entry.amount})
+                    .toInt() == 1)
+                continue;
+            // Only a charge whose answer was lost may lack its operation, and the cashier confirmed it.
+            QVERIFY2(confirmed-- > 0, qPrintable(point + QStringLiteral(": charge %1 has no payment").arg(entry.systemUuid)));
+        }
+    }
+
+    void cardSaleCutShort_data()
+    {
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<QString>("diskFullAt");
+        const QStringList commands{QStringLiteral("clearPaymentCommand"),     QStringLiteral("receiptPayment"),
+                                   QStringLiteral("bonusExpenseCommand"),     QStringLiteral("acquiringCommand"),
+                                   QStringLiteral("bonusReplenishmentCommand"), QStringLiteral("fiskalKktCommand"),
+                                   QStringLiteral("SyncPaymentCommand")};
+        for (const QString &command : commands) {
+            QTest::newRow(qPrintable(QStringLiteral("before ") + command)) << QStringLiteral("up:") + command << QString();
+            QTest::newRow(qPrintable(QStringLiteral("after ") + command)) << QStringLiteral("done:") + command << QString();
+        }
+        for (const QString &n : {QStringLiteral(""), QStringLiteral("#2")}) {
+            QTest::newRow(qPrintable(QStringLiteral("charge%1 sent, no answer yet").arg(n)))
+                << QStringLiteral("sent:acquiringCommand") + n << QString();
+            QTest::newRow(qPrintable(QStringLiteral("charge%1 approved, its row not written").arg(n)))
+                << QStringLiteral("approved:acquiringCommand") + n << QString();
+            QTest::newRow(qPrintable(QStringLiteral("register%1 answered, flags not yet written").arg(n)))
+                << QStringLiteral("fiscalised:fiskalKktCommand") + n << QString();
+            QTest::newRow(qPrintable(QStringLiteral("disk full once charge%1 is approved").arg(n)))
+                << QString() << QStringLiteral("approved:acquiringCommand") + n;
+        }
+        QTest::newRow("disk full once the first charge is stored") << QString() << QStringLiteral("charged:acquiringCommand");
+    }
+
+    // A child pays the order in cash and by card (one charge per receipt, on
+    // two legal entities) and is killed at one step after another, or finds
+    // its disk full during the card step. Paying again afterwards (the
+    // cashier answering each unconfirmed charge as the terminal's ledger
+    // says) ends every time with each receipt fiscalised once and each card
+    // payment charged once.
+    void cardSaleCutShort()
+    {
+        QFETCH(QString, point);
+        QFETCH(QString, diskFullAt);
+        m_home = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
+        QVERIFY(m_home->isValid());
+        openCore();
+        QVERIFY(seed(db()));
+        closeCore();
+
+        QString output;
+        const QString name = point.isEmpty() ? diskFullAt : point;
+        const bool killed = runChild(point, &output, QStringLiteral("card"), diskFullAt);
+        if (point.isEmpty()) {
+            QVERIFY2(!killed && !output.contains(QStringLiteral("answer: \n")), qPrintable(name + QStringLiteral(": ") + output));
+        } else {
+            QVERIFY2(killed, qPrintable(name + QStringLiteral(" was never reached: ") + output));
+        }
+
+        openCore();
+        checkConsistent(name);
+        if (QTest::currentTestFailed())
+            return;
+        int questions = 0;
+        const QStringList answer = payAgain(&questions);
+        QVERIFY2(answer.isEmpty() || answer.value(0) == QStringLiteral("Невозможно оплатить заказ!"),
+                 qPrintable(name + QStringLiteral(": ") + answer.join(QLatin1Char('|'))));
+        // Only an operation the terminal never answered is put to the cashier.
+        const bool unanswered = point.startsWith(QLatin1String("sent:")) || point.startsWith(QLatin1String("approved:")) ||
+                                diskFullAt.startsWith(QLatin1String("approved:"));
+        QVERIFY2(questions == (unanswered ? 1 : 0), qPrintable(name + QStringLiteral(": %1 questions").arg(questions)));
+        checkFinished(name);
         closeCore();
         m_home.reset();
     }

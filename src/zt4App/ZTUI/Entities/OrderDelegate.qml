@@ -35,6 +35,8 @@ Rectangle {
     required property int totalAmountIsPaid
     required property int totalReceiptCount
     required property int countReadyItems
+    // Its sale was cut short: paying the order again finishes it.
+    required property bool isInterrupted
     // A screen whose status chooser or removal is not there yet hides the button.
     property bool visibleStatusButton: true
     property bool visibleRemoveButton: true
@@ -102,6 +104,16 @@ Rectangle {
                     color: Theme.colorTextSecondary
                     textFormat: Text.PlainText
                     text: Utils.formatDateTime(new Date(Number(_order.openDate) * 1000), "dd MMM hh:mm")
+                }
+
+                Text {
+                    objectName: "order.interrupted"
+                    visible: _order.isInterrupted
+                    textFormat: Text.PlainText
+                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.weight: Font.DemiBold
+                    color: Theme.colorTextPrimary
+                    text: qsTr("Оплата прервана")
                 }
             }
 

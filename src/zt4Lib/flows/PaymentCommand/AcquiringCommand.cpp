@@ -1,6 +1,7 @@
 #include "AcquiringCommand.h"
 
 #include "CommandTransaction.h"
+#include "core/CrashPoint.h"
 #include "core/exceptions/AppException.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
@@ -9,10 +10,6 @@
 #include "services/logic/LogicService.h"
 
 #include <QDateTime>
-
-namespace {
-const QString kSystemUuid = QStringLiteral("systemUuid");
-} // namespace
 
 AcquiringCommand::AcquiringCommand(AppEnv *env, const AppServices &services, const QJsonObject &args)
     : IPaymentCommand(env, services, args),
@@ -60,6 +57,7 @@ FlowResult AcquiringCommand::charge()
         if (!receipt.uuid.isEmpty())
             legalEntities.insert(receipt.uuid, receipt.legal_entity_id);
     }
+    const PaymentScope *scope = fixedScope();
     const QList<ReceiptPayment> payments = logicService->order(orderUuid()).listPayment(Receipt::TYPE_FULL).result();
     for (const ReceiptPayment &payment : payments) {
         if (!legalEntities.contains(payment.receipt_uuid))
@@ -70,6 +68,7 @@ FlowResult AcquiringCommand::charge()
         task.amount = payment.amount;
         task.receiptUuid = payment.receipt_uuid;
         task.paymentUuid = payment.uuid;
+        task.kept = (scope && scope->keptPayments.contains(payment.uuid)) || !payment.system_uuid.isEmpty();
         m_pending.append(task);
         m_paymentList.append(payment);
     }
@@ -93,19 +92,51 @@ FlowResult AcquiringCommand::charge()
 
 void AcquiringCommand::nextAcquiring()
 {
+    const QList<int> served = acquiringService ? acquiringService->getAcquringPaymentTypes() : QList<int>();
+    const QString order = orderUuid();
     while (!m_pending.isEmpty()) {
         PayAcquiringTask task = m_pending.first();
-        // Nothing to take for a payment of nothing.
-        if (task.amount >= 1) {
-            const QJsonObject answer =
-                acquiringService->purchase(task.paymentTypeId, task.legalEntityId, int(task.amount), task.receiptUuid)
-                    .result();
-            task.systemUuid = answer.value(kSystemUuid).toString();
+        // Nothing to take for a payment of nothing, nor for one no terminal serves.
+        const bool request = !task.kept && task.amount >= 1 && served.contains(task.paymentTypeId);
+        CardOperation operation;
+        if (request) {
+            operation = CardOperations::sent(CardOperations::kPurchase, order, task.receiptUuid, task.paymentUuid,
+                                             task.paymentTypeId, task.legalEntityId, qint64(task.amount));
+            // The request goes out only once its row is stored: a charge cut
+            // short is then known, and put to the cashier when the order is paid again.
+            {
+                CommandTransaction transaction;
+                CardOperations::store(operation);
+                transaction.commit();
+            }
+            CrashPoint::hit(QStringLiteral("sent:") + getName());
+            QJsonObject answer;
+            try {
+                answer = acquiringService
+                             ->purchase(task.paymentTypeId, task.legalEntityId, int(task.amount), task.receiptUuid)
+                             .result();
+            } catch (const AppException &) {
+                operation.state = CardOperations::kDeclined;
+                operation.updatedAt = QDateTime::currentSecsSinceEpoch();
+                try {
+                    CommandTransaction transaction;
+                    CardOperations::store(operation);
+                    transaction.commit();
+                } catch (const AppException &e) {
+                    loggedFailure(e, "nextAcquiring");
+                }
+                throw;
+            }
+            CardOperations::answered(operation, answer);
+            task.systemUuid = operation.systemUuid;
             // An empty answer, or one without an operation, charged nothing.
             task.charged = !task.systemUuid.isEmpty();
+            task.operationUuid = operation.uuid;
         }
         m_pending.removeFirst();
         m_done.append(task);
+        if (request)
+            CrashPoint::hit(QStringLiteral("approved:") + getName());
 
         Receipt receipt = logicService->receipt(task.receiptUuid).receipt().result();
         if (!m_kept.contains(task.receiptUuid))
@@ -119,12 +150,17 @@ void AcquiringCommand::nextAcquiring()
             payment.set_system_uuid(task.systemUuid);
             payment.set_updated_at(now);
         }
-        // The charge is on record as soon as the terminal has answered.
+        // The answer, the charge on its payment and the paid receipt are
+        // stored together, as soon as the terminal has answered.
         CommandTransaction transaction;
+        if (request)
+            CardOperations::store(operation);
         if (task.charged)
             FlowWork::wait(m_payments->insert(payment));
         FlowWork::wait(m_receipts->insert(receipt));
         transaction.commit();
+        if (request)
+            CrashPoint::hit(QStringLiteral("charged:") + getName());
     }
 }
 
@@ -137,12 +173,31 @@ FlowResult AcquiringCommand::refund()
 
 void AcquiringCommand::nextRefund()
 {
+    const QString order = orderUuid();
     while (!m_done.isEmpty()) {
         const PayAcquiringTask task = m_done.first();
+        CardOperation refund;
+        CardOperation sale;
         if (task.charged) {
-            acquiringService->refund(task.paymentTypeId, task.legalEntityId, int(task.amount), task.systemUuid,
-                                     task.receiptUuid)
-                .waitForFinished();
+            for (const CardOperation &stored : CardOperations::ofReceipts({task.receiptUuid})) {
+                if (stored.uuid == task.operationUuid)
+                    sale = stored;
+            }
+            refund = CardOperations::sent(CardOperations::kRefund, order, task.receiptUuid, task.paymentUuid,
+                                          task.paymentTypeId, task.legalEntityId, qint64(task.amount));
+            refund.saleSystemUuid = task.systemUuid;
+            {
+                CommandTransaction transaction;
+                CardOperations::store(refund);
+                transaction.commit();
+            }
+            const QJsonObject answer = acquiringService
+                                           ->refund(task.paymentTypeId, task.legalEntityId, int(task.amount),
+                                                    task.systemUuid, task.receiptUuid)
+                                           .result();
+            // A refund that did not fail is made, whether or not it names an operation.
+            CardOperations::answered(refund, answer);
+            refund.state = CardOperations::kApproved;
         }
         m_done.removeFirst();
 
@@ -152,6 +207,12 @@ void AcquiringCommand::nextRefund()
         ReceiptPayment &payment = paymentOf(task);
         CommandTransaction transaction;
         if (task.charged) {
+            CardOperations::store(refund);
+            if (!sale.uuid.isEmpty()) {
+                sale.state = CardOperations::kRefunded;
+                sale.updatedAt = refund.updatedAt;
+                CardOperations::store(sale);
+            }
             payment.set_system_uuid(QString());
             payment.set_updated_at(QDateTime::currentSecsSinceEpoch());
             FlowWork::wait(m_payments->insert(payment));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CardOperations.h"
 #include "IPaymentCommand.h"
 #include "records/Receipt.h"
 #include "records/ReceiptPayment.h"
@@ -13,10 +14,13 @@ class ReceiptModel;
 class ReceiptPaymentModel;
 
 // Charges the payments of the paid receipts through the acquiring service,
-// one after another, storing each charge's system uuid on its payment and
-// marking its receipt paid as soon as the terminal has answered. A charge
-// that fails refunds the charges made before it in the same run; down()
-// refunds every charge, first to last, and restores the receipts.
+// one after another. Each charge is journalled as "sent" before the request
+// goes to the terminal; its answer, the system uuid on its payment and the
+// receipt marked paid are stored together as soon as the terminal has
+// answered. A charge that fails refunds the charges made before it in the
+// same run; down() refunds every charge, first to last, and restores the
+// receipts. A payment whose charge stands from a sale cut short is never
+// charged again.
 class AcquiringCommand : public IPaymentCommand
 {
 public:
@@ -31,6 +35,10 @@ public:
         // Set once the terminal answered with an operation.
         QString systemUuid;
         bool charged = false;
+        // Paid by a charge of a sale cut short: marks its receipt paid, never charged or refunded here.
+        bool kept = false;
+        // The journal row of the charge.
+        QString operationUuid;
     };
 
     AcquiringCommand(AppEnv *env, const AppServices &services, const QJsonObject &args);

@@ -39,8 +39,12 @@ FlowResult ClearPaymentCommand::clear()
     // Only the payments of the order being paid are ever touched.
     const QList<ReceiptPayment> payments = logicService->order(orderUuid()).listPayment(Receipt::TYPE_FULL).result();
     QList<ReceiptPayment> cleared;
+    const PaymentScope *scope = fixedScope();
     for (ReceiptPayment payment : payments) {
         if (!receipts.contains(payment.receipt_uuid))
+            continue;
+        // A standing card charge of a sale cut short stays: it is what the customer paid.
+        if (scope && scope->keptPayments.contains(payment.uuid))
             continue;
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         payment.set_updated_at(now);

@@ -32,7 +32,8 @@ QFuture<FlowResult> FiskalKktCommand::up()
     // blocked on it could be the one the register's own work needs.
     return QtConcurrent::run(pool,
                              [this] {
-                                 m_queue = receiptsToPay(m_receiptUuid);
+                                 // Receipts of a sale cut short whose document exists come first: flagged only.
+                                 m_queue = receiptsToFinish() + receiptsToPay(m_receiptUuid);
                                  return nextKkt();
                              })
         .unwrap()
@@ -101,14 +102,27 @@ void FiskalKktCommand::markFiscal(const Receipt &receipt)
     flagged.set_updated_at(now);
     // The fiscal receipt is queued with its flags: a payment cut short after
     // this point still reaches the back office, though its sync step never ran.
-    ReceiptFiscal fiscal = logicService->receipt(flagged.uuid).receiptFiscal().result();
+    const ReceiptLogic logic = logicService->receipt(flagged.uuid);
+    ReceiptFiscal fiscal = logic.receiptFiscal().result();
     Receipt queued = flagged;
     queued.markAllChanged();
+    // Its payments and lines go with it: the back office gets the whole sale
+    // even when the payment is cut short before its sync step.
+    QList<ReceiptPayment> payments = logic.listPayment().result();
+    for (ReceiptPayment &payment : payments)
+        payment.markAllChanged();
+    QList<ReceiptItem> items = logic.items().result();
+    for (ReceiptItem &item : items)
+        item.markAllChanged();
     CommandTransaction transaction;
     env->receiptModel.insert(flagged).waitForFinished();
     env->syncModel.insertV2(&queued).waitForFinished();
     if (fiscal.isValid())
         env->syncModel.insert(&fiscal).waitForFinished();
+    if (!payments.isEmpty())
+        env->syncModel.insertV2(payments).waitForFinished();
+    if (!items.isEmpty())
+        env->syncModel.insertV2(items).waitForFinished();
     transaction.commit();
     m_fiscalised.append(flagged.uuid);
 }

@@ -54,6 +54,16 @@ QList<Receipt> IPaymentCommand::receiptsToPay(const QString &receiptUuid) const
     return logicService->order(env->order.value().uuid).receipts(Receipt::TYPE_FULL).result();
 }
 
+QList<Receipt> IPaymentCommand::receiptsToFinish() const
+{
+    QList<Receipt> receipts;
+    if (!hasFixedScope())
+        return receipts;
+    for (const QString &uuid : m_scope->finishUuids)
+        receipts << logicService->receipt(uuid).receipt().result();
+    return receipts;
+}
+
 QList<ReceiptItem> IPaymentCommand::itemsToPay(const QString &receiptUuid) const
 {
     if (!hasFixedScope() && receiptUuid.isEmpty())

@@ -68,6 +68,10 @@ protected:
     QList<ReceiptItem> itemsToPay(const QString &receiptUuid) const;
     // Whether the receipts are fixed for this payment.
     bool hasFixedScope() const { return m_scope && m_scope->fixed; }
+    // The fixed scope, or null while the receipts are not fixed.
+    const PaymentScope *fixedScope() const { return hasFixedScope() ? m_scope.get() : nullptr; }
+    // Receipts of a sale cut short that only get their flags and queueing.
+    QList<Receipt> receiptsToFinish() const;
 
     AppEnv *env;
     QJsonObject args;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -12,5 +14,23 @@ struct PaymentScope
     // Set once the receipts are fixed; until then each command reads them itself.
     bool fixed = false;
     QString orderUuid;
+    // The receipts to pay (and to fiscalise).
     QStringList receiptUuids;
+    // Receipts of a sale cut short whose fiscal document exists: they are only
+    // flagged and queued, never paid or registered again.
+    QStringList finishUuids;
+    // Payment rows of a sale cut short whose card charge stands: they stay,
+    // count as paid and are never charged again.
+    QSet<QString> keptPayments;
+    // What the kept payments pay, by receipt.
+    QHash<QString, qint64> keptByReceipt;
+    // The card charges that stand for the receipts to pay and to finish, by
+    // payment type: a card payment entered again for the whole order is
+    // reduced by them, never charged a second time.
+    QHash<int, qint64> keptByType;
+    // What the receipts to pay and to finish come to.
+    qint64 due = 0;
+    // A receipt to pay was marked paid by a sale cut short after its charges:
+    // the checks made before those charges are not made again.
+    bool resumed = false;
 };

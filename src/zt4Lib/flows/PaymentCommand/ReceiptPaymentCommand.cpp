@@ -1,7 +1,6 @@
 #include "ReceiptPaymentCommand.h"
 
 #include "CommandTransaction.h"
-#include "core/Money.h"
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
 #include "services/businessaccess/BusinessAccessService.h"
@@ -88,12 +87,6 @@ QJsonObject share(const QJsonObject &payment, const QString &receiptUuid, qint64
     return out;
 }
 
-// The percent of part in whole, in single precision as the register's arithmetic has it.
-double percentOf(qint64 part, qint64 whole)
-{
-    return double(float(part) / float(whole) * 100.0f);
-}
-
 } // namespace
 
 ReceiptPaymentCommand::ReceiptPaymentCommand(AppEnv *env, const AppServices &services, const QJsonObject &args)
@@ -136,9 +129,10 @@ QJsonArray ReceiptPaymentCommand::spreadOverMany(const QJsonArray &payments, con
         total += receipt.second;
     const QList<qint64> paid = settle(payments, total);
 
-    // shares[i][r]: payment i's share of receipt r. Cumulative rounding keeps
-    // every share whole and not negative, and the last receipt takes what the
-    // rounding left, so each payment's shares add up to it.
+    // shares[i][r]: payment i's share of receipt r. Every receipt but the
+    // last gets its share rounded down, and the last takes the remainder, so
+    // each payment's shares add up to it and a kopeck never moves to a
+    // receipt in the middle (which may belong to another legal entity).
     QList<QList<qint64>> shares(payments.size(), QList<qint64>(receipts.size(), 0));
     int lastPaying = -1;
     qint64 settled = 0;
@@ -150,11 +144,8 @@ QJsonArray ReceiptPaymentCommand::spreadOverMany(const QJsonArray &payments, con
         if (total == 0)
             continue;
         qint64 before = 0;
-        qint64 reached = 0;
         for (int r = 0; r < receipts.size(); ++r) {
-            reached += receipts.at(r).second;
-            const qint64 upTo =
-                r + 1 == receipts.size() ? paid.at(i) : Money::integerDiscount(percentOf(reached, total), paid.at(i));
+            const qint64 upTo = r + 1 == receipts.size() ? paid.at(i) : before + paid.at(i) * receipts.at(r).second / total;
             shares[i][r] = upTo - before;
             before = upTo;
         }
@@ -190,9 +181,15 @@ QJsonArray ReceiptPaymentCommand::spreadOverMany(const QJsonArray &payments, con
 QJsonArray ReceiptPaymentCommand::createJsonForPayment(QJsonArray payments)
 {
     ZT_SCOPE("createJsonForPayment");
-    const QList<Receipt> receipts = receiptsToPay(hasFixedScope() ? QString() : m_receiptUuid);
-    if (m_receiptUuid.isEmpty() && receipts.size() == 1)
+    const PaymentScope *scope = fixedScope();
+    const QList<Receipt> receipts = receiptsToPay(scope ? QString() : m_receiptUuid);
+    // Only the receipts of a sale cut short that have their fiscal document are left: nothing to pay.
+    if (scope && receipts.isEmpty())
+        return {};
+    if ((scope || m_receiptUuid.isEmpty()) && receipts.size() == 1)
         m_receiptUuid = receipts.first().uuid;
+    // A standing charge of a sale cut short has paid its part already.
+    const auto keptOf = [scope](const QString &receipt) { return scope ? scope->keptByReceipt.value(receipt) : 0; };
 
     if (!m_receiptUuid.isEmpty()) {
         qint64 due = 0;
@@ -200,7 +197,7 @@ QJsonArray ReceiptPaymentCommand::createJsonForPayment(QJsonArray payments)
             if (item.receipt_uuid == m_receiptUuid && item.deleted_at == 0)
                 due += item.total;
         }
-        return spreadOverOne(payments, m_receiptUuid, due);
+        return spreadOverOne(payments, m_receiptUuid, std::max<qint64>(0, due - keptOf(m_receiptUuid)));
     }
 
     QHash<QString, qint64> dueOf;
@@ -211,9 +208,31 @@ QJsonArray ReceiptPaymentCommand::createJsonForPayment(QJsonArray payments)
             dueOf[item.receipt_uuid] += item.total;
     }
     QList<QPair<QString, qint64>> dues;
-    for (auto it = dueOf.cbegin(); it != dueOf.cend(); ++it)
-        dues.append({it.key(), it.value()});
+    for (auto it = dueOf.cbegin(); it != dueOf.cend(); ++it) {
+        const qint64 kept = keptOf(it.key());
+        // A receipt its standing charges pay in full gets no share.
+        if (kept > 0 && it.value() <= kept)
+            continue;
+        dues.append({it.key(), it.value() - kept});
+    }
     return spreadOverMany(payments, dues);
+}
+
+QJsonArray ReceiptPaymentCommand::withoutKeptCharges(const QJsonArray &payments, QHash<int, qint64> kept)
+{
+    // The card payment entered again is the one that was charged: it is not charged a second time.
+    QJsonArray out;
+    for (const QJsonValue &element : payments) {
+        QJsonObject payment = element.toObject();
+        const int type = payment.value(QStringLiteral("typeId")).toInt();
+        const qint64 covered = std::min(valueOf(payment), kept.value(type));
+        if (payment.value(kType).toString() == kCashless && covered > 0) {
+            payment.insert(kValue, valueOf(payment) - covered);
+            kept[type] -= covered;
+        }
+        out.append(payment);
+    }
+    return out;
 }
 
 bool ReceiptPaymentCommand::hasBlockItems()
@@ -227,9 +246,17 @@ bool ReceiptPaymentCommand::hasBlockItems()
 
 FlowResult ReceiptPaymentCommand::pay()
 {
-    const AccessResult access = businessAccessService->can(BusinessAccessService::PayOrder, QVariant());
-    if (!access.allowed)
-        return {QJSValue(QObject::tr("Невозможно оплатить заказ!")), QJSValue(access.message)};
+    const PaymentScope *scope = fixedScope();
+    // A sale cut short whose receipts all have their fiscal documents has nothing left to pay.
+    if (scope && scope->receiptUuids.isEmpty()) {
+        m_payments.clear();
+        return {};
+    }
+    if (!scope || !scope->resumed) {
+        const AccessResult access = businessAccessService->can(BusinessAccessService::PayOrder, QVariant());
+        if (!access.allowed)
+            return {QJSValue(QObject::tr("Невозможно оплатить заказ!")), QJSValue(access.message)};
+    }
 
     m_payments.clear();
     m_receiptUuid = args.value(kReceiptUuid).toString();
@@ -244,6 +271,14 @@ FlowResult ReceiptPaymentCommand::pay()
     if (hasBlockItems())
         throw TextException(QObject::tr("Присутствуют заблокированные позиции (ЕГАИС)"), QString());
 
+    if (scope && !scope->keptByType.isEmpty()) {
+        qint64 entered = 0;
+        for (const QJsonValue &payment : std::as_const(payments))
+            entered += valueOf(payment.toObject());
+        // Entered again for the whole order: what the card has charged already is not charged twice.
+        if (entered >= scope->due)
+            payments = withoutKeptCharges(payments, scope->keptByType);
+    }
     const QJsonArray spread = createJsonForPayment(payments);
     const int userId = env->user.value().id;
     QList<ReceiptPayment> recorded;
@@ -261,6 +296,12 @@ FlowResult ReceiptPaymentCommand::pay()
         row.set_payment_type_id(payment.value(QStringLiteral("typeId")).toInt());
         recorded.append(row);
     }
+    // A share of nothing for a receipt that standing charges pay is no payment.
+    if (scope && !scope->keptPayments.isEmpty()) {
+        recorded.removeIf([scope](const ReceiptPayment &row) {
+            return row.amount == 0 && scope->keptByReceipt.value(row.receipt_uuid) > 0;
+        });
+    }
     m_payments = recorded;
     return insertInDB();
 }
@@ -268,11 +309,24 @@ FlowResult ReceiptPaymentCommand::pay()
 FlowResult ReceiptPaymentCommand::insertInDB()
 {
     ZT_SCOPE("insertInDB");
-    if (m_payments.isEmpty())
+    const PaymentScope *scope = fixedScope();
+    QList<ReceiptPayment> rows = m_payments;
+    // The standing charges of a sale cut short stay and count in the paid sum.
+    if (scope) {
+        for (const Receipt &receipt : receiptsToPay(QString())) {
+            if (scope->keptByReceipt.value(receipt.uuid) == 0)
+                continue;
+            ReceiptPayment kept;
+            kept.receipt_uuid = receipt.uuid;
+            kept.amount = int(scope->keptByReceipt.value(receipt.uuid));
+            rows.append(kept);
+        }
+    }
+    if (rows.isEmpty())
         return {};
     QList<Receipt> receipts;
     QHash<QString, qsizetype> at;
-    for (const ReceiptPayment &payment : std::as_const(m_payments)) {
+    for (const ReceiptPayment &payment : std::as_const(rows)) {
         if (!at.contains(payment.receipt_uuid)) {
             Receipt receipt = logicService->receipt(payment.receipt_uuid).receipt().result();
             // A share for a receipt that is not there must not create a row without a key.
@@ -293,7 +347,8 @@ FlowResult ReceiptPaymentCommand::insertInDB()
         receipt.set_updated_at(now);
     }
     CommandTransaction transaction;
-    m_paymentStore->insert(m_payments).waitForFinished();
+    if (!m_payments.isEmpty())
+        m_paymentStore->insert(m_payments).waitForFinished();
     m_receiptStore->insert(receipts).waitForFinished();
     transaction.commit();
     return {};
@@ -314,7 +369,8 @@ FlowResult ReceiptPaymentCommand::undo()
         if (at.contains(payment.receipt_uuid))
             continue;
         Receipt receipt = logicService->receipt(payment.receipt_uuid).receipt().result();
-        receipt.set_total_amount(0);
+        const PaymentScope *scope = fixedScope();
+        receipt.set_total_amount(scope ? scope->keptByReceipt.value(receipt.uuid) : 0);
         receipt.set_reset_amount(0);
         receipt.set_is_paid(false);
         receipt.set_closed_at(0);

@@ -3,6 +3,7 @@
 #include "IPaymentCommand.h"
 #include "records/ReceiptPayment.h"
 
+#include <QHash>
 #include <QJsonArray>
 
 class IDocsInBoxEgaisService;
@@ -35,6 +36,10 @@ public:
     // uuid order; each payment's shares add up to what it pays, the last
     // receipt taking the rounding remainder.
     static QJsonArray spreadOverMany(const QJsonArray &payments, const QList<QPair<QString, qint64>> &dues);
+    // The entered payments less the card charges of a sale cut short that
+    // still stand (payment type -> amount): a card payment entered again is
+    // reduced by what its type has charged already.
+    static QJsonArray withoutKeptCharges(const QJsonArray &payments, QHash<int, qint64> kept);
 
 private:
     FlowResult pay();

@@ -39,7 +39,7 @@ void SyncPaymentCommand::queue()
     QList<Receipt> receipts;
     QList<ReceiptPayment> payments;
     QList<ReceiptItem> items;
-    for (Receipt receipt : receiptsToPay(m_receiptUuid)) {
+    for (Receipt receipt : receiptsToFinish() + receiptsToPay(m_receiptUuid)) {
         receipt.markAllChanged();
         receipts.append(receipt);
     }

@@ -1,5 +1,7 @@
 #include "BusinessAccessService.h"
 
+#include "queries/InterruptedSales.h"
+
 #include "db/AsyncSQLQuery.h"
 
 #include "core/Logger.h"
@@ -11,6 +13,10 @@
 #include "services/logic/LogicService.h"
 
 #include <QHash>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QStringList>
 
 namespace {
@@ -60,6 +66,36 @@ void BusinessAccessService::run()
 
 void BusinessAccessService::stop()
 {
+}
+
+void BusinessAccessService::announceInterruptedSales()
+{
+    QPointer<BusinessAccessService> guard(this);
+    // No continuation context: one whose object is gone asserts in Qt 6.4; the guard is read on its thread.
+    (void)QtConcurrent::run(QThreadPool::globalInstance(), [guard] {
+        QList<QString> numbers;
+        try {
+            numbers = InterruptedSales::orderNumbers(QString()).result();
+        } catch (const AppException &e) {
+            ZT_LOG(QStringLiteral("interrupted sales not read: %1 %2").arg(e.message(), e.description()),
+                   "announceInterruptedSales", Logger::Warning);
+            return;
+        }
+        QCoreApplication *app = QCoreApplication::instance();
+        if (numbers.isEmpty() || !app)
+            return;
+        QMetaObject::invokeMethod(app, [guard, numbers] {
+            if (!guard)
+                return;
+            for (const QString &number : numbers) {
+                ZT_LOG(QStringLiteral("order %1: sale cut short").arg(number), "announceInterruptedSales",
+                       Logger::Warning);
+                Q_EMIT guard->push(
+                    PushType::Attention,
+                    tr("Оплата заказа №%1 прервана. Оплатите заказ снова, чтобы её завершить").arg(number), true);
+            }
+        });
+    });
 }
 
 AccessResult BusinessAccessService::can(Action action, const QVariant &argument) const
@@ -166,14 +202,20 @@ AccessResult BusinessAccessService::isCanCloseShift() const
     if (!m_env->terminalConfig.value().is_master)
         return AccessResult::refuse(tr("Закрывать смену можно только на главном терминале"));
     const ShiftLogic shift = m_logic->shift(QString());
+    // An order whose sale was cut short is named as such: paying it again finishes it.
+    const QList<QString> interrupted = InterruptedSales::orderNumbers(m_env->generalShift.value().uuid).result();
+    const auto named = [&interrupted](const QList<QString> &numbers) {
+        QStringList texts;
+        for (const QString &number : numbers)
+            texts << (interrupted.contains(number) ? tr("%1 (оплата прервана)").arg(number) : number);
+        return texts.join(QStringLiteral(", "));
+    };
     const QList<QString> unpaidReceipts = shift.numberOrdersWithUnpaidReceipt().result();
     if (!unpaidReceipts.isEmpty())
-        return AccessResult::refuse(QStringLiteral("Не оплачены чеки в заказах: %1")
-                                        .arg(unpaidReceipts.join(QStringLiteral(", "))));
+        return AccessResult::refuse(QStringLiteral("Не оплачены чеки в заказах: %1").arg(named(unpaidReceipts)));
     const QList<QString> unpaidOrders = shift.numberUnpaidOrders().result();
     if (!unpaidOrders.isEmpty())
-        return AccessResult::refuse(
-            QStringLiteral("Не закрыты заказы: %1").arg(unpaidOrders.join(QStringLiteral(", "))));
+        return AccessResult::refuse(QStringLiteral("Не закрыты заказы: %1").arg(named(unpaidOrders)));
     return AccessResult::allow();
 }
 

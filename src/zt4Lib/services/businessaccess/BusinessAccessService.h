@@ -85,6 +85,9 @@ public:
 public Q_SLOTS:
     void run() override;
     void stop() override;
+    // Tells the cashier, one notice per order, which orders' sales were cut
+    // short and wait to be paid again.
+    void announceInterruptedSales();
 
     // Error first: false when allowed, the reason otherwise; called back on
     // the GUI thread once the rules have run on the pool.

@@ -23,7 +23,7 @@ Item {
             "comment": "", "clientFirstname": "Иван", "clientLastname": "Петров", "clientPatronymic": "",
             "clientPhone": "+79991234567", "isPaid": false, "isDelivery": false, "source": "",
             "totalAmount": 150000, "totalAmountReturn": 0, "totalAmountIsPaid": 0,
-            "totalReceiptCount": 0, "countReadyItems": 0,
+            "totalReceiptCount": 0, "countReadyItems": 0, "isInterrupted": false,
             "userFirstname": "Анна", "userLastname": "Смирнова", "userPatronymic": ""
         }
         for (const key in fields)

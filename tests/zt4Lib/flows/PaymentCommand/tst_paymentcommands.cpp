@@ -97,8 +97,9 @@ private Q_SLOTS:
         QTest::newRow("payments of nothing") << QJsonArray{pay("cash", 0), pay("cashless", 0)} << 300 << 700
                                              << QStringList{"A cash 0", "A cashless 0", "B cash 0", "B cashless 0"};
         QTest::newRow("nothing due") << QJsonArray{pay("cash", 100)} << 0 << 0 << QStringList{};
+        // The last receipt takes the remainder.
         QTest::newRow("part payment") << QJsonArray{pay("cash", 501)} << 500 << 500
-                                      << QStringList{"A cash 251", "B cash 250"};
+                                      << QStringList{"A cash 250", "B cash 251"};
     }
 
     void spreadOverManyReceipts()
@@ -115,6 +116,36 @@ private Q_SLOTS:
         for (const QString &share : got)
             total += share.section(QLatin1Char(' '), 2).toLongLong();
         QVERIFY(total <= dueA + dueB);
+    }
+
+    // A part payment over receipts of equal dues: every receipt but the last
+    // gets its share rounded down, the last the remainder, so no kopeck moves
+    // to a receipt in the middle, which may belong to another legal entity.
+    void lastReceiptTakesTheRemainder_data()
+    {
+        QTest::addColumn<QList<qint64>>("dues");
+        QTest::addColumn<int>("paid");
+        QTest::addColumn<QList<qint64>>("shares");
+        QTest::newRow("three of 150 paid 100") << QList<qint64>{150, 150, 150} << 100 << QList<qint64>{33, 33, 34};
+        QTest::newRow("three of 150 paid 200") << QList<qint64>{150, 150, 150} << 200 << QList<qint64>{66, 66, 68};
+        QTest::newRow("two of 100 paid 1") << QList<qint64>{100, 100} << 1 << QList<qint64>{0, 1};
+        QTest::newRow("uneven dues") << QList<qint64>{100, 200, 300} << 100 << QList<qint64>{16, 33, 51};
+        QTest::newRow("paid in full") << QList<qint64>{150, 150, 150} << 450 << QList<qint64>{150, 150, 150};
+    }
+
+    void lastReceiptTakesTheRemainder()
+    {
+        QFETCH(QList<qint64>, dues);
+        QFETCH(int, paid);
+        QFETCH(QList<qint64>, shares);
+        QList<QPair<QString, qint64>> receipts;
+        for (qsizetype i = 0; i < dues.size(); ++i)
+            receipts.append({TestSupport::fixtureUuid('c', int(i) + 1), dues.at(i)});
+        const QJsonArray spread = ReceiptPaymentCommand::spreadOverMany(QJsonArray{pay("cash", paid)}, receipts);
+        QList<qint64> got;
+        for (const QJsonValue &share : spread)
+            got << share.toObject().value(QStringLiteral("value")).toInteger();
+        QCOMPARE(got, shares);
     }
 
     void cashlessAboveDueIsRefused_data()

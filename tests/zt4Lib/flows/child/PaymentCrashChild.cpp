@@ -3,6 +3,7 @@
 // would ("return-cash", "return-card"), and prints the flow's answer. The test names a crash
 // point in ZT4_CRASH_POINT and expects this process to die there.
 #include "flows/CreatePaymentFlow.h"
+#include "services/db/DBService.h"
 #include "flows/CreateReturnPaymentFlow.h"
 #include "support/LedgerAcquiringService.h"
 #include "support/PaymentCrashScenario.h"
@@ -33,6 +34,14 @@ int main(int argc, char *argv[])
     const bool card = mode.endsWith(QLatin1String("card"));
     LedgerAcquiringService acquiring({SellFixtures::Card});
     acquiring.setLedgerFile(qEnvironmentVariable("HOME") + QStringLiteral("/ledger.txt"));
+    // A card operation a killed run left unanswered is put to the cashier, who answers from the terminal's slip.
+    QObject::connect(&acquiring, &IAcquiringService::request, &acquiring,
+                     [&core](const QString &, const QString &text, std::function<void(bool)> answer) {
+                         std::printf("question: %s\n", qPrintable(text));
+                         answer(PaymentCrashScenario::answerFromLedger(core.services().dbService->connection(),
+                                                                       qEnvironmentVariable("HOME") +
+                                                                           QStringLiteral("/ledger.txt")));
+                     });
     AppServices services = core.services();
     services.acquiringService = &acquiring;
     std::unique_ptr<IFlow> owned;

@@ -10,6 +10,7 @@
 #include <QJSEngine>
 #include <QJsonObject>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -266,6 +267,12 @@ private Q_SLOTS:
                                {.uuid = "o5", .shift = general, .number = 5, .paid = true}}
             << QList<ReceiptRow>{{.uuid = "r5", .order = "o5", .shift = general, .paid = true}} << true
             << "Не закрыты заказы: 7";
+        // A receipt a cut-short card sale marked paid, neither printed nor fiscalised.
+        QTest::newRow("a sale cut short is named")
+            << QList<OrderRow>{{.uuid = "o8", .shift = general, .number = 8}, {.uuid = "o9", .shift = general, .number = 9}}
+            << QList<ReceiptRow>{{.uuid = "r8", .order = "o8", .shift = general, .paid = true},
+                                 {.uuid = "r9", .order = "o9", .shift = general, .paid = true, .printed = true}}
+            << true << "Не закрыты заказы: 8 (оплата прервана), 9";
         QTest::newRow("everything paid")
             << QList<OrderRow>{{.uuid = "o5", .shift = general, .number = 5, .paid = true},
                                {.uuid = "o6", .shift = "g0", .number = 6}}
@@ -293,6 +300,31 @@ private Q_SLOTS:
         const AccessResult result = m_access->can(BusinessAccessService::CloseShift, {});
         QCOMPARE(result.message, refusal);
         QCOMPARE(result.allowed, refusal.isEmpty());
+    }
+
+    // Once the cashier is in, each open order whose sale was cut short is named
+    // in a notice of its own; a settled or an unpaid order is not.
+    void announcesSalesCutShort()
+    {
+        QVERIFY(addOrder(db(), {.uuid = "o8", .shift = general, .number = 8}));
+        QVERIFY(addOrder(db(), {.uuid = "o9", .shift = general, .number = 9}));
+        QVERIFY(addOrder(db(), {.uuid = "o10", .shift = "g0", .number = 10}));
+        QVERIFY(addReceipt(db(), {.uuid = "r8", .order = "o8", .shift = general, .paid = true}));
+        QVERIFY(addReceipt(db(), {.uuid = "r9", .order = "o9", .shift = general, .paid = true, .printed = true}));
+        QVERIFY(addReceipt(db(), {.uuid = "r10", .order = "o10", .shift = "g0"}));
+        // A card charge of another shift's order sent and never answered.
+        QVERIFY(db().exec(QStringLiteral("INSERT INTO card_operation (uuid, type, state, receipt_uuid, payment_type_id, "
+                                         "amount, created_at) VALUES ('op', 'purchase', 'sent', 'r10', 2, 500, 1)")));
+        QSignalSpy pushes(m_access.get(), &IService::push);
+        m_access->announceInterruptedSales();
+        // The notices of one reading go out together.
+        QVERIFY(QTest::qWaitFor([&] { return !pushes.isEmpty(); }, 30000));
+        QCOMPARE(pushes.size(), 2);
+        QCOMPARE(pushes.at(0).at(1).toString(),
+                 QStringLiteral("Оплата заказа №8 прервана. Оплатите заказ снова, чтобы её завершить"));
+        QCOMPARE(pushes.at(1).at(1).toString(),
+                 QStringLiteral("Оплата заказа №10 прервана. Оплатите заказ снова, чтобы её завершить"));
+        QCOMPARE(pushes.at(0).at(0).value<PushType>(), PushType::Attention);
     }
 
     void orderRules_data()

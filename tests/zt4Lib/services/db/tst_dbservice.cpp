@@ -59,6 +59,7 @@ const QStringList kAllNames = {
     QStringLiteral("ClientTotalSpentMigration"),
     QStringLiteral("ReceiptLookupIndexMigration"),
     QStringLiteral("OrderLookupIndexMigration"),
+    QStringLiteral("CardOperationMigration"),
 };
 
 // Wraps a real step and records its calls by position ("up 3", "down 3"). At
@@ -258,7 +259,7 @@ private Q_SLOTS:
         QCOMPARE(schema(service.connection()), m_freshSchema);
         QVERIFY(boxes.isEmpty());
         // The 46 initial tables and the 6 that later steps create.
-        QCOMPARE(tables(service.connection()).size(), 52);
+        QCOMPARE(tables(service.connection()).size(), 53);
 
         QStringList steps;
         for (const LogLine &line : std::as_const(logLines)) {
@@ -267,19 +268,19 @@ private Q_SLOTS:
                 steps << line.text;
             }
         }
-        QCOMPARE(steps.size(), 38);
+        QCOMPARE(steps.size(), 40);
         QCOMPARE(steps.first(), QStringLiteral("InitMigration:up start"));
         QCOMPARE(steps.at(1), QStringLiteral("InitMigration:up end"));
         QVERIFY(steps.contains(QStringLiteral("MenuStoppedFavoriteFields:up start")));
         QVERIFY(steps.contains(QStringLiteral("OrderScreenMigration:up end")));
-        QCOMPARE(steps.last(), QStringLiteral("OrderLookupIndexMigration:up end"));
+        QCOMPARE(steps.last(), QStringLiteral("CardOperationMigration:up end"));
     }
 
     void upToDateFileRunsNoStep()
     {
-        runPass(QStringLiteral("point"), range(1, 19));
+        runPass(QStringLiteral("point"), range(1, 20));
         QStringList calls;
-        DBService service(migrationsAt(range(1, 19), &calls), QStringLiteral("point"));
+        DBService service(migrationsAt(range(1, 20), &calls), QStringLiteral("point"));
         service.run();
         QVERIFY2(calls.isEmpty(), qPrintable(calls.join(QLatin1String(", "))));
         QCOMPARE(namesIn(service.connection()), kAllNames);
@@ -288,7 +289,7 @@ private Q_SLOTS:
     void resumesFromEveryStep_data()
     {
         QTest::addColumn<int>("stoppedAfter");
-        for (int k = 1; k <= 18; ++k)
+        for (int k = 1; k <= 19; ++k)
             QTest::addRow("after %d", k) << k;
     }
     void resumesFromEveryStep()
@@ -297,9 +298,9 @@ private Q_SLOTS:
         runPass(QStringLiteral("point"), range(1, stoppedAfter));
 
         QStringList calls;
-        DBService service(migrationsAt(range(1, 19), &calls), QStringLiteral("point"));
+        DBService service(migrationsAt(range(1, 20), &calls), QStringLiteral("point"));
         service.run();
-        QCOMPARE(calls, ups(range(stoppedAfter + 1, 19)));
+        QCOMPARE(calls, ups(range(stoppedAfter + 1, 20)));
         QCOMPARE(namesIn(service.connection()), kAllNames);
         QCOMPARE(schema(service.connection()), m_freshSchema);
     }
@@ -316,17 +317,17 @@ private Q_SLOTS:
         // Files that recorded "MenuFavoriteMigration" once still lack the
         // second step of that name: each recorded row counts for one step.
         QTest::newRow("first six names") << QList<QList<int>>{range(1, 6)} << QString() << QString()
-                                         << ups(range(7, 19));
+                                         << ups(range(7, 20));
         QTest::newRow("first four names") << QList<QList<int>>{range(1, 4)} << QString() << QString()
-                                          << ups(range(5, 19));
-        QList<int> withoutSeven = range(1, 6) + range(8, 19);
+                                          << ups(range(5, 20));
+        QList<int> withoutSeven = range(1, 6) + range(8, 20);
         QTest::newRow("eighteen names, second favourite step skipped")
             << QList<QList<int>>{range(1, 6), withoutSeven} << QString() << QString() << ups({7});
         QTest::newRow("name differing in case") << QList<QList<int>>{range(1, 1)} << QStringLiteral("InitMigration")
-                                                << QStringLiteral("initmigration") << ups(range(1, 19));
+                                                << QStringLiteral("initmigration") << ups(range(1, 20));
         QTest::newRow("class name of the order-screen step")
             << QList<QList<int>>{range(1, 11)} << QStringLiteral("OrderScreenMigration")
-            << QStringLiteral("OrderScreenAppMigration") << ups(range(11, 19));
+            << QStringLiteral("OrderScreenAppMigration") << ups(range(11, 20));
     }
     void recordedNames()
     {
@@ -339,7 +340,7 @@ private Q_SLOTS:
             runPass(QStringLiteral("point"), pass);
 
         QStringList calls;
-        DBService service(migrationsAt(range(1, 19), &calls), QStringLiteral("point"));
+        DBService service(migrationsAt(range(1, 20), &calls), QStringLiteral("point"));
         if (!recordedAs.isEmpty()) {
             QSqlQuery rename(service.connection());
             rename.prepare(QStringLiteral("UPDATE migrations SET name = ? WHERE name = ?"));
@@ -398,7 +399,7 @@ private Q_SLOTS:
         QStringList calls;
         const QString copy = dataFolder() + QStringLiteral("/copy.db");
         {
-            DBService service(migrationsAt(range(1, 19), &calls, failAt, fault == QLatin1String("down broken")),
+            DBService service(migrationsAt(range(1, 20), &calls, failAt, fault == QLatin1String("down broken")),
                               QStringLiteral("point"));
             const QSqlDatabase db = service.connection();
             MigrationList steps = pointMigrations();
@@ -435,9 +436,9 @@ private Q_SLOTS:
 
         // The next start applies the same steps again.
         calls.clear();
-        DBService next(migrationsAt(range(1, 19), &calls), QStringLiteral("point"));
+        DBService next(migrationsAt(range(1, 20), &calls), QStringLiteral("point"));
         next.run();
-        QCOMPARE(calls, ups(range(recordedBefore + 1, 19)));
+        QCOMPARE(calls, ups(range(recordedBefore + 1, 20)));
         QCOMPARE(schema(next.connection()), m_freshSchema);
     }
 
@@ -459,7 +460,7 @@ private Q_SLOTS:
         };
         QStringList calls;
         {
-            DBService service(migrationsAt(range(1, 19), &calls, 17), QStringLiteral("point"));
+            DBService service(migrationsAt(range(1, 20), &calls, 17), QStringLiteral("point"));
             QVERIFY(exec(service.connection(), insertTasks));
             QCOMPARE(rows(service.connection(), everyColumn), initialRows);
             QVERIFY_THROWS_EXCEPTION(AppException, service.run());
@@ -468,9 +469,9 @@ private Q_SLOTS:
         }
 
         calls.clear();
-        DBService service(migrationsAt(range(1, 19), &calls), QStringLiteral("point"));
+        DBService service(migrationsAt(range(1, 20), &calls), QStringLiteral("point"));
         service.run();
-        QCOMPARE(calls, ups({16, 17, 18, 19}));
+        QCOMPARE(calls, ups({16, 17, 18, 19, 20}));
         // The register is not known by uuid yet; the task time becomes created_at.
         QCOMPARE(rows(service.connection(), everyColumn),
                  (QStringList{
@@ -563,7 +564,7 @@ private Q_SLOTS:
     void fileThatCannotBeWritten()
     {
         QFETCH(QString, how);
-        runPass(QStringLiteral("point"), range(1, 19));
+        runPass(QStringLiteral("point"), range(1, 20));
         const QString path = dataFolder() + QStringLiteral("/point.db");
         const QString copy = dataFolder() + QStringLiteral("/copy.db");
         {
@@ -610,9 +611,9 @@ private Q_SLOTS:
         QFETCH(QStringList, extraNames);
         QFETCH(QString, expectedWarning);
 
-        runPass(QStringLiteral("point"), range(1, 19));
+        runPass(QStringLiteral("point"), range(1, 20));
         QStringList calls;
-        DBService service(migrationsAt(range(1, 19), &calls), QStringLiteral("point"));
+        DBService service(migrationsAt(range(1, 20), &calls), QStringLiteral("point"));
         for (const QString &name : extraNames) {
             QSqlQuery insert(service.connection());
             insert.prepare(QStringLiteral("INSERT INTO migrations (name) VALUES (?)"));
@@ -713,10 +714,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, fault);
 
-        runPass(QStringLiteral("point"), range(1, 19));
+        runPass(QStringLiteral("point"), range(1, 20));
         const QString copy = dataFolder() + QStringLiteral("/copy.db");
         QStringList calls;
-        MigrationList steps = migrationsAt(range(1, 19), &calls);
+        MigrationList steps = migrationsAt(range(1, 20), &calls);
         if (fault == QLatin1String("ended")) {
             // As SQLite does on a full disk: the transaction is gone, the next statements commit alone.
             class EndsTheTransaction : public IMigration
@@ -747,7 +748,7 @@ private Q_SLOTS:
         QVERIFY(!service.downAllMigrations());
         QCOMPARE(wholeFile(service.path()), wholeFile(copy));
         if (fault == QLatin1String("ended"))
-            QCOMPARE(calls, (QStringList{"down 19", "down 18", "down 17", "down 16", "down 15"}));
+            QCOMPARE(calls, (QStringList{"down 20", "down 19", "down 18", "down 17", "down 16", "down 15"}));
     }
 };
 

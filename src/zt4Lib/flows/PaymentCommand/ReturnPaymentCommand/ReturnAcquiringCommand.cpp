@@ -5,12 +5,14 @@
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
 #include "flows/FlowWork.h"
+#include "flows/PaymentCommand/CardOperations.h"
 #include "flows/PaymentCommand/CommandTransaction.h"
 #include "services/acquiring/IAcquiringService.h"
 #include "services/logic/LogicService.h"
 
 #include <QDateTime>
 #include <QObject>
+#include <QSet>
 
 namespace {
 const QString kSystemUuid = QStringLiteral("systemUuid");
@@ -45,7 +47,21 @@ FlowResult ReturnAcquiringCommand::refundAll()
     m_done.clear();
     m_returnPayments.clear();
     const Receipt receipt = returnReceipt();
+    // What a return cut short refunded already: by the journal, or an
+    // operation on the return payment that is not the sale's own.
+    QSet<QString> done;
+    for (const CardOperation &operation : CardOperations::ofReceipts({receipt.uuid})) {
+        if (operation.type == CardOperations::kRefund &&
+            (operation.state == CardOperations::kApproved || operation.state == CardOperations::kConfirmed))
+            done.insert(operation.paymentUuid);
+    }
+    QSet<QString> saleOperations;
+    for (const ReceiptPayment &payment : logicService->receipt(m_baseUuid).listPayment().result())
+        saleOperations.insert(payment.system_uuid);
     for (const ReceiptPayment &payment : logicService->receipt(receipt.uuid).listPayment().result()) {
+        if (done.contains(payment.uuid) ||
+            (!payment.system_uuid.isEmpty() && !saleOperations.contains(payment.system_uuid)))
+            continue;
         RefundAcquiringTask task;
         task.paymentTypeId = payment.payment_type_id;
         task.legalEntityId = receipt.legal_entity_id;
@@ -62,35 +78,66 @@ FlowResult ReturnAcquiringCommand::refundAll()
 
 void ReturnAcquiringCommand::nextAcquiring()
 {
+    const QList<int> served = acquiringService ? acquiringService->getAcquringPaymentTypes() : QList<int>();
     while (!m_pending.isEmpty()) {
         RefundAcquiringTask task = m_pending.first();
         QString operation;
-        // Nothing to give back for a share of nothing.
-        if (task.amount >= 1) {
-            const QJsonObject answer = acquiringService
-                                           ->refund(task.paymentTypeId, task.legalEntityId, int(task.amount),
-                                                    task.systemUuid, task.receiptUuid)
-                                           .result();
-            operation = answer.value(kSystemUuid).toString();
+        // Nothing to give back for a share of nothing, nor for a payment no terminal serves.
+        const bool request = task.amount >= 1 && served.contains(task.paymentTypeId);
+        CardOperation refund;
+        if (request) {
+            refund = CardOperations::sent(CardOperations::kRefund, QString(), task.receiptUuid, task.paymentUuid,
+                                          task.paymentTypeId, task.legalEntityId, qint64(task.amount));
+            refund.orderUuid = returnReceipt().order_uuid;
+            refund.saleSystemUuid = task.systemUuid;
+            // The request goes out only once its row is stored.
+            {
+                CommandTransaction transaction;
+                CardOperations::store(refund);
+                transaction.commit();
+            }
+            QJsonObject answer;
+            try {
+                answer = acquiringService
+                             ->refund(task.paymentTypeId, task.legalEntityId, int(task.amount), task.systemUuid,
+                                      task.receiptUuid)
+                             .result();
+            } catch (const AppException &) {
+                refund.state = CardOperations::kDeclined;
+                refund.updatedAt = QDateTime::currentSecsSinceEpoch();
+                try {
+                    CommandTransaction transaction;
+                    CardOperations::store(refund);
+                    transaction.commit();
+                } catch (const AppException &e) {
+                    loggedFailure(e, "nextAcquiring");
+                }
+                throw;
+            }
+            CardOperations::answered(refund, answer);
+            operation = refund.systemUuid;
             task.refunded = !operation.isEmpty();
+            CrashPoint::hit(QStringLiteral("approved:") + getName());
         }
         // Done before the write: a refund made is charged again on undo even if its row failed.
         m_pending.removeFirst();
         m_done.append(task);
-        if (!task.refunded)
+        if (!request)
             continue;
+        // The answer and the refund on its payment are stored together, as soon as the terminal has answered.
+        CommandTransaction transaction;
+        CardOperations::store(refund);
         // Matched by the payment itself: two payments of one type keep their own operations.
         for (ReceiptPayment &payment : m_returnPayments) {
-            if (payment.uuid != task.paymentUuid)
+            if (!task.refunded || payment.uuid != task.paymentUuid)
                 continue;
             payment.set_system_uuid(operation);
             payment.set_updated_at(QDateTime::currentSecsSinceEpoch());
-            // The refund is on record as soon as the terminal has answered.
-            CommandTransaction transaction;
             FlowWork::wait(env->receiptPaymentModel.insert(payment));
-            transaction.commit();
         }
-        CrashPoint::hit(QStringLiteral("refunded:") + getName());
+        transaction.commit();
+        if (task.refunded)
+            CrashPoint::hit(QStringLiteral("refunded:") + getName());
     }
 }
 

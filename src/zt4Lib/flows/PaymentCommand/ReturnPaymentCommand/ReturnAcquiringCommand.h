@@ -7,8 +7,10 @@
 #include <QString>
 
 // Refunds the payments of this run's return receipt through the acquiring
-// service, one after another, and stores each refund's operation on its
-// return payment as soon as the terminal has answered. down() charges every
+// service, one after another. Each refund is journalled as "sent" before the
+// request goes to the terminal, and its operation is stored on its return
+// payment as soon as the terminal has answered; a payment a return cut short
+// has refunded already is never refunded again. down() charges every
 // refund again on the sale receipt, storing each new operation on the sale
 // payment it replaces; a charge that fails stops it and is answered, so the
 // return stays in force rather than be taken back over money still refunded.

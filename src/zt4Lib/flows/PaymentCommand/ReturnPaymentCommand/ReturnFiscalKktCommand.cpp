@@ -106,8 +106,27 @@ void ReturnFiscalKktCommand::markFiscal()
     receipt.set_is_paid(true);
     receipt.set_closed_at(now);
     receipt.set_updated_at(now);
+    // Queued with its flags, document, payments and lines: a return cut short
+    // after this point still reaches the back office, though its sync step never ran.
+    const ReceiptLogic logic = logicService->receipt(receipt.uuid);
+    ReceiptFiscal fiscal = logic.receiptFiscal().result();
+    Receipt queued = receipt;
+    queued.markAllChanged();
+    QList<ReceiptPayment> payments = logic.listPayment().result();
+    for (ReceiptPayment &payment : payments)
+        payment.markAllChanged();
+    QList<ReceiptItem> lines = logic.items().result();
+    for (ReceiptItem &line : lines)
+        line.markAllChanged();
     CommandTransaction transaction;
     env->receiptModel.insert(receipt).waitForFinished();
+    env->syncModel.insertV2(&queued).waitForFinished();
+    if (fiscal.isValid())
+        env->syncModel.insert(&fiscal).waitForFinished();
+    if (!payments.isEmpty())
+        env->syncModel.insertV2(payments).waitForFinished();
+    if (!lines.isEmpty())
+        env->syncModel.insertV2(lines).waitForFinished();
     transaction.commit();
     m_returnReceipt = receipt;
 }

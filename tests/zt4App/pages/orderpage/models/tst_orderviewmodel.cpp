@@ -179,12 +179,23 @@ private Q_SLOTS:
         QCOMPARE(names.value(257), QByteArray("orderId"));
         QCOMPARE(names.value(273), QByteArray("deleteAt"));
         QCOMPARE(names.value(292), QByteArray("source"));
+        QCOMPARE(names.value(293), QByteArray("isInterrupted"));
         QVERIFY(!names.contains(270) && !names.contains(271));
-        QCOMPARE(names.size(), 34);
+        QCOMPARE(names.size(), 35);
         QCOMPARE(value(1, 270).typeId(), QMetaType::Bool);
         QVERIFY(!value(1, 256).isValid());
-        QVERIFY(!value(1, 293).isValid());
+        QVERIFY(!value(1, 294).isValid());
         QVERIFY(!m_list->index(m_list->rowCount()).data(OrderViewModel::OrderIdRole).isValid());
+    }
+
+    // An open order with a receipt marked paid but neither printed nor
+    // fiscalised had its sale cut short after the card step; an unpaid one,
+    // or one with nothing ordered, did not.
+    void aSaleCutShortIsFlagged()
+    {
+        QCOMPARE(value(2, OrderViewModel::IsInterruptedRole).toBool(), true);
+        QCOMPARE(value(3, OrderViewModel::IsInterruptedRole).toBool(), false);
+        QCOMPARE(value(1, OrderViewModel::IsInterruptedRole).toBool(), false);
     }
 
     void totalsOfAnOrder_data()

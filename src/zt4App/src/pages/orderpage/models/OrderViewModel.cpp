@@ -1,6 +1,7 @@
 #include "OrderViewModel.h"
 
 #include "env/AppEnv.h"
+#include "queries/InterruptedSales.h"
 
 #include <QSqlQuery>
 
@@ -39,7 +40,8 @@ SELECT o.id, o.uuid AS order_uuid, o.number, o.shift_uuid, o.created_at, o.close
     IFNULL(ot.total_amount, 0) AS total_amount,
     IFNULL(ot.total_amount_return, 0) AS total_amount_return,
     IFNULL(ot.count_ready_items, 0) AS count_ready_items,
-    IFNULL(ot.total_receipt_count, 0) AS total_receipt_count
+    IFNULL(ot.total_receipt_count, 0) AS total_receipt_count,
+    %1 AS is_interrupted
 FROM shift_orders o
 LEFT JOIN client c ON c.uuid = o.client_uuid
 LEFT JOIN order_status s ON s.name = o.status
@@ -48,7 +50,7 @@ LEFT JOIN hall h ON h.id = t.hall_id
 LEFT JOIN user_general u ON u.id = o.created_by
 LEFT JOIN order_totals ot ON ot.order_uuid = o.uuid
 ORDER BY o.number DESC
-)sql");
+)sql").arg(InterruptedSales::condition());
 
 } // namespace
 
@@ -94,6 +96,7 @@ void OrderRow::fromRow(const QSqlQuery &query)
     count_ready_items = integer("count_ready_items");
     total_receipt_count = integer("total_receipt_count");
     source = text("source");
+    is_interrupted = flag("is_interrupted");
 }
 
 OrderViewModel::OrderViewModel(const AppEnv *env)
@@ -157,6 +160,7 @@ QVariant OrderViewModel::data(const QModelIndex &index, int role) const
     case CountReadyItemsRole: return row.count_ready_items;
     case TotalReceiptCountRole: return row.total_receipt_count;
     case SourceRole: return row.source;
+    case IsInterruptedRole: return row.is_interrupted;
     default: return {};
     }
 }
@@ -199,6 +203,7 @@ QHash<int, QByteArray> OrderViewModel::roleNames() const
         {CountReadyItemsRole, "countReadyItems"},
         {TotalReceiptCountRole, "totalReceiptCount"},
         {SourceRole, "source"},
+        {IsInterruptedRole, "isInterrupted"},
     };
 }
 

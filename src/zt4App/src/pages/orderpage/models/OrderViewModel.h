@@ -51,6 +51,8 @@ struct OrderRow
     int count_ready_items = 0;
     int total_receipt_count = 0;
     QString source;
+    // Its sale was cut short and waits to be paid again.
+    bool is_interrupted = false;
 
     void fromRow(const QSqlQuery &query);
 };
@@ -103,6 +105,7 @@ public:
         CountReadyItemsRole,
         TotalReceiptCountRole,
         SourceRole,
+        IsInterruptedRole,
     };
 
     explicit OrderViewModel(const AppEnv *env);
