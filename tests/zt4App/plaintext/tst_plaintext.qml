@@ -62,6 +62,7 @@ Item {
             totalAmount: 150000
             isPaid: false
             isReturned: false
+            isInterrupted: false
             isPartReturned: false
             isPartPaid: false
             isFullPaid: false
