@@ -171,6 +171,15 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
+        // Hidden first, so the items give up their pointer grabs while all of
+        // them still exist; torn down with a grab held, Qt may read a deleted one.
+        if (m_engine) {
+            for (QObject *root : m_engine->rootObjects()) {
+                if (auto *window = qobject_cast<QQuickWindow *>(root))
+                    window->hide();
+            }
+            QCoreApplication::processEvents();
+        }
         m_engine.reset();
         delete m_core;
         m_core = nullptr;
