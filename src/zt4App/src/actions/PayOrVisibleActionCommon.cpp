@@ -1,5 +1,6 @@
 #include "PayOrVisibleActionCommon.h"
 
+#include "ActionFactory.h"
 #include "IAction.h"
 #include "PageServices.h"
 #include "Pages.h"
@@ -92,8 +93,11 @@ void PayOrVisibleActionCommon::apply(bool printed, bool paid, bool fiscal)
 {
     if (m_info)
         m_info->setProperty("isPaid", paid);
+    // The panel's two buttons run actions of their own: it is offered only once both exist.
+    static const bool offered = ActionFactory::knows(QStringLiteral("printed_receipt_payment_clicked")) &&
+                                ActionFactory::knows(QStringLiteral("printed_receipt_cancel_clicked"));
     const bool panel =
-        fiscal && m_env->pointConfig.value().payment_schema == QStringLiteral("intent") && !paid && printed;
+        offered && fiscal && m_env->pointConfig.value().payment_schema == QStringLiteral("intent") && !paid && printed;
     if (m_payOrCancel)
         m_payOrCancel->setProperty("visible", panel);
     for (QObject *locked : {m_view, m_numpad}) {
