@@ -1,12 +1,12 @@
 #include "core/CrashPoint.h"
 #include "flows/CreatePaymentFlow.h"
+#include "support/CrashChild.h"
 #include "support/DbTestSupport.h"
 #include "support/LedgerAcquiringService.h"
 #include "support/PaymentCrashScenario.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,21 +53,7 @@ class TestPaymentCrash : public QObject
     // from diskFullAt on, the child's payment writes fail as on a full disk.
     bool runChild(const QString &point, QString *output, const QString &mode, const QString &diskFullAt = QString())
     {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), m_home->path());
-        environment.insert(QStringLiteral("ZT4_TEST_HOME"), m_home->path());
-        environment.insert(QString::fromLatin1(CrashPoint::kVariable), point);
-        environment.insert(QString::fromLatin1(CrashPoint::kDiskFullVariable), diskFullAt);
-        child.setProcessEnvironment(environment);
-        child.start(QStringLiteral(ZT4_PAYMENT_CRASH_CHILD),
-                    {QCoreApplication::organizationName(), QCoreApplication::applicationName(), mode});
-        if (!child.waitForFinished(60000)) {
-            child.kill();
-            child.waitForFinished();
-        }
-        *output = QString::fromLocal8Bit(child.readAllStandardOutput() + child.readAllStandardError());
-        return child.exitStatus() == QProcess::CrashExit;
+        return CrashChild::run(QStringLiteral(ZT4_PAYMENT_CRASH_CHILD), m_home->path(), point, mode, output, diskFullAt);
     }
 
     // Nothing half-written: each receipt is untouched or carries its whole payment.

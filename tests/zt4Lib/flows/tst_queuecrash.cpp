@@ -1,9 +1,9 @@
 #include "core/CrashPoint.h"
+#include "support/CrashChild.h"
 #include "support/DbTestSupport.h"
 #include "support/QueueCrashScenario.h"
 #include "support/TestSupport.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,20 +41,7 @@ class TestQueueCrash : public QObject
     // Runs the flow in the child to its end or its kill; answers whether it was killed.
     bool runChild(const QString &flow, const QString &point, QString *output)
     {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), m_home->path());
-        environment.insert(QStringLiteral("ZT4_TEST_HOME"), m_home->path());
-        environment.insert(QString::fromLatin1(CrashPoint::kVariable), point);
-        child.setProcessEnvironment(environment);
-        child.start(QStringLiteral(ZT4_QUEUE_CRASH_CHILD),
-                    {QCoreApplication::organizationName(), QCoreApplication::applicationName(), flow});
-        if (!child.waitForFinished(60000)) {
-            child.kill();
-            child.waitForFinished();
-        }
-        *output = QString::fromLocal8Bit(child.readAllStandardOutput() + child.readAllStandardError());
-        return child.exitStatus() == QProcess::CrashExit;
+        return CrashChild::run(QStringLiteral(ZT4_QUEUE_CRASH_CHILD), m_home->path(), point, flow, output);
     }
 
 private Q_SLOTS:
