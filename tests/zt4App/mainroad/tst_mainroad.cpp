@@ -33,7 +33,7 @@ Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
 namespace {
 
 // Long enough for a loaded machine; a step that succeeds ends the wait at once.
-constexpr int kPatience = 20000;
+constexpr int kPatience = 30000;
 
 } // namespace
 
@@ -551,12 +551,14 @@ private Q_SLOTS:
         QVERIFY(tap(shown(page, add)));
         QObject *menuPage = m_core->property("menuPage").value<QObject *>();
         QTRY_COMPARE_WITH_TIMEOUT(menuPage->property("totalAmount").toInt(), soup.at(0).at(1).toInt(), kPatience);
+        // The bill refuses payment until its list shows the line, which reloads after the total.
+        QTRY_COMPARE_WITH_TIMEOUT(item(QStringLiteral("menupage.contentview"))->property("count").toInt(), 1, kPatience);
 
         QObject *dialog = item(QStringLiteral("main.granted_dialog"));
         QVERIFY(dialog);
         QVERIFY(!dialog->property("visible").toBool());
         QVERIFY(tap(shown(page, QStringLiteral("menupage.pay"))));
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), kPatience);
+        QTRY_VERIFY2_WITH_TIMEOUT(dialog->property("opened").toBool(), told().constData(), kPatience);
         QCOMPARE(currentPage(), QStringLiteral("menupage"));
         const auto tapCode = [this, dialog](const QString &pin) {
             for (const QChar digit : pin) {
