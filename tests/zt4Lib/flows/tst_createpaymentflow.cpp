@@ -170,6 +170,81 @@ private Q_SLOTS:
         QCOMPARE(flagsOf(kReceiptB), QStringLiteral("1 1 1"));
     }
 
+    void changeOverRegisters_data()
+    {
+        QTest::addColumn<QList<int>>("totals");
+        QTest::addColumn<QJsonArray>("payments");
+        QTest::addColumn<int>("change");
+        QTest::addColumn<bool>("cutShort");
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("one register, change")
+            << QList<int>{2240} << QJsonArray{cash(2500)} << 260 << false << QStringList{"Демо: cash 2500"};
+        QTest::newRow("one register, cash and card")
+            << QList<int>{2240} << QJsonArray{card(1000), cash(1500)} << 260 << false
+            << QStringList{"Демо: cash 1500, card 1000"};
+        QTest::newRow("two registers, change")
+            << QList<int>{1730, 510} << QJsonArray{cash(2500)} << 260 << false
+            << QStringList{"Демо: cash 1990", "Бар: cash 510"};
+        QTest::newRow("two registers, exact money")
+            << QList<int>{1730, 510} << QJsonArray{cash(2240)} << 0 << false
+            << QStringList{"Демо: cash 1730", "Бар: cash 510"};
+        QTest::newRow("two registers, cash and card")
+            << QList<int>{1730, 510} << QJsonArray{card(1000), cash(1500)} << 260 << false
+            << QStringList{"Демо: cash 1218, card 772", "Бар: cash 282, card 228"};
+        // The first document, which stated the change, was made before the
+        // sale was cut short: paid again, the second does not state it too.
+        QTest::newRow("two registers, paid again after the first document")
+            << QList<int>{1730, 510} << QJsonArray{cash(2500)} << 260 << true << QStringList{"Бар: cash 510"};
+    }
+
+    // An order split by legal entity onto the kitchen's and the bar's
+    // registers: the change is stated on one document only, so the cash the
+    // registers record adds up to what the guest handed over.
+    void changeOverRegisters()
+    {
+        QFETCH(QList<int>, totals);
+        QFETCH(QJsonArray, payments);
+        QFETCH(int, change);
+        QFETCH(bool, cutShort);
+        QFETCH(QStringList, sent);
+        QVERIFY(preparePoint());
+        QVERIFY(selectNewOrder(kOrder) && addSale(kOrder, kReceiptA, {totals.first()}));
+        RecordingMockKktDevice *bar = nullptr;
+        if (totals.size() > 1) {
+            constexpr int kBar = 8;
+            QVERIFY(addLegalEntity(kBar, QStringLiteral("ИП Бар"), QStringLiteral("770123456789")));
+            bar = addRegister(kBar, QStringLiteral("kkt-bar"), QStringLiteral("Бар"));
+            QVERIFY(addSale(kOrder, kReceiptB, {totals.at(1)}));
+            QVERIFY(exec(QStringLiteral("UPDATE receipt SET legal_entity_id = ? WHERE uuid = ?"), {kBar, kReceiptB}));
+        }
+        if (cutShort) {
+            QVERIFY(SellFixtures::addPayment(db(), QStringLiteral("earlier"), kReceiptA, SellFixtures::Cash, totals.first()));
+            QVERIFY(SellFixtures::addFiscal(db(), QStringLiteral("earlier-fiscal"), kReceiptA, QStringLiteral("777")));
+        }
+
+        QCOMPARE(dispatch(QStringLiteral("create_payment_flow"), payArgs(payments, {}, 0, change)), QVariantList());
+        QStringList documents;
+        for (const RecordingMockKktDevice *device : {m_register, bar}) {
+            if (!device)
+                continue;
+            for (const Kkt::SellTask *sale : device->sales()) {
+                int cashSum = 0;
+                int cardSum = 0;
+                for (const Kkt::PaymentItem &payment : sale->payments)
+                    (payment.type == Kkt::PaymentItem::Cash ? cashSum : cardSum) += payment.sum;
+                QString line = QStringLiteral("%1: cash %2").arg(device->name).arg(cashSum);
+                if (cardSum > 0)
+                    line += QStringLiteral(", card %1").arg(cardSum);
+                documents << line;
+            }
+        }
+        QCOMPARE(documents, sent);
+        QCOMPARE(flagsOf(kReceiptA), QStringLiteral("1 1 1"));
+        if (bar)
+            QCOMPARE(flagsOf(kReceiptB), QStringLiteral("1 1 1"));
+        QCOMPARE(scalar(QStringLiteral("SELECT is_closed FROM `order` WHERE uuid = ?"), {kOrder}).toInt(), 1);
+    }
+
     void failureAtEachCommand_data()
     {
         QTest::addColumn<QString>("failAt");
