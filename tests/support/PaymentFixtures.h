@@ -17,11 +17,12 @@ protected:
     static constexpr int kLegalEntity = 7;
     static inline const QString kInn = QStringLiteral("7701234567");
 
-    // The point as above; without a register the legal entity has none.
-    bool preparePoint(bool withRegister = true)
+    // The point as above; without a register the legal entity has none, and
+    // without fiscalShift the shift is opened with its fiscal switch off.
+    bool preparePoint(bool withRegister = true, bool fiscalShift = true)
     {
         logIn();
-        if (!openShift() || !SellFixtures::addReferences(db()))
+        if (!openShift(kShift, fiscalShift) || !SellFixtures::addReferences(db()))
             return false;
         if (!exec(QStringLiteral("UPDATE payment_type SET is_fiscal = 1, is_active = 1")))
             return false;

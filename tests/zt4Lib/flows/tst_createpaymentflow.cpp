@@ -1,7 +1,9 @@
 #include "flows/CreatePaymentFlow.h"
 #include "flows/PaymentCommand/PaymentsCommon.h"
+#include "services/printing/AbstractPrintableDocument.h"
 #include "support/LedgerAcquiringService.h"
 #include "support/PaymentFixtures.h"
+#include "support/RecordingPrintService.h"
 
 #include <QTest>
 
@@ -16,8 +18,9 @@ const QString kClient = TestSupport::fixtureUuid('c', 3);
 
 // "create_payment_flow" from the payment page to the register and the queue,
 // on a real migrated database inside a whole core: the queue each schema
-// builds, a sale in cash, by card and with bonuses over two receipts, and a
-// failure at each command with what it must leave behind.
+// builds, a sale in cash, by card and with bonuses over two receipts, the
+// change over several registers, a sale in a shift opened without
+// fiscalisation, and a failure at each command with what it must leave behind.
 class TestCreatePaymentFlow : public QObject, public PaymentTestCase
 {
     Q_OBJECT
@@ -243,6 +246,60 @@ private Q_SLOTS:
         if (bar)
             QCOMPARE(flagsOf(kReceiptB), QStringLiteral("1 1 1"));
         QCOMPARE(scalar(QStringLiteral("SELECT is_closed FROM `order` WHERE uuid = ?"), {kOrder}).toInt(), 1);
+    }
+
+    void saleByShiftFiscalSwitch_data()
+    {
+        QTest::addColumn<bool>("fiscalShift");
+        QTest::addColumn<QString>("schema");
+        QTest::addColumn<int>("registered");
+        QTest::addColumn<QList<int>>("printed");
+        QTest::addColumn<QString>("flags");
+        QTest::newRow("fiscal shift") << true << "standard" << 1 << QList<int>{} << "1 1 1";
+        QTest::newRow("shift without fiscalisation")
+            << false << "standard" << 0 << QList<int>{Printing::FakeFiscal} << "1 0 1";
+        QTest::newRow("shift without fiscalisation, intent schema")
+            << false << "intent" << 0 << QList<int>{Printing::FakeFiscal} << "1 0 1";
+    }
+
+    // A general shift opened with its fiscal switch off has no shift open on
+    // the register: the sale is printed as a non-fiscal receipt, nothing goes
+    // to the register, the order closes as paid and the shift can be closed.
+    void saleByShiftFiscalSwitch()
+    {
+        QFETCH(bool, fiscalShift);
+        QFETCH(QString, schema);
+        QFETCH(int, registered);
+        QFETCH(QList<int>, printed);
+        QFETCH(QString, flags);
+        QVERIFY(preparePoint(true, fiscalShift));
+        setSchema(schema);
+        QVERIFY(selectNewOrder(kOrder) && addSale(kOrder, kReceiptA, {2240}));
+
+        RecordingPrintService printer;
+        printer.setOutcome(0, RecordingPrintService::Outcome::Printed);
+        AppServices services = core().services();
+        services.printService = &printer;
+        CreatePaymentFlow flow(&env(), services, payArgs({cash(2500)}, {}, 0, 260));
+        QCOMPARE(answerOfFlow(flow), QStringList());
+        QCOMPARE(m_register->sales().size(), registered);
+        QList<int> types;
+        for (const RecordingPrintService::Print &print : printer.prints())
+            types << print.type;
+        QCOMPARE(types, printed);
+        QCOMPARE(flagsOf(kReceiptA), flags);
+        QCOMPARE(scalar(QStringLiteral("SELECT is_paid || ' ' || is_closed FROM `order` WHERE uuid = ?"), {kOrder})
+                     .toString(),
+                 QStringLiteral("1 1"));
+
+        // The shift closes as it was opened: no unpaid order is left over the sale.
+        QVERIFY(insert(QStringLiteral("user_general"), {{QStringLiteral("id"), kUserId},
+                                                        {QStringLiteral("firstname"), QStringLiteral("Анна")},
+                                                        {QStringLiteral("is_active"), 1}}));
+        QVERIFY(TestSupport::waitFor(env().userModel.update()));
+        const QVariantList closed = dispatch(QStringLiteral("close_shift"), {{"is_fiscal", fiscalShift}});
+        QCOMPARE(answerTexts(closed).value(0), QStringLiteral("false"));
+        QVERIFY(scalar(QStringLiteral("SELECT closed_at FROM shift WHERE uuid = ?"), {kShift}).toLongLong() > 0);
     }
 
     void failureAtEachCommand_data()
