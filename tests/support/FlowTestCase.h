@@ -135,18 +135,21 @@ protected:
         env().user.set(user);
     }
 
-    // An open general shift, stored and held by the environment.
-    bool openShift(const QString &uuid = kShift)
+    // An open general shift, stored and held by the environment; fiscal
+    // unless told otherwise, as the shift page opens it.
+    bool openShift(const QString &uuid = kShift, bool fiscal = true)
     {
         Shift shift;
         shift.uuid = uuid;
         shift.type = Shift::GENERAL_TYPE;
         shift.number = 1;
+        shift.is_fiscal = fiscal;
         shift.created_at = QDateTime::currentSecsSinceEpoch() - 3600;
         env().generalShift.set(shift);
         return insert(QStringLiteral("shift"), {{QStringLiteral("uuid"), uuid},
                                                 {QStringLiteral("type"), shift.type},
                                                 {QStringLiteral("number"), 1},
+                                                {QStringLiteral("is_fiscal"), fiscal},
                                                 {QStringLiteral("created_at"), shift.created_at}});
     }
 

@@ -33,7 +33,8 @@ inline bool seed(const QSqlDatabase &db)
                    {kLegalEntity}) &&
               exec(db, QStringLiteral("INSERT INTO legal_entity (id, uuid, name, inn) VALUES (?, 'le-8', 'ИП', '770123456789')"),
                    {kLegalEntityB}) &&
-              exec(db, QStringLiteral("INSERT INTO shift (uuid, type, number, created_at) VALUES (?, 'general', 1, 1700000000)"),
+              exec(db, QStringLiteral("INSERT INTO shift (uuid, type, number, is_fiscal, created_at) "
+                                      "VALUES (?, 'general', 1, 1, 1700000000)"),
                    {kShift}) &&
               exec(db, QStringLiteral("INSERT INTO `order` (uuid, number, shift_uuid, created_at, updated_at) VALUES (?, 1, ?, 1700000001, 1700000001)"),
                    {kOrder, kShift});
@@ -54,7 +55,7 @@ inline bool seed(const QSqlDatabase &db)
     return ok;
 }
 
-// The terminal as the cashier left it: logged in, shift open, the order
+// The terminal as the cashier left it: logged in, fiscal shift open, the order
 // selected, a simulated register serving each legal entity.
 inline void enter(AppCore &core)
 {
@@ -67,6 +68,7 @@ inline void enter(AppCore &core)
     shift.uuid = kShift;
     shift.type = Shift::GENERAL_TYPE;
     shift.number = 1;
+    shift.is_fiscal = true;
     shift.created_at = 1700000000;
     env->generalShift.set(shift);
     Order order;

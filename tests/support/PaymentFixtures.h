@@ -1,8 +1,8 @@
 #pragma once
 
 #include "flows/PaymentCommand/IPaymentCommand.h"
-#include "services/kkt/mock/MockKktDevice.h"
 #include "support/FlowTestCase.h"
+#include "support/RecordingMockKktDevice.h"
 #include "support/SellFixtures.h"
 
 #include <QJsonArray>
@@ -17,29 +17,37 @@ protected:
     static constexpr int kLegalEntity = 7;
     static inline const QString kInn = QStringLiteral("7701234567");
 
-    // The point as above; without a register the legal entity has none.
-    bool preparePoint(bool withRegister = true)
+    // The point as above; without a register the legal entity has none, and
+    // without fiscalShift the shift is opened with its fiscal switch off.
+    bool preparePoint(bool withRegister = true, bool fiscalShift = true)
     {
         logIn();
-        if (!openShift() || !SellFixtures::addReferences(db()))
+        if (!openShift(kShift, fiscalShift) || !SellFixtures::addReferences(db()))
             return false;
         if (!exec(QStringLiteral("UPDATE payment_type SET is_fiscal = 1, is_active = 1")))
             return false;
-        if (!insert(QStringLiteral("legal_entity"), {{QStringLiteral("id"), kLegalEntity},
-                                                     {QStringLiteral("uuid"), QStringLiteral("le-7")},
-                                                     {QStringLiteral("name"), QStringLiteral("ООО «Ромашка»")},
-                                                     {QStringLiteral("inn"), kInn}}))
+        if (!addLegalEntity(kLegalEntity, QStringLiteral("ООО «Ромашка»"), kInn))
             return false;
-        if (!TestSupport::waitFor(env().legalEntityModel.update()))
-            return false;
-        if (withRegister) {
-            m_register = new Mock::KktDevice(QJsonObject{});
-            m_register->uuid = QStringLiteral("kkt-demo");
-            m_register->name = QStringLiteral("Демо");
-            m_register->legal_entity_id = kLegalEntity;
-            core().kktService()->factory()->adopt(m_register);
-        }
+        if (withRegister)
+            m_register = addRegister(kLegalEntity, QStringLiteral("kkt-demo"), QStringLiteral("Демо"));
         return true;
+    }
+
+    bool addLegalEntity(int id, const QString &name, const QString &inn)
+    {
+        return insert(QStringLiteral("legal_entity"), {{QStringLiteral("id"), id},
+                                                       {QStringLiteral("uuid"), QStringLiteral("le-%1").arg(id)},
+                                                       {QStringLiteral("name"), name},
+                                                       {QStringLiteral("inn"), inn}}) &&
+               TestSupport::waitFor(env().legalEntityModel.update());
+    }
+
+    // A simulated register serving the legal entity, keeping what it is asked.
+    RecordingMockKktDevice *addRegister(int legalEntity, const QString &uuid, const QString &name)
+    {
+        auto *device = new RecordingMockKktDevice(uuid, name, legalEntity);
+        core().kktService()->factory()->adopt(device);
+        return device;
     }
 
     // A live sale receipt of the order with one soup line per total.
@@ -145,5 +153,5 @@ protected:
                                    "WHERE deleted_at IS NULL ORDER BY receipt_uuid, amount, payment_type_id"));
     }
 
-    Mock::KktDevice *m_register = nullptr;
+    RecordingMockKktDevice *m_register = nullptr;
 };

@@ -10,7 +10,9 @@
 // the payments entered on the payment page, as a queue of undoable payment
 // commands. The receipts it pays are fixed before the first command runs:
 // the order's live sale receipts that have no fiscal document and were not
-// printed, or the one receipt named, which must be such a receipt.
+// printed, or the one receipt named, which must be such a receipt. In a
+// general shift opened without fiscalisation the sale is printed as a
+// non-fiscal receipt.
 //
 // Paying again finishes a sale cut short: card operations left without the
 // terminal's answer are put to the cashier first; charges that stand count

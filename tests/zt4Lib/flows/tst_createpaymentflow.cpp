@@ -1,7 +1,9 @@
 #include "flows/CreatePaymentFlow.h"
 #include "flows/PaymentCommand/PaymentsCommon.h"
+#include "services/printing/AbstractPrintableDocument.h"
 #include "support/LedgerAcquiringService.h"
 #include "support/PaymentFixtures.h"
+#include "support/RecordingPrintService.h"
 
 #include <QTest>
 
@@ -16,8 +18,9 @@ const QString kClient = TestSupport::fixtureUuid('c', 3);
 
 // "create_payment_flow" from the payment page to the register and the queue,
 // on a real migrated database inside a whole core: the queue each schema
-// builds, a sale in cash, by card and with bonuses over two receipts, and a
-// failure at each command with what it must leave behind.
+// builds, a sale in cash, by card and with bonuses over two receipts, the
+// change over several registers, a sale in a shift opened without
+// fiscalisation, and a failure at each command with what it must leave behind.
 class TestCreatePaymentFlow : public QObject, public PaymentTestCase
 {
     Q_OBJECT
@@ -168,6 +171,135 @@ private Q_SLOTS:
                  2);
         QCOMPARE(flagsOf(kReceiptA), QStringLiteral("1 1 1"));
         QCOMPARE(flagsOf(kReceiptB), QStringLiteral("1 1 1"));
+    }
+
+    void changeOverRegisters_data()
+    {
+        QTest::addColumn<QList<int>>("totals");
+        QTest::addColumn<QJsonArray>("payments");
+        QTest::addColumn<int>("change");
+        QTest::addColumn<bool>("cutShort");
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("one register, change")
+            << QList<int>{2240} << QJsonArray{cash(2500)} << 260 << false << QStringList{"Демо: cash 2500"};
+        QTest::newRow("one register, cash and card")
+            << QList<int>{2240} << QJsonArray{card(1000), cash(1500)} << 260 << false
+            << QStringList{"Демо: cash 1500, card 1000"};
+        QTest::newRow("two registers, change")
+            << QList<int>{1730, 510} << QJsonArray{cash(2500)} << 260 << false
+            << QStringList{"Демо: cash 1990", "Бар: cash 510"};
+        QTest::newRow("two registers, exact money")
+            << QList<int>{1730, 510} << QJsonArray{cash(2240)} << 0 << false
+            << QStringList{"Демо: cash 1730", "Бар: cash 510"};
+        QTest::newRow("two registers, cash and card")
+            << QList<int>{1730, 510} << QJsonArray{card(1000), cash(1500)} << 260 << false
+            << QStringList{"Демо: cash 1218, card 772", "Бар: cash 282, card 228"};
+        // The first document, which stated the change, was made before the
+        // sale was cut short: paid again, the second does not state it too.
+        QTest::newRow("two registers, paid again after the first document")
+            << QList<int>{1730, 510} << QJsonArray{cash(2500)} << 260 << true << QStringList{"Бар: cash 510"};
+    }
+
+    // An order split by legal entity onto the kitchen's and the bar's
+    // registers: the change is stated on one document only, so the cash the
+    // registers record adds up to what the guest handed over.
+    void changeOverRegisters()
+    {
+        QFETCH(QList<int>, totals);
+        QFETCH(QJsonArray, payments);
+        QFETCH(int, change);
+        QFETCH(bool, cutShort);
+        QFETCH(QStringList, sent);
+        QVERIFY(preparePoint());
+        QVERIFY(selectNewOrder(kOrder) && addSale(kOrder, kReceiptA, {totals.first()}));
+        RecordingMockKktDevice *bar = nullptr;
+        if (totals.size() > 1) {
+            constexpr int kBar = 8;
+            QVERIFY(addLegalEntity(kBar, QStringLiteral("ИП Бар"), QStringLiteral("770123456789")));
+            bar = addRegister(kBar, QStringLiteral("kkt-bar"), QStringLiteral("Бар"));
+            QVERIFY(addSale(kOrder, kReceiptB, {totals.at(1)}));
+            QVERIFY(exec(QStringLiteral("UPDATE receipt SET legal_entity_id = ? WHERE uuid = ?"), {kBar, kReceiptB}));
+        }
+        if (cutShort) {
+            QVERIFY(SellFixtures::addPayment(db(), QStringLiteral("earlier"), kReceiptA, SellFixtures::Cash, totals.first()));
+            QVERIFY(SellFixtures::addFiscal(db(), QStringLiteral("earlier-fiscal"), kReceiptA, QStringLiteral("777")));
+        }
+
+        QCOMPARE(dispatch(QStringLiteral("create_payment_flow"), payArgs(payments, {}, 0, change)), QVariantList());
+        QStringList documents;
+        for (const RecordingMockKktDevice *device : {m_register, bar}) {
+            if (!device)
+                continue;
+            for (const Kkt::SellTask *sale : device->sales()) {
+                int cashSum = 0;
+                int cardSum = 0;
+                for (const Kkt::PaymentItem &payment : sale->payments)
+                    (payment.type == Kkt::PaymentItem::Cash ? cashSum : cardSum) += payment.sum;
+                QString line = QStringLiteral("%1: cash %2").arg(device->name).arg(cashSum);
+                if (cardSum > 0)
+                    line += QStringLiteral(", card %1").arg(cardSum);
+                documents << line;
+            }
+        }
+        QCOMPARE(documents, sent);
+        QCOMPARE(flagsOf(kReceiptA), QStringLiteral("1 1 1"));
+        if (bar)
+            QCOMPARE(flagsOf(kReceiptB), QStringLiteral("1 1 1"));
+        QCOMPARE(scalar(QStringLiteral("SELECT is_closed FROM `order` WHERE uuid = ?"), {kOrder}).toInt(), 1);
+    }
+
+    void saleByShiftFiscalSwitch_data()
+    {
+        QTest::addColumn<bool>("fiscalShift");
+        QTest::addColumn<QString>("schema");
+        QTest::addColumn<int>("registered");
+        QTest::addColumn<QList<int>>("printed");
+        QTest::addColumn<QString>("flags");
+        QTest::newRow("fiscal shift") << true << "standard" << 1 << QList<int>{} << "1 1 1";
+        QTest::newRow("shift without fiscalisation")
+            << false << "standard" << 0 << QList<int>{Printing::FakeFiscal} << "1 0 1";
+        QTest::newRow("shift without fiscalisation, intent schema")
+            << false << "intent" << 0 << QList<int>{Printing::FakeFiscal} << "1 0 1";
+    }
+
+    // A general shift opened with its fiscal switch off has no shift open on
+    // the register: the sale is printed as a non-fiscal receipt, nothing goes
+    // to the register, the order closes as paid and the shift can be closed.
+    void saleByShiftFiscalSwitch()
+    {
+        QFETCH(bool, fiscalShift);
+        QFETCH(QString, schema);
+        QFETCH(int, registered);
+        QFETCH(QList<int>, printed);
+        QFETCH(QString, flags);
+        QVERIFY(preparePoint(true, fiscalShift));
+        setSchema(schema);
+        QVERIFY(selectNewOrder(kOrder) && addSale(kOrder, kReceiptA, {2240}));
+
+        RecordingPrintService printer;
+        printer.setOutcome(0, RecordingPrintService::Outcome::Printed);
+        AppServices services = core().services();
+        services.printService = &printer;
+        CreatePaymentFlow flow(&env(), services, payArgs({cash(2500)}, {}, 0, 260));
+        QCOMPARE(answerOfFlow(flow), QStringList());
+        QCOMPARE(m_register->sales().size(), registered);
+        QList<int> types;
+        for (const RecordingPrintService::Print &print : printer.prints())
+            types << print.type;
+        QCOMPARE(types, printed);
+        QCOMPARE(flagsOf(kReceiptA), flags);
+        QCOMPARE(scalar(QStringLiteral("SELECT is_paid || ' ' || is_closed FROM `order` WHERE uuid = ?"), {kOrder})
+                     .toString(),
+                 QStringLiteral("1 1"));
+
+        // The shift closes as it was opened: no unpaid order is left over the sale.
+        QVERIFY(insert(QStringLiteral("user_general"), {{QStringLiteral("id"), kUserId},
+                                                        {QStringLiteral("firstname"), QStringLiteral("Анна")},
+                                                        {QStringLiteral("is_active"), 1}}));
+        QVERIFY(TestSupport::waitFor(env().userModel.update()));
+        const QVariantList closed = dispatch(QStringLiteral("close_shift"), {{"is_fiscal", fiscalShift}});
+        QCOMPARE(answerTexts(closed).value(0), QStringLiteral("false"));
+        QVERIFY(scalar(QStringLiteral("SELECT closed_at FROM shift WHERE uuid = ?"), {kShift}).toLongLong() > 0);
     }
 
     void failureAtEachCommand_data()

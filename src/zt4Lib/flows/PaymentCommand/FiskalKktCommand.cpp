@@ -34,6 +34,7 @@ QFuture<FlowResult> FiskalKktCommand::up()
                              [this] {
                                  // Receipts of a sale cut short whose document exists come first: flagged only.
                                  m_queue = receiptsToFinish() + receiptsToPay(m_receiptUuid);
+                                 m_changeOn = changeBearer();
                                  return nextKkt();
                              })
         .unwrap()
@@ -61,7 +62,12 @@ QFuture<void> FiskalKktCommand::nextKkt()
     if (!m_fiscal)
         throw TextException(QObject::tr("ККТ не выбран"), QString());
     QThreadPool *pool = QThreadPool::globalInstance();
-    const QJsonObject options = args;
+    QJsonObject options = args;
+    // The guest's change is handed back once: a sale split over several
+    // registers states it on one document only, so the cash the registers
+    // record adds up to what the guest handed over.
+    if (receipt.uuid != m_changeOn)
+        options.insert(QStringLiteral("change"), 0);
     return sendEgais(receipt)
         .then(pool, [this, receipt, options] { return m_fiscal->standardSell(receipt, options); })
         .unwrap()
@@ -73,6 +79,24 @@ QFuture<void> FiskalKktCommand::nextKkt()
             return nextKkt();
         })
         .unwrap();
+}
+
+QString FiskalKktCommand::changeBearer() const
+{
+    if (m_queue.isEmpty())
+        return QString();
+    // Receipts already registered by a sale cut short stay in the queue, in
+    // their place: the one whose document stated the change is chosen again.
+    const QList<int> cashTypes = logicService->paymentType(0).paymentTypesId(QStringLiteral("cash")).result();
+    for (const Receipt &receipt : m_queue) {
+        if (receipt.uuid.isEmpty())
+            continue;
+        for (const ReceiptPayment &payment : logicService->receipt(receipt.uuid).listPayment().result()) {
+            if (cashTypes.contains(payment.payment_type_id))
+                return receipt.uuid;
+        }
+    }
+    return m_queue.first().uuid;
 }
 
 QFuture<void> FiskalKktCommand::sendEgais(const Receipt &receipt)

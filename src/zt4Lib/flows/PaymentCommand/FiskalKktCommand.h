@@ -13,8 +13,9 @@ class IFiscalKktService;
 // standard schema), then closes the order when nothing of it is left unpaid.
 // The first fiscal document is the point of no return. A receipt that already
 // has a fiscal record (a payment cut short after the register answered) is
-// flagged without a second document. down() takes the flags back; nothing
-// on the register is undone.
+// flagged without a second document. A sale split over several registers
+// states the guest's change on one document only. down() takes the flags
+// back; nothing on the register is undone.
 class FiskalKktCommand : public IPaymentCommand
 {
 public:
@@ -32,6 +33,9 @@ private:
     // Fiscalises the queue from its front; finishes when it is empty.
     QFuture<void> nextKkt();
     QFuture<void> sendEgais(const Receipt &receipt);
+    // The receipt whose document states the change: the first of the queue
+    // with a cash payment, else the first. Waits for its queries: pool work only.
+    QString changeBearer() const;
     void markFiscal(const Receipt &receipt);
     FlowResult takeBack();
 
@@ -39,6 +43,7 @@ private:
     IDocsInBoxEgaisService *m_egais;
     QString m_receiptUuid;
     QList<Receipt> m_queue;
+    QString m_changeOn;
     QStringList m_fiscalised;
     std::atomic<bool> m_passed{false};
 };

@@ -1,8 +1,8 @@
 #include "services/codecheck/CodeCheckService.h"
 #include "services/fiscalKktService/FiscalKktService.h"
 #include "services/kkt/base/SellTask.h"
-#include "services/kkt/mock/MockKktDevice.h"
 #include "support/KktServiceFixtures.h"
+#include "support/RecordingMockKktDevice.h"
 #include "support/SellFixtures.h"
 #include "support/TestSupport.h"
 
@@ -16,45 +16,6 @@ namespace {
 constexpr int kLegalEntity = 7;
 // Served by a scripted register that refuses what a case asks.
 constexpr int kScripted = 9;
-
-// The simulated register, keeping what it was asked.
-class RecordingMockDevice : public Mock::KktDevice
-{
-public:
-    RecordingMockDevice()
-        : Mock::KktDevice(QJsonObject{})
-    {
-        uuid = QStringLiteral("kkt-mock");
-        name = QStringLiteral("Демо");
-        legal_entity_id = kLegalEntity;
-    }
-
-    QList<QSharedPointer<Kkt::ITask>> asked;
-
-    QStringList names() const
-    {
-        QStringList list;
-        for (const auto &task : asked)
-            list << task->getNameTask();
-        return list;
-    }
-    const Kkt::SellTask *sale() const
-    {
-        for (const auto &task : asked) {
-            if (task->type == Kkt::ITask::Sell)
-                return static_cast<const Kkt::SellTask *>(task.data());
-        }
-        return nullptr;
-    }
-
-protected:
-    void taskExecute(const QSharedPointer<Kkt::ITask> &task) override
-    {
-        if (task != statusCommand())
-            asked << task;
-        Mock::KktDevice::taskExecute(task);
-    }
-};
 
 Receipt receiptOf(const QString &uuid, const QString &type, const QString &order, bool waitingCorrection = false)
 {
@@ -79,7 +40,7 @@ class tst_FiscalKktService : public QObject
     std::unique_ptr<KktServiceFixture> m_fixture;
     std::unique_ptr<CodeCheckService> m_codeCheck;
     std::unique_ptr<FiscalKktService> m_fiscal;
-    RecordingMockDevice *m_device = nullptr;
+    RecordingMockKktDevice *m_device = nullptr;
 
     QSqlDatabase db() const { return m_fixture->db->db(); }
 
@@ -116,7 +77,7 @@ private Q_SLOTS:
         QVERIFY(SellFixtures::addReferences(db()));
         QVERIFY(SellFixtures::exec(db(), QStringLiteral("INSERT INTO `order` (uuid, shift_uuid, number) VALUES "
                                                         "('order-own', 'shift', 41), ('order-current', 'shift', 99)")));
-        m_device = new RecordingMockDevice;
+        m_device = new RecordingMockKktDevice(QStringLiteral("kkt-mock"), QStringLiteral("Демо"), kLegalEntity);
         m_fixture->service->factory()->adopt(m_device);
         Order current;
         current.uuid = QStringLiteral("order-current");
