@@ -7,20 +7,10 @@
 #include "devices/system/SystemPrinter.h"
 #include "devices/zpl/ZplPrinter.h"
 #include "core/Logger.h"
-#include "core/exceptions/TextException.h"
-#include "db/SqlTransaction.h"
-#include "models/SyncModel.h"
-#include "repositories/DeviceRepo.h"
 
-#include <QCoreApplication>
-#include <QDateTime>
-#include <QJsonDocument>
-#include <QPointer>
 #include <QThread>
-#include <QUuid>
 
 #include <optional>
-#include <type_traits>
 
 namespace Printing {
 
@@ -31,98 +21,11 @@ const QString kTypeSystem = QStringLiteral("system");
 const QString kTypeZpl = QStringLiteral("zpl");
 const QString kTypeKkt = QStringLiteral("kkt");
 
-// A printer's row as it was when the write was asked for: the statement and
-// the change queue run on the pool and must not read the live object.
-class PrinterRecord : public SyncEntity
-{
-public:
-    explicit PrinterRecord(const IPrinterDevice &printer)
-        : m_columns(printer.columns())
-        , m_row(printer.toRow())
-        , m_json(printer.toJson())
-    {
-        uuid = printer.uuid;
-    }
-
-    QString tableName() const override { return DeviceRepo::printerTable; }
-    void fromRow(const QSqlQuery &) override {}
-    bool isValid() const override { return !uuid.isEmpty(); }
-    QStringList columns() const override { return m_columns; }
-    QVariantList toRow() const override { return m_row; }
-    QJsonObject toJson() const override { return m_json; }
-    void fromJson(const QJsonObject &) override {}
-
-private:
-    QStringList m_columns;
-    QVariantList m_row;
-    QJsonObject m_json;
-};
-
-qint64 nowSeconds()
-{
-    return QDateTime::currentSecsSinceEpoch();
-}
-
-template <typename R>
-QFuture<R> failed(const QException &e)
-{
-    QPromise<R> promise;
-    QFuture<R> future = promise.future();
-    promise.start();
-    promise.setException(e);
-    promise.finish();
-    return future;
-}
-
-// Runs step(finished source) on the context's thread once the source has
-// finished; the step reads the source (which rethrows its failure) and
-// answers the next value. A gone context cancels the answer.
-template <typename R, typename T, typename Step>
-QFuture<R> continueOn(QObject *context, QFuture<T> source, Step step)
-{
-    auto promise = std::make_shared<QPromise<R>>();
-    promise->start();
-    QFuture<R> answer = promise->future();
-    QPointer<QObject> guard(context);
-    QThread *home = context->thread();
-    source.then([guard, home, step, promise](QFuture<T> finished) mutable {
-        auto job = [guard, step, finished, promise]() mutable {
-            if (!guard) {
-                promise->future().cancel();
-            } else {
-                try {
-                    if constexpr (std::is_void_v<R>)
-                        step(finished);
-                    else
-                        promise->addResult(step(finished));
-                } catch (const QException &e) {
-                    promise->setException(e);
-                } catch (...) {
-                    promise->setException(QUnhandledException(std::current_exception()));
-                }
-            }
-            promise->finish();
-        };
-        if (QThread::currentThread() == home) {
-            job();
-            return;
-        }
-        // Posted to the application object when the context lives there, so
-        // the guard is read only on the thread the context dies on.
-        QCoreApplication *app = QCoreApplication::instance();
-        if (app && app->thread() == home)
-            QMetaObject::invokeMethod(app, std::move(job));
-        else if (guard)
-            QMetaObject::invokeMethod(guard.data(), std::move(job));
-    });
-    return answer;
-}
-
 } // namespace
 
 PrintFactory::PrintFactory(SyncModel *syncModel, Kkt::IFactory *kktFactory, QObject *parent)
-    : IPrintFactory(parent)
-    , m_syncModel(syncModel)
+    : DeviceRegistry(Going::OnceStored, QStringLiteral("type"),
+                     {QStringLiteral("uuid"), QStringLiteral("name"), QStringLiteral("type")}, syncModel, parent)
     , m_kktFactory(kktFactory)
 {
 }
@@ -137,11 +40,7 @@ PrintFactory::~PrintFactory()
     for (PrintTaskInspector &job : open)
         job.abandon();
 
-    QList<IPrinterDevice *> printers;
-    {
-        QMutexLocker lock(&m_mutex);
-        printers.swap(m_printers);
-    }
+    QList<IPrinterDevice *> printers = takeAll();
     for (IPrinterDevice *printer : std::as_const(m_retired))
         printers.append(printer);
     for (IPrinterDevice *printer : std::as_const(printers)) {
@@ -162,60 +61,9 @@ PrintFactory::~PrintFactory()
 
 // --- Lookups ------------------------------------------------------------------
 
-int PrintFactory::rowCount(const QModelIndex &parent) const
-{
-    Q_UNUSED(parent)
-    QMutexLocker lock(&m_mutex);
-    return int(m_printers.size());
-}
-
-IPrinterDevice *PrintFactory::byUuid(const QString &uuid) const
-{
-    QMutexLocker lock(&m_mutex);
-    for (IPrinterDevice *printer : m_printers) {
-        if (printer->uuid == uuid)
-            return printer;
-    }
-    return nullptr;
-}
-
-int PrintFactory::indexOf(const QString &uuid) const
-{
-    QMutexLocker lock(&m_mutex);
-    for (int row = 0; row < m_printers.size(); ++row) {
-        if (m_printers.at(row)->uuid == uuid)
-            return row;
-    }
-    return -1;
-}
-
-IPrinterDevice *PrintFactory::at(int row) const
-{
-    QMutexLocker lock(&m_mutex);
-    return row >= 0 && row < m_printers.size() ? m_printers.at(row) : nullptr;
-}
-
-QList<IPrinterDevice *> PrintFactory::getList() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_printers;
-}
-
-void PrintFactory::setTerminalUserId(int id)
-{
-    m_terminalUserId = id;
-}
-
 bool PrintFactory::canPrintDoc(QSharedPointer<AbstractPrintableDocument> doc) const
 {
-    if (!doc)
-        return false;
-    QMutexLocker lock(&m_mutex);
-    for (const IPrinterDevice *printer : m_printers) {
-        if (printer->canHandleDocument(doc))
-            return true;
-    }
-    return false;
+    return doc && firstWhere([&doc](const IPrinterDevice *printer) { return printer->canHandleDocument(doc); });
 }
 
 QHash<int, QByteArray> PrintFactory::roleNames() const
@@ -244,7 +92,7 @@ QVariant PrintFactory::data(const QModelIndex &index, int role) const
 
 // --- Making printers ------------------------------------------------------------
 
-IPrinterDevice *PrintFactory::make(const QString &type, const QJsonObject &settings, Kkt::IFactory *kktFactory)
+IPrinterDevice *PrintFactory::make(const QString &type, const QJsonObject &settings) const
 {
     if (type == kTypePos)
         return new SPosPrinter(settings);
@@ -253,22 +101,8 @@ IPrinterDevice *PrintFactory::make(const QString &type, const QJsonObject &setti
     if (type == kTypeZpl)
         return new ZplPrinter(settings);
     if (type == kTypeKkt)
-        return new KktPrinter(settings, kktFactory);
+        return new KktPrinter(settings, m_kktFactory);
     return nullptr;
-}
-
-IPrinterDevice *PrintFactory::createDevice(QJsonObject settings) const
-{
-    IPrinterDevice *printer = make(settings.value(QStringLiteral("type")).toString(), settings, m_kktFactory);
-    if (!printer)
-        return nullptr;
-    printer->uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    for (const char *key : {"uuid", "name", "type"})
-        settings.remove(QLatin1String(key));
-    printer->data = settings;
-    printer->terminal_user_id = printer->isShared() ? 0 : m_terminalUserId;
-    printer->created_at = printer->updated_at = nowSeconds();
-    return printer;
 }
 
 void PrintFactory::makeConnections(IPrinterDevice *printer)
@@ -284,148 +118,7 @@ void PrintFactory::makeConnections(IPrinterDevice *printer)
         Qt::DirectConnection);
 }
 
-void PrintFactory::adopt(IPrinterDevice *printer)
-{
-    makeConnections(printer);
-    const int row = rowCount();
-    beginInsertRows(QModelIndex(), row, row);
-    {
-        QMutexLocker lock(&m_mutex);
-        m_printers.append(printer);
-    }
-    endInsertRows();
-}
-
-// --- Reload, add, replace, remove ------------------------------------------------
-
-QFuture<void> PrintFactory::update()
-{
-    ZT_SCOPE("update");
-    const int terminalUserId = m_terminalUserId;
-    QFuture<QList<QSqlRecord>> rows =
-        DeviceRepo::asyncRemoveDeleted(DeviceRepo::printerTable).then([terminalUserId](QSqlQuery) {
-            // On the thread that ran the purge: the select runs there at once.
-            QSqlQuery query = DeviceRepo::asyncSelect(DeviceRepo::printerTable, terminalUserId).result();
-            QList<QSqlRecord> records;
-            while (query.next())
-                records.append(query.record());
-            return records;
-        });
-    return continueOn<void>(this, rows, [this](const QFuture<QList<QSqlRecord>> &read) { install(read.result()); });
-}
-
-void PrintFactory::install(const QList<QSqlRecord> &rows)
-{
-    QList<IPrinterDevice *> built;
-    for (const QSqlRecord &row : rows) {
-        const QJsonDocument data = QJsonDocument::fromJson(row.value(QStringLiteral("data")).toString().toUtf8());
-        IPrinterDevice *printer = make(row.value(QStringLiteral("type")).toString(),
-                                       data.isObject() ? data.object() : QJsonObject(), m_kktFactory);
-        if (!printer)
-            continue;
-        printer->fromRecord(row);
-        makeConnections(printer);
-        built.append(printer);
-    }
-    beginResetModel();
-    QList<IPrinterDevice *> old;
-    {
-        QMutexLocker lock(&m_mutex);
-        old.swap(m_printers);
-        m_printers = built;
-    }
-    endResetModel();
-    for (IPrinterDevice *printer : std::as_const(old))
-        retire(printer);
-}
-
-QFuture<void> PrintFactory::save(IPrinterDevice *printer, bool insert)
-{
-    auto record = std::make_shared<PrinterRecord>(*printer);
-    SyncModel *sync = m_syncModel;
-    // The row and its queue row are stored together or not at all.
-    return SqlTransaction::together([record, sync, insert] {
-        if (insert)
-            DeviceRepo::asyncInsert(QList<const PrinterRecord *>{record.get()}).waitForFinished();
-        else
-            DeviceRepo::asyncUpdate(*record).waitForFinished();
-        if (sync)
-            sync->insert(record.get()).waitForFinished();
-    });
-}
-
-QFuture<IPrinterDevice *> PrintFactory::upsert(const QJsonObject &settings)
-{
-    ZT_SCOPE("upsert");
-    const QString uuid = settings.value(QStringLiteral("uuid")).toString();
-    QPointer<IPrinterDevice> old;
-    if (!uuid.isEmpty()) {
-        old = byUuid(uuid);
-        if (!old)
-            return failed<IPrinterDevice *>(TextException(tr("Устройство не найдено"), QString()));
-    }
-    IPrinterDevice *printer = createDevice(settings);
-    if (!printer)
-        return failed<IPrinterDevice *>(TextException(tr("Неизвестный тип устройства"), QString()));
-    if (old) {
-        printer->uuid = old->uuid;
-        printer->created_at = old->created_at;
-    }
-    makeConnections(printer);
-    return continueOn<IPrinterDevice *>(
-        this, save(printer, true), [this, printer, old](QFuture<void> saved) -> IPrinterDevice * {
-            try {
-                saved.waitForFinished();
-            } catch (...) {
-                delete printer;
-                throw;
-            }
-            const int row = old ? int(getList().indexOf(old.data())) : -1;
-            if (row < 0) {
-                // New, or the old one went meanwhile: the printer takes the last row.
-                const int last = rowCount();
-                beginInsertRows(QModelIndex(), last, last);
-                {
-                    QMutexLocker lock(&m_mutex);
-                    m_printers.append(printer);
-                }
-                endInsertRows();
-                return printer;
-            }
-            {
-                QMutexLocker lock(&m_mutex);
-                m_printers[row] = printer;
-            }
-            Q_EMIT dataChanged(index(row), index(row));
-            retire(old.data());
-            return printer;
-        });
-}
-
-QFuture<void> PrintFactory::remove(const QString &uuid)
-{
-    ZT_SCOPE("remove");
-    const int row = indexOf(uuid);
-    if (row < 0)
-        return failed<void>(TextException(tr("Устройство не найдено"), QString()));
-    IPrinterDevice *printer = at(row);
-    printer->updated_at = printer->deleted_at = nowSeconds();
-    QPointer<IPrinterDevice> guard(printer);
-    return continueOn<void>(this, save(printer, false), [this, guard](QFuture<void> saved) {
-        saved.waitForFinished();
-        // The list may have changed meanwhile: take the printer's row now, if it is still there.
-        const int row = guard ? int(getList().indexOf(guard.data())) : -1;
-        if (row < 0)
-            return;
-        beginRemoveRows(QModelIndex(), row, row);
-        {
-            QMutexLocker lock(&m_mutex);
-            m_printers.removeAt(row);
-        }
-        endRemoveRows();
-        retire(guard.data());
-    });
-}
+// --- Printers' reports ---------------------------------------------------------------
 
 void PrintFactory::deviceChanged()
 {
@@ -434,26 +127,8 @@ void PrintFactory::deviceChanged()
 
 void PrintFactory::deviceChanged(bool needSave)
 {
-    auto *printer = qobject_cast<IPrinterDevice *>(sender());
-    if (!printer)
-        return;
-    QPointer<IPrinterDevice> guard(printer);
-    auto announce = [this, guard] {
-        const int row = guard ? int(getList().indexOf(guard.data())) : -1;
-        if (row >= 0)
-            Q_EMIT dataChanged(index(row), index(row));
-    };
-    if (!needSave) {
-        announce();
-        return;
-    }
-    continueOn<void>(this, save(printer, false), [announce](QFuture<void> saved) {
-        saved.waitForFinished();
-        announce();
-    }).onFailed([](const AppException &e) {
-        Logger::debugInfo(QStringLiteral("\"%1\" \"%2\"").arg(e.message(), e.description()), ZT_FILE, "deviceChanged",
-                          __LINE__, Logger::Warning);
-    });
+    if (auto *printer = qobject_cast<IPrinterDevice *>(sender()))
+        noteChange(printer, needSave, true);
 }
 
 // --- Routing ----------------------------------------------------------------------
@@ -465,7 +140,7 @@ bool PrintFactory::onOwnThread() const
 
 QFuture<bool> PrintFactory::printDocument(QSharedPointer<AbstractPrintableDocument> doc)
 {
-    if (rowCount() == 0)
+    if (count() == 0)
         throw PrintingException(PrintingException::SettingsNotFound);
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
@@ -516,7 +191,7 @@ void PrintFactory::route(QSharedPointer<AbstractPrintableDocument> doc, const Pr
         Logger::debugInfo(QStringLiteral("PrintService::print document type %2 on printer: %1")
                               .arg(printer->name, QString::number(quint32(doc->type()))),
                           ZT_FILE, "printDocument", __LINE__, Logger::Info);
-        start(printer, doc);
+        startJob(printer, doc);
     }
 }
 
@@ -532,10 +207,10 @@ void PrintFactory::routeTo(const QString &uuid, QSharedPointer<AbstractPrintable
     PrintTaskInspector job(promise);
     job.printtingStarted(printer);
     m_trackers[doc.data()].append(job);
-    start(printer, doc);
+    startJob(printer, doc);
 }
 
-void PrintFactory::start(IPrinterDevice *printer, const QSharedPointer<AbstractPrintableDocument> &doc)
+void PrintFactory::startJob(IPrinterDevice *printer, const QSharedPointer<AbstractPrintableDocument> &doc)
 {
     // A report inside an earlier print may have retired it: its share of the print has failed already.
     if (m_retired.contains(printer) || !getList().contains(printer))
@@ -568,7 +243,7 @@ void PrintFactory::onReport(IPrinterDevice *printer, const QSharedPointer<Abstra
         done->tryFinish();
 }
 
-void PrintFactory::retire(IPrinterDevice *printer)
+void PrintFactory::drop(IPrinterDevice *printer)
 {
     disconnect(printer, &IPrinterDevice::changed, this, nullptr);
     disconnect(printer, &IPrinterDevice::error, printer, nullptr);

@@ -1,12 +1,9 @@
 #pragma once
 
 #include "IScannerDevice.h"
+#include "services/device/DeviceRegistry.h"
 
-#include <QAbstractListModel>
-#include <QFuture>
 #include <QJsonObject>
-#include <QList>
-#include <QSqlRecord>
 
 class SyncModel;
 
@@ -15,7 +12,7 @@ class SyncModel;
 // Lives on the GUI thread; statements run on the pool and every change of
 // the list is made back on the GUI thread. The list never holds a destroyed
 // device: a device leaves the list before it is destroyed.
-class ScanFactory : public QAbstractListModel
+class ScanFactory : public DeviceRegistry<IScannerDevice>
 {
     Q_OBJECT
 public:
@@ -33,26 +30,15 @@ public:
     // Destroys the devices still listed, freeing their ports.
     ~ScanFactory() override;
 
-    void setTerminalUserId(int terminalUserId);
-    int terminalUserId() const { return m_terminalUserId; }
-
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    QFuture<void> update();
-    // Adds a scanner (no "uuid") or replaces the one with the uuid; answers the device now listed.
-    QFuture<IScannerDevice *> upsert(const QJsonObject &settings);
-    QFuture<void> remove(const QString &uuid);
-
-    IScannerDevice *byUuid(const QString &uuid) const;
-    int indexOf(const QString &uuid) const;
-    IScannerDevice *at(int index) const;
-    QList<IScannerDevice *> getList() const { return m_devices; }
+    QList<IScannerDevice *> getList() const { return devices(); }
     void disconnectAll();
 
     // A new, unstored scanner of the settings' type; null for an unknown type.
-    IScannerDevice *createDevice(QJsonObject settings) const;
+    using DeviceRegistry::createDevice;
     void makeConnect(IScannerDevice *device);
 
     // The kind of a type text; null for a text that names none.
@@ -66,16 +52,12 @@ private Q_SLOTS:
     void reSave();
 
 private:
-    void install(const QList<QSqlRecord> &rows);
-    void connectDevice(IScannerDevice *device);
-    // Writes the record (inserting or rewriting its row), then queues it.
-    QFuture<void> save(const IScannerDevice &device, bool insert) const;
+    IScannerDevice *make(const QString &type, const QJsonObject &settings) const override;
+    void wire(IScannerDevice *device) override { makeConnect(device); }
+    void start(IScannerDevice *device, bool reloaded) override;
+    // Each kind frees its port or filter when destroyed.
+    void drop(IScannerDevice *device) override { delete device; }
+    QJsonObject edited(const QJsonObject &settings, const IScannerDevice &old) const override;
     // Puts the scanner the table still holds back in the place of a replacement whose row was not written.
-    void restore(IScannerDevice *replacement, const QJsonObject &stored);
-    // Takes the device out of the list (when listed) and destroys it.
-    void destroyDevice(IScannerDevice *device);
-
-    int m_terminalUserId = 0;
-    SyncModel *m_syncModel = nullptr;
-    QList<IScannerDevice *> m_devices;
+    void refused(IScannerDevice *replacement, const QJsonObject &stored) override;
 };

@@ -1,13 +1,10 @@
 #pragma once
 
 #include "services/acquiring/IAcquiringDevice.h"
+#include "services/device/DeviceRegistry.h"
 
-#include <QAbstractListModel>
 #include <QFuture>
 #include <QJsonObject>
-#include <QList>
-#include <QMutex>
-#include <QSqlRecord>
 
 #include <functional>
 
@@ -18,7 +15,7 @@ class SyncModel;
 // GUI thread only; a payment's look-up from a pool thread reads it under a
 // lock and holds the device it found, so a reload or an edit meanwhile
 // deletes that device only after its operation.
-class AcquiringFactory : public QAbstractListModel
+class AcquiringFactory : public DeviceRegistry<IAcquiringDevice>
 {
     Q_OBJECT
 public:
@@ -38,26 +35,17 @@ public:
     explicit AcquiringFactory(SyncModel *syncModel, QObject *parent = nullptr);
     ~AcquiringFactory() override;
 
-    void setTerminalUserId(int terminalUserId);
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    IAcquiringDevice *byUuid(const QString &uuid) const;
-    int indexOf(const QString &uuid) const;
-    IAcquiringDevice *at(int row) const;
     IAcquiringDevice *byPaymentTypeAndLegalEntityId(int paymentTypeId, int legalEntityId) const;
     // The same, held until the value goes: safe from any thread.
     HeldAcquiringDevice holdByPaymentTypeAndLegalEntityId(int paymentTypeId, int legalEntityId) const;
-    QList<IAcquiringDevice *> devices() const;
 
     // An unsaved device of the JSON's type, or null for an unknown type.
-    IAcquiringDevice *createDevice(QJsonObject json) const;
+    using DeviceRegistry::createDevice;
 
-    QFuture<void> update();
     QFuture<void> upsert(const QJsonObject &json);
-    QFuture<void> remove(const QString &uuid);
 
     void makeConnections(IAcquiringDevice *device);
     // Tests put scripted devices in place of the drivers.
@@ -70,13 +58,11 @@ private Q_SLOTS:
     void onDeviceChanged(bool needSave);
 
 private:
-    void install(const QList<QSqlRecord> &rows);
-    QFuture<void> save(const IAcquiringDevice *device, bool insert) const;
-    void setDevices(const QList<IAcquiringDevice *> &devices);
+    IAcquiringDevice *make(const QString &type, const QJsonObject &json) const override { return m_maker(type, json); }
+    // Connects to the terminal, reporting a failure on a reload, and wires the device.
+    void start(IAcquiringDevice *device, bool reloaded) override;
+    // Deleted now, or once the operation holding it ends; it stores nothing more.
+    void drop(IAcquiringDevice *device) override;
 
-    int m_terminalUserId = 0;
-    SyncModel *m_syncModel = nullptr;
-    mutable QMutex m_mutex;
-    QList<IAcquiringDevice *> m_devices;
     Maker m_maker;
 };

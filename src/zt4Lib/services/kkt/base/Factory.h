@@ -2,10 +2,9 @@
 
 #include "IDevice.h"
 #include "IFactory.h"
+#include "services/device/DeviceRegistry.h"
 
-#include <QFuture>
 #include <QList>
-#include <QMutex>
 #include <QPointer>
 
 class LegalEntityModel;
@@ -17,8 +16,9 @@ namespace Kkt {
 // as live objects, and the register list of the settings page. The list
 // changes on the GUI thread only; lookups from pool threads read it under a
 // lock and hold what they found until its task is queued; a register dropped
-// meanwhile answers their tasks -3.
-class Factory : public IFactory
+// meanwhile answers their tasks -3. A register goes live at once: an edited
+// one takes its row before its row is written.
+class Factory : public DeviceRegistry<IDevice, IFactory>
 {
     Q_OBJECT
 public:
@@ -70,35 +70,24 @@ public:
     Factory(LegalEntityModel *legalEntityModel, SyncModel *syncModel, QObject *parent = nullptr);
     ~Factory() override;
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    IDevice *kkt(int index) const override;
-    IDevice *byUuid(const QString &uuid) const override;
-    int indexOf(IDevice *device) const override;
+    IDevice *kkt(int index) const override { return at(index); }
+    int indexOf(IDevice *device) const override { return rowOf(device); }
+    using DeviceRegistry::indexOf;
     IDevice *kktByLegalEntity(int legalEntityId) const override;
-    int size() const override;
+    int size() const override { return count(); }
 
-    int indexOf(const QString &uuid) const;
-    QList<IDevice *> getList() const;
+    QList<IDevice *> getList() const { return devices(); }
     // The same lookups for pool threads: the register found stays alive
     // while the answer is held, so a task can still be queued on it.
     HeldDevice holdByUuid(const QString &uuid) const;
     HeldDevice holdByLegalEntity(int legalEntityId) const;
-    QList<HeldDevice> holdAll() const;
-    void setTerminalUserId(int id);
+    using DeviceRegistry::holdAll;
     // Takes a register built outside the registry, as a reload would have
     // built it from its row; the registry owns it from here on.
-    void adopt(IDevice *device);
-
-    // Purges the soft-deleted rows, then builds a register for each live row
-    // of this terminal; fails with the database error and keeps the list.
-    QFuture<void> update();
-    // Adds a register (empty uuid) or replaces the one with that uuid.
-    QFuture<IDevice *> upsert(const QJsonObject &settings);
-    // Soft-deletes the register's row; the next reload purges it.
-    QFuture<void> remove(const QString &uuid);
+    using DeviceRegistry::adopt;
 
     // The fiscal storage's alarms as one text, one line per alarm.
     static QString fnStateDescription(const IDevice *device);
@@ -117,23 +106,17 @@ public Q_SLOTS:
     void onDateTimeIsError(QDateTime datetime);
 
 private:
-    static bool canMake(const QString &type);
-    static IDevice *make(const QString &type, const QJsonObject &data);
-    IDevice *createDevice(QJsonObject settings) const;
-    void makeConnect(IDevice *device);
-    void scan(IDevice *device);
-    void connectAll();
+    IDevice *make(const QString &type, const QJsonObject &data) const override;
+    void describe(IDevice *made, const QJsonObject &settings) const override;
+    void wire(IDevice *device) override { makeConnect(device); }
+    // Starts the register's settings scan, reporting a failed one.
+    void start(IDevice *device, bool reloaded) override;
     // Unwires and drops a register no longer in the list.
-    void dispose(IDevice *device);
-    // Writes the register's row, then queues it for the back office.
-    QFuture<void> save(IDevice *device, bool insert);
-    void install(const QList<QSqlRecord> &rows);
+    void drop(IDevice *device) override;
+    void markRemoved(IDevice &device, qint64 now) const override { device.deleted_at = device.updated_at = now; }
+    void makeConnect(IDevice *device);
 
-    int m_terminalUserId = 0;
-    SyncModel *m_syncModel;
     LegalEntityModel *m_legalEntityModel;
-    mutable QMutex m_mutex;
-    QList<IDevice *> m_devices;
     // Dropped registers still answering their running task.
     QList<QPointer<IDevice>> m_retiring;
 };

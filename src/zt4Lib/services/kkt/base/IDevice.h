@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ITask.h"
+#include "core/Held.h"
 #include "records/SyncEntity.h"
 
 #include <QDateTime>
@@ -281,42 +282,7 @@ private:
 // A hold on a register for as long as the value lives; take it only from the
 // registry's list, under the registry's lock, so the register cannot be
 // deleted between the lookup and the use.
-class HeldDevice
-{
-public:
-    HeldDevice() = default;
-    explicit HeldDevice(IDevice *device)
-        : m_device(device)
-    {
-        if (m_device)
-            m_device->hold();
-    }
-    HeldDevice(const HeldDevice &other)
-        : HeldDevice(other.m_device)
-    {
-    }
-    HeldDevice(HeldDevice &&other) noexcept
-        : m_device(std::exchange(other.m_device, nullptr))
-    {
-    }
-    HeldDevice &operator=(HeldDevice other) noexcept
-    {
-        std::swap(m_device, other.m_device);
-        return *this;
-    }
-    ~HeldDevice()
-    {
-        if (m_device)
-            m_device->release();
-    }
-
-    IDevice *get() const { return m_device; }
-    IDevice *operator->() const { return m_device; }
-    explicit operator bool() const { return m_device != nullptr; }
-
-private:
-    IDevice *m_device = nullptr;
-};
+using HeldDevice = Held<IDevice>;
 
 } // namespace Kkt
 
