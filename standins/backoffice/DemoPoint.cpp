@@ -40,6 +40,45 @@ struct Dish
     int price;
 };
 
+// The stock item a dish of its own is made of.
+QJsonObject dishStock(int id, const char *name)
+{
+    return {{"id", id},
+            {"uuid", uuid('n', id)},
+            {"category_id", QJsonValue::Null},
+            {"type", "dish"},
+            {"name", QString::fromUtf8(name)},
+            {"measurement", "шт"},
+            {"measurement_code", "0"},
+            {"sale_specification", QJsonValue::Null}};
+}
+
+// A dish sold from the stock item with its own id; drinks (category 4) go to
+// the bar and are sold by the bar's legal entity.
+QJsonObject menuRow(int id, const char *name, int category, int department, int price, const char *measurement)
+{
+    const bool drink = category == 4;
+    return {{"id", id},
+            {"uuid", uuid('d', id)},
+            {"category_id", category},
+            {"department_id", department},
+            {"name", QString::fromUtf8(name)},
+            {"vat", drink ? "none" : "vat20"},
+            {"taxation", drink ? "usn_income" : "osn"},
+            {"price", price},
+            {"min_price", QJsonValue::Null},
+            {"is_bulk", false},
+            {"is_active", true},
+            {"is_free_price", false},
+            {"is_mod", false},
+            {"sort_position", id * 10},
+            {"measurement", QString::fromUtf8(measurement)},
+            {"measurement_code", "0"},
+            {"nomenclature_id", id},
+            {"legal_entity_id", drink ? barLegalEntityId : 1},
+            {"kkt_payment_object_id", 1}};
+}
+
 } // namespace
 
 void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort)
@@ -196,36 +235,111 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort)
     for (const Dish &dish : dishes) {
         ++n;
         // Every dish is made of a stock item of its own, which the sale reads.
-        store.put("nomenclature",
-                  stamped({{"id", n},
-                           {"uuid", uuid('n', n)},
-                           {"category_id", null},
-                           {"type", "dish"},
-                           {"name", QString::fromUtf8(dish.name)},
-                           {"measurement", "шт"},
-                           {"measurement_code", "0"},
-                           {"sale_specification", null}}),
-                  now);
-        store.put("menu",
-                  stamped({{"id", n},
-                           {"uuid", uuid('d', n)},
-                           {"category_id", dish.category},
-                           {"department_id", dish.department},
-                           {"name", QString::fromUtf8(dish.name)},
-                           {"vat", dish.category == 4 ? "none" : "vat20"},
-                           {"taxation", dish.category == 4 ? "usn_income" : "osn"},
-                           {"price", dish.price},
-                           {"min_price", null},
-                           {"is_bulk", false},
+        store.put("nomenclature", stamped(dishStock(n, dish.name)), now);
+        store.put("menu", stamped(menuRow(n, dish.name, dish.category, dish.department, dish.price, "шт")), now);
+    }
+
+    // The bar pours draught beer from two taps; one keg stands on the first.
+    constexpr int beer = 13;
+    store.put("nomenclature",
+              stamped({{"id", beer},
+                       {"uuid", uuid('n', beer)},
+                       {"category_id", null},
+                       {"type", "product"},
+                       {"name", "Пиво светлое разливное"},
+                       {"measurement", "л"},
+                       {"measurement_code", "41"},
+                       {"sale_specification", "keg_alcohol"}}),
+              now);
+    QJsonObject draught = menuRow(beer, "Пиво светлое разливное", 4, 2, 30000, "л");
+    draught.insert("measurement_code", "41");
+    store.put("menu", stamped(draught), now);
+    for (int tap = 1; tap <= 2; ++tap)
+        store.put("tap", stamped({{"id", tap}, {"name", QStringLiteral("Кран %1").arg(tap)}, {"created_by", 1}}), now);
+    constexpr qint64 day = 24 * 3600;
+    store.put("keg",
+              stamped({{"id", 1},
+                       {"uuid", uuid('g', 1)},
+                       {"menu_id", beer},
+                       {"nomenclature_id", beer},
+                       {"quantity", 30},
+                       {"used_quantity", 0},
+                       {"tap_id", 1},
+                       {"markcode", null},
+                       {"rr_status", null},
+                       {"rr_description", null},
+                       {"produced_at", now - 5 * day},
+                       {"opened_at", now},
+                       {"expired_at", now + 60 * day},
+                       {"rotted_at", now + 7 * day},
+                       {"created_by", 1}}),
+              now);
+
+    // On the stop list since the tuna ran out.
+    constexpr int stopped = 14;
+    store.put("nomenclature", stamped(dishStock(stopped, "Салат с тунцом")), now);
+    QJsonObject tuna = menuRow(stopped, "Салат с тунцом", 3, 1, 39000, "шт");
+    tuna.insert("is_stopped", true);
+    tuna.insert("stopped_by", 1);
+    tuna.insert("stopped_at", now);
+    tuna.insert("stopped_comment", "Закончился тунец");
+    store.put("menu", stamped(tuna), now);
+
+    // A burger in two sizes, with toppings to add.
+    constexpr int burger = 15;
+    store.put("nomenclature", stamped(dishStock(burger, "Бургер")), now);
+    store.put("menu", stamped(menuRow(burger, "Бургер", 1, 1, 45000, "шт")), now);
+    const QList<std::pair<QString, int>> sizes = {{"Стандартный", 0}, {"Двойной", 15000}};
+    for (int i = 0; i < sizes.size(); ++i) {
+        store.put("recipe",
+                  stamped({{"id", i + 1},
+                           {"uuid", uuid('r', i + 1)},
+                           {"nomenclature_id", burger},
+                           {"is_default", i == 0},
+                           {"name", sizes.at(i).first},
+                           {"recipe_size_id", null},
+                           {"price", sizes.at(i).second},
+                           {"quantity", 1},
                            {"is_active", true},
-                           {"is_free_price", false},
-                           {"is_mod", false},
-                           {"sort_position", n * 10},
-                           {"measurement", "шт"},
-                           {"measurement_code", "0"},
-                           {"nomenclature_id", n},
-                           {"legal_entity_id", dish.category == 4 ? barLegalEntityId : 1},
-                           {"kkt_payment_object_id", 1}}),
+                           {"quantity_in", 1}}),
+                  now);
+    }
+    store.put("recipe_change_group", stamped({{"id", 1}, {"uuid", uuid('m', 1)}, {"name", "Добавки к бургеру"}}), now);
+    store.put("recipe_change_group_rule",
+              stamped({{"id", 1}, {"recipe_change_group_id", 1}, {"include_menu_category_id", null},
+                       {"include_menu_id", burger}, {"exclude_menu_id", null}}),
+              now);
+    store.put("recipe_change",
+              stamped({{"id", 1},
+                       {"uuid", uuid('m', 2)},
+                       {"recipe_change_group_id", 1},
+                       {"nomenclature_id", null},
+                       {"nomenclature_recipe_id", null},
+                       {"is_active", true},
+                       {"is_required", false},
+                       {"is_multiple", true},
+                       {"name", "Добавки"},
+                       {"type", "add"},
+                       {"max_steps", 0}}),
+              now);
+    const QList<std::pair<QString, int>> toppings = {{"Сыр чеддер", 5000}, {"Бекон", 7000}};
+    for (int i = 0; i < toppings.size(); ++i) {
+        const int stock = 16 + i;
+        QJsonObject product = dishStock(stock, toppings.at(i).first.toUtf8().constData());
+        product.insert("type", "product");
+        store.put("nomenclature", stamped(product), now);
+        store.put("recipe_change_to",
+                  stamped({{"id", i + 1},
+                           {"recipe_change_id", 1},
+                           {"nomenclature_id", stock},
+                           {"nomenclature_recipe_id", null},
+                           {"price", toppings.at(i).second},
+                           {"step_quantity", 1},
+                           {"step_max", 3},
+                           {"step_min", 0},
+                           {"is_sub_free", false},
+                           {"is_active", true},
+                           {"by_writeoff", false}}),
                   now);
     }
 

@@ -143,6 +143,19 @@ private Q_SLOTS:
         QCOMPARE(firstColumn(read(file, QStringLiteral("SELECT type FROM payment_type ORDER BY id"))),
                  column(expected.rows(QStringLiteral("payment_type")), QStringLiteral("type")));
 
+        // The warehouse page's taps and keg, the stopped dish and the burger's sizes and toppings.
+        const QString demo = QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM tap), (SELECT COUNT(*) FROM keg WHERE tap_id IS NOT NULL),"
+            " (SELECT COUNT(*) FROM menu WHERE is_stopped = 1), (SELECT COUNT(*) FROM recipe),"
+            " (SELECT COUNT(*) FROM recipe_change_to), (SELECT COUNT(*) FROM recipe_change_group_rule)");
+        const QStringList sent{QString::number(expected.rowCount(QStringLiteral("tap"))),
+                               QString::number(expected.rowCount(QStringLiteral("keg"))), QStringLiteral("1"),
+                               QString::number(expected.rowCount(QStringLiteral("recipe"))),
+                               QString::number(expected.rowCount(QStringLiteral("recipe_change_to"))),
+                               QString::number(expected.rowCount(QStringLiteral("recipe_change_group_rule")))};
+        QTRY_COMPARE_WITH_TIMEOUT(read(file, demo), QList<QStringList>{sent}, 30000);
+        QCOMPARE(sent, (QStringList{"2", "1", "1", "2", "2", "1"}));
+
         // The bar's register is shared by the point: no terminal user, loaded by every terminal.
         QCOMPARE(firstColumn(read(file, QStringLiteral("SELECT name FROM legal_entity ORDER BY id"))),
                  column(expected.rows(QStringLiteral("legal_entity")), QStringLiteral("name")));

@@ -327,7 +327,7 @@ private Q_SLOTS:
         const Reply reply = post(BackofficeStandin::syncDbPath, "{}", takeToken(), window({"menu"}, 0), asked);
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.contentEncoding, asked ? QByteArray("gzip") : QByteArray());
-        QCOMPARE(reply.json().value("tables").toObject().value("menu").toArray().size(), 12);
+        QCOMPARE(reply.json().value("tables").toObject().value("menu").toArray().size(), 15);
     }
 
     // Per path: an error status, silence, a held answer, apply-then-drop;
@@ -415,7 +415,7 @@ private Q_SLOTS:
     {
         server->seedDemoPoint();
         const BackofficeStore &store = server->store();
-        QCOMPARE(store.rowCount(QStringLiteral("menu")), 12);
+        QCOMPARE(store.rowCount(QStringLiteral("menu")), 15);
         QCOMPARE(store.rowCount(QStringLiteral("hall")), 2);
         QCOMPARE(store.rowCount(QStringLiteral("table")), 12);
         QCOMPARE(store.rowCount(QStringLiteral("user_general")), 3);
@@ -437,6 +437,46 @@ private Q_SLOTS:
         for (const QJsonValue &type : store.rows(QStringLiteral("payment_type")))
             types << type.toObject().value("type").toString();
         QCOMPARE(types, (QStringList{"cash", "cashless"}));
+    }
+
+    // The warehouse page and the dish dialogs have something to show: a stopped
+    // dish, draught beer with a keg on one of two taps, a dish in two sizes with toppings.
+    void demoPointSellsFromKegsAndSizes()
+    {
+        server->seedDemoPoint();
+        const BackofficeStore &store = server->store();
+        // Rows with a uuid are keyed by it; these are looked up by id.
+        const auto byId = [&store](const char *table, const QJsonValue &id) {
+            for (const QJsonValue &row : store.rows(QString::fromLatin1(table))) {
+                if (row.toObject().value("id") == id)
+                    return row.toObject();
+            }
+            return QJsonObject();
+        };
+        QStringList stopped;
+        for (const QJsonValue &dish : store.rows(QStringLiteral("menu"))) {
+            if (dish.toObject().value("is_stopped").toBool())
+                stopped << dish.toObject().value("name").toString();
+        }
+        QCOMPARE(stopped, QStringList{"Салат с тунцом"});
+
+        QCOMPARE(store.rowCount(QStringLiteral("tap")), 2);
+        const QJsonArray kegs = store.rows(QStringLiteral("keg"));
+        QCOMPARE(kegs.size(), 1);
+        const QJsonObject keg = kegs.first().toObject();
+        QCOMPARE(keg.value("tap_id").toInt(), 1);
+        QCOMPARE(byId("menu", keg.value("menu_id")).value("nomenclature_id"), keg.value("nomenclature_id"));
+        QCOMPARE(byId("nomenclature", keg.value("nomenclature_id")).value("sale_specification").toString(),
+                 QStringLiteral("keg_alcohol"));
+
+        const QJsonArray rules = store.rows(QStringLiteral("recipe_change_group_rule"));
+        QCOMPARE(rules.size(), 1);
+        const QJsonValue stock = byId("menu", rules.first().toObject().value("include_menu_id")).value("nomenclature_id");
+        int sizes = 0;
+        for (const QJsonValue &recipe : store.rows(QStringLiteral("recipe")))
+            sizes += recipe.toObject().value("nomenclature_id") == stock ? 1 : 0;
+        QCOMPARE(sizes, 2);
+        QCOMPARE(store.rowCount(QStringLiteral("recipe_change_to")), 2);
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QSqlQuery;
+
 // One modifier stored on a receipt line, as its information dialog shows it.
 struct ReceiptItemRecipeChangeRow
 {
@@ -12,4 +14,6 @@ struct ReceiptItemRecipeChangeRow
     int price = 0;
     double quantity = 0.0;
     bool is_removed = false;
+
+    void fromRow(const QSqlQuery &query);
 };

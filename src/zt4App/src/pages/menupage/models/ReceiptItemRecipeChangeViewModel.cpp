@@ -4,9 +4,35 @@
 
 #include <QPromise>
 
-ReceiptItemRecipeChangeViewModel::ReceiptItemRecipeChangeViewModel(const ReceiptItemRecipeChangeModel *, QObject *parent)
+namespace {
+
+// One row per live modifier line of the receipt line: a removed ingredient by
+// its own stock item and recipe, any other modifier by its chosen option's.
+const QString kSelect = QStringLiteral(
+    "SELECT rirc.id, rirc.price, rirc.quantity, rirc.uuid, rirc.is_removed,"
+    " CASE WHEN rirc.is_removed = 1"
+    "  THEN CASE WHEN r_removed.name IS NULL THEN n_removed.name"
+    "   ELSE n_removed.name || ' (' || r_removed.name || ')' END"
+    "  ELSE CASE WHEN r.name IS NULL THEN n.name ELSE n.name || ' (' || r.name || ')' END"
+    " END AS name "
+    "FROM receipt_item_recipe_change rirc"
+    " LEFT JOIN recipe_change_to rct ON rct.id = rirc.recipe_change_to_id"
+    " LEFT JOIN nomenclature n ON n.id = rct.nomenclature_id"
+    " LEFT JOIN recipe r ON r.id = rct.nomenclature_recipe_id AND r.is_active = 1"
+    " LEFT JOIN nomenclature n_removed ON rirc.is_removed = 1 AND n_removed.uuid = rirc.removed_nomenclature_uuid"
+    " LEFT JOIN recipe r_removed ON rirc.is_removed = 1 AND r_removed.uuid = rirc.removed_nomenclature_recipe_uuid "
+    "WHERE rirc.receipt_item_uuid = ? AND rirc.deleted_at IS NULL "
+    "GROUP BY rirc.uuid "
+    "ORDER BY MIN(rirc.created_at), MIN(rirc.id)");
+
+} // namespace
+
+ReceiptItemRecipeChangeViewModel::ReceiptItemRecipeChangeViewModel(const ReceiptItemRecipeChangeModel *store,
+                                                                   QObject *parent)
     : QAbstractListModel(parent)
 {
+    // The store may signal from a pool thread; the list reloads on its own.
+    connect(store, &ReceiptItemRecipeChangeModel::modelReset, this, [this] { update(); });
 }
 
 int ReceiptItemRecipeChangeViewModel::rowCount(const QModelIndex &) const
@@ -62,10 +88,19 @@ void ReceiptItemRecipeChangeViewModel::filterByUuid(const QString &uuid)
 
 VoidFuture ReceiptItemRecipeChangeViewModel::update()
 {
-    QPromise<void> done;
-    done.start();
-    done.finish();
-    return done.future();
+    if (m_itemUuid.isEmpty()) {
+        QPromise<void> done;
+        done.start();
+        done.finish();
+        return done.future();
+    }
+    return m_loads.load<ReceiptItemRecipeChangeRow>(
+        this, kSelect, {m_itemUuid}, lock,
+        [](ReceiptItemRecipeChangeViewModel *model, const QList<ReceiptItemRecipeChangeRow> &rows) {
+            model->beginResetModel();
+            model->m_rows = rows;
+            model->endResetModel();
+        });
 }
 
 QModelIndex ReceiptItemRecipeChangeViewModel::indexOf(int id) const

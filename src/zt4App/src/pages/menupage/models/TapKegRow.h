@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QSqlQuery;
+
 // A keg on a tap that a dish can be poured from.
 struct TapKegRow
 {
@@ -19,5 +21,8 @@ struct TapKegRow
     int price = 0;
     QString menu_name;
     QString menu_description;
+    // No column fills it.
     bool is_horeca = false;
+
+    void fromRow(const QSqlQuery &query);
 };

@@ -4,12 +4,26 @@
 #include "env/AppEnv.h"
 
 #include <QFutureInterface>
-#include <QPromise>
+
+namespace {
+
+// The dish's kegs that stand on a tap and still hold something to pour.
+const QString kSelect = QStringLiteral(
+    "SELECT k.*, MIN(k.rotted_at, k.expired_at) AS expired_min_date, m.price AS price, m.name AS menu_name,"
+    " m.description AS menu_description, t.name AS tap_name "
+    "FROM keg k"
+    " LEFT JOIN tap t ON t.id = k.tap_id"
+    " LEFT JOIN menu m ON m.id = k.menu_id "
+    "WHERE k.menu_id = ? AND k.deleted_at IS NULL AND k.quantity > k.used_quantity AND k.tap_id IS NOT NULL "
+    "ORDER BY k.tap_id, k.created_at");
+
+} // namespace
 
 TapKegViewModel::TapKegViewModel(const AppEnv *env, QObject *parent)
     : m_env(env)
 {
     setParent(parent);
+    connect(&env->tapModel, &TapModel::modelReset, this, [this] { update(); });
 }
 
 QVariant TapKegViewModel::data(const QModelIndex &index, int role) const
@@ -79,12 +93,30 @@ VoidFuture TapKegViewModel::asyncUpdate()
         failed.reportFinished();
         return failed.future();
     }
-    QPromise<void> done;
-    done.start();
-    done.finish();
-    return done.future();
+    return load();
 }
 
 void TapKegViewModel::templateUpdate()
 {
+    if (m_menuId == 0)
+        return;
+    load();
+}
+
+VoidFuture TapKegViewModel::load()
+{
+    return m_loads.load<TapKegRow>(this, kSelect, {m_menuId}, lock,
+                                   [](TapKegViewModel *model, const QList<TapKegRow> &fresh) { model->show(fresh); });
+}
+
+void TapKegViewModel::show(const QList<TapKegRow> &fresh)
+{
+    // A dish without kegs on taps must not keep the previous dish's header.
+    const TapKegRow last = fresh.isEmpty() ? TapKegRow() : fresh.last();
+    applyRows(fresh, Apply::RowCount, [&] {
+        m_menuName = last.menu_name;
+        m_menuDescription = last.menu_description;
+        m_price = last.price;
+    });
+    Q_EMIT propertyChanged();
 }

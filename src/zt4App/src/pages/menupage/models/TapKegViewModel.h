@@ -4,14 +4,18 @@
 
 #include "core/Futures.h"
 #include "viewmodel/AbstractViewModel.h"
+#include "viewmodel/NewestLoads.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 class AppEnv;
 
-// The kegs on taps that one dish is poured from, for the keg choice dialog.
-// Dishes sold from kegs are not added yet: the list stays empty.
+// The kegs on taps that one dish is poured from, with something left to pour,
+// for the keg choice dialog, and the dish's name, description and price for
+// its header. The add-item action waits for filterByMenuId's future and then
+// opens the dialog; loads may overlap (the action's and a tap store reset's),
+// and the newest one's rows are the ones shown.
 class TapKegViewModel : public AbstractViewModel<TapKegRow>
 {
     Q_OBJECT
@@ -45,6 +49,8 @@ public:
     QString menuDescription() const { return m_menuDescription; }
     int price() const { return m_price; }
 
+    // Reads the kegs of the chosen dish now, whatever the switch and other
+    // loads say; the future ends once they are shown (also after a logged failure).
     VoidFuture asyncUpdate();
 
 Q_SIGNALS:
@@ -58,9 +64,13 @@ protected:
     void templateUpdate() override;
 
 private:
+    VoidFuture load();
+    void show(const QList<TapKegRow> &fresh);
+
     const AppEnv *m_env;
     int m_menuId = 0;
     QString m_menuName;
     QString m_menuDescription;
     int m_price = 0;
+    NewestLoads m_loads;
 };
