@@ -142,6 +142,22 @@ class TestMainRoad : public QObject
         return true;
     }
 
+    // Whole roubles on the payment numpad, each key once the card shows the one before,
+    // as a person looks before the next tap: the card's amount follows the split a moment later.
+    [[nodiscard]] bool typeRoubles(QQuickItem *numpad, QQuickItem *card, const QString &roubles) const
+    {
+        for (qsizetype typed = 1; typed <= roubles.size(); ++typed) {
+            if (!tap(shown(numpad, QStringLiteral("numpad.key") + roubles.at(typed - 1))))
+                return false;
+            const int expected = roubles.left(typed).toInt() * 100;
+            if (!QTest::qWaitFor([card, expected] { return card->property("value").toInt() == expected; }, kPatience)) {
+                qWarning() << "the card shows" << card->property("value") << "after" << roubles.left(typed);
+                return false;
+            }
+        }
+        return true;
+    }
+
     // The PIN on the lock page's keys.
     [[nodiscard]] bool tapPin(const QString &pin) const
     {
@@ -500,8 +516,7 @@ private Q_SLOTS:
         QVERIFY(tap(cashCard));
         QTRY_VERIFY_WITH_TIMEOUT(cashCard->property("isCurrent").toBool(), kPatience);
         QQuickItem *numpad = shown(QStringLiteral("paymentpage"), QStringLiteral("paymentpage.numpad"));
-        for (const QChar digit : QStringLiteral("1000"))
-            QVERIFY(tap(shown(numpad, QStringLiteral("numpad.key") + digit)));
+        QVERIFY(typeRoubles(numpad, cashCard, QStringLiteral("1000")));
         QTRY_COMPARE_WITH_TIMEOUT(cashCard->property("value").toInt(), 100000, kPatience);
         QCOMPARE(types->property("extraAmount").toInt(), 100000 - m_total);
         QVERIFY(grab(QStringLiteral("payment")));
@@ -591,8 +606,7 @@ private Q_SLOTS:
         QQuickItem *numpad = shown(QStringLiteral("paymentpage"), QStringLiteral("paymentpage.numpad"));
         const int due = soup.at(0).at(1).toInt();
         QCOMPARE(due % 100, 0);
-        for (const QChar digit : QString::number(due / 100))
-            QVERIFY(tap(shown(numpad, QStringLiteral("numpad.key") + digit)));
+        QVERIFY(typeRoubles(numpad, cashCard, QString::number(due / 100)));
         QTRY_COMPARE_WITH_TIMEOUT(cashCard->property("value").toInt(), due, kPatience);
         QVERIFY(tap(shown(numpad, QStringLiteral("numpadwidget.button_pay"))));
         QVERIFY2(settledOn(QStringLiteral("orderpage"), 30000), told().constData());
