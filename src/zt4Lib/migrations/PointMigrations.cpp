@@ -3,6 +3,7 @@
 #include "AcquiringMigration.h"
 #include "CardOperationMigration.h"
 #include "ClientTotalSpentMigration.h"
+#include "DeliveryLookupIndexMigration.h"
 #include "DxbxMarkingMigration.h"
 #include "DxbxMigration.h"
 #include "InitMigration.h"
@@ -44,5 +45,6 @@ MigrationList pointMigrations()
     list.push_back(std::make_unique<ReceiptLookupIndexMigration>());
     list.push_back(std::make_unique<OrderLookupIndexMigration>());
     list.push_back(std::make_unique<CardOperationMigration>());
+    list.push_back(std::make_unique<DeliveryLookupIndexMigration>());
     return list;
 }

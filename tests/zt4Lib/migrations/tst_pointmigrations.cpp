@@ -101,7 +101,8 @@ private Q_SLOTS:
                                      "WriteOffReceiptItemMigration", "PromoImageMigration",
                                      "RecipeChangeAddMigration", "ReceiptItemNomenclatureUuid", "KktTaskMigration",
                                      "ClientTotalSpentMigration", "ReceiptLookupIndexMigration",
-                                     "OrderLookupIndexMigration", "CardOperationMigration"}));
+                                     "OrderLookupIndexMigration", "CardOperationMigration",
+                                     "DeliveryLookupIndexMigration"}));
     }
 
     // Steps 1 to 8 log under their class names, the later ones under name().
@@ -116,7 +117,8 @@ private Q_SLOTS:
                                   "WriteOffReceiptItemMigration", "PromoImageMigration",
                                   "RecipeChangeAddMigration", "ReceiptItemNomenclatureUuid", "KktTaskMigration",
                                   "ClientTotalSpentMigration", "ReceiptLookupIndexMigration",
-                                  "OrderLookupIndexMigration", "CardOperationMigration"};
+                                  "OrderLookupIndexMigration", "CardOperationMigration",
+                                  "DeliveryLookupIndexMigration"};
         for (int position = 1; position <= tags.size(); ++position)
             QTest::addRow("%d", position) << position << tags.at(position - 1);
     }

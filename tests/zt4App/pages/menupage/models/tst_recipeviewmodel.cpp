@@ -55,10 +55,12 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("quantityIn");
         QTest::addColumn<int>("recipePrice");
 
+        // As the line is charged: the price per unit, the kopeck fraction dropped.
         QTest::newRow("whole numbers drop the remainder") << 1999 << QVariant(2) << 999;
         QTest::newRow("a real quotient") << 1999 << QVariant(0.5) << 3998;
-        QTest::newRow("quantity_in 0") << 1999 << QVariant(0) << 0;
-        QTest::newRow("quantity_in empty") << 1999 << QVariant() << 0;
+        QTest::newRow("a real quotient drops its fraction") << 15000 << QVariant(0.7) << 21428;
+        QTest::newRow("quantity_in 0 costs the price") << 1999 << QVariant(0) << 1999;
+        QTest::newRow("quantity_in empty costs the price") << 1999 << QVariant() << 1999;
     }
 
     void pricesOfTheRecipes()

@@ -158,6 +158,44 @@ private Q_SLOTS:
         QVERIFY(settled(statuses));
         QCOMPARE(statuses.allOrderCount(), 2);
     }
+
+    void deliveryTypesFollowTheConfigurationAndTheShift()
+    {
+        m_env->deliveryConfig.set(DeliveryConfig(QJsonArray{source(QStringLiteral("yandex"), true)}));
+        DeliveryTypeViewModel types(m_env.get());
+        QAbstractItemModelTester tester(&types, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        types.update();
+        types.setEnabled(true);
+        QCOMPARE(types.rowCount(), 2);
+
+        // A new configuration while the page shows the list: no other switch-on needed.
+        m_env->deliveryConfig.set(DeliveryConfig(
+            QJsonArray{source(QStringLiteral("yandex"), true), source(QStringLiteral("site"), false)}));
+        QVERIFY(QTest::qWaitFor([&] { return types.rowCount() == 3; }, 30000));
+        QCOMPARE(types.index(1).data(DeliveryTypeViewModel::SourceRole).toString(), QStringLiteral("site"));
+        QCOMPARE(types.index(2).data(DeliveryTypeViewModel::SourceRole).toString(), QStringLiteral("yandex"));
+
+        // While the page is away it is rebuilt at the next switch-on.
+        types.setEnabled(false);
+        m_env->deliveryConfig.set(DeliveryConfig(QJsonArray{source(QStringLiteral("site"), true)}));
+        QCoreApplication::processEvents();
+        QCOMPARE(types.rowCount(), 3);
+        types.setEnabled(true);
+        QCOMPARE(types.rowCount(), 2);
+
+        // Without a shift the rows stay; a list first shown without one fills once a shift is known.
+        const Shift shift = m_env->generalShift.value();
+        m_env->generalShift.set(Shift());
+        DeliveryTypeViewModel later(m_env.get());
+        later.update();
+        later.setEnabled(true);
+        QCoreApplication::processEvents();
+        QCOMPARE(later.rowCount(), 0);
+        QCOMPARE(types.rowCount(), 2);
+        m_env->generalShift.set(shift);
+        QVERIFY(QTest::qWaitFor([&] { return later.rowCount() == 2; }, 30000));
+        QCOMPARE(types.rowCount(), 2);
+    }
 };
 
 QTEST_MAIN(tst_DeliveryLists)

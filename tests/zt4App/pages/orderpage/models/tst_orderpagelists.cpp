@@ -127,6 +127,17 @@ private Q_SLOTS:
         QCOMPARE(halls.roleNames().value(258), QByteArray("textRole"));
     }
 
+    void hallsLoadOnceSwitchedOnWithoutAHallReset()
+    {
+        HallViewModel halls(m_env.get());
+        QAbstractItemModelTester tester(&halls, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(TestSupport::settlePoolWork());
+        QCOMPARE(halls.rowCount(), 0); // off: nothing read yet
+        halls.setEnabled(true);
+        QVERIFY(settled(halls));
+        QCOMPARE(column(halls, HallViewModel::IdRole), (QList<QVariant>{2, 1}));
+    }
+
     void theTableMapOfAHall_data()
     {
         QTest::addColumn<int>("hall");
@@ -190,17 +201,21 @@ private Q_SLOTS:
     void everyLiveTableOfEveryHall()
     {
         TableBaseViewModel tables(m_env.get());
+        QAbstractItemModelTester tester(&tables, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy resets(&tables, &QAbstractItemModel::modelReset);
-        QVERIFY(TestSupport::waitFor(m_env->tableModel.update()));
+        // Loaded once built, without waiting for the tables to reset.
         QVERIFY(settled(tables));
         QCOMPARE(tables.rowCount(), 6);
         QCOMPARE(resets.size(), 1);
+        QVERIFY(TestSupport::waitFor(m_env->tableModel.update()));
+        QVERIFY(settled(tables));
+        QCOMPARE(resets.size(), 2);
         // A table of a deleted hall is listed with that hall's name.
         const int row = column(tables, TableBaseViewModel::IdRole).indexOf(30);
         QCOMPARE(tables.index(row).data(TableBaseViewModel::HallNameRole).toString(), QStringLiteral("Старый"));
         QVERIFY(TestSupport::waitFor(m_env->tableModel.update()));
         QVERIFY(settled(tables));
-        QCOMPARE(resets.size(), 2); // same count, still a reset
+        QCOMPARE(resets.size(), 3); // same count, still a reset
     }
 
     void statusCounters_data()

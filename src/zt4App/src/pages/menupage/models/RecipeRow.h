@@ -16,4 +16,6 @@ struct RecipeRow
     int menu_price = 0;
 
     void fromRow(const QSqlQuery &query);
+
+    static int unitPrice(int price, double quantityIn);
 };

@@ -7,7 +7,7 @@
 namespace {
 
 const QString kSelect = QStringLiteral(
-    "SELECT r.*, m.price AS menu_price, r.price / r.quantity_in AS recipe_price "
+    "SELECT r.*, m.price AS menu_price "
     "FROM recipe r JOIN menu m ON m.nomenclature_id = r.nomenclature_id AND m.id = ? "
     "WHERE r.deleted_at IS NULL AND r.is_active = 1 "
     "AND r.nomenclature_id = (SELECT nomenclature_id FROM menu WHERE id = ?) "

@@ -22,6 +22,8 @@ TableBaseViewModel::TableBaseViewModel(const AppEnv *env)
 {
     setEnabled(true);
     connect(&env->tableModel, &QAbstractItemModel::modelReset, this, &TableBaseViewModel::update);
+    // The tables may have loaded before the page existed.
+    update();
 }
 
 QVariant TableBaseViewModel::data(const QModelIndex &index, int role) const

@@ -7,6 +7,9 @@
 DeliveryTypeViewModel::DeliveryTypeViewModel(const AppEnv *env)
     : env(env)
 {
+    // The sources come from the configuration, and none are offered without a shift.
+    connect(&env->deliveryConfig, &PrivateEnvVariable::changed, this, &DeliveryTypeViewModel::update);
+    connect(&env->generalShift, &PrivateEnvVariable::changed, this, &DeliveryTypeViewModel::update);
 }
 
 QVariant DeliveryTypeViewModel::data(const QModelIndex &index, int role) const

@@ -14,6 +14,8 @@ HallViewModel::HallViewModel(const AppEnv *env)
     : env(env)
 {
     connect(&env->hallModel, &QAbstractItemModel::modelReset, this, &HallViewModel::update);
+    // The halls may have loaded before the page existed: the first switch-on reads them.
+    update();
 }
 
 QVariant HallViewModel::data(const QModelIndex &index, int role) const
