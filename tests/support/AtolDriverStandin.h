@@ -1,10 +1,11 @@
 #pragma once
 
 // The simulated register driver library, for tests built with its path
-// (ZT4_ATOL_STANDIN). Points the driver setting at it and reaches its test
+// (BuildPaths::atolStandin). Points the driver setting at it and reaches its test
 // controls, which act on every register it simulates.
 
 #include "services/kkt/atol/drivers/AtolKkt_Driver.h"
+#include "support/BuildPaths.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,7 +19,7 @@
 class AtolDriverStandin
 {
 public:
-    static QString path() { return QStringLiteral(ZT4_ATOL_STANDIN); }
+    static QString path() { return BuildPaths::atolStandin(); }
 
     // The driver loads the stand-in from now on; every control back to its default.
     static void use()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MoneyFormatter.h"
+#include "support/BuildPaths.h" // the runners' QUICK_TEST_SOURCE_DIR names its folder through it
 
 #include <QLocale>
 #include <QObject>

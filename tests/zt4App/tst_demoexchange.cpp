@@ -1,6 +1,7 @@
 #include "BackofficeStore.h"
 #include "DemoPoint.h"
 #include "records/PinDigest.h"
+#include "support/BuildPaths.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -92,7 +93,7 @@ private Q_SLOTS:
         QProcessEnvironment officeEnv = QProcessEnvironment::systemEnvironment();
         officeEnv.insert(QStringLiteral("ZT4_MQTT_PORT"), QStringLiteral("18931"));
         backoffice.setProcessEnvironment(officeEnv);
-        backoffice.start(QStringLiteral(ZT4_BACKOFFICE_SIM), {QStringLiteral("--port"), QStringLiteral("0")});
+        backoffice.start(BuildPaths::backofficeSim(), {QStringLiteral("--port"), QStringLiteral("0")});
         QVERIFY(backoffice.waitForStarted());
         const auto stop = qScopeGuard([&backoffice] {
             backoffice.kill();
@@ -106,7 +107,7 @@ private Q_SLOTS:
 
         QProcess terminal;
         terminal.setProcessEnvironment(envFor(home.path()));
-        terminal.start(QStringLiteral(ZT4APP_BINARY),
+        terminal.start(BuildPaths::appBinary(),
                        {QStringLiteral("--demo-registers"), QStringLiteral("--host"), QStringLiteral("127.0.0.1:") + port,
                         QStringLiteral("--use-http")});
         QVERIFY(terminal.waitForStarted());

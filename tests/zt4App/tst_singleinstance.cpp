@@ -1,3 +1,5 @@
+#include "support/BuildPaths.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,7 +36,7 @@ private Q_SLOTS:
 
         QProcess first;
         first.setProcessEnvironment(envFor(home.path()));
-        first.start(QStringLiteral(ZT4APP_BINARY), {});
+        first.start(BuildPaths::appBinary(), {});
         QVERIFY(first.waitForStarted());
         // The data folder does not exist yet: the first start creates it with its parents.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lockFile(home.path())), 20000);
@@ -43,7 +45,7 @@ private Q_SLOTS:
 
         QProcess second;
         second.setProcessEnvironment(envFor(home.path()));
-        second.start(QStringLiteral(ZT4APP_BINARY), {});
+        second.start(BuildPaths::appBinary(), {});
         QVERIFY(second.waitForFinished(20000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 1);
@@ -59,7 +61,7 @@ private Q_SLOTS:
         QDir(otherHome.path()).mkpath(QStringLiteral("run"));
         QProcess other;
         other.setProcessEnvironment(envFor(otherHome.path()));
-        other.start(QStringLiteral(ZT4APP_BINARY), {});
+        other.start(BuildPaths::appBinary(), {});
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lockFile(otherHome.path())), 20000);
         QTest::qWait(300);
         QCOMPARE(other.state(), QProcess::Running);

@@ -1,3 +1,5 @@
+#include "support/BuildPaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -50,11 +52,11 @@ private Q_SLOTS:
             app.setProcessEnvironment(env);
             app.start(QStringLiteral("xvfb-run"),
                       {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
-                       QStringLiteral(ZT4APP_BINARY)});
+                       BuildPaths::appBinary()});
         } else {
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
             app.setProcessEnvironment(env);
-            app.start(QStringLiteral(ZT4APP_BINARY), {});
+            app.start(BuildPaths::appBinary(), {});
         }
         QVERIFY(app.waitForStarted());
         const bool finished = app.waitForFinished(60000);

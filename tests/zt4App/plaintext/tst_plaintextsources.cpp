@@ -1,3 +1,5 @@
+#include "support/BuildPaths.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -36,7 +38,7 @@ private Q_SLOTS:
         static const QRegularExpression format(QStringLiteral(R"((?:^|\n)\s*textFormat\s*:\s*Text\.PlainText)"));
         int seen = 0;
         QStringList loose;
-        QDirIterator files(QStringLiteral(ZT4APP_QML_SOURCE_DIR), {QStringLiteral("*.qml")}, QDir::Files,
+        QDirIterator files(BuildPaths::source("src/zt4App"), {QStringLiteral("*.qml")}, QDir::Files,
                            QDirIterator::Subdirectories);
         while (files.hasNext()) {
             QFile file(files.next());

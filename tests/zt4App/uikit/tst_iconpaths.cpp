@@ -1,3 +1,5 @@
+#include "support/BuildPaths.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -14,7 +16,7 @@ private Q_SLOTS:
         static const QRegularExpression path(QStringLiteral(R"(qrc:(/(?:icons|fonts)/[A-Za-z0-9_./-]+\.(?:svg|png|ttf)))"));
         int seen = 0;
         QStringList missing;
-        QDirIterator files(QStringLiteral(ZT4APP_QML_SOURCE_DIR), {QStringLiteral("*.qml")}, QDir::Files,
+        QDirIterator files(BuildPaths::source("src/zt4App"), {QStringLiteral("*.qml")}, QDir::Files,
                            QDirIterator::Subdirectories);
         while (files.hasNext()) {
             QFile file(files.next());

@@ -1,5 +1,6 @@
 #include "core/CrashPoint.h"
 #include "flows/CreatePaymentFlow.h"
+#include "support/BuildPaths.h"
 #include "support/CrashChild.h"
 #include "support/DbTestSupport.h"
 #include "support/LedgerAcquiringService.h"
@@ -53,7 +54,7 @@ class TestPaymentCrash : public QObject
     // from diskFullAt on, the child's payment writes fail as on a full disk.
     bool runChild(const QString &point, QString *output, const QString &mode, const QString &diskFullAt = QString())
     {
-        return CrashChild::run(QStringLiteral(ZT4_PAYMENT_CRASH_CHILD), m_home->path(), point, mode, output, diskFullAt);
+        return CrashChild::run(BuildPaths::paymentCrashChild(), m_home->path(), point, mode, output, diskFullAt);
     }
 
     // Nothing half-written: each receipt is untouched or carries its whole payment.

@@ -1,4 +1,5 @@
 #include "core/CrashPoint.h"
+#include "support/BuildPaths.h"
 #include "support/CrashChild.h"
 #include "support/DbTestSupport.h"
 #include "support/QueueCrashScenario.h"
@@ -41,7 +42,7 @@ class TestQueueCrash : public QObject
     // Runs the flow in the child to its end or its kill; answers whether it was killed.
     bool runChild(const QString &flow, const QString &point, QString *output)
     {
-        return CrashChild::run(QStringLiteral(ZT4_QUEUE_CRASH_CHILD), m_home->path(), point, flow, output);
+        return CrashChild::run(BuildPaths::queueCrashChild(), m_home->path(), point, flow, output);
     }
 
 private Q_SLOTS:
