@@ -1,5 +1,6 @@
 #include "DBService.h"
 
+#include "db/SqliteVacuum.h"
 #include "db/ThreadStorage.h"
 
 #include "core/Logger.h"
@@ -163,12 +164,13 @@ bool DBService::downAllMigrations()
 
 void DBService::vacuum()
 {
-    // Rewrites the whole file; it cannot run inside a transaction. A damaged
-    // file shows itself here first.
-    QSqlQuery vacuum(m_db);
-    if (!vacuum.exec(QStringLiteral("VACUUM"))) {
-        ZT_LOG(QStringLiteral("VACUUM of %1: %2").arg(m_path, vacuum.lastError().text()), "DBService::vacuum",
-               isDamage(vacuum.lastError()) ? Logger::Critical : Logger::Warning);
+    // Compacts only a file with many free pages: rewriting the whole file at
+    // every start would make the start grow with the history. It cannot run
+    // inside a transaction. A damaged file may show itself here first.
+    const QSqlError error = SqliteVacuum::vacuumIfDue(m_db);
+    if (error.isValid()) {
+        ZT_LOG(QStringLiteral("VACUUM of %1: %2").arg(m_path, error.text()), "DBService::vacuum",
+               isDamage(error) ? Logger::Critical : Logger::Warning);
     }
 }
 
