@@ -1,8 +1,11 @@
-// Cold start to the login page, offscreen: the time from the creation of the
-// QML engine to the first frame the window shows with the login page current,
-// for Main on a real QmlAppCore against an empty Quick Controls
-// ApplicationWindow of the same size (goal: within 2x of it). A third kind,
-// the core with the empty window, tells what the core costs apart from Main.
+// Cold start to the login page, offscreen: the time to the first frame the
+// window shows with the login page current, for Main on a real QmlAppCore
+// against an empty Quick Controls ApplicationWindow of the same size (goal:
+// within 2x of it), measured from the creation of the QML engine and from the
+// start of the process. A third kind, the core with the empty window, tells
+// what the core costs apart from Main. The core opens, brings up to date and
+// reads its database after the first frame; the time it is ready (the login
+// page can sign in) is reported too.
 //
 // Cold means a fresh process: the benchmark runs itself as a child for every
 // measurement, the kinds taking turns, each child in a home folder of its
@@ -13,6 +16,15 @@
 // window is read from memory. The system's file cache is warm: one unmeasured
 // start of each kind runs first.
 //
+// History: the login page restarted in a home whose point.db holds five years
+// of orders (and whose logs.db a year of records) against the restart without
+// history (goal: the core ready within 1.2x; the start must not grow with the
+// history).
+//
+// Wall time is the goal's measure; on a loaded machine it swings widely, so
+// the processor time the process spent to its first frame (every thread) is
+// given beside it, as a steadier measure of the work.
+//
 // The back office is given as a 127.0.0.1 port that never answers; the
 // login page shows before any exchange, and nothing leaves the machine.
 
@@ -21,7 +33,9 @@
 #include "QmlAppCore.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -30,6 +44,9 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -37,6 +54,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,15 +69,41 @@ namespace {
 constexpr int kDefaultRounds = 5;
 constexpr int kChildTimeoutMs = 120000;
 const char *const kKindVariable = "ZT4_COLDSTART_KIND";
+// The parent's monotonic clock, in nanoseconds, right before it starts the child.
+const char *const kLaunchVariable = "ZT4_COLDSTART_LAUNCH";
 const QByteArray kApp = "app";
 const QByteArray kCore = "core";
 const QByteArray kEmpty = "empty";
 const QList<QByteArray> kKinds{kEmpty, kCore, kApp};
 
+// Five years of a busy point: about 55 orders a day of five lines each.
+constexpr int kHistoryYears = 5;
+constexpr int kOrdersPerDay = 55;
+constexpr int kLinesPerOrder = 5;
+constexpr int kLogRecordsPerDay = 300;
+
 // An empty window the size Main asks for, so both draw the same area.
 const QByteArray kEmptyWindow = "import QtQuick\n"
                                 "import QtQuick.Controls\n"
                                 "ApplicationWindow { width: 1280; height: 776; visible: true }\n";
+
+qint64 clockNs(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+qint64 monotonicNs()
+{
+    return clockNs(CLOCK_MONOTONIC);
+}
+
+// The processor time of every thread of this process so far.
+qint64 processorNs()
+{
+    return clockNs(CLOCK_PROCESS_CPUTIME_ID);
+}
 
 // A loopback port that takes connections and never answers: the back office's
 // address for the start (the socket stays open until the child ends).
@@ -82,10 +126,14 @@ quint16 silentLocalPort()
 
 struct Phases
 {
-    qint64 engine = 0; // engine made
-    qint64 core = 0;   // core made (the application only)
-    qint64 loaded = 0; // root object created
-    qint64 shown = 0;  // first frame with the login page
+    qint64 engine = 0;   // engine made
+    qint64 core = 0;     // core made (the kinds with a core)
+    qint64 loaded = 0;   // root object created
+    qint64 shown = 0;    // first frame with the login page
+    qint64 ready = 0;    // the core has run its first wave (the shown frame without a core)
+    qint64 launched = 0; // from the process's start to the engine timer's start
+    qint64 cpuAtStart = 0; // processor time at the engine timer's start
+    qint64 cpuShown = 0;   // processor time at the first frame
 };
 
 bool loginPageCurrent(QObject *root)
@@ -115,17 +163,22 @@ int runChild(char **argv, const QByteArray &kind)
     Phases phases;
     QElapsedTimer timer;
     timer.start();
-    // The application registers its interface font before its engine, as main() does; counted.
+    phases.launched = monotonicNs() - qEnvironmentVariable(kLaunchVariable).toLongLong();
+    phases.cpuAtStart = processorNs();
+    // The application registers its interface font while it makes its engine and core, as main()
+    // does; counted.
     if (application)
-        AppStart::useInterfaceFont(app);
+        AppStart::beginInterfaceFont();
     QQmlApplicationEngine engine;
     phases.engine = timer.nsecsElapsed();
     std::unique_ptr<QmlAppCore> core;
     if (withCore) {
-        core = std::make_unique<QmlAppCore>(&engine, &app);
+        // As main() makes it: the database is opened after the first frame.
+        core = std::make_unique<QmlAppCore>(&engine, AppCore::Start::Later, &app);
         phases.core = timer.nsecsElapsed();
     }
     if (application) {
+        AppStart::useInterfaceFont(app);
         engine.rootContext()->setContextProperty(QStringLiteral("verticaled"), false);
         engine.addImportPath(QStringLiteral("qrc:/"));
         engine.load(QUrl(QStringLiteral("qrc:/zt4App/Main.qml")));
@@ -139,21 +192,39 @@ int runChild(char **argv, const QByteArray &kind)
         std::fprintf(stderr, "%s: no window was created\n", kind.constData());
         return 1;
     }
+    const auto finishWhenDone = [&] {
+        if (phases.shown != 0 && (!withCore || core->isReady()))
+            app.quit();
+    };
     QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
         if (phases.shown != 0 || (application && !loginPageCurrent(window)))
             return;
         phases.shown = timer.nsecsElapsed();
-        app.quit();
+        phases.cpuShown = processorNs();
+        if (kind == kCore) {
+            // Without Main, started as Main's window starts it: after the first frame.
+            QTimer::singleShot(0, core.get(), [&] { core->start(); });
+        }
+        finishWhenDone();
     });
+    if (withCore) {
+        QObject::connect(core.get(), &AppCore::readyChanged, &app, [&] {
+            phases.ready = timer.nsecsElapsed();
+            finishWhenDone();
+        });
+    }
     QTimer::singleShot(kChildTimeoutMs, &app, [&] { app.exit(2); });
     if (app.exec() != 0 || phases.shown == 0) {
         std::fprintf(stderr, "%s: the window never showed its first page\n", kind.constData());
         return 1;
     }
-    std::printf("%lld %lld %lld %lld\n", phases.engine, phases.core, phases.loaded, phases.shown);
+    if (!withCore)
+        phases.ready = phases.shown;
+    std::printf("%lld %lld %lld %lld %lld %lld %lld %lld\n", phases.engine, phases.core, phases.loaded, phases.shown,
+                phases.ready, phases.launched, phases.cpuAtStart, phases.cpuShown);
     std::fflush(stdout);
-    // The core's start-up work (migrations, the first load of the models) may
-    // still run on the pool; the home is thrown away, so nothing waits for it.
+    // The core's later work (the models' first loads) may still run on the
+    // pool; the home is thrown away or reused as it is, so nothing waits for it.
     std::_Exit(0);
 }
 
@@ -163,7 +234,6 @@ struct Run
 {
     bool ok = false;
     Phases phases;
-    qint64 processNs = 0; // from the child's start to its report
 };
 
 Run runOnce(const QByteArray &kind, const QString &home)
@@ -177,26 +247,21 @@ Run runOnce(const QByteArray &kind, const QString &home)
     environment.insert(QString::fromLatin1(kKindVariable), QString::fromLatin1(kind));
 
     QProcess child;
-    child.setProcessEnvironment(environment);
     Run run;
-    QElapsedTimer timer;
-    timer.start();
+    environment.insert(QString::fromLatin1(kLaunchVariable), QString::number(monotonicNs()));
+    child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {});
     if (!child.waitForStarted())
         return run;
-    QByteArray report;
-    while (!report.contains('\n') && child.waitForReadyRead(kChildTimeoutMs))
-        report += child.readAllStandardOutput();
-    run.processNs = timer.nsecsElapsed();
     child.waitForFinished(kChildTimeoutMs);
-    report += child.readAllStandardOutput();
-    const QList<QByteArray> fields = report.trimmed().split(' ');
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || fields.size() != 4) {
+    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || fields.size() != 8) {
         // The child's own log only matters when it failed.
         std::fprintf(stderr, "%s", child.readAllStandardError().constData());
         return run;
     }
-    run.phases = {fields[0].toLongLong(), fields[1].toLongLong(), fields[2].toLongLong(), fields[3].toLongLong()};
+    run.phases = {fields[0].toLongLong(), fields[1].toLongLong(), fields[2].toLongLong(), fields[3].toLongLong(),
+                  fields[4].toLongLong(), fields[5].toLongLong(), fields[6].toLongLong(), fields[7].toLongLong()};
     run.ok = true;
     return run;
 }
@@ -209,18 +274,26 @@ double ms(qint64 ns)
 struct Series
 {
     QList<qint64> shown;
+    QList<qint64> ready;
     QList<qint64> engine;
     QList<qint64> core;
     QList<qint64> loaded;
-    QList<qint64> process;
+    QList<qint64> launchedToShown;
+    QList<qint64> launchedToReady;
+    QList<qint64> cpuFromEngine;
+    QList<qint64> cpuFromLaunch;
 
     void add(const Run &run)
     {
         shown << run.phases.shown;
+        ready << run.phases.ready;
         engine << run.phases.engine;
         core << run.phases.core;
         loaded << run.phases.loaded;
-        process << run.processNs;
+        launchedToShown << run.phases.launched + run.phases.shown;
+        launchedToReady << run.phases.launched + run.phases.ready;
+        cpuFromEngine << run.phases.cpuShown - run.phases.cpuAtStart;
+        cpuFromLaunch << run.phases.cpuShown;
     }
 
     void print(const char *title) const
@@ -241,25 +314,146 @@ struct Series
         std::printf("    engine %.1f", ms(engineNs));
         if (withCore)
             std::printf(", core %.1f", ms(coreNs - engineNs));
-        std::printf(", load %.1f, to the first frame %.1f ms; whole process %.1f ms\n", ms(loadedNs - coreNs),
-                    ms(medianNs(shown) - loadedNs), ms(medianNs(process)));
+        std::printf(", load %.1f, to the first frame %.1f ms", ms(loadedNs - coreNs), ms(medianNs(shown) - loadedNs));
+        if (withCore)
+            std::printf(", core ready %.1f ms after it", ms(medianNs(ready) - medianNs(shown)));
+        std::printf("\n    from the process's start: first frame %.1f ms", ms(medianNs(launchedToShown)));
+        if (withCore)
+            std::printf(", core ready %.1f ms", ms(medianNs(launchedToReady)));
+        std::printf("\n    processor time to the first frame: %.1f ms from the engine, %.1f ms from the process's start\n",
+                    ms(medianNs(cpuFromEngine)), ms(medianNs(cpuFromLaunch)));
     }
 };
+
+double ratio(const QList<qint64> &times, const QList<qint64> &peer)
+{
+    return double(medianNs(times)) / double(medianNs(peer));
+}
 
 // The kinds side by side, each against the empty window.
 void printComparison(const char *title, const QList<Series> &series)
 {
     static const char *const names[] = {"  empty window:", "  core, empty window:", "  login page:"};
     std::printf("%s\n", title);
-    const double empty = double(medianNs(series.at(0).shown));
+    const Series &empty = series.at(0);
     for (int kind = 0; kind < series.size(); ++kind) {
         series.at(kind).print(names[kind]);
         series.at(kind).printPhases(kind > 0);
         if (kind > 0)
-            std::printf("    ratio to the empty window %.2f\n", double(medianNs(series.at(kind).shown)) / empty);
+            std::printf("    ratio to the empty window %.2f from the engine, %.2f from the process's start "
+                        "(processor time %.2f, %.2f)\n",
+                        ratio(series.at(kind).shown, empty.shown),
+                        ratio(series.at(kind).launchedToShown, empty.launchedToShown),
+                        ratio(series.at(kind).cpuFromEngine, empty.cpuFromEngine),
+                        ratio(series.at(kind).cpuFromLaunch, empty.cpuFromLaunch));
     }
-    std::printf("  login page against the empty window: %.2f (goal within 2.00)\n",
-                double(medianNs(series.constLast().shown)) / empty);
+    const Series &login = series.constLast();
+    std::printf("  login page against the empty window: %.2f from the engine, %.2f from the process's start "
+                "(goal within 2.00; processor time %.2f, %.2f)\n",
+                ratio(login.shown, empty.shown), ratio(login.launchedToShown, empty.launchedToShown),
+                ratio(login.cpuFromEngine, empty.cpuFromEngine), ratio(login.cpuFromLaunch, empty.cpuFromLaunch));
+}
+
+QString dataFolder(const QString &home)
+{
+    return home + QStringLiteral("/.local/share/Zentor/Zentor Terminal V4");
+}
+
+QString uuidOf(char kind, qint64 n)
+{
+    return QStringLiteral("%1%2").arg(QLatin1Char(kind)).arg(n, 35, 10, QLatin1Char('0'));
+}
+
+bool exec(QSqlQuery &query)
+{
+    if (query.exec())
+        return true;
+    std::fprintf(stderr, "cannot write the history: %s\n", qPrintable(query.lastError().text()));
+    return false;
+}
+
+// Years of paid orders in the point database and a year of records in the log
+// database, each written in one transaction, as a terminal would have them
+// after years of work (no free pages).
+bool seedHistory(const QString &home)
+{
+    const QString folder = dataFolder(home);
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("history"));
+        db.setDatabaseName(folder + QStringLiteral("/point.db"));
+        ok = db.open() && db.transaction();
+        QSqlQuery order(db);
+        QSqlQuery receipt(db);
+        QSqlQuery line(db);
+        order.prepare(QStringLiteral("INSERT INTO `order` (id, uuid, shift_uuid, number, status, created_by, created_at, "
+                                     "closed_at, is_closed, is_paid, is_delivery) VALUES (?, ?, ?, ?, 'closed', 1, ?, ?, 1, 1, 0)"));
+        receipt.prepare(QStringLiteral("INSERT INTO receipt (uuid, shift_uuid, order_uuid, type, is_paid, is_fiscal, "
+                                       "total_amount, created_at, closed_at) VALUES (?, ?, ?, 'full', 1, 1, ?, ?, ?)"));
+        line.prepare(QStringLiteral("INSERT INTO receipt_item (uuid, receipt_uuid, menu_id, menu_price, price, quantity, "
+                                    "total, status, created_at, updated_at) VALUES (?, ?, ?, 25000, 25000, 1, 25000, "
+                                    "'done', ?, ?)"));
+        const qint64 start = 1600000000;
+        qint64 orders = 0;
+        qint64 lines = 0;
+        for (int day = 0; ok && day < kHistoryYears * 365; ++day) {
+            const QString shift = uuidOf('s', day + 1);
+            for (int number = 1; ok && number <= kOrdersPerDay; ++number) {
+                ++orders;
+                const qint64 at = start + qint64(day) * 86400 + number * 600;
+                order.addBindValue(orders);
+                order.addBindValue(uuidOf('o', orders));
+                order.addBindValue(shift);
+                order.addBindValue(number);
+                order.addBindValue(at);
+                order.addBindValue(at + 1800);
+                receipt.addBindValue(uuidOf('r', orders));
+                receipt.addBindValue(shift);
+                receipt.addBindValue(uuidOf('o', orders));
+                receipt.addBindValue(25000 * kLinesPerOrder);
+                receipt.addBindValue(at);
+                receipt.addBindValue(at + 1800);
+                ok = exec(order) && exec(receipt);
+                for (int i = 0; ok && i < kLinesPerOrder; ++i) {
+                    ++lines;
+                    line.addBindValue(uuidOf('i', lines));
+                    line.addBindValue(uuidOf('r', orders));
+                    line.addBindValue(1 + lines % 200);
+                    line.addBindValue(at + i);
+                    line.addBindValue(at + i);
+                    ok = exec(line);
+                }
+            }
+        }
+        ok = ok && db.commit();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("history"));
+    if (!ok)
+        return false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("history-logs"));
+        db.setDatabaseName(folder + QStringLiteral("/logs.db"));
+        ok = db.open() && db.transaction();
+        QSqlQuery record(db);
+        record.prepare(QStringLiteral("INSERT INTO logs (timestamp, level, message, file, line, function, is_sync) "
+                                      "VALUES (?, 2, ?, 'HttpSyncDBService.cpp', 120, 'sync', 1)"));
+        const qint64 start = 1700000000;
+        for (int day = 0; ok && day < 365; ++day) {
+            for (int i = 0; ok && i < kLogRecordsPerDay; ++i) {
+                record.addBindValue(start + qint64(day) * 86400 + i * 60);
+                record.addBindValue(QStringLiteral("exchange %1 of day %2: 14 tables, 0 changes sent").arg(i).arg(day));
+                ok = exec(record);
+            }
+        }
+        ok = ok && db.commit();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("history-logs"));
+    return ok;
+}
+
+double megabytes(const QString &path)
+{
+    return double(QFileInfo(path).size()) / (1024.0 * 1024.0);
 }
 
 int runParent(int argc, char **argv)
@@ -276,8 +470,17 @@ int runParent(int argc, char **argv)
         }
     }
 
+    // A home with years of history: made by a first start, then filled.
+    QTemporaryDir historyHome;
+    if (!runOnce(kApp, historyHome.path()).ok || !seedHistory(historyHome.path())) {
+        std::fprintf(stderr, "the home with history could not be made\n");
+        return 1;
+    }
+    runOnce(kApp, historyHome.path()); // warms the file cache; not counted
+
     QList<Series> first(kKinds.size());
     QList<Series> again(kKinds.size());
+    Series history;
     for (int round = 0; round < rounds; ++round) {
         for (int kind = 0; kind < kKinds.size(); ++kind) {
             QTemporaryDir home;
@@ -290,11 +493,28 @@ int runParent(int argc, char **argv)
             first[kind].add(firstRun);
             again[kind].add(againRun);
         }
+        const Run historyRun = runOnce(kApp, historyHome.path());
+        if (!historyRun.ok) {
+            std::fprintf(stderr, "the start with history failed\n");
+            return 1;
+        }
+        history.add(historyRun);
     }
 
     std::printf("Engine created to the first frame with the page, offscreen; %d fresh processes of each\n", rounds);
     printComparison("First start (new home, no database)", first);
     printComparison("Restart (the home the first start left)", again);
+
+    const Series &plain = again.constLast();
+    std::printf("Restart with %d years of history (point.db %.0f MB, logs.db %.0f MB) against the restart without\n",
+                kHistoryYears, megabytes(dataFolder(historyHome.path()) + QStringLiteral("/point.db")),
+                megabytes(dataFolder(historyHome.path()) + QStringLiteral("/logs.db")));
+    history.print("  login page:");
+    history.printPhases(true);
+    std::printf("  against the restart without history: first frame %.2f, core ready %.2f from the engine, "
+                "%.2f from the process's start (goal within 1.20)\n",
+                ratio(history.shown, plain.shown), ratio(history.ready, plain.ready),
+                ratio(history.launchedToReady, plain.launchedToReady));
     return 0;
 }
 

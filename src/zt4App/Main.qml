@@ -9,6 +9,7 @@ ApplicationWindow {
     readonly property bool isOnlyInputPages: _stack.depth <= 4
     // Nobody has passed the PIN page yet (or has locked the terminal).
     readonly property bool isOnlyEntryPages: _stack.depth <= 3
+    property bool firstFrameShown: false
 
     // The page menu's entries; only pages that exist are offered.
     readonly property var availablePages: [
@@ -115,9 +116,64 @@ ApplicationWindow {
         return dialog
     }
 
+    // The header follows the page on top, the signed-in user and the connection; its presses move the stack.
+    function bindHeader(header) {
+        const page = function () { return _stack.currentItem }
+        header.objectName = "main.header"
+        header.x = Qt.binding(function () { return DpiSettings.scaling(8) })
+        header.y = Qt.binding(function () { return DpiSettings.scaling(8) })
+        header.width = Qt.binding(function () { return _app.width - DpiSettings.scaling(16) })
+        header.visible = Qt.binding(function () { return _stack.depth > 3 })
+        header.title = Qt.binding(function () {
+            return page() && page().headerTitle !== undefined ? page().headerTitle : ""
+        })
+        header.firstname = Qt.binding(function () { return appCore.qmlEnv.userFirstname })
+        header.lastname = Qt.binding(function () { return appCore.qmlEnv.userLastname })
+        header.post = Qt.binding(function () { return appCore.qmlEnv.userRoleName })
+        header.statusTitle = Qt.binding(function () {
+            return page() && (page() === _menuLoader.item || page() === _paymentLoader.item)
+                    ? appCore.qmlEnv.orderStatusTitle : ""
+        })
+        header.statusColor = Qt.binding(function () { return appCore.qmlEnv.orderStatusColor })
+        header.notificationsCount = Qt.binding(function () {
+            return _notifyPopupLoader.item ? _notifyPopupLoader.item.notificationsCount : 0
+        })
+        header.httpIsConnected = Qt.binding(function () { return appCore.qmlEnv.isOnline })
+        header.mqttIsEnabled = Qt.binding(function () { return appCore.authPage ? appCore.authPage.mqttIsEnabled : false })
+        header.mqttIsConnected = Qt.binding(function () {
+            return appCore.authPage ? appCore.authPage.mqttIsConnected : false
+        })
+        header.isWinterDesign = Qt.binding(function () { return UiSettings.winterDesign })
+        header.popupConnect.lastUpdate = Qt.binding(function () { return appCore.qmlEnv.lastUpdate })
+        header.popupConnect.allOperationCount = Qt.binding(function () {
+            return appCore.authPage ? appCore.authPage.countUnsyncEntity : 0
+        })
+        header.backClicked.connect(_app.back)
+        header.blockClicked.connect(function () {
+            _app.popTo(_blockLoader.item)
+            appCore.dispatch("logout_user", {}, function () {})
+        })
+        header.shiftsClicked.connect(function () { _stack.push(_app.page(_shiftLoader)) })
+        header.notificationClicked.connect(function () {
+            const popup = _app.built(_notifyPopupLoader)
+            popup.visible = !popup.visible
+        })
+    }
+
     function notify(type, message) {
-        _notifyView.addNotify(type, message)
-        _notifyPopup.addNotify(type, message)
+        _app.built(_notifyViewLoader).addNotify(type, message)
+        _app.built(_notifyPopupLoader).addNotify(type, message)
+    }
+
+    // What the first frame leaves out, built once the login page is on the screen and the core is
+    // ready (a core started later opens its database right after that frame).
+    function buildTheRest() {
+        if (!_app.firstFrameShown || !appCore.ready)
+            return
+        for (const each of [_headerLoader, _loadingLoader, _blockLoader, _shiftLoader, _ordersLoader, _menuLoader,
+                            _paymentLoader, _statusDialogLoader, _grantedDialogLoader, _notifyViewLoader,
+                            _notifyPopupLoader])
+            each.active = true
     }
 
     width: DpiSettings.scaling(1280)
@@ -142,7 +198,7 @@ ApplicationWindow {
         appCore.setWindowSize(_app.width, _app.height, DpiSettings.dpi, Screen.orientation)
     }
 
-    // The first frame needs the login page only; the rest is built right after it.
+    // The first frame needs the login page only.
     Connections {
         id: _firstFrame
 
@@ -150,9 +206,16 @@ ApplicationWindow {
 
         function onAfterAnimating() {
             _firstFrame.enabled = false
-            for (const each of [_headerLoader, _loadingLoader, _blockLoader, _shiftLoader, _ordersLoader, _menuLoader,
-                                _paymentLoader])
-                each.active = true
+            _app.firstFrameShown = true
+            _app.buildTheRest()
+        }
+    }
+
+    Connections {
+        target: appCore
+
+        function onReadyChanged() {
+            _app.buildTheRest()
         }
     }
 
@@ -186,7 +249,9 @@ ApplicationWindow {
         }
     }
 
-    // Shown over the working pages only (and never while it is being built); built after the first frame.
+    // Shown over the working pages only (and never while it is being built). Built with the pages and
+    // loaded by its file, so that Main does not load the header's types before its first frame; what
+    // it shows is bound once it is built.
     Loader {
         id: _headerLoader
 
@@ -194,40 +259,11 @@ ApplicationWindow {
         visible: _stack.depth > 3
         active: false
         asynchronous: true
-        onLoaded: _app.updatePageMenu()
+        source: "ZTUI/Widgets/HeaderWidget.qml"
 
-        sourceComponent: Component {
-            HeaderWidget {
-                readonly property var page: _stack.currentItem
-
-                objectName: "main.header"
-                x: DpiSettings.scaling(8)
-                y: DpiSettings.scaling(8)
-                width: _app.width - DpiSettings.scaling(16)
-                visible: _stack.depth > 3
-                title: page && page.headerTitle !== undefined ? page.headerTitle : ""
-                firstname: appCore.qmlEnv.userFirstname
-                lastname: appCore.qmlEnv.userLastname
-                post: appCore.qmlEnv.userRoleName
-                statusTitle: page && (page === _menuLoader.item || page === _paymentLoader.item)
-                             ? appCore.qmlEnv.orderStatusTitle : ""
-                statusColor: appCore.qmlEnv.orderStatusColor
-                notificationsCount: _notifyPopup.notificationsCount
-                httpIsConnected: appCore.qmlEnv.isOnline
-                mqttIsEnabled: appCore.authPage ? appCore.authPage.mqttIsEnabled : false
-                mqttIsConnected: appCore.authPage ? appCore.authPage.mqttIsConnected : false
-                isWinterDesign: UiSettings.winterDesign
-                popupConnect.lastUpdate: appCore.qmlEnv.lastUpdate
-                popupConnect.allOperationCount: appCore.authPage ? appCore.authPage.countUnsyncEntity : 0
-
-                onBackClicked: _app.back()
-                onBlockClicked: {
-                    _app.popTo(_blockLoader.item)
-                    appCore.dispatch("logout_user", {}, function () {})
-                }
-                onShiftsClicked: _stack.push(_app.page(_shiftLoader))
-                onNotificationClicked: _notifyPopup.visible = !_notifyPopup.visible
-            }
+        onLoaded: {
+            _app.bindHeader(item)
+            _app.updatePageMenu()
         }
     }
 
@@ -336,32 +372,48 @@ ApplicationWindow {
         }
     }
 
-    StatusDialog {
-        id: _statusDialog
+    // The window's dialogs and notifications, built with the pages (at once when needed sooner) and
+    // loaded by their files, so that Main does not load their types before its first frame.
+    Loader {
+        id: _statusDialogLoader
 
-        objectName: "main.status_dialog"
-        visibleCancel: false
-        onAccepted: close()
-        onRejected: close()
+        active: false
+        asynchronous: true
+        source: "ZTUI/UIKit/StatusDialog.qml"
+
+        onLoaded: {
+            const dialog = item
+            dialog.objectName = "main.status_dialog"
+            dialog.visibleCancel = false
+            dialog.accepted.connect(dialog.close)
+            dialog.rejected.connect(dialog.close)
+        }
     }
 
     // Another user's PIN approves an operation the signed-in user may do only with it.
-    GrantedDialog {
-        id: _grantedDialog
+    Loader {
+        id: _grantedDialogLoader
 
-        objectName: "main.granted_dialog"
-        onPinInputed: pin => {
-            if (appCore.userAccessService && appCore.userAccessService.pinCodeAccess(pin)) {
-                close()
-            } else {
-                errorText = qsTr("Неверный пин")
-                errorCode()
-            }
-        }
-        onRejectClicked: {
-            if (appCore.userAccessService)
-                appCore.userAccessService.reject()
-            close()
+        active: false
+        asynchronous: true
+        source: "ZTUI/Features/GrantedDialog.qml"
+
+        onLoaded: {
+            const dialog = item
+            dialog.objectName = "main.granted_dialog"
+            dialog.pinInputed.connect(function (pin) {
+                if (appCore.userAccessService && appCore.userAccessService.pinCodeAccess(pin)) {
+                    dialog.close()
+                } else {
+                    dialog.errorText = qsTr("Неверный пин")
+                    dialog.errorCode()
+                }
+            })
+            dialog.rejectClicked.connect(function () {
+                if (appCore.userAccessService)
+                    appCore.userAccessService.reject()
+                dialog.close()
+            })
         }
     }
 
@@ -369,27 +421,49 @@ ApplicationWindow {
         target: appCore.userAccessService
 
         function onRequestAccess() {
-            _grantedDialog.clear()
-            _grantedDialog.open()
+            const dialog = _app.built(_grantedDialogLoader)
+            dialog.clear()
+            dialog.open()
         }
     }
 
-    NotifyView {
-        id: _notifyView
+    Loader {
+        id: _notifyViewLoader
 
-        objectName: "main.notify_view"
         x: _app.width - width - DpiSettings.scaling(8)
         y: DpiSettings.scaling(72)
         z: 2
-        visible: !_notifyPopup.visible
+        visible: !(_notifyPopupLoader.item && _notifyPopupLoader.item.visible)
+        active: false
+        asynchronous: true
+        source: "ZTUI/UIKit/NotifyView.qml"
+
+        onLoaded: {
+            const view = item
+            view.objectName = "main.notify_view"
+            // As high as its cards, the window at most.
+            view.height = Qt.binding(function () {
+                return view.contentHeight > _app.contentItem.height - DpiSettings.scaling(100) ? _app.contentItem.height
+                                                                                               : view.contentHeight
+            })
+        }
     }
 
-    NotifyPopup {
-        id: _notifyPopup
+    // Fills the window, so that the popup takes its height from the window as declared in it.
+    Loader {
+        id: _notifyPopupLoader
 
-        objectName: "main.notify_popup"
-        x: _app.width - width - DpiSettings.scaling(8)
-        y: DpiSettings.scaling(72)
+        anchors.fill: parent
+        active: false
+        asynchronous: true
+        source: "ZTUI/UIKit/NotifyPopup.qml"
+
+        onLoaded: {
+            const popup = item
+            popup.objectName = "main.notify_popup"
+            popup.x = Qt.binding(function () { return _app.width - popup.width - DpiSettings.scaling(8) })
+            popup.y = Qt.binding(function () { return DpiSettings.scaling(72) })
+        }
     }
 
     Connections {

@@ -153,4 +153,26 @@ QStringList content(const QSqlDatabase &db)
     return result;
 }
 
+Pages pages(const QSqlDatabase &db)
+{
+    return {scalar(db, QStringLiteral("PRAGMA page_count")).toLongLong(),
+            scalar(db, QStringLiteral("PRAGMA freelist_count")).toLongLong()};
+}
+
+bool freePagesUntil(const QSqlDatabase &db, const QString &table, const QString &insert, int rows,
+                    const std::function<bool(const Pages &)> &enough)
+{
+    for (int row = 0; row < rows; ++row) {
+        if (!exec(db, insert, {row}))
+            return false;
+    }
+    while (!enough(pages(db))) {
+        if (scalar(db, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).toInt() == 0)
+            return false;
+        if (!exec(db, QStringLiteral("DELETE FROM \"%1\" WHERE rowid = (SELECT min(rowid) FROM \"%1\")").arg(table)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace DbTestSupport

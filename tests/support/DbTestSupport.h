@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+
 // Helpers for tests that look into SQLite files directly.
 namespace DbTestSupport {
 
@@ -41,5 +43,18 @@ QStringList columns(const QSqlDatabase &db, const QString &table);
 QStringList schema(const QSqlDatabase &db);
 // Every row of every user table, table by table.
 QStringList content(const QSqlDatabase &db);
+
+// A file's size in pages and how many of them are free.
+struct Pages
+{
+    qint64 count = 0;
+    qint64 free = 0;
+};
+Pages pages(const QSqlDatabase &db);
+// Fills the table with rows of about one page each (the statement inserts one
+// row and takes its ordinal), then deletes them oldest first, one at a time,
+// until enough(pages) holds; false when a statement failed or the rows ran out.
+bool freePagesUntil(const QSqlDatabase &db, const QString &table, const QString &insert, int rows,
+                    const std::function<bool(const Pages &)> &enough);
 
 } // namespace DbTestSupport

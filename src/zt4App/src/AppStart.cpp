@@ -3,13 +3,41 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QThread>
 
 namespace AppStart {
 
-void useInterfaceFont(QApplication &app)
+namespace {
+
+// The thread registering the faces, from beginInterfaceFont() to useInterfaceFont().
+QThread *registering = nullptr;
+
+void registerFaces()
 {
     for (const char *weight : {"Regular", "Medium", "SemiBold", "Bold"})
         QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Onest/Onest-%1.ttf").arg(QLatin1String(weight)));
+}
+
+} // namespace
+
+void beginInterfaceFont()
+{
+    // The font database may be used from any thread; each face takes a few milliseconds.
+    if (registering)
+        return;
+    registering = QThread::create(registerFaces);
+    registering->start();
+}
+
+void useInterfaceFont(QApplication &app)
+{
+    if (registering) {
+        registering->wait();
+        delete registering;
+        registering = nullptr;
+    } else {
+        registerFaces();
+    }
     QFont font = app.font();
     font.setFamily(QStringLiteral("Onest"));
     app.setFont(font);

@@ -7,8 +7,12 @@ namespace AppStart {
 void setIdentity(QApplication &app);
 // Version set only once the lock is held.
 void setVersion(QApplication &app);
-// The interface's family, registered and made the default, so that plain texts use it
-// as the controls do.
+// Starts registering the interface family's four faces on a thread of their own, so that the
+// engine and the core are made meanwhile.
+void beginInterfaceFont();
+// The interface's family, registered (waiting for beginInterfaceFont(), or at once without it) and
+// made the default, so that plain texts use it as the controls do. Before the window loads: faces
+// added once text is drawn make Qt 6.4 lay it out anew while the render thread draws it.
 void useInterfaceFont(QApplication &app);
 // Platforms without a permission API simply go on.
 void requestBluetoothPermission();

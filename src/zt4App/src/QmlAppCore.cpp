@@ -1,5 +1,6 @@
 #include "QmlAppCore.h"
 
+#include "core/exceptions/AppException.h"
 #include "services/kkt/DemoRegisters.h"
 
 #include "actions/ActionFactory.h"
@@ -9,6 +10,9 @@
 #include <QFutureWatcher>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQuickWindow>
+
+#include <memory>
 
 QUrl ABTestingQmlUrlInterceptor::intercept(const QUrl &path, DataType)
 {
@@ -32,7 +36,12 @@ PageServices QmlAppCore::pageServicesOf(const AppServices &services)
 }
 
 QmlAppCore::QmlAppCore(QQmlApplicationEngine *engine, QObject *parent)
-    : AppCore(parent),
+    : QmlAppCore(engine, Start::Now, parent)
+{
+}
+
+QmlAppCore::QmlAppCore(QQmlApplicationEngine *engine, Start start, QObject *parent)
+    : AppCore(start, parent),
       m_qmlEnv(env(), services().logicService),
       m_pageServices(pageServicesOf(services())),
       m_authPage(env(), m_pageServices, syncDBService(), mqttSyncDBService()),
@@ -74,6 +83,12 @@ QmlAppCore::QmlAppCore(QQmlApplicationEngine *engine, QObject *parent)
         connect(this, &QmlAppCore::retranslateUI, engine, &QQmlEngine::retranslate, Qt::DirectConnection);
     }
 
+    if (isReady())
+        firstWaveRan();
+}
+
+void QmlAppCore::firstWaveRan()
+{
     // The demonstration run's new database holds the demo back office's account,
     // so the login page signs in with it as with any stored account. The first
     // load of the environment has already run.
@@ -135,4 +150,31 @@ void QmlAppCore::runAction(const QString &name)
 void QmlAppCore::mainCompleted(QObject *main)
 {
     m_root = main;
+    startAfterFirstFrame(main);
+}
+
+void QmlAppCore::startAfterFirstFrame(QObject *main)
+{
+    auto *window = qobject_cast<QQuickWindow *>(main);
+    if (isReady() || m_startRequested || !window)
+        return;
+    m_startRequested = true;
+    // The login page shows at once; the database is opened, brought up to date and read once it is
+    // on the screen. Queued: the frame may have been swapped on the render thread.
+    auto swapped = std::make_shared<QMetaObject::Connection>();
+    *swapped = connect(
+        window, &QQuickWindow::frameSwapped, this,
+        [this, swapped] {
+            if (!*swapped)
+                return;
+            disconnect(*swapped);
+            *swapped = QMetaObject::Connection();
+            try {
+                start();
+            } catch (const AppException &) {
+                // The failing service has already told the user.
+                Q_EMIT startFailed();
+            }
+        },
+        Qt::QueuedConnection);
 }

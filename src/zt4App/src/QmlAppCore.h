@@ -67,6 +67,8 @@ class QmlAppCore : public AppCore
     Q_PROPERTY(SecretMenuPage *secretmenuPage READ secretmenuPage CONSTANT FINAL)
 public:
     QmlAppCore(QQmlApplicationEngine *engine, QObject *parent = nullptr);
+    // With Start::Later the core opens the database once Main's window has shown its first frame.
+    QmlAppCore(QQmlApplicationEngine *engine, Start start, QObject *parent = nullptr);
     ~QmlAppCore() override;
 
     QmlAppEnv *qmlEnv() { return &m_qmlEnv; }
@@ -100,6 +102,8 @@ public:
     QQmlAbstractUrlInterceptor *qmlUrlInterceptor() { return &m_urlInterceptor; }
 
 Q_SIGNALS:
+    // The start after the first frame failed (the user has been told); nothing can run.
+    void startFailed();
     void userAccessServiceChanged();
     void businessAccessServiceChanged();
     void retranslateUI();
@@ -110,8 +114,12 @@ public Q_SLOTS:
     void runAction(const QString &name);
     void mainCompleted(QObject *main);
 
+protected:
+    void firstWaveRan() override;
+
 private:
     static PageServices pageServicesOf(const AppServices &services);
+    void startAfterFirstFrame(QObject *main);
 
     QmlAppEnv m_qmlEnv;
     PageServices m_pageServices;
@@ -134,4 +142,5 @@ private:
     ABTestingQmlUrlInterceptor m_urlInterceptor;
     QPointer<QObject> m_root;
     Pages m_pages;
+    bool m_startRequested = false;
 };

@@ -2,7 +2,6 @@
 #include "QmlAppCore.h"
 #include "SingleApplication.h"
 #include "core/UserMessage.h"
-#include "core/exceptions/AppException.h"
 #include "services/crashdump/CrashDumpService.h"
 
 #include <QApplication>
@@ -27,23 +26,21 @@ int main(int argc, char *argv[])
         return 1;
     }
     AppStart::setVersion(app);
-    AppStart::useInterfaceFont(app);
+    AppStart::beginInterfaceFont();
 
     int code = 0;
     {
         QQmlApplicationEngine engine;
-        QmlAppCore *core = nullptr;
-        try {
-            core = new QmlAppCore(&engine, &app);
-        } catch (const AppException &e) {
-            // The failing service has already told the user; nothing can run without it.
-            return 1;
-        }
+        // The core opens its database once the login page has shown its first frame.
+        auto *core = new QmlAppCore(&engine, AppCore::Start::Later, &app);
         if (QObject *filter = core->remoteEventFilter())
             app.installEventFilter(filter);
         QObject::connect(
             &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(-1); },
             Qt::QueuedConnection);
+        // The failing service has already told the user; nothing can run without it.
+        QObject::connect(core, &QmlAppCore::startFailed, &app, [] { QCoreApplication::exit(1); });
+        AppStart::useInterfaceFont(app);
         engine.rootContext()->setContextProperty(QStringLiteral("verticaled"), false);
         // The module sits at qrc:/zt4App; the kit's files import it by name.
         engine.addImportPath(QStringLiteral("qrc:/"));

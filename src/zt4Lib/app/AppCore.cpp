@@ -14,11 +14,21 @@
 #include <utility>
 
 AppCore::AppCore(QObject *parent)
-    : AppCore([](IService *service) { service->run(); }, parent)
+    : AppCore(Start::Now, parent)
+{
+}
+
+AppCore::AppCore(Start start, QObject *parent)
+    : AppCore([](IService *service) { service->run(); }, start, parent)
 {
 }
 
 AppCore::AppCore(ServiceRunner runService, QObject *parent)
+    : AppCore(std::move(runService), Start::Now, parent)
+{
+}
+
+AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
     : QObject(parent), m_runService(std::move(runService))
 {
     ZT_SCOPE("AppCore");
@@ -53,8 +63,8 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
     // The log hooks store records through this instance.
     ILogService::instance = &m_logService;
 
-    for (IService *service : firstWave())
-        m_runService(service);
+    if (start == Start::Now)
+        runFirstWave();
 
     // The end of the first exchange starts the second wave, then every model reloads.
     connect(&m_syncDBService, &HttpSyncDBService::firstSyncFinished, this, &AppCore::run);
@@ -112,6 +122,23 @@ AppCore::AppCore(ServiceRunner runService, QObject *parent)
 }
 
 AppCore::~AppCore() = default;
+
+void AppCore::start()
+{
+    if (m_ready)
+        return;
+    runFirstWave();
+    firstWaveRan();
+    Q_EMIT readyChanged();
+}
+
+void AppCore::runFirstWave()
+{
+    ZT_SCOPE("AppCore::runFirstWave");
+    for (IService *service : firstWave())
+        m_runService(service);
+    m_ready = true;
+}
 
 QList<IService *> AppCore::firstWave() const
 {

@@ -48,6 +48,8 @@ class QThreadPool;
 class AppCore : public QObject
 {
     Q_OBJECT
+    // The first wave has run: the database is open and up to date and the environment is loaded.
+    Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged FINAL)
     Q_PROPERTY(Kkt::Service *kktService READ kktService CONSTANT FINAL)
     Q_PROPERTY(CashdrawService *cashdrawService READ cashdrawService CONSTANT FINAL)
     Q_PROPERTY(DeviceService *deviceService READ deviceService CONSTANT FINAL)
@@ -56,10 +58,20 @@ class AppCore : public QObject
 public:
     // Starts one service of a wave; the core's own calls run(), a test passes one that also records the call.
     using ServiceRunner = std::function<void(IService *)>;
+    // When the first wave runs: inside the constructor, or at start(), so that a window can show
+    // before the database is opened.
+    enum class Start { Now, Later };
 
     explicit AppCore(QObject *parent = nullptr);
+    explicit AppCore(Start start, QObject *parent = nullptr);
     explicit AppCore(ServiceRunner runService, QObject *parent = nullptr);
+    AppCore(ServiceRunner runService, Start start, QObject *parent = nullptr);
     ~AppCore() override;
+
+    // Runs the first wave, once; raises what it raises (AppException when the database cannot be
+    // brought up to date, after telling the user). Nothing to do when the core is ready.
+    void start();
+    bool isReady() const { return m_ready; }
 
     const AppServices &services() const { return m_services; }
     AppEnv *env() { return &m_env; }
@@ -82,6 +94,7 @@ public:
     static void adjustThreadPool(QThreadPool *pool);
 
 Q_SIGNALS:
+    void readyChanged();
     void error(const QString &title, const QString &message);
     void push(int type, const QString &text);
     void request(const QString &title, const QString &message, std::function<void(bool)> callback);
@@ -99,10 +112,16 @@ private Q_SLOTS:
     void addReceiptItem(QPromise<QVariantList> *promise, const QJsonObject &data);
     void prepareQuit();
 
+protected:
+    // Called by start() once the first wave has run, before the core reports itself ready.
+    virtual void firstWaveRan() {}
+
 private:
     void relay(IService *service);
+    void runFirstWave();
 
     ServiceRunner m_runService;
+    bool m_ready = false;
     // Built in this order and destroyed in reverse; each later service takes its place here.
     AppEnv m_env;
     ZTAPI m_api;

@@ -141,10 +141,11 @@ private:
     KassatkaStandin *m_bar = nullptr;
 };
 
-// The core and the window as the entry makes them; the core outlives the engine, as there.
+// The core and the window as the entry makes them: the core opens its database once the window
+// has shown its first frame; the core outlives the engine, as there.
 inline QmlAppCore *loadMain(QQmlApplicationEngine *engine)
 {
-    auto *core = new QmlAppCore(engine, qApp);
+    auto *core = new QmlAppCore(engine, AppCore::Start::Later, qApp);
     engine->rootContext()->setContextProperty(QStringLiteral("verticaled"), false);
     engine->addImportPath(QStringLiteral("qrc:/"));
     engine->load(QUrl(QStringLiteral("qrc:/zt4App/Main.qml")));

@@ -155,12 +155,28 @@ private Q_SLOTS:
         m_core = DemoPointHarness::loadMain(m_engine.get());
         QVERIFY(root());
 
-        // The first frame needs the login page only: the other pages and the header come after it,
-        // and what a signal needs sooner is built at once.
+        // The first frame needs the login page only: the other pages, the header and the window's
+        // dialogs come after it, and what a signal needs sooner is built at once.
         QCOMPARE(currentPage(), QStringLiteral("authpage"));
         QVERIFY(!root()->property("pagesReady").toBool());
         QVERIFY(!item(QStringLiteral("orderpage")));
         QVERIFY(!header());
+        QVERIFY(!item(QStringLiteral("main.status_dialog")));
+        QVERIFY(!item(QStringLiteral("main.notify_popup")));
+
+        // The core reads its database after that frame. The stored account (the demo point's) is
+        // known only then, so the login page signs in with it once the core is ready, not before.
+        QObject *login = item(QStringLiteral("authpage.loginWidget"));
+        QVERIFY(login);
+        QVERIFY(!m_core->isReady());
+        QVERIFY(!login->property("isLoading").toBool());
+        bool signingInAtReady = false;
+        const auto atReady = connect(m_core, &AppCore::readyChanged, this,
+                                     [&] { signingInAtReady = login->property("isLoading").toBool(); });
+        QTRY_VERIFY_WITH_TIMEOUT(m_core->isReady(), 20000);
+        disconnect(atReady);
+        QVERIFY(signingInAtReady);
+
         Q_EMIT m_core->syncDBService()->timeout(600000);
         QVERIFY(item(QStringLiteral("statusconnectpopup.progress")));
 

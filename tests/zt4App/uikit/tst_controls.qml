@@ -269,6 +269,42 @@ Item {
             _status.acceptType = "secondary"
         }
 
+        // With the effects on, the window behind a modal dialog is blurred under the dim (a shader
+        // that failed would draw nothing, and the edges behind would stay sharp); off, only dimmed.
+        function test_modalBackgroundBlurs() {
+            if (_root.GraphicsInfo.api === GraphicsInfo.Software)
+                skip("the software renderer draws no shader effects; run under a display with OpenGL")
+            const effects = UiSettings.isEnabledEffects
+            const theme = Theme.theme
+            _status.text = "Смена открыта"
+            _status.body = "Тест"
+            _status.open()
+            tryCompare(_status, "opened", true)
+            const runner = Qt.application.arguments[0]
+            const build = (runner.indexOf("/") < 0 ? "." : runner.substring(0, runner.lastIndexOf("/"))) + "/.."
+            for (const each of ["light", "dark"]) {
+                Theme.theme = each
+                UiSettings.isEnabledEffects = false
+                waitForRendering(_root)
+                const sharp = grabImage(_root)
+                UiSettings.isEnabledEffects = true
+                waitForRendering(_root)
+                const blurred = grabImage(_root)
+                blurred.save(build + "/screenshots/statusdialog-blurred-" + each + ".png")
+                // Across the right edge of the first button, far from the dialog.
+                let ramp = 0
+                for (let x = _button.width - 12; x < _button.width + 12; ++x) {
+                    if (!Qt.colorEqual(sharp.pixel(x, _button.height / 2), blurred.pixel(x, _button.height / 2)))
+                        ++ramp
+                }
+                verify(ramp > 12, "the edge behind the dialog stays sharp in the " + each + " theme")
+            }
+            UiSettings.isEnabledEffects = effects
+            Theme.theme = theme
+            _status.close()
+            tryCompare(_status, "visible", false)
+        }
+
         function test_textAreaDialogCancelClearsFirst() {
             let seen = "unset"
             const handler = function () { seen = _areaDialog.text }

@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-// Every icon and font the QML names by a whole resource path is compiled in.
+// Every icon, font and effect shader the QML names by a whole resource path is compiled in.
 class tst_IconPaths : public QObject
 {
     Q_OBJECT
@@ -13,7 +13,7 @@ class tst_IconPaths : public QObject
 private Q_SLOTS:
     void everyNamedResourceExists()
     {
-        static const QRegularExpression path(QStringLiteral(R"(qrc:(/(?:icons|fonts)/[A-Za-z0-9_./-]+\.(?:svg|png|ttf)))"));
+        static const QRegularExpression path(QStringLiteral(R"(qrc:(/(?:icons|fonts|shaders)/[A-Za-z0-9_./-]+\.(?:svg|png|ttf|qsb)))"));
         int seen = 0;
         QStringList missing;
         QDirIterator files(BuildPaths::source("src/zt4App"), {QStringLiteral("*.qml")}, QDir::Files,

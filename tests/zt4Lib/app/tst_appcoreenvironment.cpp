@@ -3,6 +3,7 @@
 #include "support/DbTestSupport.h"
 #include "support/TestSupport.h"
 
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +47,7 @@ private Q_SLOTS:
         });
         QCOMPARE(core.env()->domain.value(), QStringLiteral("acme"));
         QVERIFY(!core.env()->terminalUuid.value().isEmpty());
+        QVERIFY(core.isReady());
 
         QVERIFY(core.services().envService);
         QVERIFY(core.services().logicService);
@@ -65,6 +67,42 @@ private Q_SLOTS:
                                          s.printService, s.scanService, s.scaleService, s.markOnlineService,
                                          core.mqttSyncDBService(), s.markOfflineService, s.cashdrawService, s.crashDumpService,
                                          s.docsInBoxEgaisService, core.deviceService()}));
+        QVERIFY(TestSupport::settlePoolWork());
+    }
+
+    // A core started later (the window shows before the database is opened) runs nothing while it
+    // is built; start() runs the first wave in the same order, once, and only then reports ready.
+    void laterStartRunsTheFirstWaveOnce()
+    {
+        QList<IService *> ran;
+        AppCore core(
+            [&ran](IService *service) {
+                ran << service;
+                service->run();
+            },
+            AppCore::Start::Later);
+        QSignalSpy ready(&core, &AppCore::readyChanged);
+        QVERIFY(ran.isEmpty());
+        QVERIFY(!core.isReady());
+        QVERIFY(!core.property("ready").toBool());
+        QVERIFY(core.env()->domain.value().isEmpty());
+        QVERIFY(core.services().envService->isFirstLoad());
+
+        bool readAtReady = false;
+        connect(&core, &AppCore::readyChanged, this,
+                [&] { readAtReady = core.env()->domain.value() == QLatin1String("acme"); });
+        core.start();
+        const AppServices &s = core.services();
+        QCOMPARE(ran, (QList<IService *>{static_cast<LogService *>(s.logService), s.dbService, s.envService,
+                                         s.userAccessService, s.businessAccessService}));
+        QVERIFY(core.isReady());
+        QCOMPARE(ready.count(), 1);
+        QVERIFY(readAtReady);
+
+        ran.clear();
+        core.start();
+        QVERIFY(ran.isEmpty());
+        QCOMPARE(ready.count(), 1);
         QVERIFY(TestSupport::settlePoolWork());
     }
 

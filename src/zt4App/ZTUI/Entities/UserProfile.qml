@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import zt4App
 
 Rectangle {
@@ -41,12 +40,8 @@ Rectangle {
                 visible: _profile.avatar !== ""
                 source: _profile.avatar
                 layer.enabled: UiSettings.isEnabledEffects
-                layer.effect: OpacityMask {
-                    maskSource: Rectangle {
-                        width: _picture.width
-                        height: _picture.height
-                        radius: width / 2
-                    }
+                layer.effect: ZTRoundMask {
+                    radius: _picture.width / 2
                 }
             }
         }

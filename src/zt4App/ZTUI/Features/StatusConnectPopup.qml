@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import zt4App
 
 // Connection state under the header's connection button: back office, MQTT, unsynchronised
@@ -33,12 +32,8 @@ Popup {
         radius: DpiSettings.scaling(12)
         color: Theme.colorBackgroundAdditive
         layer.enabled: UiSettings.isEnabledEffects
-        layer.effect: OpacityMask {
-            maskSource: Rectangle {
-                width: _background.width
-                height: _background.height
-                radius: _background.radius
-            }
+        layer.effect: ZTRoundMask {
+            radius: _background.radius
         }
 
         Rectangle {

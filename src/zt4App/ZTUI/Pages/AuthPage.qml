@@ -3,8 +3,13 @@ import QtQuick.Controls
 import zt4App
 
 // The account login. A terminal that has signed in before passes it by itself, once, at start.
+// The page shows before the core has read the database: the stored domain is known, and a login
+// can run, only once the core is ready.
 Rectangle {
     id: _authPage
+
+    // A login asked for before the core was ready; sent once it is.
+    property string waitingDomain: ""
 
     signal signed
     signal secretMenuCalled
@@ -18,7 +23,17 @@ Rectangle {
     function domainAuth(domain) {
         _loginWidget.isLoading = true
         _loginWidget.statusText = ""
+        if (!appCore.ready) {
+            _authPage.waitingDomain = String(domain).trim()
+            return
+        }
         appCore.dispatch("auth_domain", { "domain": String(domain).trim() }, domainAnswered)
+    }
+
+    function signInStored() {
+        const stored = (appCore.qmlEnv.domain || "").trim()
+        if (stored.length > 0)
+            domainAuth(stored)
     }
 
     function domainAnswered(failure) {
@@ -35,14 +50,27 @@ Rectangle {
     focus: true
 
     Component.onCompleted: {
-        const stored = (appCore.qmlEnv.domain || "").trim()
-        if (stored.length > 0)
-            domainAuth(stored)
+        if (appCore.ready)
+            signInStored()
     }
 
     // Return and Enter start a login even while one runs.
     Keys.onReturnPressed: if (validate()) domainAuth(_loginWidget.domain)
     Keys.onEnterPressed: if (validate()) domainAuth(_loginWidget.domain)
+
+    Connections {
+        target: appCore
+
+        function onReadyChanged() {
+            if (_authPage.waitingDomain === "") {
+                _authPage.signInStored()
+                return
+            }
+            const domain = _authPage.waitingDomain
+            _authPage.waitingDomain = ""
+            _authPage.domainAuth(domain)
+        }
+    }
 
     EntryBackdrop {
         anchors.fill: parent

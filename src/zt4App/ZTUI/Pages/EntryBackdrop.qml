@@ -11,6 +11,7 @@ Item {
 
     signal secretMenuCalled
 
+    // Soft gradients only: a small picture, decoded at once and drawn scaled up smoothly.
     Image {
         objectName: "entry.background"
         anchors.fill: parent

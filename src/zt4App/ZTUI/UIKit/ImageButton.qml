@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import zt4App
 
 Rectangle {
@@ -28,12 +27,11 @@ Rectangle {
     radius: 8
     color: !enabled ? disabledColor : _mouseArea.containsPress ? pressedColor : enabledColor
     layer.enabled: isEffect && UiSettings.isEnabledEffects
-    layer.effect: DropShadow {
+    // Room around the button for its shadow.
+    layer.sourceRect: Qt.rect(-12, -12, width + 24, height + 24)
+    layer.effect: ZTDropShadow {
         radius: 12
-        samples: 17
         color: "#90000000"
-        horizontalOffset: 0
-        verticalOffset: 0
     }
 
     Item {
@@ -54,7 +52,7 @@ Rectangle {
             autoTransform: true
             sourceSize: Qt.size(width, height)
 
-            ColorOverlay {
+            ZTColorOverlay {
                 anchors.fill: parent
                 source: _icon
                 color: _imageButton.colorImage
@@ -71,7 +69,7 @@ Rectangle {
             }
         }
 
-        ColorOverlay {
+        ZTColorOverlay {
             anchors.fill: parent
             source: _icon
             color: Theme.colorIconPrimary

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import zt4App
 
 Rectangle {
@@ -131,7 +130,7 @@ Rectangle {
                 fillMode: Image.PreserveAspectFit
                 sourceSize: Qt.size(width, height)
             }
-            ColorOverlay {
+            ZTColorOverlay {
                 anchors.fill: _icon
                 source: _icon
                 color: _button.currentTextColor

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import zt4App
 
 Rectangle {
@@ -45,7 +44,7 @@ Rectangle {
                 fillMode: Image.PreserveAspectFit
                 sourceSize: Qt.size(width, height)
             }
-            ColorOverlay {
+            ZTColorOverlay {
                 anchors.fill: _beforeImage
                 source: _beforeImage
                 color: Theme.colorTextButton
@@ -74,7 +73,7 @@ Rectangle {
                 fillMode: Image.PreserveAspectFit
                 sourceSize: Qt.size(width, height)
             }
-            ColorOverlay {
+            ZTColorOverlay {
                 anchors.fill: _afterImage
                 source: _afterImage
                 color: Theme.colorTextButton

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import zt4App
 
 Column {
@@ -153,7 +152,7 @@ Column {
                     onClicked: _textInput.beforeIconClicked()
                 }
             }
-            ColorOverlay {
+            ZTColorOverlay {
                 anchors.fill: parent
                 source: _beforeImage
                 color: Theme.colorIconSecondary
@@ -180,7 +179,7 @@ Column {
                     onClicked: _textInput.afterIconClicked()
                 }
             }
-            ColorOverlay {
+            ZTColorOverlay {
                 anchors.fill: parent
                 source: _afterImage
                 color: Theme.colorIconSecondary

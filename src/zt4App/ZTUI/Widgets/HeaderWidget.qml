@@ -4,21 +4,22 @@ import QtQuick.Layouts
 import zt4App
 
 // The bar over every working page: title, order status, user with the page menu,
-// notifications, lock and connection state. Presses leave it as signals.
+// notifications, lock and connection state. Presses leave it as signals. The window loads it
+// by its file and binds what it shows once it is built, so nothing is required at creation.
 RowLayout {
     id: _header
 
-    required property string title
-    required property string firstname
-    required property string lastname
-    required property string post
+    property string title: ""
+    property string firstname: ""
+    property string lastname: ""
+    property string post: ""
     property string statusTitle: ""
     property string statusColor: ""
     property alias popupConnect: _connectPopup
-    required property bool httpIsConnected
-    required property bool mqttIsEnabled
-    required property bool mqttIsConnected
-    required property int notificationsCount
+    property bool httpIsConnected: false
+    property bool mqttIsEnabled: false
+    property bool mqttIsConnected: false
+    property int notificationsCount: 0
     property var modelPopup: []
     property bool isWinterDesign: false
 

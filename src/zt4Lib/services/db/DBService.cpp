@@ -1,5 +1,6 @@
 #include "DBService.h"
 
+#include "db/SqliteVacuum.h"
 #include "db/ThreadStorage.h"
 
 #include "core/Logger.h"
@@ -37,13 +38,16 @@ DBService::DBService(const QString &name, QObject *parent)
 }
 
 DBService::DBService(MigrationList migrations, const QString &name, QObject *parent)
-    : IService(parent), m_migrations(std::move(migrations))
+    : IService(parent),
+      m_migrations(std::move(migrations)),
+      m_path(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/%1.db").arg(name))
 {
-    open(QStringLiteral("/%1.db").arg(name));
 }
 
 DBService::~DBService()
 {
+    if (!m_db.isValid())
+        return;
     const QString connectionName = m_db.connectionName();
     // A later service may have registered the default connection anew; that one is not ours to remove.
     const bool ours = QSqlDatabase::database(connectionName, false).driver() == m_db.driver();
@@ -53,8 +57,16 @@ DBService::~DBService()
         QSqlDatabase::removeDatabase(connectionName);
 }
 
-void DBService::open(const QString &fileName)
+QSqlDatabase DBService::connection()
 {
+    open();
+    return m_db;
+}
+
+void DBService::open()
+{
+    if (m_db.isValid())
+        return;
     ZT_SCOPE("DBService::open");
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
     m_db.setHostName(QStringLiteral("zentor"));
@@ -62,7 +74,6 @@ void DBService::open(const QString &fileName)
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (!PrivateFiles::makeFolder(folder))
         ZT_LOG(QStringLiteral("Cannot create %1").arg(folder), "DBService::open", Logger::Warning);
-    m_path = folder + fileName;
     // Created for the owner alone before SQLite makes it with the default mode;
     // a file named into a folder that does not exist is left to fail to open.
     if (QFileInfo(QFileInfo(m_path).absolutePath()).isDir())
@@ -80,6 +91,7 @@ void DBService::open(const QString &fileName)
 
 bool DBService::ensureOpen()
 {
+    open();
     if (m_db.isOpen() || m_db.open())
         return true;
     ZT_LOG(QStringLiteral("Cannot open %1: %2").arg(m_path, m_db.lastError().text()), "DBService::ensureOpen",
@@ -163,12 +175,13 @@ bool DBService::downAllMigrations()
 
 void DBService::vacuum()
 {
-    // Rewrites the whole file; it cannot run inside a transaction. A damaged
-    // file shows itself here first.
-    QSqlQuery vacuum(m_db);
-    if (!vacuum.exec(QStringLiteral("VACUUM"))) {
-        ZT_LOG(QStringLiteral("VACUUM of %1: %2").arg(m_path, vacuum.lastError().text()), "DBService::vacuum",
-               isDamage(vacuum.lastError()) ? Logger::Critical : Logger::Warning);
+    // Compacts only a file with many free pages: rewriting the whole file at
+    // every start would make the start grow with the history. It cannot run
+    // inside a transaction. A damaged file may show itself here first.
+    const QSqlError error = SqliteVacuum::vacuumIfDue(m_db);
+    if (error.isValid()) {
+        ZT_LOG(QStringLiteral("VACUUM of %1: %2").arg(m_path, error.text()), "DBService::vacuum",
+               isDamage(error) ? Logger::Critical : Logger::Warning);
     }
 }
 

@@ -20,7 +20,9 @@ public:
     ~DBService() override;
 
     QString path() const { return m_path; }
-    QSqlDatabase connection() const { return m_db; }
+    // The connection, registered and opened on first use (or by run()), so that building the
+    // service opens nothing: a window can show before the database is touched.
+    QSqlDatabase connection();
 
     // Takes every step back, the last first, whatever "migrations" records, in
     // one transaction; the next run() builds the whole schema anew. False, with
@@ -35,7 +37,7 @@ public Q_SLOTS:
     void stop() override;
 
 private:
-    void open(const QString &fileName);
+    void open();
     bool ensureOpen();
     void vacuum();
     bool begin(const char *where);

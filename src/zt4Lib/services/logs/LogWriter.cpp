@@ -4,6 +4,7 @@
 #include "SecretScrubber.h"
 #include "core/Logger.h"
 #include "core/PrivateFiles.h"
+#include "db/SqliteVacuum.h"
 #include "db/ThreadStorage.h"
 
 #include <QDateTime>
@@ -88,7 +89,8 @@ void LogWriter::start()
 
     if (!db.open())
         return;
-    QSqlQuery(db).exec(QStringLiteral("VACUUM"));
+    // Compacted only when many pages are free: a full rewrite at every start grows with the history.
+    SqliteVacuum::vacuumIfDue(db);
 
     QStringList applied;
     {

@@ -481,6 +481,7 @@ Item {
             appCore.qmlEnv = _entryEnv
             appCore.shiftPage = _shiftController
             appCore.clearActions()
+            appCore.ready = true
             _entryEnv.domain = ""
             _entryEnv.generalShiftUuid = "g-1"
             _shiftController.isClosedShift = false
@@ -520,6 +521,40 @@ Item {
             compare(logins.length, 1)
             compare(logins[0].args.domain, data.sent)
             compare(page.validate(), true)
+        }
+
+        // The page shows before the core has read the database: the stored domain signs in once the
+        // core is ready, a login asked for earlier waits for it as well, and each goes out once.
+        function test_waitsForTheCore_data() {
+            return [
+                {tag: "stored", domain: "demo", typed: "", sent: "demo"},
+                {tag: "typed before the core was ready", domain: "", typed: " cafe ", sent: "cafe"},
+                {tag: "nothing stored", domain: "", typed: "", sent: null}
+            ]
+        }
+
+        function test_waitsForTheCore(data) {
+            appCore.ready = false
+            const page = createTemporaryObject(_authComponent, _root)
+            const widget = findChild(page, "authpage.loginWidget")
+            if (data.typed !== "") {
+                findChild(page, "authpage.domain_input").text = data.typed
+                mouseClick(findChild(page, "authpage.login_button"))
+                compare(widget.isLoading, true)
+            }
+            compare(dispatched("auth_domain").length, 0)
+            // The core has read the stored domain by the time it reports itself ready.
+            _entryEnv.domain = data.domain
+            appCore.ready = true
+            const logins = dispatched("auth_domain")
+            if (data.sent === null) {
+                compare(logins.length, 0)
+                compare(widget.isLoading, false)
+                return
+            }
+            compare(logins.length, 1)
+            compare(logins[0].args.domain, data.sent)
+            compare(widget.isLoading, true)
         }
 
         function test_signIn_data() {

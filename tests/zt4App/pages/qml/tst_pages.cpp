@@ -22,6 +22,8 @@ class RecordingCore : public QObject
     Q_PROPERTY(QObject *authPage MEMBER m_authPage NOTIFY changed)
     Q_PROPERTY(QObject *syncDBService MEMBER m_syncDBService NOTIFY changed)
     Q_PROPERTY(QVariantList actions MEMBER m_actions NOTIFY changed)
+    // Whether the core has read its database; settable, as a core started after the first frame.
+    Q_PROPERTY(bool ready MEMBER m_ready NOTIFY readyChanged)
 
 public:
     Q_INVOKABLE void runAction(const QString &name, const QJsonObject &args = QJsonObject())
@@ -41,6 +43,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void readyChanged();
     void error(const QString &title, const QString &message);
 
 private:
@@ -52,6 +55,7 @@ private:
     QObject *m_authPage = nullptr;
     QObject *m_syncDBService = nullptr;
     QVariantList m_actions;
+    bool m_ready = true;
 };
 
 class PagesSetup : public QuickTestSetup

@@ -287,6 +287,65 @@ private Q_SLOTS:
         QCOMPARE(namesIn(service.connection()), kAllNames);
     }
 
+    // A VACUUM rewrites the whole file, so a start compacts only a file whose free pages are at
+    // least a quarter of it; a file with fewer is left as it was, byte for byte.
+    void compactsOnlyAFileAQuarterFree_data()
+    {
+        QTest::addColumn<int>("numerator");
+        QTest::addColumn<int>("denominator");
+        QTest::addColumn<int>("shortBy");
+        QTest::addColumn<bool>("compacted");
+
+        QTest::newRow("no row deleted") << 0 << 1 << 0 << false;
+        QTest::newRow("a fifth free") << 1 << 5 << 0 << false;
+        QTest::newRow("a few pages short of a quarter") << 1 << 4 << 3 << false;
+        QTest::newRow("a quarter free") << 1 << 4 << 0 << true;
+        QTest::newRow("half free") << 1 << 2 << 0 << true;
+    }
+    void compactsOnlyAFileAQuarterFree()
+    {
+        QFETCH(int, numerator);
+        QFETCH(int, denominator);
+        QFETCH(int, shortBy);
+        QFETCH(bool, compacted);
+
+        const QString path = dataFolder() + QStringLiteral("/point.db");
+        Pages before;
+        {
+            DBService service;
+            service.run();
+            // Rows of about a page each, the oldest deleted until the share of free pages is reached.
+            QVERIFY(freePagesUntil(service.connection(), QStringLiteral("config"),
+                                   QStringLiteral("INSERT INTO config (key, value) VALUES ('filler ' || ?, hex(randomblob(1500)))"),
+                                   400, [=](const Pages &now) {
+                                       return (now.free + shortBy) * denominator >= now.count * numerator;
+                                   }));
+            before = pages(service.connection());
+        }
+        // The row is the case it names.
+        QCOMPARE(before.free > 0 && before.free * 4 >= before.count, compacted);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+
+        DBService service;
+        service.run();
+        const Pages after = pages(service.connection());
+        if (compacted) {
+            QCOMPARE(after.free, 0);
+            QVERIFY2(after.count <= before.count - before.free,
+                     qPrintable(QStringLiteral("%1 pages of which %2 free became %3").arg(before.count).arg(before.free).arg(after.count)));
+        } else {
+            QCOMPARE(after.count, before.count);
+            QCOMPARE(after.free, before.free);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll() == bytes);
+        }
+        QCOMPARE(namesIn(service.connection()), kAllNames);
+        QVERIFY(boxes.isEmpty());
+    }
+
     void resumesFromEveryStep_data()
     {
         QTest::addColumn<int>("stoppedAfter");
@@ -647,7 +706,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("startFails");
 
         QTest::newRow("table list") << QStringLiteral("table list") << true;
-        QTest::newRow("rows of the orders") << QStringLiteral("order") << false;
+        // Only a compaction reads every row at the start, and a start compacts a file a quarter free.
+        QTest::newRow("rows of the orders, a quarter of the file free") << QStringLiteral("order") << false;
     }
     void damagedFileLogsItsCause()
     {
@@ -667,6 +727,11 @@ private Q_SLOTS:
                 insert.addBindValue(QStringLiteral("order-%1").arg(i));
                 insert.addBindValue(i);
                 QVERIFY(insert.exec());
+            }
+            if (damaged == QLatin1String("order")) {
+                QVERIFY(freePagesUntil(db, QStringLiteral("config"),
+                                       QStringLiteral("INSERT INTO config (key, value) VALUES ('filler ' || ?, hex(randomblob(1500)))"),
+                                       100, [](const Pages &now) { return now.free * 4 >= now.count; }));
             }
             const qint64 pageSize = scalar(db, QStringLiteral("PRAGMA page_size")).toLongLong();
             if (damaged == QLatin1String("table list")) {

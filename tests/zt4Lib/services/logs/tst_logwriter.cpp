@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -155,6 +156,62 @@ private Q_SLOTS:
                  (QStringList{"2", "4"}));
         QCOMPARE(LogWriter::join({3, 5, 8}, QStringLiteral(",")), QStringLiteral("3,5,8"));
         QCOMPARE(LogWriter::join({}, QStringLiteral(",")), QString());
+    }
+
+    // A VACUUM rewrites the whole file, so a start compacts only a file whose free pages are at
+    // least a quarter of it; a file with fewer is left as it was, byte for byte.
+    void compactsOnlyAFileAQuarterFree_data()
+    {
+        QTest::addColumn<int>("numerator");
+        QTest::addColumn<int>("denominator");
+        QTest::addColumn<int>("shortBy");
+        QTest::addColumn<bool>("compacted");
+
+        QTest::newRow("no row deleted") << 0 << 1 << 0 << false;
+        QTest::newRow("a fifth free") << 1 << 5 << 0 << false;
+        QTest::newRow("a few pages short of a quarter") << 1 << 4 << 3 << false;
+        QTest::newRow("a quarter free") << 1 << 4 << 0 << true;
+        QTest::newRow("half free") << 1 << 2 << 0 << true;
+    }
+    void compactsOnlyAFileAQuarterFree()
+    {
+        QFETCH(int, numerator);
+        QFETCH(int, denominator);
+        QFETCH(int, shortBy);
+        QFETCH(bool, compacted);
+
+        // From a file without free pages, then rows of about a page each, the oldest deleted
+        // until the share of free pages is reached.
+        QVERIFY(DbTestSupport::exec(direct(), QStringLiteral("VACUUM")));
+        QVERIFY(DbTestSupport::freePagesUntil(
+            direct(), QStringLiteral("logs"),
+            QStringLiteral("INSERT INTO logs (timestamp, level, message, file, line, function, is_sync) "
+                           "VALUES (1, 2, hex(randomblob(1500)) || ?, NULL, 3, 'f', 0)"),
+            300, [=](const DbTestSupport::Pages &now) {
+                return (now.free + shortBy) * denominator >= now.count * numerator;
+            }));
+        const DbTestSupport::Pages before = DbTestSupport::pages(direct());
+        // The row is the case it names.
+        QCOMPARE(before.free > 0 && before.free * 4 >= before.count, compacted);
+        QFile file(LogWriter::databasePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        const qlonglong rows = count();
+
+        writer.start();
+        const DbTestSupport::Pages after = DbTestSupport::pages(direct());
+        if (compacted) {
+            QCOMPARE(after.free, 0);
+            QVERIFY2(after.count <= before.count - before.free,
+                     qPrintable(QStringLiteral("%1 pages of which %2 free became %3").arg(before.count).arg(before.free).arg(after.count)));
+        } else {
+            QCOMPARE(after.count, before.count);
+            QCOMPARE(after.free, before.free);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll() == bytes);
+        }
+        QCOMPARE(count(), rows);
     }
 
     void clearDropsAndStartRebuilds()

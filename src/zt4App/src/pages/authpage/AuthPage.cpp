@@ -74,7 +74,6 @@ AuthPage::AuthPage(AppEnv *env, const PageServices &services, HttpSyncDBService 
     if (m_syncDBService)
         connect(m_syncDBService, &HttpSyncDBService::tableSyncing, this, &AuthPage::tableSyncing);
 
-    m_networkInfo = NetworkUtils::selectNetworkParams();
     m_longVersionString = QStringLiteral("%1-%2-%3").arg(env->appVersion.value(), env->versionCode.value(),
                                                          env->appChannel.value());
     m_shortVersionString = env->appChannel.value() == QLatin1String("stable") ? env->appVersion.value()
@@ -85,6 +84,13 @@ void AuthPage::tableSyncing(const QString &table)
 {
     m_loadingStatus = m_tableTexts.value(table);
     Q_EMIT loadingStatusChanged();
+}
+
+QJsonArray AuthPage::networkInfo() const
+{
+    if (!m_networkInfo)
+        m_networkInfo = NetworkUtils::selectNetworkParams();
+    return *m_networkInfo;
 }
 
 bool AuthPage::userAccessRemoveDb() const

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 class HttpSyncDBService;
 class MqttSyncDBService;
 
@@ -47,7 +49,7 @@ public:
     QString partner() const;
     QString email() const;
     QString supportPhone() const;
-    QJsonArray networkInfo() const { return m_networkInfo; }
+    QJsonArray networkInfo() const;
     QString shortVersionString() const { return m_shortVersionString; }
     QString longVersionString() const { return m_longVersionString; }
     QString logo() const;
@@ -78,7 +80,8 @@ private:
     void tableSyncing(const QString &table);
 
     QString m_loadingStatus;
-    QJsonArray m_networkInfo;
+    // Read from the machine's interfaces the first time it is asked for, not while the window starts.
+    mutable std::optional<QJsonArray> m_networkInfo;
     QString m_shortVersionString;
     QString m_longVersionString;
     HttpSyncDBService *m_syncDBService;
