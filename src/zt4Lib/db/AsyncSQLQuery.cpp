@@ -140,7 +140,7 @@ void runThroughSqlite(sqlite3 *db, const AsyncSQLQuery::Statement &statement, QV
     if (code != SQLITE_OK)
         throw sqliteFailure(db, "Unable to execute statement", QSqlError::StatementError, code);
     const int width = int(statement.valuesPerRun);
-    if (sqlite3_bind_parameter_count(prepared) != width) {
+    if (statement.runs > 0 && sqlite3_bind_parameter_count(prepared) != width) {
         throw DBException(QSqlError(QCoreApplication::translate("QSQLiteResult", "Parameter count mismatch"),
                                     QString(), QSqlError::StatementError));
     }
