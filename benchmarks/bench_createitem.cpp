@@ -1,11 +1,19 @@
-// The add-item round trip: create_receipt_item dispatched through the core
-// on a point database holding 200 open orders and 5,000 receipt lines, timed
-// from the dispatch to the answer, when the new line and the recalculated
-// lines of its order are stored and queued. Each round adds to the next order
-// in turn, so every order stays near its 25 lines, with a 15 % receipt
-// discount to spread. Goal: under 16 ms median.
+// Adding a dish as the waiter feels it: create_receipt_item dispatched
+// through the core on a point database holding 200 open orders, 5,000
+// receipt lines and a menu of 200 dishes, timed from the dispatch until the
+// order's lines and its totals on the menu page show the new line (the flow
+// answered, the lines reloaded with it, the totals recomputed with it). Each
+// round adds another dish to the next order in turn, so every order stays
+// near its 25 lines, with a 15 % receipt discount to spread. The time to the
+// flow's answer alone is printed beside it. Goal: under 16 ms median, quiet.
+//
+// Each added line is one transaction with its change queue rows; count its
+// disk syncs with: strace -f -c -e trace=fsync,fdatasync ./bench_createitem
 
+#include "BenchSupport.h"
 #include "app/AppCore.h"
+#include "pages/menupage/models/OrderBillOverview.h"
+#include "pages/menupage/models/ReceiptItemViewModel.h"
 #include "records/Order.h"
 #include "records/Shift.h"
 #include "records/User.h"
@@ -18,8 +26,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -29,16 +35,21 @@ namespace {
 
 constexpr int kOrders = 200;
 constexpr int kLinesPerOrder = 25;
+constexpr int kDishes = 200;
 constexpr int kRounds = 400;
 constexpr int kWarmUp = 20;
-constexpr int kDish = 10;
-constexpr int kOtherDish = 11;
 constexpr int kDiscount = 7;
 const QString kShift = QStringLiteral("bench-shift");
 
 QString orderUuid(int n)
 {
     return QStringLiteral("bench-order-%1").arg(n);
+}
+
+// Dishes 1..200, priced 50.00 to 240.00.
+int priceOf(int dish)
+{
+    return 5000 + (dish % 20) * 1000;
 }
 
 bool run(QSqlQuery &query, const QString &sql, const QVariantList &values = {})
@@ -64,12 +75,11 @@ bool fill(QSqlDatabase db)
                                      "entity_io_type, calc_type, is_active) VALUES (?, 'ready', '15 %', 1500, 0, "
                                      "'-', 'receipt', 'out', 'percent', 1)"),
                {kDiscount});
-    for (int id : {kDish, kOtherDish}) {
-        ok = ok
-            && run(query, QStringLiteral("INSERT INTO menu (id, uuid, name, price, is_bulk, is_active, is_free_price, "
-                                         "sort_position, nomenclature_id, legal_entity_id, taxation, created_at, "
-                                         "updated_at) VALUES (?, ?, ?, ?, 0, 1, 0, ?, 1, 1, 'osn', 0, 0)"),
-                   {id, QStringLiteral("bench-menu-%1").arg(id), QStringLiteral("dish %1").arg(id), 10000 * id, id});
+    for (int id = 1; ok && id <= kDishes; ++id) {
+        ok = run(query, QStringLiteral("INSERT INTO menu (id, uuid, name, price, is_bulk, is_active, is_free_price, "
+                                       "sort_position, nomenclature_id, legal_entity_id, taxation, created_at, "
+                                       "updated_at) VALUES (?, ?, ?, ?, 0, 1, 0, ?, 1, 1, 'osn', 0, 0)"),
+                 {id, QStringLiteral("bench-menu-%1").arg(id), QStringLiteral("Блюдо %1").arg(id), priceOf(id), id});
     }
     for (int n = 0; ok && n < kOrders; ++n) {
         const QString receipt = QStringLiteral("bench-receipt-%1").arg(n);
@@ -81,59 +91,114 @@ bool fill(QSqlDatabase db)
                                          "VALUES (?, ?, ?, 'full', 1, 'osn', ?, 0, ?, ?)"),
                    {receipt, orderUuid(n), kShift, kDiscount, 1700000000, 1700000000});
         for (int line = 0; ok && line < kLinesPerOrder; ++line) {
-            const int menu = line % 2 ? kDish : kOtherDish;
+            const int menu = (n * kLinesPerOrder + line) % kDishes + 1;
             ok = run(query, QStringLiteral("INSERT INTO receipt_item (uuid, receipt_uuid, menu_id, menu_price, price, "
                                            "total, quantity, discount_amount, discount_receipt, recipe_price, "
                                            "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, 1, 0, 0, 0, ?, ?)"),
-                     {QStringLiteral("bench-line-%1-%2").arg(n).arg(line), receipt, menu, 10000 * menu, 10000 * menu,
-                      10000 * menu, 1700000000 + line, 1700000000 + line});
+                     {QStringLiteral("bench-line-%1-%2").arg(n).arg(line), receipt, menu, priceOf(menu),
+                      priceOf(menu), priceOf(menu), 1700000000 + line, 1700000000 + line});
         }
     }
     return ok && db.commit();
 }
 
-bool wait(VoidFuture future)
+// The lines of the shown order, counted by quantity.
+double shownQuantity(const ReceiptItemViewModel &lines)
 {
-    QFutureWatcher<void> watcher;
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(future);
-    if (!future.isFinished())
-        loop.exec();
-    return !future.isCanceled();
+    double quantity = 0;
+    for (int row = 0; row < lines.rowCount(); ++row)
+        quantity += lines.data(lines.index(row), ReceiptItemViewModel::QuantityRole).toDouble();
+    return quantity;
 }
 
-// One dispatch, timed to its answer on the GUI thread; -1 when it failed.
-qint64 addOne(AppCore &core, const QJsonObject &args)
+// Runs the event loop until done() holds, checking after every event that may change it.
+template <typename Done>
+void runUntil(ReceiptItemViewModel &lines, OrderBillOverview &totals, Done done)
 {
+    QEventLoop loop;
+    const auto check = [&] {
+        if (done())
+            loop.quit();
+    };
+    const QMetaObject::Connection a = QObject::connect(&lines, &ReceiptItemViewModel::updateInfo, &loop, check);
+    const QMetaObject::Connection b = QObject::connect(&totals, &OrderBillOverview::changed, &loop, check);
+    if (!done())
+        loop.exec();
+    QObject::disconnect(a);
+    QObject::disconnect(b);
+}
+
+struct Round
+{
+    qint64 answered = -1;
+    qint64 shown = -1;
+};
+
+// Makes the order current and lets its lines and totals load; then adds one
+// dish and times it to the answer and to the lines and totals that show it.
+Round addOne(AppCore &core, ReceiptItemViewModel &lines, OrderBillOverview &totals, int round)
+{
+    AppEnv &env = *core.env();
+    Order order;
+    order.uuid = orderUuid(round % kOrders);
+    order.number = round % kOrders + 1;
+    order.updated_at = 1700000000 + round;
+    bool totalsLoaded = false;
+    const QMetaObject::Connection loaded =
+        QObject::connect(&totals, &OrderBillOverview::changed, [&] { totalsLoaded = true; });
+    env.order.set(order);
+    runUntil(lines, totals, [&] { return totalsLoaded && !lines.isUpdating(); });
+    QObject::disconnect(loaded);
+    const double quantityBefore = shownQuantity(lines);
+    const int totalBefore = totals.totalAmount();
+
+    Round times;
     QElapsedTimer timer;
     timer.start();
-    QFuture<FlowResult> answer = core.dispatch(QStringLiteral("create_receipt_item"), args);
+    QFuture<FlowResult> answer =
+        core.dispatch(QStringLiteral("create_receipt_item"), {{"id", round % kDishes + 1}, {"qty", 1}});
     QFutureWatcher<FlowResult> watcher;
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcher<FlowResult>::finished, &loop, &QEventLoop::quit);
+    bool failed = false;
+    QObject::connect(&watcher, &QFutureWatcher<FlowResult>::finished, [&] {
+        times.answered = timer.nsecsElapsed();
+        try {
+            const FlowResult result = answer.result();
+            failed = result.size() != 2 || result.first().toBool();
+        } catch (...) {
+            failed = true;
+        }
+    });
     watcher.setFuture(answer);
-    if (!answer.isFinished())
+    // The new line moves the total (an order's first new line also spreads
+    // the receipt's discount over the others and lowers it); totals read
+    // before the commit still show the old one.
+    const auto shown = [&] {
+        return failed
+            || (times.answered >= 0 && shownQuantity(lines) == quantityBefore + 1 && totals.totalAmount() != totalBefore);
+    };
+    QEventLoop loop;
+    const auto check = [&] {
+        if (shown())
+            loop.quit();
+    };
+    QObject::connect(&watcher, &QFutureWatcher<FlowResult>::finished, &loop, check);
+    QObject::connect(&lines, &ReceiptItemViewModel::updateInfo, &loop, check);
+    QObject::connect(&totals, &OrderBillOverview::changed, &loop, check);
+    if (!shown())
         loop.exec();
-    const qint64 elapsed = timer.nsecsElapsed();
-    try {
-        const FlowResult result = answer.result();
-        if (result.size() != 2 || result.first().toBool())
-            return -1;
-    } catch (...) {
-        return -1;
-    }
-    return elapsed;
+    times.shown = timer.nsecsElapsed();
+    if (failed)
+        return {};
+    return times;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
+    BenchHome home;
     QCoreApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
+    BenchHome::quiet();
     // Every step logs a scope line; the console would time itself, not the flow.
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\ndefault.info=false"));
 
@@ -144,7 +209,7 @@ int main(int argc, char **argv)
         return 1;
     }
     AppEnv &env = *core.env();
-    if (!wait(env.menuModel.update()) || !wait(env.discountModel.update())) {
+    if (!waitInLoop(env.menuModel.update()) || !waitInLoop(env.discountModel.update())) {
         std::fprintf(stderr, "cannot load the menu and discounts\n");
         return 1;
     }
@@ -159,34 +224,44 @@ int main(int argc, char **argv)
     shift.created_at = 1700000000;
     env.generalShift.set(shift);
 
-    QList<qint64> times;
+    // The menu page's order lines and totals, shown.
+    ReceiptItemViewModel lines(&env);
+    lines.setEnabled(true);
+    OrderBillOverview totals(&env);
+    totals.enable();
+
+    QList<qint64> answered;
+    QList<qint64> shown;
     for (int round = 0; round < kWarmUp + kRounds; ++round) {
-        Order order;
-        order.uuid = orderUuid(round % kOrders);
-        order.number = round % kOrders + 1;
-        order.updated_at = 1700000000 + round;
-        env.order.set(order);
-        const qint64 elapsed = addOne(core, {{"id", round % 2 ? kDish : kOtherDish}, {"qty", 1}});
-        if (elapsed < 0) {
+        const Round times = addOne(core, lines, totals, round);
+        if (times.shown < 0) {
             std::fprintf(stderr, "create_receipt_item failed in round %d\n", round);
             return 1;
         }
-        if (round >= kWarmUp)
-            times << elapsed;
+        if (round >= kWarmUp) {
+            answered << times.answered;
+            shown << times.shown;
+        }
     }
     QThreadPool::globalInstance()->waitForDone();
 
     QSqlQuery check(db);
     check.exec(QStringLiteral("SELECT COUNT(*) FROM receipt_item"));
     check.next();
-    const qint64 lines = check.value(0).toLongLong();
+    const qint64 count = check.value(0).toLongLong();
 
-    std::sort(times.begin(), times.end());
+    std::sort(answered.begin(), answered.end());
+    std::sort(shown.begin(), shown.end());
     const auto ms = [](qint64 ns) { return double(ns) / 1e6; };
-    std::printf("create_receipt_item, %d orders, %d lines at the start (%lld at the end), %d rounds\n", kOrders,
-                kOrders * kLinesPerOrder, lines, kRounds);
-    std::printf("median:          %8.2f ms (goal under 16 ms)\n", ms(times.at(times.size() / 2)));
-    std::printf("99th percentile: %8.2f ms\n", ms(times.at(qMin<qsizetype>(times.size() - 1, times.size() * 99 / 100))));
-    std::printf("fastest:         %8.2f ms, slowest: %8.2f ms\n", ms(times.first()), ms(times.last()));
+    const auto p99 = [](const QList<qint64> &sorted) {
+        return sorted.at(qMin<qsizetype>(sorted.size() - 1, sorted.size() * 99 / 100));
+    };
+    std::printf("create_receipt_item, %d orders, %d lines at the start (%lld at the end), %d dishes, %d rounds\n",
+                kOrders, kOrders * kLinesPerOrder, count, kDishes, kRounds);
+    std::printf("to the lines and totals shown: median %8.2f ms (goal under 16 ms), 99th percentile %8.2f ms\n",
+                ms(shown.at(shown.size() / 2)), ms(p99(shown)));
+    std::printf("to the flow's answer:          median %8.2f ms, 99th percentile %8.2f ms\n",
+                ms(answered.at(answered.size() / 2)), ms(p99(answered)));
+    std::printf("fastest shown: %8.2f ms, slowest: %8.2f ms\n", ms(shown.first()), ms(shown.last()));
     return 0;
 }

@@ -1,55 +1,29 @@
-// Upserts 100,000 orders through the entity repository and, side by side, has
-// the sqlite3 shell insert the same rows in one transaction; prints both times.
+// Upserts 100,000 orders through the entity repository, called from the GUI
+// thread as the stores call it, and, side by side, has a plain writer store
+// the same rows: one prepared INSERT through the SQLite C API, run once per
+// row inside one transaction, on a fresh file with the same table. Both
+// start from the records, so both turn them into values. Goal: the
+// repository within 1.5x of the plain writer, and the calling thread never
+// held for the rows.
 
+#include "BenchSupport.h"
 #include "repositories/EntityRepo.h"
 #include "services/db/DBService.h"
 #include "support/OrderFixtures.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QException>
-#include <QFile>
-#include <QFutureWatcher>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QTextStream>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 
 namespace {
 
 constexpr int kRows = 100000;
-
-QString literal(const QVariant &value)
-{
-    if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isNull()))
-        return QStringLiteral("NULL");
-    if (value.typeId() == QMetaType::QString)
-        return QLatin1Char('\'') + value.toString().replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
-    return value.toString();
-}
-
-bool writeShellScript(const QString &path, const QList<Order> &orders)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QTextStream out(&file);
-    out << "BEGIN;\n";
-    const QString head = QStringLiteral("INSERT INTO `order` (%1) VALUES (").arg(orders.first().columns().join(", "));
-    for (const Order &order : orders) {
-        QStringList values;
-        for (const QVariant &value : order.toRow())
-            values << literal(value);
-        out << head << values.join(QLatin1String(", ")) << ");\n";
-    }
-    out << "COMMIT;\n";
-    return true;
-}
 
 // The migrated `order` table and its indexes, built anew in another file.
 bool copyOrderTable(const QSqlDatabase &from, const QSqlDatabase &to)
@@ -74,16 +48,82 @@ qlonglong countRows(const QSqlDatabase &db)
     return query.exec(QStringLiteral("SELECT count(*) FROM `order`")) && query.next() ? query.value(0).toLongLong() : -1;
 }
 
+int bind(sqlite3_stmt *statement, int position, const QVariant &value)
+{
+    if (value.isNull())
+        return sqlite3_bind_null(statement, position);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(statement, position, value.toLongLong());
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, position, value.toDouble());
+    case QMetaType::QString: {
+        const QString *text = static_cast<const QString *>(value.constData());
+        return sqlite3_bind_text16(statement, position, text->constData(), int(text->size() * sizeof(QChar)),
+                                   SQLITE_STATIC);
+    }
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        return sqlite3_bind_text(statement, position, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+// The plain writer's time in milliseconds, from the records to the commit; -1 on failure.
+qint64 plainWriterMs(const QString &file, const QList<Order> &orders)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(qPrintable(file), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    // A base time listed among the properties is one column, its first value.
+    QStringList columns;
+    QList<int> kept;
+    const QStringList all = orders.first().columns();
+    for (int i = 0; i < all.size(); ++i) {
+        if (!columns.contains(all.at(i))) {
+            columns << all.at(i);
+            kept << i;
+        }
+    }
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QByteArray sql = QStringLiteral("INSERT INTO `order` (%1) VALUES (%2)")
+                               .arg(columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")))
+                               .toUtf8();
+
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_stmt *insert = nullptr;
+    bool ok = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &insert, nullptr) == SQLITE_OK;
+    for (qsizetype n = 0; ok && n < orders.size(); ++n) {
+        const QVariantList row = orders.at(n).toRow();
+        for (int i = 0; ok && i < kept.size(); ++i)
+            ok = bind(insert, i + 1, row.at(kept.at(i))) == SQLITE_OK;
+        ok = ok && sqlite3_step(insert) == SQLITE_DONE && sqlite3_reset(insert) == SQLITE_OK;
+    }
+    sqlite3_finalize(insert);
+    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const qint64 elapsed = timer.elapsed();
+    if (!ok)
+        std::fprintf(stderr, "plain writer: %s\n", sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return ok ? elapsed : -1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    BenchHome home;
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    // The point database as the terminal builds it, every migration applied,
-    // in a home of its own.
-    qputenv("HOME", QFile::encodeName(dir.path()));
-    QStandardPaths::setTestModeEnabled(true);
+    BenchHome::quiet();
+    // The point database as the terminal builds it, every migration applied.
     DBService service;
     try {
         service.run();
@@ -101,53 +141,35 @@ int main(int argc, char **argv)
     // The repository, called from the GUI thread as the stores are.
     QElapsedTimer timer;
     timer.start();
-    VoidFuture future = EntityRepo::insertV2(orders);
+    const VoidFuture future = EntityRepo::insertV2(orders);
     const qint64 callMs = timer.elapsed();
-    QFutureWatcher<void> watcher;
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(future);
-    if (!future.isFinished())
-        loop.exec();
+    const bool stored = waitInLoop(future);
     const qint64 repoMs = timer.elapsed();
-    bool failed = false;
-    try {
-        future.waitForFinished();
-    } catch (const QException &) {
-        failed = true;
-    }
-    if (failed || countRows(db) != kRows) {
+    if (!stored || countRows(db) != kRows) {
         std::fprintf(stderr, "the repository did not store %d rows\n", kRows);
         return 1;
     }
 
-    // The sqlite3 shell on a fresh file of the same shape.
-    const QString shellDb = dir.filePath(QStringLiteral("shell.db"));
-    const QString script = dir.filePath(QStringLiteral("orders.sql"));
+    // The plain writer on a fresh file of the same shape.
+    const QString plainDb = home.home.filePath(QStringLiteral("plain.db"));
     {
-        QSqlDatabase shell = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("shell"));
-        shell.setDatabaseName(shellDb);
-        if (!shell.open() || !copyOrderTable(db, shell))
+        QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
+        plain.setDatabaseName(plainDb);
+        if (!plain.open() || !copyOrderTable(db, plain))
             return 1;
-        shell.close();
+        plain.close();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("shell"));
-    if (!writeShellScript(script, orders))
+    QSqlDatabase::removeDatabase(QStringLiteral("plain"));
+    const qint64 plainMs = plainWriterMs(plainDb, orders);
+    if (plainMs < 0)
         return 1;
-    QProcess sqlite;
-    sqlite.setStandardInputFile(script);
-    timer.restart();
-    sqlite.start(QStringLiteral("sqlite3"), {shellDb});
-    if (!sqlite.waitForFinished(600000) || sqlite.exitCode() != 0) {
-        std::fprintf(stderr, "sqlite3 failed: %s\n", sqlite.readAllStandardError().constData());
-        return 1;
-    }
-    const qint64 shellMs = timer.elapsed();
 
     std::printf("rows: %d\n", kRows);
     std::printf("EntityRepo::insertV2 (list): %lld ms, of which %lld ms on the calling thread\n",
                 static_cast<long long>(repoMs), static_cast<long long>(callMs));
-    std::printf("sqlite3 shell, one transaction: %lld ms\n", static_cast<long long>(shellMs));
-    std::printf("ratio repository/shell: %.2f\n", shellMs > 0 ? double(repoMs) / double(shellMs) : 0.0);
+    std::printf("plain writer (one prepared INSERT, SQLite C API, one transaction): %lld ms\n",
+                static_cast<long long>(plainMs));
+    std::printf("ratio repository/plain writer: %.2f (goal within 1.5)\n",
+                plainMs > 0 ? double(repoMs) / double(plainMs) : 0.0);
     return 0;
 }

@@ -3,13 +3,13 @@
 // 1,000 lines and on one of 100 lines of the same shape: 300 (30) units with
 // two modifier lines each, and 100 (10) units of a dish with a free percent
 // that the new unit takes over. Linear growth means a ratio near 10; goal:
-// the 1,000-line receipt under 16 ms. Run it from a Release build.
+// the 1,000-line receipt under 16 ms. Run it from a Release build, as
+// shipped: no allocator settings.
 //
-// The rows of a 1,000-line order take blocks of a few hundred kilobytes. In
-// some runs glibc returns such blocks to the system after every round, and
-// the times then include the page faults of taking them back (milliseconds
-// on a busy virtual machine). To time the engine alone, run it with
-// GLIBC_TUNABLES=glibc.malloc.trim_threshold=67108864:glibc.malloc.mmap_threshold=4194304
+// The rows of a 1,000-line order take blocks of a few hundred kilobytes,
+// which glibc may hand back to the system as soon as they are freed; the
+// engine keeps its blocks from one recalculation to the next, so its times
+// hold no page faults of taking them back.
 
 #include "BenchSupport.h"
 #include "env/AppEnv.h"
@@ -180,7 +180,7 @@ int main(int argc, char **argv)
 
     const OrderShape large = order(300, 100);
     const OrderShape small = order(30, 10);
-    // Warm up both: the allocator settles on its thresholds for blocks of this size.
+    // Warm up both: the engine's kept blocks grow to the larger order.
     recalculationMicros(math, large, 1000);
     recalculationMicros(math, small, 100);
     const double smallUs = recalculationMicros(math, small, 100);

@@ -4,8 +4,14 @@
 #include "core/exceptions/AppException.h"
 #include "core/exceptions/DBException.h"
 
+#include <QCoreApplication>
+#include <QDate>
 #include <QDebug>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QUuid>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -39,6 +45,159 @@ QSqlQuery runHere(Target target, const QString &sql, const QVariantList &values)
     return query;
 }
 
+// The connection's own SQLite handle, or none for another driver.
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+// The failure as the Qt driver words it: its own text, SQLite's message and code.
+DBException sqliteFailure(sqlite3 *db, const char *driverText, QSqlError::ErrorType type, int code)
+{
+    return DBException(QSqlError(QCoreApplication::translate("QSQLiteResult", driverText),
+                                 QString(reinterpret_cast<const QChar *>(sqlite3_errmsg16(db))), type,
+                                 QString::number(code)));
+}
+
+// What the Qt driver binds as NULL.
+bool boundAsNull(const QVariant &value)
+{
+    if (value.isNull())
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString *>(value.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray *>(value.constData())->isNull();
+    case QMetaType::QDateTime:
+        return !static_cast<const QDateTime *>(value.constData())->isValid();
+    case QMetaType::QDate:
+        return !static_cast<const QDate *>(value.constData())->isValid();
+    case QMetaType::QTime:
+        return !static_cast<const QTime *>(value.constData())->isValid();
+    case QMetaType::QUuid:
+        return static_cast<const QUuid *>(value.constData())->isNull();
+    default:
+        return false;
+    }
+}
+
+// Binds a value as the Qt driver does, so the rows stored are the same.
+int bindAsTheDriver(sqlite3_stmt *statement, int position, const QVariant &value)
+{
+    if (boundAsNull(value))
+        return sqlite3_bind_null(statement, position);
+    const auto text = [&](const QString &string) {
+        return sqlite3_bind_text16(statement, position, string.constData(), int(string.size() * sizeof(QChar)),
+                                   SQLITE_TRANSIENT);
+    };
+    switch (value.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray *bytes = static_cast<const QByteArray *>(value.constData());
+        return sqlite3_bind_blob(statement, position, bytes->constData(), int(bytes->size()), SQLITE_STATIC);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(statement, position, value.toInt());
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, position, value.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(statement, position, value.toLongLong());
+    case QMetaType::QDateTime:
+        return text(value.toDateTime().toString(Qt::ISODateWithMs));
+    case QMetaType::QTime:
+        return text(value.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+    case QMetaType::QString: {
+        // The value outlives the run it is bound for; the length is given, so
+        // no terminating zero is needed (utf16() would copy a literal's text).
+        const QString *string = static_cast<const QString *>(value.constData());
+        return sqlite3_bind_text16(statement, position, string->constData(), int(string->size() * sizeof(QChar)),
+                                   SQLITE_STATIC);
+    }
+    default:
+        return text(value.toString());
+    }
+}
+
+struct StatementFinalizer
+{
+    void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
+};
+
+// One text prepared once and run over its groups of values through SQLite
+// itself: the Qt driver names and looks up a placeholder for every value it
+// binds, which costs a long list more than SQLite takes to store it.
+void runThroughSqlite(sqlite3 *db, const AsyncSQLQuery::Statement &statement, QVariantList &filled)
+{
+    sqlite3_stmt *prepared = nullptr;
+    int code = sqlite3_prepare16_v2(db, statement.sql.utf16(), int((statement.sql.size() + 1) * sizeof(QChar)),
+                                    &prepared, nullptr);
+    const std::unique_ptr<sqlite3_stmt, StatementFinalizer> owner(prepared);
+    if (code != SQLITE_OK)
+        throw sqliteFailure(db, "Unable to execute statement", QSqlError::StatementError, code);
+    const int width = int(statement.valuesPerRun);
+    if (statement.runs > 0 && sqlite3_bind_parameter_count(prepared) != width) {
+        throw DBException(QSqlError(QCoreApplication::translate("QSQLiteResult", "Parameter count mismatch"),
+                                    QString(), QSqlError::StatementError));
+    }
+    for (qsizetype run = 0; run < statement.runs; ++run) {
+        const QVariantList *values = &statement.values;
+        qsizetype first = statement.offset + run * width;
+        if (statement.fill) {
+            filled.clear();
+            statement.fill(run, filled);
+            values = &filled;
+            first = 0;
+        }
+        for (int i = 0; i < width; ++i) {
+            code = bindAsTheDriver(prepared, i + 1, values->at(first + i));
+            if (code != SQLITE_OK)
+                throw sqliteFailure(db, "Unable to bind parameters", QSqlError::StatementError, code);
+        }
+        code = sqlite3_step(prepared);
+        if (code == SQLITE_DONE || code == SQLITE_ROW) {
+            sqlite3_reset(prepared);
+            continue;
+        }
+        // A generic error's own message comes with the reset.
+        const int primary = code & 0xff;
+        if (primary == SQLITE_CONSTRAINT || primary == SQLITE_ERROR) {
+            code = sqlite3_reset(prepared);
+            throw sqliteFailure(db, "Unable to fetch row", QSqlError::ConnectionError, code);
+        }
+        const DBException failure = sqliteFailure(db, "Unable to fetch row", QSqlError::ConnectionError, code);
+        sqlite3_reset(prepared);
+        throw failure;
+    }
+}
+
+void runThroughQt(const QSqlDatabase &db, const AsyncSQLQuery::Statement &statement, QVariantList &filled)
+{
+    QSqlQuery query(db);
+    if (!query.prepare(statement.sql))
+        throw DBException(query.lastError());
+    const int width = int(statement.valuesPerRun);
+    for (qsizetype run = 0; run < statement.runs; ++run) {
+        const QVariantList *values = &statement.values;
+        qsizetype first = statement.offset + run * width;
+        if (statement.fill) {
+            filled.clear();
+            statement.fill(run, filled);
+            values = &filled;
+            first = 0;
+        }
+        for (int i = 0; i < width; ++i)
+            query.bindValue(i, values->at(first + i));
+        if (!query.exec())
+            throw DBException(query.lastError());
+    }
+    query.finish();
+}
+
 void runStatements(const QList<AsyncSQLQuery::Statement> &statements)
 {
     const QSqlDatabase db = connectionFor(Target::Point);
@@ -46,19 +205,13 @@ void runStatements(const QList<AsyncSQLQuery::Statement> &statements)
     if (!control.exec(kSavepoint))
         throw DBException(control.lastError());
     try {
+        sqlite3 *handle = sqliteHandle(db);
+        QVariantList filled;
         for (const AsyncSQLQuery::Statement &statement : statements) {
-            QSqlQuery query(db);
-            if (!query.prepare(statement.sql))
-                throw DBException(query.lastError());
-            const int width = int(statement.valuesPerRun);
-            for (qsizetype run = 0; run < statement.runs; ++run) {
-                const qsizetype first = statement.offset + run * width;
-                for (int i = 0; i < width; ++i)
-                    query.bindValue(i, statement.values.at(first + i));
-                if (!query.exec())
-                    throw DBException(query.lastError());
-            }
-            query.finish();
+            if (handle)
+                runThroughSqlite(handle, statement, filled);
+            else
+                runThroughQt(db, statement, filled);
         }
         if (!control.exec(kRelease))
             throw DBException(control.lastError());
@@ -144,6 +297,11 @@ VoidFuture AsyncSQLQuery::run(const QString &sql, const QVariantList &values)
 VoidFuture AsyncSQLQuery::execTransaction(const QList<Statement> &statements)
 {
     return offGuiThread([statements] { runStatements(statements); });
+}
+
+void AsyncSQLQuery::execTransactionHere(const QList<Statement> &statements)
+{
+    runStatements(statements);
 }
 
 QSqlQuery AsyncSQLQuery::execHere(const QString &sql, const QVariantList &values)

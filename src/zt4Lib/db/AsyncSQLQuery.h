@@ -65,6 +65,8 @@ public:
     // One statement text run over consecutive groups of values: run n binds
     // values [offset + n * valuesPerRun, offset + (n + 1) * valuesPerRun).
     // The list is shared, so several statements can read one list without copies.
+    // With fill set, run n binds instead the valuesPerRun values fill(n, list)
+    // appends to an empty list, so long writes never stand as one list.
     struct Statement
     {
         QString sql;
@@ -72,12 +74,16 @@ public:
         qsizetype offset = 0;
         qsizetype runs = 1;
         qsizetype valuesPerRun = 0;
+        std::function<void(qsizetype run, QVariantList &values)> fill = {};
     };
     // Runs the statements in order inside one transaction on the point
     // database: all of them take effect, or none when one fails. Each text is
     // prepared once. Inside a transaction the thread already holds, it joins
     // it and leaves the end to its holder.
     static VoidFuture execTransaction(const QList<Statement> &statements);
+    // The same now, on the calling thread's own connection, raising the
+    // DBException of a failure; for work that already runs off the GUI thread.
+    static void execTransactionHere(const QList<Statement> &statements);
 
     // --- Rows read on the thread that ran the query --------------------------
 

@@ -74,6 +74,35 @@ VoidFuture runInParts(qsizetype itemCount, qsizetype valuesPerItem, const QVaria
     return AsyncSQLQuery::execTransaction(statements);
 }
 
+// The same on the calling thread (off the GUI thread), each run's values
+// read from the records by fill(first item, count, values) just before they
+// are bound.
+void runRowsInParts(qsizetype itemCount, qsizetype valuesPerItem,
+                    const std::function<void(qsizetype, qsizetype, QVariantList &)> &fill,
+                    const std::function<QString(qsizetype)> &sqlFor)
+{
+    const qsizetype perStatement = qMax<qsizetype>(1, EntityRepo::kValuesPerStatement / qMax<qsizetype>(1, valuesPerItem));
+    if (itemCount <= perStatement) {
+        QVariantList values;
+        values.reserve(itemCount * valuesPerItem);
+        fill(0, itemCount, values);
+        AsyncSQLQuery::execHere(sqlFor(itemCount), values);
+        return;
+    }
+
+    const qsizetype fullRuns = itemCount / perStatement;
+    QList<AsyncSQLQuery::Statement> statements{
+        {sqlFor(perStatement), {}, 0, fullRuns, perStatement * valuesPerItem,
+         [&fill, perStatement](qsizetype run, QVariantList &values) { fill(run * perStatement, perStatement, values); }}};
+    if (const qsizetype rest = itemCount - fullRuns * perStatement; rest > 0) {
+        statements.append({sqlFor(rest), {}, 0, 1, rest * valuesPerItem,
+                           [&fill, first = fullRuns * perStatement, rest](qsizetype, QVariantList &values) {
+                               fill(first, rest, values);
+                           }});
+    }
+    AsyncSQLQuery::execTransactionHere(statements);
+}
+
 // Positions of the first occurrence of each column name: a record that lists a
 // base time among its properties names it twice, and it is one column (SQLite
 // would take the first value too).
@@ -119,6 +148,28 @@ VoidFuture EntityRepo::writeV2(const QList<const SyncEntityV2 *> &records)
         }
     }
     return write(records.first()->tableName(), names, records.size(), values);
+}
+
+void EntityRepo::writeV2Here(const QList<const SyncEntityV2 *> &records)
+{
+    const QStringList columns = records.first()->columns();
+    QStringList names;
+    const QList<int> kept = distinctColumns(columns, &names);
+    const bool whole = kept.size() == columns.size();
+    const auto fill = [&](qsizetype first, qsizetype count, QVariantList &values) {
+        for (qsizetype n = first; n < first + count; ++n) {
+            if (whole) {
+                records.at(n)->appendRow(values);
+                continue;
+            }
+            const QVariantList row = records.at(n)->toRow();
+            for (int index : kept)
+                values.append(row.value(index));
+        }
+    };
+    const QString table = records.first()->tableName();
+    runRowsInParts(records.size(), names.size(), fill,
+                   [&](qsizetype count) { return insertSql(table, names, count); });
 }
 
 VoidFuture EntityRepo::insert(const SyncEntity *record)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Futures.h"
+#include "db/AsyncSQLQuery.h"
 #include "records/SyncEntity.h"
 #include "records/SyncEntityV2.h"
 
@@ -12,7 +13,9 @@
 // type, becomes an insert whose table, columns and bound values come from the
 // records; the replace-on-conflict rule of each table's key makes it an
 // upsert. A list is all-or-nothing, however long. Called on the GUI thread the write runs on
-// the pool; elsewhere it has run when the call returns.
+// the pool; elsewhere it has run when the call returns. A list of records
+// (insertV2) is read into values where the write runs, a statement's worth at
+// a time: the calling thread only shares the list.
 class EntityRepo
 {
 public:
@@ -39,11 +42,15 @@ public:
     template <typename T>
     static VoidFuture insertV2(const QList<T> &records)
     {
-        QList<const SyncEntityV2 *> list;
-        list.reserve(records.size());
-        for (const T &record : records)
-            list.append(&record);
-        return writeV2(list);
+        if (records.isEmpty())
+            return QtFuture::makeReadyFuture();
+        return AsyncSQLQuery::offGuiThread([records] {
+            QList<const SyncEntityV2 *> list;
+            list.reserve(records.size());
+            for (const T &record : records)
+                list.append(&record);
+            writeV2Here(list);
+        });
     }
 
     // Deletes the row whose uuid is the record's.
@@ -54,6 +61,8 @@ public:
 private:
     static VoidFuture writeRecords(const QList<const SyncEntity *> &records);
     static VoidFuture writeV2(const QList<const SyncEntityV2 *> &records);
+    // Writes the records on the calling thread, off the GUI thread; raises the write's failure.
+    static void writeV2Here(const QList<const SyncEntityV2 *> &records);
     static VoidFuture write(const QString &table, const QStringList &columns, qsizetype rowCount,
                             const QVariantList &values);
 };

@@ -71,6 +71,9 @@ private Q_SLOTS:
         m_db = std::make_unique<TestDatabase>();
         QVERIFY(m_db->isValid());
         QVERIFY(TestDatabase::exec(QStringLiteral("CREATE TABLE item (name TEXT NOT NULL, qty INTEGER)")));
+        // No declared type: a value is stored as it is bound.
+        QVERIFY(TestDatabase::exec(QStringLiteral("CREATE TABLE bound (source TEXT, v)")));
+        QVERIFY(TestDatabase::exec(QStringLiteral("CREATE TABLE keyed (id INTEGER PRIMARY KEY, name TEXT)")));
         QVERIFY(TestDatabase::exec(QStringLiteral("CREATE TABLE entry (text TEXT)"), TestDatabase::logDb()));
     }
 
@@ -390,6 +393,73 @@ private Q_SLOTS:
             return count.next() ? count.value(0).toLongLong() : -1;
         });
         QCOMPARE(seenInside, 0LL);
+    }
+
+    // A run of statements binds its values as a single statement does (the
+    // Qt driver): the same type and the same value reach the table.
+    void statementRunsBindAsTheDriver_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("int") << QVariant(-42);
+        QTest::newRow("bool") << QVariant(true);
+        QTest::newRow("uint") << QVariant(4000000000u);
+        QTest::newRow("long long") << QVariant(qlonglong(1) << 40);
+        QTest::newRow("double") << QVariant(12.5);
+        QTest::newRow("text") << QVariant(QStringLiteral("Борщ 'домашний'"));
+        QTest::newRow("literal text") << QVariant(QStringLiteral("created"));
+        QTest::newRow("empty text") << QVariant(QStringLiteral(""));
+        QTest::newRow("null text") << QVariant(QString());
+        QTest::newRow("null of a type") << QVariant(QMetaType::fromType<qlonglong>());
+        QTest::newRow("no value") << QVariant();
+        QTest::newRow("bytes") << QVariant(QByteArray("\x01\x00\x02", 3));
+        QTest::newRow("time and date") << QVariant(QDateTime(QDate(2024, 3, 1), QTime(12, 30, 15, 250), Qt::UTC));
+        QTest::newRow("time") << QVariant(QTime(7, 5, 3, 9));
+        QTest::newRow("date") << QVariant(QDate(2024, 3, 1));
+    }
+    void statementRunsBindAsTheDriver()
+    {
+        QFETCH(QVariant, value);
+        QVERIFY(TestDatabase::exec(QStringLiteral("DELETE FROM bound")));
+        const QString insert = QStringLiteral("INSERT INTO bound (source, v) VALUES (?, ?)");
+        QVERIFY(!failureOf(AsyncSQLQuery::exec(insert, {QStringLiteral("single"), value})).failed);
+        const QVariantList values{QStringLiteral("run"), value, QStringLiteral("run"), value};
+        QVERIFY(!failureOf(AsyncSQLQuery::execTransaction({{insert, values, 0, 2, 2}})).failed);
+        // Read back as SQLite holds them.
+        const QList<QStringList> rows = onPool([] {
+            QList<QStringList> read;
+            QSqlQuery query = AsyncSQLQuery::execHere(
+                QStringLiteral("SELECT source, typeof(v), quote(v) FROM bound ORDER BY rowid"));
+            while (query.next())
+                read << QStringList{query.value(0).toString(), query.value(1).toString(), query.value(2).toString()};
+            return read;
+        });
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(1).mid(1), rows.at(0).mid(1));
+        QCOMPARE(rows.at(2).mid(1), rows.at(0).mid(1));
+    }
+
+    // A run of statements fails with the words a single statement fails with.
+    void statementRunsFailAsTheDriver_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("values");
+        QTest::newRow("not null") << "INSERT INTO item (name, qty) VALUES (?, ?)"
+                                  << QVariantList{QVariant(QMetaType::fromType<QString>()), 1};
+        QTest::newRow("syntax") << "INSRT INTO item (name, qty) VALUES (?, ?)" << QVariantList{"a", 1};
+        QTest::newRow("no table") << "INSERT INTO missing (name, qty) VALUES (?, ?)" << QVariantList{"a", 1};
+        QTest::newRow("mismatch") << "INSERT INTO keyed (id, name) VALUES (?, ?)" << QVariantList{"x", "a"};
+    }
+    void statementRunsFailAsTheDriver()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, values);
+        const Failure single = failureOf(AsyncSQLQuery::exec(sql, values));
+        const Failure run = failureOf(AsyncSQLQuery::execTransaction({{sql, values, 0, 1, values.size()}}));
+        QVERIFY(single.failed);
+        QVERIFY(run.failed);
+        QCOMPARE(run.message, single.message);
+        QCOMPARE(run.description, single.description);
+        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT count(*) FROM item")), 0LL);
     }
 };
 

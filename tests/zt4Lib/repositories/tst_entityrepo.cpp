@@ -6,7 +6,10 @@
 
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 #include <QtConcurrent>
+
+#include <atomic>
 
 using TestSupport::TestDatabase;
 
@@ -56,6 +59,21 @@ class Stamp : public SyncEntityV2
 
 public:
     bool isValid() const override { return !uuid.isEmpty(); }
+};
+
+// Where stamps were read into values, GUI thread or not.
+std::atomic<int> g_readsOnGui{0};
+std::atomic<int> g_readsElsewhere{0};
+
+// A stamp that notes the thread it is read into values on.
+class WatchedStamp : public Stamp
+{
+public:
+    QVariantList toRow() const override
+    {
+        ++(QThread::currentThread() == QCoreApplication::instance()->thread() ? g_readsOnGui : g_readsElsewhere);
+        return Stamp::toRow();
+    }
 };
 
 struct Outcome
@@ -133,6 +151,7 @@ private Q_SLOTS:
         QVERIFY(TestDatabase::exec(QStringLiteral("DELETE FROM `order`")));
         QVERIFY(TestDatabase::exec(QStringLiteral("DELETE FROM note")));
         QVERIFY(TestDatabase::exec(QStringLiteral("DELETE FROM plain")));
+        QVERIFY(TestDatabase::exec(QStringLiteral("DELETE FROM stamp")));
     }
 
     void emptyLists()
@@ -165,6 +184,34 @@ private Q_SLOTS:
         QVERIFY(finishedAtReturn);
         QCOMPARE(count("`order`"), 2LL);
         QCOMPARE(OrderFixtures::readOrder(TestDatabase::db(), order.uuid).toJson(), order.toJson());
+    }
+
+    // A list handed over on the GUI thread is read into values on the pool,
+    // where it is written: the GUI thread only shares the list, and what the
+    // caller does to its list afterwards does not reach the rows.
+    void listIsReadWhereItIsWritten()
+    {
+        QList<WatchedStamp> stamps;
+        for (int i = 0; i < 300; ++i) {
+            WatchedStamp stamp;
+            stamp.set_uuid(QStringLiteral("w%1").arg(i));
+            stamp.set_label(QStringLiteral("as handed over"));
+            stamp.set_created_at(i);
+            stamps << stamp;
+        }
+        g_readsOnGui = 0;
+        g_readsElsewhere = 0;
+        // Holding the file keeps the pool's write waiting, so the caller surely changes its list first.
+        QVERIFY(TestDatabase::exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        const VoidFuture written = EntityRepo::insertV2(stamps);
+        stamps[0].set_label(QStringLiteral("changed afterwards"));
+        QVERIFY(TestDatabase::exec(QStringLiteral("COMMIT")));
+        QVERIFY(!outcomeOf(written).failed);
+
+        QCOMPARE(g_readsOnGui.load(), 0);
+        QCOMPARE(g_readsElsewhere.load(), 300);
+        QCOMPARE(count("stamp"), 300LL);
+        QCOMPARE(count("stamp", "label = 'as handed over'"), 300LL);
     }
 
     void upsertReplacesTheWholeRow()

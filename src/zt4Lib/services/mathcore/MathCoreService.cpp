@@ -31,6 +31,19 @@ bool earns(const Discount &discount)
     return discount.isValid() && discount.is_active;
 }
 
+// The rows move into the kept list's block; the caller's block stays with
+// the caller's list, now empty.
+template <typename Row>
+void refill(QList<Row> &kept, QList<Row> &rows)
+{
+    kept.clear();
+    kept.append(std::move(rows));
+    if (rows.isDetached())
+        rows.clear();
+    else
+        rows = QList<Row>();
+}
+
 } // namespace
 
 MathCoreService::MathCoreService(AppEnv *env, QObject *parent) : IService(parent), m_env(env) {}
@@ -38,9 +51,9 @@ MathCoreService::MathCoreService(AppEnv *env, QObject *parent) : IService(parent
 void MathCoreService::initBaseList(QList<Receipt> &receipts, QList<ReceiptItem> &items,
                                    QList<ReceiptItemRecipeChange> &changes)
 {
-    m_receipts = std::exchange(receipts, {});
-    m_items = std::exchange(items, {});
-    m_changes = std::exchange(changes, {});
+    refill(m_receipts, receipts);
+    refill(m_items, items);
+    refill(m_changes, changes);
 }
 
 ReceiptItemDiscount MathCoreService::calculateReceiptItem(const QList<ReceiptItem> &items, const QString &action,
@@ -62,11 +75,13 @@ ReceiptItemDiscount MathCoreService::calculateReceiptItem(const QList<ReceiptIte
     if (!discount.found)
         return down ? ReceiptItemDiscount() : unchanged(items, changes);
 
-    ReceiptItemDiscount result =
-        down ? calculator.calculateTotalItem(m_items, m_changes, {}, items, discount, menuId, recipeId, {})
-             : calculator.calculateTotalItem(m_items, m_changes, items, {}, discount, menuId, recipeId, changes);
-    updateBase(result);
-    return result;
+    m_itemAnswer =
+        down ? calculator.calculateTotalItem(m_items, m_changes, {}, items, discount, menuId, recipeId, {},
+                                             std::move(m_itemAnswer))
+             : calculator.calculateTotalItem(m_items, m_changes, items, {}, discount, menuId, recipeId, changes,
+                                             std::move(m_itemAnswer));
+    updateBase(m_itemAnswer);
+    return m_itemAnswer;
 }
 
 ReceiptItemDiscount MathCoreService::calculateReceipt(const QList<ReceiptItem> &items, const QString &action,
@@ -79,11 +94,13 @@ ReceiptItemDiscount MathCoreService::calculateReceipt(const QList<ReceiptItem> &
     if (!discount.found)
         return down ? ReceiptItemDiscount() : unchanged(items, changes);
 
-    ReceiptItemDiscount result =
-        down ? calculator.calculateTotalDiscountReceipt(m_items, m_changes, {}, items, discount, {})
-             : calculator.calculateTotalDiscountReceipt(m_items, m_changes, items, {}, discount, changes);
-    updateBase(result);
-    return result;
+    m_receiptAnswer =
+        down ? calculator.calculateTotalDiscountReceipt(m_items, m_changes, {}, items, discount, {},
+                                                        std::move(m_receiptAnswer))
+             : calculator.calculateTotalDiscountReceipt(m_items, m_changes, items, {}, discount, changes,
+                                                        std::move(m_receiptAnswer));
+    updateBase(m_receiptAnswer);
+    return m_receiptAnswer;
 }
 
 QList<Receipt> MathCoreService::updatedListReceipt()
@@ -113,9 +130,16 @@ void MathCoreService::updateBase(const ReceiptItemDiscount &result)
         frontPosition.insert(item.uuid, front.size());
         front.append(item);
     }
-    // A list prepends in amortised constant time; the latest lands first.
-    for (ReceiptItem &item : front)
-        m_items.prepend(std::move(item));
+    if (front.isEmpty())
+        return;
+    // The latest lands first. The rows shift back within the kept block
+    // rather than the list growing at its front: a list prepends into room
+    // before its first row, which the next base would not leave, and so
+    // would move to a new block every few recalculations.
+    const qsizetype existing = m_items.size();
+    m_items.resize(existing + front.size());
+    std::move_backward(m_items.begin(), m_items.begin() + existing, m_items.end());
+    std::move(front.rbegin(), front.rend(), m_items.begin());
 }
 
 int MathCoreService::calculateBonusesForClient(const Discount &discount, const DiscountStep &step, int amount) const

@@ -61,8 +61,8 @@ public:
     // Blocks until no other recalculation holds the engine.
     [[nodiscard]] Recalculation lock() { return Recalculation(&m_mutex); }
 
-    // Takes the three lists over as the base (the caller's lists are empty
-    // afterwards) and drops the previous base.
+    // Moves the rows of the three lists into the base, in place of the
+    // previous base's rows; the caller's lists are empty afterwards.
     void initBaseList(QList<Receipt> &receipts, QList<ReceiptItem> &items, QList<ReceiptItemRecipeChange> &changes);
 
     // The item pass: new units (or, for "down_item", the units taken away)
@@ -110,7 +110,14 @@ public Q_SLOTS:
 private:
     AppEnv *m_env;
     QMutex m_mutex;
+    // The base and the last answers of each pass keep their blocks from one
+    // recalculation to the next: a large order's rows take blocks the
+    // allocator would otherwise hand back to the system after each round and
+    // fault in again on the next. An answer's block is reused once its caller
+    // has dropped it; while shared it is left to the caller.
     QList<Receipt> m_receipts;
     QList<ReceiptItem> m_items;
     QList<ReceiptItemRecipeChange> m_changes;
+    ReceiptItemDiscount m_itemAnswer;
+    ReceiptItemDiscount m_receiptAnswer;
 };

@@ -22,6 +22,10 @@ MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *
     m_heartbeatTimer.setInterval(kHeartbeatMs);
     m_debounceTimer.setSingleShot(true);
     m_debounceTimer.setInterval(kDebounceMs);
+    // A coarse timer may fire up to 5 % (75 ms) either side of the debounce:
+    // early, the batch leaves before the debounce is over; late, every peer
+    // waits that much longer for the change.
+    m_debounceTimer.setTimerType(Qt::PreciseTimer);
 
     connect(&m_client, &MqttClient::stateChanged, this, &MqttSyncDBService::mqttStateChanged);
     // One connection for the client's life: subscribing again after a

@@ -133,6 +133,8 @@ private Q_SLOTS:
     void expenseBonus_data();
     void expenseBonus();
     void secondRecalculationWaitsForTheFirst();
+    void recalculationsReuseTheirBlocks();
+    void heldAnswerOutlivesTheNextRecalculation();
 
 private:
     void initBase(Receipts receipts, Items items, Lines lines = {})
@@ -826,6 +828,109 @@ void TestMathCoreService::secondRecalculationWaitsForTheFirst()
     QVERIFY(second->wait(10000));
     delete second;
     QCOMPARE(secondSawOwnBase.loadRelaxed(), 1);
+}
+
+// Once the engine has seen an order of a size, recalculating one of that
+// size again takes no new block for its base or for the answers of its two
+// passes: a large order's blocks are the ones the allocator would hand back
+// to the system and fault in again each round. Blocks of the answers' sizes
+// are taken between rounds, so an engine that freed its answers and
+// allocated them again could not get the same addresses back.
+void TestMathCoreService::recalculationsReuseTheirBlocks()
+{
+    const auto hold = m_math->lock();
+    struct Blocks
+    {
+        const void *base = nullptr;
+        const void *itemPass = nullptr;
+        const void *receiptPass = nullptr;
+        const void *lines = nullptr;
+    };
+    QList<Items> takenItems;
+    QList<Lines> takenLines;
+    const auto round = [&]() -> Blocks {
+        Items items;
+        Lines lines;
+        for (int n = 0; n < 200; ++n) {
+            items << item({.uuid = QStringLiteral("u%1").arg(n), .menuPrice = 1000 + n, .basePercent = 1000,
+                           .withModifiers = true});
+            lines << line({.item = items.last().uuid, .basePrice = 500});
+        }
+        initBase({receipt("r1", 0, 1000)}, items, lines);
+        Blocks blocks;
+        {
+            const ReceiptItemDiscount itemPass = m_math->calculateReceiptItem(
+                {item({.uuid = "new", .menuPrice = 2000})}, create, PieceDish, 0, {});
+            const ReceiptItemDiscount receiptPass = m_math->calculateReceipt({itemPass.items.last()}, create, {});
+            if (itemPass.items.size() != 201 || receiptPass.items.size() != 201 || receiptPass.changes.size() != 200)
+                return {};
+            blocks = {m_math->baseItems().constData(), itemPass.items.constData(), receiptPass.items.constData(),
+                      receiptPass.changes.constData()};
+        }
+        // What the dropped answers freed, were it freed, goes elsewhere.
+        Items filler;
+        filler.reserve(201);
+        takenItems << filler;
+        Lines lineFiller;
+        lineFiller.reserve(200);
+        takenLines << lineFiller;
+        return blocks;
+    };
+
+    round();
+    const Blocks settled = round();
+    QVERIFY(settled.base && settled.itemPass && settled.receiptPass && settled.lines);
+    for (int again = 0; again < 3; ++again) {
+        const Blocks next = round();
+        QCOMPARE(next.base, settled.base);
+        QCOMPARE(next.itemPass, settled.itemPass);
+        QCOMPARE(next.receiptPass, settled.receiptPass);
+        QCOMPARE(next.lines, settled.lines);
+    }
+}
+
+// An answer the caller still holds is its own: the next recalculation, of
+// another order, leaves both passes' answers as they were answered.
+void TestMathCoreService::heldAnswerOutlivesTheNextRecalculation()
+{
+    const auto describe = [](const ReceiptItemDiscount &answer) {
+        QStringList rows;
+        for (const ReceiptItem &each : answer.items)
+            rows << QStringLiteral("%1 %2 %3 %4")
+                        .arg(each.uuid)
+                        .arg(each.total)
+                        .arg(each.discount_amount)
+                        .arg(each.discount_receipt);
+        for (const ReceiptItemRecipeChange &each : answer.changes)
+            rows << QStringLiteral("%1 %2 %3").arg(each.uuid).arg(each.total).arg(each.discount_receipt_amount);
+        return rows;
+    };
+    const auto order = [](const QString &receiptUuid, int percent, int price) {
+        Items items;
+        for (int n = 0; n < 3; ++n)
+            items << item({.uuid = receiptUuid + QString::number(n), .menuPrice = price + n, .receipt = receiptUuid,
+                           .basePercent = double(percent), .withModifiers = true});
+        return items;
+    };
+
+    const auto hold = m_math->lock();
+    initBase({receipt("r1", 0, 1000)}, order("r1", 1000, 10000), {line({.item = "r10", .basePrice = 700})});
+    const ReceiptItemDiscount firstItems =
+        m_math->calculateReceiptItem({item({.uuid = "n1", .menuPrice = 5000})}, create, PieceDish, 0, {});
+    const ReceiptItemDiscount first = m_math->calculateReceipt(firstItems.items, create, {});
+    const QStringList firstItemsWere = describe(firstItems);
+    const QStringList firstWere = describe(first);
+    QCOMPARE(first.items.size(), 4);
+
+    initBase({receipt("r2", 0, 2000)}, order("r2", 500, 30000), {line({.item = "r20", .basePrice = 900})});
+    const ReceiptItemDiscount secondItems = m_math->calculateReceiptItem(
+        {item({.uuid = "n2", .menuPrice = 7000, .receipt = "r2"})}, create, PieceDish, 0, {});
+    const ReceiptItemDiscount second = m_math->calculateReceipt(secondItems.items, create, {});
+    QCOMPARE(second.items.size(), 4);
+    QVERIFY(describe(second) != firstWere);
+
+    QCOMPARE(describe(firstItems), firstItemsWere);
+    QCOMPARE(describe(first), firstWere);
 }
 
 QTEST_GUILESS_MAIN(TestMathCoreService)

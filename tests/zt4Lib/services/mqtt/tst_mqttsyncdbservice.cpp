@@ -9,6 +9,7 @@
 #include "services/mqtt/MqttClient.h"
 #include "services/mqtt/MqttSyncDBService.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -214,6 +215,32 @@ private Q_SLOTS:
         QTest::qWait(kDebounceMs);
         QCOMPARE(aHttp.size(), 0);
         QCOMPARE(m_observer->on(kPointTopic).size(), 1);
+    }
+
+    // The batch never leaves before its debounce is over. Each change is made
+    // when the debounce would end 10 ms past a 200 ms step of the monotonic
+    // clock, where a coarse timer rounds its expiry down to the step and lets
+    // the batch go 10 ms early (and elsewhere lets it go as much as 5 % late).
+    void batchNeverLeavesBeforeTheDebounce()
+    {
+        QVERIFY(startAll());
+        for (int burst = 0; burst < 3; ++burst) {
+            QDeadlineTimer phase(1000);
+            while ((QDeadlineTimer::current().deadline() + kDebounceMs) % 200 != 10 && !phase.hasExpired()) {
+            }
+            QElapsedTimer sinceChange;
+            qint64 arrivedAfter = -1;
+            const QMetaObject::Connection arrival = connect(
+                &m_observer->client, &MqttClient::messageReceived, this, [&](const MqttMessage &message) {
+                    if (message.topic == kPointTopic && arrivedAfter < 0)
+                        arrivedAfter = sinceChange.elapsed();
+                });
+            sinceChange.start();
+            m_a->publish({change("order", QStringLiteral("o%1").arg(burst), {{"uuid", "o"}, {"updated_at", burst}})});
+            QTRY_VERIFY_WITH_TIMEOUT(arrivedAfter >= 0, 30000);
+            disconnect(arrival);
+            QVERIFY2(arrivedAfter >= kDebounceMs, qPrintable(QString::number(arrivedAfter)));
+        }
     }
 
     // Only a master confirms, with the message's uuid; non-JSON payloads are

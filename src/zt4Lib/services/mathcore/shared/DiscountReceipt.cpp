@@ -93,9 +93,12 @@ ReceiptItemDiscount DiscountReceipt::calculateTotalDiscountReceipt(const QList<R
                                                                    const QList<ReceiptItem> &newItems,
                                                                    const QList<ReceiptItem> &removedItems,
                                                                    const MathDiscount &discount,
-                                                                   const QList<ReceiptItemRecipeChange> &newChanges) const
+                                                                   const QList<ReceiptItemRecipeChange> &newChanges,
+                                                                   ReceiptItemDiscount into) const
 {
-    ReceiptItemDiscount answer;
+    ReceiptItemDiscount answer = std::move(into);
+    answer.items.clear();
+    answer.changes.clear();
     answer.discount = discount;
     const QSet<QString> added = uuidsOf(newItems);
     const QSet<QString> removed = uuidsOf(removedItems);

@@ -28,12 +28,15 @@ public:
 
     // Every live item of the order with its share in discount_receipt, price
     // and total, and the modifier lines of the new and the existing items.
+    // The answer is built in the lists of `into` (their rows are dropped), so
+    // a caller that keeps them reuses their blocks.
     ReceiptItemDiscount calculateTotalDiscountReceipt(const QList<ReceiptItem> &base,
                                                       const QList<ReceiptItemRecipeChange> &baseChanges,
                                                       const QList<ReceiptItem> &newItems,
                                                       const QList<ReceiptItem> &removedItems,
                                                       const MathDiscount &discount,
-                                                      const QList<ReceiptItemRecipeChange> &newChanges) const;
+                                                      const QList<ReceiptItemRecipeChange> &newChanges,
+                                                      ReceiptItemDiscount into = {}) const;
 
     // The receipts to store with the items' shares summed into them; none
     // when no receipt carries a free sum or percent.

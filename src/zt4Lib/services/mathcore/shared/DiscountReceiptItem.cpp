@@ -57,9 +57,12 @@ ReceiptItemDiscount DiscountReceiptItem::calculateTotalItem(const QList<ReceiptI
                                                             const QList<ReceiptItem> &newItems,
                                                             const QList<ReceiptItem> &removedItems,
                                                             const MathDiscount &discount, int menuId, int recipeId,
-                                                            const QList<ReceiptItemRecipeChange> &newChanges) const
+                                                            const QList<ReceiptItemRecipeChange> &newChanges,
+                                                            ReceiptItemDiscount into) const
 {
-    ReceiptItemDiscount answer;
+    ReceiptItemDiscount answer = std::move(into);
+    answer.items.clear();
+    answer.changes.clear();
     answer.discount = discount;
     const QSet<QString> added = uuidsOf(newItems);
     const QSet<QString> removed = uuidsOf(removedItems);
@@ -104,7 +107,8 @@ ReceiptItemDiscount DiscountReceiptItem::calculateTotalItem(const QList<ReceiptI
     const bool percent = discount.isPercent();
 
     // Where each new unit's lines stand, so each unit walks only its own.
-    QList<ReceiptItemRecipeChange> lines = newChanges;
+    QList<ReceiptItemRecipeChange> &lines = answer.changes;
+    lines.append(newChanges);
     const RowsByUuid linesOf = linesByItem(lines);
 
     for (ReceiptItem item : newItems) {
@@ -170,7 +174,6 @@ ReceiptItemDiscount DiscountReceiptItem::calculateTotalItem(const QList<ReceiptI
         }
         answer.items.append(item);
     }
-    answer.changes = lines;
     return answer;
 }
 

@@ -26,12 +26,15 @@ public:
                                           int menuId, int recipeId) const;
 
     // The dish's existing units unchanged, then the new units with their
-    // discount, price and total, and the new units' modifier lines.
+    // discount, price and total, and the new units' modifier lines. The
+    // answer is built in the lists of `into` (their rows are dropped), so a
+    // caller that keeps them reuses their blocks.
     ReceiptItemDiscount calculateTotalItem(const QList<ReceiptItem> &base,
                                            const QList<ReceiptItemRecipeChange> &baseChanges,
                                            const QList<ReceiptItem> &newItems, const QList<ReceiptItem> &removedItems,
                                            const MathDiscount &discount, int menuId, int recipeId,
-                                           const QList<ReceiptItemRecipeChange> &newChanges) const;
+                                           const QList<ReceiptItemRecipeChange> &newChanges,
+                                           ReceiptItemDiscount into = {}) const;
 
     // The lines, with the live lines of the item `uuid` given their share of
     // the discount: unitAmount is the unit's amount, modifierBase the net of

@@ -1,0 +1,358 @@
+// Terminal to terminal: a line stored and queued on one terminal, timed
+// until it is stored in a second terminal's database, both terminals on a
+// real mosquitto on 127.0.0.1 (the one the tests start), each with its own
+// point database (the second terminal is this program again, in a process
+// and home folder of its own). The exchange holds changes back for its 1.5 s
+// debounce; what comes after it is set against its peer: the broker's own
+// round trip (a publication through the same broker to a subscriber) plus
+// one SQLite write of the same row in a fresh file. Goal: what comes after
+// the debounce within 3x that peer.
+
+#include "BenchSupport.h"
+#include "db/SqlTransaction.h"
+#include "env/AppEnv.h"
+#include "records/ReceiptItem.h"
+#include "services/db/DBService.h"
+#include "services/logic/LogicService.h"
+#include "services/mqtt/MqttClient.h"
+#include "services/mqtt/MqttSyncDBService.h"
+#include "support/MosquittoBroker.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kRounds = 15;
+constexpr int kWarmUp = 2;
+constexpr int kPeerRounds = 51;
+constexpr int kDebounceMs = 1500;
+constexpr int kPointId = 5;
+const QString kDomain = QStringLiteral("bench");
+const QString kPeerArgument = QStringLiteral("--second-terminal");
+
+// The monotonic clock both processes read.
+qint64 nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+MqttConfig mqttConfig(quint16 port, const QString &login, const QString &password)
+{
+    return MqttConfig(QJsonObject{{"enabled", true},
+                                  {"host", "127.0.0.1"},
+                                  {"port", port},
+                                  {"login", login},
+                                  {"password", password},
+                                  {"offline_check_timeout", 300}});
+}
+
+// One terminal of the point: its database, environment and exchange.
+struct Terminal
+{
+    Terminal(const QString &uuid, bool master, const MqttConfig &config)
+    {
+        database.run();
+        env.terminalUuid.set(uuid);
+        env.domain.set(kDomain);
+        env.modelsLoading = false;
+        env.pointConfig.set(PointConfig(QJsonObject{{"id", kPointId}}));
+        env.terminalConfig.set(TermianlConfig(QJsonObject{{"name", "Касса " + uuid}, {"is_master", master}}));
+        env.mqttConfig.set(config);
+        exchange = std::make_unique<MqttSyncDBService>(&env, &logic);
+    }
+
+    // Connects; false when the broker did not take the login within 10 s.
+    bool connect()
+    {
+        exchange->run();
+        QDeadlineTimer deadline(10000);
+        while (!exchange->isConnected() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return exchange->isConnected();
+    }
+
+    DBService database;
+    AppEnv env;
+    LogicService logic{&env};
+    std::unique_ptr<MqttSyncDBService> exchange;
+};
+
+ReceiptItem line(int n)
+{
+    ReceiptItem item;
+    item.set_uuid(QStringLiteral("b0000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
+    item.set_receipt_uuid(QStringLiteral("r0000000-0000-4000-8000-000000000001"));
+    item.set_menu_id(10);
+    item.set_menu_price(25000);
+    item.set_price(25000);
+    item.set_total(25000);
+    item.set_quantity(1);
+    item.set_status(QStringLiteral("pending"));
+    item.set_created_at(1700000000 + n);
+    item.set_updated_at(1700000000 + n);
+    return item;
+}
+
+// The second terminal: reports on stdout the moment each received line is
+// stored (its store announces it on the thread that committed it).
+int secondTerminal(const QStringList &arguments)
+{
+    if (arguments.size() < 5)
+        return 2;
+    Terminal terminal(QStringLiteral("bbbb"), false,
+                      mqttConfig(quint16(arguments.at(2).toUInt()), arguments.at(3), arguments.at(4)));
+    QObject::connect(
+        &terminal.env.receiptItemModel, &ReceiptItemModel::modelReset, &terminal.env.receiptItemModel,
+        [] {
+            std::printf("stored %lld\n", static_cast<long long>(nowNs()));
+            std::fflush(stdout);
+        },
+        Qt::DirectConnection);
+    if (!terminal.connect())
+        return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    // Until the first terminal closes the pipe.
+    QSocketNotifier closed(0, QSocketNotifier::Read);
+    QObject::connect(&closed, &QSocketNotifier::activated, QCoreApplication::instance(), &QCoreApplication::quit);
+    return QCoreApplication::exec();
+}
+
+// Waits with the event loop running until done() holds or the bound passes.
+template <typename Done>
+bool waitFor(Done done, int boundMs = 30000)
+{
+    QDeadlineTimer deadline(boundMs);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    return done();
+}
+
+// The broker's round trip: a publication of `bytes` from one client to
+// another subscribed to its topic, at the exchange's QoS; median in nanoseconds.
+qint64 brokerRoundTripNs(const TestSupport::MosquittoBroker &broker, int bytes)
+{
+    MqttClient sender;
+    MqttClient receiver;
+    for (MqttClient *client : {&sender, &receiver}) {
+        client->setPort(broker.port());
+        client->setUsername(broker.user());
+        client->setPassword(broker.password());
+        client->connectToHost();
+    }
+    if (!waitFor([&] {
+            return sender.state() == MqttClient::State::Connected && receiver.state() == MqttClient::State::Connected;
+        }))
+        return -1;
+    const QString topic = QStringLiteral("bench/peer");
+    receiver.subscribe(topic, 1);
+    // Each publication carries its number, so a late one is never taken for another.
+    QHash<int, qint64> received;
+    QObject::connect(&receiver, &MqttClient::messageReceived, [&](const MqttMessage &message) {
+        received.insert(message.payload.left(message.payload.indexOf(' ')).toInt(), nowNs());
+    });
+    const auto payload = [bytes](int number) {
+        QByteArray text = QByteArray::number(number) + ' ';
+        return text + QByteArray(qMax(0, bytes - int(text.size())), 'x');
+    };
+    // Until the subscription holds.
+    int probe = -1;
+    if (!waitFor([&] {
+            if (received.isEmpty())
+                sender.publish(topic, payload(probe--), 1);
+            return !received.isEmpty();
+        }))
+        return -1;
+    QList<qint64> times;
+    for (int round = 0; round < kPeerRounds; ++round) {
+        const qint64 sent = nowNs();
+        sender.publish(topic, payload(round), 1);
+        if (!waitFor([&] { return received.contains(round); }))
+            return -1;
+        times << received.value(round) - sent;
+    }
+    return medianNs(times);
+}
+
+// One write of a line in a fresh file with the migrated receipt_item table,
+// committed on its own; median in nanoseconds.
+qint64 sqliteWriteNs(const QSqlDatabase &point, const QString &file)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peer"));
+    db.setDatabaseName(file);
+    if (!db.open())
+        return -1;
+    QList<qint64> times;
+    {
+        QSqlQuery schema(point);
+        if (!schema.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = 'receipt_item' AND sql IS NOT "
+                                        "NULL ORDER BY type = 'index', rowid")))
+            return -1;
+        while (schema.next()) {
+            QSqlQuery create(db);
+            if (!create.exec(schema.value(0).toString()))
+                return -1;
+        }
+        // A base time listed among the properties is one column, its first value.
+        QStringList columns;
+        QList<int> kept;
+        const QStringList all = line(0).columns();
+        for (int i = 0; i < all.size(); ++i) {
+            if (!columns.contains(all.at(i))) {
+                columns << all.at(i);
+                kept << i;
+            }
+        }
+        QStringList marks;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        QSqlQuery insert(db);
+        insert.prepare(QStringLiteral("INSERT INTO receipt_item (%1) VALUES (%2)")
+                           .arg(columns.join(QLatin1String(", ")), marks.join(QLatin1String(", "))));
+        for (int round = 0; round < kPeerRounds; ++round) {
+            const QVariantList row = line(1000 + round).toRow();
+            const qint64 start = nowNs();
+            for (int i = 0; i < kept.size(); ++i)
+                insert.bindValue(i, row.at(kept.at(i)));
+            if (!insert.exec())
+                return -1;
+            times << nowNs() - start;
+        }
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("peer"));
+    return medianNs(times);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchHome home;
+    QCoreApplication app(argc, argv);
+    BenchHome::quiet();
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\ndefault.info=false"));
+    if (app.arguments().value(1) == kPeerArgument)
+        return secondTerminal(app.arguments());
+
+    if (!TestSupport::MosquittoBroker::available()) {
+        std::fprintf(stderr, "mosquitto is not installed\n");
+        return 1;
+    }
+    TestSupport::MosquittoBroker broker;
+    if (!broker.start()) {
+        std::fprintf(stderr, "cannot start mosquitto\n");
+        return 1;
+    }
+    const MqttConfig config = mqttConfig(broker.port(), broker.user(), broker.password());
+    Terminal first(QStringLiteral("aaaa"), true, config);
+    if (!first.connect()) {
+        std::fprintf(stderr, "the first terminal cannot connect\n");
+        return 1;
+    }
+
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QList<qint64> stored;
+    bool ready = false;
+    QObject::connect(&second, &QProcess::readyReadStandardOutput, [&] {
+        while (second.canReadLine()) {
+            const QByteArray text = second.readLine().trimmed();
+            if (text == "ready")
+                ready = true;
+            else if (text.startsWith("stored "))
+                stored << text.mid(7).toLongLong();
+        }
+    });
+    second.start(QCoreApplication::applicationFilePath(),
+                 {kPeerArgument, QString::number(broker.port()), broker.user(), broker.password()});
+    if (!waitFor([&] { return ready; })) {
+        std::fprintf(stderr, "the second terminal did not connect\n");
+        return 1;
+    }
+
+    // A plain client on the point's topic: the moment the message passes the broker splits the time in two.
+    MqttClient observer;
+    observer.setPort(broker.port());
+    observer.setUsername(broker.user());
+    observer.setPassword(broker.password());
+    observer.connectToHost();
+    if (!waitFor([&] { return observer.state() == MqttClient::State::Connected; })
+        || !observer.subscribe(kDomain + QStringLiteral("/point/") + QString::number(kPointId), 1)) {
+        std::fprintf(stderr, "the observer cannot connect\n");
+        return 1;
+    }
+    qint64 observed = 0;
+    QObject::connect(&observer, &MqttClient::messageReceived, [&] { observed = nowNs(); });
+    // The moment the first terminal's queue announces a change: its debounce starts then.
+    qint64 announced = 0;
+    QObject::connect(&first.env.syncModel, &SyncModel::inserted, [&] { announced = nowNs(); });
+    QList<qint64> afterDebounce;
+    QList<qint64> sending;
+    QList<qint64> receiving;
+    qsizetype messageBytes = 0;
+    for (int round = 0; round < kWarmUp + kRounds; ++round) {
+        const ReceiptItem item = line(round);
+        const qsizetype storedBefore = stored.size();
+        announced = 0;
+        observed = 0;
+        AppEnv *env = &first.env;
+        const VoidFuture written = SqlTransaction::together([env, item] {
+            env->receiptItemModel.insert(item).waitForFinished();
+            env->syncModel.insertV2(QList<ReceiptItem>{item}).waitForFinished();
+        });
+        if (!waitInLoop(written)
+            || !waitFor([&] { return stored.size() > storedBefore && announced != 0 && observed != 0; })) {
+            std::fprintf(stderr, "round %d: the line did not reach the second terminal\n", round);
+            return 1;
+        }
+        const QJsonObject message{{"content", QJsonObject{{"receipt_item", QJsonArray{item.changedToJson()}}}},
+                                  {"from", QStringLiteral("tr-aaaa")}};
+        messageBytes = QJsonDocument(message).toJson(QJsonDocument::Compact).size();
+        if (round >= kWarmUp) {
+            const qint64 debounceEnd = announced + qint64(kDebounceMs) * 1000000;
+            afterDebounce << stored.at(storedBefore) - debounceEnd;
+            sending << observed - debounceEnd;
+            receiving << stored.at(storedBefore) - observed;
+        }
+    }
+    second.closeWriteChannel();
+    second.waitForFinished(10000);
+
+    const qint64 roundTrip = brokerRoundTripNs(broker, int(messageBytes));
+    const qint64 write = sqliteWriteNs(first.database.connection(), home.home.filePath(QStringLiteral("peer.db")));
+    if (roundTrip < 0 || write < 0) {
+        std::fprintf(stderr, "cannot measure the peer\n");
+        return 1;
+    }
+    const qint64 after = medianNs(afterDebounce);
+    std::sort(afterDebounce.begin(), afterDebounce.end());
+    const auto ms = [](qint64 ns) { return double(ns) / 1e6; };
+    const qint64 peer = roundTrip + write;
+    std::printf("a line from one terminal to another's database, median of %d\n", kRounds);
+    std::printf("after the %d ms debounce: %8.2f ms (fastest %.2f, slowest %.2f)\n", kDebounceMs, ms(after),
+                ms(afterDebounce.first()), ms(afterDebounce.last()));
+    std::printf("  to the broker (the debounce's end, the message sent): %.2f ms\n", ms(medianNs(sending)));
+    std::printf("  from the broker to the second terminal's database:    %.2f ms\n", ms(medianNs(receiving)));
+    std::printf("peer: broker round trip %.2f ms + one SQLite write %.2f ms = %.2f ms\n", ms(roundTrip), ms(write),
+                ms(peer));
+    std::printf("ratio after the debounce / peer: %.2f (goal within 3)\n", double(after) / double(peer));
+    return 0;
+}
