@@ -9,15 +9,35 @@
 #include "services/useraccess/UserAccessService.h"
 
 ShiftPage::ShiftPage(AppEnv *env, const PageServices &services, QObject *parent)
-    : IPage(env, services, parent), m_cashBalanceModel(&env->shiftModel, &env->legalEntityModel)
+    : IPage(env, services, parent),
+      m_personalShiftModel(env),
+      m_cashBalanceModel(&env->shiftModel, &env->legalEntityModel),
+      m_receiptAmount(env),
+      m_transactionStats(env),
+      m_statsPaymentViewModel(new StatsPaymentViewModel(this)),
+      m_statsDepartmentViewModel(new StatsDepartmentViewModel(this)),
+      m_statsShiftValues(&env->shiftModel, &env->userModel)
 {
+    m_generalShiftsModel.setSourceModel(&env->shiftModel);
     connect(&env->user, &PrivateEnvVariable::changed, this, &ShiftPage::invalidate);
     connect(&env->personalShift, &PrivateEnvVariable::changed, this, &ShiftPage::changeIsOpenPersonalShift);
     connect(&env->generalShift, &PrivateEnvVariable::changed, this,
             qOverload<>(&ShiftPage::changeIsClosedShift));
+    connect(&m_receiptAmount, &ReceiptAmountViewModel::changed, this, [this] {
+        Q_EMIT receiptCountChanged();
+        Q_EMIT replenishReceiptAmountChanged();
+        Q_EMIT orderCountChanged();
+    }, Qt::DirectConnection);
+    connect(&m_transactionStats, &ShiftTransactionStatsViewModel::changed, this, [this] {
+        Q_EMIT expenseChanged();
+        Q_EMIT replenishmentChanged();
+    }, Qt::DirectConnection);
 }
 
-ShiftPage::~ShiftPage() = default;
+ShiftPage::~ShiftPage()
+{
+    disabled();
+}
 
 bool ShiftPage::userAccessOpenPersonalShift() const
 {
@@ -45,22 +65,14 @@ bool ShiftPage::isMasterTerminal() const
     return m_env->terminalConfig.value().is_master;
 }
 
-QJsonObject ShiftPage::selectShiftStats(const QString &uuid) const
-{
-    const Shift shift = m_env->shiftModel.byUuid(uuid);
-    if (shift.uuid.isEmpty() || shift.uuid != uuid)
-        return QJsonObject();
-    const User creator = m_env->userModel.byId(shift.created_by);
-    return QJsonObject{
-        {QStringLiteral("number"), shift.number},
-        {QStringLiteral("created_at"), shift.created_at},
-        {QStringLiteral("closed_at"), shift.closed_at},
-        {QStringLiteral("created_by"), QStringLiteral("%1 %2").arg(creator.firstname, creator.lastname)},
-    };
-}
-
 void ShiftPage::invalidate()
 {
+    const int userId = m_env->user.value().id;
+    const bool everyPersonal =
+        m_userAccessService && m_userAccessService->viewTo(QStringLiteral("view_other_personal_shift"));
+    m_personalShiftModel.filterByUserId(everyPersonal ? 0 : userId);
+    const bool everyGeneral = m_userAccessService && m_userAccessService->viewTo(QStringLiteral("view_stats_shifts"));
+    m_generalShiftsModel.filterByUserId(everyGeneral ? 0 : userId);
     Q_EMIT userAccessOpenPersonalShiftChanged();
     Q_EMIT userAccessCloseShiftChanged();
     Q_EMIT userAccessOpenShiftChanged();
@@ -121,13 +133,26 @@ void ShiftPage::selectShift(const QString &uuid, const QJSValue &cb)
     const quint64 selection = ++m_selectRequest;
     QFuture<void> closed = readClosedShift(uuid);
     QFuture<void> personal = readPersonalShift();
-    // The callback runs on this thread once both reads are in place.
-    QFuture<bool> done = closed.then([personal]() mutable { return personal.then([] { return true; }); }).unwrap();
+    // The payments load once the departments are in, each started here on the GUI thread.
+    QFuture<void> statistics = m_statsDepartmentViewModel->update(uuid)
+                                   .then(this, [this, uuid] { return m_statsPaymentViewModel->update(uuid); })
+                                   .unwrap();
+    // The callback runs on this thread once every read is in place.
+    QFuture<bool> done = closed
+                             .then([personal, statistics]() mutable {
+                                 return personal
+                                     .then([statistics]() mutable { return statistics.then([] { return true; }); })
+                                     .unwrap();
+                             })
+                             .unwrap();
     AsyncSQLQuery::applyOnGuiThread(this, done, [selection, uuid, cb](ShiftPage *page, bool) mutable {
-        // A later selection's header stands; this one's callback still ends its own call.
+        // A later selection's header and filters stand; this one's callback still ends its own call.
         if (selection == page->m_selectRequest) {
             page->m_shiftStatistic = page->selectShiftStats(uuid);
             Q_EMIT page->shiftStatisticChanged();
+            page->m_transactionStats.filterByShift(uuid);
+            page->m_receiptAmount.filterByShift(uuid);
+            page->m_personalShiftModel.filterByParentUuid(uuid);
         }
         if (cb.isCallable())
             cb.call();
@@ -141,6 +166,22 @@ void ShiftPage::selectShift(const QString &uuid)
     selectShift(uuid, QJSValue());
 }
 
-void ShiftPage::enabled() {}
+void ShiftPage::enabled()
+{
+    // Shown again without being hidden: the connections stay single.
+    disabled();
+    // The stores may reset on a pool thread; each connection queues to its receiver's thread.
+    m_connections << connect(&m_env->shiftModel, &ShiftModel::modelReset, &m_personalShiftModel,
+                             &PersonalShiftModel::update);
+    m_connections << connect(&m_env->receiptItemModel, &ReceiptItemModel::modelReset, &m_receiptAmount,
+                             &ReceiptAmountViewModel::update);
+    m_connections << connect(&m_env->shiftTransactionModel, &ShiftTransactionModel::modelReset, &m_transactionStats,
+                             &ShiftTransactionStatsViewModel::update);
+}
 
-void ShiftPage::disabled() {}
+void ShiftPage::disabled()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+}
