@@ -642,6 +642,14 @@ private Q_SLOTS:
             return candidate->property("modelData").toMap().value(QStringLiteral("type")).toString() == QLatin1String("shifts");
         })));
         QVERIFY(settledOn(QStringLiteral("shiftpage")));
+        // After the sale the list holds the open shift, and its summary the receipt and the money taken.
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("shiftpage"), QStringLiteral("shiftpage.lastShiftsWidget.shift")),
+                                 kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            shown(QStringLiteral("shiftpage"), QStringLiteral("shiftview.receipts"))->property("value").toInt() > 0,
+            kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("shiftpage"), QStringLiteral("shiftview.category")), kPatience);
+        QVERIFY(grab(QStringLiteral("shift-after-sale")));
         QCOMPARE(header->property("modelPopup").toList().size(), 0);
         QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
         QVERIFY(settledOn(QStringLiteral("orderpage")));

@@ -425,6 +425,16 @@ Item {
         property bool isOpenPersonalShift: false
         property var shiftStatistic: ({})
         property var cashBalanceModel: []
+        // The lists and the summary, given only by the tests that look at them.
+        property var generalShiftsModel: null
+        property var personalShiftModel: null
+        property var statsDepartmentViewModel: null
+        property var statsPaymentViewModel: null
+        property int replenishReceiptAmount: 0
+        property int receiptCount: 0
+        property int orderCount: 0
+        property int expense: 0
+        property int replenishment: 0
         property var selected: []
         property int enables: 0
 
@@ -437,6 +447,47 @@ Item {
             isClosedShift = uuid === "closed"
         }
     }
+
+    ListModel {
+        id: _generalShifts
+
+        ListElement { uuidRole: "g-1"; numberRole: 12; typeRole: "general"; createdAtRole: 1765000000; closedAtRole: 0 }
+        ListElement { uuidRole: "closed"; numberRole: 11; typeRole: "general"; createdAtRole: 1764900000; closedAtRole: 1764950000 }
+    }
+
+    ListModel {
+        id: _personalShifts
+
+        ListElement { firstnameRole: "Ольга"; lastnameRole: "Смирнова"; createdAtRole: 1765001000; closedAtRole: 0 }
+        ListElement { firstnameRole: "Иван"; lastnameRole: "Петров"; createdAtRole: 1765002000; closedAtRole: 1765030000 }
+    }
+
+    // Statistics rows as the page's list models give them: one object per category, its properties the roles.
+    component StatsRow: QtObject {
+        property string nameRole
+        property int totalMoneyRole
+        property var paymentRole: []
+    }
+
+    property list<QtObject> departmentStats: [
+        StatsRow {
+            nameRole: "В заведении"
+            totalMoneyRole: 1500000
+            paymentRole: [{ "name": "Кухня", "src": "", "total": 1000000 }, { "name": "Бар", "src": "", "total": 500000 }]
+        }
+    ]
+    property list<QtObject> paymentStats: [
+        StatsRow {
+            nameRole: "Наличные"
+            totalMoneyRole: 1000000
+            paymentRole: [{ "name": "Наличные", "src": "", "total": 1000000 }]
+        },
+        StatsRow {
+            nameRole: "Безналичные"
+            totalMoneyRole: 500000
+            paymentRole: [{ "name": "Карта", "src": "", "total": 500000 }]
+        }
+    ]
 
     Component {
         id: _authComponent
@@ -490,6 +541,16 @@ Item {
             _shiftController.businessAccessOpenShift = true
             _shiftController.selected = []
             _shiftController.enables = 0
+            _shiftController.generalShiftsModel = null
+            _shiftController.personalShiftModel = null
+            _shiftController.statsDepartmentViewModel = null
+            _shiftController.statsPaymentViewModel = null
+            _shiftController.shiftStatistic = {}
+            _shiftController.replenishReceiptAmount = 0
+            _shiftController.receiptCount = 0
+            _shiftController.orderCount = 0
+            _shiftController.replenishment = 0
+            _shiftController.expense = 0
         }
 
         function cleanup() {
@@ -715,6 +776,50 @@ Item {
             notice.accepted()
             tryCompare(notice, "opened", false)
             compare(back.count, 1)
+        }
+
+        // The lists show the controller's shifts; a tap on a general shift selects it.
+        function test_shiftLists() {
+            _shiftController.generalShiftsModel = _generalShifts
+            _shiftController.personalShiftModel = _personalShifts
+            _shiftController.statsDepartmentViewModel = _root.departmentStats
+            _shiftController.statsPaymentViewModel = _root.paymentStats
+            _shiftController.shiftStatistic = { "number": 12, "created_at": 1765000000, "closed_at": 0,
+                                                "created_by": "Ольга Смирнова" }
+            _shiftController.replenishReceiptAmount = 1500000
+            _shiftController.receiptCount = 42
+            _shiftController.orderCount = 37
+            _shiftController.replenishment = 200000
+            _shiftController.expense = 50000
+            const page = createTemporaryObject(_shiftComponent, _root, { "width": _root.width, "height": _root.height })
+            _stack.push(page, StackView.Immediate)
+            const general = findChild(page, "shiftpage.lastShiftsWidget.list")
+            const personal = findChild(page, "shiftpage.personalShiftsWidget.list")
+            tryCompare(general, "count", 2)
+            tryCompare(personal, "count", 2)
+            compare(findChild(page, "shiftpage.shiftViewWidget").visible, true)
+            compare(findChild(page, "shiftview.receipts").value, "42")
+
+            // The runner sits in the build's tests folder.
+            const runner = Qt.application.arguments[0]
+            const build = (runner.indexOf("/") < 0 ? "." : runner.substring(0, runner.lastIndexOf("/"))) + "/.."
+            for (const theme of ["light", "dark"]) {
+                Theme.theme = theme
+                waitForRendering(page)
+                grabImage(page).save(build + "/screenshots/shiftpage-" + theme + ".png")
+            }
+            Theme.theme = "dark"
+
+            general.currentIndex = 1
+            const closed = general.currentItem
+            verify(closed)
+            mouseClick(closed)
+            compare(page.selectShiftUuid, "closed")
+            compare(_shiftController.selected[_shiftController.selected.length - 1], "closed")
+            // The picked shift is the marked one.
+            compare(closed.color, Theme.colorSelected)
+            general.currentIndex = 0
+            compare(general.currentItem.color, Qt.rgba(0, 0, 0, 0))
         }
 
         function test_xReport() {

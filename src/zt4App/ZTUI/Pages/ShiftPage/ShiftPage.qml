@@ -44,6 +44,10 @@ Rectangle {
         }
     }
 
+    function moment(seconds) {
+        return Utils.formatDateTime(new Date(Number(seconds) * 1000), "dd MMM hh:mm")
+    }
+
     function chooseShift(uuid) {
         _lastShifts.enabled = false
         controller.selectShift(uuid, Utils.callback(_lastShifts))
@@ -129,7 +133,72 @@ Rectangle {
                 text: qsTr("Смены за последние 7 дней")
             }
 
+            // The general shifts the user may look at; a tap shows one's statistics.
+            ListView {
+                id: _generalList
+
+                objectName: "shiftpage.lastShiftsWidget.list"
+                x: DpiSettings.scaling(8)
+                y: DpiSettings.scaling(64)
+                width: parent.width - DpiSettings.scaling(16)
+                height: (_lastShifts.visibleOpenButton ? _openButton.y : parent.height) - y - DpiSettings.scaling(8)
+                clip: true
+                spacing: DpiSettings.scaling(4)
+                boundsBehavior: Flickable.StopAtBounds
+                model: _shiftPage.controller ? _shiftPage.controller.generalShiftsModel ?? null : null
+
+                delegate: Rectangle {
+                    id: _generalRow
+
+                    required property string uuidRole
+                    required property int numberRole
+                    required property var createdAtRole
+                    required property var closedAtRole
+
+                    objectName: "shiftpage.lastShiftsWidget.shift"
+                    width: ListView.view.width
+                    height: DpiSettings.scaling(64)
+                    radius: DpiSettings.scaling(8)
+                    color: uuidRole === _shiftPage.selectShiftUuid ? Theme.colorSelected : "transparent"
+
+                    Column {
+                        x: DpiSettings.scaling(8)
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - DpiSettings.scaling(16)
+                        spacing: DpiSettings.scaling(4)
+
+                        Text {
+                            width: parent.width
+                            elide: Text.ElideRight
+                            font.pixelSize: DpiSettings.fontScaling(16)
+                            font.weight: Font.Medium
+                            color: Theme.colorTextPrimary
+                            textFormat: Text.PlainText
+                            text: qsTr("Общая смена №%1").arg(_generalRow.numberRole)
+                        }
+
+                        Text {
+                            width: parent.width
+                            elide: Text.ElideRight
+                            font.pixelSize: DpiSettings.fontScaling(14)
+                            color: Theme.colorTextSecondary
+                            textFormat: Text.PlainText
+                            text: Number(_generalRow.closedAtRole) > 0
+                                  ? qsTr("%1 — %2").arg(_shiftPage.moment(_generalRow.createdAtRole))
+                                                  .arg(_shiftPage.moment(_generalRow.closedAtRole))
+                                  : qsTr("Открыта %1").arg(_shiftPage.moment(_generalRow.createdAtRole))
+                        }
+                    }
+
+                    TapHandler {
+                        onTapped: _lastShifts.shiftClicked(_generalRow.uuidRole)
+                    }
+                }
+            }
+
             TextButton {
+                id: _openButton
+
                 objectName: "shiftpage.lastShiftsWidget.open"
                 x: DpiSettings.scaling(8)
                 y: parent.height - height - DpiSettings.scaling(8)
@@ -194,7 +263,70 @@ Rectangle {
                 text: qsTr("Личные смены")
             }
 
+            // The personal shifts of the selected general shift.
+            ListView {
+                objectName: "shiftpage.personalShiftsWidget.list"
+                x: DpiSettings.scaling(8)
+                y: DpiSettings.scaling(64)
+                width: parent.width - DpiSettings.scaling(16)
+                height: (_personalShifts.enabledOpenClosePersonalShift ? _personalButton.y : parent.height) - y
+                        - DpiSettings.scaling(8)
+                clip: true
+                spacing: DpiSettings.scaling(4)
+                boundsBehavior: Flickable.StopAtBounds
+                model: _shiftPage.controller ? _shiftPage.controller.personalShiftModel ?? null : null
+
+                delegate: Item {
+                    id: _personalRow
+
+                    required property string firstnameRole
+                    required property string lastnameRole
+                    required property var createdAtRole
+                    required property var closedAtRole
+
+                    objectName: "shiftpage.personalShiftsWidget.shift"
+                    width: ListView.view.width
+                    height: DpiSettings.scaling(64)
+
+                    Column {
+                        x: DpiSettings.scaling(8)
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - DpiSettings.scaling(16)
+                        spacing: DpiSettings.scaling(4)
+
+                        Text {
+                            width: parent.width
+                            elide: Text.ElideRight
+                            font.pixelSize: DpiSettings.fontScaling(16)
+                            font.weight: Font.Medium
+                            color: Theme.colorTextPrimary
+                            textFormat: Text.PlainText
+                            text: [_personalRow.firstnameRole, _personalRow.lastnameRole].join(" ").trim()
+                        }
+
+                        Text {
+                            width: parent.width
+                            elide: Text.ElideRight
+                            font.pixelSize: DpiSettings.fontScaling(14)
+                            color: Theme.colorTextSecondary
+                            textFormat: Text.PlainText
+                            text: Number(_personalRow.closedAtRole) > 0
+                                  ? qsTr("%1 — %2").arg(_shiftPage.moment(_personalRow.createdAtRole))
+                                                  .arg(_shiftPage.moment(_personalRow.closedAtRole))
+                                  : qsTr("Открыта %1").arg(_shiftPage.moment(_personalRow.createdAtRole))
+                        }
+                    }
+
+                    ZTDivider {
+                        width: parent.width
+                        anchors.bottom: parent.bottom
+                    }
+                }
+            }
+
             TextButton {
+                id: _personalButton
+
                 objectName: "shiftpage.personalShiftsWidget.button"
                 x: DpiSettings.scaling(8)
                 y: parent.height - height - DpiSettings.scaling(8)
