@@ -21,6 +21,8 @@ GridView {
     clip: true
     cellWidth: DpiSettings.scaling(180)
     cellHeight: DpiSettings.scaling(132)
+    // Rows ahead are made between frames, so a row entering the view is mostly ready.
+    cacheBuffer: cellHeight * 4
 
     delegate: Item {
         id: _tile
