@@ -431,6 +431,6 @@ int main(int argc, char **argv)
     const bool met = gridReal.over() == 0 && listReal.over() == 0;
     std::printf("goal (no frame over 16 ms in either): %s\n", met ? "met" : "not met");
     std::fflush(stdout);
-    // The pages outlive nothing they read: the process ends here, without tearing them down.
+    // Torn down after the core, the pages would only log their bindings failing: the process ends here.
     std::_Exit(0);
 }
