@@ -174,6 +174,46 @@ Item {
             compare(_root._clicks, ["status uuid-2 new", "remove uuid-2", "open uuid-2"])
         }
 
+        // A folded card holds no details (cards are made as the list scrolls): they come as it opens and
+        // stay while it folds again.
+        function test_detailsOnlyWhileOpen() {
+            _orders.append(order(1, { "comment": "без лука" }))
+            compare(findChild(card(), "order.detail0"), null)
+            mouseClick(findChild(card(), "order.arrowArea"))
+            const detail = findChild(card(), "order.detail0")
+            verify(detail)
+            compare(findChild(detail, "category.value").text, "без лука")
+            tryVerify(() => card().height > 76 + detail.height)
+            mouseClick(findChild(card(), "order.arrowArea"))
+            verify(card().height > 76)
+            verify(findChild(card(), "order.detail0"))
+            tryCompare(card(), "height", 76)
+            compare(findChild(card(), "order.detail0"), null)
+        }
+
+        // A grab of folded and open cards in both themes, to check them by eye.
+        function test_screenshot() {
+            _orders.append(order(1, { "comment": "без лука", "totalReceiptCount": 4, "countReadyItems": 2 }))
+            _orders.append(order(2, { "isPaid": true, "totalAmountIsPaid": 150000 }))
+            _orders.append(order(3, { "isInterrupted": true, "totalAmountIsPaid": 50000 }))
+            mouseClick(findChild(card(0), "order.arrowArea"))
+            tryCompare(findChild(card(0), "order.arrow"), "rotation", 180)
+            // The open card has grown to its content.
+            tryCompare(card(0), "height", card(0).children[0].height + 28)
+            const before = Theme.theme
+            for (const theme of ["dark", "light"]) {
+                Theme.theme = theme
+                waitForRendering(_list)
+                try {
+                    grabImage(_root).save(Qt.application.arguments[0].replace(/\/[^\/]*\/[^\/]*$/, "/screenshots/")
+                                          + "orderdelegate-" + theme + ".png")
+                } catch (error) {
+                    // No screenshot folder beside this run: nothing to keep.
+                }
+            }
+            Theme.theme = before
+        }
+
         function test_badgeTapOpensAndStripBeforeArrowDoesNot() {
             _orders.append(order(1, { "isPaid": true, "totalAmountIsPaid": 150000 }))
             const badge = findChild(card(), "order.paymentBadge")

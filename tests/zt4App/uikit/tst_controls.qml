@@ -82,6 +82,36 @@ Item {
         y: 600
     }
 
+    Component {
+        id: _hiddenIconButton
+
+        Item {
+            property alias button: _iconButton
+
+            visible: false
+
+            TextButton {
+                id: _iconButton
+
+                beforeIcon: "qrc:/icons/trash-white.svg"
+                afterIcon: "qrc:/icons/bell-white.svg"
+            }
+        }
+    }
+
+    Component {
+        id: _favoriteButton
+
+        ImageButton {
+            x: 600
+            y: 700
+            size: "xxs"
+            type: "clear"
+            coloredImage: true
+            source: "qrc:/icons/favorite-gray.svg"
+        }
+    }
+
     TestCase {
         id: _case
 
@@ -320,6 +350,53 @@ Item {
             compare(_areaDialog.text, "с собой")
             _areaDialog.close()
             tryCompare(_areaDialog, "visible", false)
+        }
+
+        // What inside `item` draws: pictures by their source, tints by their shader.
+        function drawn(item, found) {
+            found = found || { "images": [], "tints": 0 }
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (child.fragmentShader !== undefined)
+                    found.tints += 1
+                else if (child.sourceSize !== undefined && child.status !== undefined)
+                    found.images.push(String(child.source))
+                drawn(child, found)
+            }
+            return found
+        }
+
+        // A button hidden with its icons makes them when it shows, in their places.
+        function test_iconsOfAHiddenButton() {
+            const host = createTemporaryObject(_hiddenIconButton, _root)
+            const width = host.button.contentWidth
+            compare(drawn(host.button).images, [])
+            host.visible = true
+            const shown = drawn(host.button)
+            compare(shown.images, ["qrc:/icons/trash-white.svg", "qrc:/icons/bell-white.svg"])
+            compare(shown.tints, 2)
+            compare(host.button.contentWidth, width)
+            host.button.beforeIcon = ""
+            compare(drawn(host.button).images, ["qrc:/icons/bell-white.svg"])
+        }
+
+        // A coloured picture button is tinted in the light theme, and while pressed in either.
+        function test_imageButtonTints() {
+            const button = createTemporaryObject(_favoriteButton, _root)
+            compare(drawn(button).images, ["qrc:/icons/favorite-gray.svg"])
+            compare(drawn(button).tints, 0)
+            Theme.theme = "light"
+            compare(drawn(button).tints, 1)
+            Theme.theme = "dark"
+            compare(drawn(button).tints, 0)
+            mousePress(button)
+            compare(drawn(button).tints, 1)
+            mouseRelease(button)
+            compare(drawn(button).tints, 0)
+            button.coloredImage = false
+            Theme.theme = "light"
+            compare(drawn(button).tints, 0)
+            Theme.theme = "dark"
         }
 
         function test_badge() {

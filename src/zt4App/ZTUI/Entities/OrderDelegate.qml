@@ -299,23 +299,33 @@ Rectangle {
                 }
             }
 
-            Repeater {
-                model: _order.receiptModel
+            // The details are made only for the expanded card (and while it folds): cards enter the list as it scrolls.
+            Loader {
+                width: parent.width
+                active: _order.isCurrentItem || _order.height > DpiSettings.scaling(76)
+                visible: active
+                sourceComponent: Column {
+                    spacing: DpiSettings.scaling(16)
 
-                OrderInfoCategory {
-                    required property var modelData
-                    required property int index
+                    Repeater {
+                        model: _order.receiptModel
 
-                    objectName: "order.detail" + index
-                    width: parent.width
-                    title: modelData.title
-                    icon: modelData.icon
-                    visible: modelData.properties.join("") !== ""
-                    description: modelData.properties.join(", ")
+                        OrderInfoCategory {
+                            required property var modelData
+                            required property int index
 
-                    ZTDivider {
-                        width: parent.width
-                        visible: index < _order.receiptModel.length - 1
+                            objectName: "order.detail" + index
+                            width: parent.width
+                            title: modelData.title
+                            icon: modelData.icon
+                            visible: modelData.properties.join("") !== ""
+                            description: modelData.properties.join(", ")
+
+                            ZTDivider {
+                                width: parent.width
+                                visible: index < _order.receiptModel.length - 1
+                            }
+                        }
                     }
                 }
             }

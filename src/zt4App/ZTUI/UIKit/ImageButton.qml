@@ -52,11 +52,14 @@ Rectangle {
             autoTransform: true
             sourceSize: Qt.size(width, height)
 
-            ZTColorOverlay {
+            // The tints are made only while they show: many buttons never show them.
+            Loader {
                 anchors.fill: parent
-                source: _icon
-                color: _imageButton.colorImage
-                visible: _imageButton.coloredImage && _mouseArea.containsPress
+                active: _imageButton.coloredImage && _mouseArea.containsPress
+                sourceComponent: ZTColorOverlay {
+                    source: _icon
+                    color: _imageButton.colorImage
+                }
             }
 
             ZTNotifyDot {
@@ -69,11 +72,13 @@ Rectangle {
             }
         }
 
-        ZTColorOverlay {
+        Loader {
             anchors.fill: parent
-            source: _icon
-            color: Theme.colorIconPrimary
-            visible: !Theme.isDark && _imageButton.coloredImage
+            active: !Theme.isDark && _imageButton.coloredImage
+            sourceComponent: ZTColorOverlay {
+                source: _icon
+                color: Theme.colorIconPrimary
+            }
         }
     }
 

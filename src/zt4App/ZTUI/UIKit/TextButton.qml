@@ -53,10 +53,10 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             visible: _button.beforeIcon !== ""
 
-            // Most buttons have no icon: the picture and its tint are made only for one.
+            // Most buttons have no icon: the picture and its tint are made only for one that shows.
             Loader {
                 anchors.fill: parent
-                active: _button.beforeIcon !== ""
+                active: _button.beforeIcon !== "" && _button.visible
                 sourceComponent: _tintedIcon
                 onLoaded: item.source = Qt.binding(function () { return _button.beforeIcon })
             }
@@ -82,10 +82,10 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             visible: _button.afterIcon !== ""
 
-            // Most buttons have no icon: the picture and its tint are made only for one.
+            // Most buttons have no icon: the picture and its tint are made only for one that shows.
             Loader {
                 anchors.fill: parent
-                active: _button.afterIcon !== ""
+                active: _button.afterIcon !== "" && _button.visible
                 sourceComponent: _tintedIcon
                 onLoaded: item.source = Qt.binding(function () { return _button.afterIcon })
             }

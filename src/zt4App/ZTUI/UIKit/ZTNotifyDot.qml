@@ -10,6 +10,8 @@ Loader {
     property color color: Theme.colorRed
 
     visible: points > 0
+    // Most buttons carry no count: the label is made only for one.
+    active: points > 0
     sourceComponent: type === "dot" ? _dotComponent : _labelComponent
 
     Component {

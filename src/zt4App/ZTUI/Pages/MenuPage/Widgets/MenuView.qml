@@ -21,6 +21,8 @@ GridView {
     clip: true
     cellWidth: DpiSettings.scaling(180)
     cellHeight: DpiSettings.scaling(132)
+    // Rows ahead are made between frames, so a row entering the view is mostly ready.
+    cacheBuffer: cellHeight * 4
 
     delegate: Item {
         id: _tile
@@ -77,33 +79,48 @@ GridView {
                     spacing: DpiSettings.scaling(8)
                     enabled: _grid.enabledAddItemButton
 
-                    TextButton {
-                        objectName: "menupage.menu." + _tile.menuId + ".add"
-                        size: "s"
-                        text: "+"
-                        visible: !(_tile.count > 0 && _tile.simple)
-                        onClicked: _grid.addClicked({
-                            "menu_id": _tile.menuId,
-                            "measurement": _tile.measurement,
-                            "is_bulk": _tile.isBulk,
-                            "is_mod": _tile.isMod,
-                            "sale_specification": _tile.saleSpecification,
-                            "payment_object": _tile.paymentObjectCode
-                        })
+                    // A tile makes only the controls it shows: tiles enter the grid as it scrolls.
+                    Loader {
+                        sourceComponent: _tile.count > 0 && _tile.simple ? _stepper : _add
                     }
+                }
+            }
+
+            Component {
+                id: _add
+
+                TextButton {
+                    objectName: "menupage.menu." + _tile.menuId + ".add"
+                    size: "s"
+                    text: "+"
+                    onClicked: _grid.addClicked({
+                        "menu_id": _tile.menuId,
+                        "measurement": _tile.measurement,
+                        "is_bulk": _tile.isBulk,
+                        "is_mod": _tile.isMod,
+                        "sale_specification": _tile.saleSpecification,
+                        "payment_object": _tile.paymentObjectCode
+                    })
+                }
+            }
+
+            Component {
+                id: _stepper
+
+                Row {
+                    spacing: DpiSettings.scaling(8)
+
                     TextButton {
                         objectName: "menupage.menu." + _tile.menuId + ".minus"
                         size: "s"
                         type: "secondary"
                         text: "−"
-                        visible: _tile.count > 0 && _tile.simple
                         onClicked: _grid.decreaseClicked(_tile.menuId, _tile.count - 1)
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         textFormat: Text.PlainText
                         text: _tile.count
-                        visible: _tile.count > 0 && _tile.simple
                         color: Theme.colorTextPrimary
                     }
                     TextButton {
@@ -111,7 +128,6 @@ GridView {
                         size: "s"
                         type: "secondary"
                         text: "+"
-                        visible: _tile.count > 0 && _tile.simple
                         onClicked: _grid.increaseClicked(_tile.menuId, _tile.count + 1)
                     }
                 }

@@ -33,6 +33,8 @@ Column {
         spacing: DpiSettings.scaling(8)
         bottomMargin: DpiSettings.scaling(12)
         clip: true
+        // Cards ahead are made between frames, so a card entering the view is mostly ready.
+        cacheBuffer: DpiSettings.scaling(84) * 6
         currentIndex: -1
         model: _orderListView.orderModel
         onModelChanged: currentIndex = -1
