@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class QSqlQuery;
+
+// How part of a receipt's money goes back: one of its payments, or the
+// client bonuses given back or taken back.
+struct ReturnReceiptPayment
+{
+    int id = 0;
+    QString uuid;
+    QString receipt_uuid;
+    // Kopecks.
+    int value = 0;
+    QString type;
+    QString title;
+    QString icon;
+    bool is_fiscal = false;
+    QString fiscal_state;
+
+    // The receipt's bonuses, read with each payment row: spent (given back)
+    // and accrued (taken back). Not shown.
+    int expense_bonus = 0;
+    int replenishment_bonus = 0;
+
+    // A payment row, or only the bonuses of a receipt without payments (empty uuid).
+    void fromRow(const QSqlQuery &query);
+    bool isPayment() const { return !uuid.isEmpty(); }
+
+    static ReturnReceiptPayment bonus(int value, const QString &title);
+};
