@@ -30,7 +30,7 @@ class TestReturnChoiceToFlow : public QObject, public PaymentCommandTestCase
 {
     Q_OBJECT
 
-    bool dish(int id, const QString &name, bool bulk)
+    bool dish(int id, const QString &name, bool bulk, int nomenclatureId = 1)
     {
         return insert(QStringLiteral("menu"), {{"id", id},
                                                {"uuid", QStringLiteral("menu-%1").arg(id)},
@@ -40,7 +40,7 @@ class TestReturnChoiceToFlow : public QObject, public PaymentCommandTestCase
                                                {"is_active", 1},
                                                {"is_free_price", 0},
                                                {"sort_position", id},
-                                               {"nomenclature_id", 1},
+                                               {"nomenclature_id", nomenclatureId},
                                                {"created_at", 1},
                                                {"updated_at", 1}});
     }
@@ -123,6 +123,42 @@ private Q_SLOTS:
         QCOMPARE(items.rowCount(), 0);
         QVERIFY(shown(receipts.filterByOrderUuid(kOrder)));
         QCOMPARE(receipts.rowCount(), 0);
+    }
+
+    // Lines the return gives back one by one (no stock item behind the dish,
+    // or a marking code) are offered one by one: a group of them would show
+    // three and give back one.
+    void linesReturnedAloneAreOfferedAlone_data()
+    {
+        QTest::addColumn<int>("nomenclatureId");
+        QTest::addColumn<QString>("markcode");
+        QTest::newRow("no stock item") << 99 << QString();
+        QTest::newRow("marking code") << 1 << QStringLiteral("0104600439931256215abc");
+    }
+    void linesReturnedAloneAreOfferedAlone()
+    {
+        QFETCH(int, nomenclatureId);
+        QFETCH(QString, markcode);
+        const QString sale = QStringLiteral("sale-2");
+        QVERIFY(dish(3, QStringLiteral("Квас"), false, nomenclatureId));
+        QVERIFY(addReceipt(sale, {{"is_paid", 1}, {"total_amount", 600}}));
+        for (int n = 1; n <= 3; ++n) {
+            QVERIFY(addItem(QStringLiteral("k%1").arg(n), sale, 200, 1,
+                            {{"menu_id", 3}, {"created_at", 10 + n}, {"markcode", markcode}}));
+        }
+        QVERIFY(addPayment(QStringLiteral("pay-2"), sale, 1, 600));
+
+        ReturnReceiptItemViewModel items(true);
+        QVERIFY(shown(items.filterByReceiptUuid(sale)));
+        QCOMPARE(uuids(items), (QStringList{"k1 1", "k2 1", "k3 1"}));
+        QCOMPARE(items.totalAmount(), 600);
+
+        auto command = this->command<ReturnReceiptPaymentCommand>(
+            {{QStringLiteral("receipt_uuid"), sale}, {QStringLiteral("items"), items.toJson()}});
+        QCOMPARE(answered(command->up()), QStringList());
+        QCOMPARE(scalar(QStringLiteral("SELECT total_amount FROM receipt WHERE type = 'return'")).toInt(), 600);
+        QVERIFY(shown(items.filterByReceiptUuid(sale)));
+        QCOMPARE(items.rowCount(), 0);
     }
 };
 

@@ -5,12 +5,16 @@
 namespace {
 
 // A line is returned by count, in a group of its dish and recipe, unless it
-// is weighed, modified, marked or not sold as "simple"; then it is a row of
-// its own. A missing menu, nomenclature or payment object counts as none of
-// these. The spent bonuses go back into the amounts.
+// is weighed, modified, marked (by its payment object or its code) or not
+// sold as "simple"; then it is a row of its own. The return gives back by
+// count only lines of a "simple" stock item without a code, and one line
+// alone otherwise, so a line with no stock item or a code is a row of its
+// own too: a group of them would show more than the return gives back.
+// The spent bonuses go back into the amounts.
 const QString kGroupKey = QStringLiteral(
     "CASE WHEN m.is_bulk OR ri.is_recipe_change OR CAST(kpo.system_code AS INTEGER) IN (31, 33)"
-    " OR n.sale_specification <> 'simple' THEN ri.uuid ELSE 'menu ' || ri.menu_id END");
+    " OR COALESCE(ri.markcode, '') <> '' OR COALESCE(n.sale_specification, '') <> 'simple'"
+    " THEN ri.uuid ELSE 'menu ' || ri.menu_id END");
 
 QString selectOf(bool grouped)
 {
