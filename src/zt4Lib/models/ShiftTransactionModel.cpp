@@ -98,15 +98,25 @@ VoidFuture ShiftTransactionModel::insert(ShiftTransaction *transaction)
 {
     ZT_SCOPE("insert");
     const ShiftTransaction copy = *transaction;
-    return writeThenApply(EntityRepo::insert(transaction),
-                          [copy](QList<ShiftTransaction> &rows) {
-                              const qsizetype row = firstRowOf(rows, copy.uuid);
-                              if (row < 0)
-                                  rows.append(copy);
-                              else
-                                  rows[row] = copy;
-                          },
-                          ZT_FILE, __LINE__);
+    auto change = [copy](QList<ShiftTransaction> &rows) {
+        const qsizetype row = firstRowOf(rows, copy.uuid);
+        if (row < 0)
+            rows.append(copy);
+        else
+            rows[row] = copy;
+    };
+    if (!SqlTransaction::isOpen())
+        return writeThenApply(EntityRepo::insert(transaction), change, ZT_FILE, __LINE__);
+    // Inside the caller's transaction the reset waits for its commit: a list
+    // that reloads on it would not see the row yet, and a rolled-back one never
+    // shows. The caller, who waits for this answer before committing, gets it
+    // once the row is written.
+    VoidFuture written = EntityRepo::insert(transaction);
+    return StoreWrites::logged(written.then([this, change] {
+        SqlTransaction::afterCommit(
+            [this, change] { writeThenApply(QtFuture::makeReadyFuture(), change, ZT_FILE, __LINE__); });
+    }),
+                               ZT_FILE, __LINE__);
 }
 
 VoidFuture ShiftTransactionModel::insert(const QList<ShiftTransaction *> &list)

@@ -43,8 +43,9 @@ public Q_SLOTS:
     // finishes when the rows are in place.
     VoidFuture update(QString uuid = QString()) override;
     // Upserts the record, then replaces the first loaded row of its uuid in
-    // place, soft-deleted or not, or appends it; one reset. The record stays
-    // the caller's.
+    // place, soft-deleted or not, or appends it; one reset. Inside the
+    // caller's transaction the answer comes once the record is written and
+    // the rows and the reset follow its commit. The record stays the caller's.
     VoidFuture insert(ShiftTransaction *transaction);
     // Upserts the records in one statement and announces one reset once they
     // are in the table; the rows take them in at the next reload.

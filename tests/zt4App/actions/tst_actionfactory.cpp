@@ -24,9 +24,9 @@ private Q_SLOTS:
         QTest::newRow("pay") << "create_payment_clicked" << "CreatePaymentAction";
         QTest::newRow("open shift") << "open_shift" << "OpenShiftAction";
         QTest::newRow("close shift") << "close_shift" << "CloseShiftAction";
+        QTest::newRow("transaction") << "create_transaction_action" << "CreateTransactionAction";
         // Names of the screens this terminal does not answer yet, and names that are no action.
         QTest::newRow("not built: remove order") << "remove_order_clicked" << "UnknownAction";
-        QTest::newRow("not built: transaction") << "create_transaction_action" << "UnknownAction";
         QTest::newRow("not built: repeat") << "repiet_item_clicked" << "UnknownAction";
         QTest::newRow("capitals") << "Create_Order_Clicked" << "UnknownAction";
         QTest::newRow("empty") << "" << "UnknownAction";

@@ -5,6 +5,7 @@
 #include "CreateOrderAction.h"
 #include "CreatePaymentAction.h"
 #include "CreateReceiptItemAction.h"
+#include "CreateTransactionAction.h"
 #include "DecreaseMenuAction.h"
 #include "IncreaseMenuAction.h"
 #include "OpenOrderAction.h"
@@ -54,6 +55,7 @@ const std::vector<std::pair<QString, Maker>> &table()
         {QStringLiteral("create_payment_clicked"), maker<CreatePaymentAction>()},
         {QStringLiteral("open_shift"), makerWithoutArgs<OpenShiftAction>()},
         {QStringLiteral("close_shift"), makerWithoutArgs<CloseShiftAction>()},
+        {QStringLiteral("create_transaction_action"), maker<CreateTransactionAction>()},
     };
     return names;
 }
