@@ -83,6 +83,15 @@ Item {
     }
 
     Component {
+        id: _iconBadge
+
+        ZTBadge {
+            y: 640
+            size: "m"
+        }
+    }
+
+    Component {
         id: _hiddenIconButton
 
         Item {
@@ -397,6 +406,32 @@ Item {
             Theme.theme = "light"
             compare(drawn(button).tints, 0)
             Theme.theme = "dark"
+        }
+
+        // A badge makes the pictures and tints of the icons it shows and none for those it has not (the order
+        // cards carry two badges each).
+        function test_badgeIcons_data() {
+            return [
+                { tag: "none", before: "", after: "", images: [] },
+                { tag: "before", before: "qrc:/icons/bell-white.svg", after: "", images: ["qrc:/icons/bell-white.svg"] },
+                { tag: "after", before: "", after: "qrc:/icons/trash-white.svg", images: ["qrc:/icons/trash-white.svg"] },
+                { tag: "both", before: "qrc:/icons/bell-white.svg", after: "qrc:/icons/trash-white.svg",
+                  images: ["qrc:/icons/bell-white.svg", "qrc:/icons/trash-white.svg"] }
+            ]
+        }
+
+        function test_badgeIcons(data) {
+            const badge = createTemporaryObject(_iconBadge, _root, { "beforeIcon": data.before, "afterIcon": data.after })
+            const shown = drawn(badge)
+            compare(shown.images, data.images)
+            compare(shown.tints, data.images.length)
+            // An icon given later is made then, and widens the badge by its size and the spacing.
+            const width = badge.contentWidth
+            badge.afterIcon = "qrc:/icons/arrow-return-back-white.svg"
+            compare(drawn(badge).images, data.images.filter(source => source !== data.after)
+                                                     .concat(["qrc:/icons/arrow-return-back-white.svg"]))
+            if (data.after === "")
+                tryCompare(badge, "contentWidth", width + badge.iconSize + badge.spacing)
         }
 
         function test_badge() {

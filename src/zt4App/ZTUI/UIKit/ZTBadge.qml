@@ -36,18 +36,25 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             visible: _badge.beforeIcon !== ""
 
-            Image {
-                id: _beforeImage
-
+            // Most badges have no icon: the picture and its tint are made only for one that shows.
+            Loader {
                 anchors.fill: parent
-                source: _badge.beforeIcon
-                fillMode: Image.PreserveAspectFit
-                sourceSize: Qt.size(width, height)
-            }
-            ZTColorOverlay {
-                anchors.fill: _beforeImage
-                source: _beforeImage
-                color: Theme.colorTextButton
+                active: _badge.beforeIcon !== "" && _badge.visible
+                sourceComponent: Item {
+                    Image {
+                        id: _beforeImage
+
+                        anchors.fill: parent
+                        source: _badge.beforeIcon
+                        fillMode: Image.PreserveAspectFit
+                        sourceSize: Qt.size(width, height)
+                    }
+                    ZTColorOverlay {
+                        anchors.fill: _beforeImage
+                        source: _beforeImage
+                        color: Theme.colorTextButton
+                    }
+                }
             }
         }
 
@@ -65,18 +72,25 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             visible: _badge.afterIcon !== ""
 
-            Image {
-                id: _afterImage
-
+            // Most badges have no icon: the picture and its tint are made only for one that shows.
+            Loader {
                 anchors.fill: parent
-                source: _badge.afterIcon
-                fillMode: Image.PreserveAspectFit
-                sourceSize: Qt.size(width, height)
-            }
-            ZTColorOverlay {
-                anchors.fill: _afterImage
-                source: _afterImage
-                color: Theme.colorTextButton
+                active: _badge.afterIcon !== "" && _badge.visible
+                sourceComponent: Item {
+                    Image {
+                        id: _afterImage
+
+                        anchors.fill: parent
+                        source: _badge.afterIcon
+                        fillMode: Image.PreserveAspectFit
+                        sourceSize: Qt.size(width, height)
+                    }
+                    ZTColorOverlay {
+                        anchors.fill: _afterImage
+                        source: _afterImage
+                        color: Theme.colorTextButton
+                    }
+                }
             }
         }
     }
