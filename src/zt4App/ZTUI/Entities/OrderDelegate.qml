@@ -40,10 +40,6 @@ Rectangle {
     // A screen whose status chooser or removal is not there yet hides the button.
     property bool visibleStatusButton: true
     property bool visibleRemoveButton: true
-    readonly property var receiptModel: [
-        { "title": qsTr("Комментарий"), "icon": "", "properties": [comment] },
-        { "title": qsTr("Состав"), "icon": "", "properties": [] }
-    ]
 
     signal clicked
     signal arrowClicked
@@ -305,10 +301,18 @@ Rectangle {
                 active: _order.isCurrentItem || _order.height > DpiSettings.scaling(76)
                 visible: active
                 sourceComponent: Column {
+                    id: _details
+
+                    // Made with the details: a list of rows held by every card would feed the collector as the list scrolls.
+                    readonly property var receiptModel: [
+                        { "title": qsTr("Комментарий"), "icon": "", "properties": [_order.comment] },
+                        { "title": qsTr("Состав"), "icon": "", "properties": [] }
+                    ]
+
                     spacing: DpiSettings.scaling(16)
 
                     Repeater {
-                        model: _order.receiptModel
+                        model: _details.receiptModel
 
                         OrderInfoCategory {
                             required property var modelData
@@ -323,7 +327,7 @@ Rectangle {
 
                             ZTDivider {
                                 width: parent.width
-                                visible: index < _order.receiptModel.length - 1
+                                visible: index < _details.receiptModel.length - 1
                             }
                         }
                     }
