@@ -434,6 +434,39 @@ Item {
                 tryCompare(badge, "contentWidth", width + badge.iconSize + badge.spacing)
         }
 
+        // Every kind and size of badge, an unknown one keeping the plain look.
+        function test_badgeLooks_data() {
+            return [
+                { tag: "primary", type: "primary", fill: Theme.colorBrand, text: Theme.colorTextButton },
+                { tag: "secondary", type: "secondary", fill: Theme.colorGreen, text: Theme.colorTextButton },
+                { tag: "attention", type: "attention", fill: Theme.colorRed, text: Theme.colorTextButton },
+                { tag: "warning", type: "warning", fill: Theme.colorOrange, text: Theme.colorTextButton },
+                { tag: "system", type: "system", fill: Theme.colorBackgroundMain, text: Theme.colorTextPrimary },
+                { tag: "selected", type: "selected", fill: Theme.colorSelected, text: Theme.colorTextButton },
+                { tag: "info", type: "info", fill: Theme.colorBackgroundAdditive, text: Theme.colorTextPrimary },
+                { tag: "default", type: "default", fill: Theme.colorBackgroundLight, text: Theme.colorTextButton },
+                { tag: "unknown kind", type: "", fill: Theme.colorBrand, text: Theme.colorTextButton },
+                { tag: "l", size: "l", height: 32, icon: 16, pixel: 14, spacing: 6, margin: 12 },
+                { tag: "m", size: "m", height: 24, icon: 12, pixel: 12, spacing: 4, margin: 12 },
+                { tag: "s", size: "s", height: 16, icon: 12, pixel: 10, spacing: 4, margin: 8 },
+                { tag: "xs", size: "xs", height: 12, icon: 12, pixel: 10, spacing: 4, margin: 8 },
+                { tag: "unknown size", size: "", height: 0, icon: 24, pixel: 18, spacing: 12, margin: 24 }
+            ]
+        }
+
+        function test_badgeLooks(data) {
+            const badge = createTemporaryObject(_iconBadge, _root)
+            if (data.type !== undefined) {
+                badge.type = data.type
+                verify(Qt.colorEqual(badge.color, data.fill), String(badge.color))
+                verify(Qt.colorEqual(badge.textColor, data.text), String(badge.textColor))
+            } else {
+                badge.size = data.size
+                compare([badge.height, badge.iconSize, badge.pixelSize, badge.spacing, badge.margin],
+                        [data.height, data.icon, data.pixel, data.spacing, data.margin])
+            }
+        }
+
         function test_badge() {
             verify(Qt.colorEqual(_badge.color, Theme.colorGreen))
             compare(_badge.height, 32)
