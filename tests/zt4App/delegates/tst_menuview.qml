@@ -8,7 +8,7 @@ Item {
     id: _root
 
     width: 1000
-    height: 700
+    height: 800
 
     ListModel {
         id: _dishes
@@ -41,6 +41,34 @@ Item {
         onFavoriteClicked: menuId => _root.requests.push(["favorite", menuId])
     }
 
+    // The kit controls the tile's plain "add" and favourite mark are drawn after, on a tile's background.
+    Rectangle {
+        y: 710
+        width: 200
+        height: 80
+        color: Theme.colorBackgroundPrimary
+
+        TextButton {
+            id: _kitAdd
+
+            x: 10
+            y: 10
+            size: "s"
+            text: "+"
+            enabled: _grid.enabledAddItemButton
+        }
+        ImageButton {
+            id: _kitFavorite
+
+            x: 150
+            y: 10
+            size: "xxs"
+            type: "clear"
+            coloredImage: false
+            source: Theme.isDark ? "qrc:/icons/favorite-white.svg" : "qrc:/icons/favorite-gray.svg"
+        }
+    }
+
     TestCase {
         name: "MenuView"
         when: windowShown
@@ -49,6 +77,34 @@ Item {
             _dishes.clear()
             _root.requests = []
             _grid.enabledAddItemButton = true
+        }
+
+        property string startTheme: ""
+
+        function initTestCase() {
+            startTheme = Theme.theme
+        }
+
+        function cleanup() {
+            Theme.theme = startTheme
+        }
+
+        // The pixels of an item as drawn, pressed or not (the press is let go after). A grab of the whole
+        // window cut to the item: a grab of the item itself is cut at its place in its parent.
+        function drawn(item, pressed) {
+            if (pressed)
+                mousePress(item)
+            // The grab draws the window as it stands.
+            const image = grabImage(_root)
+            const at = item.mapToItem(_root, 0, 0)
+            const pixels = []
+            for (let y = 0; y < item.height; ++y) {
+                for (let x = 0; x < item.width; ++x)
+                    pixels.push(String(image.pixel(at.x + x, at.y + y)))
+            }
+            if (pressed)
+                mouseRelease(item)
+            return pixels
         }
 
         function tile(row) {
@@ -126,6 +182,39 @@ Item {
             _dishes.setProperty(0, "count", 0)
             verify(control(0, "add").visible)
             tryVerify(() => control(0, "plus") === null)
+        }
+
+        // The tile draws "add" and its favourite mark from plain items: they must look as the kit's small primary
+        // button and clear picture button do, in both themes, enabled, disabled and pressed.
+        function test_plainControlsLookLikeTheKit_data() {
+            const rows = []
+            for (const theme of ["dark", "light"]) {
+                rows.push({ tag: theme + ", add", theme: theme, control: "add", enabled: true, pressed: false })
+                rows.push({ tag: theme + ", add pressed", theme: theme, control: "add", enabled: true, pressed: true })
+                rows.push({ tag: theme + ", add disabled", theme: theme, control: "add", enabled: false, pressed: false })
+                for (const favorite of [false, true]) {
+                    for (const pressed of [false, true])
+                        rows.push({ tag: theme + ", favourite " + favorite + (pressed ? ", pressed" : ""), theme: theme,
+                                    control: "favorite", favorite: favorite, enabled: true, pressed: pressed })
+                }
+            }
+            return rows
+        }
+
+        function test_plainControlsLookLikeTheKit(data) {
+            Theme.theme = data.theme
+            _grid.enabledAddItemButton = data.enabled
+            _dishes.append(dish(7, { "isFavorite": data.favorite === true }))
+            _kitFavorite.coloredImage = data.favorite === true
+            const plain = control(0, data.control)
+            const kit = data.control === "add" ? _kitAdd : _kitFavorite
+            compare(plain.width, kit.width)
+            compare(plain.height, kit.height)
+            const plainPixels = drawn(plain, data.pressed)
+            const kitPixels = drawn(kit, data.pressed)
+            const unlike = plainPixels.findIndex((pixel, i) => pixel !== kitPixels[i])
+            verify(unlike < 0, unlike < 0 ? "" : "unlike the kit control at (%1, %2): %3 against %4"
+                   .arg(unlike % plain.width).arg(Math.floor(unlike / plain.width)).arg(plainPixels[unlike]).arg(kitPixels[unlike]))
         }
 
         // A grab of tiles of every kind in both themes, to check them by eye.

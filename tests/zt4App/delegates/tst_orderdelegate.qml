@@ -191,6 +191,25 @@ Item {
             compare(findChild(card(), "order.detail0"), null)
         }
 
+        // A card makes its buttons only while open, and only those it shows: a folded card and a hidden
+        // button hold an empty slot (the orders page shows none of the buttons).
+        function test_buttonsOnlyWhileOpenAndShown() {
+            _orders.append(order(1))
+            const made = () => ["delegate.status_button", "delegate.return_button", "delegate.remove_button"]
+                .filter(name => findChild(card(), name).item !== null)
+            compare(made(), [])
+            verify(findChild(card(), "delegate.status_button").visible)
+            mouseClick(findChild(card(), "order.arrowArea"))
+            compare(made(), ["delegate.status_button", "delegate.remove_button"])
+            compare(findChild(card(), "delegate.status_button").item.text, "Статус заказа")
+            _orders.setProperty(0, "isPaid", true)
+            _orders.setProperty(0, "totalAmountIsPaid", 150000)
+            compare(made(), ["delegate.status_button", "delegate.return_button", "delegate.remove_button"])
+            mouseClick(findChild(card(), "order.arrowArea"))
+            tryCompare(card(), "height", 76)
+            compare(made(), [])
+        }
+
         // A grab of folded and open cards in both themes, to check them by eye.
         function test_screenshot() {
             _orders.append(order(1, { "comment": "без лука", "totalReceiptCount": 4, "countReadyItems": 2 }))

@@ -83,6 +83,15 @@ Item {
     }
 
     Component {
+        id: _iconBadge
+
+        ZTBadge {
+            y: 640
+            size: "m"
+        }
+    }
+
+    Component {
         id: _hiddenIconButton
 
         Item {
@@ -397,6 +406,65 @@ Item {
             Theme.theme = "light"
             compare(drawn(button).tints, 0)
             Theme.theme = "dark"
+        }
+
+        // A badge makes the pictures and tints of the icons it shows and none for those it has not (the order
+        // cards carry two badges each).
+        function test_badgeIcons_data() {
+            return [
+                { tag: "none", before: "", after: "", images: [] },
+                { tag: "before", before: "qrc:/icons/bell-white.svg", after: "", images: ["qrc:/icons/bell-white.svg"] },
+                { tag: "after", before: "", after: "qrc:/icons/trash-white.svg", images: ["qrc:/icons/trash-white.svg"] },
+                { tag: "both", before: "qrc:/icons/bell-white.svg", after: "qrc:/icons/trash-white.svg",
+                  images: ["qrc:/icons/bell-white.svg", "qrc:/icons/trash-white.svg"] }
+            ]
+        }
+
+        function test_badgeIcons(data) {
+            const badge = createTemporaryObject(_iconBadge, _root, { "beforeIcon": data.before, "afterIcon": data.after })
+            const shown = drawn(badge)
+            compare(shown.images, data.images)
+            compare(shown.tints, data.images.length)
+            // An icon given later is made then, and widens the badge by its size and the spacing.
+            const width = badge.contentWidth
+            badge.afterIcon = "qrc:/icons/arrow-return-back-white.svg"
+            compare(drawn(badge).images, data.images.filter(source => source !== data.after)
+                                                     .concat(["qrc:/icons/arrow-return-back-white.svg"]))
+            if (data.after === "")
+                tryCompare(badge, "contentWidth", width + badge.iconSize + badge.spacing)
+        }
+
+        // Every kind and size of badge, an unknown one keeping the plain look.
+        function test_badgeLooks_data() {
+            return [
+                { tag: "primary", type: "primary", fill: Theme.colorBrand, text: Theme.colorTextButton },
+                { tag: "secondary", type: "secondary", fill: Theme.colorGreen, text: Theme.colorTextButton },
+                { tag: "attention", type: "attention", fill: Theme.colorRed, text: Theme.colorTextButton },
+                { tag: "warning", type: "warning", fill: Theme.colorOrange, text: Theme.colorTextButton },
+                { tag: "system", type: "system", fill: Theme.colorBackgroundMain, text: Theme.colorTextPrimary },
+                { tag: "selected", type: "selected", fill: Theme.colorSelected, text: Theme.colorTextButton },
+                { tag: "info", type: "info", fill: Theme.colorBackgroundAdditive, text: Theme.colorTextPrimary },
+                { tag: "default", type: "default", fill: Theme.colorBackgroundLight, text: Theme.colorTextButton },
+                { tag: "unknown kind", type: "", fill: Theme.colorBrand, text: Theme.colorTextButton },
+                { tag: "l", size: "l", height: 32, icon: 16, pixel: 14, spacing: 6, margin: 12 },
+                { tag: "m", size: "m", height: 24, icon: 12, pixel: 12, spacing: 4, margin: 12 },
+                { tag: "s", size: "s", height: 16, icon: 12, pixel: 10, spacing: 4, margin: 8 },
+                { tag: "xs", size: "xs", height: 12, icon: 12, pixel: 10, spacing: 4, margin: 8 },
+                { tag: "unknown size", size: "", height: 0, icon: 24, pixel: 18, spacing: 12, margin: 24 }
+            ]
+        }
+
+        function test_badgeLooks(data) {
+            const badge = createTemporaryObject(_iconBadge, _root)
+            if (data.type !== undefined) {
+                badge.type = data.type
+                verify(Qt.colorEqual(badge.color, data.fill), String(badge.color))
+                verify(Qt.colorEqual(badge.textColor, data.text), String(badge.textColor))
+            } else {
+                badge.size = data.size
+                compare([badge.height, badge.iconSize, badge.pixelSize, badge.spacing, badge.margin],
+                        [data.height, data.icon, data.pixel, data.spacing, data.margin])
+            }
         }
 
         function test_badge() {

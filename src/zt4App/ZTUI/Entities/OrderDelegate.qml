@@ -40,10 +40,6 @@ Rectangle {
     // A screen whose status chooser or removal is not there yet hides the button.
     property bool visibleStatusButton: true
     property bool visibleRemoveButton: true
-    readonly property var receiptModel: [
-        { "title": qsTr("Комментарий"), "icon": "", "properties": [comment] },
-        { "title": qsTr("Состав"), "icon": "", "properties": [] }
-    ]
 
     signal clicked
     signal arrowClicked
@@ -268,47 +264,68 @@ Rectangle {
                 visible: _order.visibleStatusButton || _order.visibleRemoveButton
                          || (_order.isPaid && !_order.isReturned && _order.canReturdOrder)
 
-                TextButton {
+                // Each button is made only while the card is open and it shows: the list makes cards as it
+                // scrolls, and the orders page shows none of them. Name and visibility stay on the slot.
+                Loader {
                     objectName: "delegate.status_button"
-                    size: "s"
-                    type: "primary"
-                    beforeIcon: "qrc:/icons/bell-white.svg"
-                    text: qsTr("Статус заказа")
                     visible: _order.visibleStatusButton
-                    onClicked: _order.statusClicked(_order.orderUuid, _order.statusName)
+                    active: visible && _details.active
+                    sourceComponent: TextButton {
+                        size: "s"
+                        type: "primary"
+                        beforeIcon: "qrc:/icons/bell-white.svg"
+                        text: qsTr("Статус заказа")
+                        onClicked: _order.statusClicked(_order.orderUuid, _order.statusName)
+                    }
                 }
 
-                TextButton {
+                Loader {
                     objectName: "delegate.return_button"
-                    size: "s"
-                    type: "primary"
-                    beforeIcon: "qrc:/icons/arrow-return-back-white.svg"
-                    text: qsTr("Возврат")
                     visible: _order.isPaid && !_order.isReturned && _order.canReturdOrder
-                    onClicked: _order.returnClicked(_order.orderUuid)
+                    active: visible && _details.active
+                    sourceComponent: TextButton {
+                        size: "s"
+                        type: "primary"
+                        beforeIcon: "qrc:/icons/arrow-return-back-white.svg"
+                        text: qsTr("Возврат")
+                        onClicked: _order.returnClicked(_order.orderUuid)
+                    }
                 }
 
-                TextButton {
+                Loader {
                     objectName: "delegate.remove_button"
-                    size: "s"
-                    type: "attention"
-                    beforeIcon: "qrc:/icons/trash-white.svg"
-                    text: qsTr("Удалить")
                     visible: _order.visibleRemoveButton
-                    onClicked: _order.removeClicked(_order.orderUuid)
+                    active: visible && _details.active
+                    sourceComponent: TextButton {
+                        size: "s"
+                        type: "attention"
+                        beforeIcon: "qrc:/icons/trash-white.svg"
+                        text: qsTr("Удалить")
+                        onClicked: _order.removeClicked(_order.orderUuid)
+                    }
                 }
             }
 
             // The details are made only for the expanded card (and while it folds): cards enter the list as it scrolls.
             Loader {
+                id: _details
+
                 width: parent.width
                 active: _order.isCurrentItem || _order.height > DpiSettings.scaling(76)
                 visible: active
                 sourceComponent: Column {
+                    id: _detailRows
+
+                    // Made with the details: a list of rows held by every card would feed the collector as the list scrolls.
+                    readonly property var receiptModel: [
+                        { "title": qsTr("Комментарий"), "icon": "", "properties": [_order.comment] },
+                        { "title": qsTr("Состав"), "icon": "", "properties": [] }
+                    ]
+
                     spacing: DpiSettings.scaling(16)
 
                     Repeater {
-                        model: _order.receiptModel
+                        model: _detailRows.receiptModel
 
                         OrderInfoCategory {
                             required property var modelData
@@ -323,7 +340,7 @@ Rectangle {
 
                             ZTDivider {
                                 width: parent.width
-                                visible: index < _order.receiptModel.length - 1
+                                visible: index < _detailRows.receiptModel.length - 1
                             }
                         }
                     }

@@ -55,52 +55,84 @@ GridView {
             color: Theme.colorBackgroundPrimary
             opacity: _tile.isStopped ? 0.5 : 1
 
-            Column {
-                anchors.fill: parent
-                anchors.margins: DpiSettings.scaling(10)
-                spacing: DpiSettings.scaling(4)
+            // Placed by hand rather than in a Column: every item a tile holds is made and moved as the grid scrolls.
+            Text {
+                id: _name
 
-                Text {
-                    width: parent.width - DpiSettings.scaling(24)
-                    height: DpiSettings.scaling(40)
-                    wrapMode: Text.Wrap
-                    elide: Text.ElideRight
-                    textFormat: Text.PlainText
-                    text: _tile.name
-                    color: Theme.colorTextPrimary
-                    font.weight: Font.DemiBold
-                }
-                Text {
-                    textFormat: Text.PlainText
-                    text: Utils.formatMoney(_tile.price) + " " + _grid.currency
-                    color: Theme.colorTextSecondary
-                }
-                Row {
-                    spacing: DpiSettings.scaling(8)
-                    enabled: _grid.enabledAddItemButton
+                x: DpiSettings.scaling(10)
+                y: DpiSettings.scaling(10)
+                width: parent.width - DpiSettings.scaling(20) - DpiSettings.scaling(24)
+                height: DpiSettings.scaling(40)
+                wrapMode: Text.Wrap
+                elide: Text.ElideRight
+                textFormat: Text.PlainText
+                text: _tile.name
+                color: Theme.colorTextPrimary
+                font.weight: Font.DemiBold
+            }
+            Text {
+                id: _price
 
-                    // A tile makes only the controls it shows: tiles enter the grid as it scrolls.
-                    Loader {
-                        sourceComponent: _tile.count > 0 && _tile.simple ? _stepper : _add
-                    }
-                }
+                x: DpiSettings.scaling(10)
+                y: _name.y + _name.height + DpiSettings.scaling(4)
+                textFormat: Text.PlainText
+                text: Utils.formatMoney(_tile.price) + " " + _grid.currency
+                color: Theme.colorTextSecondary
             }
 
+            // A tile makes only the controls it shows: tiles enter the grid as it scrolls.
+            Loader {
+                x: DpiSettings.scaling(10)
+                y: _price.y + _price.height + DpiSettings.scaling(4)
+                enabled: _grid.enabledAddItemButton
+                sourceComponent: _tile.count > 0 && _tile.simple ? _stepper : _add
+            }
+
+            // "add" drawn as the small primary button, from three plain items instead of a kit button's
+            // two dozen objects: nearly every tile shows it.
             Component {
                 id: _add
 
-                TextButton {
+                Rectangle {
+                    id: _addButton
+
                     objectName: "menupage.menu." + _tile.menuId + ".add"
-                    size: "s"
-                    text: "+"
-                    onClicked: _grid.addClicked({
-                        "menu_id": _tile.menuId,
-                        "measurement": _tile.measurement,
-                        "is_bulk": _tile.isBulk,
-                        "is_mod": _tile.isMod,
-                        "sale_specification": _tile.saleSpecification,
-                        "payment_object": _tile.paymentObjectCode
-                    })
+                    width: 2 * DpiSettings.scaling(16) + _addText.width
+                    height: DpiSettings.scaling(40)
+                    radius: DpiSettings.scaling(12)
+                    color: !enabled ? Theme.colorBackgroundAdditive
+                                    : _addArea.containsPress ? Theme.colorBrandDark : Theme.colorBrand
+                    activeFocusOnTab: true
+
+                    Text {
+                        id: _addText
+
+                        x: _addButton.width / 2 - width / 2
+                        y: _addButton.height / 2 - height / 2
+                        font.family: "Onest"
+                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.weight: 700
+                        color: Theme.colorIconButton
+                        textFormat: Text.PlainText
+                        text: "+"
+                    }
+                    MouseArea {
+                        id: _addArea
+
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: {
+                            _addButton.forceActiveFocus()
+                            _grid.addClicked({
+                                "menu_id": _tile.menuId,
+                                "measurement": _tile.measurement,
+                                "is_bulk": _tile.isBulk,
+                                "is_mod": _tile.isMod,
+                                "sale_specification": _tile.saleSpecification,
+                                "payment_object": _tile.paymentObjectCode
+                            })
+                        }
+                    }
                 }
             }
 
@@ -133,16 +165,46 @@ GridView {
                 }
             }
 
-            ImageButton {
+            // The favourite mark drawn as the smallest clear picture button, from plain items for the same reason.
+            Image {
+                id: _favorite
+
                 objectName: "menupage.menu." + _tile.menuId + ".favorite"
                 anchors.right: parent.right
                 anchors.top: parent.top
                 anchors.margins: DpiSettings.scaling(6)
-                size: "xxs"
-                type: "clear"
-                coloredImage: _tile.isFavorite
+                width: 20
+                height: 20
                 source: Theme.isDark ? "qrc:/icons/favorite-white.svg" : "qrc:/icons/favorite-gray.svg"
-                onClicked: _grid.favoriteClicked(_tile.menuId)
+                mipmap: true
+                antialiasing: true
+                autoTransform: true
+                sourceSize: Qt.size(width, height)
+
+                Loader {
+                    anchors.fill: parent
+                    active: _tile.isFavorite && _favoriteArea.containsPress
+                    sourceComponent: ZTColorOverlay {
+                        source: _favorite
+                        color: Theme.colorBrand
+                    }
+                }
+                MouseArea {
+                    id: _favoriteArea
+
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    acceptedButtons: Qt.LeftButton
+                    onClicked: _grid.favoriteClicked(_tile.menuId)
+                }
+            }
+            Loader {
+                anchors.fill: _favorite
+                active: !Theme.isDark && _tile.isFavorite
+                sourceComponent: ZTColorOverlay {
+                    source: _favorite
+                    color: Theme.colorIconPrimary
+                }
             }
         }
     }
