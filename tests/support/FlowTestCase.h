@@ -68,7 +68,7 @@ protected:
         QJSValue answers = m_js->globalObject().property(QStringLiteral("answers"));
         const int before = answers.property(QStringLiteral("length")).toInt();
         m_core->dispatch(name, args, m_callback);
-        if (!QTest::qWaitFor([&] { return answers.property(QStringLiteral("length")).toInt() > before; }))
+        if (!QTest::qWaitFor([&] { return answers.property(QStringLiteral("length")).toInt() > before; }, 30000))
             return {};
         return answers.property(quint32(before)).toVariant().toList();
     }

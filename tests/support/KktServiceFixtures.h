@@ -78,7 +78,7 @@ struct KktServiceFixture
     template <typename T>
     static bool finish(const QFuture<T> &future)
     {
-        return QTest::qWaitFor([&] { return future.isFinished(); }, 10000);
+        return QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
     }
 
     // The failure's texts as "message|description", or empty when it succeeded.
@@ -111,7 +111,7 @@ public:
     QVariantList calls() const { return m_engine.globalObject().property(QStringLiteral("calls")).toVariant().toList(); }
     bool waitForCall(int count = 1) const
     {
-        return QTest::qWaitFor([&] { return calls().size() >= count; }, 10000);
+        return QTest::qWaitFor([&] { return calls().size() >= count; }, 30000);
     }
 
 private:

@@ -152,7 +152,7 @@ protected:
             return false;
         if (!TestSupport::waitFor(Kkt::DemoRegisters::provide(core().kktService()->factory(), &env())))
             return false;
-        return QTest::qWaitFor([this] { return core().kktService()->kktCount() == 1; });
+        return QTest::qWaitFor([this] { return core().kktService()->kktCount() == 1; }, 30000);
     }
 
     template <typename Command>

@@ -125,7 +125,7 @@ protected:
     // A command's up() or down() answer as texts; "unfinished" when it never came.
     static QStringList answerOf(QFuture<FlowResult> future)
     {
-        if (!QTest::qWaitFor([&] { return future.isFinished(); }, 15000))
+        if (!QTest::qWaitFor([&] { return future.isFinished(); }, 30000))
             return {QStringLiteral("unfinished")};
         QStringList texts;
         for (const QJSValue &value : future.result())

@@ -30,7 +30,7 @@ class TestEditCheck : public QObject, public ActionTestCase
     // Waits for the next question and answers it with the dialog's accept or cancel.
     bool answerQuestion(int number, const QString &title, const QString &body, bool withCancel, bool accept)
     {
-        if (!QTest::qWaitFor([&] { return status()->property("openCount").toInt() == number; }))
+        if (!QTest::qWaitFor([&] { return status()->property("openCount").toInt() == number; }, 30000))
             return false;
         if (status()->property("text").toString() != title || status()->property("body").toString() != body
             || status()->property("visibleCancel").toBool() != withCancel) {

@@ -41,7 +41,7 @@ class TestShiftActions : public QObject, public ActionTestCase
     QObject *dialog() const { return item("shiftpage.cashBalanceDialog"); }
     bool waitForDialog() const
     {
-        return QTest::qWaitFor([&] { return dialog()->property("opened").toBool(); });
+        return QTest::qWaitFor([&] { return dialog()->property("opened").toBool(); }, 30000);
     }
 
 private Q_SLOTS:

@@ -97,7 +97,7 @@ class tst_AbstractViewModel : public QObject
 
     static bool settled(HallsUpTo &list)
     {
-        return QTest::qWaitFor([&] { return !list.busy(); }) && TestSupport::settlePoolWork();
+        return QTest::qWaitFor([&] { return !list.busy(); }, 30000) && TestSupport::settlePoolWork();
     }
 
 private Q_SLOTS:

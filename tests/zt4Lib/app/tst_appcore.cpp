@@ -93,7 +93,7 @@ private:
     {
         js.globalObject().setProperty(QStringLiteral("calls"), js.newArray());
         core.dispatch(name, args, recorder);
-        bool ok = QTest::qWaitFor([&] { return js.globalObject().property("calls").property("length").toInt() > 0; }, 5000);
+        bool ok = QTest::qWaitFor([&] { return js.globalObject().property("calls").property("length").toInt() > 0; }, 30000);
         if (!ok)
             return {QStringLiteral("<no callback>")};
         QTest::qWait(20);

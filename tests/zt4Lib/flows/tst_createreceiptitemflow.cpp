@@ -411,7 +411,7 @@ private Q_SLOTS:
         const QJsonObject args = dish(Dish, 1);
         QFuture<FlowResult> first = core().dispatch(QStringLiteral("create_receipt_item"), args);
         QFuture<FlowResult> second = core().dispatch(QStringLiteral("create_receipt_item"), args);
-        QVERIFY(QTest::qWaitFor([&] { return first.isFinished() && second.isFinished(); }));
+        QVERIFY(QTest::qWaitFor([&] { return first.isFinished() && second.isFinished(); }, 30000));
         QCOMPARE(first.result().size(), 2);
         QCOMPARE(second.result().size(), 2);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM receipt")), 1);

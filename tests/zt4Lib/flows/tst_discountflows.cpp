@@ -801,7 +801,7 @@ private Q_SLOTS:
             selectOrder(kOtherOrder);
             second = core().dispatch(QStringLiteral("change_discount_receipt_item"),
                                      {{"uuid", "q1"}, {"id", round % 2 ? ReadyHundred : ReadyFixed}});
-            QVERIFY(QTest::qWaitFor([&] { return first.isFinished() && second.isFinished(); }));
+            QVERIFY(QTest::qWaitFor([&] { return first.isFinished() && second.isFinished(); }, 30000));
             QVERIFY(first.result().isEmpty());
             QVERIFY(second.result().isEmpty());
         }

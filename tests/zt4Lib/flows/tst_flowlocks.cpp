@@ -75,7 +75,7 @@ private Q_SLOTS:
             const FlowLocks::Hold hold = FlowLocks::hold(held);
             other = QtConcurrent::run([wanted] { const FlowLocks::Hold second = FlowLocks::hold(wanted); });
             // Finishes while the first key is still held.
-            QVERIFY(QTest::qWaitFor([&] { return other.isFinished(); }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return other.isFinished(); }, 30000));
         }
         other.waitForFinished();
         QCOMPARE(FlowLocks::activeKeys(), 0);

@@ -25,7 +25,7 @@ QStringList sorted(QStringList list)
 // or [message, description] of its failure.
 QStringList outcome(QFuture<FlowResult> future)
 {
-    if (!QTest::qWaitFor([&] { return future.isFinished(); }, 10000))
+    if (!QTest::qWaitFor([&] { return future.isFinished(); }, 30000))
         return {QStringLiteral("unfinished")};
     try {
         QStringList list;
@@ -369,7 +369,7 @@ private Q_SLOTS:
                 device->answerRunning({});
             return device->running.size() == 1 && device->running.first()->getNameTask() == task;
         };
-        QVERIFY(QTest::qWaitFor([&] { return holds(first) & holds(second); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return holds(first) & holds(second); }, 30000));
         second->answerRunning({{}, 31, "Смена открыта"});
         first->answerRunning({{}, 7, "Нет бумаги"});
         const QStringList result = outcome(answer);

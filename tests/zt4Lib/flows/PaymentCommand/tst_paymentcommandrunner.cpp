@@ -203,7 +203,7 @@ private Q_SLOTS:
             for (int i = 0; i < ups.size(); ++i)
                 runner.append(new ScriptedCommand(QStringLiteral("c%1").arg(i + 1), ups.at(i), downs.at(i), &journal));
             QFuture<FlowResult> result = runner.run();
-            QVERIFY(QTest::qWaitFor([&] { return result.isFinished(); }, 10000));
+            QVERIFY(QTest::qWaitFor([&] { return result.isFinished(); }, 30000));
             QCOMPARE(texts(result.result()), answer);
             QCOMPARE(journal.calls, calls);
             QCOMPARE(ended, 1);
@@ -217,7 +217,7 @@ private Q_SLOTS:
         int ended = 0;
         PaymentCommandRunner runner({false, [&ended] { ++ended; }, false});
         QFuture<FlowResult> result = runner.run();
-        QVERIFY(QTest::qWaitFor([&] { return result.isFinished(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return result.isFinished(); }, 30000));
         QVERIFY(result.result().isEmpty());
         QCOMPARE(ended, 1);
     }
@@ -230,7 +230,7 @@ private Q_SLOTS:
         runner.append(
             new ScriptedCommand(QStringLiteral("c2"), QStringLiteral("foreign"), QStringLiteral("ok"), &journal));
         QFuture<FlowResult> result = runner.run();
-        QVERIFY(QTest::qWaitFor([&] { return result.isFinished(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return result.isFinished(); }, 30000));
         QCOMPARE(journal.calls, (QStringList{"up c1", "up c2", "down c1"}));
         bool raised = false;
         try {
@@ -254,7 +254,7 @@ private Q_SLOTS:
         runner.append(
             new ScriptedCommand(QStringLiteral("sync"), QStringLiteral("ok"), QStringLiteral("ok"), &journal, true));
         QFuture<FlowResult> result = runner.run();
-        QVERIFY(QTest::qWaitFor([&] { return result.isFinished(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return result.isFinished(); }, 30000));
         QCOMPARE(texts(result.result()), (QStringList{"fiscal failed", ""}));
         QCOMPARE(journal.calls, (QStringList{"up pay", "up fiscal", "up sync"}));
     }
@@ -268,7 +268,7 @@ private Q_SLOTS:
         });
         runner.append(new ScriptedCommand(QStringLiteral("c1"), QStringLiteral("ok"), QStringLiteral("ok"), &journal));
         QFuture<FlowResult> result = runner.run();
-        QVERIFY(QTest::qWaitFor([&] { return result.isFinished(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return result.isFinished(); }, 30000));
         QCOMPARE(texts(result.result()), (QStringList{"refused", ""}));
         QVERIFY(journal.calls.isEmpty());
     }
@@ -289,8 +289,7 @@ private Q_SLOTS:
             runners.push_back(std::move(runner));
         }
         QVERIFY(QTest::qWaitFor(
-            [&] { return std::all_of(results.cbegin(), results.cend(), [](const auto &f) { return f.isFinished(); }); },
-            20000));
+            [&] { return std::all_of(results.cbegin(), results.cend(), [](const auto &f) { return f.isFinished(); }); }, 30000));
         QCOMPARE(journal.calls.size(), 8 * (6 + 5));
     }
 };

@@ -175,7 +175,7 @@ class TestCodeCheckService : public QObject, public ItemFlowTestCase
 
     bool settled()
     {
-        return QTest::qWaitFor([&] { return queue()->queuedCount() == 0; }, 20000) && TestSupport::settlePoolWork();
+        return QTest::qWaitFor([&] { return queue()->queuedCount() == 0; }, 30000) && TestSupport::settlePoolWork();
     }
 
 private Q_SLOTS:

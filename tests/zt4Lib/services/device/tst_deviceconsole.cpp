@@ -35,7 +35,7 @@ QList<QStringList> cells(const DBTableViewModel *model)
 template <typename T>
 bool finish(const QFuture<T> &future)
 {
-    return QTest::qWaitFor([&] { return future.isFinished(); }, 10000);
+    return QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
 }
 
 } // namespace

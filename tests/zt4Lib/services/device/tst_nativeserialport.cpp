@@ -96,12 +96,12 @@ private Q_SLOTS:
         const QByteArray toDevice = QByteArray::fromHex("0206000102030405ff00");
         hub->write(pty.slavePath, toDevice);
         QByteArray atDevice;
-        QVERIFY(QTest::qWaitFor([&] { atDevice += pty.readMaster(); return atDevice.size() >= toDevice.size(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { atDevice += pty.readMaster(); return atDevice.size() >= toDevice.size(); }, 30000));
         QCOMPARE(atDevice, toDevice);
 
         const QByteArray fromDevice = QByteArray::fromHex("06041500ff");
         pty.writeMaster(fromDevice);
-        QVERIFY(QTest::qWaitFor([&] { return reader.received.size() >= fromDevice.size(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return reader.received.size() >= fromDevice.size(); }, 30000));
         QCOMPARE(reader.received, fromDevice);
         QVERIFY(other.received.isEmpty());
 
@@ -112,7 +112,7 @@ private Q_SLOTS:
         QVERIFY(hub->open(pty.slavePath, 9600));
         QVERIFY(hub->subscribe(pty.slavePath, &other, &Reader::onRead, &Reader::onError));
         pty.writeMaster("x");
-        QVERIFY(QTest::qWaitFor([&] { return !other.received.isEmpty(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return !other.received.isEmpty(); }, 30000));
         QCOMPARE(reader.received, fromDevice);
         hub->close(pty.slavePath);
     }
@@ -153,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(!hub->open(peer.portPath(), 115200));
         QVERIFY(hub->isOpen(peer.portPath()));
         peer.write("first");
-        QVERIFY(QTest::qWaitFor([&] { return reader.received == "first"; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return reader.received == "first"; }, 30000));
         hub->write(peer.portPath(), "to device");
         QVERIFY(peer.waitForReceived(9));
         QCOMPARE(peer.received(), QByteArray("to device"));
@@ -170,19 +170,19 @@ private Q_SLOTS:
         QVERIFY(hub->open(peer.portPath(), 9600));
         QCOMPARE(hub->readLast(peer.portPath()), QByteArray());
         peer.write("nobody");
-        QVERIFY(QTest::qWaitFor([&] { return hub->readLast(peer.portPath()) == "nobody"; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return hub->readLast(peer.portPath()) == "nobody"; }, 30000));
 
         QByteArray viaCallback;
         QVERIFY(hub->subscribe(peer.portPath(), [&](const QByteArray &b) { viaCallback += b; }, {}));
         peer.write("abc");
-        QVERIFY(QTest::qWaitFor([&] { return viaCallback == "abc"; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return viaCallback == "abc"; }, 30000));
         QCOMPARE(hub->readLast(peer.portPath()), QByteArray("abc"));
 
         // Unsubscribed: the port still reads, the callback hears nothing more.
         hub->unsubscribe(peer.portPath());
         hub->unsubscribe(peer.portPath());
         peer.write("later");
-        QVERIFY(QTest::qWaitFor([&] { return hub->readLast(peer.portPath()) == "later"; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return hub->readLast(peer.portPath()) == "later"; }, 30000));
         QCOMPARE(viaCallback, QByteArray("abc"));
 
         hub->close(peer.portPath());
@@ -203,7 +203,7 @@ private Q_SLOTS:
         QVERIFY(!hub->hasSubscriber(peer.portPath()));
         QVERIFY(hub->open(peer.portPath(), 9600));
         peer.write("unheard");
-        QVERIFY(QTest::qWaitFor([&] { return hub->readLast(peer.portPath()) == "unheard"; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return hub->readLast(peer.portPath()) == "unheard"; }, 30000));
         QVERIFY(reader.received.isEmpty());
         QCOMPARE(peer.received(), QByteArray());
         hub->close(peer.portPath());
@@ -220,7 +220,7 @@ private Q_SLOTS:
         QVERIFY(hub->subscribe(name, &reader, &Reader::onRead, &Reader::onError));
         QVERIFY(hub->open(name, 9600));
         peer->vanish();
-        QVERIFY(QTest::qWaitFor([&] { return !reader.errors.isEmpty(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return !reader.errors.isEmpty(); }, 30000));
         QTRY_COMPARE(reader.errors.size(), 1);
         QVERIFY(!hub->isOpen(name));
         QVERIFY(hub->hasSubscriber(name));

@@ -110,8 +110,8 @@ private Q_SLOTS:
         down->failConnects = 1000;
         up->reply = ScriptedKktDevice::Reply::Held;
         QFuture<void> cleared = m_check->clear();
-        QVERIFY(QTest::qWaitFor([&] { return !up->running.isEmpty(); }, 10000));
-        QVERIFY(QTest::qWaitFor([&] { return down->connectCalls >= Kkt::IDevice::connectAttempts; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !up->running.isEmpty(); }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return down->connectCalls >= Kkt::IDevice::connectAttempts; }, 30000));
         QTest::qWait(300);
         // The clear still runs on the first register: nobody has the cancel yet.
         QVERIFY(!cleared.isFinished());

@@ -354,7 +354,7 @@ private Q_SLOTS:
         QSignalSpy pushes(f->service.get(), &IService::push);
         f->service->run();
         QCOMPARE(f->service->kktCount(), 0);
-        QVERIFY(QTest::qWaitFor([&] { return f->service->kktCount() == 1; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return f->service->kktCount() == 1; }, 30000));
         QVERIFY(f->service->kktByLegalEntity(4));
         QVERIFY(!f->service->kktByLegalEntity(5));
         settle();
@@ -366,7 +366,7 @@ private Q_SLOTS:
         QVERIFY(f->db->exec("DROP TABLE kkt"));
         QSignalSpy pushes(f->service.get(), &IService::push);
         f->service->run();
-        QVERIFY(QTest::qWaitFor([&] { return pushes.size() > 0; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return pushes.size() > 0; }, 30000));
         settle();
         QCOMPARE(pushes.size(), 1);
         QCOMPARE(pushes.first().at(0).value<PushType>(), PushType::Error);

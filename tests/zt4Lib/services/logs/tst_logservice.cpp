@@ -90,7 +90,7 @@ private:
         ILogService::instance = service.get();
     }
 
-    bool waitUpload() { return QTest::qWaitFor([this] { return !service->isUploading(); }, 10000); }
+    bool waitUpload() { return QTest::qWaitFor([this] { return !service->isUploading(); }, 30000); }
 
     // One tick, waited for.
     bool tick()

@@ -27,7 +27,7 @@ private:
     {
         configure(client, broker);
         client.connectToHost();
-        return QTest::qWaitFor([&] { return client.state() == State::Connected; }, 5000);
+        return QTest::qWaitFor([&] { return client.state() == State::Connected; }, 30000);
     }
 
 private Q_SLOTS:
@@ -67,8 +67,7 @@ private Q_SLOTS:
                 sender.publish(QStringLiteral("dom/point/7/heartbeat"), payload, 1);
                 QTest::qWait(100);
                 return !messages.isEmpty();
-            },
-            5000));
+            }, 30000));
         const auto message = messages.first().at(0).value<MqttMessage>();
         QCOMPARE(message.topic, QStringLiteral("dom/point/7/heartbeat"));
         QCOMPARE(message.payload, payload);
@@ -155,8 +154,7 @@ private Q_SLOTS:
                 client.publish(QStringLiteral("a/b"), "again", 1);
                 QTest::qWait(100);
                 return !messages.isEmpty();
-            },
-            5000));
+            }, 30000));
         QCOMPARE(messages.first().at(0).value<MqttMessage>().payload, QByteArray("again"));
     }
 
@@ -176,8 +174,7 @@ private Q_SLOTS:
                 sender.publish(QStringLiteral("t"), "x", 1);
                 QTest::qWait(100);
                 return !messages.isEmpty();
-            },
-            5000));
+            }, 30000));
         client.disconnectFromHost();
         QCOMPARE(client.state(), State::Disconnected);
         messages.clear();

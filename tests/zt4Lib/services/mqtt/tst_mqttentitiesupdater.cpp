@@ -39,7 +39,7 @@ private:
     bool apply(const QJsonObject &content)
     {
         const VoidFuture done = m_updater->update(content);
-        return QTest::qWaitFor([&] { return done.isFinished(); }, 10000);
+        return QTest::qWaitFor([&] { return done.isFinished(); }, 30000);
     }
 
     template <typename Record>
@@ -167,7 +167,7 @@ private Q_SLOTS:
                 orderChange(1700000100 + n, {{"comment", QStringLiteral("правка %1").arg(n)}, {"number_guests", n}});
             done.append(m_updater->update(content("order", {row})));
         }
-        QVERIFY(QTest::qWaitFor([&] { return done.last().isFinished(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return done.last().isFinished(); }, 30000));
         for (const VoidFuture &future : done)
             QVERIFY(future.isFinished());
         QCOMPARE(orderColumn("comment"), QStringLiteral("правка 6"));

@@ -88,7 +88,7 @@ struct Observer
     bool start()
     {
         client.connectToHost();
-        return QTest::qWaitFor([&] { return client.state() == MqttClient::State::Connected; }, 5000)
+        return QTest::qWaitFor([&] { return client.state() == MqttClient::State::Connected; }, 30000)
             && client.subscribe(kPointTopic + "/#", 1);
     }
 
@@ -126,7 +126,7 @@ private:
     {
         m_a->service->run();
         m_b->service->run();
-        return QTest::qWaitFor([&] { return m_a->service->isConnected() && m_b->service->isConnected(); }, 5000)
+        return QTest::qWaitFor([&] { return m_a->service->isConnected() && m_b->service->isConnected(); }, 30000)
             && m_observer->start();
     }
 

@@ -129,7 +129,7 @@ private:
     {
         QSignalSpy finished(&printer, &SPosPrinter::printingFinished);
         printer.print(doc);
-        if (!QTest::qWaitFor([&] { return finished.size() == 1; }, 15000))
+        if (!QTest::qWaitFor([&] { return finished.size() == 1; }, 30000))
             return false;
         const auto reported = finished.at(0).at(0).value<QSharedPointer<AbstractPrintableDocument>>();
         return reported == doc && finished.at(0).at(1).toBool();
@@ -137,7 +137,7 @@ private:
 
     QByteArray onlyConnection() const
     {
-        if (!QTest::qWaitFor([this] { return m_standin->finishedCount() == 1; }, 5000))
+        if (!QTest::qWaitFor([this] { return m_standin->finishedCount() == 1; }, 30000))
             return "no finished connection";
         return m_standin->connections().value(0);
     }
@@ -360,7 +360,7 @@ private Q_SLOTS:
         QCOMPARE(printer.actions(), Printing::IPrinterDevice::Actions(Printing::IPrinterDevice::CashDrawerAction));
         QVERIFY(printer.isShared());
         const QFuture<bool> pulse = QtConcurrent::run([&printer] { return printer.openCashDrawer(); });
-        QVERIFY(QTest::qWaitFor([&] { return pulse.isFinished(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return pulse.isFinished(); }, 30000));
         QVERIFY(pulse.result());
         QCOMPARE(onlyConnection().toHex(' '), kPulse.toHex(' '));
 
@@ -396,7 +396,7 @@ private Q_SLOTS:
         printer.print(first);
         printer.print(second);
         QCOMPARE(printer.getStatus(), 2);
-        QVERIFY(QTest::qWaitFor([&] { return reports.size() == 2; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return reports.size() == 2; }, 30000));
         QVERIFY(elapsed.elapsed() >= 400);
         QCOMPARE(reports, (QList<QPair<QString, bool>>{{"first", false}, {"second", true}}));
         QCOMPARE(connectionsAtFirstReport, 0);

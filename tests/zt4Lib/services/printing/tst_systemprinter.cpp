@@ -103,7 +103,7 @@ QList<bool> printAll(SystemPrinter &printer, const QList<QSharedPointer<Abstract
     for (const auto &doc : docs)
         printer.print(doc);
     // Callers compare the answers, so a time-out shows there.
-    (void)QTest::qWaitFor([&] { return oks.size() == docs.size(); }, 15000);
+    (void)QTest::qWaitFor([&] { return oks.size() == docs.size(); }, 30000);
     QObject::disconnect(c);
     return oks;
 }

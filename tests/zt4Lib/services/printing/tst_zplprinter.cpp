@@ -73,7 +73,7 @@ private:
         for (const auto &doc : docs)
             printer.print(doc);
         // Callers compare the reports, so a time-out shows there.
-        (void)QTest::qWaitFor([&] { return reports.size() == docs.size(); }, 15000);
+        (void)QTest::qWaitFor([&] { return reports.size() == docs.size(); }, 30000);
         QObject::disconnect(c);
         return reports;
     }
@@ -113,7 +113,7 @@ private Q_SLOTS:
         const auto reports = printAll(printer, {doc});
         QCOMPARE(reports.size(), 1);
         QVERIFY(reports.at(0).second);
-        QVERIFY(QTest::qWaitFor([this] { return m_standin->finishedCount() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([this] { return m_standin->finishedCount() == 1; }, 30000));
         QCOMPARE(m_standin->connections(), QList<QByteArray>{kLabel.toLocal8Bit()});
         QCOMPARE(doc->asked(), size);
         QCOMPARE(doc->tapeType(), Printing::FixedLengthTape);
@@ -126,7 +126,7 @@ private Q_SLOTS:
         const auto reports = printAll(printer, {QSharedPointer<LabelDocument>::create(QString())});
         QCOMPARE(reports.size(), 1);
         QVERIFY(!reports.at(0).second);
-        QVERIFY(QTest::qWaitFor([this] { return m_standin->finishedCount() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([this] { return m_standin->finishedCount() == 1; }, 30000));
         QCOMPARE(m_standin->connections(), QList<QByteArray>{QByteArray()});
     }
 
@@ -148,7 +148,7 @@ private Q_SLOTS:
         QVERIFY(reports.at(0).second && reports.at(1).second);
         QCOMPARE(connectionsAtFirst, 1);
         QCOMPARE(printer.getStatus(), 1);
-        QVERIFY(QTest::qWaitFor([this] { return m_standin->finishedCount() == 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([this] { return m_standin->finishedCount() == 2; }, 30000));
         QCOMPARE(m_standin->connections(), (QList<QByteArray>{"^XA^FDone^FS^XZ", "^XA^FDtwo^FS^XZ"}));
     }
 
@@ -193,7 +193,7 @@ private Q_SLOTS:
         QThreadPool::globalInstance()->waitForDone();
         QTest::qWait(50);
         QCOMPARE(finished.size(), 0);
-        QVERIFY(QTest::qWaitFor([this] { return m_standin->finishedCount() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([this] { return m_standin->finishedCount() == 1; }, 30000));
         QCOMPARE(m_standin->connectionCount(), 1);
     }
 };

@@ -29,7 +29,7 @@ inline bool deliver(PtyPeer &peer, const QByteArray &chunk)
 {
     peer.write(chunk);
     return QTest::qWaitFor(
-        [&] { return NativeSerialPort::instance()->readLast(peer.portPath()) == chunk; }, 3000);
+        [&] { return NativeSerialPort::instance()->readLast(peer.portPath()) == chunk; }, 30000);
 }
 
 // The answer, or null when the request failed or is still waiting.

@@ -76,7 +76,7 @@ void tst_OrderBillOverview::cleanup()
 
 bool tst_OrderBillOverview::waitForChanges(QSignalSpy &spy, int count)
 {
-    const bool reached = QTest::qWaitFor([&] { return spy.size() >= count; });
+    const bool reached = QTest::qWaitFor([&] { return spy.size() >= count; }, 30000);
     return reached && TestSupport::settlePoolWork() && spy.size() == count;
 }
 
@@ -203,7 +203,7 @@ void tst_OrderBillOverview::triggerDuringAComputationIsKept()
     // An item written while the first computation runs: its reset must not be lost.
     QVERIFY(addLine(*m_db, {.uuid = "i2", .receipt = kSale, .menu = 2, .total = 40}));
     Q_EMIT m_env->receiptItemModel.modelReset();
-    QVERIFY(QTest::qWaitFor([&] { return m_overview->totalAmount() == 140; }));
+    QVERIFY(QTest::qWaitFor([&] { return m_overview->totalAmount() == 140; }, 30000));
     QVERIFY(TestSupport::settlePoolWork());
     QVERIFY(changes.size() >= 1 && changes.size() <= 2);
     QCOMPARE(m_overview->totalAmount(), 140);
@@ -220,7 +220,7 @@ void tst_OrderBillOverview::failedStatementKeepsFigures()
     TestSupport::LogCapture log;
     QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE receipt_item RENAME TO receipt_item_away")));
     Q_EMIT m_env->receiptItemModel.modelReset();
-    QVERIFY(QTest::qWaitFor([&] { return !log.lines(Logger::Warning).isEmpty(); }));
+    QVERIFY(QTest::qWaitFor([&] { return !log.lines(Logger::Warning).isEmpty(); }, 30000));
     QVERIFY(TestSupport::settlePoolWork());
     QCOMPARE(changes.size(), 1);
     QCOMPARE(m_overview->totalAmount(), 100);

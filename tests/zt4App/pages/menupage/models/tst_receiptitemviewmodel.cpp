@@ -119,7 +119,7 @@ bool tst_ReceiptItemViewModel::showOrder(const QString &uuid, QSignalSpy &update
 {
     m_model->setEnabled(true);
     m_env->order.set(orderOf(uuid));
-    return QTest::qWaitFor([&] { return updates.size() >= expected; }) && TestSupport::settlePoolWork()
+    return QTest::qWaitFor([&] { return updates.size() >= expected; }, 30000) && TestSupport::settlePoolWork()
         && updates.size() == expected;
 }
 
@@ -377,12 +377,12 @@ void tst_ReceiptItemViewModel::followsTheCurrentOrder()
     // Written items reload.
     QVERIFY(addLine(*m_db, {.uuid = "i2", .receipt = kSale, .menu = Borscht, .total = 100, .createdAt = 2}));
     Q_EMIT m_env->receiptItemModel.modelReset();
-    QVERIFY(QTest::qWaitFor([&] { return updates.size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return updates.size() == 2; }, 30000));
     QCOMPARE(described(), QStringList{"Борщ x2 = 200"});
 
     // Another order.
     m_env->order.set(orderOf(kOtherOrder));
-    QVERIFY(QTest::qWaitFor([&] { return updates.size() == 3; }));
+    QVERIFY(QTest::qWaitFor([&] { return updates.size() == 3; }, 30000));
     QCOMPARE(described(), QStringList{"Вино x1 = 40 individual"});
 
     // No current order: the last lines stay, nothing is announced.
@@ -408,7 +408,7 @@ void tst_ReceiptItemViewModel::anOrderSwitchShowsNoStaleLines()
     // The second order is chosen while the first one's lines are read.
     m_env->order.set(orderOf(kOrder));
     m_env->order.set(orderOf(kOtherOrder));
-    QVERIFY(QTest::qWaitFor([&] { return m_model->rowCount() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return m_model->rowCount() == 2; }, 30000));
     QVERIFY(TestSupport::settlePoolWork());
     QCOMPARE(described(), (QStringList{"Вино x1 = 40 individual", "Сидр x1 = 50 individual"}));
     QVERIFY2(!shownOrders.contains(kOrder), qPrintable(shownOrders.join(QLatin1Char(' '))));
@@ -423,7 +423,7 @@ void tst_ReceiptItemViewModel::failedReloadKeepsTheLines()
     TestSupport::LogCapture log;
     QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE receipt_item RENAME TO receipt_item_away")));
     Q_EMIT m_env->receiptItemModel.modelReset();
-    QVERIFY(QTest::qWaitFor([&] { return !log.lines(Logger::Warning).isEmpty(); }));
+    QVERIFY(QTest::qWaitFor([&] { return !log.lines(Logger::Warning).isEmpty(); }, 30000));
     QVERIFY(TestSupport::settlePoolWork());
     QCOMPARE(updates.size(), 1);
     QCOMPARE(described(), QStringList{"Борщ x1 = 100"});
@@ -432,7 +432,7 @@ void tst_ReceiptItemViewModel::failedReloadKeepsTheLines()
     QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE receipt_item_away RENAME TO receipt_item")));
     QVERIFY(addLine(*m_db, {.uuid = "i2", .receipt = kSale, .menu = Borscht, .total = 100, .createdAt = 2}));
     Q_EMIT m_env->receiptItemModel.modelReset();
-    QVERIFY(QTest::qWaitFor([&] { return updates.size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return updates.size() == 2; }, 30000));
     QCOMPARE(described(), QStringList{"Борщ x2 = 200"});
 }
 

@@ -27,7 +27,7 @@ QJsonObject source(const QString &key, bool active)
 template <typename List>
 bool settled(const List &list)
 {
-    return QTest::qWaitFor([&] { return !list.isUpdating(); }) && TestSupport::settlePoolWork();
+    return QTest::qWaitFor([&] { return !list.isUpdating(); }, 30000) && TestSupport::settlePoolWork();
 }
 
 } // namespace

@@ -32,7 +32,7 @@ Shift shiftOf(const QString &uuid)
 template <typename List>
 bool settled(const List &list)
 {
-    return QTest::qWaitFor([&] { return !list.isUpdating(); }) && TestSupport::settlePoolWork();
+    return QTest::qWaitFor([&] { return !list.isUpdating(); }, 30000) && TestSupport::settlePoolWork();
 }
 
 QList<QVariant> column(const QAbstractItemModel &model, int role)

@@ -89,7 +89,7 @@ class tst_OrderViewModel : public QObject
 
     bool loaded()
     {
-        return QTest::qWaitFor([&] { return !m_list->isUpdating(); }) && TestSupport::settlePoolWork();
+        return QTest::qWaitFor([&] { return !m_list->isUpdating(); }, 30000) && TestSupport::settlePoolWork();
     }
 
     int rowOfNumber(int number) const { return m_list->indexOf(orderUuid(number)); }

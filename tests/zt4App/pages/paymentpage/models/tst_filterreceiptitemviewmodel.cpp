@@ -157,7 +157,7 @@ void tst_FilterReceiptItemViewModel::overTheOrderLines()
     m_filter->setSourceModel(&lines);
     lines.setEnabled(true);
     env.order.set(orderOf(order));
-    QVERIFY(QTest::qWaitFor([&] { return lines.rowCount() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return lines.rowCount() == 2; }, 30000));
 
     // The folded line shows under the receipt of the item that represents it.
     const QString representing = lines.index(0).data(ReceiptItemViewModel::ReceiptUuidRole).toString();

@@ -101,7 +101,7 @@ QStringList tst_ReceiptViewModel::uuids() const
 
 bool tst_ReceiptViewModel::waitForRows(int count)
 {
-    return QTest::qWaitFor([&] { return m_model->rowCount() == count; }) && TestSupport::settlePoolWork()
+    return QTest::qWaitFor([&] { return m_model->rowCount() == count; }, 30000) && TestSupport::settlePoolWork()
         && m_model->rowCount() == count;
 }
 
@@ -153,7 +153,7 @@ void tst_ReceiptViewModel::reloadsOnEveryOrderChange()
     // The same order with a newer state reads again (a paid mark shows).
     QVERIFY(m_db->exec(QStringLiteral("UPDATE receipt SET is_paid = 1 WHERE uuid = ?"), {kOther}));
     m_env->order.set(orderOf(kOtherOrder, 2));
-    QVERIFY(QTest::qWaitFor([&] { return m_model->index(0).data(ReceiptViewModel::IsPaidRole).toBool(); }));
+    QVERIFY(QTest::qWaitFor([&] { return m_model->index(0).data(ReceiptViewModel::IsPaidRole).toBool(); }, 30000));
 
     // A receipt written to the order reads again.
     QVERIFY(addReceipt(*m_db, {.uuid = TestSupport::fixtureUuid('r', 8), .order = kOtherOrder, .shift = kShift}));

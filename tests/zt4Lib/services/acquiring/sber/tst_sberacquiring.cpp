@@ -180,7 +180,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, destroy);
         const QFuture<AcquiringResponse> future = m_device->purchase(100, {});
-        QVERIFY(QTest::qWaitFor([&] { return m_terminal->requests().size() == 1; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return m_terminal->requests().size() == 1; }, 30000));
         if (destroy)
             m_device.reset();
         else

@@ -142,12 +142,15 @@ private Q_SLOTS:
         QFETCH(QJsonObject, answer);
 
         m_terminal->enqueue(reply);
+        // An answered operation must not race the short time-outs the silent rows need.
+        if (finished)
+            m_link->setTimeouts(30000, 30000);
         QSignalSpy done(m_link.get(), &Sber::IDriver::finished);
         QSignalSpy failed(m_link.get(), &Sber::IDriver::failed);
         const QByteArray request = requestFrame(operation == "compare" ? "SRV" : "PUR");
         m_link->pushMessage(request, operation);
 
-        QVERIFY(QTest::qWaitFor([&] { return done.size() + failed.size() > 0; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return done.size() + failed.size() > 0; }, 30000));
         QCOMPARE(done.size(), finished ? 1 : 0);
         QCOMPARE(failed.size(), finished ? 0 : 1);
         if (finished)

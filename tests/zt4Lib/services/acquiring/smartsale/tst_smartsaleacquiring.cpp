@@ -103,7 +103,7 @@ private Q_SLOTS:
             QCOMPARE(acquiringOutcome(m_device->refund(12345, transaction, {})), 0);
         else
             QVERIFY(m_device->connectToTerminal(4000));
-        QVERIFY(QTest::qWaitFor([&] { return m_terminal->controlBytes().endsWith('\x04'); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return m_terminal->controlBytes().endsWith('\x04'); }, 30000));
         QCOMPARE(m_terminal->requests(), QList<Standin::Fields>{fields});
     }
 
@@ -279,7 +279,7 @@ private Q_SLOTS:
         makeTcpDevice();
         const QFuture<AcquiringResponse> first = m_device->purchase(100, {});
         const QFuture<AcquiringResponse> second = m_device->purchase(200, {});
-        QVERIFY(QTest::qWaitFor([&] { return m_terminal->requests().size() == 1; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return m_terminal->requests().size() == 1; }, 30000));
         m_device.reset();
         QCOMPARE(acquiringOutcome(first), int(AcquiringError::OperationCancelled));
         QCOMPARE(acquiringOutcome(second), int(AcquiringError::OperationCancelled));

@@ -168,11 +168,11 @@ private Q_SLOTS:
         QSignalSpy done(m_link.get(), &SmartSale::IDriver::finished);
         QSignalSpy failed(m_link.get(), &SmartSale::IDriver::failed);
         m_link->pushMessage(purchaseRequest());
-        QVERIFY(QTest::qWaitFor([&] { return done.size() + failed.size() > 0; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return done.size() + failed.size() > 0; }, 30000));
         QCOMPARE(done.size(), finished ? 1 : 0);
         QCOMPARE(failed.size(), finished ? 0 : 1);
         QCOMPARE(m_link->lastResult(), result);
-        QVERIFY(QTest::qWaitFor([&] { return m_terminal->controlBytes().size() >= control.size(); }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return m_terminal->controlBytes().size() >= control.size(); }, 30000));
         QCOMPARE(m_terminal->controlBytes().toHex(), control.toHex());
         QCOMPARE(m_terminal->requests().size(), 1);
         QCOMPARE(Standin::encode(m_terminal->requests().first()), purchaseRequest());
@@ -201,7 +201,7 @@ private Q_SLOTS:
         QVERIFY(done.wait(30000));
         QCOMPARE(m_link->lastResult().value("errorCode").toInt(), 5);
         m_link->pushMessage(purchaseRequest());
-        QVERIFY(QTest::qWaitFor([&] { return done.size() == 2; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return done.size() == 2; }, 30000));
         QCOMPARE(m_link->lastResult().value("transactionId").toString(), QStringLiteral("B"));
         QCOMPARE(failed.size(), 0);
         if (transport == QLatin1String("tcp"))

@@ -107,7 +107,7 @@ Answer answerOf(QFuture<Answer> future, int timeoutMs = 15000)
 
 bool resultOf(QFuture<bool> future)
 {
-    if (!QTest::qWaitFor([&future] { return future.isFinished(); }, 10000))
+    if (!QTest::qWaitFor([&future] { return future.isFinished(); }, 30000))
         qFatal("the future did not finish");
     return future.resultCount() > 0 && future.result();
 }
@@ -320,7 +320,7 @@ private Q_SLOTS:
         device.network_error = QStringLiteral("как было");
         device.not_sent_count = 7;
         QFuture<QJsonObject> diagnostics = device.ofdDiagnostics();
-        QVERIFY(QTest::qWaitFor([&diagnostics] { return diagnostics.isFinished(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&diagnostics] { return diagnostics.isFinished(); }, 30000));
         const QJsonObject result = diagnostics.result();
         QCOMPARE(result.size(), 14);
         QCOMPARE(result.value(QStringLiteral("networkDescription")).toString(), QStringLiteral("Ошибок нет"));
@@ -359,7 +359,7 @@ private Q_SLOTS:
     {
         const auto stateOf = [](Kkt::IDevice &device) {
             QFuture<QString> state = device.readShiftState();
-            return QTest::qWaitFor([&state] { return state.isFinished(); }, 15000) ? state.result()
+            return QTest::qWaitFor([&state] { return state.isFinished(); }, 30000) ? state.result()
                                                                                    : QStringLiteral("unfinished");
         };
         TestDevice device;

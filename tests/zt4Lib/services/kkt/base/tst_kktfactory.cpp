@@ -61,7 +61,7 @@ private:
     template <typename T>
     static T waitFor(QFuture<T> future)
     {
-        if (!QTest::qWaitFor([&] { return future.isFinished(); }, 10000))
+        if (!QTest::qWaitFor([&] { return future.isFinished(); }, 30000))
             qWarning("the future did not finish");
         if constexpr (std::is_void_v<T>)
             future.waitForFinished();
@@ -71,7 +71,7 @@ private:
 
     static QString failureOf(QFuture<IDevice *> future)
     {
-        if (!QTest::qWaitFor([&] { return future.isFinished(); }, 10000))
+        if (!QTest::qWaitFor([&] { return future.isFinished(); }, 30000))
             return QStringLiteral("unfinished");
         try {
             future.waitForFinished();

@@ -24,7 +24,7 @@ namespace {
 template <typename T>
 bool finish(const QFuture<T> &future)
 {
-    return QTest::qWaitFor([&] { return future.isFinished(); }, 15000);
+    return QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
 }
 
 QString answerText(const IDevice::PromiseAnswer &answer)

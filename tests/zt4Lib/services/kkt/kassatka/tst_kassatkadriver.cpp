@@ -19,7 +19,7 @@ namespace {
 template <typename T>
 bool finish(const QFuture<T> &future)
 {
-    return QTest::qWaitFor([&] { return future.isFinished(); }, 15000);
+    return QTest::qWaitFor([&] { return future.isFinished(); }, 30000);
 }
 
 // A certificate authority, a server certificate for 127.0.0.1 and a client

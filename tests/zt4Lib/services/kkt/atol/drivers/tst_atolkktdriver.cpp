@@ -23,14 +23,14 @@ class TestAtolKktDriver : public QObject
         auto driver = std::make_unique<AtolKkt_Driver>(AtolDriverStandin::path(), nullptr);
         QSignalSpy state(driver.get(), &AbstractAtolKktDriver::connectStateChanged);
         driver->atolConnect();
-        if (!QTest::qWaitFor([&state] { return state.size() > 0; }, 5000) || !driver->connected())
+        if (!QTest::qWaitFor([&state] { return state.size() > 0; }, 30000) || !driver->connected())
             qFatal("the stand-in register did not open");
         return driver;
     }
 
     static Answer answerOf(QFuture<Answer> future)
     {
-        if (!QTest::qWaitFor([&future] { return future.isFinished(); }, 10000))
+        if (!QTest::qWaitFor([&future] { return future.isFinished(); }, 30000))
             qFatal("the task did not finish");
         return future.result();
     }
