@@ -89,6 +89,9 @@ QmlAppCore::QmlAppCore(QQmlApplicationEngine *engine, Start start, QObject *pare
 
 void QmlAppCore::firstWaveRan()
 {
+    // Made before the database was open, the table list reads it now.
+    m_menuPage.tableBaseViewModel()->update();
+
     // The demonstration run's new database holds the demo back office's account,
     // so the login page signs in with it as with any stored account. The first
     // load of the environment has already run.

@@ -2,6 +2,7 @@
 
 #include "env/AppEnv.h"
 
+#include <QSqlDatabase>
 #include <QSqlQuery>
 
 void TableBaseViewRow::fromRow(const QSqlQuery &query)
@@ -22,8 +23,10 @@ TableBaseViewModel::TableBaseViewModel(const AppEnv *env)
 {
     setEnabled(true);
     connect(&env->tableModel, &QAbstractItemModel::modelReset, this, &TableBaseViewModel::update);
-    // The tables may have loaded before the page existed.
-    update();
+    // The tables may have loaded before the page existed. A page made before
+    // the database is open reads them once it is (the core asks then).
+    if (QSqlDatabase::database(QString::fromLatin1(QSqlDatabase::defaultConnection), false).isOpen())
+        update();
 }
 
 QVariant TableBaseViewModel::data(const QModelIndex &index, int role) const
