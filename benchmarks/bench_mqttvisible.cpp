@@ -5,8 +5,12 @@
 // and home folder of its own). The exchange holds changes back for its 1.5 s
 // debounce; what comes after it is set against its peer: the broker's own
 // round trip (a publication through the same broker to a subscriber) plus
-// one SQLite write of the same row in a fresh file. Goal: what comes after
-// the debounce within 3x that peer.
+// one SQLite write of the same row in a fresh file. The exchange meets its
+// steps after a second and a half of idling, when a disk sync and a wake-up
+// cost more than back to back; so the peer is measured both ways: each step
+// once per round, 0.75 s after the line arrived (the second terminal makes
+// the write), and back to back. Goal: what comes after the debounce within
+// 3x the peer met as the exchange meets it.
 
 #include "BenchSupport.h"
 #include "db/SqlTransaction.h"
@@ -22,6 +26,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
@@ -109,6 +114,76 @@ ReceiptItem line(int n)
     return item;
 }
 
+// One write of a line in a fresh file with the migrated receipt_item table,
+// committed on its own.
+class PeerWriter
+{
+public:
+    PeerWriter(const QSqlDatabase &point, const QString &file, const QString &name)
+        : m_name(name)
+    {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        m_db.setDatabaseName(file);
+        if (!m_db.open())
+            return;
+        QSqlQuery schema(point);
+        if (!schema.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = 'receipt_item' AND sql IS NOT "
+                                        "NULL ORDER BY type = 'index', rowid")))
+            return;
+        while (schema.next()) {
+            QSqlQuery create(m_db);
+            if (!create.exec(schema.value(0).toString()))
+                return;
+        }
+        // A base time listed among the properties is one column, its first value.
+        QStringList columns;
+        const QStringList all = line(0).columns();
+        for (int i = 0; i < all.size(); ++i) {
+            if (!columns.contains(all.at(i))) {
+                columns << all.at(i);
+                m_kept << i;
+            }
+        }
+        QStringList marks;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        m_insert = QSqlQuery(m_db);
+        m_ready = m_insert.prepare(QStringLiteral("INSERT INTO receipt_item (%1) VALUES (%2)")
+                                       .arg(columns.join(QLatin1String(", ")), marks.join(QLatin1String(", "))));
+    }
+
+    ~PeerWriter()
+    {
+        m_insert = QSqlQuery();
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+
+    // Nanoseconds for line n's write; -1 on failure.
+    qint64 writeNs(int n)
+    {
+        if (!m_ready)
+            return -1;
+        const QVariantList row = line(n).toRow();
+        const qint64 start = nowNs();
+        for (int i = 0; i < m_kept.size(); ++i)
+            m_insert.bindValue(i, row.at(m_kept.at(i)));
+        if (!m_insert.exec())
+            return -1;
+        return nowNs() - start;
+    }
+
+private:
+    QString m_name;
+    QSqlDatabase m_db;
+    QSqlQuery m_insert;
+    QList<int> m_kept;
+    bool m_ready = false;
+};
+
+constexpr int kIdlePeerMs = 750;
+
 // The second terminal: reports on stdout the moment each received line is
 // stored (its store announces it on the thread that committed it).
 int secondTerminal(const QStringList &arguments)
@@ -117,6 +192,20 @@ int secondTerminal(const QStringList &arguments)
         return 2;
     Terminal terminal(QStringLiteral("bbbb"), false,
                       mqttConfig(quint16(arguments.at(2).toUInt()), arguments.at(3), arguments.at(4)));
+    // The peer's write as the exchange meets it: once per line, after the same idling.
+    PeerWriter peer(terminal.database.connection(),
+                    QFileInfo(terminal.database.connection().databaseName()).absolutePath()
+                        + QStringLiteral("/peer.db"),
+                    QStringLiteral("peer"));
+    int peerRow = 0;
+    QTimer peerTimer;
+    peerTimer.setSingleShot(true);
+    peerTimer.setTimerType(Qt::PreciseTimer);
+    peerTimer.setInterval(kIdlePeerMs);
+    QObject::connect(&peerTimer, &QTimer::timeout, [&] {
+        std::printf("peer %lld\n", static_cast<long long>(peer.writeNs(5000 + peerRow++)));
+        std::fflush(stdout);
+    });
     QObject::connect(
         &terminal.env.receiptItemModel, &ReceiptItemModel::modelReset, &terminal.env.receiptItemModel,
         [] {
@@ -124,6 +213,8 @@ int secondTerminal(const QStringList &arguments)
             std::fflush(stdout);
         },
         Qt::DirectConnection);
+    QObject::connect(&terminal.env.receiptItemModel, &ReceiptItemModel::modelReset, &peerTimer,
+                     qOverload<>(&QTimer::start), Qt::QueuedConnection);
     if (!terminal.connect())
         return 1;
     std::printf("ready\n");
@@ -144,102 +235,65 @@ bool waitFor(Done done, int boundMs = 30000)
     return done();
 }
 
-// The broker's round trip: a publication of `bytes` from one client to
-// another subscribed to its topic, at the exchange's QoS; median in nanoseconds.
-qint64 brokerRoundTripNs(const TestSupport::MosquittoBroker &broker, int bytes)
+// The broker's round trip: a publication from one client to another
+// subscribed to its topic, at the exchange's QoS.
+class BrokerProbe
 {
-    MqttClient sender;
-    MqttClient receiver;
-    for (MqttClient *client : {&sender, &receiver}) {
-        client->setPort(broker.port());
-        client->setUsername(broker.user());
-        client->setPassword(broker.password());
-        client->connectToHost();
-    }
-    if (!waitFor([&] {
-            return sender.state() == MqttClient::State::Connected && receiver.state() == MqttClient::State::Connected;
-        }))
-        return -1;
-    const QString topic = QStringLiteral("bench/peer");
-    receiver.subscribe(topic, 1);
-    // Each publication carries its number, so a late one is never taken for another.
-    QHash<int, qint64> received;
-    QObject::connect(&receiver, &MqttClient::messageReceived, [&](const MqttMessage &message) {
-        received.insert(message.payload.left(message.payload.indexOf(' ')).toInt(), nowNs());
-    });
-    const auto payload = [bytes](int number) {
-        QByteArray text = QByteArray::number(number) + ' ';
-        return text + QByteArray(qMax(0, bytes - int(text.size())), 'x');
-    };
-    // Until the subscription holds.
-    int probe = -1;
-    if (!waitFor([&] {
-            if (received.isEmpty())
-                sender.publish(topic, payload(probe--), 1);
-            return !received.isEmpty();
-        }))
-        return -1;
-    QList<qint64> times;
-    for (int round = 0; round < kPeerRounds; ++round) {
-        const qint64 sent = nowNs();
-        sender.publish(topic, payload(round), 1);
-        if (!waitFor([&] { return received.contains(round); }))
-            return -1;
-        times << received.value(round) - sent;
-    }
-    return medianNs(times);
-}
-
-// One write of a line in a fresh file with the migrated receipt_item table,
-// committed on its own; median in nanoseconds.
-qint64 sqliteWriteNs(const QSqlDatabase &point, const QString &file)
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peer"));
-    db.setDatabaseName(file);
-    if (!db.open())
-        return -1;
-    QList<qint64> times;
+public:
+    bool connect(const TestSupport::MosquittoBroker &broker)
     {
-        QSqlQuery schema(point);
-        if (!schema.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = 'receipt_item' AND sql IS NOT "
-                                        "NULL ORDER BY type = 'index', rowid")))
-            return -1;
-        while (schema.next()) {
-            QSqlQuery create(db);
-            if (!create.exec(schema.value(0).toString()))
-                return -1;
+        for (MqttClient *client : {&m_sender, &m_receiver}) {
+            client->setPort(broker.port());
+            client->setUsername(broker.user());
+            client->setPassword(broker.password());
+            client->connectToHost();
         }
-        // A base time listed among the properties is one column, its first value.
-        QStringList columns;
-        QList<int> kept;
-        const QStringList all = line(0).columns();
-        for (int i = 0; i < all.size(); ++i) {
-            if (!columns.contains(all.at(i))) {
-                columns << all.at(i);
-                kept << i;
-            }
-        }
-        QStringList marks;
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral("?");
-        QSqlQuery insert(db);
-        insert.prepare(QStringLiteral("INSERT INTO receipt_item (%1) VALUES (%2)")
-                           .arg(columns.join(QLatin1String(", ")), marks.join(QLatin1String(", "))));
-        for (int round = 0; round < kPeerRounds; ++round) {
-            const QVariantList row = line(1000 + round).toRow();
-            const qint64 start = nowNs();
-            for (int i = 0; i < kept.size(); ++i)
-                insert.bindValue(i, row.at(kept.at(i)));
-            if (!insert.exec())
-                return -1;
-            times << nowNs() - start;
-        }
+        if (!waitFor([&] {
+                return m_sender.state() == MqttClient::State::Connected
+                    && m_receiver.state() == MqttClient::State::Connected;
+            }))
+            return false;
+        m_receiver.subscribe(m_topic, 1);
+        // Each publication carries its number, so a late one is never taken for another.
+        QObject::connect(&m_receiver, &MqttClient::messageReceived, [this](const MqttMessage &message) {
+            m_received.insert(message.payload.left(message.payload.indexOf(' ')).toInt(), nowNs());
+        });
+        // Until the subscription holds.
+        int probe = -1;
+        return waitFor([&] {
+            if (m_received.isEmpty())
+                m_sender.publish(m_topic, payload(probe--), 1);
+            return !m_received.isEmpty();
+        });
     }
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("peer"));
-    return medianNs(times);
-}
+
+    void setBytes(int bytes) { m_bytes = bytes; }
+
+    // Nanoseconds for one publication to arrive; -1 when it did not within the bound.
+    qint64 roundTripNs()
+    {
+        const int number = m_next++;
+        const qint64 sent = nowNs();
+        m_sender.publish(m_topic, payload(number), 1);
+        if (!waitFor([&] { return m_received.contains(number); }))
+            return -1;
+        return m_received.value(number) - sent;
+    }
+
+private:
+    QByteArray payload(int number) const
+    {
+        QByteArray text = QByteArray::number(number) + ' ';
+        return text + QByteArray(qMax(0, m_bytes - int(text.size())), 'x');
+    }
+
+    MqttClient m_sender;
+    MqttClient m_receiver;
+    const QString m_topic = QStringLiteral("bench/peer");
+    QHash<int, qint64> m_received;
+    int m_bytes = 0;
+    int m_next = 0;
+};
 
 } // namespace
 
@@ -271,6 +325,7 @@ int main(int argc, char **argv)
     QProcess second;
     second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QList<qint64> stored;
+    QList<qint64> idleWrites;
     bool ready = false;
     QObject::connect(&second, &QProcess::readyReadStandardOutput, [&] {
         while (second.canReadLine()) {
@@ -279,6 +334,8 @@ int main(int argc, char **argv)
                 ready = true;
             else if (text.startsWith("stored "))
                 stored << text.mid(7).toLongLong();
+            else if (text.startsWith("peer "))
+                idleWrites << text.mid(5).toLongLong();
         }
     });
     second.start(QCoreApplication::applicationFilePath(),
@@ -304,10 +361,19 @@ int main(int argc, char **argv)
     // The moment the first terminal's queue announces a change: its debounce starts then.
     qint64 announced = 0;
     QObject::connect(&first.env.syncModel, &SyncModel::inserted, [&] { announced = nowNs(); });
+    // The message the exchange sends for one line, for the probe's payload.
+    const QJsonObject message{{"content", QJsonObject{{"receipt_item", QJsonArray{line(0).changedToJson()}}}},
+                              {"from", QStringLiteral("tr-aaaa")}};
+    BrokerProbe probe;
+    probe.setBytes(int(QJsonDocument(message).toJson(QJsonDocument::Compact).size()));
+    if (!probe.connect(broker)) {
+        std::fprintf(stderr, "the broker probe cannot connect\n");
+        return 1;
+    }
     QList<qint64> afterDebounce;
     QList<qint64> sending;
     QList<qint64> receiving;
-    qsizetype messageBytes = 0;
+    QList<qint64> idleRoundTrips;
     for (int round = 0; round < kWarmUp + kRounds; ++round) {
         const ReceiptItem item = line(round);
         const qsizetype storedBefore = stored.size();
@@ -323,36 +389,68 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "round %d: the line did not reach the second terminal\n", round);
             return 1;
         }
-        const QJsonObject message{{"content", QJsonObject{{"receipt_item", QJsonArray{item.changedToJson()}}}},
-                                  {"from", QStringLiteral("tr-aaaa")}};
-        messageBytes = QJsonDocument(message).toJson(QJsonDocument::Compact).size();
         if (round >= kWarmUp) {
             const qint64 debounceEnd = announced + qint64(kDebounceMs) * 1000000;
             afterDebounce << stored.at(storedBefore) - debounceEnd;
             sending << observed - debounceEnd;
             receiving << stored.at(storedBefore) - observed;
         }
+        // The broker's round trip after idling as the exchange meets it; the
+        // second terminal's peer write falls in this pause, 0.75 s after the line.
+        bool paused = false;
+        QTimer::singleShot(2 * kIdlePeerMs, Qt::PreciseTimer, [&] { paused = true; });
+        if (!waitFor([&] { return paused; })) {
+            std::fprintf(stderr, "round %d: the pause did not end\n", round);
+            return 1;
+        }
+        const qint64 roundTrip = probe.roundTripNs();
+        if (roundTrip < 0) {
+            std::fprintf(stderr, "round %d: the probe did not come back\n", round);
+            return 1;
+        }
+        if (round >= kWarmUp)
+            idleRoundTrips << roundTrip;
     }
+    // The second terminal's last peer write is long done: it came before the last pause ended.
     second.closeWriteChannel();
     second.waitForFinished(10000);
+    if (idleWrites.size() != kWarmUp + kRounds || idleWrites.contains(-1)) {
+        std::fprintf(stderr, "the second terminal's peer writes failed\n");
+        return 1;
+    }
+    idleWrites = idleWrites.mid(kWarmUp);
 
-    const qint64 roundTrip = brokerRoundTripNs(broker, int(messageBytes));
-    const qint64 write = sqliteWriteNs(first.database.connection(), home.home.filePath(QStringLiteral("peer.db")));
-    if (roundTrip < 0 || write < 0) {
+    // The same peer back to back.
+    QList<qint64> roundTrips;
+    QList<qint64> writes;
+    {
+        PeerWriter writer(first.database.connection(), home.home.filePath(QStringLiteral("peer.db")),
+                          QStringLiteral("peer"));
+        for (int round = 0; round < kPeerRounds; ++round) {
+            roundTrips << probe.roundTripNs();
+            writes << writer.writeNs(1000 + round);
+        }
+    }
+    if (roundTrips.contains(-1) || writes.contains(-1)) {
         std::fprintf(stderr, "cannot measure the peer\n");
         return 1;
     }
     const qint64 after = medianNs(afterDebounce);
     std::sort(afterDebounce.begin(), afterDebounce.end());
     const auto ms = [](qint64 ns) { return double(ns) / 1e6; };
-    const qint64 peer = roundTrip + write;
+    const qint64 idlePeer = medianNs(idleRoundTrips) + medianNs(idleWrites);
+    const qint64 peer = medianNs(roundTrips) + medianNs(writes);
     std::printf("a line from one terminal to another's database, median of %d\n", kRounds);
     std::printf("after the %d ms debounce: %8.2f ms (fastest %.2f, slowest %.2f)\n", kDebounceMs, ms(after),
                 ms(afterDebounce.first()), ms(afterDebounce.last()));
     std::printf("  to the broker (the debounce's end, the message sent): %.2f ms\n", ms(medianNs(sending)));
     std::printf("  from the broker to the second terminal's database:    %.2f ms\n", ms(medianNs(receiving)));
-    std::printf("peer: broker round trip %.2f ms + one SQLite write %.2f ms = %.2f ms\n", ms(roundTrip), ms(write),
-                ms(peer));
-    std::printf("ratio after the debounce / peer: %.2f (goal within 3)\n", double(after) / double(peer));
+    std::printf("peer as the exchange meets it (once a round, after idling): broker round trip %.2f ms + one SQLite "
+                "write %.2f ms = %.2f ms\n",
+                ms(medianNs(idleRoundTrips)), ms(medianNs(idleWrites)), ms(idlePeer));
+    std::printf("peer back to back (%d in a row): broker round trip %.2f ms + one SQLite write %.2f ms = %.2f ms\n",
+                kPeerRounds, ms(medianNs(roundTrips)), ms(medianNs(writes)), ms(peer));
+    std::printf("ratio after the debounce / peer as met: %.2f (goal within 3)\n", double(after) / double(idlePeer));
+    std::printf("ratio after the debounce / peer back to back: %.2f\n", double(after) / double(peer));
     return 0;
 }
