@@ -36,9 +36,7 @@ CreatePaymentFlow::CreatePaymentFlow(AppEnv *env, const AppServices &services, c
     // A general shift opened without fiscalisation has no shift open on the
     // registers: as its fiscal switch says, its sales are printed as
     // non-fiscal receipts and never reach a register.
-    const Shift shift = env->generalShift.value();
-    const bool fiscalShift = shift.uuid.isEmpty() || shift.is_fiscal;
-    const bool fiscal = fiscalShift && PaymentsCommon::allFiscal(payments);
+    const bool fiscal = PaymentsCommon::fiscalSale(env->generalShift.value(), payments);
     const QString schema = env->pointConfig.value().payment_schema;
     if (schema == QLatin1String("standard") || (schema == QLatin1String("intent") && !fiscal)) {
         const QList<int> acquiring =

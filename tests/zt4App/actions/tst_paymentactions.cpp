@@ -65,31 +65,39 @@ private Q_SLOTS:
 
     void paying_data()
     {
+        QTest::addColumn<bool>("fiscalShift");
         QTest::addColumn<bool>("electronic");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QJsonObject>("expected");
         const QJsonObject printed{{"phone", ""},     {"email", ""},         {"type", true}, {"payment", QJsonArray()},
                                   {"bonusCount", 0}, {"receiptUuid", ""}, {"change", 0}};
-        QTest::newRow("paper receipt") << false << "" << printed;
+        QTest::newRow("paper receipt") << true << false << "" << printed;
         QJsonObject sms = printed;
         sms["type"] = false;
         sms["phone"] = "+79001234567";
-        QTest::newRow("receipt by text message") << true << "phoneReceipt" << sms;
+        QTest::newRow("receipt by text message") << true << true << "phoneReceipt" << sms;
         QJsonObject mail = printed;
         mail["type"] = false;
         mail["email"] = "+79001234567";
-        QTest::newRow("receipt by e-mail") << true << "mailReceipt" << mail;
+        QTest::newRow("receipt by e-mail") << true << true << "mailReceipt" << mail;
+        // No register sends a receipt of a shift opened without fiscalisation: paper, no question.
+        QTest::newRow("electronic asked in a non-fiscal shift") << false << true << "" << printed;
     }
 
     void paying()
     {
+        QFETCH(bool, fiscalShift);
         QFETCH(bool, electronic);
         QFETCH(QString, kind);
         QFETCH(QJsonObject, expected);
+        // The environment takes a shift of a new uuid only.
+        if (!fiscalShift)
+            QVERIFY(openShift(QStringLiteral("5f000000-0000-4000-8000-0000000000f0"), false));
         holdOrder(false);
         item("paymentpage.infoWidget")->setProperty("isElectronicReceipt", electronic);
         start(QStringLiteral("create_payment_clicked"));
-        if (electronic) {
+        // The action waits on the question when it asks it: ending without an answer means it never did.
+        if (electronic && fiscalShift) {
             QTRY_VERIFY(prop("paymentpage.receiptDialog", "opened").toBool());
             emitOn("paymentpage.receiptDialog", "clicked", {kind});
             QTRY_VERIFY(prop("paymentpage.textInputDialog", "opened").toBool());

@@ -2,6 +2,7 @@
 
 #include "Pages.h"
 #include "PaymentPageModels.h"
+#include "env/AppEnv.h"
 #include "flows/PaymentCommand/PaymentsCommon.h"
 
 CreatePaymentAction::CreatePaymentAction(const QJsonObject &args, AppCore *core, const AppEnv *env,
@@ -32,7 +33,7 @@ CreatePaymentAction::CreatePaymentAction(const QJsonObject &args, AppCore *core,
 VoidFuture CreatePaymentAction::run()
 {
     const VoidFuture answer = m_done.start();
-    const bool fiscal = PaymentsCommon::allFiscal(PaymentPageModels::paymentsJson(m_paymentPage));
+    const bool fiscal = PaymentsCommon::fiscalSale(env->generalShift.value(), PaymentPageModels::paymentsJson(m_paymentPage));
     const bool electronic = m_info && m_info->property("isElectronicReceipt").toBool();
     if (fiscal && electronic && m_receiptDialog && m_textInputDialog) {
         m_step = Step::ChoosingKind;

@@ -57,7 +57,7 @@ bool PayOrVisibleActionCommon::checkAllPaid(LogicService *logic, const QString &
 VoidFuture PayOrVisibleActionCommon::run()
 {
     const QString receiptUuid = m_info ? m_info->property("currentReceiptUuid").toString() : QString();
-    const bool fiscal = PaymentsCommon::allFiscal(PaymentPageModels::paymentsJson(m_paymentPage));
+    const bool fiscal = PaymentsCommon::fiscalSale(m_env->generalShift.value(), PaymentPageModels::paymentsJson(m_paymentPage));
     const QString orderUuid = m_env->order.value().uuid;
     LogicService *logic = m_logic;
     auto applied = std::make_shared<QPromise<void>>();

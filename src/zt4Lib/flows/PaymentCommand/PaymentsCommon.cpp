@@ -15,6 +15,11 @@ bool PaymentsCommon::allFiscal(const QJsonArray &payments)
     return all;
 }
 
+bool PaymentsCommon::fiscalSale(const Shift &generalShift, const QJsonArray &payments)
+{
+    return (generalShift.uuid.isEmpty() || generalShift.is_fiscal) && allFiscal(payments);
+}
+
 bool PaymentsCommon::haveAcquiring(const QJsonArray &payments, QList<int> acquiringTypeIds)
 {
     ZT_SCOPE("haveAcquiring");
