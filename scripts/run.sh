@@ -68,8 +68,9 @@ STANDIN_PIDS+=($!)
 export ZT4_MARKING_PRODUCTION_URL=http://127.0.0.1:$MARKING_PORT
 export ZT4_MARKING_SANDBOX_URL=http://127.0.0.1:$MARKING_PORT
 
-# The EGAIS integrator on :8898; the demo switch gives the first legal entity EGAIS reporting there
-# (with the token "demo-token") unless the back office sent "docsinbox-config".
+# The EGAIS and draught-beer marking integrator on :8898; the demo switch gives the first legal
+# entity EGAIS reporting and marking there (with the token "demo-token") unless the back office sent
+# "docsinbox-config".
 export ZT4_INTEGRATOR_PORT=${ZT4_INTEGRATOR_PORT:-8898}
 "$BUILD_DIR/standins/integrator/zt4IntegratorSim" --port "$ZT4_INTEGRATOR_PORT" --token "${ZT4_INTEGRATOR_DEMO_TOKEN:-demo-token}" &
 STANDIN_PIDS+=($!)

@@ -343,6 +343,14 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort)
                   now);
     }
 
+    // Bottled beer: light alcohol, whose GTIN the integrator stand-in lists under its uuid.
+    constexpr int bottledBeer = 18;
+    QJsonObject bottle = dishStock(bottledBeer, "Пиво светлое бутылочное");
+    bottle.insert("type", "product");
+    bottle.insert("sale_specification", "light_alcohol");
+    store.put("nomenclature", stamped(bottle), now);
+    store.put("menu", stamped(menuRow(bottledBeer, "Пиво светлое бутылочное", 4, 2, 22000, "шт")), now);
+
     struct Person
     {
         int id;

@@ -1,5 +1,6 @@
 // The demo's EGAIS integrator on 127.0.0.1 (:8898 by default): accepts every
-// operation with the demo token and serves the slip pages its closes name.
+// operation with the demo token and serves the slip pages its closes name;
+// its marking API lists the demo point's bottled and draught beer.
 // scripts/run.sh starts it and stops it by its pid.
 #include "IntegratorStandin.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char **argv)
     parser.addOptions({portOption, tokenOption});
     parser.process(app);
     IntegratorStandin integrator(parser.value(tokenOption));
+    integrator.setDishes(IntegratorStandin::demoDishes());
+    integrator.setDrafts(IntegratorStandin::demoDrafts());
     QObject::connect(integrator.server(), &StandinHttpServer::requestReceived, [](const HttpCoreRequest &request) {
         std::printf("zt4IntegratorSim: %s %s\n", request.method.constData(), qPrintable(request.path));
         std::fflush(stdout);

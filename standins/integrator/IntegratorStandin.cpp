@@ -45,6 +45,10 @@ IntegratorStandin::Operation IntegratorStandin::operationOf(const HttpCoreReques
         return ReturnOrder;
     } else if (path.startsWith(slipPrefix) && request.method == "GET") {
         return Slip;
+    } else if (path == dishesPath && request.method == "GET") {
+        return Dishes;
+    } else if (path == draftsPath && request.method == "GET") {
+        return Drafts;
     }
     return Unknown;
 }
@@ -72,6 +76,9 @@ HttpCoreAnswer IntegratorStandin::answer(const HttpCoreRequest &request)
     auto script = m_scripts.find(operation);
     if (script != m_scripts.end() && !script->isEmpty())
         return script->size() > 1 ? script->takeFirst() : script->first();
+    if (operation == Dishes || operation == Drafts)
+        return HttpCoreAnswer::text(200, QJsonDocument(operation == Dishes ? m_dishes : m_drafts)
+                                             .toJson(QJsonDocument::Compact));
     if (operation == CloseOrder) {
         const QJsonObject body = QJsonDocument::fromJson(request.body).object();
         const QString identity = body.value(QStringLiteral("receipt")).toObject().value(QStringLiteral("identity")).toString();
@@ -96,8 +103,37 @@ QStringList IntegratorStandin::calls() const
     QStringList calls;
     for (const HttpCoreRequest &request : m_server.requests()) {
         const Operation operation = operationOf(request);
-        if (operation != Slip && operation != Unknown)
+        if (operation != Slip && operation != Unknown && operation != Dishes && operation != Drafts)
             calls << QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path;
     }
     return calls;
+}
+
+namespace {
+
+// The demo back office's readable uuids (standins/backoffice/DemoPoint.cpp).
+QString demoUuid(char kind, int n)
+{
+    return QStringLiteral("%1%2-0000-4000-8000-%3")
+        .arg(QLatin1Char(kind))
+        .arg(n, 7, 10, QLatin1Char('0'))
+        .arg(n, 12, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QJsonArray IntegratorStandin::demoDishes()
+{
+    return {
+        QJsonObject{{"id", demoUuid('n', 18)}, {"name", "Пиво светлое бутылочное"}, {"gtin", "04607001770018"}},
+        QJsonObject{{"id", demoUuid('n', 13)}, {"name", "Пиво светлое разливное"}, {"gtin", "04607001770131"}},
+    };
+}
+
+QJsonArray IntegratorStandin::demoDrafts()
+{
+    const QJsonObject keg{{"publicId", demoUuid('g', 1)}, {"gtin", "04607001770131"}};
+    const QJsonArray taps{QJsonObject{{"publicId", "1"}, {"name", "Кран 1"}, {"keg", keg}},
+                          QJsonObject{{"publicId", "2"}, {"name", "Кран 2"}}};
+    return {QJsonObject{{"dish", QJsonObject{{"code", "13"}, {"name", "Пиво светлое разливное"}}}, {"taps", taps}}};
 }

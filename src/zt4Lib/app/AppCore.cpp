@@ -150,7 +150,7 @@ QList<IService *> AppCore::firstWave() const
 
 QList<IService *> AppCore::secondWave() const
 {
-    // ENVService, then ZTApiService, then retention, ..., crash dumps, the EGAIS reporting.
+    // ENVService, then ZTApiService, then retention, ..., crash dumps, the two integrator services.
     QList<IService *> wave{const_cast<ENVService *>(&m_envService),
                            const_cast<ZTApiService *>(&m_apiService),
                            const_cast<RotationDBService *>(&m_rotationDBService),
@@ -165,6 +165,7 @@ QList<IService *> AppCore::secondWave() const
                            const_cast<CashdrawService *>(&m_cashdrawService),
                            const_cast<CrashDumpService *>(&m_crashDumpService),
                            const_cast<DocsInBoxEgaisService *>(&m_docsInBoxEgaisService),
+                           const_cast<DocsInBoxMarkingService *>(&m_docsInBoxMarkingService),
                            const_cast<DeviceService *>(&m_deviceService)};
     return wave;
 }

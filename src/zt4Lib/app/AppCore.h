@@ -148,7 +148,7 @@ private:
     CodeCheckService m_codeCheckService{&m_env,          &m_kktService, &m_markOnlineService, &m_markOfflineService,
                                         &m_scanService, &m_logicService, this};
     DocsInBoxEgaisService m_docsInBoxEgaisService{&m_env, &m_logicService, &m_printService, this};
-    DocsInBoxMarkingService m_docsInBoxMarkingService{&m_env, this};
+    DocsInBoxMarkingService m_docsInBoxMarkingService{&m_env, &m_logicService, this};
     FiscalKktService m_fiscalKktService{&m_env, &m_kktService, &m_codeCheckService, &m_logicService, this};
     // Last of the services.
     DeviceService m_deviceService{this};

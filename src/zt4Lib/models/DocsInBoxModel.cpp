@@ -34,3 +34,8 @@ VoidFuture DocsInBoxModel::removeOldEntity(int days)
 {
     return AsyncSQLQuery::run(kPurge, {AsyncSQLQuery::daysBack(days)});
 }
+
+VoidFuture DocsInBoxModel::removeOldEntity()
+{
+    return removeOldEntity(1);
+}

@@ -24,4 +24,6 @@ public:
 public Q_SLOTS:
     // Deletes the rows created more than that many days ago.
     VoidFuture removeOldEntity(int days);
+    // The same with one day, the outbox's usual keep.
+    VoidFuture removeOldEntity();
 };

@@ -327,7 +327,7 @@ private Q_SLOTS:
         const Reply reply = post(BackofficeStandin::syncDbPath, "{}", takeToken(), window({"menu"}, 0), asked);
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.contentEncoding, asked ? QByteArray("gzip") : QByteArray());
-        QCOMPARE(reply.json().value("tables").toObject().value("menu").toArray().size(), 15);
+        QCOMPARE(reply.json().value("tables").toObject().value("menu").toArray().size(), 16);
     }
 
     // Per path: an error status, silence, a held answer, apply-then-drop;
@@ -415,7 +415,7 @@ private Q_SLOTS:
     {
         server->seedDemoPoint();
         const BackofficeStore &store = server->store();
-        QCOMPARE(store.rowCount(QStringLiteral("menu")), 15);
+        QCOMPARE(store.rowCount(QStringLiteral("menu")), 16);
         QCOMPARE(store.rowCount(QStringLiteral("hall")), 2);
         QCOMPARE(store.rowCount(QStringLiteral("table")), 12);
         QCOMPARE(store.rowCount(QStringLiteral("user_general")), 3);
@@ -477,6 +477,16 @@ private Q_SLOTS:
             sizes += recipe.toObject().value("nomenclature_id") == stock ? 1 : 0;
         QCOMPARE(sizes, 2);
         QCOMPARE(store.rowCount(QStringLiteral("recipe_change_to")), 2);
+
+        // The bottled beer is light alcohol under the uuid the integrator
+        // stand-in lists it by, sold at the bar.
+        const QJsonObject bottle = byId("nomenclature", 18);
+        QCOMPARE(bottle.value("sale_specification").toString(), QStringLiteral("light_alcohol"));
+        QCOMPARE(bottle.value("uuid").toString(), QStringLiteral("n0000018-0000-4000-8000-000000000018"));
+        QCOMPARE(byId("menu", 18).value("nomenclature_id").toInt(), 18);
+        QCOMPARE(byId("menu", 18).value("legal_entity_id").toInt(), DemoPoint::barLegalEntityId);
+        // The draught list names keg 1 on tap 1 by the back office's ids.
+        QCOMPARE(keg.value("uuid").toString(), QStringLiteral("g0000001-0000-4000-8000-000000000001"));
     }
 };
 

@@ -372,6 +372,20 @@ private Q_SLOTS:
         QCOMPARE(pushes.size(), 1);
     }
 
+    // The draught-beer marking service runs after the first exchange right
+    // after the EGAIS reporting, switched on.
+    void draughtMarkingService()
+    {
+        QList<IService *> ran;
+        AppCore core([&](IService *service) { ran << service; });
+        IService *marking = core.services().docsInBoxMarkingService;
+        QVERIFY(marking);
+        QVERIFY(core.services().docsInBoxMarkingService->isEnabled());
+        QVERIFY(!ran.contains(marking));
+        const QList<IService *> wave = core.secondWave();
+        QCOMPARE(wave.indexOf(marking), wave.indexOf(core.services().docsInBoxEgaisService) + 1);
+    }
+
     // The two marking services join the core: in the services record, run
     // after the first exchange after the scales (online, then the local
     // modules), their notices relayed; the check queue has the core add items.

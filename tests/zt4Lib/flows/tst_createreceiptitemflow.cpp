@@ -1,3 +1,4 @@
+#include "IntegratorStandin.h"
 #include "services/docsInBox/egais/DocsInBoxEgaisService.h"
 #include "support/EgaisSwitch.h"
 #include "services/docsInBox/marking/DocsInBoxMarkingService.h"
@@ -403,6 +404,33 @@ private Q_SLOTS:
                  outbox.isEmpty() ? QStringList() : QStringList{outbox + QLatin1Char('|') + uuid});
         if (!markcode.isEmpty())
             QCOMPARE(queued(QStringLiteral("receipt_item")).last().value(QStringLiteral("markcode")).toString(), markcode);
+    }
+
+    // With marking through the integrator, the running service's refresh
+    // brings the integrator's dish list in, and a light-alcohol line then
+    // takes its dish's GTIN as the line's marking code.
+    void gtinFromTheIntegratorsList()
+    {
+        IntegratorStandin integrator(QStringLiteral("marking-token"));
+        QVERIFY(integrator.listen());
+        integrator.setDishes({QJsonObject{{"id", nomenclatureUuid(4)}, {"name", "Сидр"}, {"gtin", "04600000000093"}}});
+        DocsInBoxConfig config;
+        config.instances.insert(1, DocsInBoxConfig::InstanceConfig(integrator.baseUrl(), QStringLiteral("marking-token"),
+                                                                   false, false, true));
+        env().docsInBoxConfig.set(config);
+        DocsInBoxMarkingService *marking = core().services().docsInBoxMarkingService;
+        QVERIFY(marking->isEnabled());
+        marking->run();
+        QTRY_COMPARE(scalar(QStringLiteral("SELECT gtin FROM docs_in_box_marking")).toString(),
+                     QStringLiteral("04600000000093"));
+        marking->stop();
+
+        const QVariantList answer = dispatch(QStringLiteral("create_receipt_item"), dish(Cider, 1));
+        QCOMPARE(answer.size(), 2);
+        QCOMPARE(answer.at(0), QVariant(false));
+        QCOMPARE(column(QStringLiteral("receipt_item"), QStringLiteral("markcode"), answer.at(1).toString()).toString(),
+                 QStringLiteral("04600000000093"));
+        QCOMPARE(integrator.requests(IntegratorStandin::Dishes).size(), 1);
     }
 
     // Two lines added at once to an order without receipt share one receipt.

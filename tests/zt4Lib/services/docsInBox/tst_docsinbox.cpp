@@ -113,9 +113,17 @@ private Q_SLOTS:
         QCOMPARE(full.toJson().value(QStringLiteral("body")), QJsonValue(full.body));
     }
 
-    // Rows older than the given days go; a failing statement reaches the caller.
+    // Rows older than the given days go, one day when none is given; a
+    // failing statement reaches the caller.
+    void retentionAndFailures_data()
+    {
+        QTest::addColumn<bool>("withDays");
+        QTest::newRow("one day given") << true;
+        QTest::newRow("no argument") << false;
+    }
     void retentionAndFailures()
     {
+        QFETCH(bool, withDays);
         TestSupport::MigratedPointDatabase db;
         DocsInBoxModel model;
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -125,12 +133,12 @@ private Q_SLOTS:
                                now - 23 * 3600 * 1000LL),
             EgaisFixtures::row(QStringLiteral("stale"), DocsInBoxOperation::ADD_ITEM, QStringLiteral("r"),
                                now - 25 * 3600 * 1000LL)})));
-        QVERIFY(waitFor(model.removeOldEntity(1)));
+        QVERIFY(waitFor(withDays ? model.removeOldEntity(1) : model.removeOldEntity()));
         QCOMPARE(db.rows(QStringLiteral("SELECT uuid FROM docs_in_box ORDER BY uuid")),
                  (QStringList{QStringLiteral("day-old"), QStringLiteral("fresh")}));
 
         QVERIFY(db.exec(QStringLiteral("DROP TABLE docs_in_box")));
-        QVERIFY(!failureOf(model.removeOldEntity(1)).isEmpty());
+        QVERIFY(!failureOf(withDays ? model.removeOldEntity(1) : model.removeOldEntity()).isEmpty());
         QVERIFY(!failureOf(model.insert(EgaisFixtures::row(QStringLiteral("x"), DocsInBoxOperation::ADD_ITEM,
                                                            QStringLiteral("r"), now)))
                      .isEmpty());

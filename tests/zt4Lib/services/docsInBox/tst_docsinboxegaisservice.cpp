@@ -440,18 +440,27 @@ private Q_SLOTS:
         QCOMPARE(point.outbox(kReceipt), QStringList());
     }
 
-    // A failing cleanup is shown and leaves the repeater idle.
+    // A failing cleanup is shown, and the repeater starts all the same: the
+    // unsent rows still go out without waiting for the next start.
     void failedStart()
     {
         EgaisPoint point;
         point.service.stop();
-        QVERIFY(point.db.exec("DROP TABLE docs_in_box"));
+        QVERIFY(!point.service.repeater()->isActive());
+        QVERIFY(point.db.exec("CREATE TRIGGER keep_outbox BEFORE DELETE ON docs_in_box "
+                              "BEGIN SELECT RAISE(ABORT, 'outbox locked'); END"));
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        QVERIFY(addRow(point.db, row("unsent", DocsInBoxOperation::DELETE_ORDER, kSecond, now - 1000)));
+        QVERIFY(addRow(point.db, row("stale", DocsInBoxOperation::DELETE_ORDER, kReceipt, now - 25 * 3600 * 1000LL)));
         QSignalSpy pushes(&point.service, &IService::push);
         point.service.run();
         QTRY_COMPARE(pushes.size(), 1);
         QVERIFY(pushes.first().at(1).toString().startsWith(QStringLiteral("Не удалось запустить сервис docxinbox: ")));
         QCOMPARE(pushes.first().at(0).value<PushType>(), PushType::Error);
-        QVERIFY(!point.service.repeater()->isActive());
+        QTRY_VERIFY(point.service.repeater()->isActive());
+        QCOMPARE(point.repeat(), QString());
+        QCOMPARE(point.integrator.calls(), QStringList{"DELETE /api/integration/egais/v2/orders/" + kSecond});
+        QCOMPARE(point.outbox(kSecond), QStringList{"delete_order success 1"});
     }
 };
 

@@ -26,7 +26,7 @@ void DemoEgais::provide(AppEnv *env)
                          {QStringLiteral("token"), variable(tokenVariable, QStringLiteral("demo-token"))},
                          {QStringLiteral("test_mode"), true},
                          {QStringLiteral("is_egais_enabled"), true},
-                         {QStringLiteral("is_marking_enabled"), false}}}};
+                         {QStringLiteral("is_marking_enabled"), true}}}};
     const QString key = DocsInBoxConfig().name();
     ENVRepo::asyncInsertENV(key, value).onFailed([key](const AppException &e) {
         Logger::debugInfo(QStringLiteral("%1: %2").arg(key, e.message()), ZT_FILE, "provide", __LINE__,

@@ -2,9 +2,10 @@
 
 class AppEnv;
 
-// The demonstration run's EGAIS: the first legal entity reports to the
-// integrator stand-in that scripts/run.sh starts. A configuration row the back
-// office already sent is left as it is.
+// The demonstration run's integrator: the first legal entity reports to EGAIS
+// and reads the draught-beer marking lists through the integrator stand-in that
+// scripts/run.sh starts. A configuration row the back office already sent is
+// left as it is.
 class DemoEgais
 {
 public:

@@ -71,13 +71,7 @@ QNetworkRequest DocsInBoxEgaisApi::request(const QString &path) const
 {
     // The base URL is used exactly as configured.
     QNetworkRequest request(QUrl(m_baseUrl + path, QUrl::TolerantMode));
-    request.setRawHeader("Content-Type", "application/json");
-    request.setRawHeader("X-Dxbx-Api-Key", m_header.apiKey.toUtf8());
-    request.setRawHeader("X-Dxbx-System-Code", m_header.systemCode.toUtf8());
-    request.setRawHeader("X-Dxbx-System-Version", m_header.systemVersion.toUtf8());
-    request.setRawHeader("X-Dxbx-App-Name", m_header.appName.toUtf8());
-    request.setRawHeader("X-Dxbx-App-Version", m_header.appVersion.toUtf8());
-    request.setRawHeader("X-Dxbx-Device-Name", m_header.deviceName.toUtf8());
+    m_header.applyTo(request);
     return request;
 }
 

@@ -112,10 +112,9 @@ void DocsInBoxEgaisService::afterCleanup(quint64 generation, const QString &fail
 {
     if (generation != m_generation.load())
         return;
-    if (!failure.isEmpty()) {
+    // A purge that failed only leaves old rows behind: reporting goes on.
+    if (!failure.isEmpty())
         Q_EMIT push(PushType::Error, tr("Не удалось запустить сервис docxinbox: %1").arg(failure), false);
-        return;
-    }
     if (m_clients.isEmpty())
         return;
     const int period = m_replayPeriodMs.load();

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QNetworkRequest;
+
 // The six values every integrator request carries as headers. The api key is
 // the legal entity's secret token: it goes into its header and nowhere else.
 struct DxbxHeader
@@ -12,4 +14,7 @@ struct DxbxHeader
     QString appName;
     QString appVersion;
     QString deviceName;
+
+    // Sets the JSON content type, then the six X-Dxbx headers in this order.
+    void applyTo(QNetworkRequest &request) const;
 };

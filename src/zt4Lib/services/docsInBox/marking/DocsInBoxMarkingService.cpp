@@ -1,36 +1,238 @@
 #include "DocsInBoxMarkingService.h"
 
 #include "core/Logger.h"
+#include "core/exceptions/AppException.h"
 #include "core/exceptions/TextException.h"
-#include "db/AsyncSQLQuery.h"
 #include "db/SqlTransaction.h"
 #include "env/AppEnv.h"
+#include "records/Keg.h"
 #include "records/Nomenclature.h"
 #include "records/ReceiptItem.h"
+#include "records/Tap.h"
+#include "services/logic/LogicService.h"
+#include "shared/DocsInBoxMarkingApi.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QJsonObject>
+#include <QMutexLocker>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
-const QString kProduct = QStringLiteral("SELECT gtin FROM docs_in_box_marking WHERE id = ? LIMIT 1");
+void logMarkingWarning(const QString &text, const char *function, int line)
+{
+    Logger::debugInfo(text, ZT_FILE, function, line, Logger::Warning);
+}
+
+void logMarkingFailure(const AppException &e, const char *function, int line)
+{
+    logMarkingWarning(QStringLiteral("\"%1\" \"%2\"").arg(e.message(), e.description()), function, line);
+}
+
+// The dish's "code" is the back office's nomenclature id as decimal text; anything else is 0.
+int nomenclatureIdOf(const QJsonObject &dish)
+{
+    bool ok = false;
+    const int id = dish.value(QStringLiteral("code")).toString().toInt(&ok, 10);
+    return ok ? id : 0;
+}
 
 } // namespace
 
-DocsInBoxMarkingService::DocsInBoxMarkingService(AppEnv *env, QObject *parent) : IService(parent), m_env(env) {}
+DocsInBoxMarkingService::DocsInBoxMarkingService(AppEnv *env, LogicService *logic, QObject *parent)
+    : IService(parent)
+    , m_env(env)
+    , m_logic(logic)
+{
+    connect(&m_timer, &QTimer::timeout, this, &DocsInBoxMarkingService::startTimer);
+}
+
+DocsInBoxMarkingService::~DocsInBoxMarkingService() = default;
+
+void DocsInBoxMarkingService::run()
+{
+    ZT_SCOPE("run");
+    initApis();
+    // Once in the service's life: a later run keeps the timer's phase.
+    if (m_timerNotStarted) {
+        m_timer.start(m_env->docsInBoxConfig.value().markingRefreshPeriodMs);
+        m_timerNotStarted = false;
+    }
+    selectDishes();
+    selectDrafts();
+}
+
+void DocsInBoxMarkingService::stop()
+{
+    m_timer.stop();
+}
+
+void DocsInBoxMarkingService::startTimer()
+{
+    if (m_timerNotStarted) {
+        m_timer.start(m_env->docsInBoxConfig.value().markingRefreshPeriodMs);
+        m_timerNotStarted = false;
+    }
+    selectDishes();
+    selectDrafts();
+}
+
+DocsInBoxMarkingService::Clients DocsInBoxMarkingService::clients() const
+{
+    QMutexLocker lock(&m_clientsLock);
+    return m_clients;
+}
+
+void DocsInBoxMarkingService::initApis()
+{
+    const DocsInBoxConfig config = m_env->docsInBoxConfig.value();
+    // A legal entity enabled at an earlier run keeps its client.
+    Clients clients = this->clients();
+    for (auto it = config.instances.cbegin(); it != config.instances.cend(); ++it) {
+        if (!it.value().is_marking_enabled)
+            continue;
+        DxbxMarkHeader header;
+        header.apiKey = it.value().token;
+        header.systemCode = QStringLiteral("ZTOS");
+        header.systemVersion = QStringLiteral("1.1");
+        header.appName = QCoreApplication::applicationName();
+        header.appVersion = m_env->appVersion.value();
+        header.deviceName = m_env->terminalUuid.value();
+        // The last refresh holding a client may end on a pool thread: it is deleted on this one.
+        Client client(new DocsInBoxMarkingApi, &QObject::deleteLater);
+        client->init(header, it.value().url);
+        clients.insert(it.key(), client);
+    }
+    QMutexLocker lock(&m_clientsLock);
+    m_clients.swap(clients);
+}
+
+VoidFuture DocsInBoxMarkingService::selectDishes()
+{
+    return QtConcurrent::run(QThreadPool::globalInstance(),
+                             [this, clients = clients()] { refreshDishes(clients); });
+}
+
+VoidFuture DocsInBoxMarkingService::selectDrafts()
+{
+    return QtConcurrent::run(QThreadPool::globalInstance(),
+                             [this, clients = clients()] { refreshDrafts(clients); });
+}
+
+void DocsInBoxMarkingService::refreshDishes(const Clients &clients)
+{
+    ZT_SCOPE("selectDishes");
+    try {
+        QList<DxbxMarking> dishes;
+        for (const Client &client : clients) {
+            const QJsonArray answer = client->selectDishes().result();
+            for (const QJsonValue &value : answer) {
+                const QJsonObject dish = value.toObject();
+                dishes.append({dish.value(QStringLiteral("id")).toString(), dish.value(QStringLiteral("name")).toString(),
+                               dish.value(QStringLiteral("gtin")).toString()});
+            }
+        }
+        if (dishes.isEmpty())
+            return;
+        // Replaced in one go: a sale never meets an empty table, a failed insert keeps the old rows.
+        SqlTransaction together;
+        m_model.removeAll().waitForFinished();
+        m_model.insert(dishes).waitForFinished();
+        together.commit();
+    } catch (const AppException &e) {
+        logMarkingFailure(e, "selectDishes", __LINE__);
+    }
+}
+
+void DocsInBoxMarkingService::refreshDrafts(const Clients &clients)
+{
+    ZT_SCOPE("selectDrafts");
+    try {
+        QList<Keg> kegs;
+        QList<Tap> taps;
+        for (const Client &client : clients) {
+            const QJsonArray answer = client->selectDraft().result();
+            for (const QJsonValue &value : answer) {
+                const QJsonObject draft = value.toObject();
+                if (!draft.value(QStringLiteral("dish")).isObject()) {
+                    logMarkingWarning(tr("Ошибка: неверный dish"), "selectDrafts", __LINE__);
+                    continue;
+                }
+                // The taps stand beside the dish, not inside it.
+                if (!draft.value(QStringLiteral("taps")).isArray()) {
+                    logMarkingWarning(tr("Ошибка: неверный taps"), "selectDrafts", __LINE__);
+                    continue;
+                }
+                const QJsonObject dish = draft.value(QStringLiteral("dish")).toObject();
+                const int userId = m_env->user.value().id;
+                for (const QJsonValue &tapValue : draft.value(QStringLiteral("taps")).toArray()) {
+                    const QJsonObject tapObject = tapValue.toObject();
+                    const qint64 now = QDateTime::currentSecsSinceEpoch();
+                    Tap tap;
+                    tap.id = tapObject.value(QStringLiteral("publicId")).toString();
+                    tap.name = tapObject.value(QStringLiteral("name")).toString();
+                    tap.created_by = userId;
+                    tap.created_at = now;
+                    tap.updated_at = now;
+                    taps.append(tap);
+                    if (!tapObject.value(QStringLiteral("keg")).isObject()) {
+                        logMarkingWarning(tr("Ошибка: неверный keg"), "selectDrafts", __LINE__);
+                        continue;
+                    }
+                    const QJsonObject kegObject = tapObject.value(QStringLiteral("keg")).toObject();
+                    Keg keg;
+                    keg.tap_id = tap.id;
+                    keg.uuid = kegObject.value(QStringLiteral("publicId")).toString();
+                    // Kegs keep the integrator's GTIN Base64-encoded, unlike the dish table.
+                    keg.markcode = QString::fromLatin1(
+                        kegObject.value(QStringLiteral("gtin")).toString().toLocal8Bit().toBase64());
+                    keg.nomenclature_id = nomenclatureIdOf(dish);
+                    keg.menu_id = m_logic->menu(0).byNomenclature(keg.nomenclature_id).result().id;
+                    keg.quantity = 999.0;
+                    keg.used_quantity = 0;
+                    keg.created_by = userId;
+                    keg.created_at = now;
+                    keg.updated_at = now;
+                    kegs.append(keg);
+                }
+            }
+        }
+        // Each store is replaced in one go, and only by a list that has rows.
+        if (!kegs.isEmpty()) {
+            SqlTransaction together;
+            m_env->kegModel.removeAll().waitForFinished();
+            m_env->kegModel.insert(kegs).waitForFinished();
+            together.commit();
+        }
+        if (!taps.isEmpty()) {
+            SqlTransaction together;
+            m_env->tapModel.removeAll().waitForFinished();
+            m_env->tapModel.insert(taps).waitForFinished();
+            together.commit();
+        }
+    } catch (const AppException &e) {
+        logMarkingFailure(e, "selectDrafts", __LINE__);
+    }
+}
 
 void DocsInBoxMarkingService::insertGtin(const Nomenclature &nomenclature, ReceiptItem &item)
 {
     if (!m_enabled)
         return;
     ZT_SCOPE("DocsInBoxMarkingService::insertGtin");
-    QSqlQuery product = AsyncSQLQuery::execHere(kProduct, {nomenclature.uuid});
-    if (!product.next())
+    // The integrator's dish id is the uuid of what the line sells: its recipe when sold by recipe.
+    QString key = nomenclature.uuid;
+    if (nomenclature.type == QLatin1String("recipe"))
+        key = m_logic->recipe(item.recipe_id).recipe().result().uuid;
+    const DxbxMarking dish = m_model.selectById(key).result();
+    if (dish.id.isEmpty())
         throw TextException(tr("Товар не найден"), tr("Необходимо добавить товар"));
-    const QString gtin = product.value(0).toString();
-    if (gtin.isEmpty())
+    if (dish.gtin.isEmpty())
         throw TextException(tr("Идентификатор товара не найден"), tr("Необходимо отсканировать товар"));
 
-    item.set_markcode(gtin);
+    // The GTIN as stored, not encoded.
+    item.set_markcode(dish.gtin);
     item.set_updated_at(QDateTime::currentSecsSinceEpoch());
     // The code and its queue row are stored together or not at all.
     SqlTransaction::together([this, &item] {

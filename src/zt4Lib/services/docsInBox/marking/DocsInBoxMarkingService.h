@@ -1,37 +1,74 @@
 #pragma once
 
+#include "core/Futures.h"
 #include "core/IService.h"
+#include "shared/DocsInBoxMarkingModel.h"
+
+#include <QMap>
+#include <QMutex>
+#include <QSharedPointer>
+#include <QTimer>
 
 #include <atomic>
 
 class AppEnv;
+class IDocsInBoxMarkingApi;
+class LogicService;
 class Nomenclature;
 class ReceiptItem;
 
-// The draught-beer marking side of the integrator as far as the receipt-item
-// flows need it: the integrator's product code (GTIN) of a light-alcohol
-// line, taken from the integrator's product list (`docs_in_box_marking`).
-// Switched off until the refresh of that list is in place; while it is off,
-// lines keep their marking code as they are.
+// Draught-beer marking through the integrator. Mirrors each marking-enabled
+// legal entity's dish list into `docs_in_box_marking` and its draught list
+// into the tap and keg tables, at run and then every marking refresh period;
+// a light-alcohol line takes its dish's GTIN from the local table. Refresh
+// failures only reach the log: sales go on with the rows last stored.
 class DocsInBoxMarkingService : public IService
 {
     Q_OBJECT
 public:
-    explicit DocsInBoxMarkingService(AppEnv *env, QObject *parent = nullptr);
+    using Client = QSharedPointer<IDocsInBoxMarkingApi>;
+    // Keyed by legal entity id, read in ascending order: a later entity's dish wins.
+    using Clients = QMap<int, Client>;
 
+    DocsInBoxMarkingService(AppEnv *env, LogicService *logic, QObject *parent = nullptr);
+    ~DocsInBoxMarkingService() override;
+
+    // Off, lines keep their marking code as they are (tests of other flows).
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled) { m_enabled = enabled; }
 
-    // Puts the product code of the nomenclature into the line's marking code,
-    // writes the line and queues it. Raises TextException when the product or
-    // its code is unknown. Runs on the calling pool thread.
+    // Puts the GTIN of the line's dish (its nomenclature, or its recipe for a
+    // nomenclature sold by recipe) into the line's marking code, writes the
+    // line and queues it. Raises TextException when the dish or its GTIN is
+    // unknown. Runs on the calling pool thread, from the local table alone.
     void insertGtin(const Nomenclature &nomenclature, ReceiptItem &item);
 
+    // Start one refresh on the pool and answer its end; nobody needs to wait.
+    VoidFuture selectDishes();
+    VoidFuture selectDrafts();
+
+    // The clients of the last run, shared with the refreshes that hold them.
+    Clients clients() const;
+    const QTimer *refreshTimer() const { return &m_timer; }
+
 public Q_SLOTS:
-    void run() override {}
-    void stop() override {}
+    // Rebuilds the clients, starts the timer once in the service's life and refreshes now.
+    void run() override;
+    void stop() override;
+    void startTimer();
 
 private:
+    void initApis();
+    void refreshDishes(const Clients &clients);
+    void refreshDrafts(const Clients &clients);
+
     AppEnv *m_env;
-    std::atomic<bool> m_enabled{false};
+    LogicService *m_logic;
+    DocsInBoxMarkingModel m_model;
+    QTimer m_timer;
+    bool m_timerNotStarted = true;
+    mutable QMutex m_clientsLock;
+    // Swapped whole by a run; a refresh keeps the map it started with.
+    Clients m_clients;
+    std::atomic<bool> m_enabled{true};
 };
