@@ -27,7 +27,10 @@ RelayStandin::RelayStandin(const QString &token, QObject *parent)
         connect(&one.tcp, &QTcpServer::newConnection, this, [&one] {
             while (QTcpSocket *socket = one.tcp.nextPendingConnection()) {
                 one.raw.insert(socket->peerPort(), socket);
-                one.upgrade.handleConnection(socket);
+                if (one.holding)
+                    one.held << socket;
+                else
+                    one.upgrade.handleConnection(socket);
             }
         });
         connect(&one.upgrade, &QWebSocketServer::newConnection, this, [this, channel] { accept(channel); });
@@ -95,6 +98,30 @@ bool RelayStandin::isConnected(Channel channel) const
 {
     const QPointer<QWebSocket> &sender = side(channel).sender;
     return sender && sender->state() == QAbstractSocket::ConnectedState;
+}
+
+void RelayStandin::holdHandshakes(Channel channel, bool hold)
+{
+    Side &one = side(channel);
+    one.holding = hold;
+    if (hold)
+        return;
+    for (const QPointer<QTcpSocket> &socket : std::exchange(one.held, {})) {
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+            continue;
+        one.upgrade.handleConnection(socket);
+        // The request came while it was held: nothing new will announce it.
+        if (socket->bytesAvailable() > 0)
+            QMetaObject::invokeMethod(socket, "readyRead", Qt::QueuedConnection);
+    }
+}
+
+int RelayStandin::heldHandshakes(Channel channel) const
+{
+    int open = 0;
+    for (const QPointer<QTcpSocket> &socket : side(channel).held)
+        open += socket && socket->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+    return open;
 }
 
 bool RelayStandin::isJpeg(const QByteArray &bytes)

@@ -70,6 +70,12 @@ public:
     QList<QJsonObject> received() const { return m_received; }
     void clearReceived() { m_received.clear(); }
 
+    // While held, a new connection of the channel waits before its handshake is
+    // answered, so the terminal's socket stays opening; released, they are answered.
+    void holdHandshakes(Channel channel, bool hold);
+    // Held connections the terminal has not given up on.
+    int heldHandshakes(Channel channel) const;
+
     // Stops and resumes reading the video socket: while stopped, what the
     // terminal sends waits in the connection's buffers.
     void setReading(bool reading);
@@ -91,6 +97,8 @@ private:
         QWebSocketServer upgrade{QStringLiteral("zt4RelaySim"), QWebSocketServer::NonSecureMode};
         QPointer<QWebSocket> sender;
         QHash<quint16, QPointer<QTcpSocket>> raw;
+        bool holding = false;
+        QList<QPointer<QTcpSocket>> held;
     };
 
     HttpCoreAnswer openRoom();

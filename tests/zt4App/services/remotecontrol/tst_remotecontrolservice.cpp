@@ -369,6 +369,37 @@ private Q_SLOTS:
         QCOMPARE(world.data.at(1).toString(), QStringLiteral("9"));
     }
 
+    // An event socket still opening when the video socket fails is abandoned with
+    // it, rather than coming up alone later.
+    void aFailedVideoSocketAbandonsTheOpeningEventSocket()
+    {
+        World world;
+        world.relay.holdHandshakes(RelayStandin::Events, true);
+        const QJsonObject room{
+            {"ws_video", QStringLiteral("ws://127.0.0.1:%1/video/9").arg(TestSupport::closedPort())},
+            {"ws_events", QStringLiteral("ws://127.0.0.1:%1/events/9").arg(world.relay.eventsPort())},
+            {"code", "9"}};
+        world.relay.server()->script("POST", RelayStandin::roomsPath, {HttpCoreAnswer::json(200, room)});
+        world.service.start();
+        QTRY_VERIFY(m_log.contains(QStringLiteral("WebSocket error: ConnectionRefusedError")));
+        QTRY_COMPARE(world.relay.heldHandshakes(RelayStandin::Events), 0);
+        world.relay.holdHandshakes(RelayStandin::Events, false);
+        QVERIFY(!world.service.isConnected());
+        QVERIFY(!world.statuses.contains(QStringLiteral("event_connected")));
+    }
+
+    void aHeldHandshakeCompletesOnRelease()
+    {
+        World world;
+        world.relay.holdHandshakes(RelayStandin::Events, true);
+        world.service.start();
+        QTRY_COMPARE(world.relay.heldHandshakes(RelayStandin::Events), 1);
+        QTRY_VERIFY(world.statuses.contains(QStringLiteral("video_connected")));
+        QVERIFY(!world.service.isConnected());
+        world.relay.holdHandshakes(RelayStandin::Events, false);
+        QTRY_VERIFY(world.service.isConnected());
+    }
+
     // A viewer that stops reading backs the socket up: the pacer slows down, and catches up once it reads again.
     void aSlowViewerSlowsTheFrames()
     {
