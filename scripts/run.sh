@@ -8,7 +8,7 @@ bash scripts/install-deps.sh
 
 BUILD_DIR=${BUILD_DIR:-build-release}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZT4_BUILD_TESTS=OFF
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target zt4App zt4AcquiringSim zt4PrinterSim zt4BackofficeSim zt4DeviceSim zt4MarkingSim zt4IntegratorSim zt4KassatkaSim
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target zt4App zt4AcquiringSim zt4PrinterSim zt4BackofficeSim zt4DeviceSim zt4MarkingSim zt4IntegratorSim zt4KassatkaSim zt4RelaySim
 
 APP="$BUILD_DIR/src/zt4App/zt4App"
 # The demonstration run: fiscal registers are simulated (a legal entity without a register gets one).
@@ -78,6 +78,12 @@ STANDIN_PIDS+=($!)
 # The bar's Kassatka register on :18780, shared by the point: the demo point's legal entity "Бар"
 # sells its drinks through it (the port is in the point's register row, so it stays fixed).
 "$BUILD_DIR/standins/kassatka/zt4KassatkaSim" --port 18780 &
+STANDIN_PIDS+=($!)
+
+# The remote-support relay on :8899 (token "demo-relay-token"), named by the demo point's "remote-control-config".
+# Once the terminal's two sockets are in a room it plays the engineer's viewer; the last picture of the screen it
+# received is $BUILD_DIR/relay/last-frame.jpg.
+"$BUILD_DIR/standins/relay/zt4RelaySim" --port 8899 --token demo-relay-token --frame "$PWD/$BUILD_DIR/relay/last-frame.jpg" &
 STANDIN_PIDS+=($!)
 
 # The point's MQTT broker for the exchange between terminals: 127.0.0.1:$ZT4_MQTT_PORT (18830), login "demo" (password

@@ -120,6 +120,15 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort)
                         now),
               now);
 
+    // Remote support goes through the run command's relay.
+    store.put("config",
+              configRow("remote-control-config",
+                        {{"enabled", true},
+                         {"host", QStringLiteral("http://127.0.0.1:%1").arg(relayPort)},
+                         {"token", relayToken}},
+                        now),
+              now);
+
     store.put("legal_entity",
               stamped({{"id", 1},
                        {"uuid", uuid('e', 1)},

@@ -23,6 +23,9 @@ inline constexpr int mqttPort = 18830;
 // The simulated Kassatka register scripts/run.sh starts (zt4KassatkaSim).
 inline constexpr int kassatkaPort = 18780;
 inline constexpr int barLegalEntityId = 2;
+// The remote-support relay scripts/run.sh starts (zt4RelaySim) and the token it takes.
+inline constexpr int relayPort = 8899;
+inline const QString relayToken = QStringLiteral("demo-relay-token");
 inline const QString administratorPin = QStringLiteral("1111");
 inline const QString cashierPin = QStringLiteral("2222");
 inline const QString waiterPin = QStringLiteral("3333");

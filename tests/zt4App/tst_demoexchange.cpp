@@ -185,6 +185,12 @@ private Q_SLOTS:
         const QList<QStringList> mqtt = read(file, QStringLiteral("SELECT value FROM config WHERE key = 'mqtt-config'"));
         QCOMPARE(mqtt.size(), 1);
         QVERIFY2(mqtt.first().first().contains(QStringLiteral("\"port\":18931")), qPrintable(mqtt.first().first()));
+        // Remote support names the run command's relay.
+        const QList<QStringList> remote =
+            read(file, QStringLiteral("SELECT value FROM config WHERE key = 'remote-control-config'"));
+        QCOMPARE(remote.size(), 1);
+        QVERIFY2(remote.first().first().contains(QStringLiteral("\"host\":\"http://127.0.0.1:%1\"").arg(DemoPoint::relayPort)),
+                 qPrintable(remote.first().first()));
         QCOMPARE(terminal.state(), QProcess::Running);
     }
 };

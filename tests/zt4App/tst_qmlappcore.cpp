@@ -115,6 +115,39 @@ private Q_SLOTS:
         QCOMPARE(core.root(), nullptr);
     }
 
+    // The remote support service gets Main's window once Main has completed, and
+    // its input relay is the filter the entry installs.
+    void remoteSupportTakesMainsWindow()
+    {
+        QQmlApplicationEngine engine;
+        QmlAppCore core(&engine);
+        auto *relay = qobject_cast<EventManager *>(core.remoteEventFilter());
+        QVERIFY(relay);
+        QCOMPARE(core.remoteEventFilter(), core.remoteControlService()->eventFilter());
+        QSignalSpy dot(core.remoteControlService(), &RemoteControlService::remoteMouseMove);
+        engine.loadData(QByteArrayLiteral("import QtQuick\n"
+                                          "Window {\n"
+                                          "  width: 200; height: 100\n"
+                                          "  property bool remoteIdle: false\n"
+                                          "  Component.onCompleted: {\n"
+                                          "    remoteIdle = appCore.remoteControlService !== null"
+                                          " && !appCore.remoteControlService.isConnected\n"
+                                          "    appCore.mainCompleted(this)\n"
+                                          "  }\n"
+                                          "}\n"));
+        QObject *main = engine.rootObjects().value(0);
+        QVERIFY(main);
+        QVERIFY(main->property("remoteIdle").toBool());
+        const QJsonObject move{{"type", 5}, {"x", 65535}, {"y", 65535}};
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                relay->handleRemoteEvent(move);
+                return !dot.isEmpty();
+            },
+            30000));
+        QCOMPARE(dot.constLast().at(0).toPoint(), QPoint(200, 100));
+    }
+
     void accessSignalsFollowTheirVariables_data()
     {
         QTest::addColumn<QString>("variable");

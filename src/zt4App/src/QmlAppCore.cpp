@@ -153,6 +153,9 @@ void QmlAppCore::runAction(const QString &name)
 void QmlAppCore::mainCompleted(QObject *main)
 {
     m_root = main;
+    // Main's window joins the engine's root objects only once its onCompleted has returned.
+    QMetaObject::invokeMethod(
+        this, [this] { m_remoteControlService.setQmlEngine(m_engine.data()); }, Qt::QueuedConnection);
     startAfterFirstFrame(main);
 }
 

@@ -17,6 +17,7 @@
 #include "pages/shiftpage/ShiftPage.h"
 #include "pages/warehousepage/WarehousePage.h"
 #include "services/api/CachingNetworkAccessManagerFactory.h"
+#include "services/remotecontrol/RemoteControlService.h"
 
 #include <QJSValue>
 #include <QJsonObject>
@@ -65,6 +66,7 @@ class QmlAppCore : public AppCore
     Q_PROPERTY(ReturnOrderPage *returnOrderPage READ returnOrderPage CONSTANT FINAL)
     Q_PROPERTY(WarehousePage *warehousePage READ warehousePage CONSTANT FINAL)
     Q_PROPERTY(SecretMenuPage *secretmenuPage READ secretmenuPage CONSTANT FINAL)
+    Q_PROPERTY(RemoteControlService *remoteControlService READ remoteControlService CONSTANT FINAL)
 public:
     QmlAppCore(QQmlApplicationEngine *engine, QObject *parent = nullptr);
     // With Start::Later the core opens the database once Main's window has shown its first frame.
@@ -97,8 +99,9 @@ public:
     QObject *root() const { return m_root; }
     MoneyFormatter *moneyFormatter() { return &m_moneyFormatter; }
 
-    // The remote-support input filter installed on the application object; null until that service exists.
-    QObject *remoteEventFilter() const { return nullptr; }
+    // The remote-support input filter the entry installs on the application object.
+    QObject *remoteEventFilter() { return m_remoteControlService.eventFilter(); }
+    RemoteControlService *remoteControlService() { return &m_remoteControlService; }
     QQmlAbstractUrlInterceptor *qmlUrlInterceptor() { return &m_urlInterceptor; }
 
 Q_SIGNALS:
@@ -143,4 +146,6 @@ private:
     QPointer<QObject> m_root;
     Pages m_pages;
     bool m_startRequested = false;
+    // Made here rather than by the domain core: it captures and drives the QML window.
+    RemoteControlService m_remoteControlService{env(), this};
 };
