@@ -429,6 +429,17 @@
     </message>
 </context>
 <context>
+    <name>LanguageSelectWidget</name>
+    <message>
+        <source>Выбор языка</source>
+        <translation>Select language</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
     <name>LoadingPage</name>
     <message>
         <source>Техническая поддержка</source>
