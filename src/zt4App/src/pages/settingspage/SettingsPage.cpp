@@ -39,10 +39,8 @@ SettingsPage::SettingsPage(AppEnv *env, const PageServices &services, QObject *p
     connect(&m_deviceSearcher, &DeviceSearcher::finished, this, &SettingsPage::deviceSearcherFinished);
 }
 
-SettingsPage::~SettingsPage()
-{
-    QCoreApplication::removeTranslator(&m_translator);
-}
+// The translator takes itself out of the application as it goes, while there still is one.
+SettingsPage::~SettingsPage() = default;
 
 bool SettingsPage::userAccessDeviceInteraction() const
 {
