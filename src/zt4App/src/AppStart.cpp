@@ -43,7 +43,7 @@ void useInterfaceFont(QApplication &app)
     app.setFont(font);
 }
 
-void setIdentity(QApplication &app)
+void setIdentity(QCoreApplication &app)
 {
     app.setOrganizationName(QStringLiteral("Zentor"));
     app.setOrganizationDomain(QStringLiteral("zentor.ru"));

@@ -1,10 +1,11 @@
 #pragma once
 
 class QApplication;
+class QCoreApplication;
 
 namespace AppStart {
 // Identity set before the instance lock is taken (the data folder derives from it).
-void setIdentity(QApplication &app);
+void setIdentity(QCoreApplication &app);
 // Version set only once the lock is held.
 void setVersion(QApplication &app);
 // Starts registering the interface family's four faces on a thread of their own, so that the

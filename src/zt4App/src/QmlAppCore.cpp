@@ -91,6 +91,8 @@ void QmlAppCore::firstWaveRan()
 {
     // Made before the database was open, the table list reads it now.
     m_menuPage.tableBaseViewModel()->update();
+    // So are the interface switches stored in "ui_config".
+    m_settingsPage.loadUiSettings();
 
     // The demonstration run's new database holds the demo back office's account,
     // so the login page signs in with it as with any stored account. The first

@@ -2,19 +2,39 @@
 #include "QmlAppCore.h"
 #include "SingleApplication.h"
 #include "core/UserMessage.h"
+#include "pages/secretmenupage/ServiceMenuCode.h"
 #include "services/crashdump/CrashDumpService.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickStyle>
+#include <QSettings>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
 
+namespace {
+bool asksServiceCode(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--service-code") == 0)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 int main(int argc, char *argv[])
 {
     CrashDumpService::installHandler();
+    // Today's service-menu code, printed without a window: also beside a running
+    // terminal, which holds the instance lock.
+    if (asksServiceCode(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        AppStart::setIdentity(app);
+        return ServiceMenuCode::printFromArguments(app.arguments(), QSettings());
+    }
     QApplication app(argc, argv);
     // The kit draws every control itself; the Basic style gives it plain templates on every platform.
     QQuickStyle::setStyle(QStringLiteral("Basic"));

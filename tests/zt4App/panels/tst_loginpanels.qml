@@ -31,6 +31,29 @@ Item {
     }
 
     Component {
+        id: _languageComponent
+
+        LanguageSelectWidget {
+            x: 844
+            y: 8
+            width: 428
+            height: 656
+            model: [{ "name": "Русский", "action": "ru_RU" }, { "name": "English", "action": "en_US" }]
+            action: "ru_RU"
+        }
+    }
+
+    Component {
+        id: _radioComponent
+
+        ZTRadioButton {
+            width: 200
+            height: 40
+            text: "Русский"
+        }
+    }
+
+    Component {
         id: _spyComponent
 
         SignalSpy {}
@@ -89,6 +112,86 @@ Item {
 
         function cleanup() {
             Theme.theme = "dark"
+        }
+
+        // Language list
+
+        function languageWidget(properties) {
+            const widget = createTemporaryObject(_languageComponent, _root, properties === undefined ? {} : properties)
+            verify(widget !== null)
+            return widget
+        }
+
+        function rowChecks(widget) {
+            const checks = []
+            for (let i = 0; findChild(widget, "languageselect.row" + i) !== null; ++i)
+                checks.push(findChild(widget, "languageselect.row" + i).checked)
+            return checks
+        }
+
+        // A tap only chooses; back applies nothing and keeps the choice; save sends the chosen code.
+        function test_languageChoice() {
+            const widget = languageWidget()
+            const saved = spy(widget, "languageSelected")
+            const back = spy(widget, "backClicked")
+            compare(rowChecks(widget), [true, false])
+            compare(findChild(widget, "languageselect.row1").text, "English")
+
+            mouseClick(findChild(widget, "languageselect.row1"))
+            compare(widget.action, "en_US")
+            compare(rowChecks(widget), [false, true])
+            mouseClick(findChild(widget, "languageselect.back"))
+            compare(back.count, 1)
+            compare(saved.count, 0)
+            compare(rowChecks(widget), [false, true])
+
+            mouseClick(findChild(widget, "languageselect.save"))
+            compare(saved.count, 1)
+            compare(saved.signalArguments[0][0], "en_US")
+            shoot(widget, "languageselectwidget")
+        }
+
+        function test_languageSave_data() {
+            return [
+                { tag: "nothing chosen", model: [{ "name": "Русский", "action": "ru_RU" }], action: "ru_RU", checks: [true] },
+                { tag: "a code outside the list", model: [{ "name": "Русский", "action": "ru_RU" }], action: "de_DE", checks: [false] },
+                { tag: "empty list", model: [], action: "ru_RU", checks: [] }
+            ]
+        }
+
+        function test_languageSave(data) {
+            const widget = languageWidget({ "model": data.model, "action": data.action })
+            const saved = spy(widget, "languageSelected")
+            compare(rowChecks(widget), data.checks)
+            mouseClick(findChild(widget, "languageselect.save"))
+            compare(saved.count, 1)
+            compare(saved.signalArguments[0][0], data.action)
+        }
+
+        // Eleven rows fit; a twelfth makes the list scroll.
+        function test_languageListScrollsOnlyWhenFull_data() {
+            return [ { tag: "11", count: 11, scrolls: false }, { tag: "12", count: 12, scrolls: true } ]
+        }
+
+        function test_languageListScrollsOnlyWhenFull(data) {
+            const languages = []
+            for (let i = 0; i < data.count; ++i)
+                languages.push({ "name": "Язык " + i, "action": "l" + i })
+            const widget = languageWidget({ "model": languages })
+            compare(findChild(widget, "languageselect.list").interactive, data.scrolls)
+        }
+
+        // Without a handler a tap changes nothing, checked or not.
+        function test_radioButtonOnlyReports_data() {
+            return [ { tag: "unchecked", checked: false }, { tag: "checked", checked: true } ]
+        }
+
+        function test_radioButtonOnlyReports(data) {
+            const radio = createTemporaryObject(_radioComponent, _root, { "checked": data.checked })
+            const clicked = spy(radio, "clicked")
+            mouseClick(radio)
+            compare(clicked.count, 1)
+            compare(radio.checked, data.checked)
         }
 
         // Login domain panel

@@ -86,23 +86,47 @@ Rectangle {
         height: Math.min(_authPage.height - DpiSettings.scaling(16), DpiSettings.scaling(760))
         anchors.verticalCenter: parent.verticalCenter
 
-        LoginDomainWidget {
-            id: _loginWidget
+        // The login, and behind it the language list; only the panels turn it.
+        SwipeView {
+            id: _swipe
 
-            objectName: "authpage.loginWidget"
+            objectName: "authpage.swipe"
             width: _panel.width
             height: _panel.height - DpiSettings.scaling(104)
-            domain: appCore.qmlEnv.domain
-            language: appCore.settingsPage && appCore.settingsPage.currentLang ? appCore.settingsPage.currentLang.name
-                                                                               : qsTr("Русский")
+            interactive: false
+            clip: true
 
-            onSignInClicked: if (_authPage.validate()) _authPage.domainAuth(_loginWidget.domain)
+            LoginDomainWidget {
+                id: _loginWidget
+
+                objectName: "authpage.loginWidget"
+                domain: appCore.qmlEnv.domain
+                language: appCore.settingsPage && appCore.settingsPage.currentLang
+                          ? appCore.settingsPage.currentLang.name || "" : qsTr("Русский")
+
+                onSignInClicked: if (_authPage.validate()) _authPage.domainAuth(_loginWidget.domain)
+                onSelectLanguageClicked: _swipe.currentIndex = 1
+            }
+
+            LanguageSelectWidget {
+                objectName: "authpage.languageWidget"
+                model: appCore.settingsPage ? appCore.settingsPage.langModel : []
+                action: appCore.settingsPage && appCore.settingsPage.currentLang
+                        ? appCore.settingsPage.currentLang.action || "" : ""
+
+                onBackClicked: _swipe.currentIndex = 0
+                onLanguageSelected: function (language) {
+                    if (appCore.settingsPage)
+                        appCore.settingsPage.setLang(language)
+                    _swipe.currentIndex = 0
+                }
+            }
         }
 
         // The support line under the panel, with the way out of the application.
         Rectangle {
             objectName: "authpage.support"
-            y: _loginWidget.height + DpiSettings.scaling(8)
+            y: _swipe.height + DpiSettings.scaling(8)
             width: _panel.width
             height: DpiSettings.scaling(96)
             radius: DpiSettings.scaling(12)

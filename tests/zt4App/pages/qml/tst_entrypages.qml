@@ -413,6 +413,20 @@ Item {
         property bool generalShiftIsFiscal: false
     }
 
+    // The settings page as the login page reads it: the languages, the one in force, and what it was asked to set.
+    QtObject {
+        id: _settingsController
+
+        property var langModel: [{ "name": "Русский", "action": "ru_RU" }, { "name": "English", "action": "en_US" }]
+        property var currentLang: langModel[0]
+        property var asked: []
+
+        function setLang(lang) {
+            asked = asked.concat([lang])
+            currentLang = langModel.find(function (entry) { return entry.action === lang }) || {}
+        }
+    }
+
     QtObject {
         id: _shiftController
 
@@ -531,6 +545,9 @@ Item {
         function init() {
             appCore.qmlEnv = _entryEnv
             appCore.shiftPage = _shiftController
+            appCore.settingsPage = _settingsController
+            _settingsController.asked = []
+            _settingsController.currentLang = _settingsController.langModel[0]
             appCore.clearActions()
             appCore.ready = true
             _entryEnv.domain = ""
@@ -568,6 +585,46 @@ Item {
                 {tag: "none", domain: "", sent: null},
                 {tag: "blank", domain: "   ", sent: null}
             ]
+        }
+
+        // The language row turns the panel to the list; back applies nothing, save sets the chosen
+        // language and the row shows its name.
+        // Taps land once the swipe view has come to rest on the page.
+        function restOn(swipe, index) {
+            compare(swipe.currentIndex, index)
+            tryVerify(function () { return Math.abs(swipe.contentItem.contentX - swipe.currentItem.x) < 0.5 })
+        }
+
+        function test_languageChoice() {
+            const page = createTemporaryObject(_authComponent, _root)
+            const swipe = findChild(page, "authpage.swipe")
+            const login = findChild(page, "authpage.loginWidget")
+            compare(findChild(login, "logindomainwidget.language").text, "Русский")
+            mouseClick(findChild(login, "authpage.button"))
+            restOn(swipe, 1)
+            const languages = findChild(page, "authpage.languageWidget")
+            verify(findChild(languages, "languageselect.row0").checked)
+
+            mouseClick(findChild(languages, "languageselect.row1"))
+            verify(findChild(languages, "languageselect.row1").checked)
+            mouseClick(findChild(languages, "languageselect.back"))
+            restOn(swipe, 0)
+            compare(_settingsController.asked, [])
+
+            mouseClick(findChild(login, "authpage.button"))
+            restOn(swipe, 1)
+            verify(findChild(languages, "languageselect.row1").checked)
+            const runner = Qt.application.arguments[0]
+            const build = (runner.indexOf("/") < 0 ? "." : runner.substring(0, runner.lastIndexOf("/"))) + "/.."
+            for (const theme of ["light", "dark"]) {
+                Theme.theme = theme
+                waitForRendering(page)
+                grabImage(page).save(build + "/screenshots/authpage-language-" + theme + ".png")
+            }
+            mouseClick(findChild(languages, "languageselect.save"))
+            compare(_settingsController.asked, ["en_US"])
+            restOn(swipe, 0)
+            compare(findChild(login, "logindomainwidget.language").text, "English")
         }
 
         // A terminal that signed in before passes the login page by itself; a new one waits.

@@ -21,6 +21,7 @@ class RecordingCore : public QObject
     Q_PROPERTY(QObject *shiftPage MEMBER m_shiftPage NOTIFY changed)
     Q_PROPERTY(QObject *authPage MEMBER m_authPage NOTIFY changed)
     Q_PROPERTY(QObject *syncDBService MEMBER m_syncDBService NOTIFY changed)
+    Q_PROPERTY(QObject *settingsPage MEMBER m_settingsPage NOTIFY changed)
     Q_PROPERTY(QVariantList actions MEMBER m_actions NOTIFY changed)
     // Whether the core has read its database; settable, as a core started after the first frame.
     Q_PROPERTY(bool ready MEMBER m_ready NOTIFY readyChanged)
@@ -54,6 +55,7 @@ private:
     QObject *m_shiftPage = nullptr;
     QObject *m_authPage = nullptr;
     QObject *m_syncDBService = nullptr;
+    QObject *m_settingsPage = nullptr;
     QVariantList m_actions;
     bool m_ready = true;
 };

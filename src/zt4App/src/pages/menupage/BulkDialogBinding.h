@@ -1,12 +1,17 @@
 #pragma once
 
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+#include <memory>
+
 class AppEnv;
 class IScaleDevice;
+class IWeightResponse;
 class ScaleService;
 
 // The weighing dialog's view of the scales: which scale weighs, whether it
@@ -27,7 +32,12 @@ public:
     static constexpr int autoWeightPeriodMs = 1000;
     static constexpr int gramCode = 163;
 
+    // Where the weighing scale comes from; the scale service's active scale by default.
+    using ScaleSource = std::function<IScaleDevice *()>;
+
     BulkDialogBinding(AppEnv *env, ScaleService *scaleService, QObject *parent = nullptr);
+
+    void setScaleSource(ScaleSource source) { m_scaleSource = std::move(source); }
 
     double taraWeight() const { return m_taraWeight; }
     double weight() const { return m_weight; }
@@ -50,7 +60,14 @@ public Q_SLOTS:
     void handleWeight();
     void stopWeighing();
 
+private Q_SLOTS:
+    // A timer tick: the scale is asked again only once its last reading has ended.
+    void pollWeight();
+
 private:
+    void requestWeight();
+    void show(quint64 reading, int factor, const std::shared_ptr<IWeightResponse> &answer);
+
     QTimer m_timer;
     // The registry owns the scale and may drop it; a guarded pointer never dangles.
     QPointer<IScaleDevice> m_scale;
@@ -61,6 +78,11 @@ private:
     bool m_enabledScale = false;
     bool m_autoScale = false;
     int m_weightFactor = 1;
+    // Readings are numbered as asked; one that ends after a newer one was shown is stale.
+    quint64 m_lastAsked = 0;
+    quint64 m_lastShown = 0;
+    QFuture<void> m_lastReading;
     AppEnv *m_env;
     ScaleService *m_scaleService;
+    ScaleSource m_scaleSource;
 };

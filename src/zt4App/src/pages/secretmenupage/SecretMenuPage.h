@@ -2,18 +2,61 @@
 
 #include "IPage.h"
 
+#include <QDateTime>
+#include <QSettings>
 #include <QtQml/qqmlregistration.h>
 
-// Controller of a page whose screen comes later; switching it does nothing yet.
+#include <functional>
+
+// Controller of the service menu: the connection and logging settings its main
+// panel shows, and the check of its access code, so that the key never reaches
+// the interface. Five wrong codes in a row lock the entry for a minute, and
+// each further five double the lock; the count and the lock are kept in the
+// per-user settings, so a restart clears neither.
 class SecretMenuPage : public IPage
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(SecretMenuPageController)
     QML_UNCREATABLE("Published by the application core")
+    Q_PROPERTY(int lvlPushLog READ lvlPushLog NOTIFY infoChanged FINAL)
+    Q_PROPERTY(bool useHttps READ useHttps NOTIFY infoChanged FINAL)
+    Q_PROPERTY(bool ignoreSslErrors READ ignoreSslErrors NOTIFY infoChanged FINAL)
+    Q_PROPERTY(QDateTime lockedUntil READ lockedUntil NOTIFY lockedUntilChanged FINAL)
 public:
+    static constexpr int attemptsPerLock = 5;
+    static constexpr int firstLockMinutes = 1;
+    // Past this the lock stops doubling (about 45 days).
+    static constexpr int maxLockDoublings = 16;
+    static inline const QString failuresSettingsKey = QStringLiteral("service/menu_failures");
+    static inline const QString lockedUntilSettingsKey = QStringLiteral("service/menu_locked_until");
+
+    using Clock = std::function<QDateTime()>;
+
     SecretMenuPage(AppEnv *env, const PageServices &services, QObject *parent = nullptr);
+
+    int lvlPushLog() const;
+    bool useHttps() const;
+    bool ignoreSslErrors() const;
+    // When the entry opens again; invalid or past when it is open.
+    QDateTime lockedUntil() const;
+
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+
+    // Whether the code opens the service menu now: the code of the terminal's
+    // local date under its key, while the entry is not locked.
+    Q_INVOKABLE bool checkCode(const QString &code);
+
+Q_SIGNALS:
+    void infoChanged();
+    void lockedUntilChanged();
 
 public Q_SLOTS:
     void enabled() override;
     void disabled() override;
+
+private:
+    void countFailure(const QDateTime &now);
+
+    QSettings m_settings;
+    Clock m_clock;
 };
