@@ -631,9 +631,9 @@ private Q_SLOTS:
         QVERIFY(tapPin(DemoPoint::administratorPin));
         QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
 
-        // The user's name opens the page menu, which offers the shift page until it is on the stack.
+        // The user's name opens the page menu, which offers the shift and warehouse pages until they are on the stack.
         QObject *header = item(QStringLiteral("main.header"));
-        QCOMPARE(header->property("modelPopup").toList().size(), 1);
+        QCOMPARE(header->property("modelPopup").toList().size(), 2);
         QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.user_profile"))));
         QObject *menu = item(QStringLiteral("headerwidget.page_menu"));
         QVERIFY(menu);
@@ -650,7 +650,23 @@ private Q_SLOTS:
             kPatience);
         QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("shiftpage"), QStringLiteral("shiftview.category")), kPatience);
         QVERIFY(grab(QStringLiteral("shift-after-sale")));
-        QCOMPARE(header->property("modelPopup").toList().size(), 0);
+        QCOMPARE(header->property("modelPopup").toList().size(), 1);
+        QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
+        QVERIFY(settledOn(QStringLiteral("orderpage")));
+
+        // The warehouse page from the same menu: the demo keg on its tap offers its spill.
+        QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.user_profile"))));
+        QTRY_VERIFY_WITH_TIMEOUT(menu->property("opened").toBool(), kPatience);
+        QVERIFY(tap(shown(content(menu), [](QQuickItem *candidate) {
+            return candidate->property("modelData").toMap().value(QStringLiteral("type")).toString() == QLatin1String("warehouse");
+        })));
+        QVERIFY(settledOn(QStringLiteral("warehousepage")));
+        QVERIFY(tap(shown(QStringLiteral("warehousepage"), QStringLiteral("warehousepage.open_keg"))));
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("warehousepage"),
+                                       QStringLiteral("kegswidget.keg.g0000001-0000-4000-8000-000000000001.spill")),
+                                 kPatience);
+        QVERIFY(shown(QStringLiteral("warehousepage"), QStringLiteral("kegswidget.add")));
+        QVERIFY(grab(QStringLiteral("warehouse-kegs")));
         QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
         QVERIFY(settledOn(QStringLiteral("orderpage")));
 
