@@ -44,6 +44,53 @@ Rectangle {
     StackView.onActivating: activate()
     StackView.onDeactivating: deactivate()
 
+    component Section: Text {
+        width: parent ? parent.width : 0
+        height: DpiSettings.scaling(32)
+        verticalAlignment: Text.AlignVCenter
+        textFormat: Text.PlainText
+        font.pixelSize: DpiSettings.fontScaling(14)
+        color: Theme.colorTextSecondary
+    }
+    component Entry: Rectangle {
+        id: _entry
+
+        property string type: ""
+        property bool selected: false
+        property alias text: _entryText.text
+        property color mark: Theme.colorGreen
+
+        signal clicked
+
+        width: parent ? parent.width : 0
+        height: DpiSettings.scaling(56)
+        radius: DpiSettings.scaling(12)
+        color: selected ? Theme.colorSelected : Theme.colorBackgroundPrimary
+
+        Rectangle {
+            x: DpiSettings.scaling(12)
+            anchors.verticalCenter: parent.verticalCenter
+            width: DpiSettings.scaling(32)
+            height: DpiSettings.scaling(32)
+            radius: DpiSettings.scaling(8)
+            color: _entry.mark
+        }
+        Text {
+            id: _entryText
+
+            x: DpiSettings.scaling(56)
+            anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
+            font.pixelSize: DpiSettings.fontScaling(16)
+            color: Theme.colorTextPrimary
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: _entry.clicked()
+        }
+    }
+
     Row {
         x: DpiSettings.scaling(8)
         y: DpiSettings.scaling(88)
@@ -65,52 +112,6 @@ Rectangle {
                 width: parent.width - DpiSettings.scaling(32)
                 spacing: DpiSettings.scaling(8)
 
-                component Section: Text {
-                    width: parent.width
-                    height: DpiSettings.scaling(32)
-                    verticalAlignment: Text.AlignVCenter
-                    textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
-                    color: Theme.colorTextSecondary
-                }
-                component Entry: Rectangle {
-                    id: _entry
-
-                    property string type: ""
-                    property alias text: _entryText.text
-                    property color mark: Theme.colorGreen
-
-                    signal clicked
-
-                    width: parent.width
-                    height: DpiSettings.scaling(56)
-                    radius: DpiSettings.scaling(12)
-                    color: _warehousePage.current === type ? Theme.colorSelected : Theme.colorBackgroundPrimary
-
-                    Rectangle {
-                        x: DpiSettings.scaling(12)
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: DpiSettings.scaling(32)
-                        height: DpiSettings.scaling(32)
-                        radius: DpiSettings.scaling(8)
-                        color: _entry.mark
-                    }
-                    Text {
-                        id: _entryText
-
-                        x: DpiSettings.scaling(56)
-                        anchors.verticalCenter: parent.verticalCenter
-                        textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(16)
-                        color: Theme.colorTextPrimary
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: _entry.clicked()
-                    }
-                }
-
                 Section {
                     visible: !!_warehousePage.controller && _warehousePage.controller.userAccessAddStopList
                     text: qsTr("Склад")
@@ -119,6 +120,7 @@ Rectangle {
                     objectName: "warehousepage.open_stop_list"
                     visible: !!_warehousePage.controller && _warehousePage.controller.userAccessAddStopList
                     type: "stop_list"
+                    selected: _warehousePage.current === type
                     mark: Theme.colorGreen
                     text: qsTr("Стоп-лист")
                     onClicked: _warehousePage.current = type
@@ -129,6 +131,7 @@ Rectangle {
                 Entry {
                     objectName: "warehousepage.open_keg"
                     type: "beer"
+                    selected: _warehousePage.current === type
                     mark: Theme.colorOrangeDark
                     text: qsTr("Кеги")
                     onClicked: _warehousePage.current = type
