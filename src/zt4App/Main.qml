@@ -19,6 +19,13 @@ ApplicationWindow {
             "enabled": true,
             "icon": Theme.isDark ? "qrc:/icons/clock-white.svg" : "qrc:/icons/clock-gray.svg",
             "text": qsTr("Смены")
+        },
+        {
+            "page": _warehouseLoader.item,
+            "type": "warehouse",
+            "enabled": true,
+            "icon": Theme.isDark ? "qrc:/icons/warehouse-white.svg" : "qrc:/icons/warehouse-gray.svg",
+            "text": qsTr("Склад и алкоголь")
         }
     ]
 
@@ -154,6 +161,7 @@ ApplicationWindow {
             appCore.dispatch("logout_user", {}, function () {})
         })
         header.shiftsClicked.connect(function () { _stack.push(_app.page(_shiftLoader)) })
+        header.warehouseClicked.connect(function () { _stack.push(_app.built(_warehouseLoader)) })
         header.notificationClicked.connect(function () {
             const popup = _app.built(_notifyPopupLoader)
             popup.visible = !popup.visible
@@ -309,6 +317,12 @@ ApplicationWindow {
         id: _paymentLoader
 
         source: "ZTUI/Pages/PaymentPage/PaymentPage.qml"
+    }
+
+    PageLoader {
+        id: _warehouseLoader
+
+        source: "ZTUI/Pages/WarehousePage/WarehousePage.qml"
     }
 
     // What the pages raise; only Main changes the stack.

@@ -47,6 +47,11 @@
 #include "UndoDiscountReceiptFlow.h"
 #include "UnknownFlow.h"
 #include "UpReceiptItemQtyFlow.h"
+#include "kegflows/AttachKegFlow.h"
+#include "kegflows/CreateKegFlow.h"
+#include "kegflows/DetachKegFlow.h"
+#include "kegflows/EditKegFlow.h"
+#include "kegflows/SpillKegFlow.h"
 
 #include <QDebug>
 
@@ -109,6 +114,13 @@ std::vector<std::pair<QString, FlowFactory::Creator>> &FlowFactory::table()
         {QStringLiteral("close_shift"), make<CloseGeneralShiftFlow>()},
         {QStringLiteral("close_personal_shift"), make<ClosePersonalShiftFlow>()},
         {QStringLiteral("create_shift_transaction"), make<CreateShiftTransactionFlow>()},
+        {QStringLiteral("create_keg_flow"), make<CreateKegFlow>()},
+        {QStringLiteral("edit_keg_flow"), make<EditKegFlow>()},
+        {QStringLiteral("attach_keg_flow"), make<AttachKegFlow>()},
+        {QStringLiteral("attach_keg_tap_flow"), make<AttachKegFlow>()},
+        {QStringLiteral("detach_keg_flow"), make<DetachKegFlow>()},
+        {QStringLiteral("detach_keg_tap_flow"), make<DetachKegFlow>()},
+        {QStringLiteral("spill_keg_flow"), make<SpillKegFlow>()},
     };
     return flows;
 }

@@ -25,6 +25,10 @@ private Q_SLOTS:
         QTest::newRow("open shift") << "open_shift" << "OpenShiftAction";
         QTest::newRow("close shift") << "close_shift" << "CloseShiftAction";
         QTest::newRow("transaction") << "create_transaction_action" << "CreateTransactionAction";
+        QTest::newRow("stop list") << "change_stop_list_action" << "ChangeStopListAction";
+        QTest::newRow("create keg") << "create_keg_action" << "CreateKegAction";
+        QTest::newRow("attach keg") << "attach_keg_action" << "AttachKegAction";
+        QTest::newRow("edit keg") << "edit_keg_action" << "EditKegAction";
         // Names of the screens this terminal does not answer yet, and names that are no action.
         QTest::newRow("not built: remove order") << "remove_order_clicked" << "UnknownAction";
         QTest::newRow("not built: repeat") << "repiet_item_clicked" << "UnknownAction";

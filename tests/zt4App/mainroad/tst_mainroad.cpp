@@ -122,6 +122,27 @@ class TestMainRoad : public QObject
         return (QStringLiteral("on ") + currentPage() + QStringLiteral(": ") + texts.join(QStringLiteral("; "))).toUtf8();
     }
 
+    // A popup's new rows are stacked at one place until the next frame lays them out, where a
+    // finger could not tap them yet: wait until no two rows of its list share a place.
+    static bool rowsPlaced(QObject *popup)
+    {
+        QList<qreal> places;
+        QList<QQuickItem *> pending{content(popup)};
+        while (!pending.isEmpty()) {
+            QQuickItem *item = pending.takeFirst();
+            if (!item)
+                continue;
+            if (item->property("modelData").isValid() && item->height() > 0) {
+                const qreal y = item->mapToScene(QPointF(0, 0)).y();
+                if (places.contains(y))
+                    return false;
+                places << y;
+            }
+            pending << item->childItems();
+        }
+        return true;
+    }
+
     // A press and a release at the item's centre, as a finger would tap: what is on top there takes it.
     [[nodiscard]] bool tap(QQuickItem *target) const
     {
@@ -227,6 +248,7 @@ class TestMainRoad : public QObject
             {QStringLiteral(".add"), QStringLiteral("create_receipt_item_clicked")},
             {QStringLiteral(".plus"), QStringLiteral("increase_menu_clicked")},
             {QStringLiteral(".minus"), QStringLiteral("decrease_menu_clicked")},
+            {QStringLiteral(".stop_list"), QStringLiteral("change_stop_list_action")},
             {QStringLiteral("receiptline.stepper"), QStringLiteral("change_quantity_clicked")},
             {QStringLiteral("menupage.receipt_item_info_dialog.repeat"), QStringLiteral("repiet_item_clicked")},
             {QStringLiteral("menupage.receipt_item_info_dialog.remove"), QStringLiteral("down_receipt_item_clicked")},
@@ -351,7 +373,7 @@ private Q_SLOTS:
 
         // The fourth digit signs in; no shift is open yet, so the shift page follows.
         QVERIFY(tapPin(DemoPoint::administratorPin));
-        QVERIFY2(settledOn(QStringLiteral("shiftpage")), told().constData());
+        QVERIFY(settledOn(QStringLiteral("shiftpage")));
     }
 
     void newShiftWithCountedCash()
@@ -631,13 +653,13 @@ private Q_SLOTS:
         QVERIFY(tapPin(DemoPoint::administratorPin));
         QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
 
-        // The user's name opens the page menu, which offers the shift page until it is on the stack.
+        // The user's name opens the page menu, which offers the shift and warehouse pages until they are on the stack.
         QObject *header = item(QStringLiteral("main.header"));
-        QCOMPARE(header->property("modelPopup").toList().size(), 1);
+        QCOMPARE(header->property("modelPopup").toList().size(), 2);
         QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.user_profile"))));
         QObject *menu = item(QStringLiteral("headerwidget.page_menu"));
         QVERIFY(menu);
-        QTRY_VERIFY_WITH_TIMEOUT(menu->property("opened").toBool(), kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(menu->property("opened").toBool() && rowsPlaced(menu), kPatience);
         QVERIFY(tap(shown(content(menu), [](QQuickItem *candidate) {
             return candidate->property("modelData").toMap().value(QStringLiteral("type")).toString() == QLatin1String("shifts");
         })));
@@ -650,7 +672,23 @@ private Q_SLOTS:
             kPatience);
         QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("shiftpage"), QStringLiteral("shiftview.category")), kPatience);
         QVERIFY(grab(QStringLiteral("shift-after-sale")));
-        QCOMPARE(header->property("modelPopup").toList().size(), 0);
+        QCOMPARE(header->property("modelPopup").toList().size(), 1);
+        QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
+        QVERIFY(settledOn(QStringLiteral("orderpage")));
+
+        // The warehouse page from the same menu: the demo keg on its tap offers its spill.
+        QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.user_profile"))));
+        QTRY_VERIFY_WITH_TIMEOUT(menu->property("opened").toBool() && rowsPlaced(menu), kPatience);
+        QVERIFY(tap(shown(content(menu), [](QQuickItem *candidate) {
+            return candidate->property("modelData").toMap().value(QStringLiteral("type")).toString() == QLatin1String("warehouse");
+        })));
+        QVERIFY(settledOn(QStringLiteral("warehousepage")));
+        QVERIFY(tap(shown(QStringLiteral("warehousepage"), QStringLiteral("warehousepage.open_keg"))));
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("warehousepage"),
+                                       QStringLiteral("kegswidget.keg.g0000001-0000-4000-8000-000000000001.spill")),
+                                 kPatience);
+        QVERIFY(shown(QStringLiteral("warehousepage"), QStringLiteral("kegswidget.add")));
+        QVERIFY(grab(QStringLiteral("warehouse-kegs")));
         QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
         QVERIFY(settledOn(QStringLiteral("orderpage")));
 

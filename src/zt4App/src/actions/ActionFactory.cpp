@@ -13,6 +13,10 @@
 #include "PaymentOrderAction.h"
 #include "ReturnOrderAction.h"
 #include "UnknownAction.h"
+#include "warehouseactions/AttachKegAction.h"
+#include "warehouseactions/ChangeStopListAction.h"
+#include "warehouseactions/CreateKegAction.h"
+#include "warehouseactions/EditKegAction.h"
 
 #include <functional>
 #include <utility>
@@ -56,6 +60,10 @@ const std::vector<std::pair<QString, Maker>> &table()
         {QStringLiteral("open_shift"), makerWithoutArgs<OpenShiftAction>()},
         {QStringLiteral("close_shift"), makerWithoutArgs<CloseShiftAction>()},
         {QStringLiteral("create_transaction_action"), maker<CreateTransactionAction>()},
+        {QStringLiteral("change_stop_list_action"), maker<ChangeStopListAction>()},
+        {QStringLiteral("create_keg_action"), maker<CreateKegAction>()},
+        {QStringLiteral("attach_keg_action"), maker<AttachKegAction>()},
+        {QStringLiteral("edit_keg_action"), maker<EditKegAction>()},
     };
     return names;
 }

@@ -206,6 +206,41 @@ GridView {
                     color: Theme.colorIconPrimary
                 }
             }
+
+            // The stop-list mark, made only for a user who may change the stop list: red while the
+            // dish is stopped (a press takes it off), outlined while it is on sale (a press stops it).
+            Loader {
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: DpiSettings.scaling(10)
+                active: _grid.addStopListButtonVisible
+                sourceComponent: Rectangle {
+                    id: _stopMark
+
+                    objectName: "menupage.menu." + _tile.menuId + ".stop_list"
+                    width: DpiSettings.scaling(28)
+                    height: width
+                    radius: width / 2
+                    color: _tile.isStopped ? Theme.colorRed : "transparent"
+                    border.width: _tile.isStopped ? 0 : 2
+                    border.color: Theme.colorTextSecondary
+                    Accessible.role: Accessible.Button
+                    Accessible.name: _tile.isStopped ? qsTr("Удалить из стоп-листа") : qsTr("В стоп-лист")
+
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: parent.width * 0.6
+                        height: 2
+                        rotation: -45
+                        color: _tile.isStopped ? Theme.colorIconButton : Theme.colorTextSecondary
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: _grid.stopListClicked(_tile.menuId, _tile.isStopped)
+                    }
+                }
+            }
         }
     }
 }

@@ -1,0 +1,535 @@
+#include "MarkingOperatorStandin.h"
+#include "PageServices.h"
+#include "Pages.h"
+#include "actions/ActionFactory.h"
+#include "actions/IAction.h"
+#include "pages/warehousepage/WarehousePage.h"
+#include "services/markirovkaonline/MarkirovkaOnlineService.h"
+#include "services/scanner/ScanService.h"
+#include "services/useraccess/UserAccessService.h"
+#include "core/MoneyFormatter.h"
+#include "pages/warehousepage/models/StopListMenuViewModel.h"
+#include "support/ItemFlowTestCase.h"
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
+
+// The warehouse actions on the real kegs panel (its keg dialog and scan
+// dialog as the page holds them) over a whole core: real flows on a migrated
+// point database, the marking operator's stand-in on 127.0.0.1 for the keg
+// code's online check, and the real comment dialog of the stop list.
+namespace {
+
+const QString kKey = QStringLiteral("operator-key-keg1");
+const QByteArray GS("\x1d");
+const QByteArray kKegCode = "0104650075199982" "21" "kEg7Qa" + GS + "93Ab1c";
+
+QByteArray rootQml()
+{
+    return QByteArrayLiteral(R"QML(
+import QtQuick
+import zt4App
+
+Window {
+    objectName: "main"
+    width: 1280
+    height: 800
+    visible: true
+
+    Item {
+        objectName: "main.status_dialog"
+        property string text
+        property string body
+        property bool isError
+        property int shown: 0
+        function show(title, description, error) {
+            text = title; body = description; isError = error; shown += 1
+        }
+    }
+
+    Item {
+        objectName: "menupage"
+        anchors.fill: parent
+
+        ZTTextAreaDialog {
+            objectName: "menupage.text_area_dialog"
+            title: "Комментарий к стоп-листу"
+            onAccepted: close()
+            onRejected: close()
+        }
+    }
+
+    Item {
+        objectName: "warehousepage"
+        anchors.fill: parent
+
+        KegsWidget {
+            kegModel: warehouse.filterKegViewModel
+            kegMenuModel: warehouse.kegMenuViewModel
+            tapModel: warehouse.tapViewModel
+            allowEditKeg: true
+            isMarkingEnabled: false
+        }
+    }
+}
+)QML");
+}
+
+} // namespace
+
+class TestWarehouseActions : public QObject, public ItemFlowTestCase
+{
+    Q_OBJECT
+
+    std::unique_ptr<WarehousePage> m_page;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QObject> m_root;
+    std::unique_ptr<IAction> m_action;
+    std::unique_ptr<MarkingOperatorStandin> m_operator;
+    QFuture<void> m_future;
+    qint64 m_userVersion = 100;
+
+    enum : int { EditOpenedKeg = 17, ChangeStopList = 18 };
+
+    auto *online() { return static_cast<MarkirovkaOnlineService *>(core().services().markOnlineService); }
+
+    PageServices services()
+    {
+        const AppServices &s = core().services();
+        return PageServices{s.businessAccessService, s.userAccessService, s.scanService, s.codeCheckService, nullptr,
+                            nullptr, s.mathCoreService, s.logicService, online()};
+    }
+
+    QObject *item(const char *name) const { return IAction::findItem(m_root.get(), QString::fromLatin1(name)); }
+    QObject *status() const { return item("main.status_dialog"); }
+    QObject *kegDialog() const { return item("warehousepage.createkegdialog"); }
+    QObject *scanDialog() const { return item("warehousepage.scandialog"); }
+    QObject *commentDialog() const { return item("menupage.text_area_dialog"); }
+
+    void logInWith(QChar at17, QChar at18)
+    {
+        User user;
+        user.id = kUserId;
+        user.firstname = QStringLiteral("Анна");
+        user.access = QString(20, QLatin1Char('a'));
+        user.access[EditOpenedKeg] = at17;
+        user.access[ChangeStopList] = at18;
+        user.updated_at = ++m_userVersion;
+        env().user.set(user);
+    }
+
+    QFuture<void> start(const QString &name, const QJsonObject &args = {})
+    {
+        Pages pages;
+        pages.warehousePage = m_page.get();
+        m_action.reset(ActionFactory::create(name, &core(), &env(), pages, services(), m_root.get(), args));
+        m_future = m_action->run();
+        return m_future;
+    }
+
+    bool ended()
+    {
+        if (!TestSupport::waitFor(m_future, 30000) || m_future.isCanceled())
+            return false;
+        TestSupport::settlePoolWork();
+        return true;
+    }
+
+    bool stillWaiting()
+    {
+        QTest::qWait(100);
+        TestSupport::settlePoolWork();
+        return !m_future.isFinished();
+    }
+
+    static bool opened(QObject *dialog) { return dialog && dialog->property("opened").toBool(); }
+
+    void scan(const QByteArray &code)
+    {
+        Q_EMIT core().services().scanService->textScanned(code);
+    }
+
+    void confirm(const QJsonObject &data)
+    {
+        QVERIFY(QMetaObject::invokeMethod(kegDialog(), "createClicked",
+                                          Q_ARG(QString, QString::fromUtf8(QJsonDocument(data).toJson()))));
+    }
+
+    static QJsonObject newKeg(const QJsonValue &tap = 0)
+    {
+        return {{"menu_id", int(Beer)}, {"quantity", 30}, {"produced_at", 1767225600}, {"tap_id", tap},
+                {"rotted_at", 0}, {"expired_at", 1798761600}, {"opened_at", 0}};
+    }
+
+    QString newKegColumns(const QString &columns) const
+    {
+        return rows(QStringLiteral("SELECT %1 FROM keg WHERE uuid NOT IN ('k-1', 'k-2')").arg(columns))
+            .join(QLatin1Char('\n'));
+    }
+
+    // Online checking for legal entity 1 at the stand-in, answering each code check with `answer`.
+    void startOnline(const HttpCoreAnswer &answer)
+    {
+        m_operator = std::make_unique<MarkingOperatorStandin>(kKey);
+        QVERIFY(m_operator->listen(1));
+        qputenv("ZT4_MARKING_PRODUCTION_URL", m_operator->baseUrl().toUtf8());
+        const QJsonObject entry{{"is_active", true}, {"x-api-key", kKey}};
+        env().markirovkaOnlineConfig.set(MarkirovkaOnlineConfig(QJsonObject{{"1", entry}}));
+        const QJsonObject cache{{"time", QDateTime::currentSecsSinceEpoch()},
+                                {"hosts", QJsonArray{QJsonObject{{"host", m_operator->hostUrl(0)}, {"ping", 20}}}}};
+        env().markirovkaCdns.set(QString::fromUtf8(QJsonDocument(cache).toJson(QJsonDocument::Compact)));
+        online()->run();
+        m_operator->host(0)->setResponder("POST", MarkingOperatorStandin::checkPath,
+                                          [answer](const HttpCoreRequest &) { return answer; });
+    }
+
+    static HttpCoreAnswer verdict(bool sellable, int delayMs = 0)
+    {
+        QJsonObject answer = MarkingOperatorStandin::goodVerdict(QString::fromUtf8(kKegCode));
+        if (!sellable) {
+            QJsonObject entry = answer["codes"].toArray().first().toObject();
+            entry["found"] = false;
+            entry["utilised"] = false;
+            answer["codes"] = QJsonArray{entry};
+        }
+        return HttpCoreAnswer::json(200, answer, delayMs);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Basic")); }
+
+    void init()
+    {
+        QVERIFY(setUpCore());
+        logInWith('a', 'a');
+        QVERIFY(insert(QStringLiteral("tap"), {{"id", 1}, {"name", "Кран 1"}, {"created_at", 1}}));
+        QVERIFY(insert(QStringLiteral("tap"), {{"id", 2}, {"name", "Кран 2"}, {"created_at", 1}}));
+        QVERIFY(addKeg(QStringLiteral("k-1"), 30, 10.5,
+                       {{"tap_id", 1}, {"opened_at", 1700000000}, {"rotted_at", 1800000000}}));
+        QVERIFY(addKeg(QStringLiteral("k-2"), 20, 0, {{"produced_at", 1767225600}}));
+        m_page = std::make_unique<WarehousePage>(&env(), services());
+        m_page->enabled();
+        m_engine = std::make_unique<QQmlEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/"));
+        m_engine->rootContext()->setContextProperty(QStringLiteral("moneyFormatter"), new MoneyFormatter(m_engine.get()));
+        m_engine->rootContext()->setContextProperty(QStringLiteral("warehouse"), m_page.get());
+        QQmlComponent component(m_engine.get());
+        component.setData(rootQml(), QUrl(QStringLiteral("qrc:/warehouseactions/Root.qml")));
+        m_root.reset(component.create());
+        if (!m_root)
+            qWarning() << component.errors();
+        QVERIFY(m_root);
+        QVERIFY(kegDialog() && scanDialog() && commentDialog());
+    }
+
+    void cleanup()
+    {
+        if (m_action)
+            TestSupport::settlePoolWork();
+        m_action.reset();
+        m_root.reset();
+        m_engine.reset();
+        m_page.reset();
+        m_operator.reset();
+        qunsetenv("ZT4_MARKING_PRODUCTION_URL");
+        drop();
+    }
+
+    // The scan: a code with the separator (as a byte or escaped), read with
+    // spaces around it, or skipped; the check's answer reaches the dialog and
+    // the flow gets what was known when the button was pressed.
+    void createKeg_data()
+    {
+        QTest::addColumn<QByteArray>("code");
+        QTest::addColumn<HttpCoreAnswer>("answer");
+        QTest::addColumn<bool>("confirmEarly");
+        QTest::addColumn<QString>("shownStatus");
+        QTest::addColumn<QString>("stored"); // markcode | rr_status | rr_description
+
+        const QString ok = QStringLiteral("Маркировка прошла проверку в онлайн режиме");
+        const QString blocked = QStringLiteral("Маркировка не прошла проверку в онлайн режиме: Код не найден, КИ не нанесен");
+        const QByteArray escaped = "0104650075199982" "21" "kEg7Qa\\u001d93Ab1c";
+        const QByteArray spaced = "  " + kKegCode + " \n";
+        QTest::newRow("separator byte, valid") << kKegCode << verdict(true) << false << "success"
+                                               << QStringLiteral("%1|success|%2").arg(QString::fromLatin1(kKegCode.toBase64()), ok);
+        QTest::newRow("escaped separator") << escaped << verdict(true) << false << "success"
+                                           << QStringLiteral("%1|success|%2").arg(QString::fromLatin1(escaped.toBase64()), ok);
+        QTest::newRow("spaces tested trimmed, sent as read")
+            << spaced << verdict(true) << false << "success"
+            << QStringLiteral("%1|success|%2").arg(QString::fromLatin1(spaced.toBase64()), ok);
+        QTest::newRow("blocked") << kKegCode << verdict(false) << false << "blocked"
+                                 << QStringLiteral("%1|blocked|%2").arg(QString::fromLatin1(kKegCode.toBase64()), blocked);
+        QTest::newRow("check failed") << kKegCode << HttpCoreAnswer::json(500, {}) << false << "pending"
+                                      << QStringLiteral("%1||").arg(QString::fromLatin1(kKegCode.toBase64()));
+        QTest::newRow("late answer") << kKegCode << verdict(true, 1500) << true << "success"
+                                     << QStringLiteral("%1||").arg(QString::fromLatin1(kKegCode.toBase64()));
+        QTest::newRow("skipped") << QByteArray() << verdict(true) << false << "pending" << QStringLiteral("||");
+    }
+    void createKeg()
+    {
+        QFETCH(QByteArray, code);
+        QFETCH(HttpCoreAnswer, answer);
+        QFETCH(bool, confirmEarly);
+        QFETCH(QString, shownStatus);
+        QFETCH(QString, stored);
+        startOnline(answer);
+
+        start(QStringLiteral("create_keg_action"));
+        QTRY_VERIFY_WITH_TIMEOUT(opened(scanDialog()), 30000);
+        if (code.isEmpty())
+            QVERIFY(QMetaObject::invokeMethod(scanDialog(), "skipScanClicked"));
+        else
+            scan(code);
+        QTRY_VERIFY_WITH_TIMEOUT(opened(kegDialog()), 30000);
+        QVERIFY(!opened(scanDialog()));
+        QCOMPARE(kegDialog()->property("markcode").toString(), QString::fromUtf8(code));
+        QCOMPARE(kegDialog()->property("acceptText").toString(), QStringLiteral("Добавить"));
+        QCOMPARE(kegDialog()->property("isConnect").toBool(), false);
+        // A second scan while the dialog is open changes nothing.
+        scan("0104650075199982" "21" "other" + GS + "93zzzz");
+        QCOMPARE(kegDialog()->property("markcode").toString(), QString::fromUtf8(code));
+
+        if (!confirmEarly) {
+            if (shownStatus != QLatin1String("pending"))
+                QTRY_COMPARE_WITH_TIMEOUT(kegDialog()->property("rrStatus").toString(), shownStatus, 30000);
+            // A failed check leaves "pending" once it has been tried.
+            if (!code.isEmpty())
+                QTRY_VERIFY_WITH_TIMEOUT(m_operator->checkCount() > 0, 30000);
+            QTest::qWait(200);
+            QCOMPARE(kegDialog()->property("rrStatus").toString(), shownStatus);
+            QCOMPARE(m_operator->checkCount() > 0, !code.isEmpty());
+        }
+        confirm(newKeg());
+        QVERIFY(ended());
+        QCOMPARE(newKegColumns(QStringLiteral("IFNULL(markcode, ''), IFNULL(rr_status, ''), IFNULL(rr_description, '')")),
+                 stored);
+        QCOMPARE(status()->property("text").toString(), QStringLiteral("Кега успешно добавлена"));
+        QCOMPARE(status()->property("isError").toBool(), false);
+        QTRY_VERIFY_WITH_TIMEOUT(!opened(kegDialog()), 30000);
+        if (confirmEarly) {
+            // The screen deletes the ended action: its check's later answer is dropped.
+            m_action.reset();
+            QTRY_VERIFY_WITH_TIMEOUT(m_operator->checkCount() > 0, 30000);
+            QTest::qWait(2500);
+            QCOMPARE(kegDialog()->property("rrStatus").toString(), QStringLiteral("pending"));
+        }
+    }
+
+    // A code without the separator is refused on the scan dialog, which stays
+    // and takes the next scan; the keg dialog's refusal by the flow keeps it
+    // open with the action, and a corrected confirmation goes through.
+    void refusalsKeepTheDialogs()
+    {
+        startOnline(verdict(true));
+        start(QStringLiteral("create_keg_action"));
+        QTRY_VERIFY_WITH_TIMEOUT(opened(scanDialog()), 30000);
+        scan("0104650075199982" "21" "noseparator93Ab1c");
+        QCOMPARE(scanDialog()->property("errorText").toString(),
+                 QStringLiteral("В коде маркировки нет GS1 символа. Отсканируйте DataMatrix"));
+        QVERIFY(stillWaiting());
+        QVERIFY(opened(scanDialog()));
+        scan(kKegCode);
+        QTRY_VERIFY_WITH_TIMEOUT(opened(kegDialog()), 30000);
+
+        confirm(newKeg(QStringLiteral("1")));
+        QTRY_COMPARE_WITH_TIMEOUT(status()->property("shown").toInt(), 1, 30000);
+        QCOMPARE(status()->property("text").toString(), QStringLiteral("К крану уже подключена кега"));
+        QCOMPARE(status()->property("isError").toBool(), true);
+        QVERIFY(stillWaiting());
+        QVERIFY(opened(kegDialog()));
+        QCOMPARE(newKegColumns(QStringLiteral("uuid")), QString());
+
+        confirm(newKeg(QStringLiteral("2")));
+        QVERIFY(ended());
+        QCOMPARE(newKegColumns(QStringLiteral("tap_id")), QStringLiteral("2"));
+    }
+
+    // Cancelling either dialog closes it and ends the action with nothing written.
+    void cancelEnds_data()
+    {
+        QTest::addColumn<bool>("atScan");
+        QTest::newRow("scan dialog") << true;
+        QTest::newRow("keg dialog") << false;
+    }
+    void cancelEnds()
+    {
+        QFETCH(bool, atScan);
+        start(QStringLiteral("create_keg_action"));
+        QTRY_VERIFY_WITH_TIMEOUT(opened(scanDialog()), 30000);
+        if (!atScan) {
+            QVERIFY(QMetaObject::invokeMethod(scanDialog(), "skipScanClicked"));
+            QTRY_VERIFY_WITH_TIMEOUT(opened(kegDialog()), 30000);
+        }
+        QVERIFY(QMetaObject::invokeMethod(atScan ? scanDialog() : kegDialog(), "reject"));
+        QVERIFY(ended());
+        QTRY_VERIFY_WITH_TIMEOUT(!opened(scanDialog()) && !opened(kegDialog()), 30000);
+        QCOMPARE(newKegColumns(QStringLiteral("uuid")), QString());
+    }
+
+    // Attach and edit open the dialog filled from the keg: its own tap first,
+    // the connect switch as the mode says; an edit keeps the stored marking.
+    void kegDialogFromKeg_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("keg");
+        QTest::addColumn<bool>("onlyConnect");
+        QTest::addColumn<bool>("isConnect");
+        QTest::addColumn<QString>("acceptText");
+        QTest::addColumn<QString>("firstTap");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("attach a keg in store") << "attach_keg_action" << "k-2" << true << true << "Подключить" << "Кран 2"
+                                               << "Кега успешно подключена";
+        QTest::newRow("edit a keg on its tap") << "edit_keg_action" << "k-1" << false << true << "Изменить" << "Кран 1"
+                                               << "Кега успешно изменена";
+        QTest::newRow("edit a keg in store") << "edit_keg_action" << "k-2" << false << false << "Изменить" << "Кран 2"
+                                             << "Кега успешно изменена";
+    }
+    void kegDialogFromKeg()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, keg);
+        QFETCH(bool, onlyConnect);
+        QFETCH(bool, isConnect);
+        QFETCH(QString, acceptText);
+        QFETCH(QString, firstTap);
+        QFETCH(QString, title);
+        const QString markBefore = scalar(QStringLiteral("SELECT markcode || '|' || rr_status || '|' || rr_description "
+                                                         "FROM keg WHERE uuid = ?"),
+                                          {keg})
+                                       .toString();
+
+        start(action, {{"keg_uuid", keg}});
+        QTRY_VERIFY_WITH_TIMEOUT(opened(kegDialog()), 30000);
+        QCOMPARE(kegDialog()->property("onlyConnect").toBool(), onlyConnect);
+        QCOMPARE(kegDialog()->property("isConnect").toBool(), isConnect);
+        QCOMPARE(kegDialog()->property("editKeg").toBool(), !onlyConnect);
+        QCOMPARE(kegDialog()->property("acceptText").toString(), acceptText);
+        QCOMPARE(kegDialog()->property("markcode").toString(), QStringLiteral("0104600000000000215kegcode"));
+        QObject *volume = IAction::findItem(kegDialog(), QStringLiteral("createkegdialog.volume"));
+        QVERIFY(volume);
+        QCOMPARE(volume->property("text").toString(), keg == QLatin1String("k-1") ? QStringLiteral("30") : QStringLiteral("20"));
+        // The tap selector starts on its first row: the keg's own tap, else the first free one.
+        QTRY_COMPARE_WITH_TIMEOUT(m_page->tapViewModel()->index(0, 0).data(Qt::UserRole + 2).toString(), firstTap, 30000);
+
+        const qint64 later = QDateTime::currentSecsSinceEpoch() + 86400;
+        confirm({{"menu_id", int(Beer)}, {"quantity", 25}, {"produced_at", 1767225600},
+                 {"tap_id", keg == QLatin1String("k-1") ? QStringLiteral("1") : QStringLiteral("2")},
+                 {"rotted_at", later}, {"expired_at", 1798761600}, {"opened_at", 1700000000}});
+        QVERIFY(ended());
+        QCOMPARE(status()->property("text").toString(), title);
+        QCOMPARE(status()->property("isError").toBool(), false);
+        QTRY_VERIFY_WITH_TIMEOUT(!opened(kegDialog()), 30000);
+        QCOMPARE(scalar(QStringLiteral("SELECT tap_id FROM keg WHERE uuid = ?"), {keg}).toString(),
+                 keg == QLatin1String("k-1") ? QStringLiteral("1") : QStringLiteral("2"));
+        QCOMPARE(scalar(QStringLiteral("SELECT markcode || '|' || rr_status || '|' || rr_description "
+                                       "FROM keg WHERE uuid = ?"),
+                        {keg})
+                     .toString(),
+                 markBefore);
+    }
+
+    // Editing an opened keg is a right of its own: denied, nothing opens.
+    void editRightDenied()
+    {
+        logInWith('d', 'a');
+        start(QStringLiteral("edit_keg_action"), {{"keg_uuid", "k-1"}});
+        QVERIFY(ended());
+        QCOMPARE(status()->property("text").toString(), QStringLiteral("Недостаточно прав"));
+        QVERIFY(!opened(kegDialog()));
+    }
+
+    // From the warehouse page: the ticked stopped dishes are taken off
+    // without a comment. From the menu: stopping asks for a comment, which a
+    // cancel answers with nothing changed.
+    void stopList_data()
+    {
+        QTest::addColumn<QJsonObject>("args");
+        QTest::addColumn<int>("commentAnswer"); // 0 none asked, 1 accepted, 2 cancelled
+        QTest::addColumn<QString>("stopped"); // is_stopped|comment of Dish, then SideDish
+        QTest::newRow("warehouse, ticked") << QJsonObject() << 0 << "0|\n0|";
+        QTest::newRow("menu, stopped dish off at once") << QJsonObject{{"menu_ids", QJsonArray{int(Dish)}}, {"is_stopped", true}}
+                                                        << 0 << "1|давно\n0|";
+        QTest::newRow("menu, stop with a comment") << QJsonObject{{"menu_ids", QJsonArray{int(Cider)}}, {"is_stopped", false}}
+                                                   << 1 << "1|давно\n1|кончилось\n1|давно";
+        QTest::newRow("menu, comment cancelled") << QJsonObject{{"menu_ids", QJsonArray{int(Cider)}}, {"is_stopped", false}}
+                                                 << 2 << "1|давно\n1|давно";
+    }
+    void stopList()
+    {
+        QFETCH(QJsonObject, args);
+        QFETCH(int, commentAnswer);
+        QFETCH(QString, stopped);
+        QVERIFY(exec(QStringLiteral("UPDATE menu SET is_stopped = 1, stopped_comment = 'давно' WHERE id IN (?, ?)"),
+                     {int(Dish), int(SideDish)}));
+        QVERIFY(TestSupport::waitFor(env().menuModel.update(), 30000));
+        StopListMenuViewModel *list = m_page->stopListModel();
+        list->setEnabled(true);
+        list->update();
+        // Every reload clears the ticks: tick once the list has settled.
+        QTRY_VERIFY_WITH_TIMEOUT(list->rowCount() >= 2 && !list->isUpdating(), 30000);
+        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->isUpdating(), 30000);
+        if (args.isEmpty()) {
+            for (int row = 0; row < list->rowCount(); ++row)
+                list->setData(list->index(row, 0), true, StopListMenuViewModel::IsCheckRole);
+            QCOMPARE(list->toJson().value(QStringLiteral("menu_ids")).toArray().size(), 2);
+        }
+
+        start(QStringLiteral("change_stop_list_action"), args);
+        if (commentAnswer == 0) {
+            QVERIFY(ended());
+            QVERIFY(!opened(commentDialog()));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(opened(commentDialog()), 30000);
+            if (commentAnswer == 1) {
+                commentDialog()->setProperty("text", QStringLiteral("кончилось"));
+                QVERIFY(QMetaObject::invokeMethod(commentDialog(), "accepted"));
+            } else {
+                QVERIFY(QMetaObject::invokeMethod(commentDialog(), "reject"));
+            }
+            QVERIFY(ended());
+            QCOMPARE(commentDialog()->property("text").toString(), QString());
+        }
+        QCOMPARE(rows(QStringLiteral("SELECT is_stopped, IFNULL(stopped_comment, '') FROM menu WHERE is_stopped = 1 "
+                                     "OR id IN (%1, %2) ORDER BY is_stopped = 0, id")
+                          .arg(int(Dish))
+                          .arg(int(SideDish)))
+                     .join(QLatin1Char('\n'))
+                     .replace(QStringLiteral("0|давно"), QStringLiteral("0|")),
+                 stopped);
+        QCOMPARE(status()->property("shown").toInt(), 0);
+    }
+
+    // A PIN that is not given ends the action; the shared comment dialog then
+    // serves the next stop-list action alone.
+    void refusedPinLeavesTheDialogAlone()
+    {
+        logInWith('a', 'i');
+        QSignalSpy pin(core().services().userAccessService, &UserAccessService::requestAccess);
+        start(QStringLiteral("change_stop_list_action"), {{"menu_ids", QJsonArray{int(Vodka)}}, {"is_stopped", false}});
+        QTRY_COMPARE_WITH_TIMEOUT(pin.size(), 1, 30000);
+        core().services().userAccessService->reject();
+        QVERIFY(ended());
+        QVERIFY(!opened(commentDialog()));
+        m_action.reset();
+
+        logInWith('a', 'a');
+        start(QStringLiteral("change_stop_list_action"), {{"menu_ids", QJsonArray{int(Cider)}}, {"is_stopped", false}});
+        QTRY_VERIFY_WITH_TIMEOUT(opened(commentDialog()), 30000);
+        commentDialog()->setProperty("text", QStringLiteral("нет поставки"));
+        QVERIFY(QMetaObject::invokeMethod(commentDialog(), "accepted"));
+        QVERIFY(ended());
+        QCOMPARE(rows(QStringLiteral("SELECT id || '|' || stopped_comment FROM menu WHERE is_stopped = 1")),
+                 QStringList{QStringLiteral("%1|нет поставки").arg(int(Cider))});
+    }
+};
+
+QTEST_MAIN(TestWarehouseActions)
+#include "tst_warehouseactions.moc"
