@@ -14,6 +14,14 @@
 #include "ReturnOrderAction.h"
 #include "UnknownAction.h"
 
+#include "ChangeClientAction.h"
+#include "ChangeParameterOrderAction.h"
+#include "ChangeQuantityAction.h"
+#include "ClearOrderAction.h"
+#include "CommentReceiptItemAction.h"
+#include "DownReceiptItemAction.h"
+#include "RemoveOrderAction.h"
+
 #include <functional>
 #include <utility>
 
@@ -56,6 +64,13 @@ const std::vector<std::pair<QString, Maker>> &table()
         {QStringLiteral("open_shift"), makerWithoutArgs<OpenShiftAction>()},
         {QStringLiteral("close_shift"), makerWithoutArgs<CloseShiftAction>()},
         {QStringLiteral("create_transaction_action"), maker<CreateTransactionAction>()},
+        {QStringLiteral("remove_order_clicked"), maker<RemoveOrderAction>()},
+        {QStringLiteral("comment_receipt_item_clicked"), maker<CommentReceiptItemAction>()},
+        {QStringLiteral("change_quantity_clicked"), maker<ChangeQuantityAction>()},
+        {QStringLiteral("down_receipt_item_clicked"), maker<DownReceiptItemAction>()},
+        {QStringLiteral("clear_order_clicked"), maker<ClearOrderAction>()},
+        {QStringLiteral("change_parameter_order_clicked"), maker<ChangeParameterOrderAction>()},
+        {QStringLiteral("change_client_action"), maker<ChangeClientAction>()},
     };
     return names;
 }
