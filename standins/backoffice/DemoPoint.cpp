@@ -390,6 +390,17 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort)
                            {"tip_code", null}}),
                   now);
     }
+
+    // Bottled beer carries a marking code on its label: the waiter scans it when adding the bottle.
+    store.put("kkt_payment_object",
+              {{"id", 2}, {"system_code", "31"}, {"system_name", "excise_marked"}, {"name", "Подакцизный товар с маркировкой"},
+               {"created_at", now}, {"updated_at", now}},
+              now);
+    constexpr int bottled = 16;
+    store.put("nomenclature", stamped(dishStock(bottled, "Пиво бутылочное")), now);
+    QJsonObject bottle = menuRow(bottled, "Пиво бутылочное", 4, 2, 25000, "шт");
+    bottle.insert("kkt_payment_object_id", 2);
+    store.put("menu", stamped(bottle), now);
 }
 
 } // namespace DemoPoint

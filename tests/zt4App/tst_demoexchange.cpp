@@ -156,6 +156,10 @@ private Q_SLOTS:
                                QString::number(expected.rowCount(QStringLiteral("recipe_change_group_rule")))};
         QTRY_COMPARE_WITH_TIMEOUT(read(file, demo), QList<QStringList>{sent}, 30000);
         QCOMPARE(sent, (QStringList{"2", "1", "1", "2", "2", "1"}));
+        // One dish carries a marking code: the menu page asks for its scan.
+        QCOMPARE(read(file, QStringLiteral("SELECT m.name, po.system_code FROM menu m JOIN kkt_payment_object po "
+                                           "ON po.id = m.kkt_payment_object_id WHERE po.system_code IN ('31', '33')")),
+                 (QList<QStringList>{{QStringLiteral("Пиво бутылочное"), QStringLiteral("31")}}));
 
         // The bar's register is shared by the point: no terminal user, loaded by every terminal.
         QCOMPARE(firstColumn(read(file, QStringLiteral("SELECT name FROM legal_entity ORDER BY id"))),

@@ -42,6 +42,23 @@ Item {
         objectName: "orderpage"
         signal orderClicked()
         signal returnOrderClicked()
+
+        Dialog {
+            objectName: "orderpage.status_dialog"
+            property string text
+            property string body
+            property bool isError
+            property string acceptText: "Продолжить"
+            property string acceptType: "secondary"
+            property bool visibleAccept: true
+            property bool visibleCancel: false
+            signal accepted()
+        }
+    }
+
+    Item {
+        objectName: "clientpage"
+        signal clientSelected()
     }
 
     Item {
@@ -67,8 +84,25 @@ Item {
             objectName: "menupage.cause_dialog"
             signal causeClicked(string cause)
         }
-        Dialog { objectName: "menupage.required_scan_dialog"; signal skipScanClicked() }
+        Dialog {
+            objectName: "menupage.required_scan_dialog"
+            property string errorText
+            signal skipScanClicked()
+        }
         Dialog { objectName: "menupage.select_keg_dialog"; signal addClicked(string kegUuid, real quantity) }
+        // `covered` notes the layer that swallows touches.
+        Item {
+            objectName: "menupage.order_item_widget"
+            property bool covered: false
+            function disableWidget() { covered = true }
+            function enableWidget() { covered = false }
+        }
+        Dialog {
+            objectName: "menupage.receipt_item_info_dialog"
+            property bool covered: false
+            function disableDialog() { covered = true }
+            function enableDialog() { covered = false }
+        }
     }
 
     Item {

@@ -30,7 +30,13 @@ private Q_SLOTS:
         QTest::newRow("attach keg") << "attach_keg_action" << "AttachKegAction";
         QTest::newRow("edit keg") << "edit_keg_action" << "EditKegAction";
         // Names of the screens this terminal does not answer yet, and names that are no action.
-        QTest::newRow("not built: remove order") << "remove_order_clicked" << "UnknownAction";
+        QTest::newRow("remove order") << "remove_order_clicked" << "RemoveOrderAction";
+        QTest::newRow("comment") << "comment_receipt_item_clicked" << "CommentReceiptItemAction";
+        QTest::newRow("line quantity") << "change_quantity_clicked" << "ChangeQuantityAction";
+        QTest::newRow("line removal") << "down_receipt_item_clicked" << "DownReceiptItemAction";
+        QTest::newRow("clear order") << "clear_order_clicked" << "ClearOrderAction";
+        QTest::newRow("order parameters") << "change_parameter_order_clicked" << "ChangeParameterOrderAction";
+        QTest::newRow("client") << "change_client_action" << "ChangeClientAction";
         QTest::newRow("not built: repeat") << "repiet_item_clicked" << "UnknownAction";
         QTest::newRow("capitals") << "Create_Order_Clicked" << "UnknownAction";
         QTest::newRow("empty") << "" << "UnknownAction";

@@ -1,11 +1,14 @@
 #include "ActionTestCase.h"
 
 #include "QmlAppEnv.h"
+#include "services/codecheck/CodeCheckService.h"
+#include "services/scanner/ScanService.h"
 #include "pages/menupage/MenuPage.h"
 #include "pages/menupage/models/RecipeChangeViewModel.h"
 #include "pages/menupage/models/RecipeViewModel.h"
 
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -213,25 +216,76 @@ private Q_SLOTS:
         QCOMPARE(prop("main.status_dialog", "shown").toInt(), 0);
     }
 
-    // Marked goods and draught beer are refused here, never added without their code or keg.
-    void refusedRoads_data()
+    // Marked goods wait for their code, draught beer for its keg; a cancel adds
+    // nothing, gives the page its scanner back and switches the keg list off.
+    void scanAndKegRoads_data()
     {
         QTest::addColumn<QJsonObject>("args");
-        QTest::newRow("code 31") << tile({{"payment_object", 31}});
-        QTest::newRow("code 33") << tile({{"payment_object", 33}});
-        QTest::newRow("keg wins over the code") << tile({{"payment_object", 1}, {"sale_specification", "keg_alcohol"}});
-        QTest::newRow("non-alcoholic keg") << tile({{"sale_specification", "keg_non_alcohol"}});
+        QTest::addColumn<QString>("dialog");
+        const QString scan = QStringLiteral("menupage.required_scan_dialog");
+        const QString keg = QStringLiteral("menupage.select_keg_dialog");
+        QTest::newRow("code 31") << tile({{"payment_object", 31}}) << scan;
+        QTest::newRow("code 33") << tile({{"payment_object", 33}}) << scan;
+        QTest::newRow("keg wins over the code") << tile({{"payment_object", 31}, {"sale_specification", "keg_alcohol"}})
+                                                << keg;
+        QTest::newRow("non-alcoholic keg") << tile({{"sale_specification", "keg_non_alcohol"}}) << keg;
     }
 
-    void refusedRoads()
+    void scanAndKegRoads()
     {
         QFETCH(QJsonObject, args);
+        QFETCH(QString, dialog);
+        const QByteArray name = dialog.toLatin1();
         QVERIFY(addRecipes(1));
         start(QStringLiteral("create_receipt_item_clicked"), args);
+        QTRY_VERIFY_WITH_TIMEOUT(prop(name.constData(), "opened").toBool(), 30000);
+        QVERIFY(stillWaiting());
+        QSignalSpy pushed(core().services().codeCheckService, &IService::push);
+        if (dialog.endsWith("scan_dialog")) {
+            // The page's own scanning is off while the dialog waits: a foreign code is not taken.
+            // The dialog's code is refused here (the dish is not in the menu list): shown, and the dialog waits.
+            Q_EMIT core().services().scanService->textScanned("no product code");
+            QTRY_COMPARE(prop(name.constData(), "errorText").toString(),
+                         QStringLiteral("Позиция меню с таким кодом маркировки не найдена"));
+            QVERIFY(stillWaiting());
+            QCOMPARE(pushed.size(), 0);
+        }
+        emitOn(name.constData(), "rejected");
         QVERIFY(endedNormally());
         QVERIFY(flowNames().isEmpty());
+        QCOMPARE(prop("menupage.required_scan_dialog", "openCount").toInt(), dialog.endsWith("scan_dialog") ? 1 : 0);
+        QCOMPARE(prop("menupage.select_keg_dialog", "openCount").toInt(), dialog.endsWith("keg_dialog") ? 1 : 0);
+        QTRY_VERIFY(!m_menuPage->page.tapKegViewModel()->isEnabled());
+        if (!dialog.endsWith("scan_dialog"))
+            return;
+        // One later scan reaches the page once: its scanning is on, and only once.
+        Q_EMIT core().services().scanService->textScanned("no product code");
+        QTRY_COMPARE(pushed.size(), 1);
+        TestSupport::settlePoolWork();
+        QCoreApplication::processEvents();
+        QCOMPARE(pushed.size(), 1);
+    }
+
+    // Skipping the scan adds the dish without a code; a failed skip is shown and
+    // the dialog waits again.
+    void skippedScan()
+    {
+        RecordedFlows::instance().answer("create_receipt_item", {"Невозможно добавить позицию", "Нет связи"});
+        start(QStringLiteral("create_receipt_item_clicked"), tile({{"payment_object", 31}}));
+        QTRY_VERIFY_WITH_TIMEOUT(prop("menupage.required_scan_dialog", "opened").toBool(), 30000);
+        emitOn("menupage.required_scan_dialog", "skipScanClicked");
         QTRY_COMPARE(prop("main.status_dialog", "text").toString(), QStringLiteral("Невозможно добавить позицию"));
-        QCOMPARE(prop("menupage.required_scan_dialog", "openCount").toInt(), 0);
+        QVERIFY(stillWaiting());
+        QVERIFY(prop("menupage.required_scan_dialog", "opened").toBool());
+
+        RecordedFlows::instance().answer("create_receipt_item", {false, "new-item"});
+        emitOn("menupage.required_scan_dialog", "skipScanClicked");
+        emitOn("menupage.required_scan_dialog", "skipScanClicked");
+        QVERIFY(endedNormally());
+        const QJsonObject plain{{"id", kDish}, {"qty", 1}, {"measurement", "шт"}, {"isMod", false}, {"isBulk", false}};
+        QCOMPARE(flowNames(), (QStringList{"create_receipt_item", "create_receipt_item"}));
+        QCOMPARE(calls().last().args, plain);
+        QTRY_COMPARE(prop("menupage.required_scan_dialog", "opened").toBool(), false);
     }
 
     void flowFailureIsShown()

@@ -18,6 +18,14 @@
 #include "warehouseactions/CreateKegAction.h"
 #include "warehouseactions/EditKegAction.h"
 
+#include "ChangeClientAction.h"
+#include "ChangeParameterOrderAction.h"
+#include "ChangeQuantityAction.h"
+#include "ClearOrderAction.h"
+#include "CommentReceiptItemAction.h"
+#include "DownReceiptItemAction.h"
+#include "RemoveOrderAction.h"
+
 #include <functional>
 #include <utility>
 
@@ -64,6 +72,13 @@ const std::vector<std::pair<QString, Maker>> &table()
         {QStringLiteral("create_keg_action"), maker<CreateKegAction>()},
         {QStringLiteral("attach_keg_action"), maker<AttachKegAction>()},
         {QStringLiteral("edit_keg_action"), maker<EditKegAction>()},
+        {QStringLiteral("remove_order_clicked"), maker<RemoveOrderAction>()},
+        {QStringLiteral("comment_receipt_item_clicked"), maker<CommentReceiptItemAction>()},
+        {QStringLiteral("change_quantity_clicked"), maker<ChangeQuantityAction>()},
+        {QStringLiteral("down_receipt_item_clicked"), maker<DownReceiptItemAction>()},
+        {QStringLiteral("clear_order_clicked"), maker<ClearOrderAction>()},
+        {QStringLiteral("change_parameter_order_clicked"), maker<ChangeParameterOrderAction>()},
+        {QStringLiteral("change_client_action"), maker<ChangeClientAction>()},
     };
     return names;
 }

@@ -7,7 +7,9 @@
 #include "pages/menupage/models/RecipeChangeViewModel.h"
 #include "pages/menupage/models/RecipeViewModel.h"
 #include "queries/MenuLogic.h"
+#include "services/codecheck/CodeCheckService.h"
 #include "services/logic/LogicService.h"
+#include "services/scanner/ScanService.h"
 
 namespace {
 const QString kKegAlcohol = QStringLiteral("keg_alcohol");
@@ -56,6 +58,8 @@ CreateReceiptItemAction::CreateReceiptItemAction(const QJsonObject &args, AppCor
     m_modifDialog = findItem(m_menuPageItem, QStringLiteral("menupage.modif_dialog"));
     m_bulkDialog = findItem(m_menuPageItem, QStringLiteral("menupage.bulk_dialog"));
     m_recipeDialog = findItem(m_menuPageItem, QStringLiteral("menupage.recipe_dialog"));
+    m_scanDialog = findItem(m_menuPageItem, QStringLiteral("menupage.required_scan_dialog"));
+    m_kegDialog = findItem(m_menuPageItem, QStringLiteral("menupage.select_keg_dialog"));
     // Every slot checks that this action waits on the sender, since the dialogs
     // and the chooser are shared with other actions.
     if (m_modifDialog) {
@@ -69,6 +73,14 @@ CreateReceiptItemAction::CreateReceiptItemAction(const QJsonObject &args, AppCor
     if (m_bulkDialog) {
         connect(m_bulkDialog, SIGNAL(addClicked(double)), this, SLOT(bulkAddClicked(double)));
         connect(m_bulkDialog, SIGNAL(rejected()), this, SLOT(reject()));
+    }
+    if (m_scanDialog) {
+        connect(m_scanDialog, SIGNAL(skipScanClicked()), this, SLOT(textScanned()));
+        connect(m_scanDialog, SIGNAL(rejected()), this, SLOT(reject()));
+    }
+    if (m_kegDialog) {
+        connect(m_kegDialog, SIGNAL(addClicked(QString, double)), this, SLOT(addKegClicked(QString, double)));
+        connect(m_kegDialog, SIGNAL(rejected()), this, SLOT(reject()));
     }
     if (RecipeChangeViewModel *modifiers = chooser(m_menuPage))
         connect(modifiers, &QAbstractItemModel::modelReset, this, &CreateReceiptItemAction::runRecipeChange);
@@ -85,18 +97,18 @@ VoidFuture CreateReceiptItemAction::run()
     QFuture<void> routed = rightAndCheck().then([this, queries, environment, menuId]() {
         const Menu menu = queries->menu(menuId).menu().result();
         const bool integratorMarking = environment->docsInBoxConfig.value().isEnabledMarking(menu.legal_entity_id);
-        if (m_saleSpecification == kKegAlcohol || m_saleSpecification == kKegNonAlcohol)
-            throw TextException(tr("Невозможно добавить позицию"),
-                                tr("Продажа разливного пива на этом терминале пока недоступна"));
+        const bool keg = m_saleSpecification == kKegAlcohol || m_saleSpecification == kKegNonAlcohol;
+        // Marked goods are never added without their code, unless the waiter skips it.
         const bool marked = m_paymentObject == 31
                             || (m_paymentObject == 33 && m_saleSpecification != kStrongAlcohol && !integratorMarking);
-        // Marked goods are never added without their code.
-        if (marked)
-            throw TextException(tr("Невозможно добавить позицию"),
-                                tr("Маркированный товар на этом терминале пока не продаётся"));
-        onGui(this, [this, integratorMarking]() {
+        onGui(this, [this, integratorMarking, keg, marked]() {
             m_integratorMarking = integratorMarking;
-            runSimple();
+            if (keg)
+                runKeg();
+            else if (marked)
+                runMarking();
+            else
+                runSimple();
         });
     });
     const Completion end = m_done;
@@ -251,6 +263,11 @@ QObject *CreateReceiptItemAction::dialogOf(Step step) const
         return m_bulkDialog;
     case Step::Modifiers:
         return m_modifDialog;
+    case Step::Scan:
+    case Step::ScanBusy:
+        return m_scanDialog;
+    case Step::Keg:
+        return m_kegDialog;
     default:
         return nullptr;
     }
@@ -263,6 +280,15 @@ void CreateReceiptItemAction::reject()
     QObject *waitedOn = dialogOf(m_step);
     if (!waitedOn || sender() != waitedOn)
         return;
+    if (m_step == Step::ScanBusy) {
+        // The code's answer ends the action.
+        m_lateCancel = true;
+        return;
+    }
+    if (m_step == Step::Scan)
+        endMarking();
+    if (m_step == Step::Keg)
+        kegsOff();
     m_step = Step::Done;
     if (m_modifDialog && m_modifDialog->property("opened").toBool())
         invokeQueued(m_modifDialog, "close");
@@ -283,4 +309,153 @@ void CreateReceiptItemAction::fail(const std::exception_ptr &error)
 {
     showFailure(error);
     m_done.finish();
+}
+
+void CreateReceiptItemAction::runMarking()
+{
+    if (!m_scanDialog || !m_menuPage) {
+        fail(std::make_exception_ptr(missing(tr("Нет окна сканирования"))));
+        return;
+    }
+    m_menuPage->scanDisable();
+    if (scanService)
+        m_scanner = connect(scanService, &ScanService::textScanned, this,
+                            [this](const QByteArray &data) { textScanned(data); });
+    m_step = Step::Scan;
+    invokeQueued(m_scanDialog, "open");
+}
+
+void CreateReceiptItemAction::endMarking()
+{
+    if (m_scanner)
+        disconnect(m_scanner);
+    m_scanner = {};
+    if (m_menuPage)
+        m_menuPage->scanEnable();
+}
+
+void CreateReceiptItemAction::textScanned(const QByteArray &array)
+{
+    // A scan or a skip while one is handled, or outside the scan dialog, is not taken.
+    if (m_step != Step::Scan)
+        return;
+    m_step = Step::ScanBusy;
+    m_lateCancel = false;
+    if (array.isEmpty()) {
+        settleChain<FlowResult>(
+            dispatch(QStringLiteral("create_receipt_item"), {{QStringLiteral("id"), m_menuId},
+                                                             {QStringLiteral("qty"), 1},
+                                                             {QStringLiteral("measurement"), m_measurement},
+                                                             {QStringLiteral("isMod"), m_isMod},
+                                                             {QStringLiteral("isBulk"), m_isBulk}}),
+            [this]() { onGui(this, [this]() { scanEnded(nullptr); }); },
+            [this](std::exception_ptr error) { onGui(this, [this, error]() { scanRefused(error, false); }); },
+            [this]() { onGui(this, [this]() { scanEnded(nullptr); }); });
+        return;
+    }
+    if (!codeCheck) {
+        scanEnded(std::make_exception_ptr(missing(tr("Нет проверки кодов маркировки"))));
+        return;
+    }
+    settleChain<void>(
+        codeCheck->triggeredByMenuId(m_menuId, array), [this]() { onGui(this, [this]() { scanEnded(nullptr); }); },
+        [this](std::exception_ptr error) { onGui(this, [this, error]() { scanRefused(error, true); }); },
+        [this]() { onGui(this, [this]() { scanEnded(nullptr); }); });
+}
+
+void CreateReceiptItemAction::scanRefused(const std::exception_ptr &error, bool inDialog)
+{
+    if (m_lateCancel) {
+        scanEnded(nullptr);
+        return;
+    }
+    const Failure failure = describe(error);
+    bool ours = false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppException &) {
+        ours = true;
+    } catch (...) {
+    }
+    if (!ours) {
+        scanEnded(error);
+        return;
+    }
+    // The waiter sees why and may scan another code, skip again or close the dialog.
+    if (inDialog)
+        m_scanDialog->setProperty("errorText", failure.title);
+    else
+        showErrorDialog(failure.title, failure.text);
+    m_step = Step::Scan;
+}
+
+void CreateReceiptItemAction::scanEnded(const std::exception_ptr &error)
+{
+    m_step = Step::Done;
+    invokeQueued(m_scanDialog, "close");
+    endMarking();
+    if (error)
+        showFailure(error);
+    m_done.finish();
+}
+
+void CreateReceiptItemAction::runKeg()
+{
+    TapKegViewModel *kegs = m_menuPage ? m_menuPage->tapKegViewModel() : nullptr;
+    if (!kegs || !m_kegDialog) {
+        fail(std::make_exception_ptr(missing(tr("Нет окна выбора кеги"))));
+        return;
+    }
+    settleChain<void>(
+        kegs->filterByMenuId(m_menuId),
+        [this]() {
+            onGui(this, [this]() {
+                m_step = Step::Keg;
+                invokeQueued(m_kegDialog, "open");
+            });
+        },
+        [this](std::exception_ptr error) {
+            kegsOff();
+            fail(error);
+        },
+        [this]() {
+            kegsOff();
+            m_done.finish();
+        });
+}
+
+void CreateReceiptItemAction::kegsOff()
+{
+    MenuPage *page = m_menuPage;
+    if (page)
+        onGui(page, [page]() { page->tapKegViewModel()->setEnabled(false); });
+}
+
+void CreateReceiptItemAction::addKegClicked(const QString &kegUuid, double quantity)
+{
+    if (m_step != Step::Keg)
+        return;
+    m_step = Step::Busy;
+    CodeCheckService *checks = m_integratorMarking ? nullptr : codeCheck;
+    const Completion end = m_done;
+    settleValue<FlowResult>(
+        dispatch(QStringLiteral("create_receipt_item"),
+                 {{QStringLiteral("id"), m_menuId}, {QStringLiteral("qty"), quantity}, {QStringLiteral("keg_uuid"), kegUuid}}),
+        [this, checks, end](const FlowResult &result) {
+            // The integrator checks draught beer of its legal entities itself.
+            const QString item = result.value(1).toString();
+            if (checks && !item.isEmpty())
+                onGui(checks, [checks, item]() { checks->checkReceiptItem(item); });
+            kegsOff();
+            invokeQueued(m_kegDialog, "close");
+            end.finish();
+        },
+        [this](std::exception_ptr error) {
+            kegsOff();
+            fail(error);
+        },
+        [this, end]() {
+            kegsOff();
+            end.finish();
+        });
 }

@@ -24,13 +24,26 @@ private Q_SLOTS:
     void reject();
     void modifAccepted();
     void bulkAddClicked(double count);
+    void addKegClicked(const QString &kegUuid, double quantity);
+    void textScanned(const QByteArray &array = QByteArray());
     void runRecipeChange();
 
 private:
-    enum class Step { Starting, Recipe, Weight, Chooser, Modifiers, Busy, Done };
+    enum class Step { Starting, Recipe, Weight, Chooser, Modifiers, Scan, ScanBusy, Keg, Busy, Done };
 
     // The road after the check; called on the GUI thread.
     void runSimple();
+    // Marked goods: a code scanned from the package, or none after the skip.
+    void runMarking();
+    // Page scanning back on and the scanner let go; every ending of the marking road.
+    void endMarking();
+    // Draught beer: a keg on a tap and a volume.
+    void runKeg();
+    void kegsOff();
+    // A code or a skip that could not be added: shown, and the dialog waits again.
+    void scanRefused(const std::exception_ptr &error, bool inDialog);
+    // The marking road's end, with the failure to show if any.
+    void scanEnded(const std::exception_ptr &error);
     void recipesLoaded();
     void chooseRecipe(int recipeId);
     // Reads the dish's modifier groups off the GUI thread, then filters the chooser.
@@ -52,6 +65,11 @@ private:
     QObject *m_modifDialog = nullptr;
     QObject *m_bulkDialog = nullptr;
     QObject *m_recipeDialog = nullptr;
+    QObject *m_scanDialog = nullptr;
+    QObject *m_kegDialog = nullptr;
+    QMetaObject::Connection m_scanner;
+    // The scan dialog was closed while a code or the skip was being handled.
+    bool m_lateCancel = false;
     MenuPage *m_menuPage = nullptr;
     int m_recipeId = 0;
     bool m_integratorMarking = false;

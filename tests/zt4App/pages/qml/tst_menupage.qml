@@ -318,8 +318,8 @@ Item {
                 {tag: "weighed", over: {"quantity": 0.25, "measurement": "кг", "isIndividualItem": true},
                     stepper: false, quantity: "0.25 кг"},
                 {tag: "piece", over: {"quantity": 2, "isIndividualItem": true}, stepper: false, quantity: "2 шт"},
-                // The quantity action is not there yet: merged lines show their quantity, no stepper.
-                {tag: "merged", over: {}, stepper: false, quantity: "2 шт"},
+                // Merged lines change their quantity on the stepper, which shows it.
+                {tag: "merged", over: {}, stepper: true, quantity: ""},
                 {tag: "not grouped, may remove", over: {}, grouped: false, remove: true, stepper: false, quantity: "2 шт"},
                 {tag: "merged, no edit right", over: {}, edit: false, stepper: false, quantity: "2 шт"}
             ]
@@ -386,20 +386,21 @@ Item {
             compare(badges.map(b => b.visible), data.shown)
         }
 
-        // A button whose action is not there yet is not offered: the pre-bill, the line's stepper,
-        // the card's repeat and removal. The pay button takes the pre-bill's room.
+        // No button is offered whose action is not there: the pre-bill and the
+        // card's repeat. The pay button takes the pre-bill's room. The stepper
+        // and the card's removal have their actions.
         function test_noButtonWithoutAction() {
             _lines.append(line({}))
             const row = firstRow()
             verify(!item("menupage.precheck").visible)
-            verify(!findChild(row, "receiptline.stepper").visible)
+            verify(findChild(row, "receiptline.stepper").visible)
             const pay = item("menupage.pay")
             compare(pay.width, pay.parent.width)
             const card = item("menupage.receipt_item_info_dialog")
             card.show(line({}))
             tryCompare(card, "opened", true)
             verify(!findChild(card.contentItem, "menupage.receipt_item_info_dialog.repeat").visible)
-            verify(!findChild(card.contentItem, "menupage.receipt_item_info_dialog.remove").visible)
+            verify(findChild(card.contentItem, "menupage.receipt_item_info_dialog.remove").visible)
             card.close()
             tryCompare(card, "visible", false)
         }

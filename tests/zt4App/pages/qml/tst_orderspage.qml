@@ -226,10 +226,46 @@ Item {
             mouseClick(findChild(list.itemAtIndex(1), "order.arrowArea"))
             compare(list.currentIndex, -1)
 
-            // No card offers what has no screen yet, the return of a paid order included.
+            // No card offers what has no screen yet, the return of a paid order included; removal has its action.
             const paid = list.itemAtIndex(1)
-            for (const name of ["delegate.status_button", "delegate.return_button", "delegate.remove_button"])
+            for (const name of ["delegate.status_button", "delegate.return_button"])
                 compare(findChild(paid, name).visible, false, name)
+            compare(findChild(paid, "delegate.remove_button").visible, true)
+        }
+
+        // The card's removal asks first; only the acceptance runs the action, once.
+        function test_removalAsksFirst_data() {
+            return [{tag: "accepted", accept: true}, {tag: "declined", accept: false}]
+        }
+
+        function test_removalAsksFirst(data) {
+            const list = named("orderpage.listview")
+            tryCompare(list, "count", 2)
+            const first = list.itemAtIndex(0)
+            mouseClick(findChild(first, "order.arrowArea"))
+            const remove = findChild(first, "delegate.remove_button")
+            tryVerify(() => remove.item !== null)
+            // The card unfolds with an animation: the button is pressed through its signal.
+            remove.item.clicked()
+            const question = named("orderpage.status_dialog")
+            tryCompare(question, "opened", true)
+            compare(question.text, "Вы действительно хотите \n удалить заказ?")
+            compare(question.acceptText, "Удалить")
+            compare(question.visibleCancel, true)
+            compare(appCore.actions.length, 0)
+            if (data.accept)
+                question.accepted()
+            else
+                question.rejected()
+            tryCompare(question, "visible", false)
+            compare(question.visibleCancel, false)
+            // A later answer of the same dialog, the action's own question's, runs nothing more.
+            question.accepted()
+            compare(appCore.actions.length, data.accept ? 1 : 0)
+            if (data.accept) {
+                compare(lastAction().name, "remove_order_clicked")
+                compare(lastAction().args.order_uuid, "uuid-41")
+            }
         }
 
         function test_planAsksForFirstHallOnce() {

@@ -145,9 +145,8 @@ Rectangle {
             enabledOrderPaymentButton: !!_menuPage.controller && _menuPage.controller.userAccessPaymentOrder
             enabledRemoveOrderButton: !!_menuPage.controller && _menuPage.controller.userAccessRemoveOrder
             viewReadinessItem: !!_menuPage.controller && _menuPage.controller.enabledModuleKitchen
-            // The pre-bill and quantity actions are not there yet: their buttons stay hidden.
+            // The pre-bill action is not there yet: its button stays hidden.
             visiblePrecheckButton: false
-            quantityChangeable: false
 
             onReceiptItemClicked: info => _infoDialog.show(info)
             onChangeQuantity: (uuid, oldQty, newQuantity, isBulk) => appCore.runAction("change_quantity_clicked", {
@@ -412,9 +411,8 @@ Rectangle {
         enabledKitchenIntegration: !!_menuPage.controller && _menuPage.controller.enabledModuleKitchen
         modifierModel: _menuPage.controller ? _menuPage.controller.receiptItemRecipeChangeViewModel : null
         enabledEditOrderButtons: _menuPage.accessEditOrder
-        // The repeat and removal actions are not there yet: their buttons stay hidden.
+        // The repeat action is not there yet: its button stays hidden.
         visibleRepeat: false
-        visibleRemove: false
         onFilteredModifier: if (_menuPage.controller) _menuPage.controller.receiptItemRecipeChangeViewModel.filterByUuid(uuid)
         onClosed: _orderItemWidget.reset()
         onChangeQuantity: newQuantity => appCore.runAction("change_quantity_clicked", {

@@ -34,6 +34,22 @@ Rectangle {
     signal orderClicked
     signal returnOrderClicked
 
+    // The order whose removal the status dialog asks about; empty while it asks nothing of the page.
+    property string removalUuid: ""
+
+    // Asks first; the removal action may then use the same dialog for its own question.
+    function askRemoval(uuid) {
+        removalUuid = uuid
+        _statusDialog.text = qsTr("Вы действительно хотите \n удалить заказ?")
+        _statusDialog.body = ""
+        _statusDialog.isError = true
+        _statusDialog.acceptText = qsTr("Удалить")
+        _statusDialog.acceptType = "attention"
+        _statusDialog.visibleAccept = true
+        _statusDialog.visibleCancel = true
+        _statusDialog.open()
+    }
+
     // Choosing the kind already shown keeps its widget; the other kind is made anew.
     function chooseType(id) {
         const kind = id === 2 ? 2 : 1
@@ -102,7 +118,7 @@ Rectangle {
             onChangeStatusOrderClicked: (uuid, status) => appCore.runAction("change_order_status_clicked",
                                                                              {"order_uuid": uuid, "order_status": status})
             onReturnClicked: (uuid) => appCore.runAction("return_order_clicked", {"order_uuid": uuid})
-            onRemoveOrderClicked: (uuid) => appCore.runAction("remove_order_clicked", {"order_uuid": uuid})
+            onRemoveOrderClicked: (uuid) => _ordersPage.askRemoval(uuid)
             onFilterModelForTable: (id) => controller.ordersByTableViewModel.filterByTableId(id)
             onHallClicked: (id) => controller.tableViewModel.filterByHallId(Number(id))
             onHallNameClicked: (id) => controller.filterOrderViewModel.filterByHallId(id)
@@ -127,7 +143,19 @@ Rectangle {
 
         objectName: "orderpage.status_dialog"
         visibleCancel: false
-        onAccepted: close()
-        onRejected: close()
+        onAccepted: {
+            close()
+            const uuid = _ordersPage.removalUuid
+            if (uuid === "")
+                return
+            _ordersPage.removalUuid = ""
+            visibleCancel = false
+            appCore.runAction("remove_order_clicked", {"order_uuid": uuid})
+        }
+        onRejected: {
+            close()
+            _ordersPage.removalUuid = ""
+            visibleCancel = false
+        }
     }
 }

@@ -76,7 +76,7 @@ SwipeDelegate {
     readonly property bool markirovkaVisible: markcode !== ""
     readonly property bool stepperVisible: !isIndividualItem && isGroupedItems && enabledEditOrderButtons && quantityChangeable
     readonly property bool quantityTextVisible: isIndividualItem || (!isGroupedItems && enabledRemoveOrderButton)
-                                                || (isGroupedItems && !quantityChangeable)
+                                                || (isGroupedItems && !stepperVisible)
     // Three decimals at most, trailing zeros and point dropped, a point as separator.
     readonly property string quantityText: Number(quantity).toFixed(3).replace(/0+$/, "").replace(/\.$/, "") + " " + measurement
     // Left and right halves of the readiness dot: the least and the most advanced kitchen state.

@@ -48,12 +48,12 @@ Column {
             canReturdOrder: _orderListView.canReturdOrder
             currency: _orderListView.currency
             viewReadinessItem: _orderListView.viewReadinessItem
-            // The status chooser and the removal come with their own screens.
+            // The status chooser comes with its own screen.
             visibleStatusButton: false
-            visibleRemoveButton: false
             onArrowClicked: _list.currentIndex = _list.currentIndex === index ? -1 : index
             onClicked: _orderListView.orderClicked(orderUuid)
             onReturnClicked: (uuid) => _orderListView.returnClicked(uuid)
+            onRemoveClicked: (uuid) => _orderListView.removeOrderClicked(uuid)
         }
     }
 }

@@ -1,0 +1,61 @@
+#include "CauseQuestion.h"
+
+#include "IAction.h"
+
+CauseQuestion::CauseQuestion(QObject *dialog, QObject *parent) : QObject(parent), m_dialog(dialog)
+{
+}
+
+CauseQuestion::~CauseQuestion()
+{
+    stopListening();
+}
+
+void CauseQuestion::ask()
+{
+    if (!m_dialog)
+        return;
+    // Connected on the GUI thread before the dialog opens, so no answer is missed.
+    IAction::onGui(this, [this]() {
+        listen();
+        IAction::invokeQueued(m_dialog, "open");
+    });
+}
+
+void CauseQuestion::close()
+{
+    IAction::invokeQueued(m_dialog, "close");
+}
+
+void CauseQuestion::listen()
+{
+    stopListening();
+    m_cause = connect(m_dialog, SIGNAL(causeClicked(QString)), this, SLOT(onCause(QString)));
+    m_reject = connect(m_dialog, SIGNAL(rejected()), this, SLOT(onRejected()));
+}
+
+void CauseQuestion::stopListening()
+{
+    if (m_cause)
+        disconnect(m_cause);
+    if (m_reject)
+        disconnect(m_reject);
+    m_cause = {};
+    m_reject = {};
+}
+
+void CauseQuestion::onCause(const QString &cause)
+{
+    if (!m_cause)
+        return;
+    stopListening();
+    Q_EMIT causeClicked(cause);
+}
+
+void CauseQuestion::onRejected()
+{
+    if (!m_reject)
+        return;
+    stopListening();
+    Q_EMIT rejected();
+}

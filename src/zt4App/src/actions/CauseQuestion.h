@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+
+// The menu page's removal-cause dialog as one question of one action. The
+// dialog is shared by several actions, so it is heard only while this question
+// waits on it, and only its first answer counts: a second tap or another
+// action's answer never reaches the asker. Lives on the GUI thread.
+class CauseQuestion : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CauseQuestion(QObject *dialog, QObject *parent = nullptr);
+    ~CauseQuestion() override;
+
+    bool hasDialog() const { return m_dialog != nullptr; }
+    // Starts listening, then opens the dialog; from any thread.
+    void ask();
+    // Closes the dialog (queued); closing a closed one changes nothing.
+    void close();
+
+Q_SIGNALS:
+    void causeClicked(const QString &cause);
+    void rejected();
+
+private Q_SLOTS:
+    void onCause(const QString &cause);
+    void onRejected();
+
+private:
+    void listen();
+    void stopListening();
+
+    QObject *m_dialog = nullptr;
+    QMetaObject::Connection m_cause;
+    QMetaObject::Connection m_reject;
+};

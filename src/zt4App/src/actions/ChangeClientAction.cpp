@@ -1,0 +1,67 @@
+#include "ChangeClientAction.h"
+
+#include "env/AppEnv.h"
+#include "queries/ClientLogic.h"
+#include "queries/DiscountLogic.h"
+#include "services/logic/LogicService.h"
+
+ChangeClientAction::ChangeClientAction(const QJsonObject &args, AppCore *core, const AppEnv *env, const Pages &pages,
+                                       const PageServices &services, QObject *root)
+    : IEditOrderAction(env->order.value().uuid, core, env, services, root),
+      m_clientUuid(args.value(QStringLiteral("client_uuid")).toString()),
+      m_unpin(args.value(QStringLiteral("un_pin_client")).toBool()),
+      m_presentClient(env->order.value().client_uuid),
+      m_clientPage(findItem(root, QStringLiteral("clientpage")))
+{
+    Q_UNUSED(pages)
+}
+
+VoidFuture ChangeClientAction::run()
+{
+    const VoidFuture answer = m_done.start();
+    setOnGui(m_clientPage, "enabled", false);
+    LogicService *queries = logic;
+    const QString present = m_presentClient;
+    // The reads wait on the pool thread that passed the check, never on the GUI thread.
+    QFuture<FlowResult> undone =
+        rightAndCheck()
+            .then([this, queries, present]() -> QFuture<FlowResult> {
+                if (present.isEmpty())
+                    return QtFuture::makeReadyFuture(FlowResult{});
+                const Client client = queries->client(present).client().result();
+                if (!client.isValid() || client.discount_id == 0)
+                    return QtFuture::makeReadyFuture(FlowResult{});
+                const Discount discount = queries->discount(client.discount_id).discount().result();
+                if (discount.type != QLatin1String("client_simple"))
+                    return QtFuture::makeReadyFuture(FlowResult{});
+                return dispatch(QStringLiteral("undo_discount_receipt"), QJsonObject());
+            })
+            .unwrap();
+    const QJsonObject args = m_unpin ? QJsonObject{{QStringLiteral("un_pin_client"), true}}
+                                     : QJsonObject{{QStringLiteral("client_uuid"), m_clientUuid}};
+    QFuture<FlowResult> changed =
+        undone.then([this, args](const FlowResult &) { return dispatch(QStringLiteral("change_parameters_order_flow"), args); })
+            .unwrap();
+    QObject *page = m_clientPage;
+    const bool chosen = !m_clientUuid.isEmpty();
+    const Completion done = m_done;
+    settleChain<FlowResult>(
+        changed,
+        [page, chosen, done]() {
+            setOnGui(page, "enabled", true);
+            // The main window goes back to the menu page; after a detach the page stays.
+            if (chosen)
+                invokeQueued(page, "clientSelected");
+            done.finish();
+        },
+        [this, page, done](std::exception_ptr error) {
+            setOnGui(page, "enabled", true);
+            showFailure(error);
+            done.finish();
+        },
+        [page, done]() {
+            setOnGui(page, "enabled", true);
+            done.finish();
+        });
+    return answer;
+}
