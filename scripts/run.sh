@@ -8,7 +8,7 @@ bash scripts/install-deps.sh
 
 BUILD_DIR=${BUILD_DIR:-build-release}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZT4_BUILD_TESTS=OFF
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target zt4App zt4AcquiringSim zt4PrinterSim zt4BackofficeSim zt4DeviceSim zt4MarkingSim zt4IntegratorSim zt4KassatkaSim
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target zt4App zt4AcquiringSim zt4PrinterSim zt4BackofficeSim zt4DeviceSim zt4MarkingSim zt4IntegratorSim zt4KassatkaSim zt4CustomerDisplaySim
 
 APP="$BUILD_DIR/src/zt4App/zt4App"
 # The demonstration run: fiscal registers are simulated (a legal entity without a register gets one).
@@ -77,6 +77,11 @@ STANDIN_PIDS+=($!)
 # The bar's Kassatka register on :18780, shared by the point: the demo point's legal entity "Бар"
 # sells its drinks through it (the port is in the point's register row, so it stays fixed).
 "$BUILD_DIR/standins/kassatka/zt4KassatkaSim" --port 18780 &
+STANDIN_PIDS+=($!)
+
+# The customer display on 127.0.0.1:30058: the demo point's display "Экран покупателя" connects to it, and
+# each message the terminal sends it (the order, the logo, the promotional images) is one line on its output.
+"$BUILD_DIR/standins/customerdisplay/zt4CustomerDisplaySim" --address 127.0.0.1 &
 STANDIN_PIDS+=($!)
 
 # The point's MQTT broker for the exchange between terminals: 127.0.0.1:$ZT4_MQTT_PORT (18830), login "demo" (password
