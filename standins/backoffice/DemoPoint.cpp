@@ -164,7 +164,7 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort)
 
     // A customer display at 127.0.0.1, shared by the point's terminals: the run command's zt4CustomerDisplaySim.
     store.put("order_screen_app",
-              stamped({{"uuid", uuid('a', 1)},
+              stamped({{"uuid", displayUuid},
                        {"name", "Экран покупателя"},
                        {"terminal_user_id", null},
                        {"created_by", null},
