@@ -8,7 +8,7 @@ bash scripts/install-deps.sh
 
 BUILD_DIR=${BUILD_DIR:-build-release}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZT4_BUILD_TESTS=OFF
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target zt4App zt4AcquiringSim zt4PrinterSim zt4BackofficeSim zt4DeviceSim zt4MarkingSim zt4IntegratorSim zt4KassatkaSim zt4RelaySim
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target zt4App zt4AcquiringSim zt4PrinterSim zt4BackofficeSim zt4DeviceSim zt4MarkingSim zt4IntegratorSim zt4KassatkaSim zt4RelaySim zt4CustomerDisplaySim
 
 APP="$BUILD_DIR/src/zt4App/zt4App"
 # The demonstration run: fiscal registers are simulated (a legal entity without a register gets one).
@@ -84,6 +84,9 @@ STANDIN_PIDS+=($!)
 # Once the terminal's two sockets are in a room it plays the engineer's viewer; the last picture of the screen it
 # received is $BUILD_DIR/relay/last-frame.jpg.
 "$BUILD_DIR/standins/relay/zt4RelaySim" --port 8899 --token demo-relay-token --frame "$PWD/$BUILD_DIR/relay/last-frame.jpg" &
+# The customer display on 127.0.0.1:30058: the demo point's display "Экран покупателя" connects to it, and
+# each message the terminal sends it (the order, the logo, the promotional images) is one line on its output.
+"$BUILD_DIR/standins/customerdisplay/zt4CustomerDisplaySim" --address 127.0.0.1 &
 STANDIN_PIDS+=($!)
 
 # The point's MQTT broker for the exchange between terminals: 127.0.0.1:$ZT4_MQTT_PORT (18830), login "demo" (password

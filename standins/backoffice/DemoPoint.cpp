@@ -171,6 +171,16 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort)
                        {"data", QString::fromUtf8(QJsonDocument(barRegister).toJson(QJsonDocument::Compact))}}),
               now);
 
+    // A customer display at 127.0.0.1, shared by the point's terminals: the run command's zt4CustomerDisplaySim.
+    store.put("order_screen_app",
+              stamped({{"uuid", displayUuid},
+                       {"name", "Экран покупателя"},
+                       {"terminal_user_id", null},
+                       {"created_by", null},
+                       {"data", QString::fromUtf8(
+                                    QJsonDocument(QJsonObject{{"ip_address", "127.0.0.1"}}).toJson(QJsonDocument::Indented))}}),
+              now);
+
     store.put("payment_type",
               stamped({{"id", 1}, {"type", "cash"}, {"name", "Наличные"}, {"is_fiscal", 1}, {"is_active", 1},
                        {"icon", "qrc:/icons/payment/cash.svg"}, {"image", null}}),

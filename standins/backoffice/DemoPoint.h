@@ -29,6 +29,8 @@ inline const QString relayToken = QStringLiteral("demo-relay-token");
 inline const QString administratorPin = QStringLiteral("1111");
 inline const QString cashierPin = QStringLiteral("2222");
 inline const QString waiterPin = QStringLiteral("3333");
+// The point's customer display, at 127.0.0.1 (the run command's zt4CustomerDisplaySim).
+inline const QString displayUuid = QStringLiteral("a0000001-0000-4000-8000-000000000001");
 
 // Writes every row of the point into the store, changed at the given time; the
 // bar's register answers on 127.0.0.1 at the given port and the point's broker

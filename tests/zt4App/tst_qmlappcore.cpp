@@ -66,6 +66,29 @@ private Q_SLOTS:
         QCOMPARE(core.pageServices().userAccessService, core.userAccessService());
     }
 
+    // The settings page reaches the customer displays through the core: the
+    // service, its display list and its add-display form.
+    void publishesTheCustomerDisplayService()
+    {
+        QQmlApplicationEngine engine;
+        QmlAppCore core(&engine);
+        QQmlComponent component(&engine);
+        component.setData(QByteArrayLiteral("import QtQml\n"
+                                            "QtObject {\n"
+                                            "  property QtObject service: appCore.orderScreenAppService\n"
+                                            "  property QtObject factory: appCore.orderScreenAppService.factory\n"
+                                            "  property QtObject form: appCore.orderScreenAppService.settings\n"
+                                            "}\n"),
+                          QUrl(QStringLiteral("qrc:/displays.qml")));
+        std::unique_ptr<QObject> probe(component.create());
+        QVERIFY2(probe, qPrintable(component.errorString()));
+        OrderScreenAppService *service = core.services().orderScreenAppService;
+        QVERIFY(service);
+        QCOMPARE(probe->property("service").value<QObject *>(), service);
+        QCOMPARE(probe->property("factory").value<QObject *>(), service->factory());
+        QCOMPARE(probe->property("form").value<QObject *>(), service->settings());
+    }
+
     void callbackRunsOnceWithoutArgumentsAfterTheAction_data()
     {
         QTest::addColumn<QString>("name");

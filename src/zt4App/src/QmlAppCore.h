@@ -67,6 +67,7 @@ class QmlAppCore : public AppCore
     Q_PROPERTY(WarehousePage *warehousePage READ warehousePage CONSTANT FINAL)
     Q_PROPERTY(SecretMenuPage *secretmenuPage READ secretmenuPage CONSTANT FINAL)
     Q_PROPERTY(RemoteControlService *remoteControlService READ remoteControlService CONSTANT FINAL)
+    Q_PROPERTY(OrderScreenAppService *orderScreenAppService READ orderScreenAppService CONSTANT FINAL)
 public:
     QmlAppCore(QQmlApplicationEngine *engine, QObject *parent = nullptr);
     // With Start::Later the core opens the database once Main's window has shown its first frame.
@@ -92,6 +93,7 @@ public:
     ReturnOrderPage *returnOrderPage() { return &m_returnOrderPage; }
     WarehousePage *warehousePage() { return &m_warehousePage; }
     SecretMenuPage *secretmenuPage() { return &m_secretMenuPage; }
+    OrderScreenAppService *orderScreenAppService() const { return services().orderScreenAppService; }
 
     const PageServices &pageServices() const { return m_pageServices; }
     const Pages &pages() const { return m_pages; }

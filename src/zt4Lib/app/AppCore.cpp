@@ -56,6 +56,7 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
     m_services.docsInBoxMarkingService = &m_docsInBoxMarkingService;
     m_services.codeCheckService = &m_codeCheckService;
     m_services.fiscalKktService = &m_fiscalKktService;
+    m_services.orderScreenAppService = &m_orderScreenAppService;
 
     adjustThreadPool(QThreadPool::globalInstance());
     // The settings keep the PIN salt: made for the owner alone before a service writes them.
@@ -106,6 +107,7 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
         &m_docsInBoxMarkingService,
         &m_codeCheckService,
         &m_fiscalKktService,
+        &m_orderScreenAppService,
         &m_deviceService,
     };
     for (IService *service : relayed)
@@ -166,6 +168,7 @@ QList<IService *> AppCore::secondWave() const
                            const_cast<CrashDumpService *>(&m_crashDumpService),
                            const_cast<DocsInBoxEgaisService *>(&m_docsInBoxEgaisService),
                            const_cast<DocsInBoxMarkingService *>(&m_docsInBoxMarkingService),
+                           const_cast<OrderScreenAppService *>(&m_orderScreenAppService),
                            const_cast<DeviceService *>(&m_deviceService)};
     return wave;
 }

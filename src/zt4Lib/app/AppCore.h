@@ -25,6 +25,7 @@
 #include "services/markirovkaonline/MarkirovkaOnlineService.h"
 #include "services/mathcore/MathCoreService.h"
 #include "services/mqtt/MqttSyncDBService.h"
+#include "services/orderScreenApp/OrderScreenAppService.h"
 #include "services/printing/PrintService.h"
 #include "services/rotation/RotationDBService.h"
 #include "services/scale/ScaleService.h"
@@ -150,6 +151,7 @@ private:
     DocsInBoxEgaisService m_docsInBoxEgaisService{&m_env, &m_logicService, &m_printService, this};
     DocsInBoxMarkingService m_docsInBoxMarkingService{&m_env, &m_logicService, this};
     FiscalKktService m_fiscalKktService{&m_env, &m_kktService, &m_codeCheckService, &m_logicService, this};
+    OrderScreenAppService m_orderScreenAppService{&m_env, &m_logicService, this};
     // Last of the services.
     DeviceService m_deviceService{this};
     AppServices m_services;

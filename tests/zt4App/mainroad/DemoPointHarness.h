@@ -5,6 +5,7 @@
 // for the point's users and registers.
 #include "AppStart.h"
 #include "BackofficeStandin.h"
+#include "DemoPoint.h"
 #include "KassatkaStandin.h"
 #include "QmlAppCore.h"
 
@@ -103,6 +104,9 @@ public:
                 m_office = new BackofficeStandin;
                 listening = m_bar->listen() && m_office->listen(port);
                 m_office->seedDemoPoint(m_bar->port());
+                // No customer display application listens here: its failed connection would add a
+                // notice to the ones these tests count.
+                m_office->store().remove(QStringLiteral("order_screen_app"), QStringLiteral("uuid:") + DemoPoint::displayUuid);
                 if (holdAnswers)
                     m_office->holdAnswers();
             },

@@ -386,6 +386,27 @@ private Q_SLOTS:
         QCOMPARE(wave.indexOf(marking), wave.indexOf(core.services().docsInBoxEgaisService) + 1);
     }
 
+    // The customer display service joins the core: in the services record,
+    // run after the first exchange just before the diagnostics service, its
+    // notices relayed through the decimation (an unforced repeat is dropped).
+    void orderScreenAppService()
+    {
+        QList<IService *> ran;
+        AppCore core([&](IService *service) { ran << service; });
+        OrderScreenAppService *displays = core.services().orderScreenAppService;
+        QVERIFY(displays);
+        QVERIFY(!ran.contains(displays));
+        const QList<IService *> wave = core.secondWave();
+        QCOMPARE(wave.indexOf(displays), wave.indexOf(core.deviceService()) - 1);
+        QSignalSpy pushes(&core, &AppCore::push);
+        const QString failure = QStringLiteral("Неудалось подключиться к экрану покупателя: 'Зал'");
+        Q_EMIT displays->push(PushType::Error, failure, false);
+        Q_EMIT displays->push(PushType::Error, failure, false);
+        Q_EMIT displays->push(PushType::Error, QStringLiteral("Разовно соединение с экраном покупателя: 'Зал'"), true);
+        Q_EMIT displays->push(PushType::Error, QStringLiteral("Разовно соединение с экраном покупателя: 'Зал'"), true);
+        QCOMPARE(pushes.size(), 3);
+    }
+
     // The two marking services join the core: in the services record, run
     // after the first exchange after the scales (online, then the local
     // modules), their notices relayed; the check queue has the core add items.

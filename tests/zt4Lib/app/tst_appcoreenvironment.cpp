@@ -62,11 +62,12 @@ private Q_SLOTS:
         ran.clear();
         QVERIFY(QMetaObject::invokeMethod(&core, "run"));
         // The login service, registers, card terminals, printers, scanners, scales, marking checks, the
-        // peers' exchange, drawers, EGAIS reporting, draught-beer marking, then diagnostics load in turn.
+        // peers' exchange, drawers, EGAIS reporting, draught-beer marking, customer displays, then diagnostics load in turn.
         QCOMPARE(ran, (QList<IService *>{s.envService, s.apiService, s.rotationDBService, s.kktService, s.acquiringService,
                                          s.printService, s.scanService, s.scaleService, s.markOnlineService,
                                          core.mqttSyncDBService(), s.markOfflineService, s.cashdrawService, s.crashDumpService,
-                                         s.docsInBoxEgaisService, s.docsInBoxMarkingService, core.deviceService()}));
+                                         s.docsInBoxEgaisService, s.docsInBoxMarkingService, s.orderScreenAppService,
+                                         core.deviceService()}));
         QVERIFY(TestSupport::settlePoolWork());
     }
 

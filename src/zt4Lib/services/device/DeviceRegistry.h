@@ -195,6 +195,12 @@ protected:
         Q_UNUSED(replacement)
         Q_UNUSED(stored)
     }
+    // Whether a device read from its row is listed; one that is not is deleted unwired and unstarted.
+    virtual bool keeps(const Device *device) const
+    {
+        Q_UNUSED(device)
+        return true;
+    }
     // Marks the device's row as removed before it is written.
     virtual void markRemoved(Device &device, qint64 now) const { device.deleted_at = now; }
 
@@ -392,6 +398,10 @@ private:
             if (!device)
                 continue;
             device->fromRecord(row);
+            if (!keeps(device)) {
+                delete device;
+                continue;
+            }
             wire(device);
             built.append(device);
         }

@@ -1,0 +1,247 @@
+#include "CustomerDisplayStandin.h"
+#include "services/orderScreenApp/OrderScreenAppDevice.h"
+#include "support/TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QJsonObject at(const QString &ip)
+{
+    return {{QStringLiteral("ip_address"), ip}};
+}
+
+} // namespace
+
+// One customer display: its row and JSON, its URL, and its connection against
+// a display application on a loopback address of the test's own.
+class TestOrderScreenAppDevice : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { TestSupport::enterTestMode(); }
+
+    // A new display: absent fields are NULL in the row and null in the JSON,
+    // but the creation and update times stay numbers; "data" is indented JSON text.
+    void rowAndJsonOfANewDisplay()
+    {
+        OrderScreenAppDevice device(at(QStringLiteral("10.0.0.5")));
+        device.uuid = QStringLiteral("d-1");
+        device.data = at(QStringLiteral("10.0.0.5"));
+        QCOMPARE(device.ipAddress, QStringLiteral("10.0.0.5"));
+        QCOMPARE(device.port, 30058);
+        QCOMPARE(device.tableName(), QStringLiteral("order_screen_app"));
+        QCOMPARE(device.columns(), QStringList({"uuid", "name", "data", "terminal_user_id", "created_by", "created_at",
+                                                "updated_at", "deleted_at"}));
+        const QString indented = QStringLiteral("{\n    \"ip_address\": \"10.0.0.5\"\n}\n");
+        const QVariantList row = device.toRow();
+        QCOMPARE(row.size(), 8);
+        QCOMPARE(row.at(0).toString(), QStringLiteral("d-1"));
+        QVERIFY(row.at(1).isNull());
+        QCOMPARE(row.at(2).toString(), indented);
+        for (int column : {3, 4, 5, 6, 7})
+            QVERIFY2(row.at(column).isNull(), qPrintable(device.columns().at(column)));
+
+        const QJsonObject json = device.toJson();
+        QCOMPARE(json.value("uuid").toString(), QStringLiteral("d-1"));
+        for (const char *key : {"name", "terminal_user_id", "created_by", "deleted_at"})
+            QVERIFY2(json.value(QLatin1String(key)).isNull(), key);
+        QVERIFY(json.value("created_at").isDouble());
+        QVERIFY(json.value("updated_at").isDouble());
+        QCOMPARE(json.value("created_at").toInteger(), 0);
+        QVERIFY(json.value("data").isString());
+        QCOMPARE(json.value("data").toString(), indented);
+
+        // An empty name is stored as text; only a null one is NULL.
+        device.name = QStringLiteral("");
+        QVERIFY(!device.toRow().at(1).isNull());
+        // A null uuid still binds as text, so the key is never NULL.
+        device.uuid = QString();
+        QVERIFY(!device.toRow().at(0).isNull());
+    }
+
+    // fromJson reads what toJson wrote, "data" as text or as an object; neither touches the address.
+    void jsonRoundTrip_data()
+    {
+        QTest::addColumn<bool>("dataAsText");
+        QTest::newRow("data as JSON text") << true;
+        QTest::newRow("data as object") << false;
+    }
+    void jsonRoundTrip()
+    {
+        QFETCH(bool, dataAsText);
+        OrderScreenAppDevice source(at(QStringLiteral("192.168.1.20")));
+        source.uuid = QStringLiteral("d-2");
+        source.name = QStringLiteral("Экран");
+        source.data = at(QStringLiteral("192.168.1.20"));
+        source.terminal_user_id = 7;
+        source.created_by = 3;
+        source.created_at = 1700000000;
+        source.updated_at = 1700000100;
+        source.deleted_at = 1700000200;
+        QJsonObject json = source.toJson();
+        if (!dataAsText)
+            json.insert("data", source.data);
+
+        OrderScreenAppDevice copy(at(QStringLiteral("10.9.9.9")));
+        copy.fromJson(json);
+        QCOMPARE(copy.uuid, source.uuid);
+        QCOMPARE(copy.name, source.name);
+        QCOMPARE(copy.data, source.data);
+        QCOMPARE(copy.terminal_user_id, 7);
+        QCOMPARE(copy.created_by, 3);
+        QCOMPARE(copy.created_at, 1700000000);
+        QCOMPARE(copy.updated_at, 1700000100);
+        QCOMPARE(copy.deleted_at, 1700000200);
+        QCOMPARE(copy.ipAddress, QStringLiteral("10.9.9.9"));
+        QCOMPARE(copy.toJson(), source.toJson());
+
+        // Text that is no object gives an empty object.
+        json.insert("data", QStringLiteral("[1, 2]"));
+        copy.fromJson(json);
+        QVERIFY(copy.data.isEmpty());
+    }
+
+    // The address is only ever the URL's host: text that is no host leaves
+    // the host empty (the attempt then fails) and never adds a path, a user
+    // or another port.
+    void url_data()
+    {
+        QTest::addColumn<QString>("ip");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("IPv4") << "192.168.0.10" << "ws://192.168.0.10:30058";
+        QTest::newRow("IPv6") << "fe80::1" << "ws://[fe80::1]:30058";
+        QTest::newRow("loopback") << "127.0.0.1" << "ws://127.0.0.1:30058";
+        QTest::newRow("path") << "10.0.0.1/admin" << "ws://:30058";
+        QTest::newRow("user") << "evil@10.0.0.1" << "ws://:30058";
+        QTest::newRow("port") << "10.0.0.1:80" << "ws://:30058";
+        QTest::newRow("query") << "10.0.0.1?x=1" << "ws://:30058";
+    }
+    void url()
+    {
+        QFETCH(QString, ip);
+        QFETCH(QString, url);
+        OrderScreenAppDevice device(at(ip));
+        const QUrl built = device.url();
+        QCOMPARE(built.toString(), url);
+        QCOMPARE(built.port(), 30058);
+        QVERIFY(built.path().isEmpty());
+        QVERIFY(built.userInfo().isEmpty());
+        QVERIFY(!built.hasQuery());
+    }
+
+    // An address that is no host: the attempt fails like a refused one.
+    void addressThatIsNoHostFails()
+    {
+        OrderScreenAppDevice device(at(QStringLiteral("127.0.0.1/x")));
+        QSignalSpy failed(&device, &OrderScreenAppDevice::failedConnection);
+        device.connectToServer();
+        QTRY_VERIFY(failed.size() >= 1);
+        QVERIFY(!device.isConnected());
+    }
+
+    // The application is not running: every attempt fails, one failedConnection
+    // each, a new attempt every 1500 ms, never isConnectedChanged.
+    void refusedConnectionRetriesEvery1500ms()
+    {
+        CustomerDisplayStandin display(CustomerDisplayStandin::Mode::Refuse);
+        QVERIFY(display.listenOnRandomLoopback());
+        OrderScreenAppDevice device(at(display.address().toString()));
+        QSignalSpy failed(&device, &OrderScreenAppDevice::failedConnection);
+        QSignalSpy changed(&device, &OrderScreenAppDevice::isConnectedChanged);
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> failures;
+        connect(&device, &OrderScreenAppDevice::failedConnection, this, [&] { failures << clock.elapsed(); });
+        device.connectToServer();
+        QTRY_VERIFY(failed.size() >= 3);
+        QCOMPARE(failed.first().first().value<OrderScreenAppDevice *>(), &device);
+        QCOMPARE(changed.size(), 0);
+        QVERIFY(!device.isConnected());
+        QVERIFY(display.attempts() >= 3);
+        QCOMPARE(display.accepted(), 0);
+        // The first fails at once; each next one starts at a tick of the 1500 ms timer.
+        QVERIFY2(failures.at(0) < 1400, qPrintable(QString::number(failures.at(0))));
+        for (int i = 1; i < failures.size(); ++i) {
+            const qint64 gap = failures.at(i) - failures.at(i - 1);
+            QVERIFY2(gap >= 1000, qPrintable(QString::number(gap)));
+        }
+    }
+
+    // Accepted: one isConnectedChanged and no more attempts; dropped by the
+    // application: one isConnectedChanged, then attempts every 1500 ms until
+    // it accepts again.
+    void acceptedThenDroppedThenBack()
+    {
+        CustomerDisplayStandin display;
+        QVERIFY(display.listenOnRandomLoopback());
+        OrderScreenAppDevice device(at(display.address().toString()));
+        QSignalSpy failed(&device, &OrderScreenAppDevice::failedConnection);
+        QSignalSpy changed(&device, &OrderScreenAppDevice::isConnectedChanged);
+        device.connectToServer();
+        QTRY_COMPARE(changed.size(), 1);
+        QVERIFY(device.isConnected());
+        QVERIFY(!device.isRetrying());
+        QCOMPARE(display.accepted(), 1);
+
+        // A message reaches the application as one binary frame.
+        device.sendMessage(QByteArrayLiteral("{\"path\":\"x\",\"content\":{}}"));
+        QTRY_COMPARE(display.messages().size(), 1);
+        QVERIFY(display.messages().first().binary);
+        QCOMPARE(display.messages().first().path(), QStringLiteral("x"));
+
+        // Refusing from now on, then dropping the live connection.
+        display.setMode(CustomerDisplayStandin::Mode::Refuse);
+        display.dropAll();
+        QTRY_COMPARE(changed.size(), 2);
+        QVERIFY(!device.isConnected());
+        QVERIFY(device.isRetrying());
+        QTRY_VERIFY(failed.size() >= 2);
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(display.accepted(), 1);
+
+        // Back: the next attempt connects.
+        display.setMode(CustomerDisplayStandin::Mode::Accept);
+        QTRY_COMPARE(changed.size(), 3);
+        QVERIFY(device.isConnected());
+        // Connected, the display stops retrying.
+        QVERIFY(!device.isRetrying());
+    }
+
+    // Sending to a display that is not connected does nothing.
+    void sendWhileDownIsSkipped()
+    {
+        CustomerDisplayStandin display(CustomerDisplayStandin::Mode::Refuse);
+        QVERIFY(display.listenOnRandomLoopback());
+        OrderScreenAppDevice device(at(display.address().toString()));
+        device.sendMessage(QByteArrayLiteral("{}"));
+        device.connectToServer();
+        device.sendMessage(QByteArrayLiteral("{}"));
+        QSignalSpy failed(&device, &OrderScreenAppDevice::failedConnection);
+        QTRY_VERIFY(failed.size() >= 1);
+        QVERIFY(display.messages().isEmpty());
+    }
+
+    // Going away while connected raises nothing: the socket's signals are cut first.
+    void destroyedWhileConnectedSignalsNothing()
+    {
+        CustomerDisplayStandin display;
+        QVERIFY(display.listenOnRandomLoopback());
+        auto *device = new OrderScreenAppDevice(at(display.address().toString()));
+        int signals_ = 0;
+        connect(device, &OrderScreenAppDevice::isConnectedChanged, this, [&] { ++signals_; });
+        connect(device, &OrderScreenAppDevice::failedConnection, this, [&] { ++signals_; });
+        device->connectToServer();
+        QTRY_COMPARE(signals_, 1);
+        delete device;
+        QCOMPARE(signals_, 1);
+        QTRY_COMPARE(display.openConnections(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrderScreenAppDevice)
+#include "tst_orderscreenappdevice.moc"
