@@ -4,6 +4,9 @@
 
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QList>
+
+#include <tuple>
 
 namespace DemoPoint {
 
@@ -370,6 +373,37 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort)
     store.put("nomenclature", stamped(bottle), now);
     store.put("menu", stamped(menuRow(bottledBeer, "Пиво светлое бутылочное", 4, 2, 22000, "шт")), now);
 
+    // A dish sold at the price the waiter agrees with the guest, never under its minimum.
+    constexpr int banquet = 19;
+    store.put("nomenclature", stamped(dishStock(banquet, "Банкетное блюдо")), now);
+    QJsonObject freePrice = menuRow(banquet, "Банкетное блюдо", 1, 1, 150000, "шт");
+    freePrice.insert("is_free_price", true);
+    freePrice.insert("min_price", 100000);
+    store.put("menu", stamped(freePrice), now);
+
+    // Ready discounts: one for the whole order, one for a single line.
+    const QList<std::tuple<int, const char *, const char *, int, int, const char *>> discounts = {
+        {1, "Гость заведения", "percent", 10, 0, "receipt"},
+        {2, "Комплимент от шефа", "sum", 0, 10000, "receipt_item"},
+    };
+    for (const auto &[id, name, calc, percent, sum, target] : discounts) {
+        store.put("discount",
+                  stamped({{"id", id},
+                           {"type", "simple"},
+                           {"name", QString::fromUtf8(name)},
+                           {"percent", percent},
+                           {"sum", sum},
+                           {"description", ""},
+                           {"entity", "discount"},
+                           {"entity_io_type", "out"},
+                           {"calc_type", calc},
+                           {"for", target},
+                           {"is_active", true},
+                           {"is_default", false},
+                           {"is_steps", false}}),
+                  now);
+    }
+
     struct Person
     {
         int id;
@@ -406,7 +440,7 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort)
               {{"id", 2}, {"system_code", "31"}, {"system_name", "excise_marked"}, {"name", "Подакцизный товар с маркировкой"},
                {"created_at", now}, {"updated_at", now}},
               now);
-    constexpr int bottled = 16;
+    constexpr int bottled = 20;
     store.put("nomenclature", stamped(dishStock(bottled, "Пиво бутылочное")), now);
     QJsonObject bottle = menuRow(bottled, "Пиво бутылочное", 4, 2, 25000, "шт");
     bottle.insert("kkt_payment_object_id", 2);

@@ -8,8 +8,9 @@ class BackofficeStore;
 // terminal and exchange settings, two legal entities (the restaurant and its
 // bar, whose drinks go through a Kassatka register shared by the point), cash
 // and card, order statuses, kitchen and bar, two halls with tables, a menu of
-// sixteen dishes (one on the stop list, draught beer from a keg on one of two
-// taps, a bottled beer, a burger in two sizes with toppings) and three users. Column names are
+// eighteen dishes (one on the stop list, draught beer from a keg on one of two
+// taps, two bottled beers, a burger in two sizes with toppings, a dish at a
+// typed price), two ready discounts and three users. Column names are
 // the terminal's own, since it writes the rows into its tables as they come;
 // PINs go as the back office sends them, in clear.
 namespace DemoPoint {

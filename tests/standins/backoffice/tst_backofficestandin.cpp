@@ -327,7 +327,7 @@ private Q_SLOTS:
         const Reply reply = post(BackofficeStandin::syncDbPath, "{}", takeToken(), window({"menu"}, 0), asked);
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.contentEncoding, asked ? QByteArray("gzip") : QByteArray());
-        QCOMPARE(reply.json().value("tables").toObject().value("menu").toArray().size(), 16);
+        QCOMPARE(reply.json().value("tables").toObject().value("menu").toArray().size(), 18);
     }
 
     // Per path: an error status, silence, a held answer, apply-then-drop;
@@ -415,7 +415,7 @@ private Q_SLOTS:
     {
         server->seedDemoPoint();
         const BackofficeStore &store = server->store();
-        QCOMPARE(store.rowCount(QStringLiteral("menu")), 16);
+        QCOMPARE(store.rowCount(QStringLiteral("menu")), 18);
         QCOMPARE(store.rowCount(QStringLiteral("hall")), 2);
         QCOMPARE(store.rowCount(QStringLiteral("table")), 12);
         QCOMPARE(store.rowCount(QStringLiteral("user_general")), 3);
@@ -487,6 +487,31 @@ private Q_SLOTS:
         QCOMPARE(byId("menu", 18).value("legal_entity_id").toInt(), DemoPoint::barLegalEntityId);
         // The draught list names keg 1 on tap 1 by the back office's ids.
         QCOMPARE(keg.value("uuid").toString(), QStringLiteral("g0000001-0000-4000-8000-000000000001"));
+    }
+
+    // The discount dialogs have something to offer: a ready discount for the order and one for a
+    // line, and a dish sold at a typed price with a minimum.
+    void demoPointHasDiscountsAndAFreePrice()
+    {
+        server->seedDemoPoint();
+        const BackofficeStore &store = server->store();
+        QStringList targets;
+        for (const QJsonValue &row : store.rows(QStringLiteral("discount"))) {
+            const QJsonObject discount = row.toObject();
+            QCOMPARE(discount.value("type").toString(), QStringLiteral("simple"));
+            QVERIFY(discount.value("is_active").toBool());
+            targets << discount.value("for").toString();
+        }
+        targets.sort();
+        QCOMPARE(targets, (QStringList{"receipt", "receipt_item"}));
+        QList<QJsonObject> free;
+        for (const QJsonValue &dish : store.rows(QStringLiteral("menu"))) {
+            if (dish.toObject().value("is_free_price").toBool())
+                free << dish.toObject();
+        }
+        QCOMPARE(free.size(), 1);
+        QVERIFY(free.first().value("min_price").toInt() > 0);
+        QVERIFY(free.first().value("price").toInt() > free.first().value("min_price").toInt());
     }
 };
 

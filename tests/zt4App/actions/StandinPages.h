@@ -100,8 +100,31 @@ Item {
         Dialog {
             objectName: "menupage.receipt_item_info_dialog"
             property bool covered: false
-            function disableDialog() { covered = true }
-            function enableDialog() { covered = false }
+            property int disabledCount: 0
+            property bool blocked: false
+            function disableDialog() { covered = true; blocked = true; disabledCount += 1 }
+            function enableDialog() { covered = false; blocked = false }
+        }
+        Dialog {
+            objectName: "menupage.discount_ready_dialog"
+            property var model
+            property int discount
+            property int currentPrice
+            signal applyDiscount(int discountId)
+        }
+        Dialog {
+            objectName: "menupage.discount_numpad_dialog"
+            property string type
+            property string title
+            property int currentPrice
+            property int discount
+            property bool isOnlyPriceInput
+            property string receiptItemUuid
+            property string footerText
+            property int footerPrice
+            property bool isPercent
+            property string cash
+            signal accepted()
         }
     }
 
@@ -121,6 +144,16 @@ Item {
             objectName: "shiftpage.personalShiftsWidget"
             property bool enabledOpenClosePersonalShift: false
         }
+    }
+
+    Item {
+        objectName: "returnorderpage"
+        property string currentReceiptUuid
+        property int finishedCount: 0
+        signal returnFinished()
+        onReturnFinished: finishedCount += 1
+
+        Item { objectName: "returnorderpage.waiter"; visible: false }
     }
 
     Item {

@@ -29,7 +29,6 @@ private Q_SLOTS:
         QTest::newRow("create keg") << "create_keg_action" << "CreateKegAction";
         QTest::newRow("attach keg") << "attach_keg_action" << "AttachKegAction";
         QTest::newRow("edit keg") << "edit_keg_action" << "EditKegAction";
-        // Names of the screens this terminal does not answer yet, and names that are no action.
         QTest::newRow("remove order") << "remove_order_clicked" << "RemoveOrderAction";
         QTest::newRow("comment") << "comment_receipt_item_clicked" << "CommentReceiptItemAction";
         QTest::newRow("line quantity") << "change_quantity_clicked" << "ChangeQuantityAction";
@@ -37,7 +36,20 @@ private Q_SLOTS:
         QTest::newRow("clear order") << "clear_order_clicked" << "ClearOrderAction";
         QTest::newRow("order parameters") << "change_parameter_order_clicked" << "ChangeParameterOrderAction";
         QTest::newRow("client") << "change_client_action" << "ChangeClientAction";
-        QTest::newRow("not built: repeat") << "repiet_item_clicked" << "UnknownAction";
+        QTest::newRow("ready discount, order") << "ready_discount_receipt_clicked" << "ReadyDiscountReceiptAction";
+        QTest::newRow("ready discount, line") << "ready_discount_item_clicked" << "ReadyDiscountItemAction";
+        QTest::newRow("undo order discount") << "cancel_discount_receipt_clicked" << "CancelDiscountReceiptAction";
+        QTest::newRow("free discount, order") << "free_discount_receipt_clicked" << "FreeDiscountReceiptAction";
+        QTest::newRow("free discount, line") << "free_discount_item_clicked" << "FreeDiscountItemAction";
+        QTest::newRow("free price") << "free_price_item_clicked" << "FreePriceItemAction";
+        QTest::newRow("pre-bill") << "print_precheck_clicked" << "PrintPrecheckAction";
+        QTest::newRow("confirm printed receipt") << "printed_receipt_payment_clicked" << "PrintedReceiptPaymentAction";
+        QTest::newRow("cancel printed receipt") << "printed_receipt_cancel_clicked" << "PrintedReceiptCancelAction";
+        QTest::newRow("receipt chip") << "filter_receipt_item_action" << "FilterReceiptItemsAction";
+        QTest::newRow("line modifiers") << "change_recipe_change_clicked" << "ChangeRecipeChangeAction";
+        QTest::newRow("repeat") << "repiet_item_clicked" << "RepietItemAction";
+        QTest::newRow("return") << "return_payment" << "ReturnPaymentAction";
+        // Names of the screens this terminal does not answer yet, and names that are no action.
         QTest::newRow("capitals") << "Create_Order_Clicked" << "UnknownAction";
         QTest::newRow("empty") << "" << "UnknownAction";
         QTest::newRow("a flow's name") << "create_order" << "UnknownAction";

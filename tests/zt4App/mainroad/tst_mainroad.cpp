@@ -255,6 +255,11 @@ class TestMainRoad : public QObject
             {QStringLiteral("paymentinfo.receipts"), QStringLiteral("filter_receipt_item_action")},
             {QStringLiteral("numpadwidget.button_pay"), QStringLiteral("create_payment_clicked")},
             {QStringLiteral("paymentpage.payOrCancel"), QStringLiteral("printed_receipt_payment_clicked")},
+            {QStringLiteral("menupage.discount_menu"), QStringLiteral("ready_discount_receipt_clicked")},
+            {QStringLiteral("menupage.receipt_item_info_dialog.modifiers"), QStringLiteral("change_recipe_change_clicked")},
+            {QStringLiteral("menupage.receipt_item_info_dialog.ready_discount"), QStringLiteral("ready_discount_item_clicked")},
+            {QStringLiteral("menupage.receipt_item_info_dialog.free_discount"), QStringLiteral("free_discount_item_clicked")},
+            {QStringLiteral("menupage.receipt_item_info_dialog.free_price"), QStringLiteral("free_price_item_clicked")},
         };
         QStringList missing;
         shown(window()->contentItem(), [&missing](QQuickItem *candidate) {

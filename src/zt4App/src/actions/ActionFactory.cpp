@@ -7,11 +7,17 @@
 #include "CreateReceiptItemAction.h"
 #include "CreateTransactionAction.h"
 #include "DecreaseMenuAction.h"
+#include "DiscountActions.h"
+#include "FilterReceiptItemsAction.h"
 #include "IncreaseMenuAction.h"
+#include "ModifierActions.h"
 #include "OpenOrderAction.h"
 #include "OpenShiftAction.h"
 #include "PaymentOrderAction.h"
+#include "PrintPrecheckAction.h"
+#include "PrintedReceiptActions.h"
 #include "ReturnOrderAction.h"
+#include "ReturnPaymentAction.h"
 #include "UnknownAction.h"
 #include "warehouseactions/AttachKegAction.h"
 #include "warehouseactions/ChangeStopListAction.h"
@@ -79,6 +85,19 @@ const std::vector<std::pair<QString, Maker>> &table()
         {QStringLiteral("clear_order_clicked"), maker<ClearOrderAction>()},
         {QStringLiteral("change_parameter_order_clicked"), maker<ChangeParameterOrderAction>()},
         {QStringLiteral("change_client_action"), maker<ChangeClientAction>()},
+        {QStringLiteral("ready_discount_receipt_clicked"), maker<ReadyDiscountReceiptAction>()},
+        {QStringLiteral("ready_discount_item_clicked"), maker<ReadyDiscountItemAction>()},
+        {QStringLiteral("cancel_discount_receipt_clicked"), maker<CancelDiscountReceiptAction>()},
+        {QStringLiteral("free_discount_receipt_clicked"), maker<FreeDiscountReceiptAction>()},
+        {QStringLiteral("free_discount_item_clicked"), maker<FreeDiscountItemAction>()},
+        {QStringLiteral("free_price_item_clicked"), maker<FreePriceItemAction>()},
+        {QStringLiteral("print_precheck_clicked"), maker<PrintPrecheckAction>()},
+        {QStringLiteral("printed_receipt_payment_clicked"), maker<PrintedReceiptPaymentAction>()},
+        {QStringLiteral("printed_receipt_cancel_clicked"), maker<PrintedReceiptCancelAction>()},
+        {QStringLiteral("filter_receipt_item_action"), maker<FilterReceiptItemsAction>()},
+        {QStringLiteral("change_recipe_change_clicked"), maker<ChangeRecipeChangeAction>()},
+        {QStringLiteral("repiet_item_clicked"), maker<RepietItemAction>()},
+        {QStringLiteral("return_payment"), maker<ReturnPaymentAction>()},
     };
     return names;
 }

@@ -276,11 +276,11 @@ Item {
         }
 
         // The receipt paid is the receipt whose lines are shown: a chip request that changes no
-        // filter changes nothing, and the chips stay hidden while no action answers them.
+        // filter changes nothing. The chips of the order's receipts are offered.
         function test_receiptPaidIsReceiptShown() {
             const info = findChild(page, "paymentpage.infoWidget")
             compare(info.currentReceiptUuid, "")
-            verify(!findChild(info, "paymentinfo.receipts").visible)
+            verify(findChild(info, "paymentinfo.receipts").visible)
             info.filterReceiptItem("r-2")
             compare(info.currentReceiptUuid, "")
             _shownLines.receiptUuid = "r-2"

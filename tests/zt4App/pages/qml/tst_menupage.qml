@@ -386,23 +386,37 @@ Item {
             compare(badges.map(b => b.visible), data.shown)
         }
 
-        // No button is offered whose action is not there: the pre-bill and the
-        // card's repeat. The pay button takes the pre-bill's room. The stepper
-        // and the card's removal have their actions.
+        // Only buttons whose actions are there are offered: the pre-bill and the order's discount
+        // menu beside the pay button, the line's stepper, the card's repeat, removal and discounts,
+        // and the free price and modifiers where the line allows them.
         function test_noButtonWithoutAction() {
             _lines.append(line({}))
             const row = firstRow()
-            verify(!item("menupage.precheck").visible)
+            verify(item("menupage.precheck").visible)
+            verify(item("menupage.discount_menu").visible)
             verify(findChild(row, "receiptline.stepper").visible)
             const pay = item("menupage.pay")
-            compare(pay.width, pay.parent.width)
+            compare(pay.width + item("menupage.precheck").width + item("menupage.discount_menu").width
+                    + 2 * pay.parent.spacing, pay.parent.width)
             const card = item("menupage.receipt_item_info_dialog")
-            card.show(line({}))
-            tryCompare(card, "opened", true)
-            verify(!findChild(card.contentItem, "menupage.receipt_item_info_dialog.repeat").visible)
-            verify(findChild(card.contentItem, "menupage.receipt_item_info_dialog.remove").visible)
-            card.close()
-            tryCompare(card, "visible", false)
+            const offered = [
+                {info: {"isFreePrice": false, "isMod": false, "recipeId": 0}, freePrice: false, modifiers: false},
+                {info: {"isFreePrice": true, "isMod": true, "recipeId": 5}, freePrice: true, modifiers: true},
+                {info: {"isFreePrice": false, "isMod": true, "recipeId": 0}, freePrice: false, modifiers: false}
+            ]
+            for (const each of offered) {
+                card.show(line(each.info))
+                tryCompare(card, "opened", true)
+                const shown = name => findChild(card.contentItem, "menupage.receipt_item_info_dialog." + name).visible
+                verify(shown("repeat"))
+                verify(shown("ready_discount"))
+                verify(shown("free_discount"))
+                compare(shown("free_price"), each.freePrice)
+                compare(shown("modifiers"), each.modifiers)
+                verify(shown("remove"))
+                card.close()
+                tryCompare(card, "visible", false)
+            }
         }
 
         // The card is drawn in the theme: its own background, its texts and its close button.

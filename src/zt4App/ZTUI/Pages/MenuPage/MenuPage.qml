@@ -145,8 +145,6 @@ Rectangle {
             enabledOrderPaymentButton: !!_menuPage.controller && _menuPage.controller.userAccessPaymentOrder
             enabledRemoveOrderButton: !!_menuPage.controller && _menuPage.controller.userAccessRemoveOrder
             viewReadinessItem: !!_menuPage.controller && _menuPage.controller.enabledModuleKitchen
-            // The pre-bill action is not there yet: its button stays hidden.
-            visiblePrecheckButton: false
 
             onReceiptItemClicked: info => _infoDialog.show(info)
             onChangeQuantity: (uuid, oldQty, newQuantity, isBulk) => appCore.runAction("change_quantity_clicked", {
@@ -411,8 +409,6 @@ Rectangle {
         enabledKitchenIntegration: !!_menuPage.controller && _menuPage.controller.enabledModuleKitchen
         modifierModel: _menuPage.controller ? _menuPage.controller.receiptItemRecipeChangeViewModel : null
         enabledEditOrderButtons: _menuPage.accessEditOrder
-        // The repeat action is not there yet: its button stays hidden.
-        visibleRepeat: false
         onFilteredModifier: if (_menuPage.controller) _menuPage.controller.receiptItemRecipeChangeViewModel.filterByUuid(uuid)
         onClosed: _orderItemWidget.reset()
         onChangeQuantity: newQuantity => appCore.runAction("change_quantity_clicked", {

@@ -137,8 +137,6 @@ Rectangle {
             // The receipt paid is the one whose lines are shown: both follow the lines' filter.
             currentReceiptUuid: _paymentPage.controller && _paymentPage.controller.filterReceiptItemViewModel
                                 ? _paymentPage.controller.filterReceiptItemViewModel.receiptUuid : ""
-            // The receipt chooser's action is not there yet: its chips stay hidden.
-            receiptChoice: false
             currency: appCore.qmlEnv.currency
 
             onFilterReceiptItem: function (uuid) {

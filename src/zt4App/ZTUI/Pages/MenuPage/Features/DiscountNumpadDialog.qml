@@ -15,11 +15,11 @@ ZTDialog {
     property bool isOnlyPriceInput: false
     property bool isPercent: false
     property string currency: ""
-    // Kopecks, or hundredths of a percent while `isPercent`.
-    readonly property int cash: {
-        const text = _input.text.replace(",", ".")
-        const value = Number(text)
-        return text === "" || isNaN(value) ? 0 : Math.round(value * 100)
+    // The typed text; the action turns it into kopecks or a whole percent.
+    readonly property string cash: _input.text
+    readonly property int typedKopecks: {
+        const value = Number(_input.text.replace(",", "."))
+        return _input.text === "" || isNaN(value) ? 0 : Math.round(value * 100)
     }
 
     parent: Overlay.overlay
@@ -29,6 +29,10 @@ ZTDialog {
     modal: true
     closePolicy: Popup.NoAutoClose
     onAboutToShow: _input.text = ""
+    onClosed: {
+        _input.text = ""
+        isPercent = false
+    }
 
     contentItem: Column {
         spacing: DpiSettings.scaling(8)
@@ -70,8 +74,12 @@ ZTDialog {
             onClicked: _dialog.reject()
         }
         Button {
+            objectName: "menupage.discount_numpad_dialog.apply"
             text: qsTr("Применить")
-            onClicked: _dialog.accept()
+            // A free price never goes under the dish's minimum.
+            enabled: _dialog.type !== "free_price" || _dialog.typedKopecks >= _dialog.footerPrice
+            // The action closes the dialog once its flow has succeeded; a failure leaves the typed value.
+            onClicked: _dialog.accepted()
         }
     }
 }

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import zt4App
 
-// The card of one receipt line: quantity, repeat and removal. It copies the line's values
+// The card of one receipt line: quantity, repeat, modifiers, discounts and removal. It copies the line's values
 // when shown and takes fresh ones after every reload of the lines.
 ZTDialog {
     id: _dialog
@@ -16,6 +16,7 @@ ZTDialog {
     property int recipeId: 0
     property int menuPrice: 0
     property int minimumPrice: 0
+    property bool isFreePrice: false
     property string currency: ""
     property bool enabledKitchenIntegration: false
     property bool enabledEditOrderButtons: false
@@ -42,7 +43,8 @@ ZTDialog {
         _blocker.visible = false
     }
     function updateInfo(info) {
-        const keys = ["uuid", "name", "quantity", "isBulk", "isMod", "menuId", "recipeId", "menuPrice", "minimumPrice"]
+        const keys = ["uuid", "name", "quantity", "isBulk", "isMod", "menuId", "recipeId", "menuPrice", "minimumPrice",
+                      "isFreePrice"]
         for (let i = 0; i < keys.length; ++i) {
             if (info[keys[i]] !== undefined)
                 _dialog[keys[i]] = info[keys[i]]
@@ -87,6 +89,41 @@ ZTDialog {
             visible: _dialog.visibleRepeat
             enabled: _dialog.enabledEditOrderButtons
             onClicked: _dialog.repietItem()
+        }
+        TextButton {
+            objectName: "menupage.receipt_item_info_dialog.modifiers"
+            width: _dialog.availableWidth
+            type: "secondary"
+            text: qsTr("Изменить модификаторы")
+            visible: _dialog.isMod && _dialog.recipeId !== 0
+            enabled: _dialog.enabledEditOrderButtons
+            onClicked: _dialog.modifiersClicked()
+        }
+        TextButton {
+            objectName: "menupage.receipt_item_info_dialog.ready_discount"
+            width: _dialog.availableWidth
+            type: "secondary"
+            text: qsTr("Скидка")
+            enabled: _dialog.enabledEditOrderButtons
+            onClicked: _dialog.readyDiscountClicked()
+        }
+        TextButton {
+            objectName: "menupage.receipt_item_info_dialog.free_discount"
+            width: _dialog.availableWidth
+            type: "secondary"
+            text: qsTr("Свободная скидка")
+            enabled: _dialog.enabledEditOrderButtons
+            onClicked: _dialog.freeDiscountClicked()
+        }
+        TextButton {
+            objectName: "menupage.receipt_item_info_dialog.free_price"
+            width: _dialog.availableWidth
+            type: "secondary"
+            text: qsTr("Свободная цена")
+            // Only a dish whose menu entry allows it.
+            visible: _dialog.isFreePrice
+            enabled: _dialog.enabledEditOrderButtons
+            onClicked: _dialog.freePriceClicked()
         }
         TextButton {
             objectName: "menupage.receipt_item_info_dialog.remove"

@@ -255,6 +255,35 @@ Item {
                         width: parent.width
                         spacing: DpiSettings.scaling(8)
 
+                        // The order's discounts; an order without lines has nothing to discount.
+                        ImageButton {
+                            id: _discountButton
+
+                            objectName: "menupage.discount_menu"
+                            size: "l"
+                            type: "stroke-blue"
+                            source: "qrc:/icons/more-gray.svg"
+                            enabled: _panel.enabledEditOrderButtons && _panel.baseAmount > 0 && !_panel.orderIsPaid
+                            onClicked: _discountMenu.visible ? _discountMenu.close() : _discountMenu.open()
+
+                            ZTPopup {
+                                id: _discountMenu
+
+                                objectName: "menupage.discount_menu.popup"
+                                x: 0
+                                y: -height - DpiSettings.scaling(8)
+                                model: [
+                                    {"type": "ready_discount", "text": qsTr("Готовая скидка"), "icon": "qrc:/icons/receipt-white.svg"},
+                                    {"type": "free_discount", "text": qsTr("Свободная скидка"), "icon": "qrc:/icons/receipt-white.svg"},
+                                    {"type": "cancel_discount", "text": qsTr("Отменить скидку"), "icon": "qrc:/icons/trash-white.svg",
+                                     "visible": _bill.discount !== 0}
+                                ]
+                                onClicked: type => {
+                                    close()
+                                    _panel.popupClicked(type)
+                                }
+                            }
+                        }
                         // Size "l" gives the icon its 24 units; "m" would leave it at none.
                         ImageButton {
                             objectName: "menupage.precheck"
@@ -266,7 +295,8 @@ Item {
                         }
                         TextButton {
                             objectName: "menupage.pay"
-                            width: parent.width - (_panel.visiblePrecheckButton ? DpiSettings.scaling(56) + parent.spacing : 0)
+                            width: parent.width - DpiSettings.scaling(56) - parent.spacing
+                                   - (_panel.visiblePrecheckButton ? DpiSettings.scaling(56) + parent.spacing : 0)
                             text: qsTr("К оплате")
                             enabled: !_panel.orderIsPaid && _panel.enabledOrderPaymentButton
                             onClicked: _panel.requestPayment()
