@@ -442,9 +442,9 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort)
               now);
     constexpr int bottled = 20;
     store.put("nomenclature", stamped(dishStock(bottled, "Пиво бутылочное")), now);
-    QJsonObject bottle = menuRow(bottled, "Пиво бутылочное", 4, 2, 25000, "шт");
-    bottle.insert("kkt_payment_object_id", 2);
-    store.put("menu", stamped(bottle), now);
+    QJsonObject scanned = menuRow(bottled, "Пиво бутылочное", 4, 2, 25000, "шт");
+    scanned.insert("kkt_payment_object_id", 2);
+    store.put("menu", stamped(scanned), now);
 }
 
 } // namespace DemoPoint
