@@ -540,6 +540,11 @@ Item {
 
         function test_bottomButtons(data) {
             const widget = codeWidget()
+            // Hidden until a page answers support.
+            compare(findChild(widget, "logincodewidget.support_button").visible, false)
+            widget.supportAvailable = true
+            // The column places the shown button on its next polish.
+            waitForItemPolished(findChild(widget, "logincodewidget.support_button").parent)
             const clicked = spy(widget, data.signal)
             mouseClick(findChild(widget, data.name))
             compare(clicked.count, 1)

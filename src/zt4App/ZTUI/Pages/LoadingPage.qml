@@ -7,6 +7,9 @@ Rectangle {
     id: _loadingPage
 
     signal dbSynced
+    // The support dialog is not there yet: its button shows only where a page can answer it.
+    property bool supportAvailable: false
+
     signal supportClicked
 
     color: Theme.colorBackgroundMain
@@ -30,6 +33,7 @@ Rectangle {
 
     TextButton {
         objectName: "loadingpage.support"
+        visible: _loadingPage.supportAvailable
         x: DpiSettings.scaling(24)
         y: DpiSettings.scaling(24)
         type: "clear"

@@ -9,6 +9,8 @@ Rectangle {
 
     property string code: _codeInput.password
     property string errorText: ""
+    // The support dialog is not there yet: its button shows only where a page can answer it.
+    property bool supportAvailable: false
 
     signal input(string code)
     signal supportClicked
@@ -165,6 +167,7 @@ Rectangle {
 
         TextButton {
             objectName: "logincodewidget.support_button"
+            visible: _widget.supportAvailable
             width: parent.width
             type: "stroke"
             size: "s"
