@@ -84,6 +84,7 @@ STANDIN_PIDS+=($!)
 # Once the terminal's two sockets are in a room it plays the engineer's viewer; the last picture of the screen it
 # received is $BUILD_DIR/relay/last-frame.jpg.
 "$BUILD_DIR/standins/relay/zt4RelaySim" --port 8899 --token demo-relay-token --frame "$PWD/$BUILD_DIR/relay/last-frame.jpg" &
+STANDIN_PIDS+=($!)
 # The customer display on 127.0.0.1:30058: the demo point's display "Экран покупателя" connects to it, and
 # each message the terminal sends it (the order, the logo, the promotional images) is one line on its output.
 "$BUILD_DIR/standins/customerdisplay/zt4CustomerDisplaySim" --address 127.0.0.1 &
