@@ -105,20 +105,29 @@ Rectangle {
                           ? appCore.settingsPage.currentLang.name || "" : qsTr("Русский")
 
                 onSignInClicked: if (_authPage.validate()) _authPage.domainAuth(_loginWidget.domain)
-                onSelectLanguageClicked: _swipe.currentIndex = 1
+                onSelectLanguageClicked: {
+                    _languageLoader.active = true
+                    _swipe.currentIndex = 1
+                }
             }
 
-            LanguageSelectWidget {
-                objectName: "authpage.languageWidget"
-                model: appCore.settingsPage ? appCore.settingsPage.langModel : []
-                action: appCore.settingsPage && appCore.settingsPage.currentLang
-                        ? appCore.settingsPage.currentLang.action || "" : ""
+            // The list is made when first asked for: the login page shows without it.
+            Loader {
+                id: _languageLoader
 
-                onBackClicked: _swipe.currentIndex = 0
-                onLanguageSelected: function (language) {
-                    if (appCore.settingsPage)
-                        appCore.settingsPage.setLang(language)
-                    _swipe.currentIndex = 0
+                active: false
+                sourceComponent: LanguageSelectWidget {
+                    objectName: "authpage.languageWidget"
+                    model: appCore.settingsPage ? appCore.settingsPage.langModel : []
+                    action: appCore.settingsPage && appCore.settingsPage.currentLang
+                            ? appCore.settingsPage.currentLang.action || "" : ""
+
+                    onBackClicked: _swipe.currentIndex = 0
+                    onLanguageSelected: function (language) {
+                        if (appCore.settingsPage)
+                            appCore.settingsPage.setLang(language)
+                        _swipe.currentIndex = 0
+                    }
                 }
             }
         }
