@@ -163,7 +163,7 @@ Rectangle {
             onOrderCommentAccepted: text => appCore.runAction("change_parameter_order_clicked", {"comment": text})
             onChangeUserClicked: userrId => appCore.runAction("change_parameter_order_clicked", {"user_id": userrId})
             onChangeTableClicked: (tableId, hallId) => appCore.runAction("change_parameter_order_clicked", {"table_id": tableId})
-            onRemoveOrderClicked: uuid => appCore.runAction("remove_order_menu_clicked", {"order_uuid": uuid})
+            // Removing the order from the bill has no action yet: nothing here asks for it.
             onClearOrderClicked: (uuid, withRemove) => appCore.runAction("clear_order_clicked", {"uuid": uuid, "cause": withRemove})
             onPaymentClicked: appCore.runAction("payment_clicked", {})
             onPrintPrecheckClicked: appCore.runAction("print_precheck_clicked", {})
