@@ -68,27 +68,38 @@ bool RemoteControlService::mayCarryToken(const QUrl &url)
 RemoteControlService::RemoteControlService(AppEnv *env, QObject *parent)
     : IService(parent), m_env(env)
 {
-    connect(&m_rater, &FpsRater::sendFrame, this, &RemoteControlService::captureAndSendScreen);
-    connect(&m_video, &QWebSocket::connected, this, &RemoteControlService::onConnectedVideo);
-    connect(&m_video, &QWebSocket::disconnected, this, &RemoteControlService::onDisconnectedVideo);
-    connect(&m_video, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-            &RemoteControlService::onError);
-    connect(&m_events, &QWebSocket::connected, this, &RemoteControlService::onConnectedEvent);
-    connect(&m_events, &QWebSocket::disconnected, this, &RemoteControlService::onDisconnectedEvent);
-    connect(&m_events, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-            &RemoteControlService::onError);
-    connect(&m_events, &QWebSocket::binaryMessageReceived, this, &RemoteControlService::eventRecived);
     connect(&m_eventManager, &EventManager::newEvent, this, &RemoteControlService::sendEvent);
     connect(&m_eventManager, &EventManager::serverEvent, this, &RemoteControlService::serverEvent);
     connect(&m_eventManager, &EventManager::remoteMouseMove, this, &RemoteControlService::remoteMouseMove);
 }
 
+RemoteControlService::Link &RemoteControlService::link()
+{
+    if (m_link)
+        return *m_link;
+    m_link = std::make_unique<Link>();
+    QWebSocket *video = &m_link->video;
+    QWebSocket *events = &m_link->events;
+    connect(&m_link->rater, &FpsRater::sendFrame, this, &RemoteControlService::captureAndSendScreen);
+    connect(video, &QWebSocket::connected, this, &RemoteControlService::onConnectedVideo);
+    connect(video, &QWebSocket::disconnected, this, &RemoteControlService::onDisconnectedVideo);
+    connect(video, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, &RemoteControlService::onError);
+    connect(events, &QWebSocket::connected, this, &RemoteControlService::onConnectedEvent);
+    connect(events, &QWebSocket::disconnected, this, &RemoteControlService::onDisconnectedEvent);
+    connect(events, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+            &RemoteControlService::onError);
+    connect(events, &QWebSocket::binaryMessageReceived, this, &RemoteControlService::eventRecived);
+    return *m_link;
+}
+
 RemoteControlService::~RemoteControlService()
 {
     // The sockets close as members go; nothing of this object may answer them then.
-    m_video.disconnect(this);
-    m_events.disconnect(this);
-    m_rater.stop();
+    if (!m_link)
+        return;
+    m_link->video.disconnect(this);
+    m_link->events.disconnect(this);
+    m_link->rater.stop();
 }
 
 void RemoteControlService::setQmlEngine(const QQmlApplicationEngine *engine)
@@ -158,10 +169,10 @@ void RemoteControlService::roomAnswered(QNetworkReply *reply, bool timedOut)
     }
     QNetworkRequest videoRequest(video);
     videoRequest.setRawHeader(QByteArrayLiteral("Authorization"), authorization());
-    m_video.open(videoRequest);
+    link().video.open(videoRequest);
     QNetworkRequest eventsRequest(events);
     eventsRequest.setRawHeader(QByteArrayLiteral("Authorization"), authorization());
-    m_events.open(eventsRequest);
+    link().events.open(eventsRequest);
     Q_EMIT changeStatus(QStringLiteral("wait_connect_receiver"), room.value(QStringLiteral("code")).toString());
 }
 
@@ -169,9 +180,11 @@ void RemoteControlService::stop()
 {
     log(QStringLiteral("remote control stop"), "stop", Logger::Info);
     Q_EMIT changeStatus(QStringLiteral("stop"));
-    m_rater.stop();
-    m_video.close(QWebSocketProtocol::CloseCodeNormal, QString());
-    m_events.close(QWebSocketProtocol::CloseCodeNormal, QString());
+    if (!m_link)
+        return;
+    m_link->rater.stop();
+    m_link->video.close(QWebSocketProtocol::CloseCodeNormal, QString());
+    m_link->events.close(QWebSocketProtocol::CloseCodeNormal, QString());
 }
 
 void RemoteControlService::setConnected(bool connected)
@@ -182,7 +195,7 @@ void RemoteControlService::setConnected(bool connected)
 
 void RemoteControlService::onConnectedVideo()
 {
-    m_rater.start();
+    link().rater.start();
     log(QStringLiteral("Connected to server"), "onConnectedVideo", Logger::Debug);
     Q_EMIT changeStatus(QStringLiteral("video_connected"));
 }
@@ -209,9 +222,10 @@ void RemoteControlService::onDisconnectedEvent()
 void RemoteControlService::onError(QAbstractSocket::SocketError error)
 {
     // No status here: the closing sockets report their own disconnection.
-    m_rater.stop();
-    closeOrAbort(m_video);
-    closeOrAbort(m_events);
+    Link &sockets = link();
+    sockets.rater.stop();
+    closeOrAbort(sockets.video);
+    closeOrAbort(sockets.events);
     log(QStringLiteral("WebSocket error: %1").arg(enumName(error)), "onError", Logger::Debug);
 }
 
@@ -225,8 +239,8 @@ void RemoteControlService::captureAndSendScreen(int quality)
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "JPG", quality))
         return;
-    if (m_video.isValid())
-        m_video.sendBinaryMessage(jpeg);
+    if (m_link && m_link->video.isValid())
+        m_link->video.sendBinaryMessage(jpeg);
 }
 
 void RemoteControlService::eventRecived(const QByteArray &message)
@@ -237,10 +251,10 @@ void RemoteControlService::eventRecived(const QByteArray &message)
 
 void RemoteControlService::sendEvent(QEvent *event)
 {
-    if (!m_events.isValid() || !m_window)
+    if (!m_link || !m_link->events.isValid() || !m_window)
         return;
     const QJsonObject object = EventFactory().serialize(event, m_window->size());
-    m_events.sendBinaryMessage(QJsonDocument(object).toJson(QJsonDocument::Indented));
+    m_link->events.sendBinaryMessage(QJsonDocument(object).toJson(QJsonDocument::Indented));
 }
 
 void RemoteControlService::serverEvent(EventFactory::EventSource e)

@@ -14,6 +14,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
+#include <memory>
 
 class AppEnv;
 class QNetworkReply;
@@ -78,11 +79,19 @@ private:
 
     AppEnv *m_env;
     QPointer<QQuickWindow> m_window;
-    QWebSocket m_video{QString(), QWebSocketProtocol::Version13};
-    QWebSocket m_events{QString(), QWebSocketProtocol::Version13};
+    // The two sockets and their pacer, made with the first room: a socket's
+    // construction sets up TLS, which no start of the terminal should wait for.
+    struct Link
+    {
+        QWebSocket video{QString(), QWebSocketProtocol::Version13};
+        QWebSocket events{QString(), QWebSocketProtocol::Version13};
+        FpsRater rater{&video};
+    };
+    Link &link();
+
+    std::unique_ptr<Link> m_link;
     bool m_isConnected = false;
     EventManager m_eventManager{{QEvent::MouseMove}};
     QNetworkAccessManager m_network;
-    FpsRater m_rater{&m_video};
     std::chrono::milliseconds m_roomTimeout{30000};
 };
