@@ -50,9 +50,12 @@ private Q_SLOTS:
             env.remove(QStringLiteral("QT_QPA_PLATFORM"));
             env.remove(QStringLiteral("DISPLAY"));
             app.setProcessEnvironment(env);
+            // The authority file in our own folder: xvfb-run then removes no
+            // folder of its own at exit, a removal that can fail on a busy
+            // machine and answer 5 for the terminal's own code.
             app.start(QStringLiteral("xvfb-run"),
-                      {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
-                       BuildPaths::appBinary()});
+                      {QStringLiteral("-a"), QStringLiteral("-f"), home.path() + QStringLiteral("/Xauthority"),
+                       QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"), BuildPaths::appBinary()});
         } else {
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
             app.setProcessEnvironment(env);

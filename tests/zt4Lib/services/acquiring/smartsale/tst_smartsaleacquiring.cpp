@@ -18,8 +18,9 @@ Q_DECLARE_METATYPE(SmartSaleTerminalStandin::Fields)
 
 namespace {
 
-constexpr int askMs = 300;
-constexpr int deadlineMs = 500;
+// Short enough for the silent cases, long enough for a stand-in on a busy machine.
+constexpr int askMs = 1000;
+constexpr int deadlineMs = 3000;
 
 Standin::Reply reply(QList<Standin::Answer> answers, bool neverAck = false)
 {

@@ -511,6 +511,10 @@ private Q_SLOTS:
         AtolDriverStandin::setReadyAfter(0);
         auto *device = new TestDevice;
         device->pollIntervalMs = 200;
+        // Deleted mid-poll: the polls must not run out on their own on a busy
+        // machine, or the decline they end with would be the device's, not a stray step's.
+        if (deleteAtOnce)
+            device->pollAttempts = 100000;
         QPointer<Kkt::IDevice> alive(device);
         QVERIFY(resultOf(device->kktConnect()));
         AtolDriverStandin::reset();
