@@ -20,6 +20,9 @@ Canvas {
     onTopRightRadiusChanged: requestPaint()
     onBottomLeftRadiusChanged: requestPaint()
     onBottomRightRadiusChanged: requestPaint()
+    // Made while hidden (the remote frame is), it paints once shown.
+    onVisibleChanged: if (visible) requestPaint()
+    onAvailableChanged: if (available) requestPaint()
 
     onPaint: {
         const ctx = getContext("2d")
