@@ -152,12 +152,18 @@ Item {
             return null
         }
 
+        function click(item) {
+            waitForRendering(_root)
+            mouseClick(item)
+        }
+
         function typeInto(field, digits) {
             field.textField.forceActiveFocus()
             field.textField.selectAll()
             keyClick(Qt.Key_Delete)
             field.textField.cursorPosition = 0
-            keyClicks(digits)
+            for (const digit of digits)
+                keyClick(digit)
         }
 
         function init() {
@@ -196,6 +202,7 @@ Item {
 
         // Months page, then years page: it opens on the last block; back shows the one before.
         function test_yearsPage() {
+            _narrow.currentDate = new Date(2010, 4, 20)
             mouseClick(title(_narrow))
             compare(_narrow.currentGrid, "months")
             compare(title(_narrow).text, "2010")
@@ -210,7 +217,11 @@ Item {
             tryCompare(title(_narrow), "text", "2000-2011")
             mouseClick(findChild(years, "calendar.back"))
             compare(title(_narrow).text, "2000-2011", "no block before the first")
-            mouseClick(findChild(years, "calendar.year.2001"))
+            // The strip moves to the block within a frame or two.
+            const blocks = findChild(years, "calendar.blocks")
+            const year = findChild(years, "calendar.year.2001")
+            tryVerify(function () { return Math.abs(year.parent.mapToItem(blocks, 0, 0).x) < 1 }, 30000)
+            click(year)
             compare(_narrow.currentGrid, "months")
             compare(_narrow.currentDate.getFullYear(), 2001)
             compare(_narrow.currentDate.getMonth(), 4)
@@ -449,7 +460,13 @@ Item {
             const tumbler = findChild(popup.contentItem, "tumblerpopup.tumbler")
             const spy = createTemporaryObject(_spyComponent, _case, { target: tumbler, signalName: "hoursChanged" })
             // The value under the current one.
-            const next = hours.contentItem.itemAt(hours.width / 2, hours.height / 2 + hours.height / 5)
+            // The column turns to its index; the value under the current one is then next.
+            let next = null
+            tryVerify(function () {
+                next = findChild(hours, "tumbler.value.8")
+                const current = findChild(hours, "tumbler.value.7")
+                return next && current && Math.abs(next.y - current.y - hours.height / hours.visibleItemCount) < 1
+            }, 30000)
             verify(next)
             compare(next.text, "08")
             mouseClick(next)

@@ -215,13 +215,14 @@ Rectangle {
                        ? Utils.getMonthName(_monthModel.monthAt(_calendar.shownIndex)) + " "
                          + _monthModel.yearAt(_calendar.shownIndex)
                        : ""
+                // From the month shown, also when the index lies outside the limits.
                 onBackClicked: {
-                    if (_calendar.currentIndex !== 0)
-                        _calendar.currentIndex -= 1
+                    if (_calendar.shownIndex !== 0)
+                        _calendar.currentIndex = _calendar.shownIndex - 1
                 }
                 onForwardClicked: {
-                    if (_calendar.currentIndex < _monthModel.count - 1)
-                        _calendar.currentIndex += 1
+                    if (_calendar.shownIndex < _monthModel.count - 1)
+                        _calendar.currentIndex = _calendar.shownIndex + 1
                 }
                 onTitleClicked: _pages.currentGrid = "months"
             }
@@ -281,7 +282,9 @@ Rectangle {
                 onCurrentIndexChanged: {
                     if (lastIndex < 0)
                         return
-                    _calendar.currentIndex = currentIndex
+                    // A swipe: the card follows the strip.
+                    if (currentIndex !== _calendar.shownIndex)
+                        _calendar.currentIndex = currentIndex
                     if (currentIndex < lastIndex)
                         _calendar.prevMonth()
                     else if (currentIndex > lastIndex)

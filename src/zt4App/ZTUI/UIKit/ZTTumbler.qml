@@ -40,6 +40,7 @@ Rectangle {
         delegate: TumblerDelegate {
             id: _value
 
+            objectName: "tumbler.value." + index
             currentIndex: _column.currentIndex
             opacity: 1
             onPressed: _column.forceActiveFocus()
