@@ -15,6 +15,7 @@ Label {
     width: DpiSettings.scaling(36)
     height: DpiSettings.scaling(36)
     horizontalAlignment: Text.AlignHCenter
+    textFormat: Text.PlainText
     verticalAlignment: Text.AlignVCenter
     font.pixelSize: DpiSettings.fontScaling(24)
     color: index === currentIndex ? Theme.colorTextPrimary : Theme.colorTextDisable

@@ -130,6 +130,7 @@ Rectangle {
             width: DpiSettings.scaling(96)
             height: DpiSettings.scaling(40)
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             verticalAlignment: Text.AlignVCenter
             font.pixelSize: DpiSettings.fontScaling(16)
             font.bold: true
@@ -176,6 +177,7 @@ Rectangle {
         Label {
             anchors.fill: parent
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             verticalAlignment: Text.AlignVCenter
             font.pixelSize: DpiSettings.fontScaling(14)
             color: Theme.colorTextPrimary
@@ -241,6 +243,7 @@ Rectangle {
                     width: (_pages.width - DpiSettings.scaling(12)) / 7
                     height: DpiSettings.scaling(32)
                     horizontalAlignment: Text.AlignHCenter
+                    textFormat: Text.PlainText
                     verticalAlignment: Text.AlignVCenter
                     font.pixelSize: DpiSettings.fontScaling(14)
                     color: Theme.colorTextPrimary
@@ -319,6 +322,7 @@ Rectangle {
                         width: _strip.width / 7 - 2
                         height: _strip.height / 7
                         horizontalAlignment: Text.AlignHCenter
+                        textFormat: Text.PlainText
                         verticalAlignment: Text.AlignVCenter
                         font.pixelSize: DpiSettings.fontScaling(14)
                         color: !available ? Theme.colorTextDisable

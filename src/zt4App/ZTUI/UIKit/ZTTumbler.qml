@@ -26,6 +26,7 @@ Rectangle {
         width: DpiSettings.scaling(36)
         height: DpiSettings.scaling(36)
         horizontalAlignment: Text.AlignHCenter
+        textFormat: Text.PlainText
         verticalAlignment: Text.AlignVCenter
         font.pixelSize: DpiSettings.fontScaling(14)
         color: Theme.colorTextPrimary
