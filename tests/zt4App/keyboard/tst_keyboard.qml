@@ -81,6 +81,15 @@ Item {
             }
         }
 
+        ZTKeyboardButton {
+            id: _lone
+
+            x: 600
+            y: 24
+            width: 60
+            text: "Очень длинная надпись"
+        }
+
         ZTKeyboardDialog {
             id: _dialog
 
@@ -348,6 +357,37 @@ Item {
             waitForRendering(_window.contentItem)
             const image = grabImage(_window.contentItem)
             image.save(_case.shots() + "/keyboarddialog-secret.png")
+        }
+
+        // A key acts on the press; a double tap gives its events in the order a user's fingers do.
+        function test_keyEvents() {
+            const events = []
+            const handlers = {
+                "clicked": function () { events.push("clicked") },
+                "released": function () { events.push("released") },
+                "doubleClicked": function () { events.push("doubleClicked") }
+            }
+            for (const name in handlers)
+                _lone[name].connect(handlers[name])
+            _window.requestActivate()
+            tryCompare(_window, "active", true)
+            mouseDoubleClickSequence(_lone)
+            compare(events, ["clicked", "released", "clicked", "doubleClicked", "released"])
+            events.length = 0
+            // A press that slides off: clicked at once, the pressed colour gone outside, released at the end.
+            mousePress(_lone)
+            compare(events, ["clicked"])
+            verify(Qt.colorEqual(_lone.color, Theme.colorBrand))
+            mouseMove(_lone, _lone.width + 40, _lone.height / 2)
+            verify(Qt.colorEqual(_lone.color, _lone.backgroundColor))
+            mouseRelease(_lone, _lone.width + 40, _lone.height / 2)
+            compare(events, ["clicked", "released"])
+            for (const name in handlers)
+                _lone[name].disconnect(handlers[name])
+            _lone.type = "second"
+            verify(Qt.colorEqual(_lone.backgroundColor, Theme.colorBackgroundAdditive))
+            _lone.type = "primary"
+            verify(Qt.colorEqual(_lone.backgroundColor, Theme.colorBackgroundPrimary))
         }
 
         function test_switchedOff() {
