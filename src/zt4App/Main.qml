@@ -184,6 +184,14 @@ ApplicationWindow {
             each.active = true
     }
 
+    // The window's one on-screen keyboard, made when the first field takes the focus with the
+    // keyboard switched on.
+    function keyboardDialog() {
+        if (!_keyboardLoader.item)
+            _keyboardLoader.setSource("ZTUI/UIKit/ZTKeyboardDialog.qml", { "backgroundItem": _app.contentItem })
+        return _keyboardLoader.item
+    }
+
     width: DpiSettings.scaling(1280)
     height: DpiSettings.scaling(776)
     minimumWidth: DpiSettings.scaling(1024)
@@ -194,6 +202,11 @@ ApplicationWindow {
     color: Theme.colorBackgroundMain
 
     onAvailablePagesChanged: updatePageMenu()
+    onActiveFocusItemChanged: {
+        if (appCore.qmlEnv.useVirtualKeyboard && activeFocusItem
+                && (activeFocusItem instanceof TextInput || activeFocusItem instanceof TextEdit))
+            _app.keyboardDialog().attach(activeFocusItem)
+    }
     Component.onCompleted: {
         // The settings keep "effects off" and "order list off"; the singletons hold the positive.
         UiSettings.isEnabledEffects = Qt.binding(function () { return !appCore.settingsPage.isEnabledEffects })
@@ -492,6 +505,12 @@ ApplicationWindow {
         function onPush(type, message) {
             _app.notify(type, message)
         }
+    }
+
+    Loader {
+        id: _keyboardLoader
+
+        objectName: "main.keyboard_loader"
     }
 
     // The time to the next exchange runs on the header's connection popup.

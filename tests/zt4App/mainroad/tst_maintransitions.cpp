@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
@@ -522,6 +523,40 @@ private Q_SLOTS:
         QCOMPARE(dialog->property("errorString").toString(), QStringLiteral("Host not found"));
         QMetaObject::invokeMethod(dialog, "closeClicked");
         QTRY_VERIFY(!dialog->property("visible").toBool());
+    }
+
+    // With the on-screen keyboard switched on, a text field that takes the focus gets the window's
+    // keyboard; switched off, nothing opens.
+    void virtualKeyboardServesAFocusedField()
+    {
+        auto *window = qobject_cast<QQuickWindow *>(root());
+        QVERIFY(window);
+        QQmlComponent component(m_engine.get());
+        component.setData("import QtQuick\nimport QtQuick.Controls\nTextField { text: \"Иван\" }", QUrl());
+        std::unique_ptr<QQuickItem> field(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(field, qPrintable(component.errorString()));
+        field->setParentItem(window->contentItem());
+        QObject *loader = item(QStringLiteral("main.keyboard_loader"));
+        QVERIFY(loader);
+
+        field->forceActiveFocus();
+        QVERIFY(field->hasActiveFocus());
+        QVERIFY(!loader->property("item").value<QObject *>());
+        field->setFocus(false);
+
+        m_core->env()->useVirtualKeyboard.set(true);
+        QTRY_VERIFY(qmlEnv()->property("useVirtualKeyboard").toBool());
+        field->forceActiveFocus();
+        auto *keyboard = loader->property("item").value<QObject *>();
+        QVERIFY(keyboard);
+        QTRY_VERIFY(keyboard->property("opened").toBool());
+        QCOMPARE(keyboard->property("textInput").value<QObject *>(), field.get());
+        grab(QStringLiteral("main-virtual-keyboard"));
+        QMetaObject::invokeMethod(keyboard, "cancel");
+        QTRY_VERIFY(!keyboard->property("visible").toBool());
+        QVERIFY(!field->hasActiveFocus());
+        QCOMPARE(field->property("text").toString(), QStringLiteral("Иван"));
+        m_core->env()->useVirtualKeyboard.set(false);
     }
 };
 

@@ -1,0 +1,10 @@
+#include "zt4App/QuickTestSetup.h"
+
+// The cases stand next to this runner.
+#define QUICK_TEST_SOURCE_DIR BuildPaths::source("tests/zt4App/dates").toLocal8Bit().constData()
+
+#include <QtQuickTest>
+
+QUICK_TEST_MAIN_WITH_SETUP(tst_dates, QuickTestSetup)
+
+#include "zt4App/moc_QuickTestSetup.cpp"
