@@ -8,6 +8,12 @@ Item {
     width: 1200
     height: 1400
 
+    // What the placing screens lie on, for the grabs.
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.colorBackgroundPrimary
+    }
+
     property var _signals: []
 
     function kkt(fields) {

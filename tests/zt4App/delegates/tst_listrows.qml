@@ -9,6 +9,12 @@ Item {
     width: 1280
     height: 900
 
+    // What the placing screens lie on, for the grabs.
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.colorBackgroundPrimary
+    }
+
     property var _signals: []
     property bool allowEdit: true
     property bool marking: false

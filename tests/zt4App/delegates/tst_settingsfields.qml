@@ -8,6 +8,12 @@ Item {
     width: 1280
     height: 900
 
+    // What the placing screens lie on, for the grabs.
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.colorBackgroundPrimary
+    }
+
     Component { id: _fieldComponent; DeviceSettingsDelegate {} }
     Component { id: _field2Component; DeviceSettingsDelegateV2 {} }
     Component { id: _entryComponent; SettingDelegate {} }

@@ -88,7 +88,8 @@ Rectangle {
 
             Column {
                 objectName: "delivery.numberColumn"
-                Layout.preferredWidth: DpiSettings.scaling(84)
+                // Never narrower than the opening time, which would run into the client.
+                Layout.preferredWidth: Math.max(DpiSettings.scaling(84), childrenRect.width)
                 Layout.alignment: Qt.AlignVCenter
                 spacing: DpiSettings.scaling(4)
 

@@ -103,7 +103,6 @@ Item {
 
             objectName: "settings.control"
             anchors.verticalCenter: parent.verticalCenter
-            width: _field.width - _caption.width - _row.spacing
             sourceComponent: _field.sourceComponent === undefined ? null : _field.sourceComponent
         }
     }
@@ -150,7 +149,7 @@ Item {
             Text {
                 objectName: "settings.checkError"
                 anchors.verticalCenter: parent.verticalCenter
-                width: _control.width - DpiSettings.scaling(40)
+                width: _field.width - _caption.width - _row.spacing - DpiSettings.scaling(40)
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
                 font.pixelSize: DpiSettings.fontScaling(12)

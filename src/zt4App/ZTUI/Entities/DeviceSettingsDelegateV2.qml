@@ -88,7 +88,6 @@ Item {
 
         Loader {
             objectName: "settings2.control"
-            width: parent.width
             active: !_field.isBoolType
             sourceComponent: _field.hasControl ? _field.sourceComponent : null
         }
