@@ -2,6 +2,7 @@
 
 #include "env/AppEnv.h"
 #include "models/KktTaskModel.h"
+#include "pages/orderpage/models/DeliveryOrderViewModel.h"
 #include "pages/settingspage/models/DeviceModel.h"
 #include "pages/warehousepage/models/KegViewModel.h"
 #include "pages/warehousepage/models/StopListMenuViewModel.h"
@@ -9,6 +10,7 @@
 #include "services/acquiring/entities/AcquiringFactory.h"
 #include "services/kkt/base/Factory.h"
 #include "services/markirovkaoffline/LmchzViewModel.h"
+#include "services/orderScreenApp/OrderScreenAppFactory.h"
 #include "services/printing/PrintFactory.h"
 #include "services/scale/ScaleFactory.h"
 #include "services/scanner/ScanFactory.h"
@@ -17,6 +19,7 @@
 #include "support/ScriptedAcquiringDevice.h"
 #include "support/TestSupport.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlComponent>
@@ -219,6 +222,47 @@ private Q_SLOTS:
         factory.setTerminalUserId(kTerminalUser);
         QVERIFY(load(factory));
         expectAllRows(&factory, QStringLiteral("ScaleDelegate {}"), 1);
+    }
+
+    // A delivery order with its delivery record and one without: the card takes both.
+    void deliveryOrders()
+    {
+        const QString shiftUuid = QStringLiteral("5e1f0000-0000-4000-8000-000000000001");
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO order_status (id, name, title, color) VALUES (1, 'created', 'Новый', 'green')")));
+        for (int number : {12, 13}) {
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO `order` (uuid, shift_uuid, number, status, is_delivery, source, "
+                                              "is_paid, created_by) VALUES (?, ?, ?, 'created', 1, 'yandex', 0, 3)"),
+                               {QStringLiteral("order-%1").arg(number), shiftUuid, number}));
+        }
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO order_delivery (uuid, order_uuid, client_name, change, arrivement_date) "
+                                          "VALUES ('d-1', 'order-12', 'Мария', 300, 1700000000000)")));
+        Shift shift;
+        shift.set_uuid(shiftUuid);
+        m_env->generalShift.set(shift);
+        m_env->deliveryConfig.set(DeliveryConfig(QJsonArray{QJsonObject{
+            {"source", "yandex"}, {"title", "YANDEX"}, {"image", "qrc:/icons/acquiring-gray.svg"}, {"is_active", true}}}));
+        DeliveryOrderViewModel model(m_env.get());
+        model.setEnabled(true);
+        model.update();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isUpdating() && model.rowCount() == 2, 30000);
+        expectAllRows(&model, QStringLiteral("DeliveryOrderDelegate { currency: \"₽\" }"), 2);
+    }
+
+    // The displays try their addresses, where nothing answers; the rows stand all the same.
+    void customerDisplays()
+    {
+        TermianlConfig terminal;
+        terminal.user_id = kTerminalUser;
+        m_env->terminalConfig.set(terminal);
+        for (const char *uuid : {"o-1", "o-2"}) {
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO order_screen_app (uuid, name, data, terminal_user_id, created_by, "
+                                              "created_at, updated_at) VALUES (?, ?, ?, ?, 1, 100, 100)"),
+                               {QString::fromLatin1(uuid), QStringLiteral("Экран"), json({{"ip_address", "127.0.0.77"}}),
+                                kTerminalUser}));
+        }
+        OrderScreenAppFactory factory(m_env.get());
+        QVERIFY(load(factory));
+        expectAllRows(&factory, QStringLiteral("OrderScreenAppDelegate {}"), 2);
     }
 
     // One card per legal entity, before any module has answered.

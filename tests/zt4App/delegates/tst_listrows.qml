@@ -53,6 +53,7 @@ Item {
     Component { id: _clientComponent; ClientRowDelegate {} }
     Component { id: _personalComponent; PersonalShiftDelegate {} }
     Component { id: _reportComponent; ShiftTransactionReportDelegate { height: 40 } }
+    Component { id: _guestComponent; GuestReceiptDelegate {} }
 
     ListView {
         id: _deliveryList
@@ -339,6 +340,20 @@ Item {
             verify(findChild(client, "client.selection").visible)
         }
 
+        function test_guestTab() {
+            const tab = createTemporaryObject(_guestComponent, _root, { "y": 600, "name": "Гость 1 с очень длинным именем", "isCurrent": false })
+            compare(tab.width, 106)
+            verify(Qt.colorEqual(tab.color, Theme.colorBackgroundBasic))
+            tab.isCurrent = true
+            verify(Qt.colorEqual(tab.color, Theme.colorSelected))
+            const clicked = spyOn(tab, "clicked")
+            mouseClick(tab)
+            compare(clicked.count, 1)
+            // A long caption runs past the tab rather than being cut.
+            verify(findChild(tab, "guest.name").width > tab.width)
+            shot(tab, "guestreceiptdelegate")
+        }
+
         function test_eReceiptDialog() {
             _ereceipt.email = "guest@example.com"
             _ereceipt.open()
@@ -398,6 +413,8 @@ Item {
             const report = createTemporaryObject(_reportComponent, _root,
                                                  { "width": 400, "text": "Остаток", "amount": "-5000", "currency": "₽" })
             compare(findChild(report, "report.amount").text + findChild(report, "report.currency").text, "-50,00 ₽")
+            report.y = 520
+            shot(report, "shifttransactionreportdelegate")
         }
 
         function test_shiftStates_data() {
@@ -418,7 +435,7 @@ Item {
             compare(_root._signals, ["shift s-1"])
             verify(Qt.colorEqual(findChild(shift, "lastShift.background").color, Theme.colorSelected))
             const personal = createTemporaryObject(_personalComponent, _root, {
-                "width": 400, "firstname": "Анна", "lastname": "Петрова", "openDate": 1709640000, "closeDate": data.close,
+                "y": 320, "width": 400, "firstname": "Анна", "lastname": "Петрова", "openDate": 1709640000, "closeDate": data.close,
                 "houseDurationShift": 12, "totalMoney": 12580, "currency": "₽", "isVertical": true, "isCurrent": false })
             compare(findChild(personal, "personalShift.times").text, data.times)
             compare(findChild(personal, "personalShift.totals").text, "12 ч 125,80 ₽")
