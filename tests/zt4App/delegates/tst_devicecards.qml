@@ -259,7 +259,7 @@ Item {
             const error = findChild(findChild(row, "task.errorMessage"), "task.detailValue")
             compare(error.textFormat, Text.PlainText)
             compare(error.text, "<img src='x'>Ошибка ФН")
-            compare(findChild(findChild(row, "task.command"), "task.detailValue").textFormat, Text.RichText)
+            compare(findChild(findChild(row, "task.command"), "task.jsonValue").textFormat, TextEdit.RichText)
             mouseClick(findChild(row, "task.repeat"))
             compare(_root._signals, ["repeat t-1"])
             mouseClick(findChild(row, "task.expand"))

@@ -195,12 +195,26 @@ Item {
                     Text {
                         objectName: "task.detailValue"
                         width: parent.width - parent.width / 5
+                        visible: !modelData.rich
                         wrapMode: Text.Wrap
-                        // Only the highlighter's output is markup: it escapes what it is given.
-                        textFormat: modelData.rich ? Text.RichText : Text.PlainText
+                        textFormat: Text.PlainText
                         font.pixelSize: DpiSettings.fontScaling(14)
                         color: Theme.colorTextPrimary
-                        text: modelData.value
+                        text: modelData.rich ? "" : modelData.value
+                    }
+
+                    // Only the highlighter's output is markup: it escapes the JSON it is given.
+                    TextEdit {
+                        objectName: "task.jsonValue"
+                        width: parent.width - parent.width / 5
+                        visible: modelData.rich
+                        readOnly: true
+                        activeFocusOnPress: false
+                        wrapMode: TextEdit.Wrap
+                        textFormat: TextEdit.RichText
+                        font.pixelSize: DpiSettings.fontScaling(14)
+                        color: Theme.colorTextPrimary
+                        text: modelData.rich ? modelData.value : ""
                     }
                 }
             }
