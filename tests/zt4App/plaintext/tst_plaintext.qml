@@ -48,6 +48,17 @@ Item {
     Component { id: _recipeDialog; RecipeDialog {} }
     Component { id: _modifierDialog; ModifierDialog {} }
     Component { id: _itemDialog; ReceiptItemInfoDialog { width: 400 } }
+    Component { id: _checkBox; ZTCheckBox {} }
+    Component { id: _tabButton; ZTTabButton { isCurrent: true } }
+    Component { id: _comboBox; ZTComboBox {} }
+    Component { id: _comboRow; ZTComboBoxDelegate { index: 0; width: 300 } }
+    Component { id: _valueRow; Item { width: 400; height: 52; property alias model: _row.model; ZTTitleValueRow { id: _row } } }
+    Component { id: _valueFlow; Item { width: 400; height: 80; property alias title: _flow.title; property alias model: _flow.model; ZTValueFlow { id: _flow } } }
+    Component { id: _navigationBar; Item { width: 400; height: 60; property alias model: _bar.model; property alias firstname: _bar.firstname; ZTNavigationBar { id: _bar; lastname: "" } } }
+    Component { id: _itemPopup; ReceiptItemPopup {} }
+    Component { id: _remoteDialog; RemoteControlDialog {} }
+    Component { id: _remoteBorder; RemoteBorder {} }
+    Component { id: _toolTip; ZTToolTip { visible: true } }
 
     Component {
         id: _orderCard
@@ -229,7 +240,23 @@ Item {
                 { tag: "ModifierDialog", component: _modifierDialog, popup: true,
                   props: { model: _modifiers }, fields: ["modifier", "modifierGroup"] },
                 { tag: "ReceiptItemInfoDialog", component: _itemDialog, popup: true, props: { name: m("itemCard") },
-                  fields: ["itemCard"] }
+                  fields: ["itemCard"] },
+                { tag: "ZTCheckBox", component: _checkBox, props: { text: m("checkBox") }, fields: ["checkBox"] },
+                { tag: "ZTTabButton", component: _tabButton, props: { text: m("tab") }, fields: ["tab"] },
+                { tag: "ZTComboBox", component: _comboBox, props: { model: [m("comboRow")] }, fields: ["comboRow"] },
+                { tag: "ZTComboBoxDelegate", component: _comboRow, props: { text: m("listRow") }, fields: ["listRow"] },
+                { tag: "ZTTitleValueRow", component: _valueRow, props: { model: [{ quantity: m("quantity"), type: m("unit") }] },
+                  fields: ["quantity", "unit"] },
+                { tag: "ZTValueFlow", component: _valueFlow, props: { title: m("flowTitle"), model: [m("flowValue")] },
+                  fields: ["flowTitle", "flowValue"] },
+                { tag: "ZTNavigationBar", component: _navigationBar,
+                  props: { model: [{ title: m("navTitle"), icon: "" }], firstname: m("navUser") }, fields: ["navTitle"] },
+                { tag: "ReceiptItemPopup", component: _itemPopup, popup: true,
+                  props: { model: [{ type: "delete", icon: "", text: m("lineAction") }] }, fields: ["lineAction"] },
+                { tag: "RemoteControlDialog", component: _remoteDialog, popup: true,
+                  props: { status: "error_start", errorString: m("remoteError") }, fields: ["remoteError"] },
+                { tag: "RemoteBorder", component: _remoteBorder, props: { code: m("remoteCode") }, fields: ["remoteCode"] },
+                { tag: "ZTToolTip", component: _toolTip, popup: true, props: { text: m("tip") }, fields: ["tip"] }
             ]
         }
 

@@ -2,6 +2,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -36,6 +37,9 @@ private Q_SLOTS:
         static const QRegularExpression item(QStringLiteral(R"((?:^|:)\s*(Text|Label)\s*\{)"),
                                              QRegularExpression::MultilineOption);
         static const QRegularExpression format(QStringLiteral(R"((?:^|\n)\s*textFormat\s*:\s*Text\.PlainText)"));
+        // The marking label draws its group separators as markup and escapes the code's own
+        // markup characters itself.
+        static const QStringList richByDesign{QStringLiteral("MarkirovkaLabel.qml")};
         int seen = 0;
         QStringList loose;
         QDirIterator files(BuildPaths::source("src/zt4App"), {QStringLiteral("*.qml")}, QDir::Files,
@@ -44,6 +48,8 @@ private Q_SLOTS:
             QFile file(files.next());
             QVERIFY(file.open(QIODevice::ReadOnly));
             const QString text = QString::fromUtf8(file.readAll());
+            if (richByDesign.contains(QFileInfo(file.fileName()).fileName()))
+                continue;
             for (const QRegularExpressionMatch &match : item.globalMatch(text)) {
                 ++seen;
                 if (!ownLines(text, match.capturedEnd()).contains(format)) {

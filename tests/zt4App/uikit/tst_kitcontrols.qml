@@ -334,10 +334,9 @@ Item {
             for (const theme of ["dark", "light", "dark"]) {
                 Theme.theme = theme
                 const expected = Theme.colorBackgroundAdditive
-                tryVerify(function () {
-                    waitForRendering(_shape)
-                    return Qt.colorEqual(grabImage(_shape).pixel(30, 20), expected)
-                }, 30000, "the shape keeps the colour of the theme before " + theme)
+                // Each grab draws a frame, so a requested repaint lands within a few tries.
+                tryVerify(function () { return Qt.colorEqual(grabImage(_shape).pixel(30, 20), expected) },
+                          30000, "the shape keeps the colour of the theme before " + theme)
                 // The rounded corner is cut, the square one is not.
                 const image = grabImage(_shape)
                 verify(!Qt.colorEqual(image.pixel(59, 0), expected))

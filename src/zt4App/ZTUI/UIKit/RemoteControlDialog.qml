@@ -66,6 +66,7 @@ Dialog {
                     wrapMode: Text.WordWrap
                     font.pixelSize: DpiSettings.fontScaling(16)
                     color: Theme.colorTextPrimary
+                    textFormat: Text.PlainText
                     text: qsTr("Устанавливается соединение с сервером")
                 }
 
@@ -93,6 +94,7 @@ Dialog {
                         wrapMode: Text.WordWrap
                         font.pixelSize: DpiSettings.fontScaling(14)
                         color: Theme.colorTextPrimary
+                        textFormat: Text.PlainText
                         text: qsTr("Сообщите этот код сотруднику технической поддержки")
                     }
 
@@ -115,6 +117,7 @@ Dialog {
                     wrapMode: Text.WordWrap
                     font.pixelSize: DpiSettings.fontScaling(14)
                     color: Theme.colorTextSecondary
+                    textFormat: Text.PlainText
                     text: qsTr("Ожидание подключения сотрудника")
                 }
             }
@@ -131,6 +134,7 @@ Dialog {
                     wrapMode: Text.WordWrap
                     font.pixelSize: DpiSettings.fontScaling(16)
                     color: Theme.colorTextPrimary
+                    textFormat: Text.PlainText
                     text: qsTr("Не удалось подключиться к серверу")
                 }
 

@@ -104,6 +104,7 @@ Rectangle {
             height: DpiSettings.scaling(16)
             font.pixelSize: DpiSettings.fontScaling(12)
             color: _profile.active ? Theme.colorBrand : Theme.colorTextSecondary
+            textFormat: Text.PlainText
             text: qsTr("Профиль")
         }
 

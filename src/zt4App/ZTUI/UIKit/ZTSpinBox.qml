@@ -45,6 +45,7 @@ Rectangle {
             font.pixelSize: DpiSettings.fontScaling(36)
             font.weight: Font.Light
             color: enabled ? Theme.colorBrand : Theme.colorTextDisable
+            textFormat: Text.PlainText
             text: "-"
 
             MouseArea {
@@ -80,6 +81,7 @@ Rectangle {
             font.pixelSize: DpiSettings.fontScaling(36)
             font.weight: Font.Light
             color: enabled ? Theme.colorBrand : Theme.colorTextDisable
+            textFormat: Text.PlainText
             text: "+"
 
             MouseArea {
