@@ -11,6 +11,7 @@ PACKAGES=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtquick-dialogs
   qml6-module-qtquick-shapes qml6-module-qttest
+  qml6-module-qt-labs-platform
   qt6-5compat-dev qt6-shadertools-dev
   qt6-serialport-dev qt6-connectivity-dev qt6-websockets-dev qml6-module-qtwebsockets
   zlib1g-dev libzip-dev libzxing-dev libmosquitto-dev mosquitto mosquitto-clients sqlite3 libsqlite3-dev gzip unzip openssl
