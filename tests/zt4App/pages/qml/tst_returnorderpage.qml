@@ -73,6 +73,12 @@ Item {
         ReturnOrderPage {}
     }
 
+    Component {
+        id: _otherPage
+
+        Item {}
+    }
+
     TestCase {
         id: _case
 
@@ -156,7 +162,7 @@ Item {
             mouseClick(findChild(page, "returnorderpage.return_button"))
             compare(lastAction().args, { "receipt_uuid": "r-2" })
 
-            _stack.clear(StackView.Immediate)
+            _stack.push(_otherPage, StackView.Immediate)
             compare(page.currentReceiptUuid, "")
             compare(_controller.disables, 1)
         }
