@@ -4,6 +4,23 @@
 # standard error stream and a failing start exits with 1. QT_QPA_PLATFORM=offscreen runs with no window at all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# `--payment-schema standard|intent` sets how the demo point pays ("intent": the receipt is printed
+# first, then paid or cancelled on the payment page); every other argument goes to the terminal.
+PAYMENT_SCHEMA=standard
+APP_ARGS=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --payment-schema) [ $# -ge 2 ] || { echo "run.sh: --payment-schema needs standard or intent" >&2; exit 2; }
+                      PAYMENT_SCHEMA=$2; shift 2 ;;
+    --payment-schema=*) PAYMENT_SCHEMA=${1#*=}; shift ;;
+    *) APP_ARGS+=("$1"); shift ;;
+  esac
+done
+case "$PAYMENT_SCHEMA" in
+  standard|intent) ;;
+  *) echo "run.sh: unknown payment schema '$PAYMENT_SCHEMA' (standard or intent)" >&2; exit 2 ;;
+esac
 bash scripts/install-deps.sh
 
 BUILD_DIR=${BUILD_DIR:-build-release}
@@ -43,7 +60,7 @@ export ZT4_YANDEX_LUNCH_CANCEL_BASE_URL=http://127.0.0.1:8890/eats/v1/corp-order
 # The point's "mqtt-config" names the broker started below, on $ZT4_MQTT_PORT.
 BACKOFFICE_PORT=${ZT4_BACKOFFICE_PORT:-8095}
 MQTT_PORT=${ZT4_MQTT_PORT:-18830}
-"$BUILD_DIR/standins/backoffice/zt4BackofficeSim" --port "$BACKOFFICE_PORT" --mqtt-port "$MQTT_PORT" &
+"$BUILD_DIR/standins/backoffice/zt4BackofficeSim" --port "$BACKOFFICE_PORT" --mqtt-port "$MQTT_PORT" --payment-schema "$PAYMENT_SCHEMA" &
 STANDIN_PIDS+=($!)
 DEMO_ARGS+=(--host "127.0.0.1:$BACKOFFICE_PORT" --use-http)
 
@@ -109,8 +126,8 @@ STANDIN_PIDS+=($!)
 status=0
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   export ZT4_MESSAGES=stderr
-  xvfb-run -a -s "-screen 0 1280x800x24" "$APP" "${DEMO_ARGS[@]}" "$@" || status=$?
+  xvfb-run -a -s "-screen 0 1280x800x24" "$APP" "${DEMO_ARGS[@]}" ${APP_ARGS[@]+"${APP_ARGS[@]}"} || status=$?
 else
-  "$APP" "${DEMO_ARGS[@]}" "$@" || status=$?
+  "$APP" "${DEMO_ARGS[@]}" ${APP_ARGS[@]+"${APP_ARGS[@]}"} || status=$?
 fi
 exit "$status"

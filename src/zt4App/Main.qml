@@ -338,6 +338,12 @@ ApplicationWindow {
         source: "ZTUI/Pages/WarehousePage/WarehousePage.qml"
     }
 
+    PageLoader {
+        id: _returnLoader
+
+        source: "ZTUI/Pages/ReturnOrderPage/ReturnOrderPage.qml"
+    }
+
     // What the pages raise; only Main changes the stack.
     Connections {
         target: _loadingLoader.item
@@ -377,6 +383,23 @@ ApplicationWindow {
                 _stack.push(_app.page(_menuLoader))
             else
                 _app.openOrderFromDeepStack()
+        }
+    }
+
+    // The return page, for the paid order the orders page chose; left once nothing is left to return.
+    Connections {
+        target: _ordersLoader.item
+
+        function onReturnOrderClicked() {
+            _stack.push(_app.built(_returnLoader))
+        }
+    }
+
+    Connections {
+        target: _returnLoader.item
+
+        function onReturnFinished() {
+            _app.popTo(_ordersLoader.item)
         }
     }
 

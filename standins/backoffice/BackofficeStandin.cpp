@@ -98,9 +98,9 @@ QString BackofficeStandin::hostAndPort() const
     return QStringLiteral("127.0.0.1:%1").arg(port());
 }
 
-void BackofficeStandin::seedDemoPoint(int kassatkaPort, int brokerPort)
+void BackofficeStandin::seedDemoPoint(int kassatkaPort, int brokerPort, const QString &paymentSchema)
 {
-    DemoPoint::seed(m_store, now(), kassatkaPort, brokerPort);
+    DemoPoint::seed(m_store, now(), kassatkaPort, brokerPort, paymentSchema);
 }
 
 void BackofficeStandin::setClock(Clock clock)

@@ -91,7 +91,8 @@ public:
     QString hostAndPort() const;
 
     // The seeded demo point (DemoPoint), changed now by the back office's clock.
-    void seedDemoPoint(int kassatkaPort = DemoPoint::kassatkaPort, int brokerPort = DemoPoint::mqttPort);
+    void seedDemoPoint(int kassatkaPort = DemoPoint::kassatkaPort, int brokerPort = DemoPoint::mqttPort,
+                       const QString &paymentSchema = QStringLiteral("standard"));
     BackofficeStore &store() { return m_store; }
     const BackofficeStore &store() const { return m_store; }
 

@@ -84,7 +84,7 @@ QJsonObject menuRow(int id, const char *name, int category, int department, int 
 
 } // namespace
 
-void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort)
+void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort, const QString &paymentSchema)
 {
     const QJsonValue null(QJsonValue::Null);
     auto stamped = [now](QJsonObject row) {
@@ -103,7 +103,8 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort)
                          {"timezone", "Europe/Moscow"},
                          {"is_module_finance", true},
                          // Dishes go to work: the kitchen and the bar each get their ticket.
-                         {"is_send_to_work", true}},
+                         {"is_send_to_work", true},
+                         {"payment_schema", paymentSchema}},
                         now),
               now);
     store.put("config",

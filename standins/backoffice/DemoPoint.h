@@ -35,8 +35,9 @@ inline const QString displayUuid = QStringLiteral("a0000001-0000-4000-8000-00000
 
 // Writes every row of the point into the store, changed at the given time; the
 // bar's register answers on 127.0.0.1 at the given port and the point's broker
-// listens on 127.0.0.1 at brokerPort.
+// listens on 127.0.0.1 at brokerPort. The point pays by paymentSchema: "standard" (the receipt is
+// fiscalised with the payment) or "intent" (printed first, then paid or cancelled).
 void seed(BackofficeStore &store, qint64 now, int kassatkaPort = DemoPoint::kassatkaPort,
-          int brokerPort = DemoPoint::mqttPort);
+          int brokerPort = DemoPoint::mqttPort, const QString &paymentSchema = QStringLiteral("standard"));
 
 } // namespace DemoPoint

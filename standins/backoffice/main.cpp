@@ -26,7 +26,12 @@ int main(int argc, char *argv[])
                                         QStringLiteral("Port of the point's MQTT broker on 127.0.0.1 (default: $ZT4_MQTT_PORT or %1).")
                                             .arg(DemoPoint::mqttPort),
                                         QStringLiteral("port"), brokerDefault);
+    const QCommandLineOption schemaOption(QStringLiteral("payment-schema"),
+                                          QStringLiteral("How the point pays: standard (default) or intent (the receipt is "
+                                                         "printed first, then paid or cancelled)."),
+                                          QStringLiteral("schema"), QStringLiteral("standard"));
     parser.addOption(portOption);
+    parser.addOption(schemaOption);
     parser.addOption(expiresOption);
     parser.addOption(mqttOption);
     parser.process(app);
@@ -49,9 +54,15 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    const QString schema = parser.value(schemaOption);
+    if (schema != QLatin1String("standard") && schema != QLatin1String("intent")) {
+        QTextStream(stderr) << "zt4BackofficeSim: bad payment schema " << schema << " (standard or intent)\n";
+        return 2;
+    }
+
     BackofficeStandin backoffice;
     backoffice.setExpiresIn(expiresIn);
-    backoffice.seedDemoPoint(DemoPoint::kassatkaPort, int(brokerPort));
+    backoffice.seedDemoPoint(DemoPoint::kassatkaPort, int(brokerPort), schema);
     QObject::connect(&backoffice, &BackofficeStandin::requestReceived, [](const StandinRequest &request) {
         QTextStream(stdout) << request.method << ' ' << request.path << Qt::endl;
     });

@@ -427,6 +427,16 @@ private Q_SLOTS:
             QJsonDocument::fromJson(store.row(QStringLiteral("config"), QStringLiteral("key:point"))
                                         ->value("value").toString().toUtf8()).object();
         QCOMPARE(point.value("id").toInt(), DemoPoint::pointId);
+        QCOMPARE(point.value("payment_schema").toString(), QStringLiteral("standard"));
+        // The run command's option: the receipt printed first, then paid or cancelled.
+        BackofficeStore intent;
+        DemoPoint::seed(intent, 1700000000, DemoPoint::kassatkaPort, DemoPoint::mqttPort, QStringLiteral("intent"));
+        QCOMPARE(QJsonDocument::fromJson(intent.row(QStringLiteral("config"), QStringLiteral("key:point"))
+                                             ->value("value").toString().toUtf8())
+                     .object()
+                     .value("payment_schema")
+                     .toString(),
+                 QStringLiteral("intent"));
         QStringList pins;
         for (const QJsonValue &user : store.rows(QStringLiteral("user_general")))
             pins << user.toObject().value("pin").toString();

@@ -106,6 +106,17 @@ Item {
             function enableDialog() { covered = false; blocked = false }
         }
         Dialog {
+            objectName: "menupage.status_dialog"
+            property string text
+            property string body
+            property bool isError
+            property string acceptText: "Продолжить"
+            property string acceptType: "secondary"
+            property bool visibleAccept: true
+            property bool visibleCancel: false
+            signal accepted()
+        }
+        Dialog {
             objectName: "menupage.discount_ready_dialog"
             property var model
             property int discount

@@ -49,6 +49,7 @@ private Q_SLOTS:
         QTest::newRow("line modifiers") << "change_recipe_change_clicked" << "ChangeRecipeChangeAction";
         QTest::newRow("repeat") << "repiet_item_clicked" << "RepietItemAction";
         QTest::newRow("return") << "return_payment" << "ReturnPaymentAction";
+        QTest::newRow("remove order from the bill") << "remove_order_menu_clicked" << "RemoveOrderMenuAction";
         // Names of the screens this terminal does not answer yet, and names that are no action.
         QTest::newRow("capitals") << "Create_Order_Clicked" << "UnknownAction";
         QTest::newRow("empty") << "" << "UnknownAction";

@@ -31,6 +31,7 @@
 #include "CommentReceiptItemAction.h"
 #include "DownReceiptItemAction.h"
 #include "RemoveOrderAction.h"
+#include "RemoveOrderMenuAction.h"
 
 #include <functional>
 #include <utility>
@@ -98,6 +99,7 @@ const std::vector<std::pair<QString, Maker>> &table()
         {QStringLiteral("change_recipe_change_clicked"), maker<ChangeRecipeChangeAction>()},
         {QStringLiteral("repiet_item_clicked"), maker<RepietItemAction>()},
         {QStringLiteral("return_payment"), maker<ReturnPaymentAction>()},
+        {QStringLiteral("remove_order_menu_clicked"), maker<RemoveOrderMenuAction>()},
     };
     return names;
 }

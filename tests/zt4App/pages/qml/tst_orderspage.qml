@@ -226,11 +226,23 @@ Item {
             mouseClick(findChild(list.itemAtIndex(1), "order.arrowArea"))
             compare(list.currentIndex, -1)
 
-            // No card offers what has no screen yet, the return of a paid order included; removal has its action.
+            // No card offers what has no screen yet; removal has its action, and so has the return of a
+            // paid order, for a user with that right.
             const paid = list.itemAtIndex(1)
-            for (const name of ["delegate.status_button", "delegate.return_button"])
-                compare(findChild(paid, name).visible, false, name)
+            compare(findChild(paid, "delegate.status_button").visible, false)
             compare(findChild(paid, "delegate.remove_button").visible, true)
+            const returnButton = findChild(paid, "delegate.return_button")
+            compare(returnButton.visible, true)
+            mouseClick(findChild(paid, "order.arrowArea"))
+            compare(list.currentIndex, 1)
+            tryVerify(() => returnButton.item !== null)
+            // The card unfolds with an animation: the button is pressed through its signal.
+            returnButton.item.clicked()
+            compare(lastAction().name, "return_order_clicked")
+            compare(lastAction().args.order_uuid, "uuid-" + paid.orderNumber)
+            _controller.userAccessReturnOrder = false
+            compare(returnButton.visible, false)
+            _controller.userAccessReturnOrder = true
         }
 
         // The card's removal asks first; only the acceptance runs the action, once.

@@ -22,6 +22,7 @@ class RecordingCore : public QObject
     Q_PROPERTY(QObject *authPage MEMBER m_authPage NOTIFY changed)
     Q_PROPERTY(QObject *syncDBService MEMBER m_syncDBService NOTIFY changed)
     Q_PROPERTY(QObject *settingsPage MEMBER m_settingsPage NOTIFY changed)
+    Q_PROPERTY(QObject *returnOrderPage MEMBER m_returnOrderPage NOTIFY changed)
     Q_PROPERTY(QVariantList actions MEMBER m_actions NOTIFY changed)
     // Whether the core has read its database; settable, as a core started after the first frame.
     Q_PROPERTY(bool ready MEMBER m_ready NOTIFY readyChanged)
@@ -56,6 +57,7 @@ private:
     QObject *m_authPage = nullptr;
     QObject *m_syncDBService = nullptr;
     QObject *m_settingsPage = nullptr;
+    QObject *m_returnOrderPage = nullptr;
     QVariantList m_actions;
     bool m_ready = true;
 };

@@ -110,8 +110,7 @@ Rectangle {
             allOrderCount: controller ? controller.allLocalOrdersCount : 0
             currency: appCore.qmlEnv ? appCore.qmlEnv.currency : ""
             visibleToolBar: !!controller && !!controller.viewTables
-            // The return page is not there yet: its button stays hidden.
-            canReturdOrder: false
+            canReturdOrder: !!controller && !!controller.userAccessReturnOrder
             viewReadinessItem: !!controller && controller.enabledModuleKitchen
             onOrderClicked: (uuid) => appCore.runAction("open_order_clicked", {"order_uuid": uuid})
             onCreateOrderClicked: (tableId) => appCore.runAction("create_order_clicked", {"table_id": tableId})

@@ -1,0 +1,192 @@
+#include "PageServices.h"
+#include "Pages.h"
+#include "QmlAppEnv.h"
+#include "StandinPages.h"
+#include "actions/ActionFactory.h"
+#include "actions/IAction.h"
+#include "pages/menupage/MenuPage.h"
+#include "pages/menupage/models/ReceiptItemViewModel.h"
+#include "pages/orderpage/models/OrderViewModel.h"
+#include "support/ItemFlowTestCase.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QTest>
+
+// The bill's actions of the menu page through the real flows into point.db: a ready discount on
+// the order and its undoing, a line repeated, and the order removed with its lines, after which
+// the page shows the neighbouring order. The actions run on the stand-in pages over the real
+// menu page controller and its lists.
+class TestMenuRoads : public QObject, public ItemFlowTestCase
+{
+    Q_OBJECT
+
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QObject> m_root;
+    std::unique_ptr<QmlAppEnv> m_qmlEnv;
+    std::unique_ptr<MenuPage> m_menuPage;
+    std::unique_ptr<IAction> m_action;
+    QFuture<void> m_future;
+    const QString m_receipt = TestSupport::fixtureUuid('r', 1);
+    const QString m_soup = TestSupport::fixtureUuid('i', 1);
+    const QString m_side = TestSupport::fixtureUuid('i', 2);
+
+    QObject *item(const char *name) const { return IAction::findItem(m_root.get(), QString::fromLatin1(name)); }
+
+    PageServices services()
+    {
+        const AppServices &s = core().services();
+        return PageServices{s.businessAccessService, s.userAccessService, s.scanService,   s.codeCheckService,
+                            nullptr,                 nullptr,             s.mathCoreService, s.logicService,
+                            nullptr};
+    }
+
+    void start(const QString &name, const QJsonObject &args = {})
+    {
+        Pages pages{};
+        pages.menuPage = m_menuPage.get();
+        m_action.reset(ActionFactory::create(name, &core(), &env(), pages, services(), m_root.get(), args));
+        m_future = m_action->run();
+    }
+
+    bool endedNormally()
+    {
+        if (!TestSupport::waitFor(m_future, 30000) || m_future.isCanceled())
+            return false;
+        TestSupport::settlePoolWork();
+        return true;
+    }
+
+    QByteArray told() const
+    {
+        QObject *status = item("main.status_dialog");
+        return (status->property("text").toString() + QStringLiteral(" / ") + status->property("body").toString()).toUtf8();
+    }
+
+    qlonglong liveLines(int menuId) const
+    {
+        return count(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE deleted_at IS NULL AND menu_id = ?"), {menuId});
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(setUpCore());
+        User user;
+        user.id = kUserId;
+        user.firstname = QStringLiteral("Анна");
+        user.access = QString(20, QLatin1Char('a'));
+        user.updated_at = 2;
+        env().user.set(user);
+        // A soup (200,00) and a side dish (100,00); the soup is in the kitchen already.
+        QVERIFY(addReceipt(m_receipt));
+        QVERIFY(addLine(m_soup, m_receipt, Dish, 20000, 1, {{"in_work", 1}}));
+        QVERIFY(addLine(m_side, m_receipt, SideDish, 10000, 2));
+        m_engine = std::make_unique<QQmlEngine>();
+        QQmlComponent component(m_engine.get());
+        component.setData(standinPagesQml(), QUrl(QStringLiteral("qrc:/actions/StandinPages.qml")));
+        m_root.reset(component.create());
+        QVERIFY2(m_root, qPrintable(component.errorString()));
+        m_qmlEnv = std::make_unique<QmlAppEnv>(&env(), services().logicService);
+        m_menuPage = std::make_unique<MenuPage>(m_qmlEnv.get(), &env(), services(), m_qmlEnv->receiptItemViewModel());
+        m_qmlEnv->orderViewModel()->setEnabled(true);
+        m_qmlEnv->orderViewModel()->update();
+        // The page is shown, then the order is chosen again, as the tabs do: the page's figures follow it.
+        m_menuPage->enabled();
+        Order order = env().order.value();
+        order.updated_at += 1;
+        env().order.set(order);
+        QTRY_COMPARE_WITH_TIMEOUT(m_menuPage->totalAmount(), 30000, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_menuPage->receiptItemViewModel()->rowCount(), 2, 30000);
+    }
+
+    void cleanup()
+    {
+        if (m_action)
+            TestSupport::settlePoolWork();
+        m_action.reset();
+        m_menuPage.reset();
+        m_qmlEnv.reset();
+        m_root.reset();
+        m_engine.reset();
+        drop();
+    }
+
+    // The 15 % ready discount chosen in the dialog lands on both lines; undoing it takes it off.
+    void readyDiscountAndItsUndoing()
+    {
+        QObject *dialog = item("menupage.discount_ready_dialog");
+        start(QStringLiteral("ready_discount_receipt_clicked"));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), 30000);
+        QCOMPARE(dialog->property("currentPrice").toInt(), 30000);
+        QVERIFY(QMetaObject::invokeMethod(dialog, "applyDiscount", Q_ARG(int, int(ReadyPercent))));
+        QVERIFY2(endedNormally(), told().constData());
+        QVERIFY(!dialog->property("opened").toBool());
+        QCOMPARE(count(QStringLiteral("SELECT SUM(discount_receipt) FROM receipt_item WHERE deleted_at IS NULL")), 4500);
+        QTRY_COMPARE_WITH_TIMEOUT(m_menuPage->totalDiscount(), 4500, 30000);
+
+        start(QStringLiteral("cancel_discount_receipt_clicked"));
+        QVERIFY2(endedNormally(), told().constData());
+        QCOMPARE(count(QStringLiteral("SELECT IFNULL(SUM(discount_receipt), 0) FROM receipt_item WHERE deleted_at IS NULL")), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_menuPage->totalDiscount(), 0, 30000);
+        QCOMPARE(item("menupage")->property("enabled").toBool(), true);
+        QCOMPARE(item("main.status_dialog")->property("shown").toInt(), 0);
+    }
+
+    // "Повторить" on the side dish's card adds one more of it; the card is locked meanwhile and given back.
+    void repeatedLine()
+    {
+        QObject *card = item("menupage.receipt_item_info_dialog");
+        start(QStringLiteral("repiet_item_clicked"), {{"itemUuid", m_side}, {"quantity", 1}, {"recipeId", 0},
+                                                     {"menuId", int(SideDish)}, {"isMod", false}, {"isBulk", false}});
+        QVERIFY2(endedNormally(), told().constData());
+        QCOMPARE(liveLines(SideDish), 2);
+        QCOMPARE(liveLines(Dish), 1);
+        QCOMPARE(card->property("disabledCount").toInt(), 1);
+        QTRY_VERIFY(!card->property("blocked").toBool());
+        QTRY_COMPARE_WITH_TIMEOUT(m_menuPage->totalAmount(), 40000, 30000);
+    }
+
+    // Removing the order from the bill: cleared with the cause the kitchen calls for, removed, and
+    // the neighbouring order of the tabs becomes current; removing that one, the last, leaves the page.
+    void removedOrder()
+    {
+        const QString other = TestSupport::fixtureUuid('o', 2);
+        QVERIFY(addOrder(other, 42));
+        OrderViewModel *orders = m_qmlEnv->orderViewModel();
+        orders->update();
+        QTRY_COMPARE_WITH_TIMEOUT(orders->rowCount(), 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(orders->currentIndex(), 1, 30000);
+
+        QObject *question = item("menupage.status_dialog");
+        QObject *causes = item("menupage.cause_dialog");
+        start(QStringLiteral("remove_order_menu_clicked"), {{"order_uuid", kOrder}});
+        QTRY_VERIFY_WITH_TIMEOUT(question->property("opened").toBool(), 30000);
+        QCOMPARE(question->property("text").toString(), QStringLiteral("Необходимо очистить заказ"));
+        question->setProperty("opened", false);
+        QVERIFY(QMetaObject::invokeMethod(question, "accepted"));
+        QTRY_VERIFY_WITH_TIMEOUT(causes->property("opened").toBool(), 30000);
+        QVERIFY(QMetaObject::invokeMethod(causes, "causeClicked", Q_ARG(QString, QStringLiteral("staff_error"))));
+        QVERIFY2(endedNormally(), told().constData());
+
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE deleted_at IS NULL")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE deleted_reason = 'staff_error'")), 2);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE uuid = ? AND deleted_at IS NOT NULL"), {kOrder}), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(env().order.value().uuid, other, 30000);
+        QTRY_VERIFY(!causes->property("opened").toBool());
+        QCOMPARE(item("menupage")->property("enabled").toBool(), true);
+        QCOMPARE(item("main.status_dialog")->property("shown").toInt(), 0);
+
+        // The other order is empty and the only one left: gone at once, and the page is left.
+        QTRY_COMPARE_WITH_TIMEOUT(orders->rowCount(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_menuPage->receiptItemViewModel()->rowCount(), 0, 30000);
+        QSignalSpy ended(item("menupage"), SIGNAL(ordersEnded()));
+        start(QStringLiteral("remove_order_menu_clicked"), {{"order_uuid", other}});
+        QVERIFY2(endedNormally(), told().constData());
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE deleted_at IS NULL")), 0);
+    }
+};
+
+QTEST_MAIN(TestMenuRoads)
+#include "tst_menuroads.moc"
