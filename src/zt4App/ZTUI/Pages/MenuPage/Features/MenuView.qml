@@ -2,245 +2,139 @@ import QtQuick
 import QtQuick.Controls
 import zt4App
 
-// The grid of dish tiles. A dish that needs a choice (weight, recipe, modifiers, keg,
-// marking) always offers "add"; a plain dish already in the order offers minus and plus.
+// The grid of dish tiles. As many columns as fit at the base width, stretched to fill the row
+// exactly; tiles are made only as they come into view, so a long menu filters and scrolls quickly.
 GridView {
-    id: _grid
+    id: _view
 
-    property string currency: ""
+    required property string currency
     property bool enabledAddItemButton: false
-    property bool addStopListButtonVisible: false
     property bool isFavoriteView: false
+    property bool addStopListButtonVisible: false
+    readonly property int spacing: DpiSettings.scaling(8)
+    readonly property int columns: columnsFor(width, DpiSettings.scaling(161), spacing)
+    readonly property real tileWidth: tileWidthFor(width, DpiSettings.scaling(161), spacing)
+    readonly property alias infoDialog: _infoDialog
 
-    signal addClicked(var dish)
-    signal increaseClicked(int menuId, int qty)
-    signal decreaseClicked(int menuId, int qty)
-    signal favoriteClicked(int menuId)
-    signal stopListClicked(int menuId, bool isStopped)
+    signal addMenuClicked(var data)
+    signal addFavoriteClicked(var data)
+    signal changeStopListClicked(var data)
+    signal increaseMenuClicked(int menuId, int qty)
+    signal decreaseMenuClicked(int menuId, int qty)
+
+    function columnsFor(areaWidth, base, gap) {
+        if (!(areaWidth > 0) || !(base > 0))
+            return 1
+        return Math.max(1, Math.floor((areaWidth + gap) / (base + gap)))
+    }
+    function tileWidthFor(areaWidth, base, gap) {
+        if (!(areaWidth > 0) || !(base > 0))
+            return base
+        const count = columnsFor(areaWidth, base, gap)
+        return (areaWidth - gap * (count - 1)) / count
+    }
+    function openInfo(tile) {
+        _infoDialog.description = tile.description
+        _infoDialog.compound = tile.compound
+        _infoDialog.allergens = tile.allergens
+        _infoDialog.menuId = tile.menuId
+        _infoDialog.name = tile.name
+        _infoDialog.isFavorite = tile.isFavorite
+        _infoDialog.isStopped = tile.isStopped
+        _infoDialog.fat = Number(tile.fat) || 0
+        _infoDialog.protein = Number(tile.protein) || 0
+        _infoDialog.carbohydrate = Number(tile.carbohydrate) || 0
+        _infoDialog.kilocalories = Number(tile.kilocalories) || 0
+        _infoDialog.image = tile.image
+        _infoDialog.icon = tile.icon
+        _infoDialog.iconColor = tile.iconColor !== "" ? tile.iconColor : Theme.colorOrange
+        _infoDialog.open()
+    }
 
     clip: true
-    cellWidth: DpiSettings.scaling(180)
-    cellHeight: DpiSettings.scaling(132)
+    bottomMargin: spacing
+    boundsBehavior: Flickable.StopAtBounds
+    // The row splits evenly into cells; each tile sits in its cell so that the gaps between tiles
+    // are exactly the spacing and the last tile ends at the right edge.
+    cellWidth: width > 0 ? width / columns - 0.0001 : tileWidth + spacing
+    cellHeight: DpiSettings.scaling(298) + spacing
     // Rows ahead are made between frames, so a row entering the view is mostly ready.
-    cacheBuffer: cellHeight * 4
+    cacheBuffer: cellHeight * 2
+    ScrollBar.vertical: ScrollBar {
+        policy: _view.contentHeight > _view.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+    }
 
     delegate: Item {
-        id: _tile
+        id: _cell
 
-        required property int menuId
-        required property string name
-        required property int price
-        required property string measurement
-        required property bool isBulk
-        required property bool isMod
-        required property bool isKeg
-        required property bool isMark
-        required property bool isStrongAlcohol
-        required property bool isFavorite
-        required property bool isStopped
-        required property int countRecipe
-        required property int count
-        required property string saleSpecification
-        required property int paymentObjectCode
-        readonly property bool simple: !isBulk && !isMod && !isKeg && !isMark && !isStrongAlcohol && countRecipe <= 1
+        required property int index
+        required property var model
 
-        objectName: "menupage.menu." + menuId
-        width: _grid.cellWidth
-        height: _grid.cellHeight
+        width: _view.cellWidth
+        height: _view.cellHeight
 
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: DpiSettings.scaling(4)
-            radius: DpiSettings.scaling(12)
-            color: Theme.colorBackgroundPrimary
-            opacity: _tile.isStopped ? 0.5 : 1
+        MenuDelegate {
+            id: _tile
 
-            // Placed by hand rather than in a Column: every item a tile holds is made and moved as the grid scrolls.
-            Text {
-                id: _name
+            objectName: "menupage.menu." + menuId
+            x: _view.spacing * (_cell.index % _view.columns) / _view.columns
+            width: _view.tileWidth
+            menuId: _cell.model.menuId
+            name: _cell.model.name
+            price: _cell.model.price
+            image: _cell.model.image
+            icon: _cell.model.icon
+            iconColor: _cell.model.iconColor
+            count: _cell.model.count
+            isBulk: _cell.model.isBulk
+            isMod: _cell.model.isMod
+            countRecipe: _cell.model.countRecipe
+            fat: _cell.model.fat
+            protein: _cell.model.protein
+            carbohydrate: _cell.model.carbohydrate
+            kilocalories: _cell.model.kilocalories
+            description: _cell.model.description
+            compound: _cell.model.compound
+            allergens: _cell.model.allergens
+            measurement: _cell.model.measurement
+            paymentObjectCode: _cell.model.paymentObjectCode
+            saleSpecification: _cell.model.saleSpecification
+            isKeg: _cell.model.isKeg
+            isStrongAlcohol: _cell.model.isStrongAlcohol
+            kegQuatity: _cell.model.kegQuatity
+            kegUsedQuatity: _cell.model.kegUsedQuatity
+            isMark: _cell.model.isMark
+            isFavorite: _cell.model.isFavorite
+            isStopped: _cell.model.isStopped
+            currency: _view.currency
+            enabledAddItemButton: _view.enabledAddItemButton
+            onAddClicked: _view.addMenuClicked({
+                "menu_id": menuId,
+                "measurement": measurement,
+                "is_bulk": isBulk,
+                "is_mod": isMod,
+                "sale_specification": saleSpecification,
+                "payment_object": paymentObjectCode
+            })
+            onLikeClicked: _view.addFavoriteClicked({"menu_id": menuId})
+            onIncreaseClicked: _view.increaseMenuClicked(menuId, count + 1)
+            onDecreaseClicked: _view.decreaseMenuClicked(menuId, count - 1)
+            onInfoClicked: _view.openInfo(_tile)
+        }
+    }
 
-                x: DpiSettings.scaling(10)
-                y: DpiSettings.scaling(10)
-                width: parent.width - DpiSettings.scaling(20) - DpiSettings.scaling(24)
-                height: DpiSettings.scaling(40)
-                wrapMode: Text.Wrap
-                elide: Text.ElideRight
-                textFormat: Text.PlainText
-                text: _tile.name
-                color: Theme.colorTextPrimary
-                font.weight: Font.DemiBold
-            }
-            Text {
-                id: _price
+    MenuInfoDialog {
+        id: _infoDialog
 
-                x: DpiSettings.scaling(10)
-                y: _name.y + _name.height + DpiSettings.scaling(4)
-                textFormat: Text.PlainText
-                text: Utils.formatMoney(_tile.price) + " " + _grid.currency
-                color: Theme.colorTextSecondary
-            }
-
-            // A tile makes only the controls it shows: tiles enter the grid as it scrolls.
-            Loader {
-                x: DpiSettings.scaling(10)
-                y: _price.y + _price.height + DpiSettings.scaling(4)
-                enabled: _grid.enabledAddItemButton
-                sourceComponent: _tile.count > 0 && _tile.simple ? _stepper : _add
-            }
-
-            // "add" drawn as the small primary button, from three plain items instead of a kit button's
-            // two dozen objects: nearly every tile shows it.
-            Component {
-                id: _add
-
-                Rectangle {
-                    id: _addButton
-
-                    objectName: "menupage.menu." + _tile.menuId + ".add"
-                    width: 2 * DpiSettings.scaling(16) + _addText.width
-                    height: DpiSettings.scaling(40)
-                    radius: DpiSettings.scaling(12)
-                    color: !enabled ? Theme.colorBackgroundAdditive
-                                    : _addArea.containsPress ? Theme.colorBrandDark : Theme.colorBrand
-                    activeFocusOnTab: true
-
-                    Text {
-                        id: _addText
-
-                        x: _addButton.width / 2 - width / 2
-                        y: _addButton.height / 2 - height / 2
-                        font.family: "Onest"
-                        font.pixelSize: DpiSettings.fontScaling(14)
-                        font.weight: 700
-                        color: Theme.colorIconButton
-                        textFormat: Text.PlainText
-                        text: "+"
-                    }
-                    MouseArea {
-                        id: _addArea
-
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: {
-                            _addButton.forceActiveFocus()
-                            _grid.addClicked({
-                                "menu_id": _tile.menuId,
-                                "measurement": _tile.measurement,
-                                "is_bulk": _tile.isBulk,
-                                "is_mod": _tile.isMod,
-                                "sale_specification": _tile.saleSpecification,
-                                "payment_object": _tile.paymentObjectCode
-                            })
-                        }
-                    }
-                }
-            }
-
-            Component {
-                id: _stepper
-
-                Row {
-                    spacing: DpiSettings.scaling(8)
-
-                    TextButton {
-                        objectName: "menupage.menu." + _tile.menuId + ".minus"
-                        size: "s"
-                        type: "secondary"
-                        text: "−"
-                        onClicked: _grid.decreaseClicked(_tile.menuId, _tile.count - 1)
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        textFormat: Text.PlainText
-                        text: _tile.count
-                        color: Theme.colorTextPrimary
-                    }
-                    TextButton {
-                        objectName: "menupage.menu." + _tile.menuId + ".plus"
-                        size: "s"
-                        type: "secondary"
-                        text: "+"
-                        onClicked: _grid.increaseClicked(_tile.menuId, _tile.count + 1)
-                    }
-                }
-            }
-
-            // The favourite mark drawn as the smallest clear picture button, from plain items for the same reason.
-            Image {
-                id: _favorite
-
-                objectName: "menupage.menu." + _tile.menuId + ".favorite"
-                anchors.right: parent.right
-                anchors.top: parent.top
-                anchors.margins: DpiSettings.scaling(6)
-                width: 20
-                height: 20
-                source: Theme.isDark ? "qrc:/icons/favorite-white.svg" : "qrc:/icons/favorite-gray.svg"
-                mipmap: true
-                antialiasing: true
-                autoTransform: true
-                sourceSize: Qt.size(width, height)
-
-                Loader {
-                    anchors.fill: parent
-                    active: _tile.isFavorite && _favoriteArea.containsPress
-                    sourceComponent: ZTColorOverlay {
-                        source: _favorite
-                        color: Theme.colorBrand
-                    }
-                }
-                MouseArea {
-                    id: _favoriteArea
-
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    acceptedButtons: Qt.LeftButton
-                    onClicked: _grid.favoriteClicked(_tile.menuId)
-                }
-            }
-            Loader {
-                anchors.fill: _favorite
-                active: !Theme.isDark && _tile.isFavorite
-                sourceComponent: ZTColorOverlay {
-                    source: _favorite
-                    color: Theme.colorIconPrimary
-                }
-            }
-
-            // The stop-list mark, made only for a user who may change the stop list: red while the
-            // dish is stopped (a press takes it off), outlined while it is on sale (a press stops it).
-            Loader {
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                anchors.margins: DpiSettings.scaling(10)
-                active: _grid.addStopListButtonVisible
-                sourceComponent: Rectangle {
-                    id: _stopMark
-
-                    objectName: "menupage.menu." + _tile.menuId + ".stop_list"
-                    width: DpiSettings.scaling(28)
-                    height: width
-                    radius: width / 2
-                    color: _tile.isStopped ? Theme.colorRed : "transparent"
-                    border.width: _tile.isStopped ? 0 : 2
-                    border.color: Theme.colorTextSecondary
-                    Accessible.role: Accessible.Button
-                    Accessible.name: _tile.isStopped ? qsTr("Удалить из стоп-листа") : qsTr("В стоп-лист")
-
-                    Rectangle {
-                        anchors.centerIn: parent
-                        width: parent.width * 0.6
-                        height: 2
-                        rotation: -45
-                        color: _tile.isStopped ? Theme.colorIconButton : Theme.colorTextSecondary
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: _grid.stopListClicked(_tile.menuId, _tile.isStopped)
-                    }
-                }
-            }
+        objectName: "menupage.menu_info_dialog"
+        addStopListButtonVisible: _view.addStopListButtonVisible
+        onAddFavoriteClicked: data => {
+            _view.addFavoriteClicked(data)
+            close()
+        }
+        onChangeStopListClicked: data => {
+            _view.changeStopListClicked(data)
+            close()
         }
     }
 }

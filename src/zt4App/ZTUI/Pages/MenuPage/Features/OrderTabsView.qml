@@ -1,53 +1,74 @@
 import QtQuick
-import QtQuick.Controls
 import zt4App
 
-// The open orders as a column of tabs, with the new-order button on top.
-Rectangle {
-    id: _tabs
+// The open orders as a column of tabs under the new-order button. The current tab is the page's
+// binding; a touch only asks for the order.
+Item {
+    id: _view
 
-    property var model: null
-    property int currentIndex: -1
+    property var model: []
+    property alias currentIndex: _list.currentIndex
+    readonly property alias count: _list.count
+    property bool visibleNewOrderButton: true
+    readonly property alias list: _list
 
     signal newOrderClicked
-    signal tabClicked(string uuid)
+    signal orderClicked(string uuid)
 
-    radius: DpiSettings.scaling(12)
-    color: Theme.colorBackgroundBasic
+    width: DpiSettings.scaling(64)
+    height: parent ? parent.height : 0
 
     Column {
         anchors.fill: parent
-        anchors.margins: DpiSettings.scaling(4)
-        spacing: DpiSettings.scaling(4)
+        spacing: DpiSettings.scaling(8)
 
-        TextButton {
+        Image {
             id: _add
 
             objectName: "menupage.receipt_tabs_view.add"
-            width: parent.width
-            size: "s"
-            text: "+"
-            onClicked: _tabs.newOrderClicked()
+            width: DpiSettings.scaling(64)
+            height: width
+            visible: _view.visibleNewOrderButton
+            sourceSize: Qt.size(width, height)
+            source: "qrc:/icons/dashed-border-gray.svg"
+            Accessible.role: Accessible.Button
+            Accessible.name: qsTr("Новый заказ")
+
+            Image {
+                x: DpiSettings.scaling(20)
+                y: DpiSettings.scaling(20)
+                width: DpiSettings.scaling(24)
+                height: width
+                sourceSize: Qt.size(width, height)
+                source: "qrc:/icons/add-blue.svg"
+            }
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: _view.newOrderClicked()
+            }
         }
         ListView {
-            width: parent.width
-            height: parent.height - _add.height - parent.spacing
-            clip: true
-            spacing: DpiSettings.scaling(4)
-            model: _tabs.model
-            currentIndex: _tabs.currentIndex
+            id: _list
 
-            delegate: TextButton {
+            width: parent.width
+            height: parent.height - (_add.visible ? _add.height + parent.spacing : 0)
+            clip: true
+            spacing: DpiSettings.scaling(2)
+            bottomMargin: DpiSettings.scaling(8)
+            model: _view.model
+            highlightFollowsCurrentItem: true
+            highlightRangeMode: ListView.ApplyRange
+            highlightMoveDuration: 150
+            highlightMoveVelocity: -1
+            boundsBehavior: Flickable.StopAtBounds
+
+            delegate: OrderTab {
                 required property int index
-                required property string orderUuid
-                required property int orderNumber
 
                 objectName: "menupage.receipt_tabs_view.tab." + index
-                width: ListView.view.width
-                size: "s"
-                type: ListView.isCurrentItem ? "primary" : "secondary"
-                text: orderNumber
-                onClicked: _tabs.tabClicked(orderUuid)
+                isCurrentItem: ListView.isCurrentItem
+                onClicked: _view.orderClicked(orderUuid)
             }
         }
     }
