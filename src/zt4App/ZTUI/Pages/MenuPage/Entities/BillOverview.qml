@@ -239,6 +239,9 @@ Item {
         y: _buttons.y
         width: _bill.width - x - DpiSettings.scaling(12)
         type: "secondary"
+        // The button shares the row with three square buttons: a smaller type keeps the word whole.
+        pixelSize: DpiSettings.fontScaling(16)
+        margin: DpiSettings.scaling(8)
         text: _bill.enabledPayment ? qsTr("Оплатить") : qsTr("Оплачен")
         enabled: _bill.enabledPayment && _bill.enabledOrderPaymentButton
         onClicked: _bill.paymentClicked()

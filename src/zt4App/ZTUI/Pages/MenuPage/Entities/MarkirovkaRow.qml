@@ -38,7 +38,8 @@ Item {
         width: _pill.x - x - DpiSettings.scaling(16)
         anchors.verticalCenter: parent.verticalCenter
         textFormat: Text.PlainText
-        text: _row.code
+        // The group separator has no glyph: it is shown as its name.
+        text: _row.code.split("\u001d").join("{GS1}")
         elide: Text.ElideMiddle
         color: _row.statusColor
         font.pixelSize: DpiSettings.fontScaling(12)

@@ -350,7 +350,7 @@ Dialog {
                     spacing: DpiSettings.scaling(8)
 
                     Text {
-                        width: DpiSettings.scaling(124)
+                        width: Math.max(DpiSettings.scaling(124), implicitWidth)
                         anchors.verticalCenter: parent.verticalCenter
                         textFormat: Text.PlainText
                         text: qsTr("Статус готовки:")
