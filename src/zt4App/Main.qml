@@ -518,4 +518,79 @@ ApplicationWindow {
                 _app.rebuildWith(_app.page(_shiftLoader))
         }
     }
+
+    // Remote support: the frame over everything while the engineer watches, and the dialog that
+    // shows how the start goes. Built with the first status, loaded by their files.
+    Loader {
+        id: _remoteBorderLoader
+
+        anchors.fill: parent
+        z: 10000
+        visible: false
+        active: false
+        source: "ZTUI/UIKit/RemoteBorder.qml"
+
+        onLoaded: {
+            item.objectName = "main.remote_border"
+            item.closeClicked.connect(function () { appCore.remoteControlService.stop() })
+        }
+    }
+
+    Loader {
+        id: _remoteDialogLoader
+
+        active: false
+        source: "ZTUI/UIKit/RemoteControlDialog.qml"
+
+        onLoaded: {
+            const dialog = item
+            dialog.objectName = "main.remote_control_dialog"
+            dialog.closeClicked.connect(function () {
+                dialog.close()
+                appCore.remoteControlService.stop()
+            })
+        }
+    }
+
+    Connections {
+        target: appCore.remoteControlService
+
+        function onChangeStatus(status, data) {
+            const border = _app.built(_remoteBorderLoader)
+            const dialog = _app.built(_remoteDialogLoader)
+            switch (status) {
+            case "start":
+                dialog.setStatus(status, data)
+                dialog.open()
+                break
+            case "error_start":
+                dialog.setStatus(status, data)
+                break
+            case "wait_connect_receiver":
+                dialog.setStatus(status, data)
+                border.code = data === undefined || data === null ? "" : String(data)
+                break
+            case "video_receiver_connected":
+                _remoteBorderLoader.visible = true
+                dialog.close()
+                break
+            case "event_receiver_connected":
+                border.cursorVisible = true
+                break
+            case "event_receiver_disconnected":
+                border.cursorVisible = false
+                break
+            case "stop":
+                _remoteBorderLoader.visible = false
+                border.cursorVisible = false
+                dialog.close()
+                break
+            }
+        }
+        function onRemoteMouseMove(p) {
+            const border = _app.built(_remoteBorderLoader)
+            border.cursorX = p.x
+            border.cursorY = p.y
+        }
+    }
 }

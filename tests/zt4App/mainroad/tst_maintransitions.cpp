@@ -480,6 +480,49 @@ private Q_SLOTS:
         QTest::qWait(300);
         QVERIFY(width() < 2.0);
     }
+
+    // Remote support: the dialog follows the start, the frame shows while the engineer watches
+    // (with the pointer dot while the engineer's input is on), and its cross stops it all.
+    void remoteSupportShowsFrameAndDialog()
+    {
+        RemoteControlService *remote = m_core->remoteControlService();
+        QVERIFY(!item(QStringLiteral("main.remote_control_dialog")));
+        Q_EMIT remote->changeStatus(QStringLiteral("start"));
+        QObject *dialog = item(QStringLiteral("main.remote_control_dialog"));
+        QObject *border = item(QStringLiteral("main.remote_border"));
+        QVERIFY(dialog && border);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QCOMPARE(dialog->property("status").toString(), QStringLiteral("start"));
+        QVERIFY(!border->property("visible").toBool());
+
+        Q_EMIT remote->changeStatus(QStringLiteral("wait_connect_receiver"), QStringLiteral("482913"));
+        QCOMPARE(dialog->property("accessCode").toString(), QStringLiteral("482913"));
+        QCOMPARE(border->property("code").toString(), QStringLiteral("482913"));
+        grab(QStringLiteral("main-remote-code"));
+
+        Q_EMIT remote->changeStatus(QStringLiteral("video_receiver_connected"));
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QVERIFY(border->property("visible").toBool());
+        Q_EMIT remote->changeStatus(QStringLiteral("event_receiver_connected"));
+        Q_EMIT remote->remoteMouseMove(QPoint(300, 200));
+        QCOMPARE(border->property("cursorVisible").toBool(), true);
+        QCOMPARE(border->property("cursorX").toInt(), 300);
+        QCOMPARE(border->property("cursorY").toInt(), 200);
+        grab(QStringLiteral("main-remote-frame"));
+        Q_EMIT remote->changeStatus(QStringLiteral("event_receiver_disconnected"));
+        QCOMPARE(border->property("cursorVisible").toBool(), false);
+
+        QMetaObject::invokeMethod(border, "closeClicked");
+        QVERIFY(!border->property("visible").toBool());
+
+        // A failed start keeps the dialog until its cross, which stops the service.
+        Q_EMIT remote->changeStatus(QStringLiteral("start"));
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        Q_EMIT remote->changeStatus(QStringLiteral("error_start"), QStringLiteral("Host not found"));
+        QCOMPARE(dialog->property("errorString").toString(), QStringLiteral("Host not found"));
+        QMetaObject::invokeMethod(dialog, "closeClicked");
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+    }
 };
 
 int main(int argc, char *argv[])

@@ -8,6 +8,8 @@ ListView {
     id: _notifyView
 
     property bool isShowAllNotifications: false
+    // How long a floating card lives after its push.
+    property int expiryInterval: 5000
 
     // Newest last; the window's pushes land here in floating mode.
     function addNotify(type, message) {
@@ -34,7 +36,9 @@ ListView {
         return {
             "type": word === undefined ? "" : word,
             "text": message === undefined || message === null ? "" : String(message),
-            "date": Utils.formatDateTime(new Date(), "hh:mm")
+            "date": Utils.formatDateTime(new Date(), "hh:mm"),
+            // A card expires counted from its push, even when its delegate is made later.
+            "pushedAt": Date.now()
         }
     }
 
@@ -67,6 +71,7 @@ ListView {
         required property string type
         required property string text
         required property string date
+        required property double pushedAt
 
         readonly property color stripeColor: type === "access" ? Theme.colorGreen
                                              : type === "error" ? Theme.colorRed
@@ -113,19 +118,13 @@ ListView {
                 color: Theme.colorBackgroundAdditive
                 clip: true
 
-                Rectangle {
-                    width: DpiSettings.scaling(12)
+                RoundedRectangle {
+                    objectName: "notifyview.stripe"
+                    width: DpiSettings.scaling(4)
                     height: parent.height
-                    radius: DpiSettings.scaling(8)
+                    topLeftRadius: DpiSettings.scaling(8)
+                    bottomLeftRadius: DpiSettings.scaling(8)
                     color: _card.stripeColor
-
-                    // Square right corners: the stripe is only the left 4 units.
-                    Rectangle {
-                        x: DpiSettings.scaling(4)
-                        width: parent.width - x
-                        height: parent.height
-                        color: Theme.colorBackgroundAdditive
-                    }
                 }
             }
 
@@ -207,7 +206,7 @@ ListView {
         }
 
         Timer {
-            interval: 5000
+            interval: Math.max(0, _card.pushedAt + _notifyView.expiryInterval - Date.now())
             running: !_notifyView.isShowAllNotifications
             onTriggered: _notifyView.removeAt(_card.index)
         }

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import zt4App
 
-// An icon that shows its text in a tip when tapped.
+// An icon that shows its text in a tip below and right of itself for 10 s when tapped.
 ImageButton {
     id: _button
 
@@ -10,26 +10,14 @@ ImageButton {
 
     size: "xxs"
     type: "stroke-blue"
-    onClicked: _tip.open()
+    points: 0
+    onClicked: _tip.show(_button.text, 10000)
 
-    ToolTip {
+    ZTToolTip {
         id: _tip
 
+        objectName: "tooltipimage.tip"
         x: _button.width
         y: _button.height
-        width: DpiSettings.scaling(280)
-        timeout: 10000
-        contentItem: Text {
-            text: _button.text
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(14)
-            color: Theme.colorTextPrimary
-        }
-        background: Rectangle {
-            radius: DpiSettings.scaling(8)
-            color: Theme.colorBackgroundBasic
-            border.color: Theme.colorBrand
-        }
     }
 }

@@ -18,13 +18,13 @@ RadioButton {
     indicator: Rectangle {
         id: _ring
 
-        x: _radio.mirror ? _radio.leftPadding : _radio.width - _radio.rightPadding - width
+        x: _radio.mirror ? 0 : _radio.width - width
         anchors.verticalCenter: parent.verticalCenter
         width: DpiSettings.scaling(24)
         height: DpiSettings.scaling(24)
         radius: width / 2
         color: "transparent"
-        border.width: DpiSettings.scaling(2)
+        border.width: 1
         border.color: _radio.checked ? _radio.checkedColor : _radio.uncheckedColor
 
         Rectangle {
@@ -37,7 +37,7 @@ RadioButton {
         }
     }
 
-    contentItem: Text {
+    contentItem: Label {
         leftPadding: _radio.mirror ? _ring.width + _radio.spacing : 0
         rightPadding: _radio.mirror ? 0 : _ring.width + _radio.spacing
         verticalAlignment: Text.AlignVCenter
@@ -46,6 +46,13 @@ RadioButton {
         font: _radio.font
         textFormat: Text.PlainText
         text: _radio.text
+    }
+
+    // Every tap only reports the click; the screen sets `checked` itself.
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: _radio.clicked()
     }
 
     StateGroup {
