@@ -30,10 +30,14 @@ Dialog {
         errorText = ""
         _input.resetInput = true
     }
-    // The number the text starts with, its first comma read as a point; 0 when there is none.
+    // A comma is a decimal separator too; zero, text that is no number, Infinity and anything above
+    // what the keypad can type (a faulty scale's reading) are refused.
     function parseWeight(text) {
-        const value = parseFloat(String(text).replace(",", "."))
+        const value = Number(String(text).replace(",", "."))
         return isFinite(value) && value > 0 && value <= maxWeight ? value : 0
+    }
+    function setText(text) {
+        _input.cash = text
     }
     function add() {
         const count = parseWeight(_input.cash)
