@@ -133,7 +133,7 @@ Item {
             height: 1
             visible: _row.type === "remove"
         }
-        CheckBox {
+        ZTCheckBox {
             objectName: "recipedelegate.check"
             anchors.verticalCenter: parent.verticalCenter
             visible: _row.type !== "change"
