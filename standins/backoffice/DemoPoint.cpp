@@ -446,6 +446,14 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort, 
     QJsonObject scanned = menuRow(bottled, "Пиво бутылочное", 4, 2, 25000, "шт");
     scanned.insert("kkt_payment_object_id", 2);
     store.put("menu", stamped(scanned), now);
+
+    // A salad weighed on the scale and sold in grams: the weighing dialog shows grams for code 163.
+    constexpr int weighed = 21;
+    store.put("nomenclature", stamped(dishStock(weighed, "Салат весовой")), now);
+    QJsonObject byWeight = menuRow(weighed, "Салат весовой", 3, 1, 60, "г");
+    byWeight.insert("is_bulk", true);
+    byWeight.insert("measurement_code", "163");
+    store.put("menu", stamped(byWeight), now);
 }
 
 } // namespace DemoPoint

@@ -27,6 +27,7 @@ ChangeParametersOrderFlow::ChangeParametersOrderFlow(AppEnv *env, const AppServi
       m_tableId(args.value(QStringLiteral("table_id")).toInt(0)),
       m_userId(args.value(QStringLiteral("user_id")).toInt(0)),
       m_comment(args.value(QStringLiteral("comment")).toString()),
+      m_hasComment(args.value(QStringLiteral("comment")).isString()),
       m_clientUuid(args.value(QStringLiteral("client_uuid")).toString()),
       m_unPinClient(args.value(QStringLiteral("un_pin_client")).toBool(false))
 {
@@ -58,7 +59,7 @@ FlowResult ChangeParametersOrderFlow::work()
         order.set_table_id(m_tableId);
     if (m_userId != 0)
         order.set_created_by(m_userId);
-    if (!m_comment.isEmpty())
+    if (m_hasComment)
         order.set_comment(m_comment);
     // The order and what the client's discount rewrites are stored with their
     // queue rows, all of them or none.

@@ -26,6 +26,8 @@ private:
     int m_tableId;
     int m_userId;
     QString m_comment;
+    // A present comment is written even when empty: that is how the page clears it.
+    bool m_hasComment;
     QString m_clientUuid;
     bool m_unPinClient;
 };

@@ -327,7 +327,7 @@ private Q_SLOTS:
         const Reply reply = post(BackofficeStandin::syncDbPath, "{}", takeToken(), window({"menu"}, 0), asked);
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.contentEncoding, asked ? QByteArray("gzip") : QByteArray());
-        QCOMPARE(reply.json().value("tables").toObject().value("menu").toArray().size(), 18);
+        QCOMPARE(reply.json().value("tables").toObject().value("menu").toArray().size(), 19);
     }
 
     // Per path: an error status, silence, a held answer, apply-then-drop;
@@ -415,7 +415,7 @@ private Q_SLOTS:
     {
         server->seedDemoPoint();
         const BackofficeStore &store = server->store();
-        QCOMPARE(store.rowCount(QStringLiteral("menu")), 18);
+        QCOMPARE(store.rowCount(QStringLiteral("menu")), 19);
         QCOMPARE(store.rowCount(QStringLiteral("hall")), 2);
         QCOMPARE(store.rowCount(QStringLiteral("table")), 12);
         QCOMPARE(store.rowCount(QStringLiteral("user_general")), 3);

@@ -2,24 +2,41 @@ import QtQuick
 import QtTest
 import zt4App
 
-// The menu grid's dish tiles: which controls a tile offers for which dish, what they ask for,
-// and that a tile holds only the controls it shows (tiles are made as the grid scrolls).
+// The menu navigation and grid: chips, sub-category tiles, the width rule of the dish tiles, which
+// control a tile offers, what its signals carry, and the dish card it opens.
 Item {
     id: _root
 
     width: 1000
     height: 800
 
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.colorBackgroundMain
+    }
+
     ListModel {
         id: _dishes
+    }
+    ListModel {
+        id: _categories
     }
 
     function dish(id, fields) {
         const row = {
-            "menuId": id, "name": "Борщ", "price": 32000, "measurement": "шт", "isBulk": false, "isMod": false,
-            "isKeg": false, "isMark": false, "isStrongAlcohol": false, "isFavorite": false, "isStopped": false,
-            "countRecipe": 1, "count": 0, "saleSpecification": "simple", "paymentObjectCode": 1
+            "menuId": id, "name": "Борщ", "price": 32000, "image": "", "icon": "", "iconColor": "", "count": 0,
+            "isBulk": false, "isMod": false, "countRecipe": 1, "fat": 1.5, "protein": 2, "carbohydrate": 3,
+            "kilocalories": 120, "description": "", "compound": "", "allergens": "", "measurement": "шт",
+            "paymentObjectCode": 1, "saleSpecification": "simple", "isKeg": false, "isStrongAlcohol": false,
+            "kegQuatity": 0, "kegUsedQuatity": 0, "isMark": false, "isFavorite": false, "isStopped": false
         }
+        for (const key in fields)
+            row[key] = fields[key]
+        return row
+    }
+    function category(id, name, fields) {
+        const row = {"idRole": id, "parentIdRole": 0, "nameRole": name, "iconRole": "", "iconColorRole": "",
+                     "backgroundColorRole": ""}
         for (const key in fields)
             row[key] = fields[key]
         return row
@@ -31,41 +48,37 @@ Item {
         id: _grid
 
         width: 1000
-        height: 700
+        height: 640
         model: _dishes
         currency: "₽"
         enabledAddItemButton: true
-        onAddClicked: dish => _root.requests.push(["add", dish])
-        onIncreaseClicked: (menuId, qty) => _root.requests.push(["increase", menuId, qty])
-        onDecreaseClicked: (menuId, qty) => _root.requests.push(["decrease", menuId, qty])
-        onFavoriteClicked: menuId => _root.requests.push(["favorite", menuId])
+        addStopListButtonVisible: true
+        onAddMenuClicked: data => _root.requests.push(["add", data])
+        onIncreaseMenuClicked: (menuId, qty) => _root.requests.push(["increase", menuId, qty])
+        onDecreaseMenuClicked: (menuId, qty) => _root.requests.push(["decrease", menuId, qty])
+        onAddFavoriteClicked: data => _root.requests.push(["favorite", data])
+        onChangeStopListClicked: data => _root.requests.push(["stop", data])
     }
 
-    // The kit controls the tile's plain "add" and favourite mark are drawn after, on a tile's background.
-    Rectangle {
-        y: 710
-        width: 200
-        height: 80
-        color: Theme.colorBackgroundPrimary
+    Column {
+        y: 650
+        width: 1000
 
-        TextButton {
-            id: _kitAdd
+        MenuCategoryView {
+            id: _chips
 
-            x: 10
-            y: 10
-            size: "s"
-            text: "+"
-            enabled: _grid.enabledAddItemButton
+            width: parent.width
+            model: _categories
+            onCategoryClicked: (id, parentId, index) => _root.requests.push(["category", id, parentId, index])
+            onBackClicked: _root.requests.push(["back"])
+            onHomeClicked: _root.requests.push(["home"])
         }
-        ImageButton {
-            id: _kitFavorite
+        MenuSubCategoryView {
+            id: _tiles
 
-            x: 150
-            y: 10
-            size: "xxs"
-            type: "clear"
-            coloredImage: false
-            source: Theme.isDark ? "qrc:/icons/favorite-white.svg" : "qrc:/icons/favorite-gray.svg"
+            width: parent.width
+            model: _categories
+            onClicked: (id, parentId, index) => _root.requests.push(["tile", id, parentId, index])
         }
     }
 
@@ -73,79 +86,106 @@ Item {
         name: "MenuView"
         when: windowShown
 
-        function init() {
-            _dishes.clear()
-            _root.requests = []
-            _grid.enabledAddItemButton = true
-        }
-
         property string startTheme: ""
 
         function initTestCase() {
             startTheme = Theme.theme
         }
-
+        function init() {
+            _dishes.clear()
+            _categories.clear()
+            _root.requests = []
+            _grid.width = 1000
+            _grid.enabledAddItemButton = true
+            _grid.addStopListButtonVisible = true
+            _chips.visibleBack = true
+            _chips.visibleHome = true
+            _chips.currentIndex = 0
+            _tiles.currentIndex = -1
+        }
         function cleanup() {
             Theme.theme = startTheme
-        }
-
-        // The pixels of an item as drawn, pressed or not (the press is let go after). A grab of the whole
-        // window cut to the item: a grab of the item itself is cut at its place in its parent.
-        function drawn(item, pressed) {
-            if (pressed)
-                mousePress(item)
-            // The grab draws the window as it stands.
-            const image = grabImage(_root)
-            const at = item.mapToItem(_root, 0, 0)
-            const pixels = []
-            for (let y = 0; y < item.height; ++y) {
-                for (let x = 0; x < item.width; ++x)
-                    pixels.push(String(image.pixel(at.x + x, at.y + y)))
-            }
-            if (pressed)
-                mouseRelease(item)
-            return pixels
+            _grid.infoDialog.close()
+            tryVerify(() => !_grid.infoDialog.visible)
         }
 
         function tile(row) {
             _grid.forceLayout()
-            return _grid.itemAtIndex(row === undefined ? 0 : row)
+            const cell = _grid.itemAtIndex(row === undefined ? 0 : row)
+            return cell ? cell.children[0] : null
         }
-
         function control(row, name) {
             return findChild(tile(row), "menupage.menu." + _dishes.get(row === undefined ? 0 : row).menuId + "." + name)
         }
-
-        // A dish that needs a choice always offers "add"; a plain dish in the order offers minus, its count and plus.
-        function test_controls_data() {
-            return [
-                { tag: "plain, not in the order", fields: {}, stepper: false },
-                { tag: "plain, in the order", fields: { "count": 2 }, stepper: true },
-                { tag: "one recipe, in the order", fields: { "count": 1, "countRecipe": 1 }, stepper: true },
-                { tag: "no recipe, in the order", fields: { "count": 1, "countRecipe": 0 }, stepper: true },
-                { tag: "two recipes", fields: { "count": 2, "countRecipe": 2 }, stepper: false },
-                { tag: "weighed", fields: { "count": 2, "isBulk": true }, stepper: false },
-                { tag: "modifiers", fields: { "count": 2, "isMod": true }, stepper: false },
-                { tag: "keg", fields: { "count": 2, "isKeg": true }, stepper: false },
-                { tag: "marked", fields: { "count": 2, "isMark": true }, stepper: false },
-                { tag: "strong alcohol", fields: { "count": 2, "isStrongAlcohol": true }, stepper: false }
-            ]
+        function save(item, name) {
+            try {
+                grabImage(item).save(Qt.application.arguments[0].replace(/\/[^\/]*\/[^\/]*$/, "/screenshots/") + name + ".png")
+            } catch (error) {
+                // No screenshot folder beside this run: nothing to keep.
+            }
         }
 
+        // As many columns as fit at 161 with gaps of 8, stretched to fill the row exactly.
+        function test_tileWidth_data() {
+            return [
+                { tag: "one column, narrow", width: 100, columns: 1 },
+                { tag: "one column, just under two", width: 329, columns: 1 },
+                { tag: "two columns exactly", width: 330, columns: 2 },
+                { tag: "five columns", width: 1000, columns: 5 },
+                { tag: "no width", width: 0, columns: 0 }
+            ]
+        }
+        function test_tileWidth(data) {
+            const base = DpiSettings.scaling(161)
+            const gap = DpiSettings.scaling(8)
+            const expected = data.columns === 0 ? base : (data.width - gap * (data.columns - 1)) / data.columns
+            compare(_grid.tileWidthFor(data.width, base, gap), expected)
+            compare(_grid.tileWidthFor(data.width, 0, gap), 0)
+            if (data.width > 0) {
+                _grid.width = data.width
+                for (let i = 0; i < data.columns + 1; ++i)
+                    _dishes.append(dish(i + 1))
+                const first = tile(0)
+                fuzzyCompare(first.width, expected, 0.01)
+                // Tiles are the spacing apart and the last of the first row ends at the area's right edge.
+                for (let i = 1; i < data.columns; ++i)
+                    fuzzyCompare(tile(i).mapToItem(_grid, 0, 0).x - tile(i - 1).mapToItem(_grid, 0, 0).x, expected + gap, 0.01)
+                const last = tile(data.columns - 1)
+                fuzzyCompare(last.mapToItem(_grid, 0, 0).x + last.width, data.width, 0.01)
+                fuzzyCompare(tile(data.columns).mapToItem(_grid, 0, 0).y, first.mapToItem(_grid, 0, 0).y + first.height + gap, 0.01)
+            }
+        }
+
+        // "Add" for a dish that needs a choice or is not in the order yet; otherwise the quantity box.
+        function test_controls_data() {
+            return [
+                { tag: "plain, not in the order", fields: {}, box: false },
+                { tag: "plain, in the order", fields: { "count": 2 }, box: true },
+                { tag: "no recipe, in the order", fields: { "count": 1, "countRecipe": 0 }, box: true },
+                { tag: "two recipes", fields: { "count": 2, "countRecipe": 2 }, box: false },
+                { tag: "weighed", fields: { "count": 2, "isBulk": true }, box: false },
+                { tag: "modifiers", fields: { "count": 2, "isMod": true }, box: false },
+                { tag: "keg", fields: { "count": 2, "isKeg": true }, box: false },
+                { tag: "marked", fields: { "count": 2, "isMark": true }, box: false },
+                { tag: "strong alcohol", fields: { "count": 2, "isStrongAlcohol": true }, box: false },
+                { tag: "stopped", fields: { "isStopped": true }, box: false, text: "Стоп", disabled: true },
+                { tag: "stopped, in the order", fields: { "isStopped": true, "count": 1 }, box: true, disabled: true }
+            ]
+        }
         function test_controls(data) {
             _dishes.append(dish(7, data.fields))
-            const shown = data.stepper ? ["minus", "plus"] : ["add"]
-            const absent = data.stepper ? ["add"] : ["minus", "plus"]
-            for (const name of shown) {
-                const button = control(0, name)
-                verify(button, name)
-                verify(button.visible, name)
-                verify(button.width > 0 && button.height > 0, name)
+            if (data.box) {
+                verify(control(0, "quantity").visible)
+                compare(control(0, "count").text, data.fields.count + " шт")
+                compare(control(0, "add"), null)
+                compare(control(0, "quantity").parent.enabled, !data.disabled)
+            } else {
+                const add = control(0, "add")
+                verify(add.visible)
+                compare(add.text, data.text === undefined ? "Добавить" : data.text)
+                compare(add.parent.enabled, !data.disabled)
+                compare(control(0, "quantity"), null)
             }
-            // Not hidden: never made, so a tile entering the grid makes one button, not three.
-            for (const name of absent)
-                compare(control(0, name), null, name)
-            verify(control(0, "favorite").visible)
         }
 
         function test_requests() {
@@ -160,100 +200,130 @@ Item {
                           "sale_specification": "piece", "payment_object": 31 }],
                 ["increase", 8, 4],
                 ["decrease", 8, 2],
-                ["favorite", 8]
+                ["favorite", { "menu_id": 8 }]
             ])
-            // The count between minus and plus, at the buttons' middle.
-            const minus = control(1, "minus")
-            const count = minus.parent.children[1]
-            compare(count.text, "3")
-            compare(count.y + count.height / 2, minus.y + minus.height / 2)
         }
 
-        // The tile follows the order: the first line of a plain dish turns "add" into the stepper, and back.
         function test_followsTheOrder() {
             _dishes.append(dish(7))
-            mouseClick(control(0, "add"))
+            verify(control(0, "add"))
             _dishes.setProperty(0, "count", 1)
-            verify(control(0, "plus").visible)
-            // The control left behind goes on the next turn of the event loop.
             tryVerify(() => control(0, "add") === null)
-            mouseClick(control(0, "plus"))
-            compare(_root.requests[1], ["increase", 7, 2])
+            verify(control(0, "plus").visible)
             _dishes.setProperty(0, "count", 0)
-            verify(control(0, "add").visible)
             tryVerify(() => control(0, "plus") === null)
+            verify(control(0, "add").visible)
         }
 
-        // The tile draws "add" and its favourite mark from plain items: they must look as the kit's small primary
-        // button and clear picture button do, in both themes, enabled, disabled and pressed.
-        function test_plainControlsLookLikeTheKit_data() {
-            const rows = []
-            for (const theme of ["dark", "light"]) {
-                rows.push({ tag: theme + ", add", theme: theme, control: "add", enabled: true, pressed: false })
-                rows.push({ tag: theme + ", add pressed", theme: theme, control: "add", enabled: true, pressed: true })
-                rows.push({ tag: theme + ", add disabled", theme: theme, control: "add", enabled: false, pressed: false })
-                for (const favorite of [false, true]) {
-                    for (const pressed of [false, true])
-                        rows.push({ tag: theme + ", favourite " + favorite + (pressed ? ", pressed" : ""), theme: theme,
-                                    control: "favorite", favorite: favorite, enabled: true, pressed: pressed })
-                }
-            }
-            return rows
-        }
-
-        function test_plainControlsLookLikeTheKit(data) {
-            Theme.theme = data.theme
-            _grid.enabledAddItemButton = data.enabled
-            _dishes.append(dish(7, { "isFavorite": data.favorite === true }))
-            _kitFavorite.coloredImage = data.favorite === true
-            const plain = control(0, data.control)
-            const kit = data.control === "add" ? _kitAdd : _kitFavorite
-            compare(plain.width, kit.width)
-            compare(plain.height, kit.height)
-            const plainPixels = drawn(plain, data.pressed)
-            const kitPixels = drawn(kit, data.pressed)
-            const unlike = plainPixels.findIndex((pixel, i) => pixel !== kitPixels[i])
-            verify(unlike < 0, unlike < 0 ? "" : "unlike the kit control at (%1, %2): %3 against %4"
-                   .arg(unlike % plain.width).arg(Math.floor(unlike / plain.width)).arg(plainPixels[unlike]).arg(kitPixels[unlike]))
-        }
-
-        // A grab of tiles of every kind in both themes, to check them by eye.
-        function test_screenshot() {
-            _dishes.append(dish(1))
-            _dishes.append(dish(2, { "count": 2, "isFavorite": true }))
-            _dishes.append(dish(3, { "name": "Суп-пюре из тыквы с гренками и сливками по-домашнему", "isBulk": true,
-                                     "count": 1, "measurement": "кг" }))
-            _dishes.append(dish(4, { "isStopped": true }))
-            _dishes.append(dish(5, { "isFavorite": true, "isMod": true }))
-            _dishes.append(dish(6, { "count": 12 }))
-            const before = Theme.theme
-            for (const theme of ["dark", "light"]) {
-                Theme.theme = theme
-                waitForRendering(_grid)
-                try {
-                    grabImage(_grid).save(Qt.application.arguments[0].replace(/\/[^\/]*\/[^\/]*$/, "/screenshots/")
-                                          + "menuview-" + theme + ".png")
-                } catch (error) {
-                    // No screenshot folder beside this run: nothing to keep.
-                }
-            }
-            Theme.theme = before
-        }
-
-        // Without the right to edit the order the controls ask for nothing; the favourite still works.
         function test_noEditRight() {
             _dishes.append(dish(7))
             _dishes.append(dish(8, { "count": 1 }))
             _grid.enabledAddItemButton = false
             mouseClick(control(0, "add"))
+            // A press on a disabled control reaches the tile beneath it, which opens the dish's card.
+            tryVerify(() => _grid.infoDialog.opened)
+            _grid.infoDialog.close()
+            tryVerify(() => !_grid.infoDialog.visible)
             mouseClick(control(1, "plus"))
-            mouseClick(control(1, "minus"))
+            _grid.infoDialog.close()
+            tryVerify(() => !_grid.infoDialog.visible)
             compare(_root.requests, [])
             mouseClick(control(1, "favorite"))
-            compare(_root.requests, [["favorite", 8]])
-            _grid.enabledAddItemButton = true
-            mouseClick(control(0, "add"))
-            compare(_root.requests.length, 2)
+            compare(_root.requests, [["favorite", { "menu_id": 8 }]])
+        }
+
+        // Initials from the name when there is neither picture nor icon; the heart and the keg label.
+        function test_pictureAndMarks() {
+            _dishes.append(dish(7, { "name": "Суп дня" }))
+            _dishes.append(dish(8, { "icon": "qrc:/icons/dish-line-gray.svg", "isFavorite": true }))
+            _dishes.append(dish(9, { "isKeg": true, "kegQuatity": 30, "kegUsedQuatity": 10.25 }))
+            const initials = control(0, "initials")
+            verify(initials.visible)
+            compare(initials.text, Utils.signMenu("Суп дня"))
+            compare(String(initials.color), String(Qt.color(Utils.colorByText("Суп дня"))))
+            verify(!control(1, "initials").visible)
+            verify(String(control(1, "favorite").children[0].source).endsWith("favorite-red.svg"))
+            verify(String(control(0, "favorite").children[0].source).endsWith("favorite-white.svg"))
+            compare(control(0, "keg").active, false)
+            tryVerify(() => findChild(tile(2), "menupage.menu.9.keg_left") !== null)
+            compare(findChild(tile(2), "menupage.menu.9.keg_left").text, "19,75 л")
+            compare(control(0, "price").text, Utils.formatMoney(32000))
+        }
+
+        // The card takes the tile's values and hands its requests to the grid, which closes it.
+        function test_infoDialog() {
+            _dishes.append(dish(7, { "name": "Борщ", "description": "Со сметаной", "compound": "Свёкла", "allergens": "",
+                                     "isStopped": true, "fat": 1.5 }))
+            mouseClick(control(0, "info"), tile(0).width / 2, DpiSettings.scaling(100))
+            const card = _grid.infoDialog
+            tryVerify(() => card.opened)
+            compare(card.menuId, 7)
+            compare(card.fat, 1.5)
+            verify(findChild(card.contentItem, "menuinfodialog.compound").visible)
+            verify(!findChild(card.contentItem, "menuinfodialog.allergens").visible)
+            const stop = findChild(card.contentItem, "menuinfodialog.stop_list_button")
+            compare(stop.text, "Удалить из стоп-листа")
+            for (const theme of ["dark", "light"]) {
+                Theme.theme = theme
+                waitForRendering(card.contentItem)
+                save(card.contentItem.parent, "menuinfodialog-" + theme)
+            }
+            mouseClick(stop)
+            tryVerify(() => !card.visible)
+            compare(_root.requests, [["stop", { "menu_ids": [7], "is_stopped": true }]])
+            _grid.addStopListButtonVisible = false
+            mouseClick(control(0, "info"), tile(0).width / 2, DpiSettings.scaling(100))
+            tryVerify(() => card.opened)
+            verify(!findChild(card.contentItem, "menuinfodialog.stop_list_button").visible)
+            mouseClick(findChild(card.contentItem, "menuinfodialog.favorite_button"))
+            tryVerify(() => !card.visible)
+            compare(_root.requests[1], ["favorite", { "menu_id": 7 }])
+        }
+
+        // A chip and a tile highlight themselves and report their row; the path buttons take no room when hidden.
+        function test_navigation() {
+            _categories.append(category(10, "Супы"))
+            _categories.append(category(20, "Напитки", { "backgroundColorRole": "#112233", "iconColorRole": "#445566" }))
+            // The rows are laid out before the next frame.
+            waitForRendering(_root)
+            mouseClick(findChild(_chips, "menupage.category.20"))
+            compare(_chips.currentIndex, 1)
+            mouseClick(findChild(_chips, "menupage.category_back"))
+            mouseClick(findChild(_chips, "menupage.category_home"))
+            mouseClick(findChild(_tiles, "menupage.subcategory.10"))
+            compare(_tiles.currentIndex, 0)
+            compare(_root.requests, [["category", 20, 0, 1], ["back"], ["home"], ["tile", 10, 0, 0]])
+            const plain = findChild(_tiles, "menupage.subcategory.10")
+            compare(String(plain.color), "#fae3d2")
+            compare(String(plain.border.color), "#f36e0e")
+            compare(plain.border.width, 2)
+            const coloured = findChild(_tiles, "menupage.subcategory.20")
+            compare(String(coloured.color), "#112233")
+            compare(coloured.border.width, 0)
+            _chips.visibleBack = false
+            _chips.visibleHome = false
+            waitForRendering(_root)
+            const chip = findChild(_chips, "menupage.category.10")
+            compare(chip.mapToItem(_chips, 0, 0).x, 0)
+            // Only wider content than the strip can be dragged.
+            verify(!_chips.interactive)
+        }
+
+        function test_screenshot() {
+            _dishes.append(dish(1))
+            _dishes.append(dish(2, { "count": 2, "isFavorite": true }))
+            _dishes.append(dish(3, { "name": "Суп-пюре из тыквы с гренками и сливками по-домашнему", "isBulk": true,
+                                     "measurement": "кг" }))
+            _dishes.append(dish(4, { "isStopped": true }))
+            _dishes.append(dish(5, { "name": "Лагер", "isKeg": true, "kegQuatity": 50, "kegUsedQuatity": 20 }))
+            _dishes.append(dish(6, { "icon": "qrc:/icons/dish-line-gray.svg", "iconColor": "#F36E0E", "count": 12 }))
+            _categories.append(category(10, "Супы"))
+            _categories.append(category(20, "Напитки", { "backgroundColorRole": "#D8F5D8", "iconColorRole": "#31AC31" }))
+            for (const theme of ["dark", "light"]) {
+                Theme.theme = theme
+                waitForRendering(_root)
+                save(_root, "menuview-" + theme)
+            }
         }
     }
 }

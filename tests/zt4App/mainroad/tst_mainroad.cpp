@@ -242,24 +242,27 @@ class TestMainRoad : public QObject
     QStringList offeredWithoutAction() const
     {
         static const QList<std::pair<QString, QString>> buttons = {
-            {QStringLiteral("menupage.pay"), QStringLiteral("payment_clicked")},
+            {QStringLiteral("menupage.payment_button"), QStringLiteral("payment_clicked")},
             {QStringLiteral("menupage.precheck"), QStringLiteral("print_precheck_clicked")},
+            {QStringLiteral("menupage.burger_button"), QStringLiteral("change_parameter_order_clicked")},
+            {QStringLiteral("menupage.discount_button"), QStringLiteral("ready_discount_receipt_clicked")},
             {QStringLiteral("menupage.receipt_tabs_view.add"), QStringLiteral("create_order_clicked")},
             {QStringLiteral(".add"), QStringLiteral("create_receipt_item_clicked")},
             {QStringLiteral(".plus"), QStringLiteral("increase_menu_clicked")},
             {QStringLiteral(".minus"), QStringLiteral("decrease_menu_clicked")},
-            {QStringLiteral(".stop_list"), QStringLiteral("change_stop_list_action")},
+            {QStringLiteral("menuinfodialog.stop_list_button"), QStringLiteral("change_stop_list_action")},
             {QStringLiteral("receiptline.stepper"), QStringLiteral("change_quantity_clicked")},
-            {QStringLiteral("menupage.receipt_item_info_dialog.repeat"), QStringLiteral("repiet_item_clicked")},
-            {QStringLiteral("menupage.receipt_item_info_dialog.remove"), QStringLiteral("down_receipt_item_clicked")},
+            {QStringLiteral("infodialog.repeat"), QStringLiteral("repiet_item_clicked")},
+            {QStringLiteral("infodialog.remove"), QStringLiteral("down_receipt_item_clicked")},
+            {QStringLiteral("infodialog.quantity_edit"), QStringLiteral("change_quantity_clicked")},
+            {QStringLiteral("infodialog.comment_edit"), QStringLiteral("comment_receipt_item_clicked")},
             {QStringLiteral("paymentinfo.receipts"), QStringLiteral("filter_receipt_item_action")},
             {QStringLiteral("numpadwidget.button_pay"), QStringLiteral("create_payment_clicked")},
             {QStringLiteral("paymentpage.payOrCancel"), QStringLiteral("printed_receipt_payment_clicked")},
-            {QStringLiteral("menupage.discount_menu"), QStringLiteral("ready_discount_receipt_clicked")},
-            {QStringLiteral("menupage.receipt_item_info_dialog.modifiers"), QStringLiteral("change_recipe_change_clicked")},
-            {QStringLiteral("menupage.receipt_item_info_dialog.ready_discount"), QStringLiteral("ready_discount_item_clicked")},
-            {QStringLiteral("menupage.receipt_item_info_dialog.free_discount"), QStringLiteral("free_discount_item_clicked")},
-            {QStringLiteral("menupage.receipt_item_info_dialog.free_price"), QStringLiteral("free_price_item_clicked")},
+            {QStringLiteral("infodialog.modifiers_edit"), QStringLiteral("change_recipe_change_clicked")},
+            {QStringLiteral("infodialog.discount.ready_discount"), QStringLiteral("ready_discount_item_clicked")},
+            {QStringLiteral("infodialog.discount.free_discount"), QStringLiteral("free_discount_item_clicked")},
+            {QStringLiteral("infodialog.discount.free_price"), QStringLiteral("free_price_item_clicked")},
         };
         QStringList missing;
         shown(window()->contentItem(), [&missing](QQuickItem *candidate) {
@@ -515,8 +518,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(card->property("opened").toBool(), kPatience);
         QVERIFY2(offeredWithoutAction().isEmpty(), qPrintable(offeredWithoutAction().join(QStringLiteral(", "))));
         QVERIFY(grab(QStringLiteral("menu-item-card")));
-        // The close button sits in the card's footer, beside its content.
-        QVERIFY(tap(shown(content(card)->parentItem(), QStringLiteral("menupage.receipt_item_info_dialog.close"))));
+        // The close button sits at the top right of the card's content.
+        QVERIFY(tap(shown(content(card)->parentItem(), QStringLiteral("infodialog.button_exit"))));
         QTRY_VERIFY_WITH_TIMEOUT(!card->property("visible").toBool(), kPatience);
 
         // The order and its dishes are stored and queued for the back office.
@@ -529,7 +532,7 @@ private Q_SLOTS:
 
     void cashWithChange()
     {
-        QVERIFY(tap(shown(QStringLiteral("menupage"), QStringLiteral("menupage.pay"))));
+        QVERIFY(tap(shown(QStringLiteral("menupage"), QStringLiteral("menupage.payment_button"))));
         QVERIFY2(settledOn(QStringLiteral("paymentpage")), told().constData());
         QObject *paymentPage = m_core->property("paymentPage").value<QObject *>();
         auto *types = qvariant_cast<QAbstractItemModel *>(paymentPage->property("paymentTypeViewModel"));
@@ -599,7 +602,7 @@ private Q_SLOTS:
         QObject *dialog = item(QStringLiteral("main.granted_dialog"));
         QVERIFY(dialog);
         QVERIFY(!dialog->property("visible").toBool());
-        QVERIFY(tap(shown(page, QStringLiteral("menupage.pay"))));
+        QVERIFY(tap(shown(page, QStringLiteral("menupage.payment_button"))));
         QTRY_VERIFY2_WITH_TIMEOUT(dialog->property("opened").toBool(), told().constData(), kPatience);
         QCOMPARE(currentPage(), QStringLiteral("menupage"));
         const auto tapCode = [this, dialog](const QString &pin) {

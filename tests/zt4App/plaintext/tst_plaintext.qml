@@ -160,10 +160,13 @@ Item {
         function test_outsideText_data() {
             const m = _root.markup
             _recipes.clear()
-            _recipes.append({ recipeId: 1, name: m("recipe"), recipePrice: 100 })
+            _recipes.append({ recipeId: 1, recipeUuid: "r1", name: m("recipe"), recipePrice: 100, menuPrice: 200 })
             _modifiers.clear()
-            _modifiers.append({ name: m("modifier"), price: 100, isChecked: false,
-                                groupName: JSON.stringify({ groupName: m("modifierGroup") }) })
+            _modifiers.append({ id: 1, nomenclatureId: 1, name: m("modifier"), price: 100, image: "", icon: "", type: "add",
+                                groupNumber: 1, isChecked: false, quantity: 0, minStep: 0, maxStep: 999, beginQuantity: 0,
+                                stepQuantity: 1, isRequired: false, isMultiple: true,
+                                groupName: JSON.stringify({ groupName: m("modifierGroup"), groupNumber: 1, maxSteps: 0,
+                                                            typeName: "add" }) })
             return [
                 { tag: "TextButton", component: _textButton, props: { text: m("button"), afterText: m("buttonAfter") },
                   fields: ["button", "buttonAfter"] },
@@ -238,7 +241,7 @@ Item {
                 { tag: "RecipeDialog", component: _recipeDialog, popup: true,
                   props: { model: _recipes }, fields: ["recipe"] },
                 { tag: "ModifierDialog", component: _modifierDialog, popup: true,
-                  props: { model: _modifiers }, fields: ["modifier", "modifierGroup"] },
+                  props: { filterModelRecipe: _modifiers }, fields: ["modifier", "modifierGroup"] },
                 { tag: "ReceiptItemInfoDialog", component: _itemDialog, popup: true, props: { name: m("itemCard") },
                   fields: ["itemCard"] },
                 { tag: "ZTCheckBox", component: _checkBox, props: { text: m("checkBox") }, fields: ["checkBox"] },
@@ -294,17 +297,20 @@ Item {
         // A category name with markup, as the menu page's list shows it.
         function test_pageList() {
             _categoryModel.clear()
-            _categoryModel.append({ idRole: 1, parentIdRole: 0, nameRole: _root.markup("category") })
-            _categoryModel.append({ idRole: 2, parentIdRole: 0, nameRole: "Супы" })
+            _categoryModel.append({ idRole: 1, parentIdRole: 0, nameRole: _root.markup("category"), iconRole: "",
+                                    iconColorRole: "", backgroundColorRole: "" })
+            _categoryModel.append({ idRole: 2, parentIdRole: 0, nameRole: "Супы", iconRole: "", iconColorRole: "",
+                                    backgroundColorRole: "" })
             const view = createTemporaryObject(_categories, _root, { model: _categoryModel })
             waitForRendering(view)
             const button = findChild(view, "menupage.category.1")
-            verify(button, "the category's button")
-            compare(button.text, _root.markup("category"))
+            verify(button, "the category's chip")
+            compare(button.statusName, _root.markup("category"))
             expectNoFetch("category")
             let labels = 0
             walk(button, function (item) {
-                if (item.textFormat !== undefined && item.text === _root.markup("category")) {
+                if (item.textFormat !== undefined && typeof item.text === "string"
+                        && item.text.indexOf(_root.markup("category")) >= 0) {
                     labels += 1
                     compare(item.textFormat, Text.PlainText, "the category's name is drawn as markup")
                 }

@@ -62,7 +62,10 @@ private Q_SLOTS:
         QTest::newRow("no arguments") << QJsonObject{} << kOrder << QVariantMap{};
         QTest::newRow("comment") << QJsonObject{{"comment", "у окна"}} << kOrder
                                  << QVariantMap{{"comment", "у окна"}};
-        QTest::newRow("empty comment") << QJsonObject{{"comment", ""}} << kOrder << QVariantMap{};
+        // An emptied comment clears the stored one; a comment not given leaves it.
+        QTest::newRow("empty comment clears") << QJsonObject{{"comment", ""}} << kOrder
+                                              << QVariantMap{{"comment", ""}};
+        QTest::newRow("comment not text") << QJsonObject{{"comment", 5}} << kOrder << QVariantMap{};
         QTest::newRow("table") << QJsonObject{{"table_id", 5}} << kOrder << QVariantMap{{"table_id", 5}};
         QTest::newRow("table 0") << QJsonObject{{"table_id", 0}} << kOrder << QVariantMap{};
         QTest::newRow("table as text") << QJsonObject{{"table_id", "5"}} << kOrder << QVariantMap{};

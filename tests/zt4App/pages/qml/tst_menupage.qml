@@ -70,21 +70,21 @@ Item {
 
         property int currentIndex: 0
 
-        ListElement { orderUuid: "order-1"; orderNumber: 12 }
-        ListElement { orderUuid: "order-2"; orderNumber: 13 }
+        ListElement { orderUuid: "order-1"; orderNumber: 12; statusColor: "#64CC64"; isDelivery: false }
+        ListElement { orderUuid: "order-2"; orderNumber: 13; statusColor: "#F36E0E"; isDelivery: true }
     }
 
     ListModel {
         id: _chips
 
-        ListElement { idRole: 10; parentIdRole: 0; nameRole: "Супы" }
-        ListElement { idRole: 20; parentIdRole: 0; nameRole: "Напитки" }
+        ListElement { idRole: 10; parentIdRole: 0; nameRole: "Супы"; iconRole: ""; iconColorRole: ""; backgroundColorRole: "" }
+        ListElement { idRole: 20; parentIdRole: 0; nameRole: "Напитки"; iconRole: ""; iconColorRole: ""; backgroundColorRole: "" }
     }
 
     ListModel {
         id: _subchips
 
-        ListElement { idRole: 11; parentIdRole: 10; nameRole: "Горячие" }
+        ListElement { idRole: 11; parentIdRole: 10; nameRole: "Горячие"; iconRole: ""; iconColorRole: ""; backgroundColorRole: "" }
     }
 
     ListModel {
@@ -123,10 +123,10 @@ Item {
         property var filterFavoriteMenuModel: _favorites
         property var recipeViewModel: null
         property var recipeChangeViewModel: null
-        property var receiptItemRecipeChangeViewModel: QtObject {
+        property var receiptItemRecipeChangeViewModel: ListModel {
             function filterByUuid(uuid) {}
         }
-        property var tapKegViewModel: QtObject {
+        property var tapKegViewModel: ListModel {
             property string menuName: ""
             property string menuDescription: ""
             property int price: 0
@@ -277,7 +277,7 @@ Item {
             refusal.destroy()
 
             _lines.append(line({}))
-            mouseClick(item("menupage.pay"))
+            mouseClick(item("menupage.payment_button"))
             compare(lastAction().name, "payment_clicked")
         }
 
@@ -386,54 +386,62 @@ Item {
             compare(badges.map(b => b.visible), data.shown)
         }
 
-        // Only buttons whose actions are there are offered: the pre-bill and the order's discount
-        // menu beside the pay button, the line's stepper, the card's repeat, removal and discounts,
-        // and the free price and modifiers where the line allows them.
-        function test_noButtonWithoutAction() {
-            _lines.append(line({}))
-            const row = firstRow()
-            verify(item("menupage.precheck").visible)
-            verify(item("menupage.discount_menu").visible)
-            verify(findChild(row, "receiptline.stepper").visible)
-            const pay = item("menupage.pay")
-            compare(pay.width + item("menupage.precheck").width + item("menupage.discount_menu").width
-                    + 2 * pay.parent.spacing, pay.parent.width)
+        // The card's signals reach the actions with the keys they read.
+        function test_cardRequests() {
             const card = item("menupage.receipt_item_info_dialog")
-            const offered = [
-                {info: {"isFreePrice": false, "isMod": false, "recipeId": 0}, freePrice: false, modifiers: false},
-                {info: {"isFreePrice": true, "isMod": true, "recipeId": 5}, freePrice: true, modifiers: true},
-                {info: {"isFreePrice": false, "isMod": true, "recipeId": 0}, freePrice: false, modifiers: false}
+            card.show(line({"quantity": 3, "isFreePrice": true, "discount": 100, "recipeId": 1, "isMod": true}))
+            tryCompare(card, "opened", true)
+            const expected = [
+                ["repietItem", "repiet_item_clicked", {"itemUuid": "line-1", "quantity": 3, "recipeId": 1, "menuId": 5,
+                                                       "isMod": true, "isBulk": false}],
+                ["removeItem", "down_receipt_item_clicked", {"uuid": "line-1", "qty": 0, "is_bulk": false, "cause": ""}],
+                ["readyDiscountClicked", "ready_discount_item_clicked", {"receipt_item_uuid": "line-1"}],
+                ["freeDiscountClicked", "free_discount_item_clicked", {"itemUuid": "line-1", "menuPrice": 32000}],
+                ["freePriceClicked", "free_price_item_clicked", {"menuPrice": 32000, "minimumPrice": 0, "itemUuid": "line-1"}],
+                ["modifiersClicked", "change_recipe_change_clicked", {"uuid": "line-1", "menuId": 5, "recipeId": 1}]
             ]
-            for (const each of offered) {
-                card.show(line(each.info))
-                tryCompare(card, "opened", true)
-                const shown = name => findChild(card.contentItem, "menupage.receipt_item_info_dialog." + name).visible
-                verify(shown("repeat"))
-                verify(shown("ready_discount"))
-                verify(shown("free_discount"))
-                compare(shown("free_price"), each.freePrice)
-                compare(shown("modifiers"), each.modifiers)
-                verify(shown("remove"))
-                card.close()
-                tryCompare(card, "visible", false)
+            for (const each of expected) {
+                card[each[0]]()
+                compare(lastAction(), {"name": each[1], "args": each[2]}, each[0])
             }
+            card.changeQuantity(4)
+            compare(lastAction(), {"name": "change_quantity_clicked",
+                                   "args": {"uuid": "line-1", "old_qty": 3, "qty": 4, "is_bulk": false, "cause": ""}})
+            card.commentItemAcceptedClicked("")
+            compare(lastAction(), {"name": "comment_receipt_item_clicked", "args": {"item_uuid": "line-1", "comment": ""}})
+            card.close()
+            tryCompare(card, "visible", false)
+        }
+
+        // An emptied order comment is sent empty, so the order's comment is cleared.
+        function test_orderParameters() {
+            const bill = item("menupage.order_item_widget.bill")
+            bill.orderCommentAccepted("")
+            compare(lastAction(), {"name": "change_parameter_order_clicked", "args": {"comment": ""}})
+            bill.changeTableClicked(5, 2)
+            compare(lastAction(), {"name": "change_parameter_order_clicked", "args": {"table_id": 5}})
+            bill.changeUserClicked(7)
+            compare(lastAction(), {"name": "change_parameter_order_clicked", "args": {"user_id": 7}})
+            bill.clearOrderClicked("order-1", false)
+            compare(lastAction(), {"name": "clear_order_clicked", "args": {"uuid": "order-1", "cause": false}})
+            // The order removal entry waits for its action, even for a user who may remove orders.
+            _controller.userAccessRemoveOrder = true
+            verify(bill.orderMenuModel.filter(e => e.type === "remover_order")[0].visible === false)
+            _controller.userAccessRemoveOrder = false
         }
 
         // The card is drawn in the theme: its own background, its texts and its close button.
         function test_cardTakesTheTheme() {
             const card = item("menupage.receipt_item_info_dialog")
-            card.show(line({"quantity": 3}))
+            card.show(line({"quantity": 3, "recipeId": 0}))
             tryCompare(card, "opened", true)
-            const close = findChild(card.footer, "menupage.receipt_item_info_dialog.close")
-            verify(close)
-            compare(close.type, "stroke")
+            verify(findChild(card.contentItem, "infodialog.button_exit"))
             for (const theme of ["dark", "light"]) {
                 Theme.theme = theme
-                verify(Qt.colorEqual(card.background.color, Theme.colorBackgroundPrimary), theme)
-                const quantity = findChild(card.contentItem, "menupage.receipt_item_info_dialog.quantity")
-                compare(quantity.text, "Количество: 3")
+                verify(Qt.colorEqual(card.background.color, Theme.colorBackgroundBasic), theme)
+                const quantity = findChild(card.contentItem, "infodialog.quantity_text")
+                compare(quantity.text, "Количество: 3 шт")
                 verify(Qt.colorEqual(quantity.color, Theme.colorTextPrimary), theme)
-                verify(!Qt.colorEqual(quantity.color, card.background.color), theme)
                 waitForRendering(_root)
                 try {
                     grabImage(_root).save(Qt.application.arguments[0].replace(/\/[^\/]*\/[^\/]*$/, "/screenshots/")
@@ -482,7 +490,7 @@ Item {
             _env.selects = 0
             mouseClick(item("menupage.receipt_tabs_view.add"))
             compare(lastAction().name, "create_order_clicked")
-            item("menupage.receipt_tabs_view").tabClicked("order-2")
+            item("menupage.receipt_tabs_view").orderClicked("order-2")
             compare(lastAction().name, "select_order")
             compare(lastAction().args, {"uuid": "order-2"})
             compare(_env.selects, 1)
@@ -497,7 +505,7 @@ Item {
             modif.open()
             keg.open()
             tryCompare(modif, "opened", true)
-            item("menupage.receipt_tabs_view").tabClicked("order-2")
+            item("menupage.receipt_tabs_view").orderClicked("order-2")
             tryCompare(modif, "visible", false)
             tryCompare(keg, "visible", false)
             item("menupage.receipt_tabs_view").enabled = true
@@ -507,7 +515,7 @@ Item {
             const chips = item("menupage.category_view")
             chips.categoryClicked(20, 0, 1)
             compare(_controller.calls[0], ["filterCategory", 20, 0, 1])
-            item("menupage.subcategory_view").subCategoryClicked(11, 10, 0)
+            item("menupage.subcategory_view").clicked(11, 10, 0)
             compare(_controller.calls[1], ["filterSubCategory", 11, 10, 0])
             compare(chips.currentIndex, 0, "a tile with sub-categories moves the chip highlight")
             compare(item("menupage.subcategory_view").currentIndex, -1)
@@ -545,12 +553,17 @@ Item {
 
         function test_gridRequests() {
             const grid = item("menupage.menu_view")
-            grid.increaseClicked(5, 3)
+            grid.increaseMenuClicked(5, 3)
             compare(lastAction(), {"name": "increase_menu_clicked", "args": {"menu_id": 5, "qty": 3}})
-            grid.decreaseClicked(5, 1)
+            grid.decreaseMenuClicked(5, 1)
             compare(lastAction(), {"name": "decrease_menu_clicked", "args": {"menu_id": 5, "qty": 1}})
-            grid.favoriteClicked(5)
+            grid.addFavoriteClicked({"menu_id": 5})
             compare(lastAction(), {"name": "change_favorite_menu_flow", "args": {"menu_id": 5}})
+            grid.changeStopListClicked({"menu_ids": [5], "is_stopped": false})
+            compare(lastAction(), {"name": "change_stop_list_action", "args": {"menu_ids": [5], "is_stopped": false}})
+            grid.addMenuClicked({"menu_id": 5, "measurement": "шт", "is_bulk": false, "is_mod": false,
+                                 "sale_specification": "simple", "payment_object": 1})
+            compare(lastAction().name, "create_receipt_item_clicked")
         }
 
         // Leaving the page closes the search and ends the dialogs an action waits on.

@@ -113,7 +113,7 @@ Rectangle {
             currentIndex: _menuPage.controller && _menuPage.controller.orderViewModel
                           ? _menuPage.controller.orderViewModel.currentIndex : -1
             onNewOrderClicked: appCore.runAction("create_order_clicked", {})
-            onTabClicked: uuid => _menuPage.selectTab(uuid)
+            onOrderClicked: uuid => _menuPage.selectTab(uuid)
         }
 
         OrderItemWidget {
@@ -163,7 +163,8 @@ Rectangle {
             onOrderCommentAccepted: text => appCore.runAction("change_parameter_order_clicked", {"comment": text})
             onChangeUserClicked: userrId => appCore.runAction("change_parameter_order_clicked", {"user_id": userrId})
             onChangeTableClicked: (tableId, hallId) => appCore.runAction("change_parameter_order_clicked", {"table_id": tableId})
-            // Removing the order from the bill has no action yet: nothing here asks for it.
+            // The entry stays hidden (removeOrderAvailable false) until the removal action is in the action table.
+            onRemoveOrderClicked: uuid => appCore.runAction("remove_order_menu_clicked", {"order_uuid": uuid})
             onClearOrderClicked: (uuid, withRemove) => appCore.runAction("clear_order_clicked", {"uuid": uuid, "cause": withRemove})
             onPaymentClicked: appCore.runAction("payment_clicked", {})
             onPrintPrecheckClicked: appCore.runAction("print_precheck_clicked", {})
@@ -196,8 +197,8 @@ Rectangle {
                     height: parent.height
                     visible: !_grid.isFavoriteView
                     model: _menuPage.controller ? _menuPage.controller.menuCategoriesModel : null
-                    backVisible: !!_menuPage.controller && _menuPage.controller.pathLength > 2
-                    homeVisible: !!_menuPage.controller && _menuPage.controller.pathLength > 3
+                    visibleBack: !!_menuPage.controller && _menuPage.controller.pathLength > 2
+                    visibleHome: !!_menuPage.controller && _menuPage.controller.pathLength > 3
                     onCategoryClicked: (id, parentId, index) => {
                         _menuPage.controller.filterCategory(id, parentId, index)
                         _tiles.currentIndex = -1
@@ -274,7 +275,7 @@ Rectangle {
                 width: parent.width - DpiSettings.scaling(8)
                 visible: !_grid.isFavoriteView
                 model: _menuPage.controller ? _menuPage.controller.menuSubcategoriesModel : null
-                onSubCategoryClicked: (id, parentId, index) => {
+                onClicked: (id, parentId, index) => {
                     if (_menuPage.controller.filterSubCategory(id, parentId, index)) {
                         _chips.currentIndex = index
                         _tiles.currentIndex = -1
@@ -294,13 +295,11 @@ Rectangle {
                 currency: _menuPage.currency
                 enabledAddItemButton: _menuPage.accessEditOrder
                 addStopListButtonVisible: !!_menuPage.controller && _menuPage.controller.userAccessAddStopList
-                onAddClicked: dish => appCore.runAction("create_receipt_item_clicked", dish)
-                onIncreaseClicked: (menuId, qty) => appCore.runAction("increase_menu_clicked", {"menu_id": menuId, "qty": qty})
-                onDecreaseClicked: (menuId, qty) => appCore.runAction("decrease_menu_clicked", {"menu_id": menuId, "qty": qty})
-                onFavoriteClicked: menuId => appCore.dispatch("change_favorite_menu_flow", {"menu_id": menuId}, null)
-                onStopListClicked: (menuId, isStopped) => appCore.runAction("change_stop_list_action", {
-                    "menu_ids": [menuId], "is_stopped": isStopped
-                })
+                onAddMenuClicked: data => appCore.runAction("create_receipt_item_clicked", data)
+                onIncreaseMenuClicked: (menuId, qty) => appCore.runAction("increase_menu_clicked", {"menu_id": menuId, "qty": qty})
+                onDecreaseMenuClicked: (menuId, qty) => appCore.runAction("decrease_menu_clicked", {"menu_id": menuId, "qty": qty})
+                onAddFavoriteClicked: data => appCore.dispatch("change_favorite_menu_flow", data, null)
+                onChangeStopListClicked: data => appCore.runAction("change_stop_list_action", data)
             }
         }
     }
@@ -365,13 +364,13 @@ Rectangle {
         readonly property var binding: _menuPage.controller ? _menuPage.controller.bulkDialog : null
 
         objectName: "menupage.bulk_dialog"
-        currency: qsTr("кг")
         visibleScale: !!binding && binding.enabledScale
         autoScale: !!binding && binding.autoScale
         taraWeight: binding ? binding.taraWeight : 0
         visibleTara: !!binding && binding.isTareInstalled
         isStable: !!binding && binding.isStableWeight
         onScaleClicked: if (binding) binding.handleWeight()
+        onClosed: if (binding) binding.stopWeighing()
     }
 
     CauseDialog {

@@ -132,10 +132,10 @@ private Q_SLOTS:
         QCOMPARE(role("a", Roles::MarkcodeDescriptionRole), QVariant(QStringLiteral("Код проверен")));
         QCOMPARE(role("a", Roles::MenuNameRole), QVariant(QStringLiteral("Лагер")));
         QCOMPARE(role("a", Roles::PriceRole), QVariant(25000));
-        // The earlier of the two ends; none when either is unknown.
+        // The earlier of the ends that are set: a missing or 0 end does not count.
         QCOMPARE(role("a", Roles::RottedAtRole), QVariant(qint64(1700)));
-        QCOMPARE(role("b", Roles::RottedAtRole), QVariant(qint64(0)));
-        QCOMPARE(role("h", Roles::RottedAtRole), QVariant(qint64(0)));
+        QCOMPARE(role("b", Roles::RottedAtRole), QVariant(qint64(1900)));
+        QCOMPARE(role("h", Roles::RottedAtRole), QVariant(qint64(2000)));
         QCOMPARE(role("b", Roles::MarkcodeRole), QVariant(QString()));
         for (const QString &uuid : kegs())
             QCOMPARE(role(uuid, Roles::IsHorecaRole), QVariant(false));

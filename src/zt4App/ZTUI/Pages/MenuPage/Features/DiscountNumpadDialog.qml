@@ -2,84 +2,279 @@ import QtQuick
 import QtQuick.Controls
 import zt4App
 
-// A free discount or price typed on the numpad; the action reads `cash` and `isPercent`.
-ZTDialog {
+// A free discount in money or percent, or a free price, typed on the keypad with a preview.
+// The action that opened it reads `cash` and `isPercent` on acceptance and closes it.
+Dialog {
     id: _dialog
 
     property string type: ""
-    property int discount: 0
-    property int currentPrice: 0
-    property int footerPrice: 0
-    property string footerText: ""
-    property string receiptItemUuid: ""
-    property bool isOnlyPriceInput: false
-    property bool isPercent: false
     property string currency: ""
-    // The typed text; the action turns it into kopecks or a whole percent.
-    readonly property string cash: _input.text
-    readonly property int typedKopecks: {
-        const value = Number(_input.text.replace(",", "."))
-        return _input.text === "" || isNaN(value) ? 0 : Math.round(value * 100)
-    }
+    property int currentPrice: 0
+    property real discount: 0
+    property bool isOnlyPriceInput: false
+    property string footerText: ""
+    property int footerPrice: 0
+    property string receiptItemUuid: ""
+    property var backgroundItem: ApplicationWindow.contentItem
+    property bool isPercent: false
+    property string cash: ""
+    // Percent is typed whole, as the discount is applied in whole percent; decimals only after a
+    // separator, so a seventh whole digit does not pass as a decimal.
+    readonly property var reg: isPercent ? /^[0-9]{1}[0-9]{0,5}$/ : /^[0-9]{1}[0-9]{0,5}([,.][0-9]{0,2})?$/
+    readonly property real base: currentPrice + discount
+    readonly property real typed: cash === "" ? 0 : (Number(cash.replace(",", ".")) || 0)
+    readonly property int roundedPrice: Math.round(calculatePrice())
+    readonly property alias numpad: _numpad
 
-    parent: Overlay.overlay
-    x: parent ? (parent.width - width) / 2 : 0
-    y: parent ? (parent.height - height) / 2 : 0
-    width: DpiSettings.scaling(420)
-    modal: true
-    closePolicy: Popup.NoAutoClose
-    onAboutToShow: _input.text = ""
-    onClosed: {
-        _input.text = ""
+    function calculatePrice() {
+        if (isOnlyPriceInput)
+            return typed * 100
+        if (isPercent)
+            return base - base * typed / 100
+        return base - typed * 100
+    }
+    function addKey(key) {
+        const candidate = cash + String(key)
+        if (!reg.test(candidate))
+            return
+        cash = candidate
+        if (cash === "0" && !isPercent)
+            cash = "0,"
+    }
+    function removeKey() {
+        cash = cash.slice(0, -1)
+    }
+    function setPercent(percent) {
+        isPercent = percent
+        // A fraction typed in money is not carried over into percent.
+        if (percent)
+            cash = cash.split(/[,.]/)[0]
+    }
+    function reset() {
+        cash = ""
         isPercent = false
     }
+    function apply() {
+        if (roundedPrice < 0) {
+            return Utils.showErrorDialog(_dialog.parent, qsTr("Выберите другую скидку"),
+                                         qsTr("Сумма не может быть отрицательной"))
+        }
+        accepted()
+        return null
+    }
 
-    contentItem: Column {
-        spacing: DpiSettings.scaling(8)
+    objectName: "discount_numpad_dialog"
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: DpiSettings.scaling(356)
+    height: parent ? Math.min(DpiSettings.scaling(680), parent.height) : DpiSettings.scaling(680)
+    margins: DpiSettings.scaling(8)
+    padding: 0
+    modal: true
+    dim: true
+    closePolicy: Popup.CloseOnPressOutside
+    header: Item {}
+    background: Item {}
 
-        Row {
-            spacing: DpiSettings.scaling(8)
-            visible: !_dialog.isOnlyPriceInput
+    Overlay.modal: ModalBackground {
+        backgroundItem: _dialog.backgroundItem
+    }
 
-            TextButton {
-                size: "s"
-                type: _dialog.isPercent ? "primary" : "secondary"
-                text: "%"
-                onClicked: _dialog.isPercent = true
+    onClosed: reset()
+
+    Rectangle {
+        id: _panel
+
+        width: _dialog.availableWidth
+        height: DpiSettings.scaling(592)
+        radius: DpiSettings.scaling(12)
+        color: Theme.colorBackgroundBasic
+
+        // The input: title, the typed text with its unit, the unit switch, and the minimum price.
+        Rectangle {
+            objectName: "discount_numpad_dialog.input"
+            x: DpiSettings.scaling(8)
+            y: DpiSettings.scaling(8)
+            width: parent.width - DpiSettings.scaling(16)
+            height: DpiSettings.scaling(_dialog.type === "free_price" ? 84 : 68)
+            radius: DpiSettings.scaling(8)
+            color: Theme.colorBackgroundMain
+
+            Text {
+                x: DpiSettings.scaling(16)
+                y: DpiSettings.scaling(10)
+                textFormat: Text.PlainText
+                text: _dialog.title
+                color: Theme.colorTextDisable
+                font.pixelSize: DpiSettings.fontScaling(12)
             }
-            TextButton {
-                size: "s"
-                type: _dialog.isPercent ? "secondary" : "primary"
-                text: _dialog.currency
-                onClicked: _dialog.isPercent = false
+            Row {
+                x: DpiSettings.scaling(16)
+                y: DpiSettings.scaling(28)
+                spacing: DpiSettings.scaling(6)
+
+                Text {
+                    objectName: "discount_numpad_dialog.cash"
+                    textFormat: Text.PlainText
+                    text: _dialog.cash === "" ? "0" : _dialog.cash
+                    color: Theme.colorBrand
+                    font.pixelSize: 24
+                    font.weight: Font.DemiBold
+                }
+                Text {
+                    textFormat: Text.PlainText
+                    text: _dialog.isPercent ? "%" : _dialog.currency
+                    color: Theme.colorBrand
+                    font.pixelSize: 24
+                    font.weight: Font.DemiBold
+                }
+            }
+            Row {
+                objectName: "discount_numpad_dialog.switch"
+                anchors.right: parent.right
+                anchors.rightMargin: DpiSettings.scaling(12)
+                y: DpiSettings.scaling(14)
+                visible: !_dialog.isOnlyPriceInput
+                spacing: DpiSettings.scaling(4)
+
+                Repeater {
+                    model: [{"percent": false, "text": _dialog.currency}, {"percent": true, "text": "%"}]
+
+                    Rectangle {
+                        required property var modelData
+
+                        objectName: "discount_numpad_dialog.unit_" + (modelData.percent ? "percent" : "currency")
+                        width: DpiSettings.scaling(40)
+                        height: DpiSettings.scaling(40)
+                        radius: DpiSettings.scaling(8)
+                        color: _dialog.isPercent === modelData.percent ? Theme.colorBrand : Theme.colorBackgroundBasic
+
+                        Text {
+                            anchors.centerIn: parent
+                            textFormat: Text.PlainText
+                            text: parent.modelData.text
+                            color: _dialog.isPercent === parent.modelData.percent ? Theme.colorTextButton : Theme.colorTextPrimary
+                            font.pixelSize: DpiSettings.fontScaling(16)
+                            font.weight: Font.DemiBold
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: _dialog.setPercent(parent.modelData.percent)
+                        }
+                    }
+                }
+            }
+            Row {
+                x: DpiSettings.scaling(16)
+                y: DpiSettings.scaling(62)
+                visible: _dialog.type === "free_price"
+                spacing: DpiSettings.scaling(4)
+
+                Text {
+                    textFormat: Text.PlainText
+                    text: qsTr("%1:").arg(_dialog.footerText)
+                    color: Theme.colorRed
+                    font.pixelSize: DpiSettings.fontScaling(12)
+                }
+                Text {
+                    objectName: "discount_numpad_dialog.footer_price"
+                    textFormat: Text.PlainText
+                    text: qsTr("%1 %2").arg(Utils.formatMoney(_dialog.footerPrice)).arg(_dialog.currency)
+                    color: Theme.colorRed
+                    font.pixelSize: DpiSettings.fontScaling(12)
+                }
             }
         }
-        TextField {
-            id: _input
 
-            objectName: "menupage.discount_numpad_dialog.input"
-            width: _dialog.availableWidth
-            inputMethodHints: Qt.ImhFormattedNumbersOnly
+        Numpad {
+            id: _numpad
+
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: DpiSettings.scaling(116)
+            enableComma: !_dialog.isPercent
+            onNumpadClicked: num => _dialog.addKey(num)
+            onCommaClicked: _dialog.addKey(",")
+            onDeleteClicked: _dialog.removeKey()
         }
-        Text {
-            textFormat: Text.PlainText
-            text: _dialog.footerText + (_dialog.footerText !== "" ? " " : "") + Utils.formatMoney(_dialog.footerPrice) + " " + _dialog.currency
-            color: Theme.colorTextSecondary
+
+        Column {
+            x: DpiSettings.scaling(24)
+            y: DpiSettings.scaling(464)
+            width: parent.width - DpiSettings.scaling(48)
+
+            Repeater {
+                model: [
+                    {"name": "current", "label": qsTr("Текущая цена"), "value": Utils.formatMoney(_dialog.base),
+                     "suffix": " " + _dialog.currency},
+                    // "C" of the percent label is the Latin letter, as the back office spells it.
+                    {"name": "discount", "label": _dialog.isPercent ? qsTr("Cкидка") : qsTr("Сумма скидки"),
+                     "value": _dialog.isOnlyPriceInput ? Utils.formatMoney(Math.round(_dialog.base - _dialog.typed * 100))
+                                                        : (_dialog.cash === "" ? "0" : _dialog.cash),
+                     "suffix": _dialog.isPercent ? " %" : " " + _dialog.currency},
+                    {"name": "result", "label": qsTr("Цена со скидкой"), "value": Utils.formatMoney(_dialog.roundedPrice),
+                     "suffix": " " + _dialog.currency}
+                ]
+
+                Item {
+                    required property var modelData
+                    required property int index
+
+                    width: parent.width
+                    height: DpiSettings.scaling(40)
+
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        textFormat: Text.PlainText
+                        text: parent.modelData.label
+                        color: Theme.colorTextSecondary
+                        font.pixelSize: DpiSettings.fontScaling(14)
+                    }
+                    Text {
+                        objectName: "discount_numpad_dialog." + parent.modelData.name
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        textFormat: Text.PlainText
+                        text: parent.modelData.value + parent.modelData.suffix
+                        color: Theme.colorTextPrimary
+                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.weight: Font.DemiBold
+                    }
+                    ZTDivider {
+                        y: parent.height - height
+                        width: parent.width
+                        visible: parent.index < 2
+                    }
+                }
+            }
         }
     }
 
-    footer: DialogButtonBox {
-        Button {
+    Footer {
+        y: DpiSettings.scaling(592)
+        width: _dialog.availableWidth
+        height: DpiSettings.scaling(88)
+        color: Theme.colorBackgroundBasic
+
+        TextButton {
+            objectName: "discount_numpad_dialog.cancel"
+            x: DpiSettings.scaling(24)
+            y: DpiSettings.scaling(24)
+            size: "s"
+            type: "clear-white"
             text: qsTr("Отмена")
             onClicked: _dialog.reject()
         }
-        Button {
+        TextButton {
             objectName: "menupage.discount_numpad_dialog.apply"
+            x: parent.width - width - DpiSettings.scaling(24)
+            anchors.verticalCenter: parent.verticalCenter
+            size: "s"
+            type: "secondary"
             text: qsTr("Применить")
             // A free price never goes under the dish's minimum.
-            enabled: _dialog.type !== "free_price" || _dialog.typedKopecks >= _dialog.footerPrice
-            // The action closes the dialog once its flow has succeeded; a failure leaves the typed value.
-            onClicked: _dialog.accepted()
+            enabled: _dialog.type !== "free_price" || _dialog.roundedPrice >= _dialog.footerPrice
+            onClicked: _dialog.apply()
         }
     }
 }

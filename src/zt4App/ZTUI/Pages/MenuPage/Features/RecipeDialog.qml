@@ -2,55 +2,141 @@ import QtQuick
 import QtQuick.Controls
 import zt4App
 
-// The recipes (sizes) of a dish; a tap reports the recipe and leaves the dialog open.
-ZTDialog {
+// The recipes (sizes) of a dish with their surcharge and resulting price. A choice is reported and the
+// dialog stays: the adding action closes it.
+Dialog {
     id: _dialog
 
-    property var model: null
+    property var model: []
     property string currency: ""
+    property var backgroundItem: ApplicationWindow.contentItem
+    readonly property alias list: _list
 
     signal clicked(int id)
 
     parent: Overlay.overlay
-    x: parent ? (parent.width - width) / 2 : 0
-    y: parent ? (parent.height - height) / 2 : 0
-    width: DpiSettings.scaling(420)
-    height: Math.min(DpiSettings.scaling(560), parent ? parent.height - DpiSettings.scaling(40) : 560)
+    anchors.centerIn: parent
+    width: DpiSettings.scaling(384)
+    height: Math.min(_content.height + DpiSettings.scaling(24) + DpiSettings.scaling(24), DpiSettings.scaling(388))
+    padding: 0
     modal: true
+    dim: true
     closePolicy: Popup.NoAutoClose
-    title: qsTr("Выберите техкарту")
+    header: Item {}
+    background: Rectangle {
+        radius: DpiSettings.scaling(12)
+        color: Theme.colorBackgroundPrimary
+    }
 
-    contentItem: ListView {
-        clip: true
-        spacing: DpiSettings.scaling(8)
-        model: _dialog.model
+    Overlay.modal: ModalBackground {
+        backgroundItem: _dialog.backgroundItem
+    }
 
-        delegate: ItemDelegate {
-            id: _recipe
+    Column {
+        id: _content
 
-            required property int recipeId
-            required property string name
-            required property int recipePrice
+        y: DpiSettings.scaling(24)
+        width: DpiSettings.scaling(336)
+        spacing: DpiSettings.scaling(20)
 
-            width: ListView.view.width
-            text: name + "  " + moneyFormatter.formatMoney(recipePrice) + " " + appCore.qmlEnv.currency
-            // The style's label takes markup; the name comes from the back office.
-            contentItem: Text {
-                font: _recipe.font
-                color: _recipe.palette.text
-                elide: Text.ElideRight
-                verticalAlignment: Text.AlignVCenter
-                textFormat: Text.PlainText
-                text: _recipe.text
+        Text {
+            x: DpiSettings.scaling(24)
+            height: DpiSettings.scaling(24)
+            textFormat: Text.PlainText
+            text: qsTr("Выберите техкарту")
+            color: Theme.colorTextSecondary
+            font.pixelSize: DpiSettings.fontScaling(14)
+            font.weight: Font.DemiBold
+        }
+        ListView {
+            id: _list
+
+            objectName: "recipe_dialog.list"
+            x: DpiSettings.scaling(24)
+            width: DpiSettings.scaling(336)
+            height: Math.min(contentHeight, DpiSettings.scaling(302))
+            clip: true
+            interactive: contentHeight > DpiSettings.scaling(302)
+            boundsBehavior: Flickable.StopAtBounds
+            model: _dialog.model
+            ScrollBar.vertical: ScrollBar {
+                width: DpiSettings.scaling(6)
+                policy: _list.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             }
-            onReleased: _dialog.clicked(recipeId)
+
+            delegate: Rectangle {
+                id: _row
+
+                required property int index
+                required property int recipeId
+                required property string name
+                required property int recipePrice
+                required property int menuPrice
+
+                objectName: "recipe_dialog.row." + index
+                width: DpiSettings.scaling(336)
+                height: DpiSettings.scaling(42)
+                radius: DpiSettings.scaling(8)
+                color: _area.pressed ? Theme.colorSelected : "transparent"
+
+                Row {
+                    x: DpiSettings.scaling(12)
+                    height: parent.height
+
+                    Text {
+                        width: DpiSettings.scaling(180)
+                        anchors.verticalCenter: parent.verticalCenter
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                        text: _row.name
+                        color: Theme.colorTextPrimary
+                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.weight: Font.Bold
+                    }
+                    Text {
+                        objectName: "recipe_dialog.surcharge"
+                        width: DpiSettings.scaling(40)
+                        anchors.verticalCenter: parent.verticalCenter
+                        horizontalAlignment: Text.AlignRight
+                        textFormat: Text.PlainText
+                        text: qsTr("+ %1 %2").arg(Utils.formatMoney(_row.recipePrice)).arg(_dialog.currency)
+                        color: Theme.colorTextSecondary
+                        font.pixelSize: DpiSettings.fontScaling(14)
+                    }
+                    Text {
+                        objectName: "recipe_dialog.price"
+                        width: DpiSettings.scaling(96)
+                        anchors.verticalCenter: parent.verticalCenter
+                        horizontalAlignment: Text.AlignRight
+                        textFormat: Text.PlainText
+                        text: qsTr("= %1 %2").arg(Utils.formatMoney(_row.recipePrice + _row.menuPrice)).arg(_dialog.currency)
+                        color: Theme.colorTextPrimary
+                        font.pixelSize: DpiSettings.fontScaling(14)
+                    }
+                }
+                MouseArea {
+                    id: _area
+
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onReleased: _dialog.clicked(_row.recipeId)
+                }
+            }
+        }
+        Item {
+            width: 1
+            height: DpiSettings.scaling(4)
         }
     }
 
-    footer: DialogButtonBox {
-        Button {
-            text: qsTr("Закрыть")
-            onClicked: _dialog.rejected()
-        }
+    ImageButton {
+        objectName: "recipe_dialog.button_exit"
+        x: _dialog.width - width - DpiSettings.scaling(12)
+        y: DpiSettings.scaling(12)
+        size: "xs"
+        type: "clear"
+        source: "qrc:/icons/exit-white.svg"
+        // The action waiting on the dialog closes it.
+        onClicked: _dialog.rejected()
     }
 }

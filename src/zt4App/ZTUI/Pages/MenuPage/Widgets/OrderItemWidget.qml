@@ -28,8 +28,8 @@ Item {
     property bool enabledOrderPaymentButton: false
     property bool enabledRemoveOrderButton: false
     property bool viewReadinessItem: false
-    // Buttons whose actions the page may not offer yet.
-    property bool visiblePrecheckButton: true
+    // The order removal entry waits for its action in the action table.
+    property bool removeOrderAvailable: false
     property bool quantityChangeable: true
     readonly property int contentCount: _list.count
     // Where the refusal to pay an empty order is shown.
@@ -192,117 +192,38 @@ Item {
                 }
             }
 
-            Item {
+            BillOverview {
                 id: _bill
 
                 objectName: "menupage.order_item_widget.bill"
                 y: parent.height - height
                 width: parent.width
-                height: DpiSettings.scaling(144)
-
-                readonly property int discount: _panel.baseAmount !== 0 && _panel.discount !== 0 ? _panel.discount : 0
-
-                Column {
-                    x: DpiSettings.scaling(12)
-                    y: DpiSettings.scaling(12)
-                    width: parent.width - DpiSettings.scaling(24)
-                    spacing: DpiSettings.scaling(8)
-
-                    Item {
-                        width: parent.width
-                        height: DpiSettings.scaling(20)
-                        visible: _bill.discount !== 0
-
-                        Text {
-                            textFormat: Text.PlainText
-                            text: qsTr("Скидка")
-                            font.pixelSize: DpiSettings.fontScaling(14)
-                            color: Theme.colorTextSecondary
-                        }
-                        Text {
-                            objectName: "menupage.order_item_widget.discount"
-                            anchors.right: parent.right
-                            textFormat: Text.PlainText
-                            text: Utils.formatMoney(_bill.discount) + " " + _panel.currency
-                            font.pixelSize: DpiSettings.fontScaling(14)
-                            color: Theme.colorGreen
-                        }
-                    }
-                    Item {
-                        width: parent.width
-                        height: DpiSettings.scaling(28)
-
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            textFormat: Text.PlainText
-                            text: qsTr("Итого")
-                            font.pixelSize: DpiSettings.fontScaling(20)
-                            font.weight: Font.Bold
-                            color: Theme.colorTextPrimary
-                        }
-                        Text {
-                            objectName: "menupage.total"
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            textFormat: Text.PlainText
-                            text: Utils.formatMoney(_panel.baseAmount) + " " + _panel.currency
-                            font.pixelSize: DpiSettings.fontScaling(20)
-                            font.weight: Font.Bold
-                            color: Theme.colorTextPrimary
-                        }
-                    }
-                    Row {
-                        width: parent.width
-                        spacing: DpiSettings.scaling(8)
-
-                        // The order's discounts; an order without lines has nothing to discount.
-                        ImageButton {
-                            id: _discountButton
-
-                            objectName: "menupage.discount_menu"
-                            size: "l"
-                            type: "stroke-blue"
-                            source: "qrc:/icons/more-gray.svg"
-                            enabled: _panel.enabledEditOrderButtons && _panel.baseAmount > 0 && !_panel.orderIsPaid
-                            onClicked: _discountMenu.visible ? _discountMenu.close() : _discountMenu.open()
-
-                            ZTPopup {
-                                id: _discountMenu
-
-                                objectName: "menupage.discount_menu.popup"
-                                x: 0
-                                y: -height - DpiSettings.scaling(8)
-                                model: [
-                                    {"type": "ready_discount", "text": qsTr("Готовая скидка"), "icon": "qrc:/icons/receipt-white.svg"},
-                                    {"type": "free_discount", "text": qsTr("Свободная скидка"), "icon": "qrc:/icons/receipt-white.svg"},
-                                    {"type": "cancel_discount", "text": qsTr("Отменить скидку"), "icon": "qrc:/icons/trash-white.svg",
-                                     "visible": _bill.discount !== 0}
-                                ]
-                                onClicked: type => {
-                                    close()
-                                    _panel.popupClicked(type)
-                                }
-                            }
-                        }
-                        // Size "l" gives the icon its 24 units; "m" would leave it at none.
-                        ImageButton {
-                            objectName: "menupage.precheck"
-                            visible: _panel.visiblePrecheckButton
-                            size: "l"
-                            type: "primary-blue"
-                            source: "qrc:/icons/printer-white.svg"
-                            onClicked: _panel.printPrecheckClicked()
-                        }
-                        TextButton {
-                            objectName: "menupage.pay"
-                            width: parent.width - DpiSettings.scaling(56) - parent.spacing
-                                   - (_panel.visiblePrecheckButton ? DpiSettings.scaling(56) + parent.spacing : 0)
-                            text: qsTr("К оплате")
-                            enabled: !_panel.orderIsPaid && _panel.enabledOrderPaymentButton
-                            onClicked: _panel.requestPayment()
-                        }
-                    }
-                }
+                dialogParent: _panel.dialogParent
+                total: _panel.baseAmount
+                discount: _panel.baseAmount !== 0 && _panel.discount !== 0 ? _panel.discount : 0
+                currency: _panel.currency
+                userId: _panel.userId
+                tableModel: _panel.tableModel
+                userModel: _panel.userModel
+                orderUuid: _panel.orderUuid
+                enabledTables: _panel.enabledTables
+                orderComment: _panel.orderComment
+                currentTableId: _panel.currentTableId
+                enabledEditOrderButtons: _panel.enabledEditOrderButtons
+                enabledOrderPaymentButton: _panel.enabledOrderPaymentButton
+                enabledRemoveOrderButton: _panel.enabledRemoveOrderButton
+                removeOrderAvailable: _panel.removeOrderAvailable
+                contentCount: _list.count
+                enabledPayment: !_panel.orderIsPaid
+                onSelectClientClicked: _panel.selectClientClicked()
+                onOrderCommentAccepted: text => _panel.orderCommentAccepted(text)
+                onChangeTableClicked: (tableId, hallId) => _panel.changeTableClicked(tableId, hallId)
+                onChangeUserClicked: userrId => _panel.changeUserClicked(userrId)
+                onClearOrderClicked: (uuid, withRemove) => _panel.clearOrderClicked(uuid, withRemove)
+                onRemoveOrderClicked: uuid => _panel.removeOrderClicked(uuid)
+                onPopupClicked: type => _panel.popupClicked(type)
+                onPrintPrecheckClicked: _panel.printPrecheckClicked()
+                onPaymentClicked: _panel.requestPayment()
             }
         }
     }

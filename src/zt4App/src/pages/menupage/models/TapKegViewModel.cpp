@@ -9,7 +9,9 @@ namespace {
 
 // The dish's kegs that stand on a tap and still hold something to pour.
 const QString kSelect = QStringLiteral(
-    "SELECT k.*, MIN(k.rotted_at, k.expired_at) AS expired_min_date, m.price AS price, m.name AS menu_name,"
+    // The earlier of the two ends that are set (a 0 or missing end is no end); 0 when neither is.
+    "SELECT k.*, COALESCE(MIN(NULLIF(k.rotted_at, 0), NULLIF(k.expired_at, 0)), NULLIF(k.rotted_at, 0),"
+    " NULLIF(k.expired_at, 0), 0) AS expired_min_date, m.price AS price, m.name AS menu_name,"
     " m.description AS menu_description, t.name AS tap_name "
     "FROM keg k"
     " LEFT JOIN tap t ON t.id = k.tap_id"

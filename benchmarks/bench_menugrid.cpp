@@ -1,0 +1,224 @@
+// The menu page's dish grid answering the waiter, offscreen: a keystroke in the
+// search field and a switch to the next category, each timed from the change
+// until the window has swapped the frame that shows it. The real page on the
+// real core and its models over a migrated point.db, with a menu of 1,000
+// dishes against one of 100 (each size in a child process of this one, as the
+// core is made once per process). Goal: the ratio under 10 and a keystroke
+// under 50 ms at 1,000 dishes.
+
+#include "AppStart.h"
+#include "BenchSupport.h"
+#include "QmlAppCore.h"
+#include "records/Order.h"
+#include "records/Shift.h"
+#include "services/db/DBService.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
+
+namespace {
+
+constexpr int kCategories = 10;
+constexpr int kRounds = 40;
+constexpr int kLoadTimeoutMs = 120000;
+
+QString uuidOf(char kind, int n)
+{
+    return QStringLiteral("%1%2").arg(QLatin1Char(kind)).arg(n, 35, 10, QLatin1Char('0'));
+}
+
+bool seedMenu(QSqlDatabase db, int dishes)
+{
+    bool ok = db.transaction();
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("INSERT INTO menu_category (id, uuid, name) VALUES (?, ?, ?)"));
+    for (int id = 1; ok && id <= kCategories; ++id) {
+        query.addBindValue(id);
+        query.addBindValue(uuidOf('c', id));
+        query.addBindValue(QStringLiteral("Раздел %1").arg(id));
+        ok = query.exec();
+    }
+    query.prepare(QStringLiteral("INSERT INTO menu (id, uuid, category_id, name, price, is_bulk, is_active, is_free_price, "
+                                 "sort_position, is_favorite, is_stopped, measurement, created_at, updated_at) "
+                                 "VALUES (?, ?, ?, ?, ?, 0, 1, 0, ?, 0, 0, 'шт', 0, 0)"));
+    for (int id = 1; ok && id <= dishes; ++id) {
+        query.addBindValue(id);
+        query.addBindValue(uuidOf('m', id));
+        query.addBindValue(id % kCategories + 1);
+        query.addBindValue(id % 3 == 0 ? QStringLiteral("Суп-пюре из тыквы со сливками %1").arg(id)
+                                       : QStringLiteral("Блюдо %1").arg(id));
+        query.addBindValue(10000 + (id % 50) * 1000);
+        query.addBindValue(id);
+        ok = query.exec();
+    }
+    if (!ok)
+        std::fprintf(stderr, "cannot write the menu: %s\n", qPrintable(query.lastError().text()));
+    return ok && db.commit();
+}
+
+template <typename Done>
+bool waitFor(Done done, int timeoutMs = kLoadTimeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+// Runs change() and waits for the frame that shows it; the time between, in nanoseconds.
+template <typename Change>
+qint64 toNextFrame(QQuickWindow *window, Change change)
+{
+    QEventLoop loop;
+    const QMetaObject::Connection swapped =
+        QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QElapsedTimer timer;
+    timer.start();
+    change();
+    window->update();
+    loop.exec();
+    const qint64 ns = timer.nsecsElapsed();
+    QObject::disconnect(swapped);
+    return ns;
+}
+
+// One menu size: prints "<keystroke ns> <category switch ns>" (medians) on its standard output.
+int measure(int argc, char **argv, int dishes)
+{
+    BenchHome home;
+    QApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    AppStart::setIdentity(app);
+    AppStart::setVersion(app);
+    AppStart::useInterfaceFont(app);
+    BenchHome::quiet();
+    {
+        DBService database;
+        database.run();
+        if (!database.connection().isOpen() || !seedMenu(database.connection(), dishes))
+            return 1;
+    }
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QmlAppCore core(&engine, AppCore::Start::Now);
+    if (!waitFor([&] { return core.isReady(); })) {
+        std::fprintf(stderr, "the core never became ready\n");
+        return 1;
+    }
+    // The page shows the menu for the current order of the open shift.
+    Shift shift;
+    shift.set_uuid(uuidOf('s', 1));
+    core.env()->generalShift.set(shift);
+    Order order;
+    order.uuid = uuidOf('o', 1);
+    order.number = 1;
+    core.env()->order.set(order);
+
+    engine.loadData("import QtQuick\nimport zt4App\n"
+                    "Window {\n"
+                    "    width: 1280; height: 776; visible: true\n"
+                    "    property alias menuPage: _menu\n"
+                    "    MenuPage { id: _menu; anchors.fill: parent }\n"
+                    "}\n",
+                    QUrl(QStringLiteral("file:///menugrid/Page.qml")));
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    if (!window)
+        return 1;
+    auto *page = window->property("menuPage").value<QQuickItem *>();
+    QMetaObject::invokeMethod(page, "activate");
+    auto *grid = page->findChild<QQuickItem *>(QStringLiteral("menupage.menu_view"));
+    auto *search = page->findChild<QQuickItem *>(QStringLiteral("menupage.search_input"));
+    auto *chips = page->findChild<QQuickItem *>(QStringLiteral("menupage.category_view"));
+    if (!grid || !search || !chips || !waitFor([&] { return grid->property("count").toInt() == dishes; })) {
+        std::fprintf(stderr, "the grid did not show the menu (%d of %d dishes)\n",
+                     grid ? grid->property("count").toInt() : -1, dishes);
+        return 1;
+    }
+    toNextFrame(window, [] {});
+
+    // Keystrokes: a word begun, a letter more, then another word, so that half the changes swap
+    // the shown dishes for others and half narrow them.
+    search->setProperty("isOpen", true);
+    QList<qint64> keys;
+    const QStringList texts{QStringLiteral("Б"), QStringLiteral("Бл"), QStringLiteral("С"), QStringLiteral("Су")};
+    for (int i = 0; i < kRounds; ++i) {
+        const QString text = texts.at(i % texts.size());
+        keys << toNextFrame(window, [&] { search->setProperty("text", text); });
+    }
+    QMetaObject::invokeMethod(search, "beforeIconClicked");
+    toNextFrame(window, [] {});
+
+    // Category switches, chip by chip.
+    QList<qint64> switches;
+    for (int i = 0; i < kRounds; ++i) {
+        const int index = i % kCategories;
+        switches << toNextFrame(window, [&] {
+            QMetaObject::invokeMethod(chips, "categoryClicked", Q_ARG(int, index + 1), Q_ARG(int, 0), Q_ARG(int, index));
+        });
+    }
+    std::printf("%lld %lld\n", static_cast<long long>(medianNs(keys)), static_cast<long long>(medianNs(switches)));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+    if (argc > 2 && QByteArray(argv[1]) == "--dishes")
+        return measure(1, argv, QByteArray(argv[2]).toInt());
+
+    QCoreApplication app(argc, argv);
+    struct Result
+    {
+        double keyMs = 0;
+        double switchMs = 0;
+    };
+    auto run = [&](int dishes, Result &result) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--dishes"), QString::number(dishes)});
+        if (!child.waitForFinished(300000) || child.exitCode() != 0)
+            return false;
+        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+        if (figures.size() != 2)
+            return false;
+        result.keyMs = figures.at(0).toDouble() / 1e6;
+        result.switchMs = figures.at(1).toDouble() / 1e6;
+        return true;
+    };
+    Result small;
+    Result large;
+    if (!run(100, small) || !run(1000, large)) {
+        std::fprintf(stderr, "a measuring run failed\n");
+        return 1;
+    }
+    std::printf("Menu grid, offscreen, median of %d changes each, to the next swapped frame\n", kRounds);
+    std::printf("peer: the same page over 100 dishes\n");
+    std::printf("search keystroke: 1,000 dishes %.2f ms, 100 dishes %.2f ms, ratio %.2f\n", large.keyMs, small.keyMs,
+                large.keyMs / small.keyMs);
+    std::printf("category switch: 1,000 dishes %.2f ms, 100 dishes %.2f ms, ratio %.2f\n", large.switchMs,
+                small.switchMs, large.switchMs / small.switchMs);
+    std::printf("goal: ratio under 10, keystroke under 50 ms at 1,000 dishes\n");
+    return 0;
+}

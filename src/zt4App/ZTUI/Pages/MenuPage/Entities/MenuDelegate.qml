@@ -1,0 +1,274 @@
+import QtQuick
+import zt4App
+import "KegPicture.js" as KegPicture
+
+// One dish tile of the menu grid: picture, icon or initials, the heart, the keg's remaining volume,
+// name and price, and either "add" or the quantity box.
+Rectangle {
+    id: _tile
+
+    required property int menuId
+    required property string name
+    required property int price
+    required property string image
+    required property string icon
+    required property string iconColor
+    required property int count
+    required property bool isBulk
+    required property bool isMod
+    required property int countRecipe
+    // Held as text: a tile with nutrition values always opens its card.
+    required property string fat
+    required property string protein
+    required property string carbohydrate
+    required property string kilocalories
+    required property string description
+    required property string compound
+    required property string allergens
+    required property string measurement
+    required property int paymentObjectCode
+    required property string saleSpecification
+    required property bool isKeg
+    required property bool isStrongAlcohol
+    required property real kegQuatity
+    required property real kegUsedQuatity
+    required property bool isMark
+    required property bool isFavorite
+    required property bool isStopped
+    property string currency: ""
+    property bool enabledAddItemButton: false
+    // A dish that needs a choice or a reading is always added anew, never stepped.
+    readonly property bool needsChoice: isBulk || isMark || isKeg || isMod || isStrongAlcohol || countRecipe > 1
+    readonly property bool showsAdd: count === 0 || needsChoice
+    readonly property bool controlsEnabled: enabledAddItemButton && !isStopped
+
+    signal infoClicked
+    signal addClicked
+    signal increaseClicked
+    signal decreaseClicked
+    signal likeClicked
+
+    width: DpiSettings.scaling(141)
+    height: DpiSettings.scaling(298)
+    radius: DpiSettings.scaling(8)
+    color: Theme.colorBackgroundBasic
+
+    MouseArea {
+        objectName: "menupage.menu." + _tile.menuId + ".info"
+        anchors.fill: parent
+        enabled: [_tile.description, _tile.fat, _tile.protein, _tile.carbohydrate, _tile.kilocalories,
+                  _tile.compound, _tile.allergens].some(text => text !== "")
+        onClicked: _tile.infoClicked()
+    }
+
+    Item {
+        id: _picture
+
+        width: _tile.width
+        height: DpiSettings.scaling(140)
+        clip: true
+
+        Loader {
+            anchors.centerIn: parent
+            width: DpiSettings.scaling(72)
+            height: width
+            active: _tile.icon !== ""
+            sourceComponent: Item {
+                Image {
+                    id: _icon
+
+                    anchors.fill: parent
+                    source: _tile.icon
+                    sourceSize: Qt.size(width, height)
+                }
+                Loader {
+                    anchors.fill: parent
+                    active: UiSettings.isEnabledEffects
+                    sourceComponent: ZTColorOverlay {
+                        source: _icon
+                        color: _tile.iconColor
+                    }
+                }
+            }
+        }
+        Image {
+            id: _image
+
+            objectName: "menupage.menu." + _tile.menuId + ".image"
+            anchors.fill: parent
+            source: _tile.image
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+            visible: _tile.image !== ""
+        }
+        Text {
+            objectName: "menupage.menu." + _tile.menuId + ".initials"
+            anchors.centerIn: parent
+            visible: _image.status !== Image.Ready && _tile.icon === ""
+            textFormat: Text.PlainText
+            text: Utils.signMenu(_tile.name)
+            color: Utils.colorByText(_tile.name)
+            font.weight: Font.Bold
+            font.pixelSize: DpiSettings.fontScaling(70)
+        }
+        Item {
+            objectName: "menupage.menu." + _tile.menuId + ".favorite"
+            x: DpiSettings.scaling(4)
+            y: DpiSettings.scaling(4)
+            width: DpiSettings.scaling(32)
+            height: width
+            Accessible.role: Accessible.Button
+
+            Image {
+                x: DpiSettings.scaling(4)
+                y: DpiSettings.scaling(4)
+                width: DpiSettings.scaling(24)
+                height: width
+                sourceSize: Qt.size(width, height)
+                source: _tile.isFavorite ? "qrc:/icons/favorite-red.svg" : "qrc:/icons/favorite-white.svg"
+            }
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: _tile.likeClicked()
+            }
+        }
+        Loader {
+            objectName: "menupage.menu." + _tile.menuId + ".keg"
+            x: DpiSettings.scaling(36)
+            y: DpiSettings.scaling(12)
+            active: _tile.isKeg
+            sourceComponent: Rectangle {
+                readonly property real remaining: _tile.kegQuatity - _tile.kegUsedQuatity
+
+                width: _kegRow.width + DpiSettings.scaling(12)
+                height: DpiSettings.scaling(24)
+                radius: height / 2
+                color: Theme.colorBackgroundBasic
+
+                Row {
+                    id: _kegRow
+
+                    x: DpiSettings.scaling(6)
+                    height: parent.height
+                    spacing: DpiSettings.scaling(4)
+
+                    Image {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: DpiSettings.scaling(16)
+                        height: width
+                        sourceSize: Qt.size(width, height)
+                        source: KegPicture.source(_tile.kegQuatity, _tile.kegUsedQuatity, true)
+                    }
+                    Text {
+                        objectName: "menupage.menu." + _tile.menuId + ".keg_left"
+                        anchors.verticalCenter: parent.verticalCenter
+                        textFormat: Text.PlainText
+                        text: qsTr("%1 л").arg(String(Math.round(parent.parent.remaining * 1000) / 1000).replace(".", ","))
+                        color: Theme.colorTextPrimary
+                        font.pixelSize: DpiSettings.fontScaling(12)
+                        font.weight: Font.DemiBold
+                    }
+                }
+            }
+        }
+    }
+
+    Item {
+        x: DpiSettings.scaling(8)
+        y: DpiSettings.scaling(148)
+        width: _tile.width - DpiSettings.scaling(16)
+        height: _tile.height - y
+
+        Text {
+            objectName: "menupage.menu." + _tile.menuId + ".name"
+            width: parent.width
+            textFormat: Text.PlainText
+            text: _tile.name
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            color: Theme.colorTextPrimary
+            font.pixelSize: DpiSettings.fontScaling(16)
+        }
+        Row {
+            y: DpiSettings.scaling(62)
+            height: DpiSettings.scaling(18)
+            spacing: DpiSettings.scaling(4)
+
+            Text {
+                objectName: "menupage.menu." + _tile.menuId + ".price"
+                textFormat: Text.PlainText
+                text: Utils.formatMoney(_tile.price)
+                color: Theme.colorTextPrimary
+                font.pixelSize: DpiSettings.fontScaling(14)
+                font.weight: Font.DemiBold
+            }
+            Text {
+                textFormat: Text.PlainText
+                text: _tile.currency
+                color: Theme.colorTextDisable
+                font.pixelSize: DpiSettings.fontScaling(14)
+                font.weight: Font.DemiBold
+            }
+        }
+        Loader {
+            y: DpiSettings.scaling(98)
+            width: parent.width
+            enabled: _tile.controlsEnabled
+            sourceComponent: _tile.showsAdd ? _add : _spin
+        }
+    }
+
+    Component {
+        id: _add
+
+        TextButton {
+            objectName: "menupage.menu." + _tile.menuId + ".add"
+            type: "secondary"
+            size: "s"
+            text: _tile.isStopped ? qsTr("Стоп") : qsTr("Добавить")
+            onClicked: _tile.addClicked()
+        }
+    }
+
+    Component {
+        id: _spin
+
+        Rectangle {
+            objectName: "menupage.menu." + _tile.menuId + ".quantity"
+            height: DpiSettings.scaling(40)
+            radius: DpiSettings.scaling(12)
+            color: Theme.colorBackgroundMain
+
+            TextButton {
+                objectName: "menupage.menu." + _tile.menuId + ".minus"
+                width: DpiSettings.scaling(40)
+                size: "s"
+                type: "clear-white"
+                margin: 0
+                text: "−"
+                onClicked: _tile.decreaseClicked()
+            }
+            Text {
+                objectName: "menupage.menu." + _tile.menuId + ".count"
+                anchors.centerIn: parent
+                textFormat: Text.PlainText
+                text: _tile.count + " " + _tile.measurement
+                color: Theme.colorTextPrimary
+                font.pixelSize: DpiSettings.fontScaling(14)
+                font.weight: Font.DemiBold
+            }
+            TextButton {
+                objectName: "menupage.menu." + _tile.menuId + ".plus"
+                x: parent.width - width
+                width: DpiSettings.scaling(40)
+                size: "s"
+                type: "clear-white"
+                margin: 0
+                text: "+"
+                onClicked: _tile.increaseClicked()
+            }
+        }
+    }
+}
