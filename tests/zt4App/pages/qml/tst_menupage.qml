@@ -424,9 +424,14 @@ Item {
             compare(lastAction(), {"name": "change_parameter_order_clicked", "args": {"user_id": 7}})
             bill.clearOrderClicked("order-1", false)
             compare(lastAction(), {"name": "clear_order_clicked", "args": {"uuid": "order-1", "cause": false}})
-            // The order removal entry waits for its action, even for a user who may remove orders.
+            // The order removal entry shows only to a user who may remove orders, and asks for its action.
+            const removal = () => bill.orderMenuModel.filter(e => e.type === "remover_order")[0].visible
+            _controller.userAccessRemoveOrder = false
+            verify(removal() === false)
             _controller.userAccessRemoveOrder = true
-            verify(bill.orderMenuModel.filter(e => e.type === "remover_order")[0].visible === false)
+            verify(removal() === true)
+            bill.removeOrderClicked("order-1")
+            compare(lastAction(), {"name": "remove_order_menu_clicked", "args": {"order_uuid": "order-1"}})
             _controller.userAccessRemoveOrder = false
         }
 

@@ -163,7 +163,7 @@ Rectangle {
             onOrderCommentAccepted: text => appCore.runAction("change_parameter_order_clicked", {"comment": text})
             onChangeUserClicked: userrId => appCore.runAction("change_parameter_order_clicked", {"user_id": userrId})
             onChangeTableClicked: (tableId, hallId) => appCore.runAction("change_parameter_order_clicked", {"table_id": tableId})
-            // The entry stays hidden (removeOrderAvailable false) until the removal action is in the action table.
+            removeOrderAvailable: true
             onRemoveOrderClicked: uuid => appCore.runAction("remove_order_menu_clicked", {"order_uuid": uuid})
             onClearOrderClicked: (uuid, withRemove) => appCore.runAction("clear_order_clicked", {"uuid": uuid, "cause": withRemove})
             onPaymentClicked: appCore.runAction("payment_clicked", {})
