@@ -310,7 +310,13 @@ Item {
             const pickedSpy = createTemporaryObject(_spyComponent, _case, { target: _calendar, signalName: "datePicked" })
             const cell = day(_calendar, leading)
             verify(Qt.colorEqual(cell.color, Theme.colorTextSecondary))
-            mouseClick(cell)
+            // The strip may still be sliding to this month: tap once the cell has come to rest inside it.
+            const strip = findChild(_calendar, "calendar.strip")
+            tryVerify(function () {
+                const at = cell.mapToItem(strip, cell.width / 2, cell.height / 2)
+                return !strip.moving && at.x > 0 && at.x < strip.width
+            }, 30000)
+            click(cell)
             _calendar.prevMonth.disconnect(onPrev)
             _calendar.nextMonth.disconnect(onNext)
             _calendar.datePicked.disconnect(onPicked)
