@@ -4,13 +4,17 @@
 #include "StandinPages.h"
 #include "actions/ActionFactory.h"
 #include "actions/IAction.h"
+#include "flows/FlowFactory.h"
+#include "flows/PrintPrecheckFlow.h"
 #include "pages/menupage/MenuPage.h"
 #include "pages/menupage/models/ReceiptItemViewModel.h"
 #include "pages/orderpage/models/OrderViewModel.h"
 #include "support/ItemFlowTestCase.h"
+#include "support/RecordingPrintService.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QScopeGuard>
 #include <QTest>
 
 // The bill's actions of the menu page through the real flows into point.db: a ready discount on
@@ -61,6 +65,18 @@ class TestMenuRoads : public QObject, public ItemFlowTestCase
     {
         QObject *status = item("main.status_dialog");
         return (status->property("text").toString() + QStringLiteral(" / ") + status->property("body").toString()).toUtf8();
+    }
+
+    // The real pre-bill flow printing on a recording printer; nullptr gives the core's printer back.
+    static void routePrecheck(Printing::IPrintService *printer)
+    {
+        FlowFactory::add(QStringLiteral("print_precheck"),
+                         [printer](AppEnv *env, const AppServices &services, const QJsonObject &args) -> IFlow * {
+                             AppServices routed = services;
+                             if (printer)
+                                 routed.printService = printer;
+                             return new PrintPrecheckFlow(env, routed, args);
+                         });
     }
 
     qlonglong liveLines(int menuId) const
@@ -185,6 +201,41 @@ private Q_SLOTS:
         QVERIFY2(endedNormally(), told().constData());
         QTRY_COMPARE(ended.size(), 1);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE deleted_at IS NULL")), 0);
+    }
+
+    // The pre-bill: printed once; pressed again, the question about the printed bill declined
+    // prints nothing, accepted cancels the printed one and prints one more.
+    void precheckPrintedOnceThenOnlyWhenConfirmed()
+    {
+        RecordingPrintService printer;
+        printer.setOutcome(0, RecordingPrintService::Outcome::Printed);
+        routePrecheck(&printer);
+        const auto restore = qScopeGuard([] { routePrecheck(nullptr); });
+        QObject *question = item("main.status_dialog");
+        QObject *page = item("menupage");
+
+        start(QStringLiteral("print_precheck_clicked"));
+        QVERIFY2(endedNormally(), told().constData());
+        QCOMPARE(printer.prints().size(), 1);
+        QVERIFY(printer.prints().at(0).lines.join(QLatin1Char('\n')).contains(QStringLiteral("Предварительный счёт")));
+        QCOMPARE(count(QStringLiteral("SELECT is_printed_predcheck FROM `order` WHERE uuid = ?"), {kOrder}), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(env().order.value().is_printed_predcheck, 30000);
+        QCOMPARE(page->property("enabled").toBool(), true);
+        QCOMPARE(question->property("shown").toInt(), 0);
+
+        for (const bool confirmed : {false, true}) {
+            start(QStringLiteral("print_precheck_clicked"));
+            QTRY_VERIFY_WITH_TIMEOUT(question->property("opened").toBool(), 30000);
+            QCOMPARE(question->property("text").toString(), QStringLiteral("Предчек распечатан"));
+            question->setProperty("opened", false);
+            QVERIFY(QMetaObject::invokeMethod(question, confirmed ? "accepted" : "rejected"));
+            QVERIFY2(endedNormally(), told().constData());
+            QCOMPARE(printer.prints().size(), confirmed ? 2 : 1);
+            QCOMPARE(count(QStringLiteral("SELECT is_printed_predcheck FROM `order` WHERE uuid = ?"), {kOrder}), 1);
+            QCOMPARE(page->property("enabled").toBool(), true);
+        }
+        // Asked, never told of a failure.
+        QCOMPARE(question->property("shown").toInt(), 0);
     }
 };
 
