@@ -130,6 +130,10 @@ Item {
             tryCompare(dialog, "opened", true)
             compare(dialog.fiscalTransactionsModel.map(r => r.amount), [data.fr, data.fe, data.fr - data.fe])
             compare(dialog.nonFiscalTransactionsModel.map(r => r.amount), [data.nr, data.ne, data.nr - data.ne])
+            // The rows show each amount formatted once.
+            const fiscal = findChild(dialog.contentItem, "shifttransactionreport.fiscal")
+            tryVerify(() => fiscal.itemAtIndex(2) !== null, 30000)
+            compare(findChild(fiscal.itemAtIndex(2), "report.amount").text, Utils.formatMoney(data.fr - data.fe))
             const total = data.fr + data.nr - data.fe - data.ne
             compare(findChild(dialog.contentItem, "shifttransactionreport.total").text, Utils.formatMoney(total))
             if (total < 0)

@@ -65,7 +65,7 @@ Dialog {
             width: ListView.view.width
             height: DpiSettings.scaling(40)
             text: modelData.text
-            amount: Utils.formatMoney(modelData.amount)
+            amount: String(modelData.amount)
             currency: _dialog.currency
         }
     }

@@ -472,8 +472,8 @@ Item {
     ListModel {
         id: _personalShifts
 
-        ListElement { firstnameRole: "Ольга"; lastnameRole: "Смирнова"; createdAtRole: 1765001000; closedAtRole: 0 }
-        ListElement { firstnameRole: "Иван"; lastnameRole: "Петров"; createdAtRole: 1765002000; closedAtRole: 1765030000 }
+        ListElement { uuidRole: "p-1"; firstnameRole: "Ольга"; lastnameRole: "Смирнова"; createdAtRole: 1765001000; closedAtRole: 0 }
+        ListElement { uuidRole: "p-2"; firstnameRole: "Иван"; lastnameRole: "Петров"; createdAtRole: 1765002000; closedAtRole: 1765030000 }
     }
 
     // Statistics rows as the page's list models give them: one object per category, its properties the roles.
