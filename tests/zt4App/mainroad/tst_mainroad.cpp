@@ -387,7 +387,7 @@ private Q_SLOTS:
     void newShiftWithCountedCash()
     {
         QVERIFY(grab(QStringLiteral("shift")));
-        QVERIFY(tap(shown(QStringLiteral("shiftpage"), QStringLiteral("shiftpage.lastShiftsWidget.open"))));
+        QVERIFY(tap(shown(QStringLiteral("shiftpage"), QStringLiteral("lastshiftwidget.openshift"))));
         QObject *cash = item(QStringLiteral("shiftpage.cashBalanceDialog"));
         QVERIFY(cash);
         QTRY_VERIFY_WITH_TIMEOUT(cash->property("opened").toBool(), kPatience);
@@ -673,7 +673,7 @@ private Q_SLOTS:
         })));
         QVERIFY(settledOn(QStringLiteral("shiftpage")));
         // After the sale the list holds the open shift, and its summary the receipt and the money taken.
-        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("shiftpage"), QStringLiteral("shiftpage.lastShiftsWidget.shift")),
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("shiftpage"), QStringLiteral("lastshiftwidget.shift")),
                                  kPatience);
         QTRY_VERIFY_WITH_TIMEOUT(
             shown(QStringLiteral("shiftpage"), QStringLiteral("shiftview.receipts"))->property("value").toInt() > 0,

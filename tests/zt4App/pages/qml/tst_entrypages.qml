@@ -472,8 +472,8 @@ Item {
     ListModel {
         id: _personalShifts
 
-        ListElement { firstnameRole: "Ольга"; lastnameRole: "Смирнова"; createdAtRole: 1765001000; closedAtRole: 0 }
-        ListElement { firstnameRole: "Иван"; lastnameRole: "Петров"; createdAtRole: 1765002000; closedAtRole: 1765030000 }
+        ListElement { uuidRole: "p-1"; firstnameRole: "Ольга"; lastnameRole: "Смирнова"; createdAtRole: 1765001000; closedAtRole: 0 }
+        ListElement { uuidRole: "p-2"; firstnameRole: "Иван"; lastnameRole: "Петров"; createdAtRole: 1765002000; closedAtRole: 1765030000 }
     }
 
     // Statistics rows as the page's list models give them: one object per category, its properties the roles.
@@ -813,7 +813,7 @@ Item {
             const page = createTemporaryObject(_shiftComponent, _root)
             const list = findChild(page, "shiftpage.lastShiftsWidget")
             compare(list.visibleOpenButton, data.visible)
-            compare(findChild(page, "shiftpage.lastShiftsWidget.open").visible, data.visible)
+            compare(findChild(page, "lastshiftwidget.openshift").visible, data.visible)
             if (data.visible) {
                 list.openShiftClicked()
                 compare(dispatched("open_shift").length, 1)
@@ -850,8 +850,8 @@ Item {
             _shiftController.expense = 50000
             const page = createTemporaryObject(_shiftComponent, _root, { "width": _root.width, "height": _root.height })
             _stack.push(page, StackView.Immediate)
-            const general = findChild(page, "shiftpage.lastShiftsWidget.list")
-            const personal = findChild(page, "shiftpage.personalShiftsWidget.list")
+            const general = findChild(page, "lastshiftwidget.list")
+            const personal = findChild(page, "personalshiftwidget.list")
             tryCompare(general, "count", 2)
             tryCompare(personal, "count", 2)
             compare(findChild(page, "shiftpage.shiftViewWidget").visible, true)
@@ -873,10 +873,13 @@ Item {
             mouseClick(closed)
             compare(page.selectShiftUuid, "closed")
             compare(_shiftController.selected[_shiftController.selected.length - 1], "closed")
-            // The picked shift is the marked one.
-            compare(closed.color, Theme.colorSelected)
-            general.currentIndex = 0
-            compare(general.currentItem.color, Qt.rgba(0, 0, 0, 0))
+            // The list is veiled while the page selects; the answer brings the mark back to the picked shift.
+            const widget = findChild(page, "shiftpage.lastShiftsWidget")
+            compare(widget.enabled, false)
+            compare(general.currentIndex, -1)
+            widget.enabled = true
+            compare(general.currentIndex, 1)
+            compare(general.currentItem.isCurrent, true)
         }
 
         function test_xReport() {

@@ -11,8 +11,7 @@ Rectangle {
     readonly property string headerTitle: qsTr("Смены")
     readonly property var controller: appCore.shiftPage
     // Without the list of shifts the current general shift alone counts.
-    readonly property int qtyShift: controller && controller.generalShiftsModel
-                                    ? (controller.generalShiftsModel.count ?? controller.generalShiftsModel.rowCount())
+    readonly property int qtyShift: controller && controller.generalShiftsModel ? _lastShifts.qtyShift
                                     : (appCore.qmlEnv.generalShiftUuid ? 1 : 0)
     readonly property bool mayOpenPersonalShift: !!controller && !controller.isClosedShift
                                                  && !!controller.userAccessOpenPersonalShift
@@ -42,10 +41,6 @@ Rectangle {
             if (!controller.isMasterTerminal)
                 _notMasterDialog.open()
         }
-    }
-
-    function moment(seconds) {
-        return Utils.formatDateTime(new Date(Number(seconds) * 1000), "dd MMM hh:mm")
     }
 
     function chooseShift(uuid) {
@@ -101,112 +96,18 @@ Rectangle {
         height: _shiftPage.height - DpiSettings.scaling(96)
         spacing: DpiSettings.scaling(16)
 
-        // The general shifts of the last days and the button for a new one.
-        Rectangle {
+        LastShiftsWidget {
             id: _lastShifts
-
-            property bool visibleOpenButton: !!_shiftPage.controller && !!_shiftPage.controller.userAccessOpenShift
-                                             && !!_shiftPage.controller.businessAccessOpenShift
-            readonly property int qtyShift: _shiftPage.qtyShift
-
-            signal shiftClicked(string uuid)
-            signal openShiftClicked
 
             objectName: "shiftpage.lastShiftsWidget"
             width: DpiSettings.sideBarScaling(356)
             height: _row.height
-            radius: DpiSettings.scaling(12)
-            color: Theme.colorBackgroundBasic
+            model: _shiftPage.controller ? _shiftPage.controller.generalShiftsModel ?? null : null
+            visibleOpenButton: !!_shiftPage.controller && !!_shiftPage.controller.userAccessOpenShift
+                               && !!_shiftPage.controller.businessAccessOpenShift
 
             onShiftClicked: function (uuid) { _shiftPage.chooseShift(uuid) }
             onOpenShiftClicked: appCore.runAction("open_shift")
-
-            Text {
-                x: DpiSettings.scaling(16)
-                y: DpiSettings.scaling(24)
-                width: parent.width - DpiSettings.scaling(32)
-                elide: Text.ElideRight
-                font.pixelSize: DpiSettings.fontScaling(16)
-                font.weight: Font.DemiBold
-                color: Theme.colorTextPrimary
-                textFormat: Text.PlainText
-                text: qsTr("Смены за последние 7 дней")
-            }
-
-            // The general shifts the user may look at; a tap shows one's statistics.
-            ListView {
-                id: _generalList
-
-                objectName: "shiftpage.lastShiftsWidget.list"
-                x: DpiSettings.scaling(8)
-                y: DpiSettings.scaling(64)
-                width: parent.width - DpiSettings.scaling(16)
-                height: (_lastShifts.visibleOpenButton ? _openButton.y : parent.height) - y - DpiSettings.scaling(8)
-                clip: true
-                spacing: DpiSettings.scaling(4)
-                boundsBehavior: Flickable.StopAtBounds
-                model: _shiftPage.controller ? _shiftPage.controller.generalShiftsModel ?? null : null
-
-                delegate: Rectangle {
-                    id: _generalRow
-
-                    required property string uuidRole
-                    required property int numberRole
-                    required property var createdAtRole
-                    required property var closedAtRole
-
-                    objectName: "shiftpage.lastShiftsWidget.shift"
-                    width: ListView.view.width
-                    height: DpiSettings.scaling(64)
-                    radius: DpiSettings.scaling(8)
-                    color: uuidRole === _shiftPage.selectShiftUuid ? Theme.colorSelected : "transparent"
-
-                    Column {
-                        x: DpiSettings.scaling(8)
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - DpiSettings.scaling(16)
-                        spacing: DpiSettings.scaling(4)
-
-                        Text {
-                            width: parent.width
-                            elide: Text.ElideRight
-                            font.pixelSize: DpiSettings.fontScaling(16)
-                            font.weight: Font.Medium
-                            color: Theme.colorTextPrimary
-                            textFormat: Text.PlainText
-                            text: qsTr("Общая смена №%1").arg(_generalRow.numberRole)
-                        }
-
-                        Text {
-                            width: parent.width
-                            elide: Text.ElideRight
-                            font.pixelSize: DpiSettings.fontScaling(14)
-                            color: Theme.colorTextSecondary
-                            textFormat: Text.PlainText
-                            text: Number(_generalRow.closedAtRole) > 0
-                                  ? qsTr("%1 — %2").arg(_shiftPage.moment(_generalRow.createdAtRole))
-                                                  .arg(_shiftPage.moment(_generalRow.closedAtRole))
-                                  : qsTr("Открыта %1").arg(_shiftPage.moment(_generalRow.createdAtRole))
-                        }
-                    }
-
-                    TapHandler {
-                        onTapped: _lastShifts.shiftClicked(_generalRow.uuidRole)
-                    }
-                }
-            }
-
-            TextButton {
-                id: _openButton
-
-                objectName: "shiftpage.lastShiftsWidget.open"
-                x: DpiSettings.scaling(8)
-                y: parent.height - height - DpiSettings.scaling(8)
-                width: parent.width - DpiSettings.scaling(16)
-                visible: _lastShifts.visibleOpenButton
-                text: qsTr("Новая смена")
-                onClicked: _lastShifts.openShiftClicked()
-            }
         }
 
         ShiftViewWidget {
@@ -233,110 +134,21 @@ Rectangle {
             onCloseShiftClicked: appCore.runAction("close_shift")
         }
 
-        // The personal shifts of the selected general shift, with the open or close button.
-        Rectangle {
+        PersonalShiftsWidget {
             id: _personalShifts
-
-            property bool enabledOpenClosePersonalShift: _shiftPage.mayOpenPersonalShift
-            readonly property bool isOpenPersonalShift: !!_shiftPage.controller && !!_shiftPage.controller.isOpenPersonalShift
-
-            signal openShiftClicked
-            signal closeShiftClicked
 
             objectName: "shiftpage.personalShiftsWidget"
             width: DpiSettings.sideBarScaling(356)
             height: _row.height
             visible: _shiftPage.qtyShift !== 0
-            radius: DpiSettings.scaling(12)
-            color: Theme.colorBackgroundBasic
+            currentPersonalShiftUuid: appCore.qmlEnv.personalShiftUuid ?? ""
+            enabledOpenClosePersonalShift: _shiftPage.mayOpenPersonalShift
+            isOpenPersonalShift: !!_shiftPage.controller && !!_shiftPage.controller.isOpenPersonalShift
+            model: _shiftPage.controller ? _shiftPage.controller.personalShiftModel ?? null : null
+            currency: appCore.qmlEnv.currency
 
             onOpenShiftClicked: _shiftPage.personalShift(true)
             onCloseShiftClicked: _shiftPage.personalShift(false)
-
-            Text {
-                x: DpiSettings.scaling(16)
-                y: DpiSettings.scaling(24)
-                font.pixelSize: DpiSettings.fontScaling(16)
-                font.weight: Font.DemiBold
-                color: Theme.colorTextPrimary
-                textFormat: Text.PlainText
-                text: qsTr("Личные смены")
-            }
-
-            // The personal shifts of the selected general shift.
-            ListView {
-                objectName: "shiftpage.personalShiftsWidget.list"
-                x: DpiSettings.scaling(8)
-                y: DpiSettings.scaling(64)
-                width: parent.width - DpiSettings.scaling(16)
-                height: (_personalShifts.enabledOpenClosePersonalShift ? _personalButton.y : parent.height) - y
-                        - DpiSettings.scaling(8)
-                clip: true
-                spacing: DpiSettings.scaling(4)
-                boundsBehavior: Flickable.StopAtBounds
-                model: _shiftPage.controller ? _shiftPage.controller.personalShiftModel ?? null : null
-
-                delegate: Item {
-                    id: _personalRow
-
-                    required property string firstnameRole
-                    required property string lastnameRole
-                    required property var createdAtRole
-                    required property var closedAtRole
-
-                    objectName: "shiftpage.personalShiftsWidget.shift"
-                    width: ListView.view.width
-                    height: DpiSettings.scaling(64)
-
-                    Column {
-                        x: DpiSettings.scaling(8)
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - DpiSettings.scaling(16)
-                        spacing: DpiSettings.scaling(4)
-
-                        Text {
-                            width: parent.width
-                            elide: Text.ElideRight
-                            font.pixelSize: DpiSettings.fontScaling(16)
-                            font.weight: Font.Medium
-                            color: Theme.colorTextPrimary
-                            textFormat: Text.PlainText
-                            text: [_personalRow.firstnameRole, _personalRow.lastnameRole].join(" ").trim()
-                        }
-
-                        Text {
-                            width: parent.width
-                            elide: Text.ElideRight
-                            font.pixelSize: DpiSettings.fontScaling(14)
-                            color: Theme.colorTextSecondary
-                            textFormat: Text.PlainText
-                            text: Number(_personalRow.closedAtRole) > 0
-                                  ? qsTr("%1 — %2").arg(_shiftPage.moment(_personalRow.createdAtRole))
-                                                  .arg(_shiftPage.moment(_personalRow.closedAtRole))
-                                  : qsTr("Открыта %1").arg(_shiftPage.moment(_personalRow.createdAtRole))
-                        }
-                    }
-
-                    ZTDivider {
-                        width: parent.width
-                        anchors.bottom: parent.bottom
-                    }
-                }
-            }
-
-            TextButton {
-                id: _personalButton
-
-                objectName: "shiftpage.personalShiftsWidget.button"
-                x: DpiSettings.scaling(8)
-                y: parent.height - height - DpiSettings.scaling(8)
-                width: parent.width - DpiSettings.scaling(16)
-                visible: _personalShifts.enabledOpenClosePersonalShift
-                type: _personalShifts.isOpenPersonalShift ? "stroke" : "primary"
-                text: _personalShifts.isOpenPersonalShift ? qsTr("Закрыть личную смену") : qsTr("Открыть личную смену")
-                onClicked: _personalShifts.isOpenPersonalShift ? _personalShifts.closeShiftClicked()
-                                                               : _personalShifts.openShiftClicked()
-            }
         }
     }
 
