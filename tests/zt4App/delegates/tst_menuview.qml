@@ -176,7 +176,7 @@ Item {
             _dishes.append(dish(7, data.fields))
             if (data.box) {
                 verify(control(0, "quantity").visible)
-                compare(control(0, "count").text, data.fields.count + " шт")
+                compare(findChild(control(0, "quantity"), "ztspinbox.value").text, data.fields.count + " шт")
                 compare(control(0, "add"), null)
                 compare(control(0, "quantity").parent.enabled, !data.disabled)
             } else {
@@ -192,8 +192,8 @@ Item {
             _dishes.append(dish(7, { "measurement": "кг", "saleSpecification": "piece", "paymentObjectCode": 31 }))
             _dishes.append(dish(8, { "count": 3 }))
             mouseClick(control(0, "add"))
-            mouseClick(control(1, "plus"))
-            mouseClick(control(1, "minus"))
+            mouseClick(findChild(control(1, "quantity"), "ztspinbox.plus"))
+            mouseClick(findChild(control(1, "quantity"), "ztspinbox.minus"))
             mouseClick(control(1, "favorite"))
             compare(_root.requests, [
                 ["add", { "menu_id": 7, "measurement": "кг", "is_bulk": false, "is_mod": false,
@@ -209,9 +209,9 @@ Item {
             verify(control(0, "add"))
             _dishes.setProperty(0, "count", 1)
             tryVerify(() => control(0, "add") === null)
-            verify(control(0, "plus").visible)
+            verify(control(0, "quantity").visible)
             _dishes.setProperty(0, "count", 0)
-            tryVerify(() => control(0, "plus") === null)
+            tryVerify(() => control(0, "quantity") === null)
             verify(control(0, "add").visible)
         }
 
@@ -224,7 +224,7 @@ Item {
             tryVerify(() => _grid.infoDialog.opened)
             _grid.infoDialog.close()
             tryVerify(() => !_grid.infoDialog.visible)
-            mouseClick(control(1, "plus"))
+            mouseClick(findChild(control(1, "quantity"), "ztspinbox.plus"))
             _grid.infoDialog.close()
             tryVerify(() => !_grid.infoDialog.visible)
             compare(_root.requests, [])
@@ -246,7 +246,7 @@ Item {
             verify(String(control(0, "favorite").children[0].source).endsWith("favorite-white.svg"))
             compare(control(0, "keg").active, false)
             tryVerify(() => findChild(tile(2), "menupage.menu.9.keg_left") !== null)
-            compare(findChild(tile(2), "menupage.menu.9.keg_left").text, "19,75 л")
+            compare(findChild(tile(2), "menupage.menu.9.keg_left").quantityText, "19,75 л")
             compare(control(0, "price").text, Utils.formatMoney(32000))
         }
 

@@ -248,8 +248,8 @@ class TestMainRoad : public QObject
             {QStringLiteral("menupage.discount_button"), QStringLiteral("ready_discount_receipt_clicked")},
             {QStringLiteral("menupage.receipt_tabs_view.add"), QStringLiteral("create_order_clicked")},
             {QStringLiteral(".add"), QStringLiteral("create_receipt_item_clicked")},
-            {QStringLiteral(".plus"), QStringLiteral("increase_menu_clicked")},
-            {QStringLiteral(".minus"), QStringLiteral("decrease_menu_clicked")},
+            {QStringLiteral(".quantity"), QStringLiteral("increase_menu_clicked")},
+            {QStringLiteral(".quantity"), QStringLiteral("decrease_menu_clicked")},
             {QStringLiteral("menuinfodialog.stop_list_button"), QStringLiteral("change_stop_list_action")},
             {QStringLiteral("receiptline.stepper"), QStringLiteral("change_quantity_clicked")},
             {QStringLiteral("infodialog.repeat"), QStringLiteral("repiet_item_clicked")},
@@ -502,7 +502,7 @@ private Q_SLOTS:
             QTRY_VERIFY2_WITH_TIMEOUT(lines->rowCount() == before + 1, told().constData(), kPatience);
             m_total += soup.at(1).toInt();
             // A plain dish in the order offers minus and plus on its tile from now on.
-            QTRY_VERIFY_WITH_TIMEOUT(shown(page, tile + QStringLiteral(".plus")), kPatience);
+            QTRY_VERIFY_WITH_TIMEOUT(shown(page, tile + QStringLiteral(".quantity")), kPatience);
         }
         QTRY_COMPARE_WITH_TIMEOUT(menuPage->property("totalAmount").toInt(), m_total, kPatience);
         QVERIFY(grab(QStringLiteral("menu")));

@@ -154,7 +154,7 @@ Item {
                 compare(shown("infodialog." + name + "_badge"), data.shown.indexOf(name) >= 0, name)
             verify(shown("infodialog.rr_description"))
             verify(!shown("infodialog.lmchz_description"))
-            compare(part("infodialog.markcode").shownText, "010{GS1}21")
+            compare(part("infodialog.markcode").text.replace(/<[^>]*>/g, ""), "010{GS1}21")
         }
 
         function test_kitchen_data() {
@@ -223,7 +223,7 @@ Item {
             mouseClick(part("infodialog.quantity_edit"))
             const numpad = _card.quantityNumpad
             tryVerify(() => numpad.opened)
-            compare(numpad.cash, "2")
+            compare(numpad.input.cash, "2")
             compare(numpad.numpad.enableComma, data.comma)
             for (const key of data.keys) {
                 if (key === ",")
@@ -231,8 +231,8 @@ Item {
                 else
                     numpad.numpad.numpadClicked(Number(key))
             }
-            compare(numpad.cash, data.text)
-            numpad.confirm()
+            compare(numpad.input.cash, data.text)
+            numpad.acceptCount()
             tryVerify(() => !numpad.visible)
             compare(_root.signals, [["quantity", Number(data.text.replace(",", "."))]])
         }
@@ -243,11 +243,11 @@ Item {
             const numpad = _card.quantityNumpad
             tryVerify(() => numpad.opened)
             numpad.numpad.numpadClicked(0)
-            numpad.confirm()
+            numpad.acceptCount()
             verify(numpad.visible)
             numpad.numpad.deleteClicked()
             numpad.numpad.deleteClicked()
-            numpad.confirm()
+            numpad.acceptCount()
             verify(numpad.visible)
             compare(_root.signals, [])
             for (const theme of ["dark", "light"]) {

@@ -154,7 +154,7 @@ Item {
                 { tag: "30 l, 30 used", quantity: 30, used: 30, icon: "keg-empty", text: "0" },
                 { tag: "30 l, 31 used", quantity: 30, used: 31, icon: "keg-empty", text: "-1" },
                 { tag: "no volume", quantity: 0, used: 0, icon: "keg-empty", text: "0" },
-                { tag: "with unit", quantity: 30, used: 0.5, icon: "keg-green", text: "29.5 л", unit: true }
+                { tag: "with unit", quantity: 30, used: 0.5, icon: "keg-green", text: "29,5 л", unit: true }
             ]
         }
 

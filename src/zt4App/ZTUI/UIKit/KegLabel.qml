@@ -24,7 +24,7 @@ Row {
             return "qrc:/icons/keg-red.svg"
         return "qrc:/icons/keg-empty.svg"
     }
-    readonly property string quantityText: qsTr("%1 %2").arg(String(Number((quantity - usedQuantity).toPrecision(6))))
+    readonly property string quantityText: qsTr("%1 %2").arg(String(Number((quantity - usedQuantity).toPrecision(6))).replace(".", ","))
                                                         .arg(showMeasurement ? qsTr("л") : "").trim()
 
     height: DpiSettings.scaling(16)

@@ -68,7 +68,8 @@ Rectangle {
             font.weight: Font.Bold
             color: _spinBox.enabled ? Theme.colorTextPrimary : Theme.colorBackgroundAdditive
             textFormat: Text.PlainText
-            text: _spinBox.value + " " + _spinBox.suffix
+            // A Russian decimal comma whatever the locale; no dangling space without a unit.
+            text: String(_spinBox.value).replace(".", ",") + (_spinBox.suffix === "" ? "" : " " + _spinBox.suffix)
         }
 
         Label {

@@ -316,7 +316,11 @@ Item {
         function test_lineTexts_data() {
             return [
                 {tag: "weighed", over: {"quantity": 0.25, "measurement": "кг", "isIndividualItem": true},
-                    stepper: false, quantity: "0.25 кг"},
+                    stepper: false, quantity: "0,25 кг"},
+                {tag: "weighed, three decimals", over: {"quantity": 0.352, "measurement": "кг", "isIndividualItem": true},
+                    stepper: false, quantity: "0,352 кг"},
+                {tag: "weighed, whole", over: {"quantity": 10, "measurement": "кг", "isIndividualItem": true},
+                    stepper: false, quantity: "10 кг"},
                 {tag: "piece", over: {"quantity": 2, "isIndividualItem": true}, stepper: false, quantity: "2 шт"},
                 // Merged lines change their quantity on the stepper, which shows it.
                 {tag: "merged", over: {}, stepper: true, quantity: ""},

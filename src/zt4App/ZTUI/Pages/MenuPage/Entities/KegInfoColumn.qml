@@ -1,7 +1,6 @@
 import QtQuick
 import zt4App
 import "KegDate.js" as KegDate
-import "KegPicture.js" as KegPicture
 
 // The only keg of a draught dish: tap, shelf life, volume, what is left and the price per litre.
 Column {
@@ -42,7 +41,7 @@ Column {
                 font.pixelSize: DpiSettings.fontScaling(14)
             }
             Text {
-                objectName: "keginfocolumn." + parent.modelData.name + ".value"
+                objectName: parent.modelData.name === "left" ? "" : "keginfocolumn." + parent.modelData.name + ".value"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 visible: parent.modelData.name !== "left"
@@ -52,28 +51,13 @@ Column {
                 font.pixelSize: DpiSettings.fontScaling(14)
                 font.weight: Font.Bold
             }
-            Row {
+            KegLabel {
+                objectName: parent.modelData.name === "left" ? "keginfocolumn.left.value" : ""
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 visible: parent.modelData.name === "left"
-                spacing: DpiSettings.scaling(4)
-
-                Image {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: DpiSettings.scaling(20)
-                    height: width
-                    sourceSize: Qt.size(width, height)
-                    source: KegPicture.source(_column.quantity, _column.usedQuantity, true)
-                }
-                Text {
-                    objectName: "keginfocolumn.left.value"
-                    anchors.verticalCenter: parent.verticalCenter
-                    textFormat: Text.PlainText
-                    text: String(Math.round((_column.quantity - _column.usedQuantity) * 1000) / 1000).replace(".", ",")
-                    color: Theme.colorTextPrimary
-                    font.pixelSize: DpiSettings.fontScaling(14)
-                    font.weight: Font.Bold
-                }
+                quantity: _column.quantity
+                usedQuantity: _column.usedQuantity
             }
             ZTDivider {
                 y: parent.height - height

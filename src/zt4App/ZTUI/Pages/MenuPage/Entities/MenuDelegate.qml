@@ -1,6 +1,5 @@
 import QtQuick
 import zt4App
-import "KegPicture.js" as KegPicture
 
 // One dish tile of the menu grid: picture, icon or initials, the heart, the keg's remaining volume,
 // name and price, and either "add" or the quantity box.
@@ -139,36 +138,20 @@ Rectangle {
             y: DpiSettings.scaling(12)
             active: _tile.isKeg
             sourceComponent: Rectangle {
-                readonly property real remaining: _tile.kegQuatity - _tile.kegUsedQuatity
-
                 width: _kegRow.width + DpiSettings.scaling(12)
                 height: DpiSettings.scaling(24)
                 radius: height / 2
                 color: Theme.colorBackgroundBasic
 
-                Row {
+                KegLabel {
                     id: _kegRow
 
+                    objectName: "menupage.menu." + _tile.menuId + ".keg_left"
                     x: DpiSettings.scaling(6)
-                    height: parent.height
-                    spacing: DpiSettings.scaling(4)
-
-                    Image {
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: DpiSettings.scaling(16)
-                        height: width
-                        sourceSize: Qt.size(width, height)
-                        source: KegPicture.source(_tile.kegQuatity, _tile.kegUsedQuatity, true)
-                    }
-                    Text {
-                        objectName: "menupage.menu." + _tile.menuId + ".keg_left"
-                        anchors.verticalCenter: parent.verticalCenter
-                        textFormat: Text.PlainText
-                        text: qsTr("%1 л").arg(String(Math.round(parent.parent.remaining * 1000) / 1000).replace(".", ","))
-                        color: Theme.colorTextPrimary
-                        font.pixelSize: DpiSettings.fontScaling(12)
-                        font.weight: Font.DemiBold
-                    }
+                    anchors.verticalCenter: parent.verticalCenter
+                    quantity: _tile.kegQuatity
+                    usedQuantity: _tile.kegUsedQuatity
+                    showMeasurement: true
                 }
             }
         }
@@ -235,40 +218,15 @@ Rectangle {
     Component {
         id: _spin
 
-        Rectangle {
+        ZTSpinBox {
             objectName: "menupage.menu." + _tile.menuId + ".quantity"
             height: DpiSettings.scaling(40)
             radius: DpiSettings.scaling(12)
-            color: Theme.colorBackgroundMain
-
-            TextButton {
-                objectName: "menupage.menu." + _tile.menuId + ".minus"
-                width: DpiSettings.scaling(40)
-                size: "s"
-                type: "clear-white"
-                margin: 0
-                text: "−"
-                onClicked: _tile.decreaseClicked()
-            }
-            Text {
-                objectName: "menupage.menu." + _tile.menuId + ".count"
-                anchors.centerIn: parent
-                textFormat: Text.PlainText
-                text: _tile.count + " " + _tile.measurement
-                color: Theme.colorTextPrimary
-                font.pixelSize: DpiSettings.fontScaling(14)
-                font.weight: Font.DemiBold
-            }
-            TextButton {
-                objectName: "menupage.menu." + _tile.menuId + ".plus"
-                x: parent.width - width
-                width: DpiSettings.scaling(40)
-                size: "s"
-                type: "clear-white"
-                margin: 0
-                text: "+"
-                onClicked: _tile.increaseClicked()
-            }
+            value: _tile.count
+            suffix: _tile.measurement
+            min: 0
+            onDecreaseClicked: _tile.decreaseClicked()
+            onIncreaseClicked: _tile.increaseClicked()
         }
     }
 }

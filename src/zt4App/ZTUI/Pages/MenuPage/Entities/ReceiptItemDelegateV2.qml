@@ -77,8 +77,9 @@ SwipeDelegate {
     readonly property bool stepperVisible: !isIndividualItem && isGroupedItems && enabledEditOrderButtons && quantityChangeable
     readonly property bool quantityTextVisible: isIndividualItem || (!isGroupedItems && enabledRemoveOrderButton)
                                                 || (isGroupedItems && !stepperVisible)
-    // Three decimals at most, trailing zeros and point dropped, a point as separator.
-    readonly property string quantityText: Number(quantity).toFixed(3).replace(/0+$/, "").replace(/\.$/, "") + " " + measurement
+    // Three decimals at most, trailing zeros dropped, a Russian decimal comma whatever the locale.
+    readonly property string quantityNumber: Number(quantity).toFixed(3).replace(/\.?0+$/, "").replace(".", ",")
+    readonly property string quantityText: quantityNumber + " " + measurement
     // Left and right halves of the readiness dot: the least and the most advanced kitchen state.
     readonly property var readinessColors: {
         const ready = countReadyItems, preparing = countPreparingItems, pending = countPendingItems
@@ -265,7 +266,7 @@ SwipeDelegate {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         textFormat: Text.PlainText
-                        text: _line.quantity
+                        text: _line.quantityNumber
                         color: Theme.colorTextPrimary
                         font.pixelSize: DpiSettings.fontScaling(14)
                     }

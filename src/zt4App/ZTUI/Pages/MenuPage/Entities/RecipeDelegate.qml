@@ -88,45 +88,18 @@ Item {
             font.pixelSize: DpiSettings.fontScaling(16)
         }
         // The quantity of an extra; the chooser bounds it.
-        Rectangle {
+        ZTSpinBox {
             objectName: "recipedelegate.spin"
             anchors.verticalCenter: parent.verticalCenter
             width: _row.spinWidth
             height: DpiSettings.scaling(40)
             radius: DpiSettings.scaling(12)
-            color: Theme.colorBackgroundMain
             visible: _row.type === "add"
-
-            TextButton {
-                objectName: "recipedelegate.minus"
-                width: DpiSettings.scaling(40)
-                size: "s"
-                type: "clear-white"
-                margin: 0
-                text: "−"
-                enabled: _row.shownQuantity > _row.minStep
-                onClicked: _row.changeQty(_row.shownQuantity - 1)
-            }
-            Text {
-                objectName: "recipedelegate.quantity"
-                anchors.centerIn: parent
-                textFormat: Text.PlainText
-                text: String(_row.shownQuantity).replace(".", ",")
-                color: Theme.colorTextPrimary
-                font.pixelSize: DpiSettings.fontScaling(14)
-                font.weight: Font.DemiBold
-            }
-            TextButton {
-                objectName: "recipedelegate.plus"
-                x: parent.width - width
-                width: DpiSettings.scaling(40)
-                size: "s"
-                type: "clear-white"
-                margin: 0
-                text: "+"
-                enabled: _row.shownQuantity < _row.maxStep
-                onClicked: _row.changeQty(_row.shownQuantity + 1)
-            }
+            value: _row.shownQuantity
+            min: _row.minStep
+            max: _row.maxStep
+            onDecreaseClicked: _row.changeQty(_row.shownQuantity - 1)
+            onIncreaseClicked: _row.changeQty(_row.shownQuantity + 1)
         }
         Item {
             width: _row.spinWidth + DpiSettings.scaling(96) + DpiSettings.scaling(24) - parent.spacing

@@ -182,7 +182,7 @@ Column {
             width: 1
             height: DpiSettings.scaling(8)
         }
-        MarkcodeFlow {
+        MarkirovkaLabel {
             objectName: "keginfoview.markcode"
             width: parent.width
             markcode: _view.current ? _view.current.markcode : ""

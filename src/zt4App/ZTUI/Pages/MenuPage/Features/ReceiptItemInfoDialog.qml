@@ -308,7 +308,7 @@ Dialog {
                         status: _dialog.oismStatus
                     }
                 }
-                MarkcodeFlow {
+                MarkirovkaLabel {
                     objectName: "infodialog.markcode"
                     width: parent.width
                     markcode: _dialog.markcode
@@ -412,7 +412,10 @@ Dialog {
                     beforeIcon: "qrc:/icons/pen-white.svg"
                     text: qsTr("Редактировать")
                     enabled: _dialog.enabledEditOrderButtons
-                    onClicked: _qtyDialog.openWith(_dialog.quantity)
+                    onClicked: {
+                        _qtyDialog.input.cash = String(_dialog.quantity).replace(".", ",")
+                        _qtyDialog.open()
+                    }
                 }
                 ZTDivider {
                     width: parent.width
@@ -621,15 +624,16 @@ Dialog {
         preventStealing: true
     }
 
-    QuantityNumpadDialog {
+    NumpadDialog {
         id: _qtyDialog
 
         objectName: "infodialog.numpad"
-        title: qsTr("Введите количество")
+        inputTitle: qsTr("Введите количество")
         currency: _dialog.measurement
-        enableComma: _dialog.isBulk
-        reg: _dialog.isBulk ? /^[0-9]{0,5}([,.][0-9]{0,3})?$/ : /^[1-9]{1}[0-9]{0,3}$/
-        onCloseClicked: value => _dialog.changeQuantity(value)
+        input.isBigCurrencyInput: true
+        input.reg: _dialog.isBulk ? /^[0-9]{0,5}([,.][0-9]{0,3})?$/ : /^[1-9]{1}[0-9]{0,3}$/
+        numpad.enableComma: _dialog.isBulk
+        onCloseClicked: count => _dialog.changeQuantity(count)
     }
 
     ZTTextAreaDialog {
