@@ -115,7 +115,10 @@ Item {
                         width: _form._half
                         spacing: DpiSettings.scaling(4)
 
-                        Label { text: qsTr("Юр. лицо") }
+                        Label {
+                            text: qsTr("Юр. лицо")
+                            textFormat: Text.PlainText
+                        }
 
                         Selector {
                             id: _legalEntity
@@ -129,7 +132,10 @@ Item {
                         width: _form._half
                         spacing: DpiSettings.scaling(4)
 
-                        Label { text: qsTr("Тип оплаты") }
+                        Label {
+                            text: qsTr("Тип оплаты")
+                            textFormat: Text.PlainText
+                        }
 
                         Selector {
                             id: _paymentType
@@ -191,7 +197,10 @@ Item {
                         height: DpiSettings.scaling(72)
                         spacing: DpiSettings.scaling(4)
 
-                        Label { text: qsTr("Операция") }
+                        Label {
+                            text: qsTr("Операция")
+                            textFormat: Text.PlainText
+                        }
 
                         ZTComboBox {
                             id: _operation
@@ -217,7 +226,10 @@ Item {
                         visible: _form.enabledCategory
                         spacing: DpiSettings.scaling(4)
 
-                        Label { text: qsTr("Категория") }
+                        Label {
+                            text: qsTr("Категория")
+                            textFormat: Text.PlainText
+                        }
 
                         Selector {
                             id: _category
