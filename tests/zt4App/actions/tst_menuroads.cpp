@@ -1,3 +1,4 @@
+#include "CorePageServices.h"
 #include "PageServices.h"
 #include "Pages.h"
 #include "QmlAppEnv.h"
@@ -37,13 +38,7 @@ class TestMenuRoads : public QObject, public ItemFlowTestCase
 
     QObject *item(const char *name) const { return IAction::findItem(m_root.get(), QString::fromLatin1(name)); }
 
-    PageServices services()
-    {
-        const AppServices &s = core().services();
-        return PageServices{s.businessAccessService, s.userAccessService, s.scanService,   s.codeCheckService,
-                            nullptr,                 nullptr,             s.mathCoreService, s.logicService,
-                            nullptr};
-    }
+    PageServices services() { return corePageServices(core().services()); }
 
     void start(const QString &name, const QJsonObject &args = {})
     {

@@ -1,3 +1,4 @@
+#include "CorePageServices.h"
 #include "PageServices.h"
 #include "Pages.h"
 #include "StandinPages.h"
@@ -37,13 +38,7 @@ class TestReturnRoads : public QObject, public PaymentTestCase
     QObject *item(const char *name) const { return IAction::findItem(m_root.get(), QString::fromLatin1(name)); }
     QVariant prop(const char *name, const char *property) const { return item(name)->property(property); }
 
-    PageServices services()
-    {
-        const AppServices &s = core().services();
-        return PageServices{s.businessAccessService, s.userAccessService, s.scanService,   s.codeCheckService,
-                            nullptr,                 nullptr,             s.mathCoreService, s.logicService,
-                            nullptr};
-    }
+    PageServices services() { return corePageServices(core().services()); }
 
     void start(const QString &receipt)
     {

@@ -1,3 +1,4 @@
+#include "../CorePageServices.h"
 #include "MarkingOperatorStandin.h"
 #include "PageServices.h"
 #include "Pages.h"
@@ -100,12 +101,7 @@ class TestWarehouseActions : public QObject, public ItemFlowTestCase
 
     auto *online() { return static_cast<MarkirovkaOnlineService *>(core().services().markOnlineService); }
 
-    PageServices services()
-    {
-        const AppServices &s = core().services();
-        return PageServices{s.businessAccessService, s.userAccessService, s.scanService, s.codeCheckService, nullptr,
-                            nullptr, s.mathCoreService, s.logicService, online()};
-    }
+    PageServices services() { return corePageServices(core().services(), online()); }
 
     QObject *item(const char *name) const { return IAction::findItem(m_root.get(), QString::fromLatin1(name)); }
     QObject *status() const { return item("main.status_dialog"); }
