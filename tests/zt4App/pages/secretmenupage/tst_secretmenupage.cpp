@@ -170,6 +170,22 @@ private Q_SLOTS:
         }
     }
 
+    // Support writes the key into the terminal's settings file while it runs:
+    // the next code typed is checked against it, without a restart.
+    void aKeySetWhileTheTerminalRuns()
+    {
+        QSettings().remove(ServiceMenuCode::keySettingsKey);
+        const QString fileName = QSettings().fileName();
+        auto page = makePage();
+        QVERIFY(!page->checkCode(dayCode));
+
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write("[service]\nmenu_key=" + key.toUtf8() + "\n") > 0);
+        file.close();
+        QVERIFY(page->checkCode(dayCode));
+    }
+
     // Five wrong codes lock the entry for a minute, even against the right
     // code; then five more lock it for two, the next five for four. The right
     // code once the lock has ended starts the count anew.
