@@ -1,5 +1,7 @@
+#include "app/AppServices.h"
 #include "core/Logger.h"
 #include "env/AppEnv.h"
+#include "flows/SecretMenuFlow.h"
 #include "pages/secretmenupage/SecretMenuPage.h"
 #include "pages/secretmenupage/ServiceMenuCode.h"
 
@@ -134,6 +136,23 @@ private Q_SLOTS:
 
         m_env->isFullscreen.set(!m_env->isFullscreen.value());
         QCOMPARE(info.count(), 3);
+    }
+
+    // What the menu saves through its flow is what the page shows when the menu opens again.
+    void savedSettingsShowAgain()
+    {
+        auto page = makePage();
+        QVERIFY(page->useHttps());
+        QVERIFY(!page->ignoreSslErrors());
+        QVERIFY(page->lvlPushLog() != 4);
+        QSignalSpy info(page.get(), &SecretMenuPage::infoChanged);
+        SecretMenuFlow flow(m_env.get(), AppServices(),
+                            {{"useHttps", false}, {"ignoreSslErros", true}, {"lvlPushLog", 4}});
+        QVERIFY(flow.run().isFinished());
+        QCOMPARE(info.count(), 3);
+        QVERIFY(!page->useHttps());
+        QVERIFY(page->ignoreSslErrors());
+        QCOMPARE(page->lvlPushLog(), 4);
     }
 
     // Right and wrong on the terminal's local date; without a key nothing opens the menu.
