@@ -38,6 +38,10 @@ QFuture<FlowResult> SecretMenuFlow::run()
             env->logConfig.set(config);
     }
     const std::pair<const char *, EnvVariable<bool> *> flags[] = {
+        // The environment keeps the scheme and the TLS switch too, so that the
+        // service menu shows what is in force when it opens again.
+        {"useHttps", &env->useHttps},
+        {"ignoreSslErros", &env->ignoreSslError},
         {"isFullscreen", &env->isFullscreen},
         {"useVirtualKeyboard", &env->useVirtualKeyboard},
         {"useMockMode", &env->useMock},

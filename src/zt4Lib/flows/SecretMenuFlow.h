@@ -5,8 +5,8 @@
 class IPointService;
 
 // Applies the service menu's run-time settings: the back-office client's
-// scheme and TLS switch, the uploaded log level and three interface flags.
-// Only the keys given change anything; nothing is stored.
+// scheme and TLS switch (in the environment too), the uploaded log level and
+// three interface flags. Only the keys given change anything; nothing is stored.
 class SecretMenuFlow : public IFlow
 {
 public:

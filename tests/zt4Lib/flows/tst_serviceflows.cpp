@@ -397,8 +397,9 @@ private Q_SLOTS:
                  announced);
         QCOMPARE(core().api()->buildUrl(QStringLiteral("/x")).scheme(), https ? QStringLiteral("https") : "http");
         QCOMPARE(core().api()->ignoresSslErrors(), args.contains("ignoreSslErros") ? true : ignoreBefore);
-        // The scheme is the client's alone: the environment's switch stays.
-        QVERIFY(env().useHttps.value());
+        // The environment holds the same, for the service menu to show when it opens again.
+        QCOMPARE(env().useHttps.value(), https);
+        QCOMPARE(env().ignoreSslError.value(), core().api()->ignoresSslErrors());
     }
 
     // Back to a first start: an empty schema with every migration recorded,

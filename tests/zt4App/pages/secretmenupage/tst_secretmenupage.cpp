@@ -1,5 +1,7 @@
+#include "app/AppServices.h"
 #include "core/Logger.h"
 #include "env/AppEnv.h"
+#include "flows/SecretMenuFlow.h"
 #include "pages/secretmenupage/SecretMenuPage.h"
 #include "pages/secretmenupage/ServiceMenuCode.h"
 
@@ -136,6 +138,23 @@ private Q_SLOTS:
         QCOMPARE(info.count(), 3);
     }
 
+    // What the menu saves through its flow is what the page shows when the menu opens again.
+    void savedSettingsShowAgain()
+    {
+        auto page = makePage();
+        QVERIFY(page->useHttps());
+        QVERIFY(!page->ignoreSslErrors());
+        QVERIFY(page->lvlPushLog() != 4);
+        QSignalSpy info(page.get(), &SecretMenuPage::infoChanged);
+        SecretMenuFlow flow(m_env.get(), AppServices(),
+                            {{"useHttps", false}, {"ignoreSslErros", true}, {"lvlPushLog", 4}});
+        QVERIFY(flow.run().isFinished());
+        QCOMPARE(info.count(), 3);
+        QVERIFY(!page->useHttps());
+        QVERIFY(page->ignoreSslErrors());
+        QCOMPARE(page->lvlPushLog(), 4);
+    }
+
     // Right and wrong on the terminal's local date; without a key nothing opens the menu.
     void codeCheck_data()
     {
@@ -168,6 +187,22 @@ private Q_SLOTS:
             if (!typed.isEmpty())
                 QVERIFY2(!line.contains(typed), qPrintable(line));
         }
+    }
+
+    // Support writes the key into the terminal's settings file while it runs:
+    // the next code typed is checked against it, without a restart.
+    void aKeySetWhileTheTerminalRuns()
+    {
+        QSettings().remove(ServiceMenuCode::keySettingsKey);
+        const QString fileName = QSettings().fileName();
+        auto page = makePage();
+        QVERIFY(!page->checkCode(dayCode));
+
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write("[service]\nmenu_key=" + key.toUtf8() + "\n") > 0);
+        file.close();
+        QVERIFY(page->checkCode(dayCode));
     }
 
     // Five wrong codes lock the entry for a minute, even against the right

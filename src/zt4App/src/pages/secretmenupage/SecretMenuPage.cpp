@@ -35,7 +35,9 @@ QDateTime SecretMenuPage::lockedUntil() const
 
 bool SecretMenuPage::checkCode(const QString &code)
 {
-    // The typed code itself is never logged.
+    // The typed code itself is never logged. The key may have been set in the
+    // file since the terminal started: read it afresh.
+    m_settings.sync();
     const QDateTime now = m_clock();
     const QDateTime until = lockedUntil();
     if (until.isValid() && now < until) {
