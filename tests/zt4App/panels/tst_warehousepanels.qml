@@ -152,7 +152,7 @@ Item {
             verify(!part("kegswidget.keg.k-1.spill").parent.visible)
         }
 
-        // The spill asks a volume in litres, refuses none or zero, and sends the keg that asked.
+        // The spill asks a volume in litres on the numpad, refuses none or zero, and sends the keg that asked.
         function test_spill() {
             tryVerify(() => part("kegswidget.keg.k-1.spill") !== null)
             _spills.target = widget()
@@ -160,14 +160,38 @@ Item {
             mouseClick(part("kegswidget.keg.k-1.spill"))
             const dialog = findChild(widget(), "kegswidget.spill_dialog")
             tryCompare(dialog, "opened", true)
-            const volume = dialog.contentItem
+            compare(dialog.inputTitle, "Введите объем")
+            compare(dialog.currency, "л")
             for (const [typed, refused] of [["", true], ["0", true], ["abc", true], ["2,5", false]]) {
-                volume.text = typed
-                dialog.confirm()
+                dialog.input.cash = typed
+                dialog.acceptCount()
                 compare(_spills.count, refused ? 0 : 1, typed)
+                compare(dialog.visibleWarning, refused, typed)
+                dialog.visibleWarning = false
             }
             compare(_spills.signalArguments[0][0], "k-1")
             compare(_spills.signalArguments[0][1], 2.5)
+            tryCompare(dialog, "opened", false)
+
+            // Every opening starts empty.
+            mouseClick(part("kegswidget.keg.k-1.spill"))
+            tryCompare(dialog, "opened", true)
+            compare(dialog.input.cash, "")
+            dialog.acceptCount()
+            screenshot("warehouse-spill")
+            dialog.close()
+            tryCompare(dialog, "opened", false)
+        }
+
+        // The keg's code is asked with the skip for a non-alcoholic drink; a refused code's reason shows under it.
+        function test_scanDialog() {
+            const dialog = findChild(widget(), "warehousepage.scandialog")
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            compare(dialog.errorText, "")
+            dialog.errorText = "В коде маркировки нет GS1 символа. Отсканируйте DataMatrix"
+            screenshot("warehouse-scandialog")
+            dialog.close()
             tryCompare(dialog, "opened", false)
         }
 

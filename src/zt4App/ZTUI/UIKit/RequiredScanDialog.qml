@@ -43,15 +43,18 @@ ZTDialog {
         }
     }
 
-    footer: DialogButtonBox {
-        Button {
-            text: qsTr("Закрыть")
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-        }
-        Button {
-            text: _dialog.acceptText
-            visible: _dialog.enabledSkipScan
-            onClicked: _dialog.skipScanClicked()
-        }
+    // The kit's footer: its buttons take the theme, also when it changes while the dialog exists.
+    footer: DialogFooter {
+        objectName: "requiredscandialog.footer"
+        // The dialog keeps room for its footer by the footer's implicit height.
+        implicitHeight: DpiSettings.scaling(90)
+        height: implicitHeight
+        color: Theme.colorBackgroundPrimary
+        rejectText: qsTr("Закрыть")
+        acceptText: _dialog.acceptText
+        visibleAccept: _dialog.enabledSkipScan
+        fullWidthAccept: false
+        onRejected: _dialog.reject()
+        onAccepted: _dialog.skipScanClicked()
     }
 }

@@ -1,11 +1,13 @@
 #include "../CorePageServices.h"
 #include "MarkingOperatorStandin.h"
+#include "SerialScannerPeer.h"
 #include "PageServices.h"
 #include "Pages.h"
 #include "actions/ActionFactory.h"
 #include "actions/IAction.h"
 #include "pages/warehousepage/WarehousePage.h"
 #include "services/markirovkaonline/MarkirovkaOnlineService.h"
+#include "services/scanner/ScanFactory.h"
 #include "services/scanner/ScanService.h"
 #include "services/useraccess/UserAccessService.h"
 #include "core/MoneyFormatter.h"
@@ -24,8 +26,9 @@ Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
 
 // The warehouse actions on the real kegs panel (its keg dialog and scan
 // dialog as the page holds them) over a whole core: real flows on a migrated
-// point database, the marking operator's stand-in on 127.0.0.1 for the keg
-// code's online check, and the real comment dialog of the stop list.
+// point database, codes read by a serial scanner on a pseudo-terminal through
+// the scanner service, the marking operator's stand-in on 127.0.0.1 for the
+// keg code's online check, and the real comment dialog of the stop list.
 namespace {
 
 const QString kKey = QStringLiteral("operator-key-keg1");
@@ -94,6 +97,7 @@ class TestWarehouseActions : public QObject, public ItemFlowTestCase
     std::unique_ptr<QObject> m_root;
     std::unique_ptr<IAction> m_action;
     std::unique_ptr<MarkingOperatorStandin> m_operator;
+    std::unique_ptr<SerialScannerPeer> m_scanner;
     QFuture<void> m_future;
     qint64 m_userVersion = 100;
 
@@ -147,9 +151,30 @@ class TestWarehouseActions : public QObject, public ItemFlowTestCase
 
     static bool opened(QObject *dialog) { return dialog && dialog->property("opened").toBool(); }
 
+    // The code goes on the scanner's line exactly as given; back once the service has passed it on.
     void scan(const QByteArray &code)
     {
-        Q_EMIT core().services().scanService->textScanned(code);
+        QSignalSpy read(core().services().scanService, &ScanService::textScanned);
+        m_scanner->write(code);
+        QTRY_COMPARE_WITH_TIMEOUT(read.size(), 1, 30000);
+        QCOMPARE(read.first().first().toByteArray(), code);
+    }
+
+    // The terminal's serial scanner, each chunk on its line one code.
+    void connectScanner()
+    {
+        m_scanner = std::make_unique<SerialScannerPeer>();
+        QVERIFY(m_scanner->isValid());
+        const QJsonObject settings{{"port", m_scanner->portPath()}, {"baud_rate", "9600"}, {"const_connect", true},
+                                   {"connect_timeout", "1500"}, {"scan_timeout", "0"}};
+        QVERIFY(insert(QStringLiteral("scanner"),
+                       {{"uuid", "s-1"}, {"terminal_user_id", env().terminalConfig.value().user_id},
+                        {"name", "Сканер бара"}, {"type", "com"},
+                        {"data", QString::fromUtf8(QJsonDocument(settings).toJson(QJsonDocument::Compact))},
+                        {"created_at", 1}, {"updated_at", 1}}));
+        ScanService *service = core().services().scanService;
+        service->run();
+        QTRY_VERIFY_WITH_TIMEOUT(service->factory()->rowCount() == 1 && service->factory()->at(0)->isConnected(), 30000);
     }
 
     void confirm(const QJsonObject &data)
@@ -223,6 +248,7 @@ private Q_SLOTS:
             qWarning() << component.errors();
         QVERIFY(m_root);
         QVERIFY(kegDialog() && scanDialog() && commentDialog());
+        connectScanner();
     }
 
     void cleanup()
@@ -234,6 +260,9 @@ private Q_SLOTS:
         m_engine.reset();
         m_page.reset();
         m_operator.reset();
+        if (m_scanner)
+            core().services().scanService->stop();
+        m_scanner.reset();
         qunsetenv("ZT4_MARKING_PRODUCTION_URL");
         drop();
     }

@@ -1,7 +1,10 @@
 #include "models/KegModel.h"
 #include "models/SyncModel.h"
 #include "queries/TapLogic.h"
+#include "services/mqtt/MqttClient.h"
+#include "services/mqtt/MqttSyncDBService.h"
 #include "support/ItemFlowTestCase.h"
+#include "support/MosquittoBroker.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -52,6 +55,18 @@ class TestKegFlows : public QObject, public ItemFlowTestCase
                        {QStringLiteral("created_by"), 3},
                        {QStringLiteral("created_at"), 1690000000}})
             && addKeg(QStringLiteral("k-2"), 20, 0, {{QStringLiteral("created_by"), 3}});
+    }
+
+    // The pool's work from here on runs on one thread: idle threads are let
+    // go first, since the pool hands a task to whichever of them waited longest.
+    [[nodiscard]] auto onePoolThread()
+    {
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        TestSupport::settlePoolWork();
+        pool->waitForDone();
+        pool->setMaxThreadCount(1);
+        return qScopeGuard([pool, threads] { pool->setMaxThreadCount(threads); });
     }
 
 private Q_SLOTS:
@@ -341,6 +356,29 @@ private Q_SLOTS:
         QVERIFY(!TapLogic(QStringLiteral("1")).keg().result().isValid() || keg != QLatin1String("k-1"));
     }
 
+    // The journal's own names for attaching and detaching reach the same flows.
+    void journalNames_data()
+    {
+        QTest::addColumn<QString>("flow");
+        QTest::addColumn<QJsonObject>("args");
+        QTest::addColumn<QStringList>("taps"); // of k-1, k-2 afterwards
+        QTest::newRow("attach_keg_tap_flow")
+            << "attach_keg_tap_flow"
+            << QJsonObject{{"keg_uuid", "k-2"}, {"tap_id", "2"}, {"rotted_at", QDateTime::currentSecsSinceEpoch() + 600}}
+            << QStringList{"1", "2"};
+        QTest::newRow("detach_keg_tap_flow") << "detach_keg_tap_flow" << QJsonObject{{"keg_uuid", "k-1"}}
+                                             << QStringList{"", ""};
+    }
+    void journalNames()
+    {
+        QFETCH(QString, flow);
+        QFETCH(QJsonObject, args);
+        QFETCH(QStringList, taps);
+        QCOMPARE(answerTexts(dispatch(flow, args)), QStringList{});
+        QCOMPARE(rows(QStringLiteral("SELECT IFNULL(tap_id, '') FROM keg ORDER BY uuid")), taps);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM keg_action")).toInt(), 1);
+    }
+
     void spillKeg_data()
     {
         QTest::addColumn<QString>("keg");
@@ -415,10 +453,7 @@ private Q_SLOTS:
         QFETCH(QString, flow);
         QFETCH(QJsonObject, args);
         QFETCH(QString, trigger);
-        QThreadPool *pool = QThreadPool::globalInstance();
-        const int threads = pool->maxThreadCount();
-        pool->setMaxThreadCount(1);
-        const auto restore = qScopeGuard([pool, threads] { pool->setMaxThreadCount(threads); });
+        const auto restore = onePoolThread();
 
         QVERIFY(exec(QStringLiteral("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(trigger)));
         const QString before = snapshot();
@@ -448,6 +483,78 @@ private Q_SLOTS:
                 announcedNames << row.name;
         }
         QCOMPARE(announcedNames, (QStringList{QStringLiteral("keg_action"), QStringLiteral("keg")}));
+    }
+
+    // Across a real broker: a run rolled back by a failing write sends the
+    // point's other terminals nothing; the run committed after it sends its
+    // keg and its journal row, once.
+    void theOtherTerminalsHearOnlyCommits()
+    {
+        using TestSupport::MosquittoBroker;
+        if (!MosquittoBroker::available())
+            QSKIP("mosquitto is not installed");
+        MosquittoBroker broker;
+        QVERIFY(broker.start());
+        const QString pointTopic = QStringLiteral("demo/point/5");
+        env().terminalUuid.set(QStringLiteral("aaaa"));
+        env().domain.set(QStringLiteral("demo"));
+        env().pointConfig.set(PointConfig(QJsonObject{{"id", 5}}));
+        env().terminalConfig.set(TermianlConfig(QJsonObject{{"name", "Бар"}, {"is_master", false}}));
+        env().mqttConfig.set(MqttConfig(QJsonObject{{"enabled", true},
+                                                    {"host", "127.0.0.1"},
+                                                    {"port", broker.port()},
+                                                    {"login", broker.user()},
+                                                    {"password", broker.password()},
+                                                    {"offline_check_timeout", 300}}));
+        MqttSyncDBService *exchange = core().mqttSyncDBService();
+        exchange->setDebounceInterval(50);
+        exchange->run();
+
+        // The other terminal, as far as the wire goes: everything said under the point.
+        MqttClient peer;
+        peer.setPort(broker.port());
+        peer.setUsername(broker.user());
+        peer.setPassword(broker.password());
+        QList<QJsonObject> heard;
+        connect(&peer, &MqttClient::messageReceived, this, [&](const MqttMessage &message) {
+            if (message.topic == pointTopic)
+                heard << QJsonDocument::fromJson(message.payload).object().value(QStringLiteral("content")).toObject();
+        });
+        peer.connectToHost();
+        QVERIFY(QTest::qWaitFor([&] { return peer.state() == MqttClient::State::Connected; }, 30000));
+        QVERIFY(peer.subscribe(pointTopic + QStringLiteral("/#"), 1));
+        QVERIFY(QTest::qWaitFor([&] { return exchange->isConnected(); }, 30000));
+
+        // The rolled-back run and the committed one on the same pool thread.
+        const auto restore = onePoolThread();
+        QVERIFY(exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON keg_action "
+                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+        const QJsonObject attach{{"keg_uuid", "k-2"}, {"tap_id", "2"},
+                                 {"rotted_at", QDateTime::currentSecsSinceEpoch() + 86400}};
+        QCOMPARE(answerTexts(dispatch(QStringLiteral("attach_keg_flow"), attach)).size(), 2);
+        QVERIFY(exec(QStringLiteral("DROP TRIGGER refuse")));
+        QCOMPARE(answerTexts(dispatch(QStringLiteral("spill_keg_flow"), {{"keg_uuid", "k-1"}, {"quantity", 1.5}})),
+                 QStringList{});
+
+        // Changes leave in the order queued: had the attach's keg gone out, it would come first.
+        QStringList kegs;
+        QStringList actions;
+        const auto sorted = [&] {
+            kegs.clear();
+            actions.clear();
+            for (const QJsonObject &content : std::as_const(heard)) {
+                for (const QJsonValue &keg : content.value(QStringLiteral("keg")).toArray())
+                    kegs << keg[QStringLiteral("uuid")].toString();
+                for (const QJsonValue &action : content.value(QStringLiteral("keg_action")).toArray())
+                    actions << action[QStringLiteral("type")].toString() + QLatin1Char('|')
+                            + QString::number(action[QStringLiteral("quantity")].toDouble());
+            }
+            return !kegs.isEmpty() && !actions.isEmpty();
+        };
+        QVERIFY(QTest::qWaitFor(sorted, 30000));
+        QCOMPARE(kegs, QStringList{QStringLiteral("k-1")});
+        QCOMPARE(actions, QStringList{QStringLiteral("spill|1.5")});
+        exchange->stop();
     }
 
     // A pour at the bar and a spill in the warehouse at once both count:

@@ -262,58 +262,22 @@ Item {
     }
 
     // The spilt volume, in litres, for the keg whose button opened it.
-    ZTDialog {
+    NumpadDialog {
         id: _spillDialog
 
         property string kegUuid: ""
 
         function ask(uuid) {
             kegUuid = uuid
-            _spillVolume.text = ""
-            _spillVolume.isError = false
+            visibleWarning = false
+            input.cash = ""
             open()
         }
 
-        function confirm() {
-            const volume = Number(_spillVolume.text.trim().replace(",", "."))
-            if (_spillVolume.text.trim() === "" || !/^[0-9]{1,5}([,.][0-9]{1,3})?$/.test(_spillVolume.text.trim())
-                    || !(volume > 0)) {
-                _spillVolume.isError = true
-                return
-            }
-            close()
-            _widget.spillClicked(kegUuid, volume)
-        }
-
         objectName: "kegswidget.spill_dialog"
-        parent: Overlay.overlay
-        x: parent ? (parent.width - width) / 2 : 0
-        y: parent ? (parent.height - height) / 2 : 0
-        width: DpiSettings.scaling(420)
-        modal: true
-        title: qsTr("Введите объем")
-
-        contentItem: ZTTextInput {
-            id: _spillVolume
-
-            objectName: "kegswidget.spill_volume"
-            fieldHeight: DpiSettings.scaling(48)
-            backgroundColor: Theme.colorBackgroundMain
-            afterText: qsTr("л")
-            footerText: isError ? qsTr("Введите объем") : ""
-            onTextEdited: isError = false
-        }
-
-        footer: DialogButtonBox {
-            Button {
-                text: qsTr("Отмена")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-            Button {
-                objectName: "kegswidget.spill_accept"
-                text: qsTr("Списать")
-                onClicked: _spillDialog.confirm()
-            }
-        }
+        inputTitle: qsTr("Введите объем")
+        currency: qsTr("л")
+        textWarning: qsTr("Введите объем")
+        onCloseClicked: count => _widget.spillClicked(kegUuid, count)
     }
 }
