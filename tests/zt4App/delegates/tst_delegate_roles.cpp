@@ -77,8 +77,8 @@ private:
         return TestSupport::settlePoolWork();
     }
 
-    // The delegate in a list as tall as every row needs, over the model; answers the rows made.
-    int placedRows(QAbstractItemModel *model, const QString &delegate, int expectedRows)
+    // The delegate in a list as tall as every row needs, over the model.
+    std::unique_ptr<QObject> placeList(QAbstractItemModel *model, const QString &delegate)
     {
         QQmlComponent component(m_engine.get());
         component.setData(QStringLiteral("import QtQuick\nimport zt4App\n"
@@ -89,23 +89,32 @@ private:
                           QUrl(QStringLiteral("qrc:/delegate_roles.qml")));
         if (component.isError()) {
             qWarning() << component.errors();
-            return -1;
+            return nullptr;
         }
-        std::unique_ptr<QObject> view(
+        return std::unique_ptr<QObject>(
             component.createWithInitialProperties({{QStringLiteral("rows"), QVariant::fromValue<QObject *>(model)}}));
-        if (!view)
-            return -1;
-        QMetaObject::invokeMethod(view.get(), "forceLayout");
+    }
+
+    // Answers the rows of a placed list that have their delegate made.
+    static int madeRows(QObject *view, int expectedRows)
+    {
+        QMetaObject::invokeMethod(view, "forceLayout");
         if (view->property("count").toInt() != expectedRows)
             return -2;
         int made = 0;
         for (int row = 0; row < expectedRows; ++row) {
             QQuickItem *item = nullptr;
-            QMetaObject::invokeMethod(view.get(), "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, row));
+            QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, row));
             if (item)
                 ++made;
         }
         return made;
+    }
+
+    int placedRows(QAbstractItemModel *model, const QString &delegate, int expectedRows)
+    {
+        const std::unique_ptr<QObject> view = placeList(model, delegate);
+        return view ? madeRows(view.get(), expectedRows) : -1;
     }
 
     void expectAllRows(QAbstractItemModel *model, const QString &delegate, int rows)
@@ -118,11 +127,12 @@ private Q_SLOTS:
     void initTestCase()
     {
         TestSupport::enterTestMode();
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("Required property")));
     }
 
     void init()
     {
+        // The patterns are dropped after each test function, so every one sets it again.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Required property")));
         m_db = std::make_unique<ReferenceFixtures::ReferenceDb>();
         QVERIFY(m_db->isValid());
         m_env = std::make_unique<AppEnv>();
@@ -296,6 +306,27 @@ private Q_SLOTS:
         model.update();
         QTRY_VERIFY_WITH_TIMEOUT(!model.isUpdating() && model.rowCount() == 2, 30000);
         expectAllRows(&model, QStringLiteral("KegsDelegate { allowEditKeg: true; isMarkingEnabled: false }"), 2);
+    }
+
+    // The list stands before the keg table has its second keg; the reload brings its card.
+    void rowLandingLater()
+    {
+        QVERIFY(add(*m_db, "menu", {{"id", 1}, {"name", QStringLiteral("Светлое")}, {"sort_position", 1}}));
+        QVERIFY(add(*m_db, "keg", {{"uuid", "k-1"}, {"menu_id", 1}, {"quantity", 30}, {"used_quantity", 5}}));
+        KegViewModel model(m_env.get());
+        model.setEnabled(true);
+        model.update();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isUpdating() && model.rowCount() == 1, 30000);
+        const std::unique_ptr<QObject> view =
+            placeList(&model, QStringLiteral("KegsDelegate { allowEditKeg: true; isMarkingEnabled: false }"));
+        QVERIFY(view);
+        QCOMPARE(madeRows(view.get(), 1), 1);
+
+        QVERIFY(add(*m_db, "keg", {{"uuid", "k-2"}, {"menu_id", 1}, {"tap_id", 2}, {"quantity", 50}, {"used_quantity", 0}}));
+        model.update();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isUpdating() && model.rowCount() == 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(view->property("count").toInt(), 2, 30000);
+        QCOMPARE(madeRows(view.get(), 2), 2);
     }
 
     void stopList()

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import zt4App
+import "Shots.js" as Shots
 
 Item {
     id: _root
@@ -124,18 +125,7 @@ Item {
         }
 
         function shot(item, name) {
-            const before = Theme.theme
-            for (const theme of ["dark", "light"]) {
-                Theme.theme = theme
-                waitForRendering(item)
-                try {
-                    grabImage(item).save(Qt.application.arguments[0].replace(/\/[^\/]*\/[^\/]*$/, "/screenshots/")
-                                         + name + "-" + theme + ".png")
-                } catch (error) {
-                    // No screenshot folder beside this run: nothing to keep.
-                }
-            }
-            Theme.theme = before
+            Shots.grabBothThemes(_case, Theme, item, name)
         }
 
         function visibleNames(card, names) {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import zt4App
+import "Shots.js" as Shots
 
 Item {
     id: _root
@@ -73,18 +74,7 @@ Item {
         }
 
         function shot(item, name) {
-            const before = Theme.theme
-            for (const theme of ["dark", "light"]) {
-                Theme.theme = theme
-                waitForRendering(item)
-                try {
-                    grabImage(item).save(Qt.application.arguments[0].replace(/\/[^\/]*\/[^\/]*$/, "/screenshots/")
-                                         + name + "-" + theme + ".png")
-                } catch (error) {
-                    // No screenshot folder beside this run: nothing to keep.
-                }
-            }
-            Theme.theme = before
+            Shots.grabBothThemes(_case, Theme, item, name)
         }
 
         // The control each form chooses, first rule that holds.
@@ -158,7 +148,11 @@ Item {
             compare(checkSpy.signalArguments[0][0], true)
             const title = make(_fieldComponent, { "title": "Связь", "isTitle": true })
             verify(findChild(title, "settings.caption").font.bold)
+            // A title has no control: the row is as high as its caption, never shorter.
+            compare(title.height, findChild(title, "settings.caption").height)
             shot(_form, "devicesettingsdelegate")
+            waitForRendering(_form)
+            for (let i = 0; i < _form.children.length; ++i) console.log("DBG", _form.children[i].y, _form.children[i].height, _form.height)
         }
 
         // The path is the file's own, decoded; the button shows its bare name.

@@ -42,7 +42,7 @@ Rectangle {
 
         Cell { name: "TextButton"; TextButton { text: "Оплатить" } }
         Cell { name: "TextButton s secondary"; TextButton { size: "s"; type: "secondary"; text: "Продолжить" } }
-        Cell { name: "ImageButton"; ImageButton { size: "l"; type: "primary"; source: "qrc:/icons/bell-white.svg"; points: 5; pointsType: "label" } }
+        Cell { name: "ImageButton"; ImageButton { size: "l"; type: "primary"; coloredImage: true; source: "qrc:/icons/bell-white.svg"; points: 5; pointsType: "label" } }
         Cell { name: "ZTNotifyDot"; ZTNotifyDot { points: 120 } }
         Cell { name: "ZTTabButton"; Row { ZTTabButton { isCurrent: true; text: "Основные" } ZTTabButton { isCurrent: false; text: "Расширенные" } } }
         Cell { name: "ZTBadge"; Row { spacing: 4; ZTBadge { text: "Открыта" } ZTBadge { type: "attention"; size: "m"; text: "Ошибка" } ZTBadge { type: "info"; size: "s"; text: "Инфо" } } }
@@ -66,7 +66,7 @@ Rectangle {
         Cell { name: "NumpadPresett"; Item { width: 264; height: 46; NumpadPresett { model: [{ "key": "+10", "value": 10 }, { "key": "+100", "value": 100 }, { "key": "+1000", "value": 1000 }] } } }
         Cell { name: "DiscountNumpadInput"; Item { width: 356; height: 84; Numpad { id: _discountPad; visible: false } DiscountNumpadInput { title: "Свободная цена"; currency: "₽"; cash: "250"; type: "free_price"; footerText: "Минимальная цена"; footerPrice: 15000; numpad: _discountPad } } }
         Cell { name: "ZTChipsView"; Item { width: 300; height: 40; ZTChipsView { model: ListModel { ListElement { idRole: 1; textRole: "Новый"; orderCountRole: 3; colorRole: "#64CC64" } ListElement { idRole: 2; textRole: "Готов"; orderCountRole: 1; colorRole: "#009CF3" } } } } }
-        Cell { name: "ZTChip"; ZTChip { statusName: "В работе"; count: 2; color: Theme.colorOrange } }
+        Cell { name: "ZTChip"; Item { width: 150; height: 40; ZTChip { statusName: "В работе"; count: 2; color: Theme.colorOrange } } }
         Cell { name: "ZTToolBar"; ZTToolBar { width: 300; model: ["Заказы", "Доставка"] } }
         Cell { name: "ZTNavigationBar"; Item { width: 359; height: 60; ZTNavigationBar { firstname: "Анна"; lastname: "Смирнова"; model: [{ "title": "Заказы", "icon": "qrc:/icons/dish-line-gray.svg" }, { "title": "Склад", "icon": "qrc:/icons/warehouse-gray.svg" }, { "title": "Общее", "icon": "qrc:/icons/more-gray.svg" }] } } }
         Cell { name: "ZTWaiter"; ZTWaiter { width: 40; height: 40 } }

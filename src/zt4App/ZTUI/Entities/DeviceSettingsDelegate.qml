@@ -79,7 +79,7 @@ Item {
         id: _row
 
         width: _field.width
-        height: Math.max(_caption.implicitHeight, _control.height)
+        height: Math.max(_caption.height, _control.height)
         spacing: DpiSettings.scaling(16)
 
         Text {

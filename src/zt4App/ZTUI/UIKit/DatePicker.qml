@@ -16,7 +16,7 @@ ZTTextInput {
     property alias calendarPopup: _calendarPopup
     // Set while a refused text marks the epoch: the field keeps what was typed.
     property bool _keepText: false
-    // Set while a refused text marks the epoch: the field keeps what was typed.
+
     signal nextMonth
     signal prevMonth
     signal dateInputed
