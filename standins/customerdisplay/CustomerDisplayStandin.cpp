@@ -4,6 +4,8 @@
 #include <QRandomGenerator>
 #include <QTcpSocket>
 
+#include <utility>
+
 QJsonObject CustomerDisplayStandin::Message::json() const
 {
     const QJsonDocument doc = QJsonDocument::fromJson(data);
@@ -75,8 +77,36 @@ void CustomerDisplayStandin::onTcpConnection()
             socket->deleteLater();
             continue;
         }
+        if (m_holding) {
+            socket->setParent(this);
+            m_held.append(socket);
+            continue;
+        }
         m_ws.handleConnection(socket);
     }
+}
+
+void CustomerDisplayStandin::holdHandshakes(bool hold)
+{
+    m_holding = hold;
+    if (hold)
+        return;
+    for (const QPointer<QTcpSocket> &socket : std::exchange(m_held, {})) {
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+            continue;
+        m_ws.handleConnection(socket);
+        // The request came while it was held: nothing new will announce it.
+        if (socket->bytesAvailable() > 0)
+            QMetaObject::invokeMethod(socket, "readyRead", Qt::QueuedConnection);
+    }
+}
+
+int CustomerDisplayStandin::heldHandshakes() const
+{
+    int open = 0;
+    for (const QPointer<QTcpSocket> &socket : m_held)
+        open += socket && socket->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+    return open;
 }
 
 void CustomerDisplayStandin::onWebSocket()

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -56,6 +57,12 @@ public:
     // Closes every open connection from the display's side.
     void dropAll();
 
+    // While held, a new connection waits before its handshake is answered, so
+    // the terminal's socket stays opening; released, the handshakes are answered.
+    void holdHandshakes(bool hold);
+    // Held connections the terminal has not given up on.
+    int heldHandshakes() const;
+
     int attempts() const { return m_attempts; }
     int accepted() const { return m_accepted; }
     int refused() const { return m_refused; }
@@ -78,6 +85,8 @@ private:
     QTcpServer m_tcp;
     QWebSocketServer m_ws;
     QList<QPointer<QWebSocket>> m_sockets;
+    bool m_holding = false;
+    QList<QPointer<QTcpSocket>> m_held;
     QList<Message> m_messages;
     QElapsedTimer m_clock;
     int m_attempts = 0;

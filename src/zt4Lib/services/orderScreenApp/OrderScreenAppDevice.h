@@ -49,6 +49,7 @@ public:
     QAbstractSocket::SocketState state() const { return m_socket.state(); }
     // The reconnect timer runs: from the first attempt until one succeeds, and again after a loss.
     bool isRetrying() const { return m_reconnectTimer.isActive(); }
+    const QTimer *reconnectTimer() const { return &m_reconnectTimer; }
     // One binary frame; nothing when the display is not connected.
     void sendMessage(const QByteArray &message);
 

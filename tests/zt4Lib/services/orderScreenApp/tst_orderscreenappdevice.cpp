@@ -212,6 +212,35 @@ private Q_SLOTS:
         QVERIFY(!device.isRetrying());
     }
 
+    // A tick while an attempt is still opening (the application has not
+    // answered the handshake) starts no second attempt; answered, that very
+    // attempt connects.
+    void tickWhileConnectingStartsNoSecondAttempt()
+    {
+        CustomerDisplayStandin display;
+        QVERIFY(display.listenOnRandomLoopback());
+        display.holdHandshakes(true);
+        OrderScreenAppDevice device(at(display.address().toString()));
+        QSignalSpy failed(&device, &OrderScreenAppDevice::failedConnection);
+        QSignalSpy changed(&device, &OrderScreenAppDevice::isConnectedChanged);
+        QSignalSpy ticks(device.reconnectTimer(), &QTimer::timeout);
+        device.connectToServer();
+        QTRY_COMPARE_WITH_TIMEOUT(display.heldHandshakes(), 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 2, 30000);
+        QCOMPARE(device.state(), QAbstractSocket::ConnectingState);
+        QCOMPARE(display.attempts(), 1);
+        QCOMPARE(display.heldHandshakes(), 1);
+        QCOMPARE(failed.size(), 0);
+
+        display.holdHandshakes(false);
+        QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 1, 30000);
+        QVERIFY(device.isConnected());
+        QVERIFY(!device.isRetrying());
+        QCOMPARE(display.attempts(), 1);
+        QCOMPARE(display.accepted(), 1);
+        QCOMPARE(failed.size(), 0);
+    }
+
     // Sending to a display that is not connected does nothing.
     void sendWhileDownIsSkipped()
     {
