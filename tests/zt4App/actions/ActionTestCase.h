@@ -12,11 +12,13 @@
 #include <QJsonArray>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QtConcurrent>
 
 #include <memory>
+#include <stdexcept>
 
 // A flow double: notes each dispatch with its arguments and answers what the
 // test scripted for its name ([false] unless told), on the pool.
@@ -49,11 +51,19 @@ public:
         m_answers.insert(name, values);
     }
 
+    // The flow of that name fails with an exception that is not the application's own.
+    void throwForeign(const QString &name)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_foreign.insert(name);
+    }
+
     void clear()
     {
         QMutexLocker lock(&m_mutex);
         m_calls.clear();
         m_answers.clear();
+        m_foreign.clear();
     }
 
     QList<Call> calls() const
@@ -79,7 +89,10 @@ private:
         QFuture<FlowResult> run() override
         {
             const QJsonArray answer = RecordedFlows::instance().note(name, args);
-            return QtConcurrent::run([answer]() {
+            const bool foreign = RecordedFlows::instance().isForeign(name);
+            return QtConcurrent::run([answer, foreign]() {
+                if (foreign)
+                    throw std::runtime_error("foreign failure");
                 FlowResult result;
                 for (const QJsonValue &v : answer)
                     result << (v.isNull()     ? QJSValue(QJSValue::NullValue)
@@ -98,9 +111,16 @@ private:
         return m_answers.value(name, QJsonArray{false});
     }
 
+    bool isForeign(const QString &name) const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_foreign.contains(name);
+    }
+
     mutable QMutex m_mutex;
     QList<Call> m_calls;
     QHash<QString, QJsonArray> m_answers;
+    QSet<QString> m_foreign;
 };
 
 // A whole core on a migrated point database, the stand-in pages, and the

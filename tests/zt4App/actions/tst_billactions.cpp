@@ -526,6 +526,19 @@ private Q_SLOTS:
         }
         disconnect(noted);
     }
+
+    // A printing failure that is not the application's own still gives the page back, says
+    // that the operation stopped and ends the action.
+    void precheckForeignFailure()
+    {
+        RecordedFlows::instance().throwForeign("print_precheck");
+        start(QStringLiteral("print_precheck_clicked"));
+        QVERIFY(endedNormally(30000));
+        QCOMPARE(flowNames(), QStringList{"print_precheck"});
+        QTRY_VERIFY_WITH_TIMEOUT(prop("menupage", "enabled").toBool(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(prop("main.status_dialog", "shown").toInt(), 1, 30000);
+        QCOMPARE(prop("main.status_dialog", "text").toString(), QStringLiteral("Внутренная ошибка приложения"));
+    }
 };
 
 QTEST_MAIN(TestBillActions)

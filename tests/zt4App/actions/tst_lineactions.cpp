@@ -27,7 +27,11 @@ QJsonObject baconTwice()
                                                 {"isRemoved", false},
                                                 {"stepQuantity", 1.0}}}}};
 }
+
+// The chooser as the action finds it.
+enum class Chooser { On, Off, Busy };
 } // namespace
+Q_DECLARE_METATYPE(Chooser)
 
 // A receipt line's own actions on the menu page: changing its modifiers and
 // repeating it. Both read the shared modifier chooser only once it has
@@ -93,15 +97,19 @@ class TestLineActions : public QObject, public ActionTestCase
                                 {"recipe_change_to_id", 81}, {"quantity", 2}});
     }
 
-    // The chooser shows a new line of the dish, bacon not ticked, as after adding another one.
-    bool chooserShowsAnotherLine(bool on)
+    // The chooser shows a new line of the dish, bacon not ticked, as after adding another one;
+    // a busy chooser is still loading that new line when the action starts.
+    bool chooserShowsAnotherLine(Chooser state)
     {
         QSignalSpy reset(chooser(), &QAbstractItemModel::modelReset);
         chooser()->filterByMenuId(kDish, kRecipe, QStringLiteral("5"), QString());
-        if (!reset.wait(30000) || chooser()->rowCount() != 1
+        // A read that is done before its answer is awaited resets the chooser at once.
+        if (!QTest::qWaitFor([&reset] { return !reset.isEmpty(); }, 30000) || chooser()->rowCount() != 1
             || chooser()->data(chooser()->index(0, 0), RecipeChangeViewModel::IsCheckedRole).toBool())
             return false;
-        chooser()->setEnabled(on);
+        chooser()->setEnabled(state != Chooser::Off);
+        if (state == Chooser::Busy)
+            chooser()->filterByMenuId(kDish, kRecipe, QStringLiteral("5"), QString());
         return true;
     }
 
@@ -139,15 +147,16 @@ private Q_SLOTS:
     // before and also while it is switched off; Apply sends exactly that.
     void changeModifiers_data()
     {
-        QTest::addColumn<bool>("chooserOn");
-        QTest::newRow("chooser on") << true;
-        QTest::newRow("chooser switched off") << false;
+        QTest::addColumn<Chooser>("chooserState");
+        QTest::newRow("chooser on") << Chooser::On;
+        QTest::newRow("chooser switched off") << Chooser::Off;
+        QTest::newRow("chooser still loading another line") << Chooser::Busy;
     }
 
     void changeModifiers()
     {
-        QFETCH(bool, chooserOn);
-        QVERIFY(chooserShowsAnotherLine(chooserOn));
+        QFETCH(Chooser, chooserState);
+        QVERIFY(chooserShowsAnotherLine(chooserState));
         start(QStringLiteral("change_recipe_change_clicked"), {{"uuid", kLine}, {"menuId", kDish}, {"recipeId", kRecipe}});
         QTRY_VERIFY_WITH_TIMEOUT(prop("menupage.modif_dialog", "opened").toBool(), 30000);
         QCOMPARE(chooser()->data(chooser()->index(0, 0), RecipeChangeViewModel::IsCheckedRole).toBool(), true);
@@ -173,11 +182,41 @@ private Q_SLOTS:
         QCOMPARE(prop("menupage.modif_dialog", "opened").toBool(), false);
     }
 
+    // Without its dish the chooser loads nothing: the action does not wait for it, and the
+    // dialog never opens on what the chooser showed before.
+    void withoutDishNothingWaits_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QJsonObject>("args");
+        QTest::addColumn<QStringList>("flows");
+        QTest::newRow("change") << "change_recipe_change_clicked" << QJsonObject{{"uuid", kLine}, {"recipeId", kRecipe}}
+                                << QStringList();
+        QTest::newRow("repeat") << "repiet_item_clicked"
+                                << QJsonObject{{"itemUuid", kLine}, {"recipeId", kRecipe}, {"isMod", true}}
+                                << QStringList{"create_receipt_item"};
+    }
+
+    void withoutDishNothingWaits()
+    {
+        QFETCH(QString, action);
+        QFETCH(QJsonObject, args);
+        QFETCH(QStringList, flows);
+        QVERIFY(chooserShowsAnotherLine(Chooser::On));
+        start(action, args);
+        QVERIFY(endedNormally(30000));
+        QCOMPARE(flowNames(), flows);
+        QCOMPARE(prop("menupage.modif_dialog", "openCount").toInt(), 0);
+        if (flows.isEmpty())
+            QTRY_COMPARE_WITH_TIMEOUT(prop("main.status_dialog", "shown").toInt(), 1, 30000);
+        else
+            QCOMPARE(calls().first().args.value("modItems").toObject(), (QJsonObject{{"modItems", QJsonArray()}}));
+    }
+
     // A repeat sends one piece, or the same weight, with the line's own choice.
     void repeat_data()
     {
         QTest::addColumn<QJsonObject>("args");
-        QTest::addColumn<bool>("chooserOn");
+        QTest::addColumn<Chooser>("chooserState");
         QTest::addColumn<QJsonObject>("request");
         const QJsonObject line{{"itemUuid", kLine}, {"quantity", 3}, {"recipeId", kRecipe}, {"menuId", kDish},
                                {"isMod", false}, {"isBulk", false}};
@@ -186,26 +225,25 @@ private Q_SLOTS:
         QJsonObject weighed = line;
         weighed.insert("isBulk", true);
         weighed.insert("quantity", 0.35);
-        QTest::newRow("a piece: qty 1, not 3") << line << true
+        QTest::newRow("a piece: qty 1, not 3") << line << Chooser::On
                                                << QJsonObject{{"id", kDish}, {"isMod", false}, {"qty", 1.0},
                                                               {"recipeId", kRecipe}, {"modItems", QJsonObject()}};
-        QTest::newRow("weighed: the same weight") << weighed << true
+        QTest::newRow("weighed: the same weight") << weighed << Chooser::On
                                                   << QJsonObject{{"id", kDish}, {"isMod", false}, {"qty", 0.35},
                                                                  {"recipeId", kRecipe}, {"modItems", QJsonObject()}};
-        QTest::newRow("modifiers: the line's, not the chooser's")
-            << withMods << true
-            << QJsonObject{{"id", kDish}, {"isMod", true}, {"qty", 1.0}, {"recipeId", kRecipe}, {"modItems", baconTwice()}};
-        QTest::newRow("modifiers, chooser switched off")
-            << withMods << false
-            << QJsonObject{{"id", kDish}, {"isMod", true}, {"qty", 1.0}, {"recipeId", kRecipe}, {"modItems", baconTwice()}};
+        const QJsonObject sameChoice{{"id", kDish}, {"isMod", true}, {"qty", 1.0}, {"recipeId", kRecipe},
+                                     {"modItems", baconTwice()}};
+        QTest::newRow("modifiers: the line's, not the chooser's") << withMods << Chooser::On << sameChoice;
+        QTest::newRow("modifiers, chooser switched off") << withMods << Chooser::Off << sameChoice;
+        QTest::newRow("modifiers, chooser still loading another line") << withMods << Chooser::Busy << sameChoice;
     }
 
     void repeat()
     {
         QFETCH(QJsonObject, args);
-        QFETCH(bool, chooserOn);
+        QFETCH(Chooser, chooserState);
         QFETCH(QJsonObject, request);
-        QVERIFY(chooserShowsAnotherLine(chooserOn));
+        QVERIFY(chooserShowsAnotherLine(chooserState));
         start(QStringLiteral("repiet_item_clicked"), args);
         QVERIFY(endedNormally(30000));
         QCOMPARE(onlyRequest("create_receipt_item"), request);

@@ -1,10 +1,6 @@
 #include "CorePageServices.h"
-#include "PageServices.h"
-#include "Pages.h"
 #include "QmlAppEnv.h"
-#include "StandinPages.h"
-#include "actions/ActionFactory.h"
-#include "actions/IAction.h"
+#include "StandinRoad.h"
 #include "flows/FlowFactory.h"
 #include "flows/PrintPrecheckFlow.h"
 #include "pages/menupage/MenuPage.h"
@@ -13,8 +9,6 @@
 #include "support/ItemFlowTestCase.h"
 #include "support/RecordingPrintService.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -26,17 +20,16 @@ class TestMenuRoads : public QObject, public ItemFlowTestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QObject> m_root;
+    StandinRoad m_road;
     std::unique_ptr<QmlAppEnv> m_qmlEnv;
     std::unique_ptr<MenuPage> m_menuPage;
-    std::unique_ptr<IAction> m_action;
-    QFuture<void> m_future;
     const QString m_receipt = TestSupport::fixtureUuid('r', 1);
     const QString m_soup = TestSupport::fixtureUuid('i', 1);
     const QString m_side = TestSupport::fixtureUuid('i', 2);
 
-    QObject *item(const char *name) const { return IAction::findItem(m_root.get(), QString::fromLatin1(name)); }
+    QObject *item(const char *name) const { return m_road.item(name); }
+    bool endedNormally() { return m_road.endedNormally(); }
+    QByteArray told() const { return m_road.told(); }
 
     PageServices services() { return corePageServices(core().services()); }
 
@@ -44,22 +37,7 @@ class TestMenuRoads : public QObject, public ItemFlowTestCase
     {
         Pages pages{};
         pages.menuPage = m_menuPage.get();
-        m_action.reset(ActionFactory::create(name, &core(), &env(), pages, services(), m_root.get(), args));
-        m_future = m_action->run();
-    }
-
-    bool endedNormally()
-    {
-        if (!TestSupport::waitFor(m_future, 30000) || m_future.isCanceled())
-            return false;
-        TestSupport::settlePoolWork();
-        return true;
-    }
-
-    QByteArray told() const
-    {
-        QObject *status = item("main.status_dialog");
-        return (status->property("text").toString() + QStringLiteral(" / ") + status->property("body").toString()).toUtf8();
+        m_road.start(name, &core(), &env(), pages, services(), args);
     }
 
     // The real pre-bill flow printing on a recording printer; nullptr gives the core's printer back.
@@ -93,11 +71,8 @@ private Q_SLOTS:
         QVERIFY(addReceipt(m_receipt));
         QVERIFY(addLine(m_soup, m_receipt, Dish, 20000, 1, {{"in_work", 1}}));
         QVERIFY(addLine(m_side, m_receipt, SideDish, 10000, 2));
-        m_engine = std::make_unique<QQmlEngine>();
-        QQmlComponent component(m_engine.get());
-        component.setData(standinPagesQml(), QUrl(QStringLiteral("qrc:/actions/StandinPages.qml")));
-        m_root.reset(component.create());
-        QVERIFY2(m_root, qPrintable(component.errorString()));
+        const QString failed = m_road.load();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         m_qmlEnv = std::make_unique<QmlAppEnv>(&env(), services().logicService);
         m_menuPage = std::make_unique<MenuPage>(m_qmlEnv.get(), &env(), services(), m_qmlEnv->receiptItemViewModel());
         m_qmlEnv->orderViewModel()->setEnabled(true);
@@ -113,13 +88,10 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        if (m_action)
-            TestSupport::settlePoolWork();
-        m_action.reset();
+        m_road.dropAction();
         m_menuPage.reset();
         m_qmlEnv.reset();
-        m_root.reset();
-        m_engine.reset();
+        m_road.unload();
         drop();
     }
 

@@ -126,6 +126,32 @@ private Q_SLOTS:
         for (Changes *changes : {&waiter, &panel, &view})
             disconnect(changes->connection);
     }
+
+    // A failure that is not the application's own still gives the page back, says that the
+    // operation stopped and ends the action.
+    void foreignFailureUnlocks_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("flow");
+        QTest::newRow("pay") << "printed_receipt_payment_clicked" << "printed_receipt_payment_flow";
+        QTest::newRow("cancel") << "printed_receipt_cancel_clicked" << "printed_receipt_cancel_flow";
+    }
+
+    void foreignFailureUnlocks()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, flow);
+        item("paymentpage")->setProperty("visible", true);
+        RecordedFlows::instance().throwForeign(flow);
+        start(action);
+        QVERIFY(endedNormally(30000));
+        QCOMPARE(flowNames(), QStringList{flow});
+        QCOMPARE(prop("paymentpage.waiter", "visible").toBool(), false);
+        for (const char *name : {"paymentpage.payOrCancel", "paymentpage.view", "paymentpage.numpad", "paymentpage.infoWidget"})
+            QVERIFY2(prop(name, "enabled").toBool(), name);
+        QTRY_COMPARE_WITH_TIMEOUT(prop("main.status_dialog", "shown").toInt(), 1, 30000);
+        QCOMPARE(prop("main.status_dialog", "text").toString(), QStringLiteral("Внутренная ошибка приложения"));
+    }
 };
 
 QTEST_MAIN(TestPrintedReceiptActions)

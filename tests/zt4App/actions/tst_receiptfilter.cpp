@@ -1,8 +1,5 @@
 #include "ActionTestCase.h"
-
-#include "QmlAppEnv.h"
-#include "pages/menupage/MenuPage.h"
-#include "pages/paymentpage/PaymentPage.h"
+#include "PaymentControllers.h"
 
 #include <QTest>
 
@@ -18,18 +15,7 @@ class TestReceiptFilter : public QObject, public ActionTestCase
 {
     Q_OBJECT
 
-    struct Controllers
-    {
-        Controllers(AppEnv *env, const PageServices &services)
-            : qmlEnv(env, services.logicService), menu(&qmlEnv, env, services, qmlEnv.receiptItemViewModel()),
-              payment(env, services, qmlEnv.receiptItemViewModel())
-        {
-        }
-        QmlAppEnv qmlEnv;
-        MenuPage menu;
-        PaymentPage payment;
-    };
-    std::unique_ptr<Controllers> m_pages;
+    std::unique_ptr<PaymentControllers> m_pages;
 
     bool addReceipt(const QString &uuid, int legalEntity, const QString &line, int total)
     {
@@ -83,7 +69,7 @@ private Q_SLOTS:
         QVERIFY(paymentType(2, QStringLiteral("cash")));
         QVERIFY(paymentType(3, QStringLiteral("card")));
         QVERIFY(TestSupport::waitFor(env().paymentTypeModel.update(), 30000));
-        m_pages = std::make_unique<Controllers>(&env(), services());
+        m_pages = std::make_unique<PaymentControllers>(&env(), services());
         pages.menuPage = &m_pages->menu;
         pages.paymentPage = &m_pages->payment;
         Order order;

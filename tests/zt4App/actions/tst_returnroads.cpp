@@ -1,14 +1,8 @@
 #include "CorePageServices.h"
-#include "PageServices.h"
-#include "Pages.h"
-#include "StandinPages.h"
-#include "actions/ActionFactory.h"
-#include "actions/IAction.h"
+#include "StandinRoad.h"
 #include "pages/returnorderpage/ReturnOrderPage.h"
 #include "support/PaymentFixtures.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QTest>
 
 namespace {
@@ -29,14 +23,13 @@ class TestReturnRoads : public QObject, public PaymentTestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QObject> m_root;
+    StandinRoad m_road;
     std::unique_ptr<ReturnOrderPage> m_page;
-    std::unique_ptr<IAction> m_action;
-    QFuture<void> m_future;
 
-    QObject *item(const char *name) const { return IAction::findItem(m_root.get(), QString::fromLatin1(name)); }
-    QVariant prop(const char *name, const char *property) const { return item(name)->property(property); }
+    QObject *item(const char *name) const { return m_road.item(name); }
+    QVariant prop(const char *name, const char *property) const { return m_road.prop(name, property); }
+    bool endedNormally() { return m_road.endedNormally(); }
+    QByteArray told() const { return m_road.told(); }
 
     PageServices services() { return corePageServices(core().services()); }
 
@@ -44,23 +37,7 @@ class TestReturnRoads : public QObject, public PaymentTestCase
     {
         Pages pages{};
         pages.returnOrderPage = m_page.get();
-        m_action.reset(ActionFactory::create(QStringLiteral("return_payment"), &core(), &env(), pages, services(),
-                                             m_root.get(), {{"receipt_uuid", receipt}}));
-        m_future = m_action->run();
-    }
-
-    bool endedNormally()
-    {
-        if (!TestSupport::waitFor(m_future, 30000) || m_future.isCanceled())
-            return false;
-        TestSupport::settlePoolWork();
-        return true;
-    }
-
-    QByteArray told() const
-    {
-        QObject *status = item("main.status_dialog");
-        return (status->property("text").toString() + QStringLiteral(" / ") + status->property("body").toString()).toUtf8();
+        m_road.start(QStringLiteral("return_payment"), &core(), &env(), pages, services(), {{"receipt_uuid", receipt}});
     }
 
     bool paidWithCash(const QString &receipt, int amount, qint64 createdAt)
@@ -142,11 +119,8 @@ private Q_SLOTS:
         order.updated_at += 1;
         env().order.set(order);
 
-        m_engine = std::make_unique<QQmlEngine>();
-        QQmlComponent component(m_engine.get());
-        component.setData(standinPagesQml(), QUrl(QStringLiteral("qrc:/actions/StandinPages.qml")));
-        m_root.reset(component.create());
-        QVERIFY2(m_root, qPrintable(component.errorString()));
+        const QString failed = m_road.load();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         m_page = std::make_unique<ReturnOrderPage>(&env(), services());
         QVERIFY(TestSupport::waitFor(m_page->showCurrentOrder(), 30000));
         QCOMPARE(m_page->firstReceiptUuid(), kFirst);
@@ -155,12 +129,9 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        if (m_action)
-            TestSupport::settlePoolWork();
-        m_action.reset();
+        m_road.dropAction();
         m_page.reset();
-        m_root.reset();
-        m_engine.reset();
+        m_road.unload();
         drop();
     }
 

@@ -20,7 +20,8 @@ RecipeChangeViewModel *ModifierChooser::of(MenuPage *page)
 bool ModifierChooser::reloadFor(RecipeChangeViewModel *chooser, int menuId, int recipeId, const QString &groups,
                                 const QString &itemUuid)
 {
-    if (recipeId == 0)
+    // The chooser loads nothing for these, so no reset would ever come.
+    if (menuId == 0 || recipeId == 0)
         return false;
     const bool wasOn = chooser->isEnabled();
     chooser->filterByMenuId(menuId, recipeId, groups, itemUuid);

@@ -74,7 +74,7 @@ private:
 // the chooser is switched off; the caller waits for its next model reset.
 namespace ModifierChooser {
 RecipeChangeViewModel *of(MenuPage *page);
-// Whether a reload was started: without a recipe none is.
+// Whether a reload was started: without a dish or a recipe none is.
 bool reloadFor(RecipeChangeViewModel *chooser, int menuId, int recipeId, const QString &groups,
                const QString &itemUuid);
 // The modifier groups of a dish, read in place on a pool thread.
