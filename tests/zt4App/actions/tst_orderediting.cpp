@@ -264,6 +264,53 @@ private Q_SLOTS:
             QTRY_COMPARE(prop("menupage.order_item_widget", "enabled").toBool(), true);
     }
 
+    // A right that needs another user's PIN: the question is declined, the
+    // action ends without a word and its item is usable again.
+    void declinedPin_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QJsonObject>("args");
+        QTest::addColumn<int>("right");
+        QTest::newRow("quantity") << "change_quantity_clicked"
+                                  << QJsonObject{{"uuid", "it-1"}, {"old_qty", 3}, {"qty", 1}, {"is_bulk", false}}
+                                  << kEditOrder;
+        QTest::newRow("line removal") << "down_receipt_item_clicked"
+                                      << QJsonObject{{"uuid", "it-1"}, {"qty", 0}, {"is_bulk", false}} << kEditOrder;
+        QTest::newRow("comment") << "comment_receipt_item_clicked" << QJsonObject{{"item_uuid", "it-1"}, {"comment", "x"}}
+                                 << kEditOrder;
+        QTest::newRow("clearing") << "clear_order_clicked" << QJsonObject{{"uuid", kOrder}, {"cause", false}}
+                                  << kEditOrder;
+        QTest::newRow("parameter") << "change_parameter_order_clicked" << QJsonObject{{"table_id", 3}} << kEditOrder;
+        QTest::newRow("client") << "change_client_action" << QJsonObject{{"client_uuid", "c-2"}} << kEditOrder;
+        QTest::newRow("order removal") << "remove_order_clicked" << QJsonObject{{"order_uuid", kOrder}}
+                                       << kRemoveOrder;
+    }
+
+    void declinedPin()
+    {
+        QFETCH(QString, action);
+        QFETCH(QJsonObject, args);
+        QFETCH(int, right);
+        logInWith(allowedBut(right, 'i'));
+        UserAccessService *access = core().services().userAccessService;
+        QSignalSpy pin(access, &UserAccessService::requestAccess);
+        QSignalSpy selected(item("clientpage"), SIGNAL(clientSelected()));
+        start(action, args);
+        QTRY_COMPARE_WITH_TIMEOUT(pin.size(), 1, 30000);
+        QVERIFY(stillWaiting());
+        access->reject();
+        QVERIFY(endedNormally());
+        QVERIFY(flowNames().isEmpty());
+        QCOMPARE(prop("main.status_dialog", "shown").toInt(), 0);
+        QCOMPARE(selected.size(), 0);
+        QTRY_COMPARE(prop("menupage.order_item_widget", "covered").toBool(), false);
+        QTRY_COMPARE(prop("menupage.order_item_widget", "enabled").toBool(), true);
+        QTRY_COMPARE(prop("menupage.receipt_item_info_dialog", "covered").toBool(), false);
+        QTRY_COMPARE(prop("menupage", "enabled").toBool(), true);
+        QTRY_COMPARE(prop("clientpage", "enabled").toBool(), true);
+        QTRY_COMPARE(prop("orderpage", "enabled").toBool(), true);
+    }
+
     void lineRemoval_data()
     {
         QTest::addColumn<bool>("isBulk");

@@ -1,7 +1,8 @@
 // The main road in the real window, by taps: the core and Main as the entry
 // makes them, the demo back office and the simulated registers; PIN login on
 // the keys, a new fiscal shift with the counted cash, a free table's order,
-// two dishes from the menu grid, and cash with change on the payment numpad.
+// two dishes from the menu grid, cash with change on the payment numpad, and
+// an order the kitchen has removed by the cashier with another user's PIN.
 // Each page is grabbed once its transition has ended.
 #include "DemoPoint.h"
 #include "DemoPointHarness.h"
@@ -189,6 +190,25 @@ class TestMainRoad : public QObject
         return true;
     }
 
+    // A dish's category chip, then its tile's add button, each once it shows.
+    [[nodiscard]] bool addFromTheGrid(QQuickItem *page, int menuId, int categoryId) const
+    {
+        const QString category = QStringLiteral("menupage.category.") + QString::number(categoryId);
+        const QString add = QStringLiteral("menupage.menu.") + QString::number(menuId) + QStringLiteral(".add");
+        return QTest::qWaitFor([&] { return shown(page, category) != nullptr; }, kPatience) && tap(shown(page, category))
+            && QTest::qWaitFor([&] { return shown(page, add) != nullptr; }, kPatience) && tap(shown(page, add));
+    }
+
+    // Another user's PIN on the access dialog's keys.
+    [[nodiscard]] bool tapGrantedPin(QObject *dialog, const QString &pin) const
+    {
+        for (const QChar digit : pin) {
+            if (!tap(shown(shown(content(dialog), QStringLiteral("granteddialog.numpad")), QStringLiteral("numpad.key") + digit)))
+                return false;
+        }
+        return true;
+    }
+
     // What a person would see as broken: a shown picture that draws nothing (an icon that failed
     // to load, or one left without a size), or a shown text that leaks a script value.
     static QStringList visibleFaults(QQuickItem *scope)
@@ -279,14 +299,16 @@ class TestMainRoad : public QObject
         return missing;
     }
 
-    QList<QVariantList> read(const QString &sql) const
+    // The point's database beside the window's own connection; a write stands in for a peer's.
+    QList<QVariantList> read(const QString &sql, bool write = false) const
     {
         QList<QVariantList> rows;
         const QString name = QStringLiteral("mainroad-check");
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             db.setDatabaseName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/point.db"));
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (!write)
+                db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
             if (db.open()) {
                 QSqlQuery query(db);
                 if (query.exec(sql)) {
@@ -588,12 +610,7 @@ private Q_SLOTS:
         const QList<QVariantList> soup = read(QStringLiteral("SELECT id, price, category_id FROM menu WHERE name = 'Борщ'"));
         QCOMPARE(soup.size(), 1);
         auto *page = qobject_cast<QQuickItem *>(item(QStringLiteral("menupage")));
-        const QString category = QStringLiteral("menupage.category.") + soup.at(0).at(2).toString();
-        QTRY_VERIFY_WITH_TIMEOUT(shown(page, category), kPatience);
-        QVERIFY(tap(shown(page, category)));
-        const QString add = QStringLiteral("menupage.menu.") + soup.at(0).at(0).toString() + QStringLiteral(".add");
-        QTRY_VERIFY_WITH_TIMEOUT(shown(page, add), kPatience);
-        QVERIFY(tap(shown(page, add)));
+        QVERIFY(addFromTheGrid(page, soup.at(0).at(0).toInt(), soup.at(0).at(2).toInt()));
         QObject *menuPage = m_core->property("menuPage").value<QObject *>();
         QTRY_COMPARE_WITH_TIMEOUT(menuPage->property("totalAmount").toInt(), soup.at(0).at(1).toInt(), kPatience);
         // The bill refuses payment until its list shows the line, which reloads after the total.
@@ -605,13 +622,7 @@ private Q_SLOTS:
         QVERIFY(tap(shown(page, QStringLiteral("menupage.payment_button"))));
         QTRY_VERIFY2_WITH_TIMEOUT(dialog->property("opened").toBool(), told().constData(), kPatience);
         QCOMPARE(currentPage(), QStringLiteral("menupage"));
-        const auto tapCode = [this, dialog](const QString &pin) {
-            for (const QChar digit : pin) {
-                if (!tap(shown(shown(content(dialog), QStringLiteral("granteddialog.numpad")), QStringLiteral("numpad.key") + digit)))
-                    return false;
-            }
-            return true;
-        };
+        const auto tapCode = [this, dialog](const QString &pin) { return tapGrantedPin(dialog, pin); };
         QVERIFY(tapCode(DemoPoint::waiterPin));
         QQuickItem *error = shown(content(dialog), QStringLiteral("granteddialog.errorlabel"));
         QVERIFY(error);
@@ -705,6 +716,113 @@ private Q_SLOTS:
         QVERIFY(settledOn(QStringLiteral("blockpage")));
         QVERIFY(!headerShown());
         QTRY_VERIFY_WITH_TIMEOUT(!m_core->env()->user.value().isValid(), kPatience);
+    }
+
+    // The cashier removes an order whose line the kitchen already has: the card's "Удалить" and the
+    // page's question, the administrator's PIN for the right, the clearing question, and the removal
+    // cause asked over the orders page while the menu page is hidden; the line keeps the cause.
+    void cashierRemovesAnOrderInTheKitchen()
+    {
+        QVERIFY(tapPin(DemoPoint::cashierPin));
+        QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
+        QVERIFY(tap(shown(QStringLiteral("orderpage"), QStringLiteral("orderpage.create_order_button"))));
+        QVERIFY2(settledOn(QStringLiteral("menupage")), told().constData());
+        const QString order = m_core->property("qmlEnv").value<QObject *>()->property("orderUuid").toString();
+        QVERIFY(!order.isEmpty());
+
+        const QList<QVariantList> soup = read(QStringLiteral("SELECT id, category_id FROM menu WHERE name = 'Борщ'"));
+        QCOMPARE(soup.size(), 1);
+        auto *page = qobject_cast<QQuickItem *>(item(QStringLiteral("menupage")));
+        QVERIFY(addFromTheGrid(page, soup.at(0).at(0).toInt(), soup.at(0).at(1).toInt()));
+        QTRY_COMPARE_WITH_TIMEOUT(item(QStringLiteral("menupage.contentview"))->property("count").toInt(), 1, kPatience);
+
+        // The kitchen takes the line (the demo point has no kitchen printer to send it through).
+        read(QStringLiteral("UPDATE receipt_item SET in_work = 1 WHERE receipt_uuid IN "
+                            "(SELECT uuid FROM receipt WHERE order_uuid = '%1')").arg(order), true);
+        QCOMPARE(read(QStringLiteral("SELECT COUNT(*) FROM receipt_item ri JOIN receipt r ON r.uuid = ri.receipt_uuid "
+                                     "WHERE r.order_uuid = '%1' AND ri.in_work = 1").arg(order))
+                     .value(0).value(0).toInt(),
+                 1);
+        QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
+        QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
+
+        // The order list, then the order's card unfolded.
+        auto *region = qobject_cast<QQuickItem *>(item(QStringLiteral("orderpage.region")));
+        QVERIFY(tap(shown(shown(region, QStringLiteral("orderwidget.toolbar")), QStringLiteral("toolbar.button0"))));
+        QQuickItem *list = shown(region, QStringLiteral("orderwidget.list"));
+        QVERIFY(list);
+        QQuickItem *swipe = shown(region, QStringLiteral("orderwidget.swipe"));
+        QTRY_COMPARE_WITH_TIMEOUT(list->mapToItem(swipe, QPointF(0, 0)), QPointF(0, 0), kPatience);
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((card = shown(list, [&order](QQuickItem *candidate) {
+                                      return candidate->property("orderUuid").toString() == order
+                                             && candidate->property("isCurrentItem").isValid();
+                                  })),
+                                 kPatience);
+        QVERIFY(tap(shown(card, QStringLiteral("order.arrowArea"))));
+        QTRY_VERIFY_WITH_TIMEOUT(card->property("isCurrentItem").toBool() && shown(card, QStringLiteral("delegate.remove_button")), kPatience);
+        // The card unfolds: its button is tapped once it has come to rest.
+        QQuickItem *remove = shown(card, QStringLiteral("delegate.remove_button"));
+        QRectF place;
+        QVERIFY(QTest::qWaitFor([card, remove, &place] {
+            const QRectF now(remove->mapToScene(QPointF(0, 0)), QSizeF(card->width(), card->height()));
+            const bool still = now == place
+                               && card->contains(card->mapFromItem(remove, QPointF(remove->width() / 2, remove->height() / 2)));
+            place = now;
+            return still;
+        }, kPatience));
+        QVERIFY(tap(remove));
+
+        // The page asks first; the cashier's right needs the PIN of someone who has it.
+        QObject *question = item(QStringLiteral("orderpage.status_dialog"));
+        QTRY_VERIFY_WITH_TIMEOUT(question->property("opened").toBool(), kPatience);
+        QVERIFY(question->property("text").toString().contains(QStringLiteral("удалить заказ")));
+        QVERIFY(tap(shown(content(question), QStringLiteral("statusdialog.accept_button"))));
+        QObject *granted = item(QStringLiteral("main.granted_dialog"));
+        QTRY_VERIFY2_WITH_TIMEOUT(granted->property("opened").toBool(), told().constData(), kPatience);
+        QVERIFY(tapGrantedPin(granted, DemoPoint::administratorPin));
+        QTRY_VERIFY_WITH_TIMEOUT(!granted->property("visible").toBool(), kPatience);
+
+        // The order has a line: cleared first, when the cashier agrees.
+        QTRY_VERIFY2_WITH_TIMEOUT(question->property("opened").toBool()
+                                      && question->property("text").toString() == QStringLiteral("Необходимо очистить заказ"),
+                                  told().constData(), kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(content(question), QStringLiteral("statusdialog.accept_button")), kPatience);
+        QCOMPARE(shown(content(question), QStringLiteral("statusdialog.accept_button"))->property("text").toString(),
+                 QStringLiteral("Очистить"));
+        QVERIFY(grab(QStringLiteral("orders-clear-question")));
+        QVERIFY(tap(shown(content(question), QStringLiteral("statusdialog.accept_button"))));
+
+        // The kitchen has the line: the menu page's cause dialog, over the orders page.
+        QObject *causes = item(QStringLiteral("menupage.cause_dialog"));
+        QTRY_VERIFY2_WITH_TIMEOUT(causes->property("opened").toBool(), told().constData(), kPatience);
+        QCOMPARE(currentPage(), QStringLiteral("orderpage"));
+        QVERIFY(!page->isVisible());
+        QQuickItem *refused = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((refused = shown(content(causes), [](QQuickItem *candidate) {
+                                      return candidate->property("text").toString() == QStringLiteral("Отказ клиента");
+                                  })),
+                                 kPatience);
+        QVERIFY(grab(QStringLiteral("orders-removal-cause")));
+        QVERIFY(tap(refused));
+
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            read(QStringLiteral("SELECT COUNT(*) FROM \"order\" WHERE uuid = '%1' AND COALESCE(deleted_at, 0) > 0").arg(order))
+                    .value(0).value(0).toInt() == 1,
+            told().constData(), kPatience);
+        QCOMPARE(read(QStringLiteral("SELECT ri.deleted_reason FROM receipt_item ri JOIN receipt r ON r.uuid = ri.receipt_uuid "
+                                     "WHERE r.order_uuid = '%1'").arg(order)),
+                 (QList<QVariantList>{{QStringLiteral("client_cancel")}}));
+        QTRY_VERIFY_WITH_TIMEOUT(!causes->property("visible").toBool(), kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("orderpage"))->property("enabled").toBool(), kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(list, [&order](QQuickItem *candidate) {
+                                     return candidate->property("orderUuid").toString() == order
+                                            && candidate->property("isCurrentItem").isValid();
+                                 }),
+                                 kPatience);
+
+        QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_lock"))));
+        QVERIFY(settledOn(QStringLiteral("blockpage")));
     }
 };
 

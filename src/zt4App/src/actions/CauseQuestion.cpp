@@ -1,6 +1,7 @@
 #include "CauseQuestion.h"
 
 #include "IAction.h"
+#include "core/exceptions/TextException.h"
 
 CauseQuestion::CauseQuestion(QObject *dialog, QObject *parent) : QObject(parent), m_dialog(dialog)
 {
@@ -9,6 +10,11 @@ CauseQuestion::CauseQuestion(QObject *dialog, QObject *parent) : QObject(parent)
 CauseQuestion::~CauseQuestion()
 {
     stopListening();
+}
+
+std::exception_ptr CauseQuestion::missingDialog()
+{
+    return std::make_exception_ptr(TextException(tr("Внутренная ошибка приложения"), tr("Нет окна причины удаления")));
 }
 
 void CauseQuestion::ask()

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <exception>
+
 // The menu page's removal-cause dialog as one question of one action. The
 // dialog is shared by several actions, so it is heard only while this question
 // waits on it, and only its first answer counts: a second tap or another
@@ -16,6 +18,8 @@ public:
     ~CauseQuestion() override;
 
     bool hasDialog() const { return m_dialog != nullptr; }
+    // What an action ends with when the page has no cause dialog to ask.
+    static std::exception_ptr missingDialog();
     // Starts listening, then opens the dialog; from any thread.
     void ask();
     // Closes the dialog (queued); closing a closed one changes nothing.

@@ -22,21 +22,28 @@ VoidFuture ChangeClientAction::run()
     setOnGui(m_clientPage, "enabled", false);
     LogicService *queries = logic;
     const QString present = m_presentClient;
-    // The reads wait on the pool thread that passed the check, never on the GUI thread.
-    QFuture<FlowResult> undone =
-        rightAndCheck()
-            .then([this, queries, present]() -> QFuture<FlowResult> {
-                if (present.isEmpty())
-                    return QtFuture::makeReadyFuture(FlowResult{});
-                const Client client = queries->client(present).client().result();
-                if (!client.isValid() || client.discount_id == 0)
-                    return QtFuture::makeReadyFuture(FlowResult{});
-                const Discount discount = queries->discount(client.discount_id).discount().result();
-                if (discount.type != QLatin1String("client_simple"))
-                    return QtFuture::makeReadyFuture(FlowResult{});
-                return dispatch(QStringLiteral("undo_discount_receipt"), QJsonObject());
-            })
-            .unwrap();
+    // Each read follows the one before it: neither thread waits for a query.
+    QFuture<Client> client = rightAndCheck()
+                                 .then([queries, present]() {
+                                     return present.isEmpty() ? QtFuture::makeReadyFuture(Client{})
+                                                              : queries->client(present).client();
+                                 })
+                                 .unwrap();
+    QFuture<Discount> discount = client
+                                     .then([queries](const Client &found) {
+                                         if (!found.isValid() || found.discount_id == 0)
+                                             return QtFuture::makeReadyFuture(Discount{});
+                                         return queries->discount(found.discount_id).discount();
+                                     })
+                                     .unwrap();
+    // Only the client's own receipt discount goes with the client; a bonus programme stays.
+    QFuture<FlowResult> undone = discount
+                                     .then([this](const Discount &own) {
+                                         if (own.type != QLatin1String("client_simple"))
+                                             return QtFuture::makeReadyFuture(FlowResult{});
+                                         return dispatch(QStringLiteral("undo_discount_receipt"), QJsonObject());
+                                     })
+                                     .unwrap();
     const QJsonObject args = m_unpin ? QJsonObject{{QStringLiteral("un_pin_client"), true}}
                                      : QJsonObject{{QStringLiteral("client_uuid"), m_clientUuid}};
     QFuture<FlowResult> changed =

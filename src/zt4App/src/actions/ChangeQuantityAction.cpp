@@ -1,6 +1,5 @@
 #include "ChangeQuantityAction.h"
 
-#include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
 
 namespace {
@@ -57,8 +56,7 @@ VoidFuture ChangeQuantityAction::run()
                 return;
             }
             if (!m_causeQuestion.hasDialog()) {
-                fail(std::make_exception_ptr(
-                    TextException(tr("Внутренная ошибка приложения"), tr("Нет окна причины удаления"))));
+                fail(CauseQuestion::missingDialog());
                 return;
             }
             m_causeQuestion.ask();

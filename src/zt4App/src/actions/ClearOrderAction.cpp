@@ -1,6 +1,5 @@
 #include "ClearOrderAction.h"
 
-#include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
 
 ClearOrderAction::ClearOrderAction(const QJsonObject &args, AppCore *core, const AppEnv *env, const Pages &pages,
@@ -35,8 +34,7 @@ VoidFuture ClearOrderAction::run()
                 return;
             }
             if (!m_causeQuestion.hasDialog()) {
-                fail(std::make_exception_ptr(
-                    TextException(tr("Внутренная ошибка приложения"), tr("Нет окна причины удаления"))));
+                fail(CauseQuestion::missingDialog());
                 return;
             }
             m_causeQuestion.ask();

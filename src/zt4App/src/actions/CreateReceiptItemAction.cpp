@@ -92,10 +92,10 @@ VoidFuture CreateReceiptItemAction::run()
     LogicService *queries = logic;
     const AppEnv *environment = env;
     const int menuId = m_menuId;
-    // The road is chosen on the pool thread that finished the check, where the
-    // menu item may be read in place; the road itself runs on the GUI thread.
-    QFuture<void> routed = rightAndCheck().then([this, queries, environment, menuId]() {
-        const Menu menu = queries->menu(menuId).menu().result();
+    // The menu item is read after the check, as its continuation: no thread
+    // waits for it. The road itself runs on the GUI thread.
+    QFuture<Menu> item = rightAndCheck().then([queries, menuId]() { return queries->menu(menuId).menu(); }).unwrap();
+    QFuture<void> routed = item.then([this, environment](const Menu &menu) {
         const bool integratorMarking = environment->docsInBoxConfig.value().isEnabledMarking(menu.legal_entity_id);
         const bool keg = m_saleSpecification == kKegAlcohol || m_saleSpecification == kKegNonAlcohol;
         // Marked goods are never added without their code, unless the waiter skips it.
@@ -201,9 +201,12 @@ void CreateReceiptItemAction::filterModifiers()
     LogicService *queries = logic;
     const int menuId = m_menuId;
     // Two small reads on the pool; the GUI thread does not wait for them.
-    QFuture<QString> groups = queries->menu(menuId).menu().then([queries, menuId](const Menu &menu) {
-        return queries->menu(menuId).groupsRecipeChange(menu.category_id).result();
-    });
+    QFuture<QString> groups = queries->menu(menuId)
+                                  .menu()
+                                  .then([queries, menuId](const Menu &menu) {
+                                      return queries->menu(menuId).groupsRecipeChange(menu.category_id);
+                                  })
+                                  .unwrap();
     settleChain<QString>(
         groups,
         [this, groups]() {

@@ -1,6 +1,5 @@
 #include "DownReceiptItemAction.h"
 
-#include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
 
 DownReceiptItemAction::DownReceiptItemAction(const QJsonObject &args, AppCore *core, const AppEnv *env,
@@ -44,8 +43,7 @@ VoidFuture DownReceiptItemAction::run()
                 return;
             }
             if (!m_causeQuestion.hasDialog()) {
-                fail(std::make_exception_ptr(
-                    TextException(tr("Внутренная ошибка приложения"), tr("Нет окна причины удаления"))));
+                fail(CauseQuestion::missingDialog());
                 return;
             }
             m_causeQuestion.ask();

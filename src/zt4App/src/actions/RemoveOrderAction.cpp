@@ -89,6 +89,10 @@ void RemoveOrderAction::clearOrderClicked()
         queries->order(uuid).haveItemsInWork(),
         [this](const bool &inWork) {
             if (inWork) {
+                if (!m_causeQuestion.hasDialog()) {
+                    fail(CauseQuestion::missingDialog());
+                    return;
+                }
                 m_causeQuestion.ask();
                 return;
             }
