@@ -66,26 +66,11 @@ class TestMainRoad : public QObject
         return popup ? popup->property("contentItem").value<QQuickItem *>() : nullptr;
     }
 
-    // The first shown item under `scope` that matches, looking through the items as drawn:
-    // delegates of views and repeaters are found where a finger would find them.
     static QQuickItem *shown(QQuickItem *scope, const std::function<bool(QQuickItem *)> &match)
     {
-        if (!scope || !scope->isVisible())
-            return nullptr;
-        if (match(scope))
-            return scope;
-        const QList<QQuickItem *> children = scope->childItems();
-        for (QQuickItem *child : children) {
-            if (QQuickItem *found = shown(child, match))
-                return found;
-        }
-        return nullptr;
+        return DemoPointHarness::shown(scope, match);
     }
-
-    static QQuickItem *shown(QQuickItem *scope, const QString &name)
-    {
-        return shown(scope, [&name](QQuickItem *candidate) { return candidate->objectName() == name; });
-    }
+    static QQuickItem *shown(QQuickItem *scope, const QString &name) { return DemoPointHarness::shown(scope, name); }
 
     QQuickItem *shown(const QString &scopeName, const QString &name) const
     {
@@ -279,29 +264,7 @@ class TestMainRoad : public QObject
         return missing;
     }
 
-    QList<QVariantList> read(const QString &sql) const
-    {
-        QList<QVariantList> rows;
-        const QString name = QStringLiteral("mainroad-check");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/point.db"));
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-            if (db.open()) {
-                QSqlQuery query(db);
-                if (query.exec(sql)) {
-                    while (query.next()) {
-                        QVariantList row;
-                        for (int i = 0; i < query.record().count(); ++i)
-                            row.append(query.value(i));
-                        rows.append(row);
-                    }
-                }
-            }
-        }
-        QSqlDatabase::removeDatabase(name);
-        return rows;
-    }
+    QList<QVariantList> read(const QString &sql) const { return DemoPointHarness::readPoint(sql); }
 
     bool headerShown() const
     {
@@ -351,22 +314,7 @@ private Q_SLOTS:
             m_broken = true;
     }
 
-    void cleanupTestCase()
-    {
-        // Hidden first, so the items give up their pointer grabs while all of
-        // them still exist; torn down with a grab held, Qt may read a deleted one.
-        if (m_engine) {
-            for (QObject *root : m_engine->rootObjects()) {
-                if (auto *window = qobject_cast<QQuickWindow *>(root))
-                    window->hide();
-            }
-            QCoreApplication::processEvents();
-        }
-        m_engine.reset();
-        delete m_core;
-        m_core = nullptr;
-        m_office.stop();
-    }
+    void cleanupTestCase() { DemoPointHarness::tearDown(m_engine, m_core, m_office); }
 
     void pinOnTheKeys()
     {
