@@ -18,7 +18,13 @@
 #include <QObject>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQuickItem>
 #include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
 #include <QThread>
@@ -28,6 +34,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace DemoPointHarness {
@@ -168,6 +176,70 @@ inline bool pointReady(QmlAppCore *core)
             return false;
     }
     return true;
+}
+
+// The first shown item under `scope` that matches, looking through the items as drawn:
+// delegates of views and repeaters are found where a finger would find them.
+inline QQuickItem *shown(QQuickItem *scope, const std::function<bool(QQuickItem *)> &match)
+{
+    if (!scope || !scope->isVisible())
+        return nullptr;
+    if (match(scope))
+        return scope;
+    const QList<QQuickItem *> children = scope->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = shown(child, match))
+            return found;
+    }
+    return nullptr;
+}
+
+inline QQuickItem *shown(QQuickItem *scope, const QString &name)
+{
+    return shown(scope, [&name](QQuickItem *candidate) { return candidate->objectName() == name; });
+}
+
+// The rows of a statement over the point's point.db, read on a connection of the test's own.
+inline QList<QVariantList> readPoint(const QString &sql)
+{
+    QList<QVariantList> rows;
+    const QString name = QStringLiteral("demopoint-check");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/point.db"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(sql)) {
+                while (query.next()) {
+                    QVariantList row;
+                    for (int i = 0; i < query.record().count(); ++i)
+                        row.append(query.value(i));
+                    rows.append(row);
+                }
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+// The windows hidden first, so the items give up their pointer grabs while all of them still
+// exist (torn down with a grab held, Qt may read a deleted one); then the engine, the core and
+// the back office.
+inline void tearDown(std::unique_ptr<QQmlApplicationEngine> &engine, QmlAppCore *&core, DemoOffice &office)
+{
+    if (engine) {
+        for (QObject *root : engine->rootObjects()) {
+            if (auto *window = qobject_cast<QQuickWindow *>(root))
+                window->hide();
+        }
+        QCoreApplication::processEvents();
+    }
+    engine.reset();
+    delete core;
+    core = nullptr;
+    office.stop();
 }
 
 } // namespace DemoPointHarness

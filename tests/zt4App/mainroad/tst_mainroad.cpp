@@ -67,26 +67,11 @@ class TestMainRoad : public QObject
         return popup ? popup->property("contentItem").value<QQuickItem *>() : nullptr;
     }
 
-    // The first shown item under `scope` that matches, looking through the items as drawn:
-    // delegates of views and repeaters are found where a finger would find them.
     static QQuickItem *shown(QQuickItem *scope, const std::function<bool(QQuickItem *)> &match)
     {
-        if (!scope || !scope->isVisible())
-            return nullptr;
-        if (match(scope))
-            return scope;
-        const QList<QQuickItem *> children = scope->childItems();
-        for (QQuickItem *child : children) {
-            if (QQuickItem *found = shown(child, match))
-                return found;
-        }
-        return nullptr;
+        return DemoPointHarness::shown(scope, match);
     }
-
-    static QQuickItem *shown(QQuickItem *scope, const QString &name)
-    {
-        return shown(scope, [&name](QQuickItem *candidate) { return candidate->objectName() == name; });
-    }
+    static QQuickItem *shown(QQuickItem *scope, const QString &name) { return DemoPointHarness::shown(scope, name); }
 
     QQuickItem *shown(const QString &scopeName, const QString &name) const
     {
@@ -373,22 +358,7 @@ private Q_SLOTS:
             m_broken = true;
     }
 
-    void cleanupTestCase()
-    {
-        // Hidden first, so the items give up their pointer grabs while all of
-        // them still exist; torn down with a grab held, Qt may read a deleted one.
-        if (m_engine) {
-            for (QObject *root : m_engine->rootObjects()) {
-                if (auto *window = qobject_cast<QQuickWindow *>(root))
-                    window->hide();
-            }
-            QCoreApplication::processEvents();
-        }
-        m_engine.reset();
-        delete m_core;
-        m_core = nullptr;
-        m_office.stop();
-    }
+    void cleanupTestCase() { DemoPointHarness::tearDown(m_engine, m_core, m_office); }
 
     void pinOnTheKeys()
     {

@@ -258,6 +258,7 @@ Item {
             compare(findChild(view, "keginfoview.volume").text, "50 л")
             compare(findChild(view, "keginfoview.price").text, "250,50 ₽")
             verify(!findChild(view, "keginfoview.marking").visible)
+            shots("selectkegdialog-many")
             // A date not set reads "—", never the epoch's first day.
             compare(findChild(findChild(view, "keginfoview.card.1"), "tapkegdelegate.date").text, "—")
             compare(findChild(findChild(view, "keginfoview.card.0"), "tapkegdelegate.date").text, "До 01.01")
@@ -382,7 +383,8 @@ Item {
                 { tag: "a second separator", percent: false, keys: ["1", ",", ","], text: "1," },
                 { tag: "separator first", percent: false, keys: [","], text: "" },
                 { tag: "zero first", percent: false, keys: ["0"], text: "0," },
-                { tag: "percent is whole", percent: true, keys: ["1", "2", ",", "5"], text: "125" }
+                { tag: "percent is whole", percent: true, keys: ["1", "2", ",", "5"], text: "125" },
+                { tag: "percent without a leading zero", percent: true, keys: ["0", "5", ","], text: "0" }
             ]
         }
         function test_numpadKeys(data) {
@@ -420,6 +422,8 @@ Item {
             compare(findChild(_numpad.contentItem, "discount_numpad_dialog.discount").text, data.discount)
             compare(findChild(_numpad.contentItem, "discount_numpad_dialog.discount").parent.children[0].text, data.label)
             compare(findChild(_numpad.contentItem, "discount_numpad_dialog.result").text, data.price)
+            if (data.tag === "money 15,5")
+                shots("discountnumpaddialog-discount")
             const refusal = _numpad.apply()
             compare(_root.signals.length, data.accepted ? 1 : 0)
             if (!data.accepted) {

@@ -94,11 +94,18 @@ Rectangle {
             id: _image
 
             objectName: "menupage.menu." + _tile.menuId + ".image"
-            anchors.fill: parent
+            // Taller than the area by the radius: the area clips the lower rounded corners away,
+            // so only the top corners follow the tile's.
+            width: parent.width
+            height: parent.height + DpiSettings.scaling(8)
             source: _tile.image
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
             visible: _tile.image !== ""
+            layer.enabled: UiSettings.isEnabledEffects && status === Image.Ready
+            layer.effect: ZTRoundMask {
+                radius: DpiSettings.scaling(8)
+            }
         }
         Text {
             objectName: "menupage.menu." + _tile.menuId + ".initials"

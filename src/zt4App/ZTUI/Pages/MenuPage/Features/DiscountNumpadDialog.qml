@@ -18,9 +18,10 @@ Dialog {
     property var backgroundItem: ApplicationWindow.contentItem
     property bool isPercent: false
     property string cash: ""
-    // Percent is typed whole, as the discount is applied in whole percent; decimals only after a
-    // separator, so a seventh whole digit does not pass as a decimal.
-    readonly property var reg: isPercent ? /^[0-9]{1}[0-9]{0,5}$/ : /^[0-9]{1}[0-9]{0,5}([,.][0-9]{0,2})?$/
+    // Percent is typed whole, as the discount is applied in whole percent, and with no leading zero
+    // (nothing can follow a 0 there); decimals only after a separator, so a seventh whole digit does
+    // not pass as a decimal.
+    readonly property var reg: isPercent ? /^(0|[1-9][0-9]{0,5})$/ : /^[0-9]{1}[0-9]{0,5}([,.][0-9]{0,2})?$/
     readonly property real base: currentPrice + discount
     readonly property real typed: cash === "" ? 0 : (Number(cash.replace(",", ".")) || 0)
     readonly property int roundedPrice: Math.round(calculatePrice())
