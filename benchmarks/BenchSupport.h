@@ -28,6 +28,54 @@ struct BenchHome
     }
 };
 
+// Runs the event loop until done() holds or the time is up.
+template <typename Done>
+bool waitUntil(Done done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+// Runs change() and waits for the window's frame that shows it; the time between, in nanoseconds.
+template <typename Window, typename Change>
+qint64 toNextFrame(Window *window, Change change)
+{
+    QEventLoop loop;
+    const QMetaObject::Connection swapped =
+        QObject::connect(window, &Window::frameSwapped, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QElapsedTimer timer;
+    timer.start();
+    change();
+    window->update();
+    loop.exec();
+    const qint64 ns = timer.nsecsElapsed();
+    QObject::disconnect(swapped);
+    return ns;
+}
+
+// Runs this program again with `flag size` and reads the two medians it prints, in milliseconds;
+// false when the child fails or prints something else.
+inline bool childMedians(const QString &flag, int size, double &firstMs, double &secondMs)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {flag, QString::number(size)});
+    if (!child.waitForFinished(300000) || child.exitCode() != 0)
+        return false;
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() != 2)
+        return false;
+    firstMs = figures.at(0).toDouble() / 1e6;
+    secondMs = figures.at(1).toDouble() / 1e6;
+    return true;
+}
+
 // The median of the measured times, in nanoseconds.
 inline qint64 medianNs(QList<qint64> times)
 {

@@ -6,14 +6,10 @@
 // core is made once per process). Goal: the ratio under 10 and a keystroke
 // under 50 ms at 1,000 dishes.
 
-#include "AppStart.h"
-#include "BenchSupport.h"
-#include "QmlAppCore.h"
+#include "QmlCoreBench.h"
 #include "records/Order.h"
 #include "records/Shift.h"
-#include "services/db/DBService.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
@@ -71,58 +67,19 @@ bool seedMenu(QSqlDatabase db, int dishes)
 }
 
 template <typename Done>
-bool waitFor(Done done, int timeoutMs = kLoadTimeoutMs)
+bool waitFor(Done done)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
-}
-
-// Runs change() and waits for the frame that shows it; the time between, in nanoseconds.
-template <typename Change>
-qint64 toNextFrame(QQuickWindow *window, Change change)
-{
-    QEventLoop loop;
-    const QMetaObject::Connection swapped =
-        QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    QElapsedTimer timer;
-    timer.start();
-    change();
-    window->update();
-    loop.exec();
-    const qint64 ns = timer.nsecsElapsed();
-    QObject::disconnect(swapped);
-    return ns;
+    return waitUntil(done, kLoadTimeoutMs);
 }
 
 // One menu size: prints "<keystroke ns> <category switch ns>" (medians) on its standard output.
 int measure(int argc, char **argv, int dishes)
 {
-    BenchHome home;
-    QApplication app(argc, argv);
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    AppStart::setIdentity(app);
-    AppStart::setVersion(app);
-    AppStart::useInterfaceFont(app);
-    BenchHome::quiet();
-    {
-        DBService database;
-        database.run();
-        if (!database.connection().isOpen() || !seedMenu(database.connection(), dishes))
-            return 1;
-    }
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QmlAppCore core(&engine, AppCore::Start::Now);
-    if (!waitFor([&] { return core.isReady(); })) {
-        std::fprintf(stderr, "the core never became ready\n");
+    QmlCoreBench bench(argc, argv);
+    if (!bench.start([&](QSqlDatabase db) { return seedMenu(db, dishes); }, kLoadTimeoutMs))
         return 1;
-    }
+    QQmlApplicationEngine &engine = *bench.engine;
+    QmlAppCore &core = *bench.core;
     // The page shows the menu for the current order of the open shift.
     Shift shift;
     shift.set_uuid(uuidOf('s', 1));
@@ -195,17 +152,7 @@ int main(int argc, char **argv)
         double switchMs = 0;
     };
     auto run = [&](int dishes, Result &result) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--dishes"), QString::number(dishes)});
-        if (!child.waitForFinished(300000) || child.exitCode() != 0)
-            return false;
-        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-        if (figures.size() != 2)
-            return false;
-        result.keyMs = figures.at(0).toDouble() / 1e6;
-        result.switchMs = figures.at(1).toDouble() / 1e6;
-        return true;
+        return childMedians(QStringLiteral("--dishes"), dishes, result.keyMs, result.switchMs);
     };
     Result small;
     Result large;

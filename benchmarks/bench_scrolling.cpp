@@ -174,18 +174,10 @@ bool seedPoint(QSqlDatabase db)
     return ok && db.commit();
 }
 
-// Runs the event loop until done() holds or the time is up.
 template <typename Done>
 bool waitFor(Done done, int timeoutMs = kLoadTimeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
+    return waitUntil(done, timeoutMs);
 }
 
 // One frame shown: waits for the window's next swap.

@@ -673,8 +673,10 @@ private Q_SLOTS:
         })));
         QVERIFY(settledOn(QStringLiteral("warehousepage")));
         QVERIFY(tap(shown(QStringLiteral("warehousepage"), QStringLiteral("warehousepage.open_keg"))));
-        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("warehousepage"),
-                                       QStringLiteral("kegswidget.keg.g0000001-0000-4000-8000-000000000001.spill")),
+        const QString demoKeg = QStringLiteral("kegslistview.keg.g0000001-0000-4000-8000-000000000001");
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("warehousepage"), demoKeg), kPatience);
+        QVERIFY(tap(shown(shown(QStringLiteral("warehousepage"), demoKeg), QStringLiteral("keg.arrowArea"))));
+        QTRY_VERIFY_WITH_TIMEOUT(shown(shown(QStringLiteral("warehousepage"), demoKeg), QStringLiteral("keg.spill")),
                                  kPatience);
         QVERIFY(shown(QStringLiteral("warehousepage"), QStringLiteral("kegswidget.add")));
         QVERIFY(grab(QStringLiteral("warehouse-kegs")));

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import zt4App
+import "Screenshots.js" as Screenshots
 
 Item {
     id: _root
@@ -100,6 +101,8 @@ Item {
 
         function test_screenshots() {
             screenshot("ShiftListWidgets")
+            Screenshots.grabBoth(this, _last, "LastShiftsWidget", Theme)
+            Screenshots.grabBoth(this, _personalWidget, "PersonalShiftsWidget", Theme)
             _last.enabled = false
             _personalWidget.isVertical = true
             screenshot("ShiftListWidgets-veiled-vertical")

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import zt4App
+import "Screenshots.js" as Screenshots
 
 Item {
     id: _root
@@ -154,6 +155,7 @@ Item {
             header.model = [{ "text": "a" }, { "text": "b", "alignment": "center" }, { "text": "c", "alignment": "right" },
                             { "text": "d", "alignment": "sideways" }]
             waitForRendering(header)
+            Screenshots.grabBoth(this, header, "ShiftTransactionListHeader", Theme)
             const aligns = []
             for (let i = 0; i < header.children.length; ++i) {
                 const label = header.children[i]

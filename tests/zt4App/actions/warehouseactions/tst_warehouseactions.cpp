@@ -17,6 +17,8 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QQuickStyle>
 #include <QSignalSpy>
 #include <QTest>
@@ -80,6 +82,25 @@ Window {
             tapModel: warehouse.tapViewModel
             allowEditKeg: true
             isMarkingEnabled: false
+        }
+    }
+
+    Item {
+        objectName: "warehousepage.stoplisthost"
+        anchors.fill: parent
+        visible: false
+
+        Rectangle {
+            anchors.fill: parent
+            color: Theme.colorBackgroundMain
+        }
+
+        StopListWidget {
+            categoriesModel: warehouse.menuCategoriesModel
+            menuModel: warehouse.filterStopListMenuModel
+            isFullChecked: warehouse.isFullChecked
+            onCategoryClicked: categoryId => warehouse.filterStopListMenuModel.filterByCategoryId(categoryId)
+            onAllChecked: checked => warehouse.stopListModel.fullChecked(checked)
         }
     }
 }
@@ -150,6 +171,58 @@ class TestWarehouseActions : public QObject, public ItemFlowTestCase
     }
 
     static bool opened(QObject *dialog) { return dialog && dialog->property("opened").toBool(); }
+
+    QObject *dialogField(const char *name) const
+    {
+        return kegDialog() ? IAction::findItem(kegDialog(), QString::fromLatin1(name)) : nullptr;
+    }
+
+    // Dish and SideDish on the stop list, read by the page's list; every reload clears the ticks, so
+    // ticks are set once the list has settled.
+    StopListMenuViewModel *stoppedList()
+    {
+        if (!exec(QStringLiteral("UPDATE menu SET is_stopped = 1, stopped_comment = 'давно' WHERE id IN (?, ?)"),
+                  {int(Dish), int(SideDish)})
+            || !TestSupport::waitFor(env().menuModel.update(), 30000))
+            return nullptr;
+        StopListMenuViewModel *list = m_page->stopListModel();
+        list->setEnabled(true);
+        list->update();
+        if (!QTest::qWaitFor([list] { return list->rowCount() >= 2 && !list->isUpdating(); }, 30000))
+            return nullptr;
+        QTest::qWait(200);
+        return QTest::qWaitFor([list] { return !list->isUpdating(); }, 30000) ? list : nullptr;
+    }
+
+    // A list's rows hang in the item tree only, not among the QObject children; a row the list
+    // has put aside is hidden.
+    static QQuickItem *shownItem(QQuickItem *root, const QString &name)
+    {
+        if (!root || !root->isVisible())
+            return nullptr;
+        if (root->objectName() == name)
+            return root;
+        const QList<QQuickItem *> children = root->childItems();
+        for (QQuickItem *child : children) {
+            if (QQuickItem *found = shownItem(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    QQuickItem *stopRow(int menuId) const
+    {
+        return shownItem(qobject_cast<QQuickItem *>(item("warehousepage.stoplisthost")),
+                         QStringLiteral("stoplistview.row.%1").arg(menuId));
+    }
+
+    // A press at the middle of a shown item, as a finger gives it.
+    void press(QObject *object)
+    {
+        auto *item = qobject_cast<QQuickItem *>(object);
+        QVERIFY(item && item->window());
+        QTest::mouseClick(item->window(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
 
     // The code goes on the scanner's line exactly as given; back once the service has passed it on.
     void scan(const QByteArray &code)
@@ -460,6 +533,123 @@ private Q_SLOTS:
                  markBefore);
     }
 
+    // By hand through the form: a skipped scan, a volume typed, the accept button. A flow that
+    // refuses keeps the dialog and what was typed; the corrected retry stores the keg.
+    void kegFormByHand()
+    {
+        start(QStringLiteral("create_keg_action"));
+        QTRY_VERIFY_WITH_TIMEOUT(opened(scanDialog()), 30000);
+        QVERIFY(QMetaObject::invokeMethod(scanDialog(), "skipScanClicked"));
+        QTRY_VERIFY_WITH_TIMEOUT(opened(kegDialog()), 30000);
+        QVERIFY(!dialogField("createkegdialog.marking")->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(dialogField("createkegdialog.menu")->property("count").toInt() > 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(dialogField("createkegdialog.tap")->property("count").toInt() > 0, 30000);
+        dialogField("createkegdialog.volume")->setProperty("text", QStringLiteral("12.5"));
+        kegDialog()->setProperty("isConnect", true);
+        dialogField("createkegdialog.rottedDays")->setProperty("text", QStringLiteral("3"));
+        const QString tap = dialogField("createkegdialog.tap")->property("currentValue").toString();
+        QCOMPARE(tap, QStringLiteral("2"));
+
+        // The tap goes from the point between the list's reading and the press.
+        QVERIFY(exec(QStringLiteral("DELETE FROM tap WHERE id = 2")));
+        press(dialogField("createkegdialog.accept"));
+        QTRY_COMPARE_WITH_TIMEOUT(status()->property("shown").toInt(), 1, 30000);
+        QCOMPARE(status()->property("text").toString(), QStringLiteral("Кран не найден"));
+        QVERIFY(stillWaiting());
+        QVERIFY(opened(kegDialog()));
+        QCOMPARE(dialogField("createkegdialog.volume")->property("text").toString(), QStringLiteral("12.5"));
+        QCOMPARE(dialogField("createkegdialog.rottedDays")->property("text").toString(), QStringLiteral("3"));
+        QCOMPARE(newKegColumns(QStringLiteral("uuid")), QString());
+
+        QVERIFY(insert(QStringLiteral("tap"), {{"id", 2}, {"name", "Кран 2"}, {"created_at", 1}}));
+        press(dialogField("createkegdialog.accept"));
+        QVERIFY(ended());
+        QTRY_VERIFY_WITH_TIMEOUT(!opened(kegDialog()), 30000);
+        QCOMPARE(newKegColumns(QStringLiteral("quantity || '|' || tap_id || '|' || IFNULL(markcode, '')")),
+                 QStringLiteral("12.5|2|"));
+        QCOMPARE(status()->property("text").toString(), QStringLiteral("Кега успешно добавлена"));
+    }
+
+    // Attach by hand: the form comes locked but for the tap row; the keg lands on the first free tap.
+    void attachByHand()
+    {
+        QVERIFY(exec(QStringLiteral("UPDATE keg SET expired_at = 1798761600 WHERE uuid = 'k-2'")));
+        start(QStringLiteral("attach_keg_action"), {{"keg_uuid", "k-2"}});
+        QTRY_VERIFY_WITH_TIMEOUT(opened(kegDialog()), 30000);
+        QVERIFY(!dialogField("createkegdialog.dates")->property("enabled").toBool());
+        QVERIFY(!dialogField("createkegdialog.menuRow")->property("enabled").toBool());
+        QVERIFY(dialogField("createkegdialog.tapRow")->property("enabled").toBool());
+        // The stored expiry (1 January 2027) still lies ahead: only the days are wanted.
+        press(dialogField("createkegdialog.accept"));
+        QCOMPARE(dialogField("createkegdialog.rottedDays")->property("isError").toBool(), true);
+        dialogField("createkegdialog.rottedDays")->setProperty("text", QStringLiteral("2"));
+        const qint64 before = QDateTime::currentSecsSinceEpoch();
+        press(dialogField("createkegdialog.accept"));
+        QVERIFY(ended());
+        QCOMPARE(scalar(QStringLiteral("SELECT tap_id FROM keg WHERE uuid = 'k-2'")).toString(), QStringLiteral("2"));
+        QVERIFY(scalar(QStringLiteral("SELECT rotted_at FROM keg WHERE uuid = 'k-2'")).toLongLong() >= before + 2 * 86400 - 86400);
+    }
+
+    // The stop list on the page's real models: a row's tick reaches the model, the select-all
+    // ticks positions the category hides too, and the box follows the model.
+    void stopListTicks()
+    {
+        StopListMenuViewModel *list = stoppedList();
+        QVERIFY(list);
+        QObject *host = item("warehousepage.stoplisthost");
+        host->setProperty("visible", true);
+        QObject *dishRow = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((dishRow = stopRow(Dish)) && dishRow->property("height").toDouble() > 0, 30000);
+        QObject *selectAll = item("stoplistview.selectAll");
+        // The ticked positions, by id: the list holds the whole menu, the stopped ones among it.
+        const auto ticked = [list]() {
+            QStringList ids;
+            for (int row = 0; row < list->rowCount(); ++row) {
+                if (list->index(row, 0).data(StopListMenuViewModel::IsCheckRole).toBool())
+                    ids << QString::number(list->index(row, 0).data(StopListMenuViewModel::MenuIdRole).toInt());
+            }
+            return ids.join(QLatin1Char(','));
+        };
+        const QString both = QStringLiteral("%1,%2").arg(int(Dish)).arg(int(SideDish));
+        QCOMPARE(ticked(), QString());
+
+        QTest::qWait(50);
+        press(shownItem(qobject_cast<QQuickItem *>(dishRow), QStringLiteral("stop.check")));
+        QTRY_COMPARE_WITH_TIMEOUT(ticked(), QString::number(int(Dish)), 30000);
+        QCOMPARE(m_page->isFullChecked(), false);
+        QCOMPARE(selectAll->property("checked").toBool(), false);
+
+        // A category that holds neither: the select-all still ticks both.
+        m_page->filterStopListMenuModel()->filterByCategoryId(999);
+        QTRY_COMPARE_WITH_TIMEOUT(m_page->filterStopListMenuModel()->rowCount(), 0, 30000);
+        press(selectAll);
+        QTRY_COMPARE_WITH_TIMEOUT(ticked(), both, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(selectAll->property("checked").toBool(), true, 30000);
+        QCOMPARE(list->toJson().value(QStringLiteral("menu_ids")).toArray().size(), 2);
+
+        // Shown again, the rows follow the model; unticking one turns the box off, ticking it back on.
+        m_page->filterStopListMenuModel()->filterByCategoryId(-1);
+        // The rows come anew with each change of the filter: the box is looked up each time.
+        const auto dishCheck = [this]() -> QQuickItem * {
+            QQuickItem *row = stopRow(Dish);
+            QQuickItem *box = shownItem(row, QStringLiteral("stop.check"));
+            return box && box->window() && row->height() > 0 ? box : nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(dishCheck() && dishCheck()->property("checked").toBool(), 30000);
+        QTest::qWait(50);
+        press(dishCheck());
+        QTRY_COMPARE_WITH_TIMEOUT(selectAll->property("checked").toBool(), false, 30000);
+        QCOMPARE(ticked(), QString::number(int(SideDish)));
+        QTRY_VERIFY_WITH_TIMEOUT(dishCheck() && !dishCheck()->property("checked").toBool(), 30000);
+        QTest::qWait(50);
+        press(dishCheck());
+        QTRY_COMPARE_WITH_TIMEOUT(selectAll->property("checked").toBool(), true, 30000);
+        QCOMPARE(ticked(), both);
+        press(selectAll);
+        QTRY_COMPARE_WITH_TIMEOUT(ticked(), QString(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(dishCheck() && !dishCheck()->property("checked").toBool(), 30000);
+    }
+
     // Editing an opened keg is a right of its own: denied, nothing opens.
     void editRightDenied()
     {
@@ -491,16 +681,8 @@ private Q_SLOTS:
         QFETCH(QJsonObject, args);
         QFETCH(int, commentAnswer);
         QFETCH(QString, stopped);
-        QVERIFY(exec(QStringLiteral("UPDATE menu SET is_stopped = 1, stopped_comment = 'давно' WHERE id IN (?, ?)"),
-                     {int(Dish), int(SideDish)}));
-        QVERIFY(TestSupport::waitFor(env().menuModel.update(), 30000));
-        StopListMenuViewModel *list = m_page->stopListModel();
-        list->setEnabled(true);
-        list->update();
-        // Every reload clears the ticks: tick once the list has settled.
-        QTRY_VERIFY_WITH_TIMEOUT(list->rowCount() >= 2 && !list->isUpdating(), 30000);
-        QTest::qWait(200);
-        QTRY_VERIFY_WITH_TIMEOUT(!list->isUpdating(), 30000);
+        StopListMenuViewModel *list = stoppedList();
+        QVERIFY(list);
         if (args.isEmpty()) {
             for (int row = 0; row < list->rowCount(); ++row)
                 list->setData(list->index(row, 0), true, StopListMenuViewModel::IsCheckRole);
