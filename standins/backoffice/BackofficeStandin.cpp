@@ -376,6 +376,8 @@ HttpCoreAnswer BackofficeStandin::syncDb(const HttpCoreRequest &request)
     const qint64 time = now();
     for (auto it = body.begin(); it != body.end(); ++it)
         m_store.apply(it.key(), it.value().toArray(), time);
+    // A point with a delivery source gets its site's order as soon as a shift opens.
+    DemoPoint::deliverToOpenShift(m_store, body.value(QStringLiteral("shift")).toArray(), time);
 
     QJsonObject changed;
     for (const QString &table : std::as_const(tables)) {

@@ -29,6 +29,14 @@ QJsonObject configRow(const QString &key, const QJsonObject &value, qint64 now)
             {"updated_at", now}};
 }
 
+// The delivery sources are one row holding an array.
+QJsonObject configRow(const QString &key, const QJsonArray &value, qint64 now)
+{
+    return {{"key", key},
+            {"value", QString::fromUtf8(QJsonDocument(value).toJson(QJsonDocument::Compact))},
+            {"updated_at", now}};
+}
+
 // One character per right, in the back office's fixed order: 'a' allowed,
 // 'i' allowed with another user's PIN, 'd' denied.
 const QString administratorAccess = QStringLiteral("aaaaaaaaaaaaaaaaaaaaaaaa");
@@ -121,6 +129,16 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort, 
                          {"login", "demo"},
                          {"password", "demo"},
                          {"offline_check_timeout", 5000}},
+                        now),
+              now);
+
+    // Orders from the point's own site come in as delivery orders (see deliverToOpenShift).
+    store.put("config",
+              configRow("delivery-config",
+                        QJsonArray{QJsonObject{{"source", deliverySource},
+                                               {"title", "Сайт"},
+                                               {"image", ""},
+                                               {"is_active", true}}},
                         now),
               now);
 
@@ -454,6 +472,50 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort, 
     byWeight.insert("is_bulk", true);
     byWeight.insert("measurement_code", "163");
     store.put("menu", stamped(byWeight), now);
+}
+
+bool deliverToOpenShift(BackofficeStore &store, const QJsonArray &shifts, qint64 now)
+{
+    const auto config = store.row("config", QStringLiteral("key:delivery-config"));
+    if (!config)
+        return false;
+    bool active = false;
+    for (const QJsonValue &source : QJsonDocument::fromJson(config->value("value").toString().toUtf8()).array())
+        active = active || source.toObject().value("is_active").toBool();
+    if (!active)
+        return false;
+    bool put = false;
+    for (const QJsonValue &value : shifts) {
+        const QJsonObject shift = value.toObject();
+        const QString shiftUuid = shift.value("uuid").toString();
+        if (shiftUuid.isEmpty() || shift.value("type").toString() != QLatin1String("general")
+            || shift.value("closed_at").toVariant().toLongLong() != 0)
+            continue;
+        // One order per shift, kept by a uuid made from the shift's.
+        const QString orderUuid = QStringLiteral("de") + shiftUuid.mid(2);
+        if (store.row("order", QStringLiteral("uuid:") + orderUuid))
+            continue;
+        // Paid on the site: it keeps the shift from closing only until it is given out, never by a debt.
+        store.put("order",
+                  {{"uuid", orderUuid},
+                   {"shift_uuid", shiftUuid},
+                   {"number", deliveryOrderNumber},
+                   {"status", "created"},
+                   {"is_delivery", 1},
+                   {"source", deliverySource},
+                   {"is_paid", 1},
+                   {"is_closed", 0},
+                   {"number_guests", 2},
+                   {"comment", "Позвонить за 10 минут"},
+                   {"table_id", QJsonValue::Null},
+                   {"created_by", 1},
+                   {"created_at", now},
+                   {"updated_at", now},
+                   {"deleted_at", QJsonValue::Null}},
+                  now);
+        put = true;
+    }
+    return put;
 }
 
 } // namespace DemoPoint

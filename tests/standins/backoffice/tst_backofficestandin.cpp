@@ -449,6 +449,62 @@ private Q_SLOTS:
         QCOMPARE(types, (QStringList{"cash", "cashless"}));
     }
 
+    // The site's delivery order comes into each open general shift a terminal sends, once, in the
+    // same exchange's answer; a closed or personal shift, or a point without an active source, gets none.
+    void demoPointDeliversIntoOpenShift_data()
+    {
+        QTest::addColumn<QJsonObject>("shift");
+        QTest::addColumn<bool>("activeSource");
+        QTest::addColumn<int>("orders");
+
+        const QJsonObject open{{"uuid", "5e000000-0000-4000-8000-000000000001"}, {"type", "general"},
+                               {"closed_at", QJsonValue::Null}};
+        QJsonObject closed = open;
+        closed.insert("closed_at", 1700000000);
+        QJsonObject zero = open;
+        zero.insert("closed_at", 0);
+        QJsonObject personal = open;
+        personal.insert("type", "personal");
+        QTest::newRow("open") << open << true << 1;
+        QTest::newRow("open, closed_at 0") << zero << true << 1;
+        QTest::newRow("closed") << closed << true << 0;
+        QTest::newRow("personal") << personal << true << 0;
+        QTest::newRow("no active source") << open << false << 0;
+    }
+
+    void demoPointDeliversIntoOpenShift()
+    {
+        QFETCH(QJsonObject, shift);
+        QFETCH(bool, activeSource);
+        QFETCH(int, orders);
+
+        server->seedDemoPoint();
+        if (!activeSource) {
+            QJsonObject config = *server->store().row(QStringLiteral("config"), QStringLiteral("key:delivery-config"));
+            config.insert("value", R"([{"source":"site","title":"Сайт","image":"","is_active":false}])");
+            server->store().put(QStringLiteral("config"), config, clock->seconds);
+        }
+        const QString token = takeToken();
+        const QByteArray body = compact({{"shift", QJsonArray{shift}}});
+        for (int exchange = 0; exchange < 2; ++exchange) {
+            ++clock->seconds;
+            const Reply reply = post(BackofficeStandin::syncDbPath, body, token,
+                                     window({QStringLiteral("order")}, clock->seconds - 1));
+            QCOMPARE(reply.error, QNetworkReply::NoError);
+            const QJsonArray answered = reply.json().value("tables").toObject().value("order").toArray();
+            QCOMPARE(answered.size(), exchange == 0 ? orders : 0);
+            QCOMPARE(server->store().rowCount(QStringLiteral("order")), orders);
+            if (answered.isEmpty())
+                continue;
+            const QJsonObject order = answered.first().toObject();
+            QCOMPARE(order.value("shift_uuid").toString(), shift.value("uuid").toString());
+            QCOMPARE(order.value("is_delivery").toInt(), 1);
+            QCOMPARE(order.value("status").toString(), QStringLiteral("created"));
+            QCOMPARE(order.value("source").toString(), DemoPoint::deliverySource);
+            QCOMPARE(order.value("is_paid").toInt(), 1);
+        }
+    }
+
     // The warehouse page and the dish dialogs have something to show: a stopped
     // dish, draught beer with a keg on one of two taps, a dish in two sizes with toppings.
     void demoPointSellsFromKegsAndSizes()

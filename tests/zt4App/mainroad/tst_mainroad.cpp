@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QImage>
 #include <QJsonObject>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -282,6 +283,40 @@ class TestMainRoad : public QObject
             return false;
         });
         return missing;
+    }
+
+    // The header's page menu, then its row of the given type.
+    [[nodiscard]] bool pageFromMenu(const QString &type) const
+    {
+        if (!tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.user_profile"))))
+            return false;
+        QObject *menu = item(QStringLiteral("headerwidget.page_menu"));
+        if (!menu || !QTest::qWaitFor([menu] { return menu->property("opened").toBool() && rowsPlaced(menu); }, kPatience))
+            return false;
+        return tap(shown(content(menu), [&type](QQuickItem *candidate) {
+            return candidate->property("modelData").toMap().value(QStringLiteral("type")).toString() == type;
+        }));
+    }
+
+    // The window's error and notice dialogs made on the fly have no name: the shown text that
+    // starts so, anywhere under the window's root item, which holds the overlay with its popups too.
+    QQuickItem *shownText(const QString &start) const
+    {
+        return shown(window()->contentItem(), [&start](QQuickItem *candidate) {
+            return candidate->inherits("QQuickText") && candidate->property("text").toString().startsWith(start);
+        });
+    }
+
+    // Taps "Продолжить"/"Закрыть" of the dialog that shows the item, and waits until it is gone.
+    [[nodiscard]] bool acceptDialogOf(QQuickItem *shownItem) const
+    {
+        QQuickItem *popup = shownItem;
+        while (popup && !shown(popup, QStringLiteral("statusdialog.accept_button")))
+            popup = popup->parentItem();
+        // The dialog is destroyed once answered: watched through a guard.
+        const QPointer<QQuickItem> guard(shownItem);
+        return popup && tap(shown(popup, QStringLiteral("statusdialog.accept_button")))
+               && QTest::qWaitFor([&guard] { return !guard || !guard->isVisible(); }, kPatience);
     }
 
     // The point's database beside the window's own connection; a write stands in for a peer's.
@@ -562,6 +597,63 @@ private Q_SLOTS:
         QVERIFY(read(QStringLiteral("SELECT COUNT(*) FROM sync WHERE entity_uuid = '%1'").arg(receipt)).value(0).value(0).toInt() > 0);
     }
 
+    // The status chips narrow the hall orders to one status and "Все" brings them back; under
+    // "Доставка" the site's order waits, and "Принять" moves it one step while its list waits for the answer.
+    void statusChipsAndTheDeliveryList()
+    {
+        auto *region = qobject_cast<QQuickItem *>(item(QStringLiteral("orderpage.region")));
+        QVERIFY(tap(shown(shown(region, QStringLiteral("orderwidget.toolbar")), QStringLiteral("toolbar.button0"))));
+        QQuickItem *list = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((list = shown(region, QStringLiteral("orderwidget.list")))
+                                     && list->mapToItem(region, QPointF(0, 0)).x() == 0,
+                                 kPatience);
+        QObject *orderPage = m_core->property("orderPage").value<QObject *>();
+        auto *orders = qvariant_cast<QAbstractItemModel *>(orderPage->property("filterOrderViewModel"));
+        QVERIFY(orders);
+        const QString shift = m_core->env()->generalShift.value().uuid;
+        const auto hallOrders = [this, &shift](const QString &status) {
+            return read(QStringLiteral("SELECT COUNT(*) FROM \"order\" WHERE shift_uuid = '%1' AND is_delivery = 0 "
+                                       "AND deleted_at IS NULL%2")
+                            .arg(shift, status.isEmpty() ? QString() : QStringLiteral(" AND status = '%1'").arg(status)))
+                .value(0).value(0).toInt();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(orders->rowCount(), hallOrders(QString()), kPatience);
+        const QList<QVariantList> status = read(QStringLiteral(
+            "SELECT o.status, s.title FROM \"order\" o JOIN order_status s ON s.name = o.status WHERE o.uuid = '%1'").arg(m_order));
+        QCOMPARE(status.size(), 1);
+        QQuickItem *chip = shown(list, [&status](QQuickItem *candidate) {
+            return candidate->objectName().startsWith(QLatin1String("orderstatusview.chip"))
+                   && candidate->property("statusName").toString() == status.at(0).at(1).toString();
+        });
+        QVERIFY(tap(chip));
+        QTRY_COMPARE_WITH_TIMEOUT(orders->rowCount(), hallOrders(status.at(0).at(0).toString()), kPatience);
+        QVERIFY(orders->rowCount() > 0);
+        QVERIFY(grab(QStringLiteral("orders-status-chip")));
+        QVERIFY(tap(shown(list, QStringLiteral("orderstatusview.all"))));
+        QTRY_COMPARE_WITH_TIMEOUT(orders->rowCount(), hallOrders(QString()), kPatience);
+
+        // The site's order comes with the exchange after the shift opened.
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("orderpage"), QStringLiteral("ordertypewidget.type2")), kPatience);
+        QVERIFY(tap(shown(QStringLiteral("orderpage"), QStringLiteral("ordertypewidget.type2"))));
+        QQuickItem *deliveries = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((deliveries = shown(region, QStringLiteral("deliveryorderwidget.list"))), kPatience);
+        QQuickItem *accept = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((accept = shown(deliveries, QStringLiteral("delivery.accept"))) && accept->isEnabled(), kPatience);
+        const QString delivery = read(QStringLiteral("SELECT uuid FROM \"order\" WHERE shift_uuid = '%1' AND is_delivery = 1")
+                                          .arg(shift)).value(0).value(0).toString();
+        QVERIFY(!delivery.isEmpty());
+        QVERIFY(grab(QStringLiteral("orders-delivery")));
+        QSignalSpy held(deliveries, SIGNAL(enabledChanged()));
+        QVERIFY(tap(accept));
+        QTRY_VERIFY_WITH_TIMEOUT(held.count() >= 2 && deliveries->isEnabled(), kPatience);
+        QCOMPARE(read(QStringLiteral("SELECT status FROM \"order\" WHERE uuid = '%1'").arg(delivery)).value(0).value(0).toString(),
+                 QStringLiteral("production"));
+        // Accepted once: the card offers no second accept.
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(deliveries, QStringLiteral("delivery.accept"))->isEnabled(), kPatience);
+        QVERIFY(tap(shown(QStringLiteral("orderpage"), QStringLiteral("ordertypewidget.type1"))));
+        QTRY_VERIFY_WITH_TIMEOUT(shown(region, QStringLiteral("orderwidget.list")), kPatience);
+    }
+
     // The waiter may pay an order only with the PIN of someone who may: her own PIN is refused
     // ("Неверный пин", gone by itself), the administrator's lets the payment go on.
     void waiterPaysWithAnotherUsersPin()
@@ -630,6 +722,76 @@ private Q_SLOTS:
         QVERIFY(settledOn(QStringLiteral("blockpage")));
         QVERIFY(tapPin(DemoPoint::administratorPin));
         QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
+    }
+
+    // On the shift page: an X report that fails (the demo point has no printer) gives the statistics back
+    // and tells why; the personal shift's button follows the user's personal shift; a terminal that is
+    // not the main one is told to open the shift there and is led back.
+    void shiftPageOnTheRealCore()
+    {
+        QVERIFY(pageFromMenu(QStringLiteral("shifts")));
+        QVERIFY(settledOn(QStringLiteral("shiftpage")));
+        QQuickItem *stats = shown(QStringLiteral("shiftpage"), QStringLiteral("shiftpage.shiftViewWidget"));
+        QVERIFY(stats);
+        QTRY_VERIFY_WITH_TIMEOUT(stats->isEnabled(), kPatience);
+        QSignalSpy held(stats, SIGNAL(enabledChanged()));
+        QVERIFY(tap(shown(stats, QStringLiteral("shiftview.print"))));
+        QTRY_VERIFY_WITH_TIMEOUT(held.count() >= 2 && stats->isEnabled(), kPatience);
+        QQuickItem *failure = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((failure = shown(window()->contentItem(), [](QQuickItem *candidate) {
+                                      return candidate->objectName() == QLatin1String("statusdialog.sign")
+                                             && candidate->property("source").toString().contains(QLatin1String("red"));
+                                  })),
+                                 kPatience);
+        QVERIFY(!shownText(QStringLiteral("X отчёт напечатан")));
+        QVERIFY(grab(QStringLiteral("shift-xreport-failed")));
+        QVERIFY(acceptDialogOf(failure));
+
+        // No personal shift yet: the button opens one, and the orders follow its notice.
+        QObject *shiftController = m_core->property("shiftPage").value<QObject *>();
+        QCOMPARE(shiftController->property("isOpenPersonalShift").toBool(), false);
+        QQuickItem *personal = shown(QStringLiteral("shiftpage"), QStringLiteral("personalshiftwidget.button"));
+        QVERIFY(personal);
+        QCOMPARE(personal->property("text").toString(), QStringLiteral("Открыть личную смену"));
+        QVERIFY(tap(personal));
+        QQuickItem *opened = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((opened = shownText(QStringLiteral("Личная смена открыта "))), kPatience);
+        QVERIFY(acceptDialogOf(opened));
+        QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
+
+        // Open now: the same button closes it, and the page stays.
+        QVERIFY(pageFromMenu(QStringLiteral("shifts")));
+        QVERIFY(settledOn(QStringLiteral("shiftpage")));
+        QTRY_VERIFY_WITH_TIMEOUT(shiftController->property("isOpenPersonalShift").toBool(), kPatience);
+        personal = shown(QStringLiteral("shiftpage"), QStringLiteral("personalshiftwidget.button"));
+        QVERIFY(personal);
+        QCOMPARE(personal->property("text").toString(), QStringLiteral("Закрыть личную смену"));
+        QVERIFY(grab(QStringLiteral("shift-personal-open")));
+        QVERIFY(tap(personal));
+        QQuickItem *closed = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((closed = shownText(QStringLiteral("Личная смена закрыта "))), kPatience);
+        QVERIFY(acceptDialogOf(closed));
+        QCOMPARE(currentPage(), QStringLiteral("shiftpage"));
+        QTRY_VERIFY_WITH_TIMEOUT(!shiftController->property("isOpenPersonalShift").toBool(), kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(personal->property("text").toString(), QStringLiteral("Открыть личную смену"), kPatience);
+        QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
+        QVERIFY(settledOn(QStringLiteral("orderpage")));
+
+        // Another terminal of the point: the notice on every visit, "Назад" leads back.
+        AppEnv *env = m_core->env();
+        auto terminal = env->terminalConfig.value();
+        terminal.is_master = false;
+        env->terminalConfig.set(terminal);
+        QVERIFY(pageFromMenu(QStringLiteral("shifts")));
+        QVERIFY(settledOn(QStringLiteral("shiftpage")));
+        QObject *notice = item(QStringLiteral("shiftpage.notMasterDialog"));
+        QTRY_VERIFY_WITH_TIMEOUT(notice->property("opened").toBool(), kPatience);
+        QCOMPARE(notice->property("text").toString(), QStringLiteral("Смена еще не открыта"));
+        QVERIFY(grab(QStringLiteral("shift-not-main-terminal")));
+        QVERIFY(tap(shown(content(notice), QStringLiteral("statusdialog.accept_button"))));
+        QVERIFY(settledOn(QStringLiteral("orderpage")));
+        terminal.is_master = true;
+        env->terminalConfig.set(terminal);
     }
 
     void headerSteps()

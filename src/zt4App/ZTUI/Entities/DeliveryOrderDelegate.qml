@@ -158,6 +158,8 @@ Rectangle {
                 Text {
                     objectName: "delivery.arrival"
                     width: parent.width
+                    // An order without a delivery record has no arrival time to show.
+                    visible: Number(_order.arrivementDate) > 0
                     textFormat: Text.PlainText
                     font.pixelSize: DpiSettings.fontScaling(16)
                     font.weight: Font.DemiBold

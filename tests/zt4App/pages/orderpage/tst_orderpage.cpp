@@ -85,6 +85,7 @@ private Q_SLOTS:
         QCOMPARE(m_page->viewDelivery(), 0);
         QSignalSpy tables(m_page.get(), &OrderPage::viewTablesChanged);
         QSignalSpy kitchen(m_page.get(), &OrderPage::enabledModuleKitchenChanged);
+        QSignalSpy delivery(m_page.get(), &OrderPage::viewDeliveryChanged);
         PointConfig point = m_world->env.pointConfig.value();
         point.is_quick_service = true;
         point.is_module_kitchen = true;
@@ -98,8 +99,11 @@ private Q_SLOTS:
             QJsonObject{{"source", "yandex"}, {"title", "Яндекс"}, {"is_active", false}},
             QJsonObject{{"source", "site"}, {"title", "Сайт"}, {"is_active", true}}}));
         QCOMPARE(m_page->viewDelivery(), 1);
+        // The sources come with an exchange after the page is bound: the entry must hear of them.
+        QCOMPARE(delivery.count(), 1);
         m_world->env.deliveryConfig.set(DeliveryConfig(QJsonArray{QJsonObject{{"source", "site"}, {"is_active", false}}}));
         QCOMPARE(m_page->viewDelivery(), 0);
+        QCOMPARE(delivery.count(), 2);
     }
 
     // The shared order list stays on after the page is left: the menu page's tabs follow it.

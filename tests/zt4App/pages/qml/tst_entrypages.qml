@@ -404,6 +404,15 @@ Item {
     }
 
     QtObject {
+        id: _versionController
+
+        property string shortVersionString: "4.2.1 (beta)"
+        property string logo: ""
+        property string supportPhone: ""
+        property string loadingStatus: ""
+    }
+
+    QtObject {
         id: _entryEnv
 
         property string domain: ""
@@ -748,6 +757,17 @@ Item {
                 compare(_entry.errors[0], [data.answer, data.description])
             if (data.wrong)
                 tryCompare(widget, "errorText", "", 3000)
+        }
+
+        // Both entry pages show the version the controller gives.
+        function test_versionLine() {
+            const before = appCore.authPage
+            appCore.authPage = _versionController
+            for (const component of [_authComponent, _blockComponent]) {
+                const page = createTemporaryObject(component, _root)
+                compare(findChild(page, "entry.version").text, "Версия приложения 4.2.1 (beta)")
+            }
+            appCore.authPage = before
         }
 
         // The fourth digit from the keyboard starts the check; letters are ignored.

@@ -16,6 +16,25 @@ Item {
         calls = calls.concat([text])
     }
 
+    // The popup over the window that shows a text, or null: the page's error dialogs have no name.
+    function popupShowing(text) {
+        function holds(item) {
+            if (item.visible && item.text === text)
+                return true
+            for (let i = 0; i < item.children.length; ++i) {
+                if (holds(item.children[i]))
+                    return true
+            }
+            return false
+        }
+        const overlay = _root.Overlay.overlay
+        for (let i = 0; i < overlay.children.length; ++i) {
+            if (overlay.children[i].visible && holds(overlay.children[i]))
+                return overlay.children[i]
+        }
+        return null
+    }
+
     function order(number, fields) {
         const row = {
             "orderUuid": "uuid-" + number, "statusName": "new", "orderNumber": number, "openDate": 1709640000,
@@ -90,6 +109,41 @@ Item {
         }
     }
 
+    function delivery(number, fields) {
+        const row = {
+            "orderUuid": "delivery-" + number, "statusName": "created", "source": "site", "orderNumber": number,
+            "openDate": 1709640000, "deliveryOpenDate": 1709640000, "statusColor": "#2196f3",
+            "clientName": "Мария", "clientPhone": "+79990000000", "additionalPhoneNumbersRole": "",
+            "realPhoneNumber": "+79990000000", "isPaid": true, "comment": "", "totalAmount": 120000,
+            "totalAmountIsPaid": 120000, "guestCount": 2, "pickupCode": "", "arrivementDate": 1709643600000,
+            "change": 0, "image": ""
+        }
+        for (const key in fields)
+            row[key] = fields[key]
+        return row
+    }
+
+    ListModel {
+        id: _deliveryStatuses
+
+        ListElement { nameRole: "created"; textRole: "Создан"; colorRole: "#2196f3"; activeRole: true; orderCountRole: 2 }
+    }
+
+    ListModel {
+        id: _deliverySources
+
+        ListElement { idRole: 0; titleRole: "Все доставки" }
+        ListElement { idRole: 1; titleRole: "Сайт" }
+    }
+
+    ListModel {
+        id: _deliveries
+
+        function filterByTerm(text) { _root.record("delivery term " + text) }
+        function filterByStatusName(name) { _root.record("delivery status " + name) }
+        function filterByPaid(paid) { _root.record("delivery paid " + paid) }
+    }
+
     QtObject {
         id: _controller
 
@@ -100,13 +154,17 @@ Item {
         property bool enabledModuleKitchen: false
         property int allLocalOrdersCount: 8
         property var orderStatusView: _statuses
-        property var deliveryOrderStatusView: null
+        property var deliveryOrderStatusView: _deliveryStatuses
+        property var filterDeliveryOrderViewModel: _deliveries
+        property var deliveryTypeViewModel: _deliverySources
+        property int allDeliveryOrdersCount: 2
         property var hallViewModel: _halls
         property var tableViewModel: _tables
         property var filterOrderViewModel: _orders
         property var ordersByTableViewModel: _ordersByTable
 
         function filterByFirstHall() { _root.record("first hall") }
+        function filterByDeliveryType(id) { _root.record("delivery source " + id + " " + typeof id) }
         function enabled() {}
         function disabled() {}
     }
@@ -130,6 +188,10 @@ Item {
             appCore.clearActions()
             _controller.userAccessCreateOrder = true
             _controller.viewTables = 1
+            _controller.viewDelivery = 0
+            _deliveries.clear()
+            _deliveries.append(_root.delivery(7))
+            _deliveries.append(_root.delivery(8, {"statusName": "production", "isPaid": false, "change": 500000}))
             _orders.clear()
             _orders.append(_root.order(41))
             _orders.append(_root.order(42, {"isPaid": true, "totalAmountIsPaid": 150000}))
@@ -226,10 +288,10 @@ Item {
             mouseClick(findChild(list.itemAtIndex(1), "order.arrowArea"))
             compare(list.currentIndex, -1)
 
-            // No card offers what has no screen yet; removal has its action, and so has the return of a
-            // paid order, for a user with that right.
+            // Every card offers the status chooser and the removal; the return only a paid order,
+            // for a user with that right.
             const paid = list.itemAtIndex(1)
-            compare(findChild(paid, "delegate.status_button").visible, false)
+            compare(findChild(paid, "delegate.status_button").visible, true)
             compare(findChild(paid, "delegate.remove_button").visible, true)
             const returnButton = findChild(paid, "delegate.return_button")
             compare(returnButton.visible, true)
@@ -245,39 +307,122 @@ Item {
             _controller.userAccessReturnOrder = true
         }
 
-        // The card's removal asks first; only the acceptance runs the action, once.
+        // Opens a card and presses one of its buttons: the card unfolds with an animation, so the
+        // button is pressed through its signal.
+        function pressOnCard(row, button) {
+            const list = named("orderpage.listview")
+            tryCompare(list, "count", 2)
+            const card = list.itemAtIndex(row)
+            if (list.currentIndex !== row)
+                mouseClick(findChild(card, "order.arrowArea"))
+            const slot = findChild(card, button)
+            tryVerify(() => slot.item !== null)
+            slot.item.clicked()
+            return card
+        }
+
+        // The card's removal asks first; only the acceptance runs the action, once, with every card folded.
         function test_removalAsksFirst_data() {
             return [{tag: "accepted", accept: true}, {tag: "declined", accept: false}]
         }
 
         function test_removalAsksFirst(data) {
-            const list = named("orderpage.listview")
-            tryCompare(list, "count", 2)
-            const first = list.itemAtIndex(0)
-            mouseClick(findChild(first, "order.arrowArea"))
-            const remove = findChild(first, "delegate.remove_button")
-            tryVerify(() => remove.item !== null)
-            // The card unfolds with an animation: the button is pressed through its signal.
-            remove.item.clicked()
-            const question = named("orderpage.status_dialog")
+            pressOnCard(0, "delegate.remove_button")
+            const question = named("orderlistview.removal")
             tryCompare(question, "opened", true)
             compare(question.text, "Вы действительно хотите \n удалить заказ?")
             compare(question.acceptText, "Удалить")
+            compare(question.acceptType, "attention")
+            compare(question.isError, true)
             compare(question.visibleCancel, true)
+            compare(question.orderUuid, "uuid-41")
             compare(appCore.actions.length, 0)
-            if (data.accept)
-                question.accepted()
-            else
-                question.rejected()
+            mouseClick(findChild(question.contentItem, data.accept ? "statusdialog.accept_button" : "statusdialog.reject_button"))
             tryCompare(question, "visible", false)
-            compare(question.visibleCancel, false)
-            // A later answer of the same dialog, the action's own question's, runs nothing more.
-            question.accepted()
+            compare(named("orderpage.listview").currentIndex, data.accept ? -1 : 0)
             compare(appCore.actions.length, data.accept ? 1 : 0)
             if (data.accept) {
                 compare(lastAction().name, "remove_order_clicked")
                 compare(lastAction().args.order_uuid, "uuid-41")
             }
+            // The page's own dialog is the action's: it asks nothing of its own.
+            compare(named("orderpage.status_dialog").opened, false)
+        }
+
+        // The chooser opens on the order's status and raises a change at most once per opening,
+        // and only for another status.
+        function test_statusChooser_data() {
+            return [
+                {tag: "applied unchanged", taps: [], apply: 1, raised: []},
+                {tag: "another status", taps: ["ready"], apply: 1, raised: [["uuid-41", "ready"]]},
+                {tag: "another and back", taps: ["ready", "new"], apply: 1, raised: []},
+                {tag: "cancelled", taps: ["ready"], apply: 0, raised: []},
+                {tag: "applied twice", taps: ["ready"], apply: 2, raised: [["uuid-41", "ready"]]}
+            ]
+        }
+
+        function test_statusChooser(data) {
+            pressOnCard(0, "delegate.status_button")
+            const chooser = named("orderlistview.choosestatus")
+            tryCompare(chooser, "opened", true)
+            compare(chooser.orderUuid, "uuid-41")
+            compare(chooser.currentStatus, "new")
+            compare(chooser.shooseStatus, "new")
+            const rows = findChild(chooser.contentItem, "choosestatusdialog.list")
+            tryCompare(rows, "count", 3)
+            verify(findChild(rows.itemAtIndex(0), "choosestatusdialog.highlight").visible)
+            for (const tap of data.taps) {
+                const row = tap === "new" ? 0 : 2
+                mouseClick(rows.itemAtIndex(row))
+                compare(chooser.shooseStatus, tap)
+                verify(findChild(rows.itemAtIndex(row), "choosestatusdialog.highlight").visible)
+            }
+            if (data.apply === 0)
+                mouseClick(findChild(chooser.contentItem, "statusdialog.reject_button"))
+            for (let i = 0; i < data.apply; ++i)
+                chooser.apply()
+            tryCompare(chooser, "visible", false)
+            const raised = appCore.actions.filter((entry) => entry.name === "change_order_status_clicked")
+                .map((entry) => [entry.args.order_uuid, entry.args.order_status])
+            compare(raised, data.raised)
+        }
+
+        // The filters send the values the models take: 2, 1 or 0 for the payment state, the hall's id or
+        // 0 for every hall, and the search text at every change.
+        function test_filters() {
+            const hall = named("orderlistview.hall")
+            compare(hall.currentIndex, -1)
+            compare(findChild(hall, "hallcombobox.text").text, "Все")
+            const paid = named("orderlistview.paid")
+            compare(paid.currentIndex, 0)
+            compare(paid.displayText, "Все статусы")
+            for (const index of [1, 2, 0])
+                paid.activated(index)
+            hall.activated(1)
+            hall.clickAllButton()
+            named("orderlistview.search").text = "Петр"
+            compare(_root.calls, ["orders paid 1", "orders paid 0", "orders paid 2", "orders hall 12", "orders hall 0",
+                                  "orders term Петр"])
+        }
+
+        // "Все" carries the total and is chosen at start; a chip filters by its status name.
+        function test_statusChips() {
+            const bar = named("orderlistview.statusview")
+            const all = named("orderstatusview.all")
+            compare(bar.currentIndex, -1)
+            compare(all.isCurrentItem, true)
+            compare(findChild(all, "chip.label").text, "Все 8")
+            compare(findChild(all, "chip.dot").visible, false)
+            const ready = named("orderstatusview.chip2")
+            compare(findChild(ready, "chip.label").text, "Готов 5")
+            compare(findChild(ready, "chip.dot").visible, true)
+            mouseClick(ready)
+            compare(bar.currentIndex, 2)
+            compare(ready.isCurrentItem, true)
+            compare(all.isCurrentItem, false)
+            mouseClick(all)
+            compare(bar.currentIndex, -1)
+            compare(_root.calls, ["orders status ready", "orders status "])
         }
 
         function test_planAsksForFirstHallOnce() {
@@ -415,13 +560,210 @@ Item {
             fuzzyCompare(plan.scale, 0.55, 0.001)
         }
 
+        // The card's payment and return flags come from the three kopeck totals, compared exactly.
+        function test_cardFlags_data() {
+            return [
+                {tag: "nothing paid", total: 150000, paid: 0, returned: 0, flags: [false, false, false, false]},
+                {tag: "paid in full", total: 150000, paid: 150000, returned: 0, flags: [false, false, false, true]},
+                {tag: "paid in part", total: 150000, paid: 50000, returned: 0, flags: [false, false, true, false]},
+                {tag: "returned whole", total: 150000, paid: 150000, returned: 150000, flags: [true, false, false, false]},
+                {tag: "returned in part", total: 150000, paid: 150000, returned: 50000, flags: [false, true, false, false]},
+                {tag: "a kopeck short", total: 150000, paid: 149999, returned: 0, flags: [false, false, true, false]},
+                {tag: "no items", total: 0, paid: 0, returned: 0, flags: [true, false, false, true]}
+            ]
+        }
+
+        function test_cardFlags(data) {
+            _orders.clear()
+            _orders.append(_root.order(51, {"totalAmount": data.total, "totalAmountIsPaid": data.paid,
+                                            "totalAmountReturn": data.returned}))
+            const list = named("orderpage.listview")
+            tryVerify(() => list.count === 1 && list.itemAtIndex(0) && list.itemAtIndex(0).orderNumber === "51")
+            const card = list.itemAtIndex(0)
+            compare([card.isReturned, card.isPartReturned, card.isPartPaid, card.isFullPaid], data.flags)
+        }
+
+        // The plan's bars show while it moves, over the part of the plan in view.
+        function test_scrollIndicators() {
+            _tables.maxWidth = 4000
+            _tables.maxHeight = 3000
+            showPlan()
+            const plan = named("ordertableview.plan")
+            const vertical = named("ordertableview.vertical")
+            const horizontal = named("ordertableview.horizontal")
+            compare(vertical.visible, false)
+            compare(horizontal.visible, false)
+            const area = plan.parent
+            fuzzyCompare(vertical.size, plan.visibleArea.heightRatio * area.height, 0.5)
+            fuzzyCompare(horizontal.size, plan.visibleArea.widthRatio * area.width, 0.5)
+            verify(vertical.size < area.height)
+            plan.flick(-3000, -3000)
+            tryCompare(vertical, "visible", true)
+            verify(horizontal.visible)
+            tryVerify(() => plan.contentY > 0 && plan.contentX > 0)
+            tryCompare(plan, "moving", false, 30000)
+            compare(vertical.visible, false)
+            verify(vertical.position > 0)
+            fuzzyCompare(vertical.position, plan.visibleArea.yPosition * area.height, 0.5)
+            fuzzyCompare(horizontal.position, plan.visibleArea.xPosition * area.width, 0.5)
+            compare(vertical.x, area.width - vertical.width)
+            compare(horizontal.y, area.height - horizontal.height)
+            _tables.maxWidth = 600
+            _tables.maxHeight = 400
+        }
+
+        function test_deliveryEntry_data() {
+            return [{tag: "no active source", view: 0, shown: false}, {tag: "an active source", view: 1, shown: true}]
+        }
+
+        function test_deliveryEntry(data) {
+            _controller.viewDelivery = data.view
+            const entry = named("ordertypewidget.type2")
+            compare(entry.visible, data.shown)
+            verify(named("ordertypewidget.type1").visible)
+        }
+
+        function showDelivery() {
+            _controller.viewDelivery = 1
+            mouseClick(named("ordertypewidget.type2"))
+            const widget = named("orderpage.region").item
+            compare(widget.objectName, "orderpage.delivery_widget")
+            return widget
+        }
+
+        // "Принять" and "Отменить" send the status step; the cards wait for its answer, and a failure shows.
+        function test_deliveryStatusStep_data() {
+            return [
+                {tag: "accepted", button: "delivery.accept", row: 0, cancel: false, answer: [false], failed: false},
+                {tag: "cancelled", button: "delivery.cancel", row: 1, cancel: true, answer: [false], failed: false},
+                {tag: "refused", button: "delivery.accept", row: 0, cancel: false,
+                    answer: ["Заказ не найден", "нет такого заказа"], failed: true}
+            ]
+        }
+
+        function test_deliveryStatusStep(data) {
+            const widget = showDelivery()
+            const list = findChild(widget, "deliveryorderwidget.list")
+            tryCompare(list, "count", 2)
+            // Only a new order may be accepted.
+            compare(findChild(list.itemAtIndex(0), "delivery.accept").enabled, true)
+            compare(findChild(list.itemAtIndex(1), "delivery.accept").enabled, false)
+            const card = list.itemAtIndex(data.row)
+            if (data.cancel) {
+                mouseClick(findChild(card, "delivery.arrowArea"))
+                compare(list.currentIndex, data.row)
+            }
+            findChild(card, data.button).clicked()
+            compare(appCore.actions.length, 1)
+            compare(lastAction().name, "change_delivery_order_status_flow")
+            compare(lastAction().args.order_uuid, "delivery-" + card.orderNumber)
+            compare(lastAction().args.cancel_order, data.cancel)
+            compare(list.enabled, false)
+            appCore.answer(data.answer)
+            compare(list.enabled, true)
+            if (!data.failed)
+                return
+            let shown = null
+            tryVerify(() => (shown = _root.popupShowing("Заказ не найден")) !== null)
+            verify(_root.popupShowing("нет такого заказа") === shown)
+            mouseClick(findChild(shown, "statusdialog.accept_button"))
+            tryVerify(() => _root.popupShowing("Заказ не найден") === null)
+        }
+
+        // A switch of the type while the step is on its way leaves nothing behind when the answer comes.
+        function test_deliveryAnswerAfterSwitch() {
+            const widget = showDelivery()
+            const list = findChild(widget, "deliveryorderwidget.list")
+            tryCompare(list, "count", 2)
+            failOnWarning(/TypeError/)
+            findChild(list.itemAtIndex(0), "delivery.accept").clicked()
+            mouseClick(named("ordertypewidget.type1"))
+            compare(named("orderpage.region").item.objectName, "orderpage.order_widget")
+            // The answer finds the cards gone; it must not throw, and the new list is not held back.
+            appCore.answer([false])
+            const list2 = findChild(named("orderpage.region").item, "orderpage.listview")
+            compare(list2.enabled, true)
+        }
+
+        function test_deliveryFilters() {
+            const widget = showDelivery()
+            const source = findChild(widget, "deliveryorderwidget.source")
+            compare(source.currentIndex, 0)
+            compare(source.displayText, "Все доставки")
+            const paid = findChild(widget, "deliveryorderwidget.paid")
+            compare(paid.displayText, "Все статусы")
+            source.activated(1)
+            source.activated(0)
+            for (const index of [1, 2, 0])
+                paid.activated(index)
+            widget.searchText = "12"
+            mouseClick(findChild(widget, "orderstatusview.chip0"))
+            compare(findChild(findChild(widget, "orderstatusview.all"), "chip.label").text, "Все 2")
+            compare(_root.calls, ["delivery source 1 number", "delivery source 0 number", "delivery paid 1",
+                                  "delivery paid 0", "delivery paid 2", "delivery term 12", "delivery status created"])
+            // A card opens its order; the arrow unfolds one card at a time.
+            const list = findChild(widget, "deliveryorderwidget.list")
+            tryCompare(list, "count", 2)
+            mouseClick(findChild(list.itemAtIndex(0), "delivery.tapArea"))
+            compare(lastAction().name, "open_order_clicked")
+            compare(lastAction().args.order_uuid, "delivery-7")
+        }
+
+        // Until a card's unfolding has ended: its height holds between two looks.
+        function settled(card) {
+            let last = -1
+            tryVerify(() => {
+                const same = card.height === last
+                last = card.height
+                return same
+            })
+        }
+
         function test_screenshot() {
             const path = Qt.application.arguments[0].replace(/\/[^\/]*\/[^\/]*$/, "/screenshots/")
-            waitForRendering(page())
-            grabImage(page()).save(path + "orderspage-list.png")
-            showPlan()
-            waitForRendering(page())
-            grabImage(page()).save(path + "orderspage-plan.png")
+            _controller.viewDelivery = 1
+            const shot = (name) => {
+                waitForRendering(page())
+                grabImage(page()).save(path + "orderspage-" + name + "-" + Theme.theme + ".png")
+            }
+            for (const theme of ["light", "dark"]) {
+                Theme.theme = theme
+                mouseClick(named("ordertypewidget.type1"))
+                const list = named("orderpage.listview")
+                tryCompare(list, "count", 2)
+                if (list.currentIndex !== 1)
+                    mouseClick(findChild(list.itemAtIndex(1), "order.arrowArea"))
+                tryVerify(() => findChild(list.itemAtIndex(1), "delegate.status_button").item !== null)
+                settled(list.itemAtIndex(1))
+                shot("list")
+                findChild(list.itemAtIndex(1), "delegate.status_button").item.clicked()
+                const chooser = named("orderlistview.choosestatus")
+                tryCompare(chooser, "opened", true)
+                shot("statuses")
+                chooser.close()
+                tryCompare(chooser, "visible", false)
+                findChild(list.itemAtIndex(1), "delegate.remove_button").item.clicked()
+                const removal = named("orderlistview.removal")
+                tryCompare(removal, "opened", true)
+                shot("removal")
+                removal.close()
+                tryCompare(removal, "visible", false)
+                showPlan()
+                shot("plan")
+                mouseClick(named("ordertableview.table.1"))
+                const dialog = named("ordertableview.dialog")
+                tryCompare(dialog, "opened", true)
+                shot("table")
+                dialog.close()
+                tryCompare(dialog, "visible", false)
+                const delivery = showDelivery()
+                const cards = findChild(delivery, "deliveryorderwidget.list")
+                tryCompare(cards, "count", 2)
+                mouseClick(findChild(cards.itemAtIndex(1), "delivery.arrowArea"))
+                settled(cards.itemAtIndex(1))
+                shot("delivery")
+            }
+            Theme.theme = "dark"
         }
     }
 
@@ -441,6 +783,32 @@ Item {
         property int allOrderCount: 3
 
         ListElement { colorRole: "#64CC64"; activeRole: true; orderCountRole: 2 }
+    }
+
+    ListModel {
+        id: _manyStatuses
+
+        ListElement { nameRole: "created"; textRole: "Создан"; colorRole: "#2196f3"; orderCountRole: 1 }
+        ListElement { nameRole: "in_work"; textRole: "Готовится"; colorRole: "transparent"; orderCountRole: 12 }
+        ListElement { nameRole: "ready"; textRole: "Готов"; colorRole: "#4caf50"; orderCountRole: 3 }
+        ListElement { nameRole: "given"; textRole: "Выдан"; colorRole: "#9e9e9e"; orderCountRole: 7 }
+    }
+
+    OrderStatusView {
+        id: _narrowBar
+
+        x: 900
+        y: 820
+        width: 260
+        model: _manyStatuses
+        allOrderCount: 23
+    }
+
+    SignalSpy {
+        id: _barClicks
+
+        target: _narrowBar
+        signalName: "clicked"
     }
 
     OrderTypeDelegate {
@@ -499,6 +867,43 @@ Item {
     TestCase {
         name: "OrdersPagePieces"
         when: windowShown
+
+        // A chip beyond the bar's right edge scrolls just into view; "Все" takes the bar back to its start.
+        function test_statusBarScrolls() {
+            _barClicks.clear()
+            compare(_narrowBar.currentIndex, -1)
+            verify(_narrowBar.interactive)
+            const last = findChild(_narrowBar, "orderstatusview.chip3")
+            const chips = findChild(_narrowBar, "orderstatusview.chips")
+            verify(last.x + chips.x + last.width > _narrowBar.width)
+            last.clicked()
+            compare(_narrowBar.currentIndex, 3)
+            compare(_narrowBar.contentX, last.x + chips.x + last.width - _narrowBar.width)
+            compare(_barClicks.signalArguments[0][0], "given")
+            // The first chip is left of the view now: it comes in at the left edge.
+            const first = findChild(_narrowBar, "orderstatusview.chip0")
+            first.clicked()
+            compare(_narrowBar.contentX, first.x + chips.x)
+            // One in view moves nothing.
+            const shown = _narrowBar.contentX
+            first.clicked()
+            compare(_narrowBar.contentX, shown)
+            findChild(_narrowBar, "orderstatusview.all").clicked()
+            compare(_narrowBar.contentX, 0)
+            compare(_narrowBar.currentIndex, -1)
+            compare(_barClicks.signalArguments[3][0], "")
+            // A transparent status has no dot.
+            compare(findChild(findChild(_narrowBar, "orderstatusview.chip1"), "chip.dot").visible, false)
+            compare(findChild(first, "chip.dot").visible, true)
+        }
+
+        function test_statusBarWithoutStatuses() {
+            _narrowBar.model = null
+            compare(findChild(_narrowBar, "orderstatusview.chips").count, 0)
+            compare(findChild(findChild(_narrowBar, "orderstatusview.all"), "chip.label").text, "Все 23")
+            tryCompare(_narrowBar, "interactive", false)
+            _narrowBar.model = _manyStatuses
+        }
 
         function test_typeTotalFollowsCounts() {
             tryCompare(findChild(_type, "ordertype.total"), "text", "8")

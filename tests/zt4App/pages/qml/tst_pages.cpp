@@ -3,6 +3,7 @@
 #include "zt4App/QuickTestSetup.h"
 
 #include <QJSValue>
+#include <QList>
 #include <QJsonObject>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -33,13 +34,28 @@ public:
         m_actions.append(QVariantMap{{QStringLiteral("name"), name}, {QStringLiteral("args"), args.toVariantMap()}});
         Q_EMIT changed();
     }
-    Q_INVOKABLE void dispatch(const QString &name, const QJsonObject &args, const QJSValue &)
+    Q_INVOKABLE void dispatch(const QString &name, const QJsonObject &args, const QJSValue &callback)
     {
+        m_callbacks.append(callback);
         runAction(name, args);
+    }
+    // Answers the oldest flow still waiting, with the results of a JS array, as a flow's callback gets them.
+    Q_INVOKABLE void answer(const QJSValue &results)
+    {
+        if (m_callbacks.isEmpty())
+            return;
+        QJSValue callback = m_callbacks.takeFirst();
+        QJSValueList arguments;
+        const int count = results.property(QStringLiteral("length")).toInt();
+        for (int i = 0; i < count; ++i)
+            arguments << results.property(quint32(i));
+        if (callback.isCallable())
+            callback.call(arguments);
     }
     Q_INVOKABLE void clearActions()
     {
         m_actions.clear();
+        m_callbacks.clear();
         Q_EMIT changed();
     }
 
@@ -59,6 +75,7 @@ private:
     QObject *m_settingsPage = nullptr;
     QObject *m_returnOrderPage = nullptr;
     QVariantList m_actions;
+    QList<QJSValue> m_callbacks;
     bool m_ready = true;
 };
 

@@ -24,8 +24,7 @@ Rectangle {
             "iconRole": Theme.isDark ? "delivery-white.svg" : "delivery-gray.svg",
             "nameRole": qsTr("Доставка"),
             "statusesModel": controller ? controller.deliveryOrderStatusView : null,
-            // Stays hidden until the delivery list is there to show.
-            "visible": false
+            "visible": !!controller && controller.viewDelivery > 0
         }
     ]
     // The right region's kind: 1 the hall orders, 2 the delivery orders.
@@ -34,20 +33,19 @@ Rectangle {
     signal orderClicked
     signal returnOrderClicked
 
-    // The order whose removal the status dialog asks about; empty while it asks nothing of the page.
-    property string removalUuid: ""
-
-    // Asks first; the removal action may then use the same dialog for its own question.
-    function askRemoval(uuid) {
-        removalUuid = uuid
-        _statusDialog.text = qsTr("Вы действительно хотите \n удалить заказ?")
-        _statusDialog.body = ""
-        _statusDialog.isError = true
-        _statusDialog.acceptText = qsTr("Удалить")
-        _statusDialog.acceptType = "attention"
-        _statusDialog.visibleAccept = true
-        _statusDialog.visibleCancel = true
-        _statusDialog.open()
+    // A status step of a delivery order: the cards wait for its answer, so a second tap cannot move
+    // the order a second step.
+    function changeDeliveryStatus(widget, uuid, cancel) {
+        const list = widget.list
+        list.enabled = false
+        appCore.dispatch("change_delivery_order_status_flow", {"order_uuid": uuid, "cancel_order": cancel},
+                         function (failure, description) {
+                             // The widget may have gone with a switch of the order type meanwhile.
+                             if (list)
+                                 list.enabled = true
+                             if (failure)
+                                 Utils.showErrorDialog(_ordersPage, failure, description)
+                         })
     }
 
     // Choosing the kind already shown keeps its widget; the other kind is made anew.
@@ -117,7 +115,7 @@ Rectangle {
             onChangeStatusOrderClicked: (uuid, status) => appCore.runAction("change_order_status_clicked",
                                                                              {"order_uuid": uuid, "order_status": status})
             onReturnClicked: (uuid) => appCore.runAction("return_order_clicked", {"order_uuid": uuid})
-            onRemoveOrderClicked: (uuid) => _ordersPage.askRemoval(uuid)
+            onRemoveOrderClicked: (uuid) => appCore.runAction("remove_order_clicked", {"order_uuid": uuid})
             onFilterModelForTable: (id) => controller.ordersByTableViewModel.filterByTableId(id)
             onHallClicked: (id) => controller.tableViewModel.filterByHallId(Number(id))
             onHallNameClicked: (id) => controller.filterOrderViewModel.filterByHallId(id)
@@ -128,12 +126,27 @@ Rectangle {
         }
     }
 
-    // The delivery orders come with their own widget.
     Component {
         id: _deliveryRegion
 
-        Item {
+        DeliveryOrderWidget {
+            id: _delivery
+
+            readonly property var controller: _ordersPage.controller
+
             objectName: "orderpage.delivery_widget"
+            statusModel: controller ? controller.deliveryOrderStatusView : null
+            deliveryModel: controller ? controller.filterDeliveryOrderViewModel : null
+            deliveryTypeModel: controller ? controller.deliveryTypeViewModel : null
+            allOrderCount: controller ? controller.allDeliveryOrdersCount : 0
+            currency: appCore.qmlEnv ? appCore.qmlEnv.currency : ""
+            onOrderClicked: (uuid) => appCore.runAction("open_order_clicked", {"order_uuid": uuid})
+            onAcceptOrderClicked: (uuid) => _ordersPage.changeDeliveryStatus(_delivery, uuid, false)
+            onCancelOrderClicked: (uuid) => _ordersPage.changeDeliveryStatus(_delivery, uuid, true)
+            onSearchTextChanged: controller.filterDeliveryOrderViewModel.filterByTerm(searchText)
+            onStatusChanged: (name) => controller.filterDeliveryOrderViewModel.filterByStatusName(name)
+            onDeliveryChanged: (id) => controller.filterByDeliveryType(id)
+            onPaidChanged: (paid) => controller.filterDeliveryOrderViewModel.filterByPaid(paid)
         }
     }
 
@@ -142,19 +155,7 @@ Rectangle {
 
         objectName: "orderpage.status_dialog"
         visibleCancel: false
-        onAccepted: {
-            close()
-            const uuid = _ordersPage.removalUuid
-            if (uuid === "")
-                return
-            _ordersPage.removalUuid = ""
-            visibleCancel = false
-            appCore.runAction("remove_order_clicked", {"order_uuid": uuid})
-        }
-        onRejected: {
-            close()
-            _ordersPage.removalUuid = ""
-            visibleCancel = false
-        }
+        onAccepted: close()
+        onRejected: close()
     }
 }

@@ -26,6 +26,7 @@ OrderPage::OrderPage(QmlAppEnv *qmlEnv, AppEnv *env, const PageServices &service
     connect(&m_deliveryOrderStatusView, &DeliveryOrderStatusView::allOrderCountChanged, this,
             &OrderPage::allDeliveryOrdersCountChanged);
     connect(&env->pointConfig, &PrivateEnvVariable::changed, this, &OrderPage::viewTablesChanged);
+    connect(&env->deliveryConfig, &PrivateEnvVariable::changed, this, &OrderPage::viewDeliveryChanged);
     // Still off: the sources load on the first activation.
     m_deliveryTypeViewModel.update();
     connect(&env->pointConfig, &PrivateEnvVariable::changed, this, &OrderPage::enabledModuleKitchenChanged);

@@ -155,22 +155,20 @@ Column {
             }
         }
 
-        Rectangle {
-            color: Theme.colorStrokeLight
-            x: _area.width - width
-            y: _plan.visibleArea.yPosition * _area.height
-            width: 2
-            height: _plan.visibleArea.heightRatio * _area.height
-            visible: _plan.moving
+        ZTScrollIndicator {
+            objectName: "ordertableview.vertical"
+            orientation: Qt.Vertical
+            position: _plan.visibleArea.yPosition * _area.height
+            size: _plan.visibleArea.heightRatio * _area.height
+            active: _plan.moving
         }
 
-        Rectangle {
-            color: Theme.colorStrokeLight
-            x: _plan.visibleArea.xPosition * _area.width
-            y: _area.height - height
-            width: _plan.visibleArea.widthRatio * _area.width
-            height: 2
-            visible: _plan.moving
+        ZTScrollIndicator {
+            objectName: "ordertableview.horizontal"
+            orientation: Qt.Horizontal
+            position: _plan.visibleArea.xPosition * _area.width
+            size: _plan.visibleArea.widthRatio * _area.width
+            active: _plan.moving
         }
     }
 

@@ -93,6 +93,8 @@ DeliveryOrderViewModel::DeliveryOrderViewModel(const AppEnv *env)
     connect(&env->receiptItemModel, &ReceiptItemModel::modelReset, this, &DeliveryOrderViewModel::update);
     connect(&env->orderModel, &OrderModel::modelReset, this, &DeliveryOrderViewModel::update);
     connect(&env->orderStatusModel, &QAbstractItemModel::modelReset, this, &DeliveryOrderViewModel::update);
+    // No source active reads nothing: the orders show once the sources come.
+    connect(&env->deliveryConfig, &PrivateEnvVariable::changed, this, &DeliveryOrderViewModel::update);
 }
 
 int DeliveryOrderViewModel::indexOf(const QString &uuid) const

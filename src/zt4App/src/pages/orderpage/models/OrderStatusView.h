@@ -29,7 +29,8 @@ struct OrderStatusRow
 class OrderStatusView : public AbstractViewModel<OrderStatusRow>
 {
     Q_OBJECT
-    QML_ELEMENT
+    // In QML the name belongs to the chip bar that shows these counters.
+    QML_NAMED_ELEMENT(OrderStatusModel)
     QML_UNCREATABLE("Owned by the order page")
     // Every hall order of the list, whatever its status.
     Q_PROPERTY(int allOrderCount READ allOrderCount NOTIFY allOrderCountChanged FINAL)
