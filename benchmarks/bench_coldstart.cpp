@@ -23,7 +23,10 @@
 //
 // Wall time is the goal's measure; on a loaded machine it swings widely, so
 // the processor time the process spent to its first frame (every thread) is
-// given beside it, as a steadier measure of the work.
+// given beside it, as a steadier measure of the work. For a measure that does
+// not move with the load, run one child under valgrind --tool=callgrind
+// (ZT4_COLDSTART_KIND=app or empty, ZT4_COLDSTART_LAUNCH=0): it dumps the
+// instructions of each phase (engine, core, load, first frame) apart.
 //
 // The back office is given as a 127.0.0.1 port that never answers; the
 // login page shows before any exchange, and nothing leaves the machine.
@@ -56,6 +59,13 @@
 #include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define ZT4_PHASE_MARK(name) CALLGRIND_DUMP_STATS_AT(name)
+#else
+#define ZT4_PHASE_MARK(name)
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -162,6 +172,8 @@ int runChild(char **argv, const QByteArray &kind)
 
     Phases phases;
     QElapsedTimer timer;
+    // Under callgrind each phase is dumped apart, so its instructions can be compared run to run.
+    ZT4_PHASE_MARK("before the engine");
     timer.start();
     phases.launched = monotonicNs() - qEnvironmentVariable(kLaunchVariable).toLongLong();
     phases.cpuAtStart = processorNs();
@@ -171,11 +183,13 @@ int runChild(char **argv, const QByteArray &kind)
         AppStart::beginInterfaceFont();
     QQmlApplicationEngine engine;
     phases.engine = timer.nsecsElapsed();
+    ZT4_PHASE_MARK("engine");
     std::unique_ptr<QmlAppCore> core;
     if (withCore) {
         // As main() makes it: the database is opened after the first frame.
         core = std::make_unique<QmlAppCore>(&engine, AppCore::Start::Later, &app);
         phases.core = timer.nsecsElapsed();
+        ZT4_PHASE_MARK("core");
     }
     if (application) {
         AppStart::useInterfaceFont(app);
@@ -186,6 +200,7 @@ int runChild(char **argv, const QByteArray &kind)
         engine.loadData(kEmptyWindow, QUrl(QStringLiteral("file:///coldstart/EmptyWindow.qml")));
     }
     phases.loaded = timer.nsecsElapsed();
+    ZT4_PHASE_MARK("load");
 
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (!window) {
@@ -201,6 +216,7 @@ int runChild(char **argv, const QByteArray &kind)
             return;
         phases.shown = timer.nsecsElapsed();
         phases.cpuShown = processorNs();
+        ZT4_PHASE_MARK("first frame");
         if (kind == kCore) {
             // Without Main, started as Main's window starts it: after the first frame.
             QTimer::singleShot(0, core.get(), [&] { core->start(); });

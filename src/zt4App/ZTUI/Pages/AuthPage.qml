@@ -111,23 +111,30 @@ Rectangle {
                 }
             }
 
-            // The list is made when first asked for: the login page shows without it.
+            // The list is made when first asked for, and loaded by its file: the login page shows
+            // without it and without its types.
             Loader {
                 id: _languageLoader
 
                 active: false
-                sourceComponent: LanguageSelectWidget {
-                    objectName: "authpage.languageWidget"
-                    model: appCore.settingsPage ? appCore.settingsPage.langModel : []
-                    action: appCore.settingsPage && appCore.settingsPage.currentLang
-                            ? appCore.settingsPage.currentLang.action || "" : ""
+                source: "../Widgets/LanguageSelectWidget.qml"
 
-                    onBackClicked: _swipe.currentIndex = 0
-                    onLanguageSelected: function (language) {
+                onLoaded: {
+                    const widget = item
+                    widget.objectName = "authpage.languageWidget"
+                    widget.model = Qt.binding(function () {
+                        return appCore.settingsPage ? appCore.settingsPage.langModel : []
+                    })
+                    widget.action = Qt.binding(function () {
+                        return appCore.settingsPage && appCore.settingsPage.currentLang
+                                ? appCore.settingsPage.currentLang.action || "" : ""
+                    })
+                    widget.backClicked.connect(function () { _swipe.currentIndex = 0 })
+                    widget.languageSelected.connect(function (language) {
                         if (appCore.settingsPage)
                             appCore.settingsPage.setLang(language)
                         _swipe.currentIndex = 0
-                    }
+                    })
                 }
             }
         }
