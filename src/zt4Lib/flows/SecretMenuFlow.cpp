@@ -29,8 +29,6 @@ QFuture<FlowResult> SecretMenuFlow::run()
     // The settings panel sends "ignoreSslError"; the menu's older spelling is still read.
     const QString ignoreSsl = args.contains(QStringLiteral("ignoreSslError")) ? QStringLiteral("ignoreSslError")
                                                                                : QStringLiteral("ignoreSslErros");
-    if (args.contains(ignoreSsl) && flag(args.value(ignoreSsl)) && !env->ignoreSslError.value())
-        ZT_LOG(QStringLiteral("SSL errors of the back office are ignored from now on"), "run", Logger::Warning);
     if (args.contains(ignoreSsl) && apiService)
         apiService->ignoreSslErrors(flag(args.value(ignoreSsl)));
     if (args.contains(QStringLiteral("useHttps")) && apiService)

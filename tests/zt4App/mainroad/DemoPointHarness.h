@@ -19,6 +19,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QTest>
 #include <QUrl>
 #include <QThread>
@@ -28,6 +29,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <memory>
 #include <vector>
 
 namespace DemoPointHarness {
@@ -154,6 +156,24 @@ inline QmlAppCore *loadMain(QQmlApplicationEngine *engine)
     engine->addImportPath(QStringLiteral("qrc:/"));
     engine->load(QUrl(QStringLiteral("qrc:/zt4App/Main.qml")));
     return core;
+}
+
+// The window hidden first, so the items give up their pointer grabs while all of them still
+// exist (torn down with a grab held, Qt may read a deleted one); then the engine, the core and
+// the back office.
+inline void tearDown(std::unique_ptr<QQmlApplicationEngine> &engine, QmlAppCore *&core, DemoOffice &office)
+{
+    if (engine) {
+        for (QObject *root : engine->rootObjects()) {
+            if (auto *window = qobject_cast<QQuickWindow *>(root))
+                window->hide();
+        }
+        QCoreApplication::processEvents();
+    }
+    engine.reset();
+    delete core;
+    core = nullptr;
+    office.stop();
 }
 
 // The exchange's users and the registers of its legal entities come a moment

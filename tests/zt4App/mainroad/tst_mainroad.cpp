@@ -351,22 +351,7 @@ private Q_SLOTS:
             m_broken = true;
     }
 
-    void cleanupTestCase()
-    {
-        // Hidden first, so the items give up their pointer grabs while all of
-        // them still exist; torn down with a grab held, Qt may read a deleted one.
-        if (m_engine) {
-            for (QObject *root : m_engine->rootObjects()) {
-                if (auto *window = qobject_cast<QQuickWindow *>(root))
-                    window->hide();
-            }
-            QCoreApplication::processEvents();
-        }
-        m_engine.reset();
-        delete m_core;
-        m_core = nullptr;
-        m_office.stop();
-    }
+    void cleanupTestCase() { DemoPointHarness::tearDown(m_engine, m_core, m_office); }
 
     void pinOnTheKeys()
     {
@@ -661,9 +646,10 @@ private Q_SLOTS:
         QVERIFY(tapPin(DemoPoint::administratorPin));
         QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
 
-        // The user's name opens the page menu, which offers the shift and warehouse pages until they are on the stack.
+        // The user's name opens the page menu, which offers the shift and warehouse pages until they are on the
+        // stack, and the support panel always.
         QObject *header = item(QStringLiteral("main.header"));
-        QCOMPARE(header->property("modelPopup").toList().size(), 2);
+        QCOMPARE(header->property("modelPopup").toList().size(), 3);
         QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.user_profile"))));
         QObject *menu = item(QStringLiteral("headerwidget.page_menu"));
         QVERIFY(menu);
@@ -680,7 +666,7 @@ private Q_SLOTS:
             kPatience);
         QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("shiftpage"), QStringLiteral("shiftview.category")), kPatience);
         QVERIFY(grab(QStringLiteral("shift-after-sale")));
-        QCOMPARE(header->property("modelPopup").toList().size(), 1);
+        QCOMPARE(header->property("modelPopup").toList().size(), 2);
         QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
         QVERIFY(settledOn(QStringLiteral("orderpage")));
 

@@ -186,22 +186,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(DemoPointHarness::pointReady(m_core), 20000);
     }
 
-    void cleanupTestCase()
-    {
-        // Hidden first, so the items give up their pointer grabs while all of
-        // them still exist; torn down with a grab held, Qt may read a deleted one.
-        if (m_engine) {
-            for (QObject *root : m_engine->rootObjects()) {
-                if (auto *window = qobject_cast<QQuickWindow *>(root))
-                    window->hide();
-            }
-            QCoreApplication::processEvents();
-        }
-        m_engine.reset();
-        delete m_core;
-        m_core = nullptr;
-        m_office.stop();
-    }
+    void cleanupTestCase() { DemoPointHarness::tearDown(m_engine, m_core, m_office); }
 
     // The interface switches and the theme come from the settings page, the
     // two "off" switches inverted; the page menu's icons follow the theme.

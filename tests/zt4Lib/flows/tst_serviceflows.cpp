@@ -408,10 +408,10 @@ private Q_SLOTS:
         // The environment holds the same, for the service menu to show when it opens again.
         QCOMPARE(env().useHttps.value(), https);
         QCOMPARE(env().ignoreSslError.value(), core().api()->ignoresSslErrors());
-        // Turning the check of certificates off is worth a line in the log.
+        // Turning the check of certificates off is worth a line in the log, under either key.
         bool warned = false;
         for (const auto &line : lines.lines(Logger::Warning))
-            warned = warned || line.text.contains(QStringLiteral("SSL"));
+            warned = warned || line.text.contains(QStringLiteral("TLS certificate errors"));
         QCOMPARE(warned, ignoresSsl == 1 && !ignoreBefore);
     }
 
