@@ -164,6 +164,14 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(item(QStringLiteral("main.header")), "supportClicked");
         QTRY_VERIFY_WITH_TIMEOUT(support()->property("opened").toBool(), 30000);
         QCOMPARE(this->shown(inSupport(QStringLiteral("supportdialog.remove_db_button"))), shown);
+        // The way out, for a user who may leave the application, goes through the engine's quit.
+        QObject *exit = inSupport(QStringLiteral("supportview.exit_button"));
+        QCOMPARE(this->shown(exit), m_core->authPage()->userAccessExitFromApp());
+        if (this->shown(exit)) {
+            QSignalSpy quits(m_engine.get(), &QQmlEngine::quit);
+            QVERIFY(QMetaObject::invokeMethod(exit, "clicked"));
+            QCOMPARE(quits.size(), 1);
+        }
         closeSupport();
         lock();
     }

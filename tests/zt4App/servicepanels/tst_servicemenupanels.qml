@@ -395,6 +395,29 @@ Item {
             compare(picked, ["printer", "printer"])
             compare(table.contentY, table.originY)
             tryVerify(() => cellTexts(widget).length === 2, 30000)
+
+            // A row's bottom edge dragged down makes that row taller and moves the next one down;
+            // the way back to the first row keeps the sideways position.
+            table.contentX = 0
+            const first = cellItem(widget, 0, 0)
+            const second = cellItem(widget, 1, 0)
+            const secondY = second.y
+            const strip = findChild(first, "dbtabledataview.rowResizer")
+            verify(strip !== null)
+            // The strip follows the growing row, so the pointer is moved in the page's coordinates.
+            const grip = strip.mapToItem(widget, strip.width / 2, strip.height / 2)
+            mousePress(widget, grip.x, grip.y)
+            for (let step = 1; step <= 6; ++step)
+                mouseMove(widget, grip.x, grip.y + step * 5)
+            mouseRelease(widget, grip.x, grip.y + 30)
+            tryVerify(() => Math.abs(cellItem(widget, 0, 0).height - (DpiSettings.scaling(45) + 30)) < 2, 30000)
+            tryVerify(() => Math.abs(cellItem(widget, 1, 0).y - (secondY + 30)) < 2, 30000)
+            compare(cellItem(widget, 1, 1).height, DpiSettings.scaling(45))
+            table.contentX = 40
+            table.contentY = 10
+            findChild(widget, "dbtabledata.table").moveToFirst()
+            compare(table.contentY, table.originY)
+            compare(table.contentX, 40)
             shoot(widget, "dbtabledatawidget")
         }
 
