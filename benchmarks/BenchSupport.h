@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 // What every benchmark does before it measures: a throw-away home folder (so
 // no real point.db is touched), test-mode paths and no debug scope lines.
@@ -27,6 +28,12 @@ struct BenchHome
         QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     }
 };
+
+// The number of rounds given as the first argument, or the benchmark's own.
+inline int roundsFrom(int argc, char **argv, int fallback)
+{
+    return argc > 1 ? std::max(1, std::atoi(argv[1])) : fallback;
+}
 
 // The median of the measured times, in nanoseconds.
 inline qint64 medianNs(QList<qint64> times)
