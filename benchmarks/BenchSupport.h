@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 // What every benchmark does before it measures: a throw-away home folder (so
 // no real point.db is touched), test-mode paths and no debug scope lines.
@@ -74,6 +75,12 @@ inline bool childMedians(const QString &flag, int size, double &firstMs, double 
     firstMs = figures.at(0).toDouble() / 1e6;
     secondMs = figures.at(1).toDouble() / 1e6;
     return true;
+}
+
+// The number of rounds given as the first argument, or the benchmark's own.
+inline int roundsFrom(int argc, char **argv, int fallback)
+{
+    return argc > 1 ? std::max(1, std::atoi(argv[1])) : fallback;
 }
 
 // The median of the measured times, in nanoseconds.

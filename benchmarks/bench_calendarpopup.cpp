@@ -8,6 +8,7 @@
 // number of rounds of each range.
 
 #include "BenchSupport.h"
+#include "BenchWindow.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -70,16 +71,6 @@ ApplicationWindow {
 }
 )";
 
-// Runs the event loop until the window has swapped a frame.
-void waitForFrame(QQuickWindow *window)
-{
-    QEventLoop loop;
-    QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    window->update();
-    loop.exec();
-}
-
 qint64 openOnce(QQuickWindow *window, bool wide)
 {
     QEventLoop loop;
@@ -103,7 +94,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     BenchHome::quiet();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRounds;
+    const int rounds = roundsFrom(argc, argv, kDefaultRounds);
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));

@@ -26,6 +26,13 @@ ApplicationWindow {
             "enabled": true,
             "icon": Theme.isDark ? "qrc:/icons/warehouse-white.svg" : "qrc:/icons/warehouse-gray.svg",
             "text": qsTr("Склад и алкоголь")
+        },
+        {
+            "page": null,
+            "type": "support",
+            "enabled": true,
+            "icon": "qrc:/icons/support-blue.svg",
+            "text": qsTr("Техническая поддержка")
         }
     ]
 
@@ -161,11 +168,17 @@ ApplicationWindow {
             appCore.dispatch("logout_user", {}, function () {})
         })
         header.shiftsClicked.connect(function () { _stack.push(_app.page(_shiftLoader)) })
+        header.supportClicked.connect(_app.openSupport)
         header.warehouseClicked.connect(function () { _stack.push(_app.built(_warehouseLoader)) })
         header.notificationClicked.connect(function () {
             const popup = _app.built(_notifyPopupLoader)
             popup.visible = !popup.visible
         })
+    }
+
+    // The support panel, from the header, the PIN page and the loading page.
+    function openSupport() {
+        _app.built(_supportDialogLoader).open()
     }
 
     function notify(type, message) {
@@ -351,6 +364,9 @@ ApplicationWindow {
         function onDbSynced() {
             _stack.push(_app.page(_blockLoader))
         }
+        function onSupportClicked() {
+            _app.openSupport()
+        }
     }
 
     Connections {
@@ -359,6 +375,24 @@ ApplicationWindow {
         function onUserSigned() {
             _stack.push(_app.page(appCore.qmlEnv.generalShiftIsOpened ? _ordersLoader : _shiftLoader))
         }
+        function onSupportClicked() {
+            _app.openSupport()
+        }
+    }
+
+    // The window answers the support buttons of the loading and PIN pages.
+    Binding {
+        target: _loadingLoader.item
+        property: "supportAvailable"
+        value: true
+        when: _loadingLoader.item !== null
+    }
+
+    Binding {
+        target: _blockLoader.item
+        property: "supportAvailable"
+        value: true
+        when: _blockLoader.item !== null
     }
 
     Connections {
@@ -578,19 +612,56 @@ ApplicationWindow {
         }
     }
 
+    // The one support panel of the window, built when first asked for. Deleting the local data
+    // needs the user's right first, then the panel's timed confirmation.
     Loader {
-        id: _remoteDialogLoader
+        id: _supportDialogLoader
 
         active: false
-        source: "ZTUI/UIKit/RemoteControlDialog.qml"
+        source: "ZTUI/Widgets/SupportDialog.qml"
 
         onLoaded: {
             const dialog = item
-            dialog.objectName = "main.remote_control_dialog"
-            dialog.closeClicked.connect(function () {
-                dialog.close()
-                appCore.remoteControlService.stop()
+            const auth = function () { return appCore.authPage }
+            dialog.backgroundItem = _app.contentItem
+            dialog.networkInfo = Qt.binding(function () { return auth() ? auth().networkInfo : [] })
+            dialog.pointName = Qt.binding(function () { return auth() ? auth().pointName : "" })
+            dialog.terminalName = Qt.binding(function () { return auth() ? auth().terminalName : "" })
+            dialog.domain = Qt.binding(function () { return auth() ? auth().domain : "" })
+            dialog.partner = Qt.binding(function () { return auth() ? auth().partner : "" })
+            dialog.email = Qt.binding(function () { return auth() ? auth().email : "" })
+            dialog.versioName = Qt.binding(function () { return auth() ? auth().longVersionString : "" })
+            dialog.supportPhone = Qt.binding(function () { return auth() ? auth().supportPhone : "" })
+            dialog.visibleRemoveButton = Qt.binding(function () { return auth() ? auth().userAccessRemoveDb : false })
+            dialog.visibleExitButton = Qt.binding(function () { return auth() ? auth().userAccessExitFromApp : false })
+            dialog.enableRemote = Qt.binding(function () {
+                return !(appCore.remoteControlService && appCore.remoteControlService.isConnected)
             })
+            // Opened by the service's statuses also while the panel itself is closed.
+            dialog.remoteDialog.parent = _app.Overlay.overlay
+            dialog.remoteDialog.objectName = "main.remote_control_dialog"
+            dialog.openRemoveDialogClicked.connect(function () {
+                appCore.userAccessService.can("remove_db", function (error) {
+                    if (!error)
+                        dialog.openAnswerDialog()
+                    else if (typeof error === "string" && error !== "")
+                        _app.showError(error, "")
+                })
+            })
+            // A failed deletion shows why and leaves the panel and the pages where they are.
+            dialog.allStopAndRemove.connect(function () {
+                appCore.dispatch("remove_db", {}, function (error, description) {
+                    if (error) {
+                        _app.showError(String(error), description === undefined || description === null ? ""
+                                                                                                        : String(description))
+                        return
+                    }
+                    dialog.close()
+                    _app.popTo(_authPage)
+                })
+            })
+            dialog.remoteClicked.connect(function () { appCore.remoteControlService.start() })
+            dialog.remoteDialogClosed.connect(function () { appCore.remoteControlService.stop() })
         }
     }
 
@@ -599,7 +670,7 @@ ApplicationWindow {
 
         function onChangeStatus(status, data) {
             const border = _app.built(_remoteBorderLoader)
-            const dialog = _app.built(_remoteDialogLoader)
+            const dialog = _app.built(_supportDialogLoader).remoteDialog
             switch (status) {
             case "start":
                 dialog.setStatus(status, data)
@@ -614,6 +685,9 @@ ApplicationWindow {
                 break
             case "video_receiver_connected":
                 _remoteBorderLoader.visible = true
+                dialog.close()
+                break
+            case "video_receiver_disconnected":
                 dialog.close()
                 break
             case "event_receiver_connected":

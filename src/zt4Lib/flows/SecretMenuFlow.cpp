@@ -26,7 +26,9 @@ SecretMenuFlow::SecretMenuFlow(AppEnv *env, const AppServices &services, const Q
 QFuture<FlowResult> SecretMenuFlow::run()
 {
     ZT_SCOPE("run");
-    const QString ignoreSsl = QStringLiteral("ignoreSslErros"); // the service menu's own spelling
+    // The settings panel sends "ignoreSslError"; the menu's older spelling is still read.
+    const QString ignoreSsl = args.contains(QStringLiteral("ignoreSslError")) ? QStringLiteral("ignoreSslError")
+                                                                               : QStringLiteral("ignoreSslErros");
     if (args.contains(ignoreSsl) && apiService)
         apiService->ignoreSslErrors(flag(args.value(ignoreSsl)));
     if (args.contains(QStringLiteral("useHttps")) && apiService)
@@ -37,17 +39,16 @@ QFuture<FlowResult> SecretMenuFlow::run()
         if (config.toJSON() != env->logConfig.value().toJSON())
             env->logConfig.set(config);
     }
-    const std::pair<const char *, EnvVariable<bool> *> flags[] = {
+    const std::pair<QString, EnvVariable<bool> *> flags[] = {
         // The environment keeps the scheme and the TLS switch too, so that the
         // service menu shows what is in force when it opens again.
-        {"useHttps", &env->useHttps},
-        {"ignoreSslErros", &env->ignoreSslError},
-        {"isFullscreen", &env->isFullscreen},
-        {"useVirtualKeyboard", &env->useVirtualKeyboard},
-        {"useMockMode", &env->useMock},
+        {QStringLiteral("useHttps"), &env->useHttps},
+        {ignoreSsl, &env->ignoreSslError},
+        {QStringLiteral("isFullscreen"), &env->isFullscreen},
+        {QStringLiteral("useVirtualKeyboard"), &env->useVirtualKeyboard},
+        {QStringLiteral("useMockMode"), &env->useMock},
     };
-    for (const auto &[key, variable] : flags) {
-        const QString name = QString::fromLatin1(key);
+    for (const auto &[name, variable] : flags) {
         if (args.contains(name))
             variable->set(flag(args.value(name))); // announced only when it differs
     }

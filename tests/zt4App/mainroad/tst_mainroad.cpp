@@ -804,9 +804,10 @@ private Q_SLOTS:
         QVERIFY(tapPin(DemoPoint::administratorPin));
         QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
 
-        // The user's name opens the page menu, which offers the shift and warehouse pages until they are on the stack.
+        // The user's name opens the page menu, which offers the shift and warehouse pages until they are on the
+        // stack, and the support panel always.
         QObject *header = item(QStringLiteral("main.header"));
-        QCOMPARE(header->property("modelPopup").toList().size(), 2);
+        QCOMPARE(header->property("modelPopup").toList().size(), 3);
         QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.user_profile"))));
         QObject *menu = item(QStringLiteral("headerwidget.page_menu"));
         QVERIFY(menu);
@@ -823,7 +824,7 @@ private Q_SLOTS:
             kPatience);
         QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("shiftpage"), QStringLiteral("shiftview.category")), kPatience);
         QVERIFY(grab(QStringLiteral("shift-after-sale")));
-        QCOMPARE(header->property("modelPopup").toList().size(), 1);
+        QCOMPARE(header->property("modelPopup").toList().size(), 2);
         QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
         QVERIFY(settledOn(QStringLiteral("orderpage")));
 

@@ -368,15 +368,21 @@ private Q_SLOTS:
         QTest::addColumn<int>("pushLevel");
         QTest::addColumn<QList<int>>("announced"); // log level, fullscreen, keyboard, mock
         QTest::addColumn<bool>("https");
-        QTest::newRow("empty") << QJsonObject() << 2 << QList<int>{0, 0, 0, 0} << true;
-        QTest::newRow("same log level") << QJsonObject{{"lvlPushLog", 2}} << 2 << QList<int>{0, 0, 0, 0} << true;
-        QTest::newRow("new log level") << QJsonObject{{"lvlPushLog", 4}} << 4 << QList<int>{1, 0, 0, 0} << true;
+        QTest::addColumn<int>("ignoresSsl"); // -1: left as it was
+        QTest::newRow("empty") << QJsonObject() << 2 << QList<int>{0, 0, 0, 0} << true << -1;
+        QTest::newRow("same log level") << QJsonObject{{"lvlPushLog", 2}} << 2 << QList<int>{0, 0, 0, 0} << true << -1;
+        QTest::newRow("new log level") << QJsonObject{{"lvlPushLog", 4}} << 4 << QList<int>{1, 0, 0, 0} << true << -1;
         QTest::newRow("wrong type reads as 0") << QJsonObject{{"lvlPushLog", "3"}} << 0 << QList<int>{1, 0, 0, 0}
-                                               << true;
+                                               << true << -1;
         QTest::newRow("flags") << QJsonObject{{"isFullscreen", true}, {"useVirtualKeyboard", false}, {"useMockMode", 1}}
-                               << 2 << QList<int>{0, 1, 0, 0} << true;
+                               << 2 << QList<int>{0, 1, 0, 0} << true << -1;
         QTest::newRow("plain http") << QJsonObject{{"useHttps", false}, {"ignoreSslErros", true}} << 2
-                                    << QList<int>{0, 0, 0, 0} << false;
+                                    << QList<int>{0, 0, 0, 0} << false << 1;
+        // The settings panel's own key for the switch.
+        QTest::newRow("panel's ssl key on") << QJsonObject{{"ignoreSslError", true}} << 2 << QList<int>{0, 0, 0, 0}
+                                            << true << 1;
+        QTest::newRow("panel's ssl key off") << QJsonObject{{"ignoreSslError", false}} << 2 << QList<int>{0, 0, 0, 0}
+                                             << true << 0;
     }
     void secretMenu()
     {
@@ -384,22 +390,29 @@ private Q_SLOTS:
         QFETCH(int, pushLevel);
         QFETCH(QList<int>, announced);
         QFETCH(bool, https);
+        QFETCH(int, ignoresSsl);
         env().domain.set(QStringLiteral("acme"));
         QSignalSpy log(&env().logConfig, &PrivateEnvVariable::changed);
         QSignalSpy fullscreen(&env().isFullscreen, &PrivateEnvVariable::changed);
         QSignalSpy keyboard(&env().useVirtualKeyboard, &PrivateEnvVariable::changed);
         QSignalSpy mock(&env().useMock, &PrivateEnvVariable::changed);
         const bool ignoreBefore = core().api()->ignoresSslErrors();
+        TestSupport::LogCapture lines;
 
         QCOMPARE(answerTexts(dispatch(QStringLiteral("secret_menu"), args)), QStringList());
         QCOMPARE(env().logConfig.value().push_lvl, pushLevel);
         QCOMPARE((QList<int>{int(log.count()), int(fullscreen.count()), int(keyboard.count()), int(mock.count())}),
                  announced);
         QCOMPARE(core().api()->buildUrl(QStringLiteral("/x")).scheme(), https ? QStringLiteral("https") : "http");
-        QCOMPARE(core().api()->ignoresSslErrors(), args.contains("ignoreSslErros") ? true : ignoreBefore);
+        QCOMPARE(core().api()->ignoresSslErrors(), ignoresSsl < 0 ? ignoreBefore : ignoresSsl == 1);
         // The environment holds the same, for the service menu to show when it opens again.
         QCOMPARE(env().useHttps.value(), https);
         QCOMPARE(env().ignoreSslError.value(), core().api()->ignoresSslErrors());
+        // Turning the check of certificates off is worth a line in the log, under either key.
+        bool warned = false;
+        for (const auto &line : lines.lines(Logger::Warning))
+            warned = warned || line.text.contains(QStringLiteral("TLS certificate errors"));
+        QCOMPARE(warned, ignoresSsl == 1 && !ignoreBefore);
     }
 
     // Back to a first start: an empty schema with every migration recorded,

@@ -6,6 +6,9 @@ import zt4App
 Rectangle {
     id: _blockPage
 
+    // The support button shows only where the window answers it.
+    property bool supportAvailable: false
+
     signal userSigned
     signal supportClicked
 
@@ -56,6 +59,7 @@ Rectangle {
         width: DpiSettings.scaling(428)
         height: Math.min(_blockPage.height - DpiSettings.scaling(16), DpiSettings.scaling(760))
         anchors.verticalCenter: parent.verticalCenter
+        supportAvailable: _blockPage.supportAvailable
 
         onInput: function (code) { _blockPage.signIn(code) }
         onSupportClicked: _blockPage.supportClicked()

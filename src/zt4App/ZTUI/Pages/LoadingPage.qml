@@ -7,7 +7,7 @@ Rectangle {
     id: _loadingPage
 
     signal dbSynced
-    // The support dialog is not there yet: its button shows only where a page can answer it.
+    // The support button shows only where the window answers it.
     property bool supportAvailable: false
 
     signal supportClicked

@@ -9,7 +9,7 @@ Rectangle {
 
     property string code: _codeInput.password
     property string errorText: ""
-    // The support dialog is not there yet: its button shows only where a page can answer it.
+    // The support button shows only where the window answers it.
     property bool supportAvailable: false
 
     signal input(string code)
