@@ -242,22 +242,4 @@ inline QList<QVariantList> readPoint(const QString &sql)
     return rows;
 }
 
-// The windows hidden first, so the items give up their pointer grabs while all of them still
-// exist (torn down with a grab held, Qt may read a deleted one); then the engine, the core and
-// the back office.
-inline void tearDown(std::unique_ptr<QQmlApplicationEngine> &engine, QmlAppCore *&core, DemoOffice &office)
-{
-    if (engine) {
-        for (QObject *root : engine->rootObjects()) {
-            if (auto *window = qobject_cast<QQuickWindow *>(root))
-                window->hide();
-        }
-        QCoreApplication::processEvents();
-    }
-    engine.reset();
-    delete core;
-    core = nullptr;
-    office.stop();
-}
-
 } // namespace DemoPointHarness
