@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Futures.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
 #include "db/ThreadStorage.h"
 
@@ -148,7 +149,7 @@ public:
         using Result = std::invoke_result_t<Work>;
         if (ThreadStorage::isGuiThread()) {
             if (QThreadPool *pool = QThreadPool::globalInstance())
-                return QtConcurrent::run(pool, std::move(work));
+                return PoolWork::run(pool, std::move(work));
             QFutureInterface<Result> cancelled;
             cancelled.reportStarted();
             cancelled.reportCanceled();
@@ -179,13 +180,23 @@ public:
     static VoidFuture applyOnGuiThread(Obj *object, QFuture<T> source, Apply apply)
     {
         QPointer<Obj> guard(object);
-        return source
-            .then([guard, apply](T value) mutable -> VoidFuture {
-                auto promise = std::make_shared<QPromise<void>>();
-                promise->start();
-                VoidFuture done = promise->future();
+        // The answer's promise is made here, on the caller's thread, and
+        // finished by the job on the GUI thread: nothing is attached on the
+        // pool to a future the GUI thread may be finishing at that moment.
+        auto promise = std::make_shared<QPromise<void>>();
+        promise->start();
+        VoidFuture done = promise->future();
+        source
+            .then([guard, apply, promise](QFuture<T> finished) mutable {
+                try {
+                    finished.waitForFinished(); // rethrows the failure of source
+                } catch (...) {
+                    promise->setException(std::current_exception());
+                    promise->finish();
+                    return;
+                }
                 // The pointer is read only on the thread the object lives and dies on.
-                auto job = [guard, apply, value = std::move(value), promise]() mutable {
+                auto job = [guard, apply, value = finished.result(), promise = std::move(promise)]() mutable {
                     if (guard)
                         apply(guard.data(), value);
                     else
@@ -198,9 +209,12 @@ public:
                 else
                     QMetaObject::invokeMethod(app, std::move(job));
                 // A job dropped with the application cancels the promise as it goes.
-                return done;
             })
-            .unwrap();
+            .onCanceled([promise] {
+                promise->future().cancel();
+                promise->finish();
+            });
+        return done;
     }
 
     // --- Steps one after another ---------------------------------------------

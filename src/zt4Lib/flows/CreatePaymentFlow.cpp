@@ -11,6 +11,7 @@
 #include "PaymentCommand/PaymentsCommon.h"
 #include "PaymentCommand/ReceiptPaymentCommand.h"
 #include "PaymentCommand/SyncPaymentCommand.h"
+#include "core/PoolWork.h"
 #include "env/AppEnv.h"
 #include "services/acquiring/IAcquiringService.h"
 #include "services/logic/LogicService.h"
@@ -19,7 +20,6 @@
 #include <QObject>
 #include <QSet>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 CreatePaymentFlow::CreatePaymentFlow(AppEnv *env, const AppServices &services, const QJsonObject &args)
     : IFlow(env, services, args, QStringLiteral("create_payment_flow"))
@@ -64,7 +64,7 @@ QFuture<FlowResult> CreatePaymentFlow::prepare()
     QThreadPool *pool = QThreadPool::globalInstance();
     // The cashier answers for every card operation left without the
     // terminal's answer before anything is paid: only then is it known what stands.
-    return QtConcurrent::run(pool,
+    return PoolWork::run(pool,
                              [this] {
                                  QList<CardOperation> sent;
                                  for (const CardOperation &operation :

@@ -7,13 +7,13 @@
 #include "PaymentCommand/ReturnPaymentCommand/ReturnNonFiskalKktCommand.h"
 #include "PaymentCommand/ReturnPaymentCommand/ReturnReceiptPaymentCommand.h"
 #include "PaymentCommand/ReturnPaymentCommand/ReturnSyncPaymentCommand.h"
+#include "core/PoolWork.h"
 #include "records/ReceiptFiscal.h"
 #include "services/acquiring/IAcquiringService.h"
 #include "services/logic/LogicService.h"
 
 #include <QObject>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -42,7 +42,7 @@ CreateReturnPaymentFlow::CreateReturnPaymentFlow(AppEnv *env, const AppServices 
         QThreadPool *pool = QThreadPool::globalInstance();
         // A refund or charge a return cut short left without the terminal's
         // answer is put to the cashier first: only then is it known what stands.
-        return QtConcurrent::run(pool,
+        return PoolWork::run(pool,
                                  [this] {
                                      const Receipt sale = m_receiptUuid.isEmpty()
                                                               ? Receipt()

@@ -2,6 +2,7 @@
 
 #include "core/Futures.h"
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
 #include "db/SqlTransaction.h"
 #include "services/businessaccess/BusinessAccessService.h"
@@ -10,7 +11,6 @@
 #include <QFuture>
 #include <QThreadPool>
 #include <QVariant>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
 
@@ -33,7 +33,7 @@ FlowResult loggedFailure(const AppException &exception, const QByteArray &file);
 template <typename Work>
 QFuture<FlowResult> onPool(const QByteArray &file, Work work)
 {
-    return QtConcurrent::run(QThreadPool::globalInstance(), [file, work = std::move(work)]() -> FlowResult {
+    return PoolWork::run(QThreadPool::globalInstance(), [file, work = std::move(work)]() -> FlowResult {
         try {
             return work();
         } catch (const AppException &e) {

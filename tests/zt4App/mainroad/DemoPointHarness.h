@@ -40,29 +40,45 @@
 
 namespace DemoPointHarness {
 
-// A port that was free a moment ago: the back office's address goes on the
-// command line, which the application object reads at its construction.
-inline quint16 freeLocalPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof(address);
-    quint16 port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
-
 // The back office's port of this run, chosen before the application reads its command line.
 inline quint16 &port()
 {
     static quint16 chosen = 0;
     return chosen;
+}
+
+// The socket that holds port() from its choice until the back office listens on it: closed at
+// once, the port could be given to any other socket of the machine meanwhile (the suite's other
+// tests bind and connect all the time), and the office's listen would fail.
+inline int &heldPortSocket()
+{
+    static int fd = -1;
+    return fd;
+}
+
+// Chooses port() on 127.0.0.1 and keeps it bound.
+inline void holdLocalPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        port() = ntohs(address.sin_port);
+    heldPortSocket() = fd;
+}
+
+// Lets port() go, just before the back office listens on it.
+inline void releaseLocalPort()
+{
+    if (heldPortSocket() >= 0)
+        ::close(heldPortSocket());
+    heldPortSocket() = -1;
 }
 
 // Runs the test class T as the entry runs the terminal: the demo point's command line (simulated
@@ -72,7 +88,7 @@ inline quint16 &port()
 template <typename T>
 int run(int argc, char *argv[])
 {
-    port() = freeLocalPort();
+    holdLocalPort();
     QList<QByteArray> arguments{QByteArray(argc > 0 ? argv[0] : "test"), "--demo-registers", "--host",
                                 "127.0.0.1:" + QByteArray::number(port()), "--use-http"};
     std::vector<char *> pointers;
@@ -110,6 +126,8 @@ public:
             [this, port, holdAnswers, &listening] {
                 m_bar = new KassatkaStandin;
                 m_office = new BackofficeStandin;
+                if (port == DemoPointHarness::port())
+                    releaseLocalPort();
                 listening = m_bar->listen() && m_office->listen(port);
                 m_office->seedDemoPoint(m_bar->port());
                 // No customer display application listens here: its failed connection would add a

@@ -3,6 +3,7 @@
 #include "CommandTransaction.h"
 #include "PaymentOrderSteps.h"
 #include "core/CrashPoint.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
@@ -30,7 +31,7 @@ QFuture<FlowResult> FiskalKktCommand::up()
     QThreadPool *pool = QThreadPool::globalInstance();
     // The register's answer is chained, never waited for: a pool thread
     // blocked on it could be the one the register's own work needs.
-    return QtConcurrent::run(pool,
+    return PoolWork::run(pool,
                              [this] {
                                  // Receipts of a sale cut short whose document exists come first: flagged only.
                                  m_queue = receiptsToFinish() + receiptsToPay(m_receiptUuid);

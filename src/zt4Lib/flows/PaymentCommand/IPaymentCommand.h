@@ -4,6 +4,7 @@
 #include "app/AppServices.h"
 #include "core/Futures.h"
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "records/Receipt.h"
 #include "records/ReceiptItem.h"
 
@@ -13,7 +14,6 @@
 #include <QList>
 #include <QString>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <functional>
 #include <memory>
@@ -92,7 +92,7 @@ private:
 template <typename Work>
 QFuture<FlowResult> IPaymentCommand::onPool(const QByteArray &function, Work work)
 {
-    return QtConcurrent::run(QThreadPool::globalInstance(), [this, function, work = std::move(work)]() -> FlowResult {
+    return PoolWork::run(QThreadPool::globalInstance(), [this, function, work = std::move(work)]() -> FlowResult {
         return runCaught(function, work);
     });
 }

@@ -6,13 +6,14 @@
 namespace {
 
 // Switches a keg list on and reads it now: once, whether or not something
-// marked it stale while the screen was closed.
+// marked it stale while the screen was closed. Marked stale first, the list
+// reads itself once as it is switched on; asking after that would read it
+// twice whenever the first read came back at once.
 template <typename List>
 void readAfresh(List &list)
 {
+    list.update();
     list.setEnabled(true);
-    if (!list.isUpdating())
-        list.update();
 }
 
 } // namespace

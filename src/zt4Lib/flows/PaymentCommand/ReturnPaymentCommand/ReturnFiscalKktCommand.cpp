@@ -1,6 +1,7 @@
 #include "ReturnFiscalKktCommand.h"
 
 #include "core/CrashPoint.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
@@ -33,7 +34,7 @@ QFuture<FlowResult> ReturnFiscalKktCommand::up()
     QThreadPool *pool = QThreadPool::globalInstance();
     // The register's answer is chained, never waited for: a pool thread
     // blocked on it could be the one the register's own work needs.
-    return QtConcurrent::run(pool, [this]() -> QFuture<FlowResult> {
+    return PoolWork::run(pool, [this]() -> QFuture<FlowResult> {
                const FlowResult refused = prepare();
                if (!refused.isEmpty())
                    return QtFuture::makeReadyFuture(FlowResult(refused));

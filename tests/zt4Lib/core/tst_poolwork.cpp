@@ -1,0 +1,91 @@
+#include "core/PoolWork.h"
+#include "db/AsyncSQLQuery.h"
+
+#include <QAtomicInt>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTest>
+#include <QThreadPool>
+
+#include <memory>
+
+// Work the GUI thread hands to the pool: its future ends only once the GUI
+// thread is back in its loop (so the continuations attached at once are in
+// place before the pool can finish it), or a moment later when it blocks;
+// each continuation then runs once, on the pool, and failures still arrive.
+class TestPoolWork : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theFutureEndsOnceTheGuiThreadIsBackInItsLoop()
+    {
+        QAtomicInt ran;
+        QFuture<int> future = PoolWork::run(QThreadPool::globalInstance(), [&ran] {
+            ran.storeRelease(1);
+            return 7;
+        });
+        // Spins without the event loop until the work is done.
+        QElapsedTimer sinceDone;
+        while (!ran.loadAcquire())
+            QThread::yieldCurrentThread();
+        sinceDone.start();
+        const bool finishedMeanwhile = future.isFinished();
+        if (sinceDone.elapsed() < PoolWork::kAttachWaitMs)
+            QVERIFY(!finishedMeanwhile);
+
+        QAtomicInt continued;
+        Qt::HANDLE continuedOn = nullptr;
+        QFuture<int> next = future.then([&](int value) {
+            continued.ref();
+            continuedOn = QThread::currentThreadId();
+            return value + 1;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(next.isFinished(), 30000);
+        QCOMPARE(next.result(), 8);
+        QCOMPARE(continued.loadRelaxed(), 1);
+        QVERIFY(continuedOn != QThread::currentThreadId());
+    }
+
+    // Blocked instead, the GUI thread gets the answer all the same.
+    void aBlockedGuiThreadGetsTheAnswer()
+    {
+        QFuture<int> future = PoolWork::run(QThreadPool::globalInstance(), [] { return 5; });
+        QCOMPARE(future.result(), 5);
+        QVERIFY(future.isFinished());
+    }
+
+    void aFailureEndsTheFuture()
+    {
+        VoidFuture future = PoolWork::run(QThreadPool::globalInstance(), [] { throw AppException(); });
+        QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 30000);
+        QVERIFY_THROWS_EXCEPTION(AppException, future.waitForFinished());
+    }
+
+    // Many chains as the models build them, each attached as its work may be
+    // finishing: every continuation and every hand-over runs exactly once.
+    void chainsAttachedAtOnceRunOnce()
+    {
+        constexpr int kChains = 3000;
+        QObject owner;
+        QAtomicInt continued;
+        int applied = 0;
+        QList<VoidFuture> answers;
+        for (int i = 0; i < kChains; ++i) {
+            QFuture<int> read = AsyncSQLQuery::offGuiThread([i] { return i; }).then([&continued](int value) {
+                continued.ref();
+                return value;
+            });
+            answers << AsyncSQLQuery::applyOnGuiThread(&owner, read, [&applied](QObject *, int) { ++applied; });
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(applied, kChains, 30000);
+        QCOMPARE(continued.loadRelaxed(), kChains);
+        for (const VoidFuture &answer : std::as_const(answers)) {
+            QVERIFY(answer.isFinished());
+            QVERIFY(!answer.isCanceled());
+        }
+    }
+};
+
+QTEST_MAIN(TestPoolWork)
+#include "tst_poolwork.moc"
