@@ -1,0 +1,20 @@
+import QtQuick
+import zt4App
+
+// The barcode scanners; a row may start the scanner's calibration.
+DeviceListView {
+    id: _view
+
+    signal editClicked(string uuid)
+    signal removeClicked(string uuid, string name)
+    signal actionClicked(string uuid, string type)
+
+    delegate: ScannerDelegate {
+        id: _row
+
+        width: ListView.view.width
+        onEditClicked: _view.editClicked(_row.uuid)
+        onRemoveClicked: _view.removeClicked(_row.uuid, _row.name)
+        onActionClicked: (uuid, type) => _view.actionClicked(_row.uuid, type)
+    }
+}
