@@ -21,6 +21,13 @@ ApplicationWindow {
             "text": qsTr("Смены")
         },
         {
+            "page": _financeLoader.item,
+            "type": "finance",
+            "enabled": true,
+            "icon": Theme.isDark ? "qrc:/icons/coins-white.svg" : "qrc:/icons/coins-gray.svg",
+            "text": qsTr("Финансы")
+        },
+        {
             "page": _warehouseLoader.item,
             "type": "warehouse",
             "enabled": true,
@@ -162,6 +169,7 @@ ApplicationWindow {
         })
         header.shiftsClicked.connect(function () { _stack.push(_app.page(_shiftLoader)) })
         header.warehouseClicked.connect(function () { _stack.push(_app.built(_warehouseLoader)) })
+        header.financeClicked.connect(function () { _stack.push(_app.built(_financeLoader)) })
         header.notificationClicked.connect(function () {
             const popup = _app.built(_notifyPopupLoader)
             popup.visible = !popup.visible
@@ -344,6 +352,19 @@ ApplicationWindow {
         source: "ZTUI/Pages/ReturnOrderPage/ReturnOrderPage.qml"
     }
 
+    PageLoader {
+        id: _financeLoader
+
+        source: "ZTUI/Pages/FinancePage/FinancePage.qml"
+    }
+
+    // Built when the menu page first asks for it; the client action finds it there by its name.
+    PageLoader {
+        id: _clientLoader
+
+        source: "ZTUI/Pages/ClientPage/ClientPage.qml"
+    }
+
     // What the pages raise; only Main changes the stack.
     Connections {
         target: _loadingLoader.item
@@ -410,6 +431,26 @@ ApplicationWindow {
             _stack.push(_app.page(_paymentLoader))
         }
         function onOrdersEnded() {
+            _stack.pop()
+        }
+    }
+
+    // The guests page over the menu page: left once a guest is chosen or the user cancels.
+    Connections {
+        target: _menuLoader.item
+
+        function onClientPageClicked() {
+            _stack.push(_app.built(_clientLoader))
+        }
+    }
+
+    Connections {
+        target: _clientLoader.item
+
+        function onClientSelected() {
+            _stack.pop()
+        }
+        function onCancelClicked() {
             _stack.pop()
         }
     }

@@ -804,9 +804,9 @@ private Q_SLOTS:
         QVERIFY(tapPin(DemoPoint::administratorPin));
         QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
 
-        // The user's name opens the page menu, which offers the shift and warehouse pages until they are on the stack.
+        // The user's name opens the page menu, which offers the shift, finance and warehouse pages until they are on the stack.
         QObject *header = item(QStringLiteral("main.header"));
-        QCOMPARE(header->property("modelPopup").toList().size(), 2);
+        QCOMPARE(header->property("modelPopup").toList().size(), 3);
         QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.user_profile"))));
         QObject *menu = item(QStringLiteral("headerwidget.page_menu"));
         QVERIFY(menu);
@@ -823,7 +823,7 @@ private Q_SLOTS:
             kPatience);
         QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("shiftpage"), QStringLiteral("shiftview.category")), kPatience);
         QVERIFY(grab(QStringLiteral("shift-after-sale")));
-        QCOMPARE(header->property("modelPopup").toList().size(), 1);
+        QCOMPARE(header->property("modelPopup").toList().size(), 2);
         QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
         QVERIFY(settledOn(QStringLiteral("orderpage")));
 
@@ -834,7 +834,7 @@ private Q_SLOTS:
             return candidate->property("modelData").toMap().value(QStringLiteral("type")).toString() == QLatin1String("warehouse");
         })));
         QVERIFY(settledOn(QStringLiteral("warehousepage")));
-        QVERIFY(tap(shown(QStringLiteral("warehousepage"), QStringLiteral("warehousepage.open_keg"))));
+        QVERIFY(tap(shown(QStringLiteral("warehousepage"), QStringLiteral("settingswidget.entry.open_keg"))));
         const QString demoKeg = QStringLiteral("kegslistview.keg.g0000001-0000-4000-8000-000000000001");
         QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("warehousepage"), demoKeg), kPatience);
         QVERIFY(tap(shown(shown(QStringLiteral("warehousepage"), demoKeg), QStringLiteral("keg.arrowArea"))));
@@ -907,11 +907,13 @@ private Q_SLOTS:
         }, kPatience));
         QVERIFY(tap(remove));
 
-        // The page asks first; the cashier's right needs the PIN of someone who has it.
+        // The list asks first; the cashier's right needs the PIN of someone who has it.
+        QObject *removal = item(QStringLiteral("orderlistview.removal"));
+        QVERIFY(removal);
+        QTRY_VERIFY_WITH_TIMEOUT(removal->property("opened").toBool(), kPatience);
+        QVERIFY(removal->property("text").toString().contains(QStringLiteral("удалить заказ")));
+        QVERIFY(tap(shown(content(removal), QStringLiteral("statusdialog.accept_button"))));
         QObject *question = item(QStringLiteral("orderpage.status_dialog"));
-        QTRY_VERIFY_WITH_TIMEOUT(question->property("opened").toBool(), kPatience);
-        QVERIFY(question->property("text").toString().contains(QStringLiteral("удалить заказ")));
-        QVERIFY(tap(shown(content(question), QStringLiteral("statusdialog.accept_button"))));
         QObject *granted = item(QStringLiteral("main.granted_dialog"));
         QTRY_VERIFY2_WITH_TIMEOUT(granted->property("opened").toBool(), told().constData(), kPatience);
         QVERIFY(tapGrantedPin(granted, DemoPoint::administratorPin));
