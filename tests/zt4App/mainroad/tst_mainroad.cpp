@@ -842,6 +842,38 @@ private Q_SLOTS:
                                  kPatience);
         QVERIFY(shown(QStringLiteral("warehousepage"), QStringLiteral("kegswidget.add")));
         QVERIFY(grab(QStringLiteral("warehouse-kegs")));
+
+        // More than the keg holds: the flow refuses, the page shows its words and the keg keeps its volume.
+        const QString kegUuid = demoKeg.section(QLatin1Char('.'), -1);
+        const QString usedSql = QStringLiteral("SELECT used_quantity FROM keg WHERE uuid = '%1'").arg(kegUuid);
+        const QList<QVariantList> usedBefore = read(usedSql);
+        QCOMPARE(usedBefore.size(), 1);
+        // The row unfolds: its button is tapped once it has come to rest.
+        QQuickItem *spillButton = shown(shown(QStringLiteral("warehousepage"), demoKeg), QStringLiteral("keg.spill"));
+        QPointF resting(-1, -1);
+        QVERIFY(QTest::qWaitFor([spillButton, &resting] {
+            const QPointF now = spillButton->mapToScene(QPointF(0, 0));
+            const bool still = now == resting;
+            resting = now;
+            return still;
+        }, kPatience));
+        QVERIFY(tap(spillButton));
+        QObject *spill = item(QStringLiteral("kegswidget.spillNumpad"));
+        QVERIFY(spill);
+        QTRY_VERIFY_WITH_TIMEOUT(spill->property("opened").toBool(), kPatience);
+        for (const char *key : {"numpad.key9", "numpad.key9", "numpad.key9"})
+            QVERIFY(tap(shown(content(spill), QLatin1String(key))));
+        QVERIFY(tap(shown(content(spill), QStringLiteral("statusdialog.accept_button"))));
+        QObject *refusal = nullptr;
+        QTRY_VERIFY2_WITH_TIMEOUT((refusal = item(QStringLiteral("warehousepage.error_dialog")))
+                                      && refusal->property("opened").toBool(),
+                                  told().constData(), kPatience);
+        QCOMPARE(refusal->property("text").toString(), QStringLiteral("Нельзя списать больше, чем осталось"));
+        QCOMPARE(refusal->property("body").toString(), QString());
+        QVERIFY(grab(QStringLiteral("warehouse-spill-refused")));
+        QCOMPARE(read(usedSql), usedBefore);
+        QVERIFY(tap(shown(content(refusal), QStringLiteral("statusdialog.accept_button"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("warehousepage.error_dialog")), kPatience);
         QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
         QVERIFY(settledOn(QStringLiteral("orderpage")));
 
