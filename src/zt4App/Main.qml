@@ -21,6 +21,13 @@ ApplicationWindow {
             "text": qsTr("Смены")
         },
         {
+            "page": _financeLoader.item,
+            "type": "finance",
+            "enabled": true,
+            "icon": Theme.isDark ? "qrc:/icons/coins-white.svg" : "qrc:/icons/coins-gray.svg",
+            "text": qsTr("Финансы")
+        },
+        {
             "page": _warehouseLoader.item,
             "type": "warehouse",
             "enabled": true,
@@ -170,6 +177,7 @@ ApplicationWindow {
         header.shiftsClicked.connect(function () { _stack.push(_app.page(_shiftLoader)) })
         header.supportClicked.connect(_app.openSupport)
         header.warehouseClicked.connect(function () { _stack.push(_app.built(_warehouseLoader)) })
+        header.financeClicked.connect(function () { _stack.push(_app.built(_financeLoader)) })
         header.notificationClicked.connect(function () {
             const popup = _app.built(_notifyPopupLoader)
             popup.visible = !popup.visible
@@ -357,6 +365,19 @@ ApplicationWindow {
         source: "ZTUI/Pages/ReturnOrderPage/ReturnOrderPage.qml"
     }
 
+    PageLoader {
+        id: _financeLoader
+
+        source: "ZTUI/Pages/FinancePage/FinancePage.qml"
+    }
+
+    // Built when the menu page first asks for it; the client action finds it there by its name.
+    PageLoader {
+        id: _clientLoader
+
+        source: "ZTUI/Pages/ClientPage/ClientPage.qml"
+    }
+
     // What the pages raise; only Main changes the stack.
     Connections {
         target: _loadingLoader.item
@@ -444,6 +465,26 @@ ApplicationWindow {
             _stack.push(_app.page(_paymentLoader))
         }
         function onOrdersEnded() {
+            _stack.pop()
+        }
+    }
+
+    // The guests page over the menu page: left once a guest is chosen or the user cancels.
+    Connections {
+        target: _menuLoader.item
+
+        function onClientPageClicked() {
+            _stack.push(_app.built(_clientLoader))
+        }
+    }
+
+    Connections {
+        target: _clientLoader.item
+
+        function onClientSelected() {
+            _stack.pop()
+        }
+        function onCancelClicked() {
             _stack.pop()
         }
     }

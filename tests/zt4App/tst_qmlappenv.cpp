@@ -28,6 +28,7 @@ private:
         Order order;
         order.uuid = TestSupport::fixtureUuid('o', ++m_orders);
         order.number = m_orders;
+        order.created_at = 1718000000 + m_orders * 3600;
         order.table_id = tableId;
         order.client_uuid = clientUuid;
         order.status = status;
@@ -122,6 +123,7 @@ private Q_SLOTS:
         QFETCH(int, bonusBalance);
         QFETCH(QString, programme);
         QCOMPARE(text("orderUuid"), m_env->order.value().uuid);
+        QCOMPARE(m_mirror->property("orderCreatedAt").toLongLong(), m_env->order.value().created_at);
         QCOMPARE(m_mirror->property("tableId").toInt(), shownTableId);
         QCOMPARE(text("tableName"), tableName);
         QCOMPARE(text("hallName"), hallName);

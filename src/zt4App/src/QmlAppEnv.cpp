@@ -109,6 +109,7 @@ void QmlAppEnv::selectOrder()
     m_orderNumber = order.number;
     m_orderComment = order.comment;
     m_orderCreatedBy = order.created_by;
+    m_orderCreatedAt = order.created_at;
     m_orderIsPaid = order.is_paid;
     m_clientUuid = order.client_uuid;
     m_tableId = order.table_id;
@@ -118,6 +119,7 @@ void QmlAppEnv::selectOrder()
     Q_EMIT orderNumberChanged();
     Q_EMIT orderCommentChanged();
     Q_EMIT orderCreatedByChanged();
+    Q_EMIT orderCreatedAtChanged();
     Q_EMIT orderIsPaidChanged();
     Q_EMIT clientUuidChanged();
     const OrderStatus status = m_env->orderStatusModel.byName(order.status);

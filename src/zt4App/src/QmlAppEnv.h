@@ -38,6 +38,8 @@ class QmlAppEnv : public QObject
     Q_PROPERTY(int orderNumber MEMBER m_orderNumber NOTIFY orderNumberChanged FINAL)
     Q_PROPERTY(QString orderComment MEMBER m_orderComment NOTIFY orderCommentChanged FINAL)
     Q_PROPERTY(int orderCreatedBy MEMBER m_orderCreatedBy NOTIFY orderCreatedByChanged FINAL)
+    // Seconds since the epoch.
+    Q_PROPERTY(qlonglong orderCreatedAt MEMBER m_orderCreatedAt NOTIFY orderCreatedAtChanged FINAL)
     Q_PROPERTY(bool orderIsPaid MEMBER m_orderIsPaid NOTIFY orderIsPaidChanged FINAL)
     Q_PROPERTY(QString hallName MEMBER m_hallName NOTIFY hallNameChanged FINAL)
     Q_PROPERTY(int tableId MEMBER m_tableId NOTIFY tableIdChanged FINAL)
@@ -89,6 +91,7 @@ Q_SIGNALS:
     void orderNumberChanged();
     void orderCommentChanged();
     void orderCreatedByChanged();
+    void orderCreatedAtChanged();
     void orderIsPaidChanged();
     void hallNameChanged();
     void tableIdChanged();
@@ -135,6 +138,7 @@ private:
     int m_orderNumber = 0;
     QString m_orderComment;
     int m_orderCreatedBy = 0;
+    qlonglong m_orderCreatedAt = 0;
     bool m_orderIsPaid = false;
     QString m_hallName;
     int m_tableId = 0;

@@ -804,10 +804,10 @@ private Q_SLOTS:
         QVERIFY(tapPin(DemoPoint::administratorPin));
         QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
 
-        // The user's name opens the page menu, which offers the shift and warehouse pages until they are on the
-        // stack, and the support panel always.
+        // The user's name opens the page menu, which offers the shift, finance and warehouse pages until they
+        // are on the stack, and the support panel always.
         QObject *header = item(QStringLiteral("main.header"));
-        QCOMPARE(header->property("modelPopup").toList().size(), 3);
+        QCOMPARE(header->property("modelPopup").toList().size(), 4);
         QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.user_profile"))));
         QObject *menu = item(QStringLiteral("headerwidget.page_menu"));
         QVERIFY(menu);
@@ -824,7 +824,7 @@ private Q_SLOTS:
             kPatience);
         QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("shiftpage"), QStringLiteral("shiftview.category")), kPatience);
         QVERIFY(grab(QStringLiteral("shift-after-sale")));
-        QCOMPARE(header->property("modelPopup").toList().size(), 2);
+        QCOMPARE(header->property("modelPopup").toList().size(), 3);
         QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
         QVERIFY(settledOn(QStringLiteral("orderpage")));
 
@@ -835,7 +835,7 @@ private Q_SLOTS:
             return candidate->property("modelData").toMap().value(QStringLiteral("type")).toString() == QLatin1String("warehouse");
         })));
         QVERIFY(settledOn(QStringLiteral("warehousepage")));
-        QVERIFY(tap(shown(QStringLiteral("warehousepage"), QStringLiteral("warehousepage.open_keg"))));
+        QVERIFY(tap(shown(QStringLiteral("warehousepage"), QStringLiteral("settingswidget.entry.open_keg"))));
         const QString demoKeg = QStringLiteral("kegslistview.keg.g0000001-0000-4000-8000-000000000001");
         QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("warehousepage"), demoKeg), kPatience);
         QVERIFY(tap(shown(shown(QStringLiteral("warehousepage"), demoKeg), QStringLiteral("keg.arrowArea"))));
@@ -843,6 +843,38 @@ private Q_SLOTS:
                                  kPatience);
         QVERIFY(shown(QStringLiteral("warehousepage"), QStringLiteral("kegswidget.add")));
         QVERIFY(grab(QStringLiteral("warehouse-kegs")));
+
+        // More than the keg holds: the flow refuses, the page shows its words and the keg keeps its volume.
+        const QString kegUuid = demoKeg.section(QLatin1Char('.'), -1);
+        const QString usedSql = QStringLiteral("SELECT used_quantity FROM keg WHERE uuid = '%1'").arg(kegUuid);
+        const QList<QVariantList> usedBefore = read(usedSql);
+        QCOMPARE(usedBefore.size(), 1);
+        // The row unfolds: its button is tapped once it has come to rest.
+        QQuickItem *spillButton = shown(shown(QStringLiteral("warehousepage"), demoKeg), QStringLiteral("keg.spill"));
+        QPointF resting(-1, -1);
+        QVERIFY(QTest::qWaitFor([spillButton, &resting] {
+            const QPointF now = spillButton->mapToScene(QPointF(0, 0));
+            const bool still = now == resting;
+            resting = now;
+            return still;
+        }, kPatience));
+        QVERIFY(tap(spillButton));
+        QObject *spill = item(QStringLiteral("kegswidget.spillNumpad"));
+        QVERIFY(spill);
+        QTRY_VERIFY_WITH_TIMEOUT(spill->property("opened").toBool(), kPatience);
+        for (const char *key : {"numpad.key9", "numpad.key9", "numpad.key9"})
+            QVERIFY(tap(shown(content(spill), QLatin1String(key))));
+        QVERIFY(tap(shown(content(spill), QStringLiteral("statusdialog.accept_button"))));
+        QObject *refusal = nullptr;
+        QTRY_VERIFY2_WITH_TIMEOUT((refusal = item(QStringLiteral("warehousepage.error_dialog")))
+                                      && refusal->property("opened").toBool(),
+                                  told().constData(), kPatience);
+        QCOMPARE(refusal->property("text").toString(), QStringLiteral("Нельзя списать больше, чем осталось"));
+        QCOMPARE(refusal->property("body").toString(), QString());
+        QVERIFY(grab(QStringLiteral("warehouse-spill-refused")));
+        QCOMPARE(read(usedSql), usedBefore);
+        QVERIFY(tap(shown(content(refusal), QStringLiteral("statusdialog.accept_button"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("warehousepage.error_dialog")), kPatience);
         QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
         QVERIFY(settledOn(QStringLiteral("orderpage")));
 
@@ -908,11 +940,13 @@ private Q_SLOTS:
         }, kPatience));
         QVERIFY(tap(remove));
 
-        // The page asks first; the cashier's right needs the PIN of someone who has it.
+        // The list asks first; the cashier's right needs the PIN of someone who has it.
+        QObject *removal = item(QStringLiteral("orderlistview.removal"));
+        QVERIFY(removal);
+        QTRY_VERIFY_WITH_TIMEOUT(removal->property("opened").toBool(), kPatience);
+        QVERIFY(removal->property("text").toString().contains(QStringLiteral("удалить заказ")));
+        QVERIFY(tap(shown(content(removal), QStringLiteral("statusdialog.accept_button"))));
         QObject *question = item(QStringLiteral("orderpage.status_dialog"));
-        QTRY_VERIFY_WITH_TIMEOUT(question->property("opened").toBool(), kPatience);
-        QVERIFY(question->property("text").toString().contains(QStringLiteral("удалить заказ")));
-        QVERIFY(tap(shown(content(question), QStringLiteral("statusdialog.accept_button"))));
         QObject *granted = item(QStringLiteral("main.granted_dialog"));
         QTRY_VERIFY2_WITH_TIMEOUT(granted->property("opened").toBool(), told().constData(), kPatience);
         QVERIFY(tapGrantedPin(granted, DemoPoint::administratorPin));

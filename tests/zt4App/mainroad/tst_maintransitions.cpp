@@ -136,6 +136,20 @@ class TestMainTransitions : public QObject
             QMetaObject::invokeMethod(header(), "blockClicked");
         } else if (step == QLatin1String("shiftBack")) {
             QMetaObject::invokeMethod(item(QStringLiteral("shiftpage")), "backClicked");
+        } else if (step == QLatin1String("client")) {
+            QMetaObject::invokeMethod(item(QStringLiteral("menupage")), "clientPageClicked");
+        } else if (step == QLatin1String("clientChosen")) {
+            QMetaObject::invokeMethod(item(QStringLiteral("clientpage")), "clientSelected");
+        } else if (step == QLatin1String("clientCancel")) {
+            QMetaObject::invokeMethod(item(QStringLiteral("clientpage")), "cancelClicked");
+        } else if (step == QLatin1String("finance")) {
+            QMetaObject::invokeMethod(header(), "financeClicked");
+        } else if (step == QLatin1String("warehouse")) {
+            QMetaObject::invokeMethod(header(), "warehouseClicked");
+        } else if (step == QLatin1String("returnPage")) {
+            QMetaObject::invokeMethod(item(QStringLiteral("orderpage")), "returnOrderClicked");
+        } else if (step == QLatin1String("returned")) {
+            QMetaObject::invokeMethod(item(QStringLiteral("returnorderpage")), "returnFinished");
         } else if (step == QLatin1String("mqttOpen")) {
             Q_EMIT m_core->mqttSyncDBService()->generalShiftOpen();
         } else if (step == QLatin1String("mqttClose")) {
@@ -287,6 +301,63 @@ private Q_SLOTS:
             << true << true;
         QTest::newRow("order from the payment page") << toPayment << "order" << entryAnd({orders, menu}) << true
                                                      << true;
+
+        const QString client = QStringLiteral("clientpage"), finance = QStringLiteral("financepage"),
+                      warehouse = QStringLiteral("warehousepage"), returns = QStringLiteral("returnorderpage");
+        const QStringList toClient{QStringLiteral("select"), QStringLiteral("order"), QStringLiteral("client")};
+        QTest::newRow("guests over the menu")
+            << QStringList{QStringLiteral("select"), QStringLiteral("order")} << "client"
+            << entryAnd({orders, menu, client}) << true << true;
+        QTest::newRow("guest chosen: back to the menu") << toClient << "clientChosen" << entryAnd({orders, menu})
+                                                        << true << true;
+        QTest::newRow("guests cancelled: back to the menu") << toClient << "clientCancel" << entryAnd({orders, menu})
+                                                            << true << true;
+        QTest::newRow("finance from the page menu") << QStringList() << "finance" << entryAnd({orders, finance})
+                                                    << true << false;
+        QTest::newRow("back from the finance page") << QStringList{QStringLiteral("finance")} << "back"
+                                                    << entryAnd({orders}) << true << false;
+        QTest::newRow("warehouse from the page menu") << QStringList() << "warehouse" << entryAnd({orders, warehouse})
+                                                      << true << false;
+        QTest::newRow("return page over the orders") << QStringList{QStringLiteral("select")} << "returnPage"
+                                                     << entryAnd({orders, returns}) << true << true;
+        QTest::newRow("returned: down to the orders page")
+            << QStringList{QStringLiteral("select"), QStringLiteral("returnPage")} << "returned" << entryAnd({orders})
+            << true << false;
+    }
+
+    // The page menu offers the pages that are not on the stack, whatever the stack holds.
+    void pageMenuByStack_data()
+    {
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("orders page") << QStringList()
+                                     << QStringList{QStringLiteral("shifts"), QStringLiteral("finance"), QStringLiteral("warehouse")};
+        QTest::newRow("finance page") << QStringList{QStringLiteral("finance")}
+                                      << QStringList{QStringLiteral("shifts"), QStringLiteral("warehouse")};
+        QTest::newRow("warehouse page") << QStringList{QStringLiteral("warehouse")}
+                                        << QStringList{QStringLiteral("shifts"), QStringLiteral("finance")};
+        QTest::newRow("finance over the shift page") << QStringList{QStringLiteral("shifts"), QStringLiteral("finance")}
+                                                     << QStringList{QStringLiteral("warehouse")};
+    }
+
+    void pageMenuByStack()
+    {
+        QFETCH(QStringList, setup);
+        QFETCH(QStringList, offered);
+        QVERIFY(loggedIn());
+        QMetaObject::invokeMethod(root(), "rebuildWith", Q_ARG(QVariant, QVariant::fromValue(item(QStringLiteral("orderpage")))));
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 10000);
+        QTRY_VERIFY(settled());
+        for (const QString &step : setup)
+            perform(step);
+        // Entries without a page of their own (support) and other pages' entries are not this table's.
+        QStringList types;
+        for (const QVariant &entry : header()->property("modelPopup").toList()) {
+            const QString type = entry.toMap().value(QStringLiteral("type")).toString();
+            if (type == QLatin1String("shifts") || type == QLatin1String("finance") || type == QLatin1String("warehouse"))
+                types << type;
+        }
+        QCOMPARE(types, offered);
     }
 
     void stackTransitions()

@@ -21,6 +21,8 @@ Rectangle {
     property bool isCurrent: false
     property int defaultValue: 0
     property bool isCentMode: calculateCentMode()
+    // A shown share only (the return page): no clear button.
+    property bool editable: true
 
     signal clicked
     signal setIsAdd(bool flag)
@@ -238,7 +240,7 @@ Rectangle {
             size: "xs"
             type: "clear"
             source: "qrc:/icons/exit-white.svg"
-            visible: _line.value !== _line.defaultValue
+            visible: _line.editable && _line.value !== _line.defaultValue
             // Clearing ends cent mode too: the next entry starts with whole roubles.
             onClicked: {
                 _line.isCentMode = false

@@ -24,6 +24,10 @@ class RecordingCore : public QObject
     Q_PROPERTY(QObject *syncDBService MEMBER m_syncDBService NOTIFY changed)
     Q_PROPERTY(QObject *settingsPage MEMBER m_settingsPage NOTIFY changed)
     Q_PROPERTY(QObject *returnOrderPage MEMBER m_returnOrderPage NOTIFY changed)
+    Q_PROPERTY(QObject *clientPage MEMBER m_clientPage NOTIFY changed)
+    Q_PROPERTY(QObject *financePage MEMBER m_financePage NOTIFY changed)
+    Q_PROPERTY(QObject *warehousePage MEMBER m_warehousePage NOTIFY changed)
+    Q_PROPERTY(QObject *cashdrawService MEMBER m_cashdrawService NOTIFY changed)
     Q_PROPERTY(QVariantList actions MEMBER m_actions NOTIFY changed)
     // Whether the core has read its database; settable, as a core started after the first frame.
     Q_PROPERTY(bool ready MEMBER m_ready NOTIFY readyChanged)
@@ -74,6 +78,10 @@ private:
     QObject *m_syncDBService = nullptr;
     QObject *m_settingsPage = nullptr;
     QObject *m_returnOrderPage = nullptr;
+    QObject *m_clientPage = nullptr;
+    QObject *m_financePage = nullptr;
+    QObject *m_warehousePage = nullptr;
+    QObject *m_cashdrawService = nullptr;
     QVariantList m_actions;
     QList<QJSValue> m_callbacks;
     bool m_ready = true;

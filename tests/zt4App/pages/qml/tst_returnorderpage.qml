@@ -3,8 +3,9 @@ import QtQuick.Controls
 import QtTest
 import zt4App
 
-// The return page in its least form: what it shows of the controller, the receipt choice, the
-// ticks and the return button's request.
+// The return page over a recording controller: the order's facts, the receipt choice, the item
+// rows with their ticks, quantity keys and write-off switches, the payment shares and the return
+// button's request.
 Item {
     id: _root
 
@@ -16,6 +17,10 @@ Item {
 
         property string currency: "₽"
         property int orderNumber: 12
+        // 10 June 2024, 06:13 UTC: the facts show the order's time, not the page's.
+        property var orderCreatedAt: 1718000000
+        property string clientLastname: "Иванов"
+        property string clientFirstname: "Пётр"
     }
 
     ListModel {
@@ -34,12 +39,16 @@ Item {
         }
     }
 
+    ListModel {
+        id: _payments
+    }
+
     QtObject {
         id: _controller
 
         property var receiptViewModel: _receipts
         property var receiptItemViewModel: _items
-        property var paymentTypeViewModel: null
+        property var paymentTypeViewModel: _payments
         property int receiptAmount: 45050
         property int receiptBaseAmount: 60000
         property bool isFullChecked: false
@@ -94,14 +103,22 @@ Item {
             _controller.enables = 0
             _controller.disables = 0
             _controller.filtered = []
+            _controller.receiptAmount = 45050
+            _controller.receiptBaseAmount = 60000
+            _controller.isFullChecked = false
             _items.checkedAll = []
             _receipts.clear()
             _items.clear()
+            _payments.clear()
             _receipts.append({ uuidRole: "r-1", nameRole: "ООО Ромашка", taxationRole: "osn", checkedRole: true })
             _items.append({ name: "Борщ", baseQuantity: 2, quantity: 2, price: 15000, total: 30000, isBulk: false,
                             measurement: "шт", isCheck: true, isWriteoff: false })
-            _items.append({ name: "Сыр <b>гауда</b>", baseQuantity: 0.35, quantity: 0.35, price: 100000, total: 35000,
+            _items.append({ name: "Сыр <b>гауда</b>", baseQuantity: 0.35, quantity: 0, price: 100000, total: 35000,
                             isBulk: true, measurement: "кг", isCheck: false, isWriteoff: false })
+            _payments.append({ typeRole: "cash", iconRole: "qrc:/icons/payment/cash.svg", titleRole: "Наличные",
+                               valueRole: 20000, isFiscalRole: true, fiscalStateRole: "enable" })
+            _payments.append({ typeRole: "card", iconRole: "qrc:/icons/payment/card.svg", titleRole: "Карта",
+                               valueRole: 40000, isFiscalRole: true, fiscalStateRole: "enable" })
             page = _pageComponent.createObject(_root, { "width": _root.width, "height": _root.height })
             _stack.push(page, StackView.Immediate)
         }
@@ -116,18 +133,45 @@ Item {
             return appCore.actions[appCore.actions.length - 1]
         }
 
-        // One receipt: no chips, the return goes to the controller's first receipt; the waiter is hidden
-        // until the return action shows it.
+        function named(name) {
+            const found = findChild(page, name)
+            verify(found, name)
+            return found
+        }
+
+        function paymentShown(row) {
+            return findChild(named("returnorderpage.payment." + row), "payment.amount").text
+        }
+
+        // One receipt: no chips, the facts of the order, the shares of the amount beside it; the return
+        // goes to the controller's first receipt and the waiter is hidden until the action shows it.
         function test_singleReceipt() {
             compare(page.objectName, "returnorderpage")
             compare(page.headerTitle, "Возврат")
             compare(_controller.enables, 1)
             compare(page.currentReceiptUuid, "")
-            compare(findChild(page, "returnorderpage.receipts").visible, false)
-            compare(findChild(page, "returnorderpage.waiter").visible, false)
-            const list = findChild(page, "returnorderpage.items")
-            tryCompare(list, "count", 2)
-            compare(findChild(page, "returnorderpage.amount").text, Utils.formatMoney(45050))
+            compare(named("returnorderinfowidget.receipts").visible, false)
+            compare(named("returnorderpage.waiter").visible, false)
+            tryCompare(named("returnorderinfowidget.items"), "count", 2)
+            compare(findChild(named("returnorderpage.numpad"), "numpadwidget.total").text, Utils.formatMoney(45050))
+            compare(findChild(named("returnorderpage.numpad"), "numpadwidget.amountCaption").text, "Сумма к возврату")
+            compare(findChild(named("returnorderpage.numpad"), "numpadwidget.odd").visible, false)
+
+            compare(named("returnorderinfowidget.client").title, "Иванов П.")
+            compare(named("returnorderinfowidget.number").value, "12")
+            // Russian month, the order's day whatever the zone, not today.
+            verify(/^(09|10) июн\.? \d\d:\d\d$/.test(named("returnorderinfowidget.createdAt").value),
+                   named("returnorderinfowidget.createdAt").value)
+
+            // 45 050 of 60 000 back: a third of it on the cash row, two thirds on the card row.
+            tryCompare(named("returnorderpage.payments"), "count", 2)
+            compare(paymentShown(0), Utils.formatMoney(15017))
+            compare(paymentShown(1), Utils.formatMoney(30033))
+            compare(findChild(named("returnorderpage.payment.0"), "payment.clearButton").visible, false)
+            _controller.receiptAmount = 0
+            compare(paymentShown(0), Utils.formatMoney(0))
+            compare(paymentShown(1), Utils.formatMoney(0))
+            _controller.receiptAmount = 45050
 
             const runner = Qt.application.arguments[0]
             const build = (runner.indexOf("/") < 0 ? "." : runner.substring(0, runner.lastIndexOf("/"))) + "/.."
@@ -138,28 +182,53 @@ Item {
             }
             Theme.theme = "dark"
 
-            mouseClick(findChild(page, "returnorderpage.return_button"))
+            mouseClick(findChild(named("returnorderpage.numpad"), "numpadwidget.button_pay"))
             compare(appCore.actions.length, 1)
             compare(lastAction().name, "return_payment")
             compare(lastAction().args, { "receipt_uuid": "r-1" })
         }
 
-        // Two receipts: the chips show; a tap chooses its receipt, ticks all its items and the return
-        // goes to it. Leaving the page forgets the choice.
+        function test_shares_data() {
+            return [
+                { tag: "a receipt of no amount", amount: 500, base: 0, value: 300, share: 0 },
+                { tag: "nothing to return", amount: 0, base: 60000, value: 40000, share: 0 },
+                { tag: "the whole receipt", amount: 60000, base: 60000, value: 40000, share: 40000 },
+                { tag: "half a kopeck goes up", amount: 1, base: 2, value: 1, share: 1 },
+                { tag: "below a half goes down", amount: 1, base: 3, value: 1, share: 0 },
+                { tag: "above a half goes up", amount: 2, base: 3, value: 1, share: 1 },
+                { tag: "a half over whole roubles", amount: 10001, base: 20000, value: 10000, share: 5001 },
+                { tag: "a half in a large receipt", amount: 33333333, base: 66666666, value: 33333333, share: 16666667 },
+                { tag: "just under a half in a large receipt", amount: 33333333, base: 66666667, value: 33333333,
+                  share: 16666666 }
+            ]
+        }
+
+        // A payment's share: amount × value / base to the nearest kopeck, halves up.
+        function test_shares(data) {
+            _controller.receiptAmount = data.amount
+            _controller.receiptBaseAmount = data.base
+            compare(page.calcAmountForPayType(data.value), data.share)
+        }
+
+        // Two receipts: the chips show with their taxation; a tap chooses its receipt, ticks "Все товары"
+        // and the return goes to it. Leaving the page forgets the choice.
         function test_receiptChoice() {
             _receipts.append({ uuidRole: "r-2", nameRole: "ИП Смирнов", taxationRole: "patent", checkedRole: false })
-            const chips = findChild(page, "returnorderpage.receipts")
+            _receipts.append({ uuidRole: "r-3", nameRole: "ООО Без налога", taxationRole: "unknown", checkedRole: false })
+            const chips = named("returnorderinfowidget.receipts")
             tryCompare(chips, "visible", true)
-            const second = findChild(page, "returnorderpage.receipt.r-2")
-            verify(second)
+            const second = named("returnorderinfowidget.receipt.r-2")
             compare(findChild(second, "chip.label").text.trim(), "ИП Смирнов (ПСН)")
-            mouseClick(second)
+            compare(findChild(named("returnorderinfowidget.receipt.r-3"), "chip.label").text.trim(), "ООО Без налога")
+            compare(named("returnorderinfowidget.all").checked, false)
+            // Tapped at its start: the chip row is wider than the panel.
+            mouseClick(second, 10, second.height / 2)
             compare(page.currentReceiptUuid, "r-2")
             compare(_receipts.get(1).checkedRole, true)
             compare(_controller.filtered, ["r-2"])
-            compare(_items.checkedAll, [true])
+            compare(named("returnorderinfowidget.all").checked, true)
 
-            mouseClick(findChild(page, "returnorderpage.return_button"))
+            mouseClick(findChild(named("returnorderpage.numpad"), "numpadwidget.button_pay"))
             compare(lastAction().args, { "receipt_uuid": "r-2" })
 
             _stack.push(_otherPage, StackView.Immediate)
@@ -167,20 +236,52 @@ Item {
             compare(_controller.disables, 1)
         }
 
-        // The operator's ticks reach the item list; "Все товары" ticks or unticks every item.
-        function test_ticks() {
-            const list = findChild(page, "returnorderpage.items")
-            tryCompare(list, "count", 2)
-            const check = findChild(page, "returnorderpage.item.1.check")
-            verify(check)
-            mouseClick(check)
+        // The operator's tick, quantity keys and write-off switch reach the item's row; "Все товары"
+        // ticks or unticks every item and follows the controller's verdict after a row's change.
+        function test_itemRows() {
+            tryCompare(named("returnorderinfowidget.items"), "count", 2)
+            const dish = named("returnorderinfowidget.item.0")
+            const cheese = named("returnorderinfowidget.item.1")
+            compare(findChild(dish, "returnitemdelegate.amount").text, Utils.formatMoney(30000))
+
+            // At the returnable quantity "+" is out of reach, "-" takes one back.
+            const spin = findChild(dish, "returnitemdelegate.quantity")
+            compare(spin.visible, true)
+            compare(findChild(spin, "ztspinbox.plus").enabled, false)
+            mouseClick(findChild(spin, "ztspinbox.plus"))
+            compare(_items.get(0).quantity, 2)
+            mouseClick(findChild(spin, "ztspinbox.minus"))
+            compare(_items.get(0).quantity, 1)
+            compare(findChild(dish, "returnitemdelegate.amount").text, Utils.formatMoney(15000))
+            _items.setProperty(0, "quantity", 0)
+            compare(findChild(spin, "ztspinbox.minus").enabled, false)
+            mouseClick(findChild(spin, "ztspinbox.minus"))
+            compare(_items.get(0).quantity, 0)
+
+            // Weighed goods go back whole: the weight, no quantity keys.
+            compare(findChild(cheese, "returnitemdelegate.quantity").visible, false)
+            compare(findChild(cheese, "returnitemdelegate.weight").text, "0,35 кг")
+            compare(findChild(cheese, "returnitemdelegate.name").text, "Сыр <b>гауда</b>")
+            compare(findChild(cheese, "returnitemdelegate.name").textFormat, Text.PlainText)
+
+            mouseClick(findChild(cheese, "returnitemdelegate.check"))
             compare(_items.get(1).isCheck, true)
-            mouseClick(findChild(page, "returnorderpage.all"))
+            mouseClick(findChild(cheese, "returnitemdelegate.writeoff"))
+            compare(_items.get(1).isWriteoff, true)
+            compare(findChild(cheese, "returnitemdelegate.writeoff").checked, true)
+
+            const all = named("returnorderinfowidget.all")
+            mouseClick(all)
             compare(_items.checkedAll, [true])
             _controller.isFullChecked = true
-            mouseClick(findChild(page, "returnorderpage.all"))
+            mouseClick(all)
             compare(_items.checkedAll, [true, false])
             compare(_items.get(0).isCheck, false)
+            // A row's tick hands the box back to the controller.
+            _controller.isFullChecked = false
+            mouseClick(findChild(dish, "returnitemdelegate.check"))
+            _controller.isFullChecked = true
+            compare(all.checked, true)
         }
     }
 }

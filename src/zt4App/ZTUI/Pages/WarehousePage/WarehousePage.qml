@@ -10,6 +10,40 @@ Rectangle {
 
     readonly property string headerTitle: qsTr("Склад и алкоголь")
     readonly property var controller: appCore.warehousePage
+    // The side menu; the stop list only for a user who holds its right.
+    readonly property var settingsWidgetModel: [
+        {
+            "title": qsTr("Склад"),
+            "type": "warehouse",
+            "visible": !!controller && controller.userAccessAddStopList,
+            "model": [
+                {
+                    "type": "stop_list",
+                    "visible": true,
+                    "image": "qrc:/icons/cancel-white.svg",
+                    "action": "open_stop_list",
+                    "backgroundImageColor": Theme.colorGreen,
+                    "text": qsTr("Стоп-лист")
+                }
+            ]
+        },
+        {
+            "title": qsTr("Алкоголь"),
+            "type": "alcohol",
+            "visible": true,
+            "model": [
+                {
+                    "type": "beer",
+                    "visible": true,
+                    "image": "qrc:/icons/keg-white.svg",
+                    "action": "open_keg",
+                    "backgroundImageColor": Theme.colorOrangeDark,
+                    "text": qsTr("Кеги")
+                }
+            ]
+        }
+    ]
+    // The action of the view shown on the right; empty shows nothing.
     property string current: ""
 
     function activate() {
@@ -19,6 +53,7 @@ Rectangle {
 
     function deactivate() {
         current = ""
+        _sideBar.reset()
         if (controller)
             controller.disabled()
     }
@@ -32,9 +67,9 @@ Rectangle {
             if (view)
                 view.enabled = true
             if (failure)
-                Utils.showErrorDialog(_warehousePage, failure, "")
+                Utils.showErrorDialog(_warehousePage, failure, "").objectName = "warehousepage.error_dialog"
             else
-                Utils.showSuccessDialog(_warehousePage, qsTr("Успешно"), "")
+                Utils.showSuccessDialog(_warehousePage, qsTr("Успешно"), "").objectName = "warehousepage.success_dialog"
         })
     }
 
@@ -44,53 +79,6 @@ Rectangle {
     StackView.onActivating: activate()
     StackView.onDeactivating: deactivate()
 
-    component Section: Text {
-        width: parent ? parent.width : 0
-        height: DpiSettings.scaling(32)
-        verticalAlignment: Text.AlignVCenter
-        textFormat: Text.PlainText
-        font.pixelSize: DpiSettings.fontScaling(14)
-        color: Theme.colorTextSecondary
-    }
-    component Entry: Rectangle {
-        id: _entry
-
-        property string type: ""
-        property bool selected: false
-        property alias text: _entryText.text
-        property color mark: Theme.colorGreen
-
-        signal clicked
-
-        width: parent ? parent.width : 0
-        height: DpiSettings.scaling(56)
-        radius: DpiSettings.scaling(12)
-        color: selected ? Theme.colorSelected : Theme.colorBackgroundPrimary
-
-        Rectangle {
-            x: DpiSettings.scaling(12)
-            anchors.verticalCenter: parent.verticalCenter
-            width: DpiSettings.scaling(32)
-            height: DpiSettings.scaling(32)
-            radius: DpiSettings.scaling(8)
-            color: _entry.mark
-        }
-        Text {
-            id: _entryText
-
-            x: DpiSettings.scaling(56)
-            anchors.verticalCenter: parent.verticalCenter
-            textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(16)
-            color: Theme.colorTextPrimary
-        }
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: _entry.clicked()
-        }
-    }
-
     Row {
         x: DpiSettings.scaling(8)
         y: DpiSettings.scaling(88)
@@ -98,45 +86,14 @@ Rectangle {
         height: parent.height - DpiSettings.scaling(96)
         spacing: DpiSettings.scaling(16)
 
-        Rectangle {
+        SettingsWidget {
             id: _sideBar
 
+            objectName: "warehousepage.sidebar"
             width: DpiSettings.sideBarScaling(356)
             height: parent.height - 1
-            radius: DpiSettings.scaling(12)
-            color: Theme.colorBackgroundBasic
-
-            Column {
-                x: DpiSettings.scaling(16)
-                y: DpiSettings.scaling(16)
-                width: parent.width - DpiSettings.scaling(32)
-                spacing: DpiSettings.scaling(8)
-
-                Section {
-                    visible: !!_warehousePage.controller && _warehousePage.controller.userAccessAddStopList
-                    text: qsTr("Склад")
-                }
-                Entry {
-                    objectName: "warehousepage.open_stop_list"
-                    visible: !!_warehousePage.controller && _warehousePage.controller.userAccessAddStopList
-                    type: "stop_list"
-                    selected: _warehousePage.current === type
-                    mark: Theme.colorGreen
-                    text: qsTr("Стоп-лист")
-                    onClicked: _warehousePage.current = type
-                }
-                Section {
-                    text: qsTr("Алкоголь")
-                }
-                Entry {
-                    objectName: "warehousepage.open_keg"
-                    type: "beer"
-                    selected: _warehousePage.current === type
-                    mark: Theme.colorOrangeDark
-                    text: qsTr("Кеги")
-                    onClicked: _warehousePage.current = type
-                }
-            }
+            model: _warehousePage.settingsWidgetModel
+            onClicked: action => _warehousePage.current = action
         }
 
         Loader {
@@ -145,8 +102,8 @@ Rectangle {
             objectName: "warehousepage.content"
             width: parent.width - _sideBar.width - parent.spacing
             height: parent.height - 1
-            sourceComponent: _warehousePage.current === "beer" ? _kegs
-                           : _warehousePage.current === "stop_list" ? _stopList : null
+            sourceComponent: _warehousePage.current === "open_keg" ? _kegs
+                           : _warehousePage.current === "open_stop_list" ? _stopList : null
         }
     }
 
