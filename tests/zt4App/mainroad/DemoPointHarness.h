@@ -34,6 +34,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -233,6 +234,42 @@ inline QQuickItem *shown(QQuickItem *scope, const std::function<bool(QQuickItem 
 inline QQuickItem *shown(QQuickItem *scope, const QString &name)
 {
     return shown(scope, [&name](QQuickItem *candidate) { return candidate->objectName() == name; });
+}
+
+// What a press at a scene point would reach first, as the window delivers it: the topmost
+// (by z, then by order) shown and enabled item that takes the left button, clipping parents
+// keeping their children to their own shape.
+inline QQuickItem *pressTakerAt(QQuickItem *scope, const QPointF &scenePoint)
+{
+    if (!scope->isVisible() || !scope->isEnabled())
+        return nullptr;
+    const bool inside = scope->contains(scope->mapFromScene(scenePoint));
+    if (scope->clip() && !inside)
+        return nullptr;
+    QList<QQuickItem *> children = scope->childItems();
+    std::stable_sort(children.begin(), children.end(),
+                     [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+    for (auto child = children.crbegin(); child != children.crend(); ++child) {
+        if (QQuickItem *taker = pressTakerAt(*child, scenePoint))
+            return taker;
+    }
+    return inside && (scope->acceptedMouseButtons() & Qt::LeftButton) ? scope : nullptr;
+}
+
+// Whether a finger at the item's centre reaches it: the press goes to the item or a part of it,
+// or, for an item that takes no press itself, to one that holds it.
+inline bool underFinger(QQuickWindow *window, QQuickItem *item)
+{
+    const std::function<bool(QQuickItem *)> takesPresses = [&takesPresses](QQuickItem *candidate) {
+        if (candidate->acceptedMouseButtons() & Qt::LeftButton)
+            return true;
+        const QList<QQuickItem *> children = candidate->childItems();
+        return std::any_of(children.cbegin(), children.cend(), takesPresses);
+    };
+    QQuickItem *taker = pressTakerAt(window->contentItem(), item->mapToScene(QPointF(item->width() / 2, item->height() / 2)));
+    if (!taker)
+        return false;
+    return taker == item || item->isAncestorOf(taker) || (taker->isAncestorOf(item) && !takesPresses(item));
 }
 
 // The rows of a statement over the point's point.db, read on a connection of the test's own.

@@ -130,6 +130,39 @@ class TestMainRoad : public QObject
         return true;
     }
 
+    // The item stands still over two frames the window has drawn (its layout is placed and no
+    // animation moves it) and a finger at its centre reaches it, nothing lying over it: as a person
+    // looks before tapping. A loaded machine draws seldom, so two looks between frames prove nothing.
+    [[nodiscard]] bool readyToTap(QQuickItem *target) const
+    {
+        int frames = 0;
+        const QMetaObject::Connection counted
+            = connect(window(), &QQuickWindow::afterAnimating, window(), [&frames] { ++frames; });
+        int looked = -1;
+        int stillFrames = 0;
+        QRectF place;
+        const bool ready = QTest::qWaitFor(
+            [&] {
+                window()->update();
+                if (frames == looked)
+                    return false;
+                looked = frames;
+                const QRectF now = target->mapRectToScene(target->boundingRect());
+                stillFrames = now == place ? stillFrames + 1 : 0;
+                place = now;
+                return stillFrames >= 2 && target->isVisible() && target->isEnabled()
+                       && DemoPointHarness::underFinger(window(), target);
+            },
+            kPatience);
+        disconnect(counted);
+        if (!ready) {
+            const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+            qWarning() << "not tappable:" << target << "at" << centre << "a press there reaches"
+                       << DemoPointHarness::pressTakerAt(window()->contentItem(), centre);
+        }
+        return ready;
+    }
+
     // A press and a release at the item's centre, as a finger would tap: what is on top there takes it.
     [[nodiscard]] bool tap(QQuickItem *target) const
     {
@@ -137,10 +170,8 @@ class TestMainRoad : public QObject
             qWarning("nothing to tap");
             return false;
         }
-        if (!target->isVisible() || !target->isEnabled()) {
-            qWarning() << "not tappable:" << target;
+        if (!readyToTap(target))
             return false;
-        }
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         if (!QRectF(QPointF(0, 0), window()->size()).contains(centre)) {
             qWarning() << "outside the window:" << target << centre;
@@ -928,17 +959,9 @@ private Q_SLOTS:
                                  kPatience);
         QVERIFY(tap(shown(card, QStringLiteral("order.arrowArea"))));
         QTRY_VERIFY_WITH_TIMEOUT(card->property("isCurrentItem").toBool() && shown(card, QStringLiteral("delegate.remove_button")), kPatience);
-        // The card unfolds: its button is tapped once it has come to rest.
-        QQuickItem *remove = shown(card, QStringLiteral("delegate.remove_button"));
-        QRectF place;
-        QVERIFY(QTest::qWaitFor([card, remove, &place] {
-            const QRectF now(remove->mapToScene(QPointF(0, 0)), QSizeF(card->width(), card->height()));
-            const bool still = now == place
-                               && card->contains(card->mapFromItem(remove, QPointF(remove->width() / 2, remove->height() / 2)));
-            place = now;
-            return still;
-        }, kPatience));
-        QVERIFY(tap(remove));
+        // The card unfolds: its button is tapped once it is placed and shows where the finger goes
+        // (before its column is laid out it lies under the card's summary, which would take the tap).
+        QVERIFY(tap(shown(card, QStringLiteral("delegate.remove_button"))));
 
         // The list asks first; the cashier's right needs the PIN of someone who has it.
         QObject *removal = item(QStringLiteral("orderlistview.removal"));

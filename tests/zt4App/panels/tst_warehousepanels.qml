@@ -141,15 +141,41 @@ Item {
             return findChild(_panel.item, "kegslistview.keg." + uuid)
         }
 
-        // Unfolds a row and waits until its buttons stand where a press finds them.
+        // Waits until the list's rows have stood still over two frames the window drew: no row folds,
+        // unfolds or moves. Two looks 50 ms apart prove nothing on a loaded machine that drew no frame
+        // between them, and tryVerify looks once more after its loop, so the check keeps what it saw.
+        function settle(list) {
+            const window = list.Window.window
+            let frames = 0
+            const count = () => ++frames
+            window.afterAnimating.connect(count)
+            let looked = -1
+            let still = 0
+            let places = ""
+            tryVerify(() => {
+                window.update()
+                if (frames !== looked) {
+                    looked = frames
+                    const rows = Array.from(list.contentItem.children).filter(row => row.objectName.startsWith("kegslistview.keg."))
+                    const now = rows.map(row => row.y + ":" + row.height).join(" ")
+                    still = now === places ? still + 1 : 0
+                    places = now
+                }
+                return still >= 2
+            }, 30000, "the rows come to rest")
+            window.afterAnimating.disconnect(count)
+        }
+
+        // Unfolds a folded row and waits until its buttons stand where a press finds them.
         function unfold(uuid) {
             const row = kegRow(uuid)
+            const list = part("kegslistview.list")
+            settle(list)
+            verify(!row.isCurrentItem, "the row is folded before its arrow is clicked")
             mouseClick(findChild(row, "keg.arrowArea"))
-            tryVerify(() => {
-                const height = row.height
-                wait(50)
-                return height > 60 && row.height === height
-            }, 30000)
+            compare(list.currentIndex, row.index, "the arrow unfolds its row")
+            settle(list)
+            verify(row.height > 60, "the unfolded row shows its buttons")
             return row
         }
 

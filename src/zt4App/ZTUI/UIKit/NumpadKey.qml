@@ -12,8 +12,10 @@ Item {
 
     signal tapped
 
-    width: DpiSettings.scaling(64)
-    height: DpiSettings.scaling(64)
+    // An implicit size, not a set one: the numpad's grid takes a cell's size from it, and one it
+    // squeezed once would otherwise keep the key at nothing, where no tap reaches it.
+    implicitWidth: DpiSettings.scaling(64)
+    implicitHeight: DpiSettings.scaling(64)
 
     Rectangle {
         anchors.fill: parent

@@ -5,14 +5,46 @@
 
 #include <QAbstractItemModelTester>
 #include <QDateTime>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <memory>
 
 // The finance page over a whole core: what it publishes, the rights and the
 // finance-module switch it announces, and when its transaction list reloads,
 // with transactions written by the real cash transaction flow.
+// Holds every thread of the global pool until it goes: work queued meanwhile waits its turn.
+class PoolGate
+{
+public:
+    PoolGate()
+    {
+        for (int thread = 0; thread < m_threads; ++thread)
+            QThreadPool::globalInstance()->start([state = m_state] {
+                state->waiting.release();
+                state->open.acquire();
+            });
+    }
+    ~PoolGate() { m_state->open.release(m_threads); }
+    PoolGate(const PoolGate &) = delete;
+    PoolGate &operator=(const PoolGate &) = delete;
+
+    // Every thread has reached the gate.
+    [[nodiscard]] bool holding() const { return m_state->waiting.tryAcquire(m_threads, 30000); }
+
+private:
+    // Shared with the waiting threads, which may leave after the gate is gone.
+    struct State
+    {
+        QSemaphore waiting;
+        QSemaphore open;
+    };
+    const std::shared_ptr<State> m_state = std::make_shared<State>();
+    const int m_threads = QThreadPool::globalInstance()->maxThreadCount();
+};
+
 class TestFinancePage : public QObject, public FlowTestCase
 {
     Q_OBJECT
@@ -205,9 +237,16 @@ private Q_SLOTS:
         m_page->enabled();
         QVERIFY(loaded());
         QSignalSpy values(list(), &ShiftTransactionViewModel::valueChanged);
-        list()->update();
-        QVERIFY(list()->isUpdating());
-        m_page->enabled();
+        {
+            // Every pool thread waits at the gate, so the reload asked now is still in flight when
+            // the page shows: on a loaded machine a free thread could finish it before update() returns.
+            const PoolGate gate;
+            QVERIFY(gate.holding());
+            list()->update();
+            QVERIFY(list()->isUpdating());
+            m_page->enabled();
+            QVERIFY(list()->isUpdating());
+        }
         QVERIFY(loaded());
         QCOMPARE(values.count(), 1);
     }
