@@ -22,6 +22,7 @@
 #include <QQuickStyle>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
@@ -221,6 +222,8 @@ class TestWarehouseActions : public QObject, public ItemFlowTestCase
     {
         auto *item = qobject_cast<QQuickItem *>(object);
         QVERIFY(item && item->window());
+        // A refusal may have grown the form: its layout settles before the finger finds the button.
+        QVERIFY(QQuickTest::qWaitForPolish(item->window(), 30000));
         QTest::mouseClick(item->window(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
 
