@@ -176,6 +176,7 @@ ApplicationWindow {
         })
         header.shiftsClicked.connect(function () { _stack.push(_app.page(_shiftLoader)) })
         header.supportClicked.connect(_app.openSupport)
+        header.secretMenuCalled.connect(_app.openServiceMenu)
         header.warehouseClicked.connect(function () { _stack.push(_app.built(_warehouseLoader)) })
         header.financeClicked.connect(function () { _stack.push(_app.built(_financeLoader)) })
         header.notificationClicked.connect(function () {
@@ -187,6 +188,11 @@ ApplicationWindow {
     // The support panel, from the header, the PIN page and the loading page.
     function openSupport() {
         _app.built(_supportDialogLoader).open()
+    }
+
+    // The service menu, from the login page's product mark and the header's logo.
+    function openServiceMenu() {
+        _app.built(_serviceMenuLoader).open()
     }
 
     function notify(type, message) {
@@ -315,6 +321,7 @@ ApplicationWindow {
         visible: false
         enabled: visible
         onSigned: _stack.push(_app.page(_loadingLoader))
+        onSecretMenuCalled: _app.openServiceMenu()
     }
 
     PageLoader {
@@ -703,6 +710,51 @@ ApplicationWindow {
             })
             dialog.remoteClicked.connect(function () { appCore.remoteControlService.start() })
             dialog.remoteDialogClosed.connect(function () { appCore.remoteControlService.stop() })
+        }
+    }
+
+    // The one service menu of the window, built when first asked for. Its deletion of the local
+    // data returns to the login page, whatever the stack held.
+    Loader {
+        id: _serviceMenuLoader
+
+        active: false
+        source: "ZTUI/Pages/SecretMenuDialog.qml"
+
+        onLoaded: {
+            const dialog = item
+            dialog.backgroundItem = _app.contentItem
+            dialog.showErrorDialog.connect(_app.showError)
+            dialog.showSuccessDialog.connect(function (text, subtext) {
+                Utils.showSuccessDialog(_stack, text, subtext).objectName = "main.success_dialog"
+            })
+            dialog.dbRemoved.connect(function () { _app.popTo(_authPage) })
+        }
+    }
+
+    // The winter snow, made when the winter design is first switched on; it stops moving a while
+    // after the design is switched off.
+    Loader {
+        id: _snowLoader
+
+        objectName: "main.snow_loader"
+        anchors.fill: parent
+        z: 10000
+        active: false
+        source: "ZTUI/Features/SnowLayer.qml"
+
+        onLoaded: {
+            item.objectName = "main.snow"
+            item.active = Qt.binding(function () { return UiSettings.winterDesign })
+        }
+    }
+
+    Connections {
+        target: UiSettings
+
+        function onWinterDesignChanged() {
+            if (UiSettings.winterDesign)
+                _snowLoader.active = true
         }
     }
 

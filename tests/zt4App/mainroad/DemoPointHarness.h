@@ -141,6 +141,12 @@ public:
         return listening;
     }
 
+    // Scripts the back office on its own thread (its failNext, silenceNext and the like).
+    void script(const std::function<void(BackofficeStandin *)> &step)
+    {
+        QMetaObject::invokeMethod(&m_context, [this, &step] { step(m_office); }, Qt::BlockingQueuedConnection);
+    }
+
     void releaseHeld()
     {
         QMetaObject::invokeMethod(&m_context, [this] { m_office->releaseHeld(); }, Qt::BlockingQueuedConnection);
@@ -199,6 +205,22 @@ inline void tearDown(std::unique_ptr<QQmlApplicationEngine> &engine, QmlAppCore 
     delete core;
     core = nullptr;
     office.stop();
+}
+
+// The window in both themes, into the build's screenshots/ as <name>-dark.png and <name>-light.png,
+// for a person to look at; the dark theme is left on.
+inline void grabInBothThemes(QObject *root, QmlAppCore *core, const QString &name)
+{
+    auto *window = qobject_cast<QQuickWindow *>(root);
+    if (!window)
+        return;
+    for (const QString &theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        core->settingsPage()->setTheme(theme);
+        QTest::qWait(300);
+        window->grabWindow().save(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/") + name
+                                  + QLatin1Char('-') + theme + QStringLiteral(".png"));
+    }
+    core->settingsPage()->setTheme(QStringLiteral("dark"));
 }
 
 // The exchange's users and the registers of its legal entities come a moment

@@ -61,19 +61,7 @@ class TestMainSupport : public QObject
         return evaluation.evaluate();
     }
 
-    void grab(const QString &name) const
-    {
-        auto *window = qobject_cast<QQuickWindow *>(root());
-        if (!window)
-            return;
-        for (const QString &theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
-            m_core->settingsPage()->setTheme(theme);
-            QTest::qWait(300);
-            window->grabWindow().save(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/")
-                                      + name + QLatin1Char('-') + theme + QStringLiteral(".png"));
-        }
-        m_core->settingsPage()->setTheme(QStringLiteral("dark"));
-    }
+    void grab(const QString &name) const { DemoPointHarness::grabInBothThemes(root(), m_core, name); }
 
     void signIn(const QString &pin)
     {

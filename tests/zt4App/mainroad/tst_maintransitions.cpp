@@ -4,6 +4,7 @@
 #include "DemoPoint.h"
 #include "DemoPointHarness.h"
 #include "QmlAppCore.h"
+#include "pages/settingspage/models/UiSettings.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -613,6 +614,112 @@ private Q_SLOTS:
         QVERIFY(!field->hasActiveFocus());
         QCOMPARE(field->property("text").toString(), QStringLiteral("Иван"));
         m_core->env()->useVirtualKeyboard.set(false);
+    }
+
+    // The header's logo opens the service menu on five taps each within a second of the one
+    // before; four taps, or a fifth after the count has lapsed, open nothing.
+    void headerLogoTapsOpenTheServiceMenu_data()
+    {
+        QTest::addColumn<int>("taps");
+        QTest::addColumn<int>("lapseBefore");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("five quick taps") << 5 << -1 << true;
+        QTest::newRow("four taps") << 4 << -1 << false;
+        QTest::newRow("the fifth too slow") << 5 << 4 << false;
+    }
+    void headerLogoTapsOpenTheServiceMenu()
+    {
+        QFETCH(int, taps);
+        QFETCH(int, lapseBefore);
+        QFETCH(bool, opens);
+        auto *window = qobject_cast<QQuickWindow *>(root());
+        QVERIFY(window);
+        QVERIFY(header()->property("visible").toBool());
+        auto *counter = qobject_cast<QQuickItem *>(item(QStringLiteral("headerwidget.logo_counter")));
+        QVERIFY(counter);
+        QTRY_COMPARE_WITH_TIMEOUT(counter->property("clickCount").toInt(), 0, 30000);
+        const QPoint at = counter->mapToScene(QPointF(counter->width() / 2, counter->height() / 2)).toPoint();
+        for (int tap = 0; tap < taps; ++tap) {
+            // The count lapses a second after the last tap.
+            if (tap == lapseBefore)
+                QTRY_COMPARE_WITH_TIMEOUT(counter->property("clickCount").toInt(), 0, 30000);
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        }
+        QObject *menu = item(QStringLiteral("secretmenudialog"));
+        if (!opens) {
+            QVERIFY(!menu || !menu->property("visible").toBool());
+            return;
+        }
+        QVERIFY(menu);
+        QTRY_VERIFY_WITH_TIMEOUT(menu->property("opened").toBool(), 30000);
+        // The code first, with nothing typed and no message.
+        QCOMPARE(menu->property("serviceShown").toBool(), false);
+        QCOMPARE(menu->property("errorText").toString(), QString());
+        QCOMPARE(root()->findChildren<QObject *>(QStringLiteral("secretmenudialog")).size(), 1);
+        grab(QStringLiteral("main-servicemenu-code"));
+        QMetaObject::invokeMethod(menu, "reject");
+        QTRY_VERIFY_WITH_TIMEOUT(!menu->property("visible").toBool(), 30000);
+    }
+
+    // The snow comes with the winter design: 40 flakes on one timer, which keeps moving them while
+    // they fade and stops a while after the design is switched off; switched on again in that
+    // while, the flakes keep moving.
+    void snowFollowsTheWinterDesign()
+    {
+        SettingsPage *settings = m_core->settingsPage();
+        // As the interface panel switches it: the form's third row, then saved; the answer tells
+        // whether the row was written.
+        const auto setWinter = [this, settings](bool on) {
+            UiSettings *form = settings->uiSettings();
+            QVERIFY(form->setData(form->index(2), on, UiSettings::ValueRole));
+            QJSValue answer = m_engine->evaluate(QStringLiteral("(function () { return function (error) {"
+                                                                "  answered.push(error === undefined ? '' : String(error)) } })()"));
+            m_engine->globalObject().setProperty(QStringLiteral("answered"), m_engine->newArray());
+            settings->saveUiSettings(answer);
+            QTRY_COMPARE_WITH_TIMEOUT(m_engine->globalObject().property(QStringLiteral("answered")).property(QStringLiteral("length")).toInt(), 1, 30000);
+            QCOMPARE(m_engine->globalObject().property(QStringLiteral("answered")).property(0).toString(), QString());
+            QCOMPARE(settings->winterDesign(), on);
+        };
+        setWinter(true);
+        QObject *snow = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((snow = item(QStringLiteral("main.snow"))) != nullptr, 30000);
+        QCOMPARE(snow->property("flakes").toInt(), 40);
+        auto *layer = qobject_cast<QQuickItem *>(snow);
+        QCOMPARE(qobject_cast<QQuickItem *>(item(QStringLiteral("main.snow_loader")))->z(), 10000.0);
+        QVERIFY(snow->property("moving").toBool());
+        QList<QQuickItem *> flakes;
+        for (QQuickItem *child : layer->childItems()) {
+            if (child->objectName() == QLatin1String("snow.flake"))
+                flakes << child;
+        }
+        QCOMPARE(flakes.size(), 40);
+        for (QQuickItem *flake : std::as_const(flakes)) {
+            QVERIFY2(flake->width() >= 5 && flake->width() <= 20, qPrintable(QString::number(flake->width())));
+            QCOMPARE(flake->height(), flake->width());
+        }
+        grab(QStringLiteral("main-snow"));
+        QQuickItem *flake = flakes.first();
+        const auto movesOn = [flake](qreal ticks) {
+            const qreal from = flake->y();
+            const qreal step = flake->property("dy").toReal();
+            return [flake, from, step, ticks] { return flake->y() > from + step * ticks || flake->y() < from; };
+        };
+
+        snow->setProperty("stopDelay", 600);
+        setWinter(false);
+        QVERIFY(snow->property("moving").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!snow->property("moving").toBool(), 30000);
+        QVERIFY(flake->opacity() < 1.0);
+
+        // On again: moving at once. Off and on within the delay: still moving well past it.
+        setWinter(true);
+        QVERIFY(snow->property("moving").toBool());
+        setWinter(false);
+        setWinter(true);
+        const auto moved = movesOn(40);
+        QTRY_VERIFY_WITH_TIMEOUT(moved(), 30000);
+        QVERIFY(snow->property("moving").toBool());
+        snow->setProperty("stopDelay", 30000);
     }
 };
 

@@ -14,10 +14,9 @@ Column {
     property string email: ""
     property string versioName: ""
     property string supportPhone: ""
-    property string acceptText: qsTr("Продолжить (%1)").arg(_widget.timerCount)
     property var networkInfo
     // Seconds left before the deletion can be confirmed.
-    property int timerCount: 5
+    property alias timerCount: _removeDialog.timerCount
     property bool enableRemote: true
     property bool visibleRemoveButton: false
     property bool visibleExitButton: false
@@ -99,37 +98,11 @@ Column {
         isLogoutVisible: false
     }
 
-    StatusDialog {
+    RemoveDataDialog {
         id: _removeDialog
 
         objectName: "supportdialog.status_dialog"
-        isError: true
-        text: qsTr("Удалять данные можно только по рекомендации технической поддержки")
-        body: qsTr("Вы уверены что хотите продолжить?")
-        acceptType: "attention"
-        acceptText: _widget.timerCount !== 0 ? _widget.acceptText : qsTr("Продолжить")
-        enableAccept: _widget.timerCount === 0
-
-        onOpened: _countdown.start()
         onAccepted: _widget.allStopAndRemove()
-        onClosed: {
-            _countdown.stop()
-            _widget.timerCount = 5
-        }
-    }
-
-    Timer {
-        id: _countdown
-
-        objectName: "supportdialog.countdown"
-        interval: 1000
-        repeat: true
-        onTriggered: {
-            if (_widget.timerCount !== 0)
-                _widget.timerCount -= 1
-            else
-                stop()
-        }
     }
 
     RemoteControlDialog {

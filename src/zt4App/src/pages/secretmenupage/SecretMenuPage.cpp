@@ -33,6 +33,15 @@ QDateTime SecretMenuPage::lockedUntil() const
     return until > 0 ? QDateTime::fromMSecsSinceEpoch(until) : QDateTime();
 }
 
+void SecretMenuPage::setFirstLockSeconds(int seconds)
+{
+    seconds = qMax(1, seconds);
+    if (seconds == m_firstLockSeconds)
+        return;
+    m_firstLockSeconds = seconds;
+    Q_EMIT firstLockSecondsChanged();
+}
+
 bool SecretMenuPage::checkCode(const QString &code)
 {
     // The typed code itself is never logged. The key may have been set in the
@@ -80,13 +89,13 @@ void SecretMenuPage::countFailure(const QDateTime &now)
     }
     // 1, 2, 4, 8 ... minutes: a patient guesser gets a few dozen tries a day.
     const int doublings = qMin(failures / attemptsPerLock - 1, maxLockDoublings);
-    const qint64 minutes = qint64(firstLockMinutes) << doublings;
-    const QDateTime until = now.addSecs(minutes * 60);
+    const qint64 seconds = qint64(m_firstLockSeconds) << doublings;
+    const QDateTime until = now.addSecs(seconds);
     m_settings.setValue(lockedUntilSettingsKey, until.toMSecsSinceEpoch());
     m_settings.sync();
-    ZT_LOG(QStringLiteral("service menu code wrong: %1 in a row, entry locked for %2 min until %3")
+    ZT_LOG(QStringLiteral("service menu code wrong: %1 in a row, entry locked for %2 s until %3")
                .arg(failures)
-               .arg(minutes)
+               .arg(seconds)
                .arg(until.toString(Qt::ISODate)),
            "checkCode", Logger::Warning);
     Q_EMIT lockedUntilChanged();

@@ -22,9 +22,11 @@ class SecretMenuPage : public IPage
     Q_PROPERTY(bool useHttps READ useHttps NOTIFY infoChanged FINAL)
     Q_PROPERTY(bool ignoreSslErrors READ ignoreSslErrors NOTIFY infoChanged FINAL)
     Q_PROPERTY(QDateTime lockedUntil READ lockedUntil NOTIFY lockedUntilChanged FINAL)
+    // The first lock's length; each further one doubles it.
+    Q_PROPERTY(int firstLockSeconds READ firstLockSeconds WRITE setFirstLockSeconds NOTIFY firstLockSecondsChanged FINAL)
 public:
     static constexpr int attemptsPerLock = 5;
-    static constexpr int firstLockMinutes = 1;
+    static constexpr int defaultFirstLockSeconds = 60;
     // Past this the lock stops doubling (about 45 days).
     static constexpr int maxLockDoublings = 16;
     static inline const QString failuresSettingsKey = QStringLiteral("service/menu_failures");
@@ -39,6 +41,8 @@ public:
     bool ignoreSslErrors() const;
     // When the entry opens again; invalid or past when it is open.
     QDateTime lockedUntil() const;
+    int firstLockSeconds() const { return m_firstLockSeconds; }
+    void setFirstLockSeconds(int seconds);
 
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
@@ -49,6 +53,7 @@ public:
 Q_SIGNALS:
     void infoChanged();
     void lockedUntilChanged();
+    void firstLockSecondsChanged();
 
 public Q_SLOTS:
     void enabled() override;
@@ -59,4 +64,5 @@ private:
 
     QSettings m_settings;
     Clock m_clock;
+    int m_firstLockSeconds = defaultFirstLockSeconds;
 };
