@@ -28,7 +28,7 @@ public:
                              const QString &password = QStringLiteral("secret"))
         : m_user(user)
         , m_password(password)
-        , m_port(closedPort())
+        , m_port(m_held.port())
     {
     }
 
@@ -43,28 +43,21 @@ public:
     QString password() const { return m_password; }
     quint16 port() const { return m_port; }
 
-    // Writes the configuration the first time, starts the broker and waits
-    // until it accepts connections.
+    // Writes the configuration, starts the broker and waits until it
+    // listens. The first start takes another port if its own was taken
+    // meanwhile; a later one comes back on the same port.
     bool start()
     {
-        if (!m_dir.isValid() || !writeConfig())
-            return false;
-        m_process.setProgram(program());
-        m_process.setArguments({QStringLiteral("-c"), m_dir.filePath(QStringLiteral("mosquitto.conf"))});
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start();
-        if (!m_process.waitForStarted(5000))
-            return false;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            QTcpSocket probe;
-            probe.connectToHost(QStringLiteral("127.0.0.1"), m_port);
-            if (probe.waitForConnected(100))
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (!m_dir.isValid() || !writeConfig())
+                return false;
+            const Outcome outcome = launch();
+            if (outcome == Outcome::Listening)
                 return true;
-            if (m_process.state() == QProcess::NotRunning)
-                break;
-            QTest::qWait(50);
+            if (outcome == Outcome::Failed || m_started || !m_held.hold(0))
+                return false;
+            m_port = m_held.port();
         }
-        qWarning("mosquitto did not start: %s", m_process.readAll().constData());
         return false;
     }
 
@@ -74,11 +67,45 @@ public:
             return;
         ::kill(pid_t(m_process.processId()), SIGKILL);
         m_process.waitForFinished(5000);
+        // Kept for the next start (best effort: a connection may still hold it).
+        m_held.hold(m_port);
     }
 
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
 
 private:
+    enum class Outcome { Listening, PortTaken, Failed };
+
+    Outcome launch()
+    {
+        m_held.release();
+        m_process.setProgram(program());
+        m_process.setArguments({QStringLiteral("-c"), m_dir.filePath(QStringLiteral("mosquitto.conf"))});
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start();
+        if (!m_process.waitForStarted(5000))
+            return Outcome::Failed;
+        // Its own line, not a connect: another listener on the port would answer one too.
+        QByteArray log;
+        while (!log.contains(" running") && m_process.state() != QProcess::NotRunning) {
+            if (!m_process.waitForReadyRead(30000) && m_process.state() != QProcess::NotRunning)
+                break;
+            log += m_process.readAll();
+        }
+        log += m_process.readAll();
+        if (log.contains(" running") && m_process.state() != QProcess::NotRunning) {
+            QTcpSocket probe;
+            probe.connectToHost(QStringLiteral("127.0.0.1"), m_port);
+            if (probe.waitForConnected(30000)) {
+                m_started = true;
+                return Outcome::Listening;
+            }
+        }
+        qWarning("mosquitto did not start: %s", log.constData());
+        kill();
+        return log.contains("Address already in use") ? Outcome::PortTaken : Outcome::Failed;
+    }
+
     static QString program()
     {
         QString path = QStandardPaths::findExecutable(QStringLiteral("mosquitto"));
@@ -102,11 +129,12 @@ private:
         // Started as root, mosquitto would switch to its own user, who cannot
         // read this private folder; it stays the user the test runs as.
         const struct passwd *self = getpwuid(getuid());
+        // The log goes to stderr, unbuffered: start() reads it as it comes.
         config.write(QStringLiteral("listener %1 127.0.0.1\n"
                                     "allow_anonymous false\n"
                                     "password_file %2\n"
                                     "persistence false\n"
-                                    "log_dest stdout\n"
+                                    "log_dest stderr\n"
                                     "user %3\n")
                          .arg(m_port)
                          .arg(passwordFile)
@@ -117,7 +145,9 @@ private:
 
     QString m_user;
     QString m_password;
+    HeldPort m_held;
     quint16 m_port;
+    bool m_started = false;
     QTemporaryDir m_dir;
     QProcess m_process;
 };

@@ -2,6 +2,7 @@
 
 #include "Pages.h"
 #include "PaymentPageModels.h"
+#include "core/PoolWork.h"
 #include "env/AppEnv.h"
 #include "pages/paymentpage/PaymentPage.h"
 #include "pages/paymentpage/models/FilterReceiptItemViewModel.h"
@@ -11,7 +12,6 @@
 #include "services/logic/LogicService.h"
 
 #include <QThreadPool>
-#include <QtConcurrent>
 
 namespace {
 template<typename T>
@@ -43,7 +43,7 @@ VoidFuture FilterReceiptItemsAction::run()
     LogicService *queries = logic;
     const QString orderUuid = env->order.value().uuid;
     const QString receiptUuid = m_receiptUuid;
-    QFuture<Read> read = QtConcurrent::run(QThreadPool::globalInstance(), [queries, orderUuid, receiptUuid]() {
+    QFuture<Read> read = PoolWork::run(QThreadPool::globalInstance(), [queries, orderUuid, receiptUuid]() {
         Read r;
         if (receiptUuid.isEmpty()) {
             r.receipts = queries->order(orderUuid).receipts(Receipt::TYPE_FULL).result().size();

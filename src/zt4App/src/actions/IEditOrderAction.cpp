@@ -1,11 +1,11 @@
 #include "IEditOrderAction.h"
 
 #include "OrderDangerousOperationException.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/TextException.h"
 #include "services/businessaccess/BusinessAccessService.h"
 
 #include <QThreadPool>
-#include <QtConcurrent>
 
 IEditOrderAction::IEditOrderAction(const QString &orderUuid, AppCore *core, const AppEnv *env,
                                    const PageServices &services, QObject *root)
@@ -31,7 +31,7 @@ VoidFuture IEditOrderAction::checkEditOrder(QString uuid)
     BusinessAccessService *rules = businessAccess;
     OrderDangerousOperationActionCommon *confirm = &confirmation;
     // The action outlives this work: its future follows the check.
-    return QtConcurrent::run(QThreadPool::globalInstance(), [rules, confirm, uuid]() {
+    return PoolWork::run(QThreadPool::globalInstance(), [rules, confirm, uuid]() {
         const AccessResult edit = rules->can(BusinessAccessService::EditOrder, uuid);
         if (!edit.allowed)
             throw TextException(QObject::tr("Невозможно изменить заказ!"), edit.message);

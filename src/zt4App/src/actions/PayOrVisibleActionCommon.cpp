@@ -5,6 +5,7 @@
 #include "PageServices.h"
 #include "Pages.h"
 #include "PaymentPageModels.h"
+#include "core/PoolWork.h"
 #include "env/AppEnv.h"
 #include "flows/PaymentCommand/PaymentsCommon.h"
 #include "queries/OrderLogic.h"
@@ -13,7 +14,6 @@
 #include "services/logic/LogicService.h"
 
 #include <QThreadPool>
-#include <QtConcurrent>
 
 #include <utility>
 
@@ -65,7 +65,7 @@ VoidFuture PayOrVisibleActionCommon::run()
     const VoidFuture answer = applied->future();
     // The GUI thread does not wait for the two reads.
     QFuture<std::pair<bool, bool>> state =
-        QtConcurrent::run(QThreadPool::globalInstance(), [logic, orderUuid, receiptUuid]() {
+        PoolWork::run(QThreadPool::globalInstance(), [logic, orderUuid, receiptUuid]() {
             return std::make_pair(checkAllPrinted(logic, orderUuid, receiptUuid),
                                   checkAllPaid(logic, orderUuid, receiptUuid));
         });

@@ -2,13 +2,13 @@
 
 #include "Pages.h"
 #include "PaymentPageModels.h"
+#include "core/PoolWork.h"
 #include "env/AppEnv.h"
 #include "queries/OrderLogic.h"
 #include "services/businessaccess/BusinessAccessService.h"
 #include "services/logic/LogicService.h"
 
 #include <QThreadPool>
-#include <QtConcurrent>
 
 PaymentOrderAction::PaymentOrderAction(const QJsonObject &args, AppCore *core, const AppEnv *env, const Pages &pages,
                                        const PageServices &services, QObject *root)
@@ -30,7 +30,7 @@ VoidFuture PaymentOrderAction::run()
     // The business rule and the receipts are read on the pool; the GUI thread waits for neither.
     QFuture<Checked> checked = askRight(QStringLiteral("payment_order"))
                                    .then([rules, queries, environment]() {
-                                       return QtConcurrent::run(QThreadPool::globalInstance(), [rules, queries, environment]() {
+                                       return PoolWork::run(QThreadPool::globalInstance(), [rules, queries, environment]() {
                                            Checked c;
                                            const AccessResult access = rules->can(BusinessAccessService::PayOrder, {});
                                            c.allowed = access.allowed;

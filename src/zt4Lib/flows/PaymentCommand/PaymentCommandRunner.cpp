@@ -2,12 +2,12 @@
 
 #include "core/CrashPoint.h"
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
 
 #include <QObject>
 #include <QPromise>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 struct PaymentCommandRunner::Run
 {
@@ -77,7 +77,7 @@ QFuture<FlowResult> PaymentCommandRunner::run()
     auto state = std::make_shared<Run>();
     state->promise.start();
     QFuture<FlowResult> answer = state->promise.future();
-    (void)QtConcurrent::run(QThreadPool::globalInstance(), [this, state] {
+    (void)PoolWork::run(QThreadPool::globalInstance(), [this, state] {
         if (!m_prepare) {
             next(state);
             return;

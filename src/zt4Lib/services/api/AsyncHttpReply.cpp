@@ -1,6 +1,7 @@
 #include "AsyncHttpReply.h"
 
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/NetworkException.h"
 #include "db/ThreadStorage.h"
 
@@ -11,7 +12,6 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #if QT_CONFIG(ssl)
 #include <QSslError>
@@ -68,10 +68,9 @@ QNetworkReply *perform(const QNetworkRequest &request, const Send &send, bool ig
 
 QFuture<QNetworkReply *> start(const QNetworkRequest &request, Send send, bool ignoreSslErrors, int timeoutMs)
 {
-    return QtConcurrent::run(QThreadPool::globalInstance(),
-                             [request, send = std::move(send), ignoreSslErrors, timeoutMs] {
-                                 return perform(request, send, ignoreSslErrors, timeoutMs);
-                             });
+    return PoolWork::run(QThreadPool::globalInstance(), [request, send = std::move(send), ignoreSslErrors, timeoutMs] {
+        return perform(request, send, ignoreSslErrors, timeoutMs);
+    });
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "db/AsyncSQLQuery.h"
 
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
 #include "env/AppEnv.h"
 #include "records/Client.h"
@@ -16,7 +17,6 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QStringList>
 
 namespace {
@@ -72,7 +72,7 @@ void BusinessAccessService::announceInterruptedSales()
 {
     QPointer<BusinessAccessService> guard(this);
     // No continuation context: one whose object is gone asserts in Qt 6.4; the guard is read on its thread.
-    (void)QtConcurrent::run(QThreadPool::globalInstance(), [guard] {
+    (void)PoolWork::run(QThreadPool::globalInstance(), [guard] {
         QList<QString> numbers;
         try {
             numbers = InterruptedSales::orderNumbers(QString()).result();

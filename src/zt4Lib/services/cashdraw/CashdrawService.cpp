@@ -7,10 +7,11 @@
 #include "services/printing/PrintFactory.h"
 #include "services/printing/devices/pos/SPosPrinter.h"
 
+#include "core/PoolWork.h"
+
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -135,7 +136,7 @@ void CashdrawService::openOnPrinter(const QString &uuid, const QJSValue &cb)
     // The kick waits for a running job and for the connect time-out: off the
     // GUI thread, the printer held until it has ended.
     QPointer<Printing::PrintFactory> guard(registry);
-    const QFuture<bool> kicked = QtConcurrent::run(QThreadPool::globalInstance(), [pos]() { return pos->openCashDrawer(); });
+    const QFuture<bool> kicked = PoolWork::run(QThreadPool::globalInstance(), [pos]() { return pos->openCashDrawer(); });
     whenEnded(this, kicked, [cb, guard, printer](QFuture<bool> future) {
         if (guard)
             guard->release(printer);

@@ -3,6 +3,7 @@
 #include "MarkirovkaParser.h"
 #include "core/GuiSteps.h"
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/TextException.h"
 #include "db/SqlTransaction.h"
 #include "env/AppEnv.h"
@@ -16,8 +17,8 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
 
@@ -210,7 +211,7 @@ void CodeCheckService::checkNextMarkcode()
     ZT_LOG(QStringLiteral("checkNextMarkcode %1 %2").arg(QString::fromUtf8(task.markcode), task.receiptItemUuid),
            "checkNextMarkcode", Logger::Debug);
     QPointer<CodeCheckService> self(this);
-    const VoidFuture check = QtConcurrent::run([self, task] {
+    const VoidFuture check = PoolWork::run(QThreadPool::globalInstance(), [self, task] {
         if (self)
             self->checkCode(task);
     });
@@ -227,7 +228,7 @@ VoidFuture CodeCheckService::checkReceiptItem(const QString &receiptItemUuid)
 {
     QPointer<CodeCheckService> self(this);
     LogicService *logic = m_logicService;
-    const QFuture<CodeCheckTask> read = QtConcurrent::run([logic, receiptItemUuid] {
+    const QFuture<CodeCheckTask> read = PoolWork::run(QThreadPool::globalInstance(), [logic, receiptItemUuid] {
         const ReceiptItem item = logic->receiptItem(receiptItemUuid).item().result();
         if (item.uuid.isEmpty() || item.markcode.isEmpty())
             return CodeCheckTask();

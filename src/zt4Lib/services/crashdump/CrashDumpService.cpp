@@ -1,6 +1,7 @@
 #include "CrashDumpService.h"
 
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
 #include "env/AppEnv.h"
 #include "services/api/ZTAPI.h"
@@ -14,7 +15,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QStandardPaths>
-#include <QtConcurrent>
+#include <QThreadPool>
 
 #include <zip.h>
 
@@ -474,7 +475,7 @@ VoidFuture CrashDumpService::sendDump(const QFileInfo &file)
                                     : file.absolutePath() + QLatin1Char('/') + file.completeBaseName()
                                           + QStringLiteral(".zip");
     ZTAPI *api = m_api;
-    QFuture<QFuture<QJsonObject>> started = QtConcurrent::run([api, dumpPath, archivePath]() {
+    QFuture<QFuture<QJsonObject>> started = PoolWork::run(QThreadPool::globalInstance(), [api, dumpPath, archivePath]() {
         const int code = archive(dumpPath, archivePath);
         // A dump that cannot be zipped goes as it is.
         return api->requestUpload(QStringLiteral("dump"), code == 0 ? archivePath : dumpPath);

@@ -1,6 +1,7 @@
 #include "DeviceService.h"
 
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
 #include "db/AsyncSQLQuery.h"
 #include "entities/CalculateScores.h"
@@ -11,7 +12,6 @@
 #include <QFutureWatcher>
 #include <QMap>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <climits>
 #include <memory>
@@ -156,7 +156,7 @@ void DeviceService::repeate(const QJSValue &cb)
         // Shared with the pool job: the task goes when the later of the two lets go.
         std::shared_ptr<ITask> task(TaskFactory::create(taskName));
         const QFuture<TaskResult> done =
-            QtConcurrent::run(QThreadPool::globalInstance(), [task, i]() { return task->run(i); });
+            PoolWork::run(QThreadPool::globalInstance(), [task, i]() { return task->run(i); });
         auto *watcher = new QFutureWatcher<TaskResult>(this);
         connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, test, cb]() {
             QFuture<TaskResult> future = watcher->future();

@@ -1,6 +1,7 @@
 #include "FiscalKktService.h"
 
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/TextException.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
@@ -10,8 +11,8 @@
 #include "services/kkt/base/SellTask.h"
 #include "services/kkt/kassatka/KassatkaAnswereParser.h"
 
+#include <QThreadPool>
 #include <QUuid>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
 
@@ -85,7 +86,7 @@ VoidFuture FiscalKktService::fiscalise(const Receipt &receipt, const Receipt &ba
     const bool isCorrection = isReturn && args.value(QStringLiteral("isCorrection")).toBool(false);
 
     // The environment is read when the pool runs the work, not at the call.
-    return QtConcurrent::run([env, task, receipt, baseReceipt, args, isReturn] {
+    return PoolWork::run(QThreadPool::globalInstance(), [env, task, receipt, baseReceipt, args, isReturn] {
                ZT_SCOPE("fiscalise");
                task->cashier = env->user.value();
                task->receipt = receipt;

@@ -1,13 +1,14 @@
 #include "LogService.h"
 
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
 #include "env/AppEnv.h"
 #include "services/api/ZTAPI.h"
 
 #include <QJsonArray>
 #include <QSemaphore>
-#include <QtConcurrent>
+#include <QThreadPool>
 
 LogService::LogService(ZTAPI *api, AppEnv *env, QObject *parent)
     : ILogService(env, parent), m_api(api)
@@ -62,7 +63,7 @@ void LogService::update()
     // A tick while the last batch is still on its way would send it twice.
     if (isUploading())
         return;
-    m_upload = QtConcurrent::run([this] { upload(); });
+    m_upload = PoolWork::run(QThreadPool::globalInstance(), [this] { upload(); });
 }
 
 bool LogService::isUploading() const

@@ -3,6 +3,7 @@
 #include "InitLogMigration.h"
 #include "SecretScrubber.h"
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "core/PrivateFiles.h"
 #include "db/SqliteVacuum.h"
 #include "db/ThreadStorage.h"
@@ -12,7 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QtConcurrent>
+#include <QThreadPool>
 
 namespace {
 
@@ -131,7 +132,7 @@ void LogWriter::clear()
 
 QFuture<QList<LogRecord>> LogWriter::read(int limit)
 {
-    return QtConcurrent::run([limit]() {
+    return PoolWork::run(QThreadPool::globalInstance(), [limit]() {
         BusyScope busy;
         QList<LogRecord> records;
         QSqlQuery query(ThreadStorage::instance()->logDatabase());
@@ -179,7 +180,7 @@ VoidFuture LogWriter::synced(const QList<int> &ids)
 {
     if (ids.isEmpty())
         return QtFuture::makeReadyFuture();
-    return QtConcurrent::run([ids]() {
+    return PoolWork::run(QThreadPool::globalInstance(), [ids]() {
         BusyScope busy;
         QStringList marks;
         for (qsizetype i = 0; i < ids.size(); ++i)

@@ -1,6 +1,7 @@
 #include "MqttEntitiesUpdater.h"
 
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
@@ -90,7 +91,7 @@ void MqttEntitiesUpdater::startNext()
     }
     m_busy = true;
     const Pending next = m_queue.first();
-    m_running = QtConcurrent::run(QThreadPool::globalInstance(), [this, content = next.content] {
+    m_running = PoolWork::run(QThreadPool::globalInstance(), [this, content = next.content] {
         try {
             return apply(content);
         } catch (...) {

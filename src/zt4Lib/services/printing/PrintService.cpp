@@ -3,6 +3,7 @@
 #include "IPrinterDevice.h"
 #include "PrintingException.h"
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/DBException.h"
 #include "core/exceptions/TextException.h"
 #include "devices/pos/SPosPrinter.h"
@@ -15,7 +16,7 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 namespace Printing {
 
@@ -261,7 +262,7 @@ void PrintService::runAction(QString uuid, QString type, QJSValue cb)
     // The registry keeps the printer until the pulse is done, even if it is replaced meanwhile.
     m_factory.hold(uuid);
     QPointer<PrintService> guard(this);
-    QtConcurrent::run([pos] { return pos->openCashDrawer(); })
+    PoolWork::run(QThreadPool::globalInstance(), [pos] { return pos->openCashDrawer(); })
         .then(guiContext(), [guard, pos, cb](bool opened) {
             if (guard)
                 guard->m_factory.release(pos);

@@ -1,14 +1,15 @@
 #include "RotationDBService.h"
 
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "env/AppEnv.h"
 #include "db/AsyncSQLQuery.h"
 #include "db/ThreadStorage.h"
 
 #include <QSqlQuery>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <QDebug>
+#include <QThreadPool>
 
 namespace {
 constexpr int kPassIntervalMs = 60 * 60 * 1000;
@@ -40,7 +41,7 @@ VoidFuture RotationDBService::removeLogs()
     // Log records older than 00:00 UTC of the day m_logAge days back; the
     // outcome is not reported (logging a failed log purge would only add rows).
     const int age = m_logAge;
-    return QtConcurrent::run([age] {
+    return PoolWork::run(QThreadPool::globalInstance(), [age] {
         // Any pool thread may take this task, with or without a log connection
         // of its own yet: ask whether a log database exists at all.
         if (!ThreadStorage::instance() || !ThreadStorage::instance()->isLogDatabaseSet())

@@ -1,6 +1,7 @@
 #include "HttpSyncDBService.h"
 
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
 #include "core/exceptions/DBException.h"
 #include "db/AsyncSQLQuery.h"
@@ -267,8 +268,9 @@ VoidFuture HttpSyncDBService::update()
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     m_currentSync = promise->future();
-    QThreadPool::globalInstance()->start([this, promise] {
+    QThreadPool::globalInstance()->start([this, promise, hold = PoolWork::Hold()] {
         exchange();
+        hold.wait();
         promise->finish();
     });
     return m_currentSync;

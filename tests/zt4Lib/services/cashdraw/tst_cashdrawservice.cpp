@@ -5,6 +5,7 @@
 #include "services/kkt/base/ITask.h"
 #include "services/kkt/mock/MockKktDevice.h"
 #include "services/printing/PrintFactory.h"
+#include "support/ClosedPort.h"
 #include "support/KktServiceFixtures.h"
 
 #include <QElapsedTimer>
@@ -39,12 +40,7 @@ QJsonObject drawer(bool has)
     return {{QStringLiteral("is_have_cashdraw"), has}};
 }
 
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
+using TestSupport::closedPort;
 
 } // namespace
 

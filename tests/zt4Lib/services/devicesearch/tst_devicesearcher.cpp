@@ -2,6 +2,7 @@
 #include "services/devicesearch/DeviceSearcher.h"
 #include "services/devicesearch/NetworkDeviceScanner.h"
 #include "services/kkt/base/BluetoothDiscovery.h"
+#include "support/ClosedPort.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -29,12 +30,7 @@ QJsonObject loopback(const QString &ip, const QString &mask = QStringLiteral("25
     return {{QStringLiteral("name"), QStringLiteral("lo")}, {QStringLiteral("ip"), ip}, {QStringLiteral("mask"), mask}};
 }
 
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
+using TestSupport::closedPort;
 
 QList<QJsonObject> devicesOf(const QSignalSpy &spy)
 {

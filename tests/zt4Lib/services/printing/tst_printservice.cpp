@@ -3,6 +3,7 @@
 #include "services/printing/PrintingException.h"
 #include "services/printing/Text.h"
 #include "services/printing/devices/pos/SPosPrinter.h"
+#include "support/ClosedPort.h"
 #include "support/FakePrinter.h"
 #include "support/KktServiceFixtures.h"
 
@@ -19,13 +20,7 @@ namespace {
 
 using Doc = QSharedPointer<Printing::AbstractPrintableDocument>;
 
-// A port of 127.0.0.1 nobody listens on.
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
+using TestSupport::closedPort;
 
 QString texts(const QVariantList &calls)
 {

@@ -5,6 +5,7 @@
 #include "DocsInBoxEgaisApi.h"
 #include "DocsInBoxException.h"
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/TextException.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
@@ -21,8 +22,8 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QSet>
+#include <QThreadPool>
 #include <QUuid>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -66,7 +67,7 @@ bool refusesClose(int code)
 template <typename Work>
 VoidFuture onPool(Work work)
 {
-    return QtConcurrent::run(QThreadPool::globalInstance(), std::move(work));
+    return PoolWork::run(QThreadPool::globalInstance(), std::move(work));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "DocsInBoxMarkingService.h"
 
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
 #include "core/exceptions/TextException.h"
 #include "db/SqlTransaction.h"
@@ -16,7 +17,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QMutexLocker>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 namespace {
 
@@ -110,14 +111,12 @@ void DocsInBoxMarkingService::initApis()
 
 VoidFuture DocsInBoxMarkingService::selectDishes()
 {
-    return QtConcurrent::run(QThreadPool::globalInstance(),
-                             [this, clients = clients()] { refreshDishes(clients); });
+    return PoolWork::run(QThreadPool::globalInstance(), [this, clients = clients()] { refreshDishes(clients); });
 }
 
 VoidFuture DocsInBoxMarkingService::selectDrafts()
 {
-    return QtConcurrent::run(QThreadPool::globalInstance(),
-                             [this, clients = clients()] { refreshDrafts(clients); });
+    return PoolWork::run(QThreadPool::globalInstance(), [this, clients = clients()] { refreshDrafts(clients); });
 }
 
 void DocsInBoxMarkingService::refreshDishes(const Clients &clients)

@@ -3,13 +3,13 @@
 #include "ItemsAggregator.h"
 
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "db/AsyncSQLQuery.h"
 #include "services/printing/Text.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace Kkt {
 
@@ -74,7 +74,7 @@ QString SellTask::getNameTask() const
 
 QFuture<void> SellTask::init()
 {
-    return QtConcurrent::run(QThreadPool::globalInstance(), [this] {
+    return PoolWork::run(QThreadPool::globalInstance(), [this] {
         ZT_SCOPE("SellTask::init");
         loadPayments();
         loadReturnedSaleSign();

@@ -3,6 +3,7 @@
 #include "LabelTipFactory.h"
 #include "ReceiptLogo.h"
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "env/AppEnv.h"
 #include "services/printing/Image.h"
 #include "services/printing/Line.h"
@@ -11,7 +12,6 @@
 #include "services/printing/Text.h"
 
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace Printing {
 
@@ -39,7 +39,7 @@ PredCheckDocument::PredCheckDocument(const QString &orderUuid, const AppEnv *env
 
 QFuture<void> PredCheckDocument::init()
 {
-    return QtConcurrent::run(QThreadPool::globalInstance(), [this] {
+    return PoolWork::run(QThreadPool::globalInstance(), [this] {
         ZT_SCOPE("init");
         // On a pool thread the load runs at once; waiting rethrows its failure.
         m_order.init(m_orderUuid).waitForFinished();

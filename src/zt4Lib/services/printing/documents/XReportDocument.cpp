@@ -1,6 +1,7 @@
 #include "XReportDocument.h"
 
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
 #include "services/printing/Line.h"
@@ -10,7 +11,6 @@
 
 #include <QDateTime>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace Printing {
 
@@ -69,7 +69,7 @@ XReportDocument::XReportDocument(const QString &shiftUuid, AppEnv *env)
 
 QFuture<void> XReportDocument::init()
 {
-    return QtConcurrent::run(QThreadPool::globalInstance(), [this] {
+    return PoolWork::run(QThreadPool::globalInstance(), [this] {
         ZT_SCOPE("init");
         gather();
         layOut();

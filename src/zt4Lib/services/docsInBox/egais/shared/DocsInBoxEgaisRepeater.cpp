@@ -2,6 +2,7 @@
 
 #include "DocsInBoxEgaisClients.h"
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
 #include "records/Nomenclature.h"
 #include "records/ReceiptItem.h"
@@ -16,7 +17,6 @@
 #include <QMutexLocker>
 #include <QThread>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -109,7 +109,7 @@ void DocsInBoxEgaisRepeater::sendInfoRepeat()
         return;
     }
     QMutexLocker lock(&m_runMutex);
-    m_run = QtConcurrent::run(pool, [this] {
+    m_run = PoolWork::run(pool, [this] {
         runOnce();
         m_busy = false;
     });

@@ -1,6 +1,7 @@
 #include "SPosPrinter.h"
 
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "services/printing/devices/PrinterConnection.h"
 #include "services/printing/PosLine.h"
 #include "services/printing/PosPicture.h"
@@ -10,7 +11,7 @@
 #include <QPainter>
 #include <QTextCodec>
 #include <QThread>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 namespace Printing {
 
@@ -131,7 +132,7 @@ QFuture<SPosPrinter::PrintAnswer> SPosPrinter::startJob(const QSharedPointer<Abs
     s.line = m_line;
     s.renderPage = m_renderPage;
     s.layOut = m_layOut;
-    return QtConcurrent::run(&SPosPrinter::runJob, s, doc);
+    return PoolWork::run(QThreadPool::globalInstance(), [s, doc] { return runJob(s, doc); });
 }
 
 void SPosPrinter::onTcpError(QAbstractSocket::SocketError error)

@@ -1,7 +1,9 @@
 #include "SystemPrinter.h"
 
+#include "core/PoolWork.h"
+
 #include <QPainter>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 namespace Printing {
 
@@ -22,7 +24,10 @@ QFuture<SystemPrinter::PrintAnswer> SystemPrinter::startJob(const QSharedPointer
 {
     Q_UNUSED(queued)
     // Every job on the pool: painting and spooling never hold the device's thread.
-    return QtConcurrent::run(&SystemPrinter::runJob, m_target, m_printerName, m_render, doc);
+    return PoolWork::run(QThreadPool::globalInstance(),
+                         [target = m_target, printerName = m_printerName, render = m_render, doc] {
+                             return runJob(target, printerName, render, doc);
+                         });
 }
 
 SystemPrinter::PrintAnswer SystemPrinter::runJob(const std::shared_ptr<const SystemPrintTarget> &target,

@@ -1,8 +1,9 @@
 #include "ZplPrinter.h"
 
+#include "core/PoolWork.h"
 #include "services/printing/devices/PrinterConnection.h"
 
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 namespace Printing {
 
@@ -26,7 +27,7 @@ QFuture<ZplPrinter::PrintAnswer> ZplPrinter::startJob(const QSharedPointer<Abstr
 {
     JobSettings settings = m_settings;
     settings.queued = queued;
-    return QtConcurrent::run(&ZplPrinter::runJob, settings, doc);
+    return PoolWork::run(QThreadPool::globalInstance(), [settings, doc] { return runJob(settings, doc); });
 }
 
 void ZplPrinter::onTcpError(QAbstractSocket::SocketError error)
