@@ -141,8 +141,12 @@ class TestMainRoad : public QObject
         int looked = -1;
         int stillFrames = 0;
         QRectF place;
+        // A list may remake its delegates while the finger waits: a target gone fails the tap.
+        const QPointer<QQuickItem> alive(target);
         const bool ready = QTest::qWaitFor(
             [&] {
+                if (!alive)
+                    return true;
                 window()->update();
                 if (frames == looked)
                     return false;
@@ -155,6 +159,10 @@ class TestMainRoad : public QObject
             },
             kPatience);
         disconnect(counted);
+        if (!alive) {
+            qWarning("the item to tap went away");
+            return false;
+        }
         if (!ready) {
             const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
             qWarning() << "not tappable:" << target << "at" << centre << "a press there reaches"
@@ -675,7 +683,18 @@ private Q_SLOTS:
         QVERIFY(!delivery.isEmpty());
         QVERIFY(grab(QStringLiteral("orders-delivery")));
         QSignalSpy held(deliveries, SIGNAL(enabledChanged()));
-        QVERIFY(tap(accept));
+        // The list may remake its cards once more after it shows: the button is looked up again
+        // until a tap reaches one (a card gone before the tap took no press).
+        bool tapped = false;
+        QVERIFY(QTest::qWaitFor([&] {
+            accept = shown(deliveries, QStringLiteral("delivery.accept"));
+            if (!accept || !accept->isEnabled())
+                return false;
+            const QPointer<QQuickItem> card(accept);
+            tapped = tap(accept);
+            return tapped || card;
+        }, kPatience));
+        QVERIFY(tapped);
         QTRY_VERIFY_WITH_TIMEOUT(held.count() >= 2 && deliveries->isEnabled(), kPatience);
         QCOMPARE(read(QStringLiteral("SELECT status FROM \"order\" WHERE uuid = '%1'").arg(delivery)).value(0).value(0).toString(),
                  QStringLiteral("production"));
