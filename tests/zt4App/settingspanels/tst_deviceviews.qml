@@ -80,6 +80,17 @@ Item {
     }
 
     Component {
+        id: _modulesPanelComponent
+
+        Item {
+            width: 1100
+            height: 500
+
+            LmchzSettingsWidget {}
+        }
+    }
+
+    Component {
         id: _modulesComponent
 
         LmchzView {
@@ -283,6 +294,41 @@ Item {
             compare([started.count, stopped.count], [1, 1])
             verify(!list.visible)
             _found.clear()
+        }
+
+        // The panel hands its list to the view and passes each initialise request on, in order;
+        // an empty list is an empty panel, and a long one scrolls inside it to its last row.
+        function test_modulesPanel() {
+            const host = createTemporaryObject(_modulesPanelComponent, _root)
+            const panel = host.children[0]
+            const list = findChild(panel, "lmchzview.list")
+            compare(list.count, 0)
+            Shots.grabBothThemes(_case, Theme, host, "LmchzSettingsWidget-empty")
+            for (let id = 1; id <= 8; ++id) {
+                _modules.append({ "index": id - 1, "legalEntityId": id, "legalEntityName": "Юр. лицо " + id, "isConnected": id % 2 === 0,
+                                  "version": "", "status": "", "operationMode": "", "inst": "", "requiresDownload": false,
+                                  "lastSync": 0, "lastUpdate": 0 })
+            }
+            panel.model = _modules
+            compare(list.count, 8)
+            compare(list.x + list.parent.x, DpiSettings.scaling(24))
+            compare(list.parent.width, panel.width - DpiSettings.scaling(48))
+            compare(list.parent.y + list.parent.height, panel.height)
+            _spy.target = null
+            _spy.signalName = "initClicked"
+            _spy.target = panel
+            _spy.clear()
+            list.parent.initClicked(3)
+            list.parent.initClicked(5)
+            compare(_spy.count, 2)
+            compare(_spy.signalArguments[0][0], 3)
+            compare(_spy.signalArguments[1][0], 5)
+            list.positionViewAtEnd()
+            const last = list.itemAtIndex(7)
+            verify(last !== null)
+            verify(last.y + last.height <= list.contentY + list.height + 1)
+            Shots.grabBothThemes(_case, Theme, host, "LmchzSettingsWidget")
+            _modules.clear()
         }
 
         function test_modulesAndDrawers() {
