@@ -194,7 +194,9 @@ private Q_SLOTS:
         QFETCH(QString, action);
         QFETCH(QString, shows);
         openService();
+        // The main settings are marked whatever the last opening chose.
         QCOMPARE(menu()->property("currentAction").toString(), QStringLiteral("default_items"));
+        QVERIFY(inMenu(QStringLiteral("settingswidget.entry.default_items"))->property("isSelected").toBool());
         QVERIFY(inPanel(QStringLiteral("secretmenu.apply")));
         const QVariantList sections = menu()->property("menuModel").toList();
         QCOMPARE(sections.size(), 1);
@@ -211,14 +213,14 @@ private Q_SLOTS:
         DeviceService *devices = m_core->deviceService();
         if (action == QLatin1String("sql_query")) {
             // A result the console shows, gone once another panel is chosen.
-            QVERIFY(QMetaObject::invokeMethod(inMenu(QStringLiteral("secretmenudialog.entry.sql_query")), "clicked",
+            QVERIFY(QMetaObject::invokeMethod(inMenu(QStringLiteral("settingswidget.entry.sql_query")), "clicked",
                                               Q_ARG(QString, action)));
             QVERIFY(inPanel(shows));
             QVERIFY(QMetaObject::invokeMethod(panel(), "needExecuteQuery",
                                               Q_ARG(QVariant, QStringLiteral("SELECT name FROM sqlite_master"))));
             QTRY_VERIFY_WITH_TIMEOUT(devices->sqlQueryResultViewModel()->rowCount() > 0, 30000);
         }
-        QObject *entry = inMenu(QStringLiteral("secretmenudialog.entry.") + action);
+        QObject *entry = inMenu(QStringLiteral("settingswidget.entry.") + action);
         QVERIFY(entry);
         QVERIFY(QMetaObject::invokeMethod(entry, "clicked", Q_ARG(QString, action)));
         QCOMPARE(menu()->property("currentAction").toString(), action);
@@ -227,7 +229,7 @@ private Q_SLOTS:
         if (action != QLatin1String("default_items"))
             grab(QStringLiteral("servicemenu-") + action);
         if (action == QLatin1String("sql_query")) {
-            QVERIFY(QMetaObject::invokeMethod(inMenu(QStringLiteral("secretmenudialog.entry.default_items")), "clicked",
+            QVERIFY(QMetaObject::invokeMethod(inMenu(QStringLiteral("settingswidget.entry.default_items")), "clicked",
                                               Q_ARG(QString, QStringLiteral("default_items"))));
             QCOMPARE(devices->sqlQueryResultViewModel()->rowCount(), 0);
             QVERIFY(devices->isSqlQuerySuccess());

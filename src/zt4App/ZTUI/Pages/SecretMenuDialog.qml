@@ -225,62 +225,20 @@ Dialog {
         anchors.fill: parent
         visible: _dialog.serviceShown
 
-        Rectangle {
+        // Made anew at each opening, so the main settings are the marked entry whatever was
+        // chosen the time before.
+        Loader {
             id: _sideBar
 
             objectName: "secretmenudialog.sidebar"
             width: DpiSettings.sideBarScaling(356)
             height: _service.height
-            radius: DpiSettings.scaling(12)
-            color: Theme.colorBackgroundBasic
+            active: _dialog.serviceShown
 
-            Column {
-                x: DpiSettings.scaling(8)
-                y: DpiSettings.scaling(12)
-                width: _sideBar.width - DpiSettings.scaling(16)
-
-                Repeater {
-                    model: _dialog.menuModel
-
-                    delegate: Column {
-                        id: _section
-
-                        required property var modelData
-
-                        width: parent.width
-
-                        Text {
-                            x: DpiSettings.scaling(12)
-                            width: parent.width - x
-                            height: DpiSettings.scaling(52)
-                            verticalAlignment: Text.AlignVCenter
-                            elide: Text.ElideRight
-                            font.pixelSize: DpiSettings.fontScaling(16)
-                            font.weight: Font.DemiBold
-                            color: Theme.colorTextPrimary
-                            textFormat: Text.PlainText
-                            text: _section.modelData.title
-                        }
-
-                        Repeater {
-                            model: _section.modelData.model
-
-                            delegate: SettingDelegate {
-                                required property var modelData
-
-                                objectName: "secretmenudialog.entry." + modelData.action
-                                width: _section.width
-                                visible: modelData.visible === true
-                                action: modelData.action
-                                image: modelData.image
-                                backgroundImageColor: modelData.backgroundImageColor
-                                text: modelData.text
-                                isSelected: modelData.action === _dialog.currentAction
-                                onClicked: action => _dialog.openPanel(action)
-                            }
-                        }
-                    }
-                }
+            sourceComponent: SettingsWidget {
+                model: _dialog.menuModel
+                selected: _dialog.currentAction
+                onClicked: action => _dialog.openPanel(action)
             }
         }
 
