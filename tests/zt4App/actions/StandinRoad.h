@@ -66,6 +66,8 @@ public:
         return true;
     }
 
+    bool actionFinished() const { return m_future.isFinished(); }
+
     // What the main status dialog said last, for a failure's message.
     QByteArray told() const
     {

@@ -2,17 +2,13 @@
 #include "PageServices.h"
 #include "Pages.h"
 #include "QmlAppEnv.h"
-#include "StandinPages.h"
-#include "actions/ActionFactory.h"
-#include "actions/IAction.h"
+#include "StandinRoad.h"
 #include "pages/menupage/MenuPage.h"
 #include "services/codecheck/CodeCheckService.h"
 #include "services/codecheck/MarkirovkaParser.h"
 #include "services/scanner/ScanService.h"
 #include "support/ItemFlowTestCase.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -28,14 +24,11 @@ class TestOrderRoads : public QObject, public ItemFlowTestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QObject> m_root;
+    StandinRoad m_road;
     std::unique_ptr<QmlAppEnv> m_qmlEnv;
     std::unique_ptr<MenuPage> m_menuPage;
-    std::unique_ptr<IAction> m_action;
-    QFuture<void> m_future;
 
-    QObject *item(const char *name) const { return IAction::findItem(m_root.get(), QString::fromLatin1(name)); }
+    QObject *item(const char *name) const { return m_road.item(name); }
 
     PageServices services() { return corePageServices(core().services()); }
 
@@ -43,23 +36,16 @@ class TestOrderRoads : public QObject, public ItemFlowTestCase
     {
         Pages pages{};
         pages.menuPage = m_menuPage.get();
-        m_action.reset(ActionFactory::create(name, &core(), &env(), pages, services(), m_root.get(), args));
-        m_future = m_action->run();
+        m_road.start(name, &core(), &env(), pages, services(), args);
     }
 
-    bool endedNormally()
-    {
-        if (!TestSupport::waitFor(m_future, 30000) || m_future.isCanceled())
-            return false;
-        TestSupport::settlePoolWork();
-        return true;
-    }
+    bool endedNormally() { return m_road.endedNormally(); }
 
     bool stillWaiting()
     {
         QTest::qWait(150);
         TestSupport::settlePoolWork();
-        return !m_future.isFinished();
+        return !m_road.actionFinished();
     }
 
     qlonglong lines(int menuId) const
@@ -89,11 +75,8 @@ private Q_SLOTS:
         // The dish's product code, for scans the menu page takes by itself.
         QVERIFY(insert(QStringLiteral("barcode"), {{"id", 1}, {"menu_id", int(Dish)}, {"barcode", "04607009780207"}}));
         QVERIFY(TestSupport::waitFor(env().barcodeModel.update(), 30000));
-        m_engine = std::make_unique<QQmlEngine>();
-        QQmlComponent component(m_engine.get());
-        component.setData(standinPagesQml(), QUrl(QStringLiteral("qrc:/actions/StandinPages.qml")));
-        m_root.reset(component.create());
-        QVERIFY2(m_root, qPrintable(component.errorString()));
+        const QString failed = m_road.load();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         m_qmlEnv = std::make_unique<QmlAppEnv>(&env(), services().logicService);
         m_menuPage = std::make_unique<MenuPage>(m_qmlEnv.get(), &env(), services(), m_qmlEnv->receiptItemViewModel());
         // The menu page is shown: it takes scans itself.
@@ -102,13 +85,10 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        if (m_action)
-            TestSupport::settlePoolWork();
-        m_action.reset();
+        m_road.dropAction();
         m_menuPage.reset();
         m_qmlEnv.reset();
-        m_root.reset();
-        m_engine.reset();
+        m_road.unload();
         drop();
     }
 

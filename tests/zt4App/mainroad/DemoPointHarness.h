@@ -294,15 +294,17 @@ inline bool underFinger(QQuickWindow *window, QQuickItem *item)
     return taker == item || item->isAncestorOf(taker) || (taker->isAncestorOf(item) && !takesPresses(item));
 }
 
-// The rows of a statement over the point's point.db, read on a connection of the test's own.
-inline QList<QVariantList> readPoint(const QString &sql)
+// The rows of a statement over the point's point.db, on a connection of the test's own; a write
+// stands in for a peer's.
+inline QList<QVariantList> readPoint(const QString &sql, bool write = false)
 {
     QList<QVariantList> rows;
     const QString name = QStringLiteral("demopoint-check");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/point.db"));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!write)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (db.open()) {
             QSqlQuery query(db);
             if (query.exec(sql)) {

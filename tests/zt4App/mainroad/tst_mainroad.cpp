@@ -358,30 +358,9 @@ class TestMainRoad : public QObject
                && QTest::qWaitFor([&guard] { return !guard || !guard->isVisible(); }, kPatience);
     }
 
-    // The point's database beside the window's own connection; a write stands in for a peer's.
     QList<QVariantList> read(const QString &sql, bool write = false) const
     {
-        QList<QVariantList> rows;
-        const QString name = QStringLiteral("mainroad-check");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/point.db"));
-            if (!write)
-                db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-            if (db.open()) {
-                QSqlQuery query(db);
-                if (query.exec(sql)) {
-                    while (query.next()) {
-                        QVariantList row;
-                        for (int i = 0; i < query.record().count(); ++i)
-                            row.append(query.value(i));
-                        rows.append(row);
-                    }
-                }
-            }
-        }
-        QSqlDatabase::removeDatabase(name);
-        return rows;
+        return DemoPointHarness::readPoint(sql, write);
     }
 
     bool headerShown() const
