@@ -97,12 +97,14 @@ private Q_SLOTS:
         QCOMPARE(continued.loadRelaxed(), 1);
     }
 
-    // Blocked instead, the GUI thread gets the answer all the same.
+    // Blocked instead, the GUI thread gets the answer all the same. (The
+    // result arrives a moment before the end: the wait is for the end.)
     void aBlockedGuiThreadGetsTheAnswer()
     {
         QFuture<int> future = PoolWork::run(QThreadPool::globalInstance(), [] { return 5; });
-        QCOMPARE(future.result(), 5);
+        future.waitForFinished();
         QVERIFY(future.isFinished());
+        QCOMPARE(future.result(), 5);
     }
 
     void aFailureEndsTheFuture()
