@@ -21,11 +21,14 @@ template <typename R, typename T, typename Step>
 QFuture<R> then(QObject *context, QFuture<T> source, Step step)
 {
     QPointer<QObject> guard(context);
-    return source
-        .then([guard, step](QFuture<T> finished) mutable -> QFuture<R> {
-            auto promise = std::make_shared<QPromise<R>>();
-            promise->start();
-            QFuture<R> done = promise->future();
+    // The answer's promise is made here, on the caller's thread, and finished
+    // by the job on the GUI thread: nothing is attached on the pool to a
+    // future the GUI thread may be finishing at that moment.
+    auto promise = std::make_shared<QPromise<R>>();
+    promise->start();
+    QFuture<R> done = promise->future();
+    source
+        .then([guard, step, promise](QFuture<T> finished) mutable {
             auto job = [guard, step, finished, promise]() mutable {
                 if (!guard) {
                     promise->future().cancel();
@@ -48,9 +51,12 @@ QFuture<R> then(QObject *context, QFuture<T> source, Step step)
                 job();
             else
                 QMetaObject::invokeMethod(app, std::move(job));
-            return done;
         })
-        .unwrap();
+        .onCanceled([promise] {
+            promise->future().cancel();
+            promise->finish();
+        });
+    return done;
 }
 
 // A finished future that carries the failure.

@@ -3,9 +3,12 @@
 #include <QCoreApplication>
 #include <QFuture>
 #include <QMetaObject>
+#include <QObject>
+#include <QPromise>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
+#include <QThreadStorage>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
@@ -24,30 +27,62 @@ namespace PoolWork {
 // How long finished work waits for the GUI thread to come back to its loop.
 inline constexpr int kAttachWaitMs = 100;
 
-// Made where work is handed to the pool; wait(), on the pool, returns once
-// the thread that made it on the GUI thread is back in its loop, or after
-// kAttachWaitMs. Made off the GUI thread it holds nothing. For work that
-// ends a promise of its own: wait() just before finishing it.
+// Made where work is handed to another thread; wait(), on that thread,
+// returns once the making thread is back in its event loop (past what it
+// attached at once), or after kAttachWaitMs. The GUI thread always counts as
+// having a loop; another thread only while it runs one (a device's thread),
+// so made on a bare pool thread it holds nothing. For work that ends a
+// promise of its own: wait() just before finishing it.
 class Hold
 {
 public:
     Hold()
     {
         QCoreApplication *app = QCoreApplication::instance();
-        if (!app || QThread::currentThread() != app->thread())
+        QThread *here = QThread::currentThread();
+        if (!app || (here != app->thread() && here->loopLevel() == 0))
             return;
+        m_maker = here;
         m_back = std::make_shared<QSemaphore>();
-        QMetaObject::invokeMethod(app, [back = m_back] { back->release(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(here == app->thread() ? app : anchor(), [back = m_back] { back->release(); },
+                                  Qt::QueuedConnection);
     }
 
     void wait() const
     {
-        if (m_back)
+        // The making thread finishing it itself has attached all it will by then.
+        if (m_back && QThread::currentThread() != m_maker)
             m_back->tryAcquire(1, kAttachWaitMs);
     }
 
 private:
+    // An object of the making thread, for the queued release to run there.
+    static QObject *anchor()
+    {
+        static QThreadStorage<QObject *> anchors;
+        if (!anchors.hasLocalData())
+            anchors.setLocalData(new QObject);
+        return anchors.localData();
+    }
+
+    QThread *m_maker = nullptr;
     std::shared_ptr<QSemaphore> m_back;
+};
+
+// A promise another thread finishes for the one that made it: finish() holds
+// as pool work does, so the continuations the maker attached at once are in place.
+template <typename T>
+class HeldPromise : public QPromise<T>
+{
+public:
+    void finish()
+    {
+        m_hold.wait();
+        QPromise<T>::finish();
+    }
+
+private:
+    Hold m_hold;
 };
 
 // Runs work as a task of pool, as QtConcurrent::run does; started on the GUI

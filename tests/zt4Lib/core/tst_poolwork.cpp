@@ -4,7 +4,9 @@
 #include <QAtomicInt>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QScopeGuard>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
 
 #include <memory>
@@ -13,6 +15,7 @@
 // thread is back in its loop (so the continuations attached at once are in
 // place before the pool can finish it), or a moment later when it blocks;
 // each continuation then runs once, on the pool, and failures still arrive.
+// A promise another thread finishes holds the same way for its maker.
 class TestPoolWork : public QObject
 {
     Q_OBJECT
@@ -47,12 +50,61 @@ private Q_SLOTS:
         QVERIFY(continuedOn != QThread::currentThreadId());
     }
 
-    // Blocked instead, the GUI thread gets the answer all the same.
+    // A promise a device's thread makes and the pool finishes: it ends once
+    // that thread is back in its own loop, past what it attached meanwhile.
+    void aDeviceThreadsPromiseEndsOnceItIsBackInItsLoop()
+    {
+        QThread device;
+        device.start();
+        const auto stop = qScopeGuard([&device] {
+            device.quit();
+            device.wait();
+        });
+        QObject onDevice;
+        onDevice.moveToThread(&device);
+        QAtomicInt continued;
+        QAtomicInt finishing;
+        bool heldMeanwhile = true;
+        QFuture<int> next;
+        QMetaObject::invokeMethod(
+            &onDevice,
+            [&] {
+                auto promise = std::make_shared<PoolWork::HeldPromise<int>>();
+                promise->start();
+                QFuture<int> answer = promise->future();
+                QThreadPool::globalInstance()->start([promise, &finishing] {
+                    promise->addResult(3);
+                    finishing.storeRelease(1);
+                    promise->finish();
+                });
+                // Stays out of its loop until the pool is finishing.
+                while (!finishing.loadAcquire())
+                    QThread::yieldCurrentThread();
+                QElapsedTimer sinceFinishing;
+                sinceFinishing.start();
+                const bool finished = answer.isFinished();
+                if (sinceFinishing.elapsed() < PoolWork::kAttachWaitMs)
+                    heldMeanwhile = !finished;
+                next = answer.then([&continued](int value) {
+                    continued.ref();
+                    return value * 2;
+                });
+            },
+            Qt::BlockingQueuedConnection);
+        QVERIFY(heldMeanwhile);
+        QTRY_VERIFY_WITH_TIMEOUT(next.isFinished(), 30000);
+        QCOMPARE(next.result(), 6);
+        QCOMPARE(continued.loadRelaxed(), 1);
+    }
+
+    // Blocked instead, the GUI thread gets the answer all the same. (The
+    // result arrives a moment before the end: the wait is for the end.)
     void aBlockedGuiThreadGetsTheAnswer()
     {
         QFuture<int> future = PoolWork::run(QThreadPool::globalInstance(), [] { return 5; });
-        QCOMPARE(future.result(), 5);
+        future.waitForFinished();
         QVERIFY(future.isFinished());
+        QCOMPARE(future.result(), 5);
     }
 
     void aFailureEndsTheFuture()

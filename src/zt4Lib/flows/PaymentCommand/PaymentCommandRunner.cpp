@@ -11,7 +11,8 @@
 
 struct PaymentCommandRunner::Run
 {
-    QPromise<FlowResult> promise;
+    // Made on the caller's thread, finished on the pool.
+    PoolWork::HeldPromise<FlowResult> promise;
     FlowResult answer;
     // An exception of no known kind: the undo walk still runs, then the flow's future carries it.
     std::exception_ptr foreign;

@@ -2,6 +2,7 @@
 
 #include "core/GuiSteps.h"
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
@@ -90,7 +91,8 @@ APIFuture ZTApiService::onOwnThread(std::function<APIFuture()> step)
 {
     if (QThread::currentThread() == thread())
         return step();
-    auto promise = std::make_shared<QPromise<QJsonObject>>();
+    // Finished on the service's thread, held for what the caller attaches at once.
+    auto promise = std::make_shared<PoolWork::HeldPromise<QJsonObject>>();
     promise->start();
     APIFuture answer = promise->future();
     // A service gone before its turn leaves the promise unfinished: the answer is cancelled.

@@ -3,6 +3,7 @@
 #include "core/GuiSteps.h"
 #include "core/Held.h"
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/TextException.h"
 #include "services/device/DeviceRows.h"
 
@@ -330,7 +331,8 @@ protected:
     template <typename R, typename T, typename Step>
     QFuture<R> thenHere(QFuture<T> source, Step step)
     {
-        auto promise = std::make_shared<QPromise<R>>();
+        // Finished on the registry's thread, held for what the caller attaches at once.
+        auto promise = std::make_shared<PoolWork::HeldPromise<R>>();
         promise->start();
         QFuture<R> answer = promise->future();
         QPointer<QObject> guard(this);

@@ -233,7 +233,7 @@ IDevice::PromiseAnswer IDevice::failedAnswer() const
 
 QFuture<IDevice::PromiseAnswer> IDevice::addTask(const QSharedPointer<ITask> &task, bool internal)
 {
-    auto promise = std::make_shared<QPromise<PromiseAnswer>>();
+    auto promise = std::make_shared<PoolWork::HeldPromise<PromiseAnswer>>();
     promise->start();
     QFuture<PromiseAnswer> future = promise->future();
     submit(task, internal, promise);

@@ -2,6 +2,7 @@
 
 #include "ITask.h"
 #include "core/Held.h"
+#include "core/PoolWork.h"
 #include "records/SyncEntity.h"
 
 #include <QDateTime>
@@ -235,7 +236,8 @@ private Q_SLOTS:
     void on_timer();
 
 private:
-    using Promise = std::shared_ptr<QPromise<PromiseAnswer>>;
+    // Finished on the device's thread: held for the continuations its caller attaches at once.
+    using Promise = std::shared_ptr<PoolWork::HeldPromise<PromiseAnswer>>;
 
     using ConnectDone = std::function<void(bool connected, std::exception_ptr failure)>;
 

@@ -1,6 +1,7 @@
 #include "AtolKkt_Driver.h"
 
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "env/configs/BuiltInSettings.h"
 #include "services/kkt/base/KktException.h"
 
@@ -217,7 +218,8 @@ void AtolKkt_Driver::openOrClose(bool open)
 
 QFuture<AbstractAtolKktDriver::AtolAnswer> AtolKkt_Driver::execTask(const QString &task)
 {
-    auto promise = std::make_shared<QPromise<AtolAnswer>>();
+    // Finished on the pool, held for the continuations the device's thread attaches at once.
+    auto promise = std::make_shared<PoolWork::HeldPromise<AtolAnswer>>();
     promise->start();
     QFuture<AtolAnswer> future = promise->future();
     if (busy) {
