@@ -11,13 +11,14 @@
 
 namespace TestSupport {
 
-// A port of 127.0.0.1 kept bound by a socket that never listens: a connect
-// to it is refused, and no other socket of the machine can take it while it
-// is held (the suite's other tests bind ports all the time).
+// A port of a loopback address (127.0.0.1 unless told) kept bound by a socket
+// that never listens: a connect to it is refused, and no other socket of the
+// machine can take it while it is held (the suite's other tests bind ports all
+// the time).
 class HeldPort
 {
 public:
-    HeldPort() { hold(0); }
+    explicit HeldPort(quint32 address = INADDR_LOOPBACK) : m_address(address) { hold(0); }
     ~HeldPort() { release(); }
     HeldPort(const HeldPort &) = delete;
     HeldPort &operator=(const HeldPort &) = delete;
@@ -36,7 +37,7 @@ public:
         ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
         sockaddr_in address{};
         address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_addr.s_addr = htonl(m_address);
         address.sin_port = htons(port);
         socklen_t length = sizeof(address);
         if (::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
@@ -57,6 +58,7 @@ public:
     }
 
 private:
+    quint32 m_address = INADDR_LOOPBACK;
     int m_fd = -1;
     quint16 m_port = 0;
 };

@@ -174,8 +174,15 @@ private Q_SLOTS:
     // once, and the pass ends once, when the busy ones are done.
     void chainsWithoutAddresses()
     {
+        // The port the listener got on 127.0.0.3 is held on the other two addresses, so
+        // that no other test's listener there answers the search.
         QTcpServer listener;
-        QVERIFY(listener.listen(QHostAddress(QStringLiteral("127.0.0.3"))));
+        TestSupport::HeldPort first(0x7f000001), second(0x7f000002);
+        QVERIFY(QTest::qWaitFor([&]() {
+            listener.close();
+            return listener.listen(QHostAddress(QStringLiteral("127.0.0.3")))
+                   && first.hold(listener.serverPort()) && second.hold(listener.serverPort());
+        }, 30000));
         auto s = searcher({loopback("127.0.0.1"), loopback("127.0.0.2"), loopback("127.0.0.3")},
                           {listener.serverPort()}, 8);
         QSignalSpy found(s.get(), &DeviceSearcher::deviceSearched);
