@@ -6,14 +6,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # `--payment-schema standard|intent` sets how the demo point pays ("intent": the receipt is printed
-# first, then paid or cancelled on the payment page); every other argument goes to the terminal.
+# first, then paid or cancelled on the payment page); `--portrait` starts the portrait window (a build
+# of its own, in build-portrait); every other argument goes to the terminal.
 PAYMENT_SCHEMA=standard
+PORTRAIT=OFF
 APP_ARGS=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --payment-schema) [ $# -ge 2 ] || { echo "run.sh: --payment-schema needs standard or intent" >&2; exit 2; }
                       PAYMENT_SCHEMA=$2; shift 2 ;;
     --payment-schema=*) PAYMENT_SCHEMA=${1#*=}; shift ;;
+    --portrait) PORTRAIT=ON; shift ;;
     *) APP_ARGS+=("$1"); shift ;;
   esac
 done
@@ -23,8 +26,8 @@ case "$PAYMENT_SCHEMA" in
 esac
 bash scripts/install-deps.sh
 
-BUILD_DIR=${BUILD_DIR:-build-release}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZT4_BUILD_TESTS=OFF
+if [ "$PORTRAIT" = ON ]; then BUILD_DIR=${BUILD_DIR:-build-portrait}; else BUILD_DIR=${BUILD_DIR:-build-release}; fi
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZT4_BUILD_TESTS=OFF -DZT4_PORTRAIT="$PORTRAIT"
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target zt4App zt4AcquiringSim zt4PrinterSim zt4BackofficeSim zt4DeviceSim zt4MarkingSim zt4IntegratorSim zt4KassatkaSim zt4RelaySim zt4CustomerDisplaySim
 
 APP="$BUILD_DIR/src/zt4App/zt4App"

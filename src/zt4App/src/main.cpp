@@ -15,6 +15,13 @@
 Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
 
 namespace {
+// The window the entry loads; a portrait build gets the phone-shaped one, with the same context.
+#ifdef ZT4_PORTRAIT
+constexpr auto kMainWindow = "qrc:/zt4App/MMain.qml";
+#else
+constexpr auto kMainWindow = "qrc:/zt4App/Main.qml";
+#endif
+
 bool asksServiceCode(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
@@ -64,7 +71,7 @@ int main(int argc, char *argv[])
         engine.rootContext()->setContextProperty(QStringLiteral("verticaled"), false);
         // The module sits at qrc:/zt4App; the kit's files import it by name.
         engine.addImportPath(QStringLiteral("qrc:/"));
-        engine.load(QUrl(QStringLiteral("qrc:/zt4App/Main.qml")));
+        engine.load(QUrl(QString::fromLatin1(kMainWindow)));
         AppStart::requestBluetoothPermission();
         code = app.exec();
     }

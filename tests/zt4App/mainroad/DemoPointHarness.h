@@ -16,6 +16,7 @@
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -24,6 +25,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringList>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
@@ -179,13 +181,15 @@ private:
 };
 
 // The core and the window as the entry makes them: the core opens its database once the window
-// has shown its first frame; the core outlives the engine, as there.
-inline QmlAppCore *loadMain(QQmlApplicationEngine *engine)
+// has shown its first frame; the core outlives the engine, as there. The portrait window is
+// loaded by its own address, with the same context.
+inline QmlAppCore *loadMain(QQmlApplicationEngine *engine,
+                            const QString &window = QStringLiteral("qrc:/zt4App/Main.qml"))
 {
     auto *core = new QmlAppCore(engine, AppCore::Start::Later, qApp);
     engine->rootContext()->setContextProperty(QStringLiteral("verticaled"), false);
     engine->addImportPath(QStringLiteral("qrc:/"));
-    engine->load(QUrl(QStringLiteral("qrc:/zt4App/Main.qml")));
+    engine->load(QUrl(window));
     return core;
 }
 
@@ -292,6 +296,82 @@ inline bool underFinger(QQuickWindow *window, QQuickItem *item)
     if (!taker)
         return false;
     return taker == item || item->isAncestorOf(taker) || (taker->isAncestorOf(item) && !takesPresses(item));
+}
+
+// The item stands still over two frames the window has drawn (its layout is placed and no
+// animation moves it) and a finger at its centre reaches it, nothing lying over it: as a person
+// looks before tapping. A loaded machine draws seldom, so two looks between frames prove nothing.
+[[nodiscard]] inline bool readyToTap(QQuickWindow *window, QQuickItem *target, int timeout)
+{
+    int frames = 0;
+    const QMetaObject::Connection counted
+        = QObject::connect(window, &QQuickWindow::afterAnimating, window, [&frames] { ++frames; });
+    int looked = -1;
+    int stillFrames = 0;
+    QRectF place;
+    // A list may remake its delegates while the finger waits: a target gone fails the tap.
+    const QPointer<QQuickItem> alive(target);
+    const bool ready = QTest::qWaitFor(
+        [&] {
+            if (!alive)
+                return true;
+            window->update();
+            if (frames == looked)
+                return false;
+            looked = frames;
+            const QRectF now = target->mapRectToScene(target->boundingRect());
+            stillFrames = now == place ? stillFrames + 1 : 0;
+            place = now;
+            return stillFrames >= 2 && target->isVisible() && target->isEnabled() && underFinger(window, target);
+        },
+        timeout);
+    QObject::disconnect(counted);
+    if (!alive) {
+        qWarning("the item to tap went away");
+        return false;
+    }
+    if (!ready) {
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        qWarning() << "not tappable:" << target << "at" << centre << "a press there reaches"
+                   << pressTakerAt(window->contentItem(), centre);
+    }
+    return ready;
+}
+
+// A press and a release at the item's centre, as a finger would tap: what is on top there takes it.
+[[nodiscard]] inline bool tap(QQuickWindow *window, QQuickItem *target, int timeout)
+{
+    if (!target) {
+        qWarning("nothing to tap");
+        return false;
+    }
+    if (!readyToTap(window, target, timeout))
+        return false;
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    if (!QRectF(QPointF(0, 0), window->size()).contains(centre)) {
+        qWarning() << "outside the window:" << target << centre;
+        return false;
+    }
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    return true;
+}
+
+// The page stack from the bottom, by the pages' object names (a page without one: its type's).
+inline QStringList stackPages(QObject *stack)
+{
+    QStringList pages;
+    const int depth = stack->property("depth").toInt();
+    for (int i = 0; i < depth; ++i) {
+        QQuickItem *page = nullptr;
+        QMetaObject::invokeMethod(stack, "get", Q_RETURN_ARG(QQuickItem *, page), Q_ARG(int, i));
+        if (!page)
+            pages << QStringLiteral("?");
+        else if (!page->objectName().isEmpty())
+            pages << page->objectName();
+        else
+            pages << QString::fromLatin1(page->metaObject()->className()).section(QLatin1Char('_'), 0, 0).toLower();
+    }
+    return pages;
 }
 
 // The rows of a statement over the point's point.db, on a connection of the test's own; a write

@@ -130,64 +130,7 @@ class TestMainRoad : public QObject
         return true;
     }
 
-    // The item stands still over two frames the window has drawn (its layout is placed and no
-    // animation moves it) and a finger at its centre reaches it, nothing lying over it: as a person
-    // looks before tapping. A loaded machine draws seldom, so two looks between frames prove nothing.
-    [[nodiscard]] bool readyToTap(QQuickItem *target) const
-    {
-        int frames = 0;
-        const QMetaObject::Connection counted
-            = connect(window(), &QQuickWindow::afterAnimating, window(), [&frames] { ++frames; });
-        int looked = -1;
-        int stillFrames = 0;
-        QRectF place;
-        // A list may remake its delegates while the finger waits: a target gone fails the tap.
-        const QPointer<QQuickItem> alive(target);
-        const bool ready = QTest::qWaitFor(
-            [&] {
-                if (!alive)
-                    return true;
-                window()->update();
-                if (frames == looked)
-                    return false;
-                looked = frames;
-                const QRectF now = target->mapRectToScene(target->boundingRect());
-                stillFrames = now == place ? stillFrames + 1 : 0;
-                place = now;
-                return stillFrames >= 2 && target->isVisible() && target->isEnabled()
-                       && DemoPointHarness::underFinger(window(), target);
-            },
-            kPatience);
-        disconnect(counted);
-        if (!alive) {
-            qWarning("the item to tap went away");
-            return false;
-        }
-        if (!ready) {
-            const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-            qWarning() << "not tappable:" << target << "at" << centre << "a press there reaches"
-                       << DemoPointHarness::pressTakerAt(window()->contentItem(), centre);
-        }
-        return ready;
-    }
-
-    // A press and a release at the item's centre, as a finger would tap: what is on top there takes it.
-    [[nodiscard]] bool tap(QQuickItem *target) const
-    {
-        if (!target) {
-            qWarning("nothing to tap");
-            return false;
-        }
-        if (!readyToTap(target))
-            return false;
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        if (!QRectF(QPointF(0, 0), window()->size()).contains(centre)) {
-            qWarning() << "outside the window:" << target << centre;
-            return false;
-        }
-        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-        return true;
-    }
+    [[nodiscard]] bool tap(QQuickItem *target) const { return DemoPointHarness::tap(window(), target, kPatience); }
 
     // Whole roubles on the payment numpad, each key once the card shows the one before,
     // as a person looks before the next tap: the card's amount follows the split a moment later.

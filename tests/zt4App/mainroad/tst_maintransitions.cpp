@@ -72,22 +72,7 @@ class TestMainTransitions : public QObject
     }
 
     // The whole stack from the bottom, by the pages' object names.
-    QStringList stackPages() const
-    {
-        QStringList pages;
-        const int depth = stack()->property("depth").toInt();
-        for (int i = 0; i < depth; ++i) {
-            QQuickItem *page = nullptr;
-            QMetaObject::invokeMethod(stack(), "get", Q_RETURN_ARG(QQuickItem *, page), Q_ARG(int, i));
-            if (!page)
-                pages << QStringLiteral("?");
-            else if (!page->objectName().isEmpty())
-                pages << page->objectName();
-            else // the loading page has no name of its own: its type's
-                pages << QString::fromLatin1(page->metaObject()->className()).section(QLatin1Char('_'), 0, 0).toLower();
-        }
-        return pages;
-    }
+    QStringList stackPages() const { return DemoPointHarness::stackPages(stack()); }
 
     bool settled() const { return !stack()->property("busy").toBool(); }
     bool loggedIn() const { return m_core->env()->user.value().isValid(); }

@@ -11,6 +11,8 @@ Row {
     property bool isError: false
     property string maskSymbol: "•"
     property int maskInterval: 500
+    // The boxes' fill; a page on the main background gives a lighter one in the light theme.
+    property color boxColor: Theme.colorBackgroundSecondary
 
     signal filled
 
@@ -76,7 +78,7 @@ Row {
             text: entry === null ? "" : entry.isNew ? entry.letter : _otpInput.maskSymbol
             background: Rectangle {
                 radius: DpiSettings.scaling(16)
-                color: Theme.colorBackgroundSecondary
+                color: _otpInput.boxColor
                 border.width: _otpInput.isError || (_otpInput.model.length > 0 && _box.index === _otpInput.model.length) ? 1 : 0
                 border.color: _otpInput.isError ? Theme.colorRed : Theme.colorBrand
             }

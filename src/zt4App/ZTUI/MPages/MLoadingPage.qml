@@ -1,0 +1,69 @@
+import QtQuick
+import QtQuick.Controls
+import zt4App
+
+// Waits for the end of an exchange with the back office; an offline terminal passes at once.
+Rectangle {
+    id: _loadingPage
+
+    signal dbSynced
+    signal supportClicked
+
+    objectName: "mloadingpage"
+    color: Theme.colorBackgroundMain
+
+    // Pushed, or uncovered when the support page goes.
+    StackView.onActivated: {
+        if (!appCore.qmlEnv.isOnline)
+            _loadingPage.dbSynced()
+    }
+
+    // An exchange that ended before the page showed is not remembered; one that ends behind
+    // another page is ignored.
+    Connections {
+        target: appCore.syncDBService ?? null
+        ignoreUnknownSignals: true
+
+        function onSyncFinished() {
+            if (_loadingPage.visible && _loadingPage.StackView.status !== StackView.Deactivating)
+                _loadingPage.dbSynced()
+        }
+    }
+
+    Column {
+        anchors.centerIn: parent
+        width: _loadingPage.width - DpiSettings.scaling(32)
+        spacing: DpiSettings.scaling(20)
+
+        ZTWaiter {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: DpiSettings.scaling(60)
+            height: DpiSettings.scaling(60)
+        }
+
+        Text {
+            objectName: "mloadingpage.status"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            font.pixelSize: DpiSettings.fontScaling(16)
+            font.weight: Font.Normal
+            color: Theme.colorTextSecondary
+            textFormat: Text.PlainText
+            text: qsTr("Пожалуйста ожидайте...%1").arg(appCore.authPage ? appCore.authPage.loadingStatus : "")
+        }
+    }
+
+    TextButton {
+        objectName: "mloadingpage.support"
+        x: DpiSettings.scaling(16)
+        width: _loadingPage.width - DpiSettings.scaling(32)
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: DpiSettings.scaling(50)
+        type: "stroke"
+        size: "m"
+        beforeIcon: "qrc:/icons/support-blue.svg"
+        text: qsTr("Техническая поддержка")
+        onClicked: _loadingPage.supportClicked()
+    }
+}

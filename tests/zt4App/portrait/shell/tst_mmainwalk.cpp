@@ -1,0 +1,340 @@
+// The portrait window on the real core, by taps: MMain as the portrait entry loads it, the demo
+// back office and the simulated registers. The stored account signs in by itself, the exchange
+// lets the loading page go, the PIN opens the main page on the settings; the bar, the support page
+// from the loading and the PIN pages, the core's errors and another user's code on the access
+// dialog. Every page is grabbed in both themes once its transition has ended.
+#include "DemoPoint.h"
+#include "QmlAppCore.h"
+#include "zt4App/mainroad/DemoPointHarness.h"
+
+#include <QFuture>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <functional>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
+
+namespace {
+
+constexpr int kPatience = 30000;
+
+const QStringList kEntry{QStringLiteral("mauthpage"), QStringLiteral("mloadingpage"), QStringLiteral("mblockpage")};
+
+} // namespace
+
+class TestMMainWalk : public QObject
+{
+    Q_OBJECT
+
+    DemoPointHarness::DemoOffice m_office;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QmlAppCore *m_core = nullptr;
+
+    QObject *root() const { return m_engine->rootObjects().value(0); }
+    QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(root()); }
+    QObject *item(const QString &name) const { return root() ? root()->findChild<QObject *>(name) : nullptr; }
+    QQuickItem *page(const QString &name) const { return qobject_cast<QQuickItem *>(item(name)); }
+    QObject *stack() const { return item(QStringLiteral("stackView")); }
+    QObject *qmlEnv() const { return m_core->property("qmlEnv").value<QObject *>(); }
+
+    static QQuickItem *content(QObject *popup)
+    {
+        return popup ? popup->property("contentItem").value<QQuickItem *>() : nullptr;
+    }
+
+    static QQuickItem *shown(QQuickItem *scope, const QString &name) { return DemoPointHarness::shown(scope, name); }
+    QQuickItem *shown(const QString &scope, const QString &name) const { return shown(page(scope), name); }
+
+    QString currentPage() const
+    {
+        auto *current = stack() ? stack()->property("currentItem").value<QQuickItem *>() : nullptr;
+        return current ? current->objectName() : QString();
+    }
+
+    QStringList stackPages() const { return DemoPointHarness::stackPages(stack()); }
+
+    [[nodiscard]] bool settledOn(const QString &name) const
+    {
+        return QTest::qWaitFor(
+            [this, &name] { return currentPage() == name && !stack()->property("busy").toBool(); }, kPatience);
+    }
+
+    [[nodiscard]] bool tap(QQuickItem *target) const { return DemoPointHarness::tap(window(), target, kPatience); }
+
+    [[nodiscard]] bool tapKeys(QQuickItem *numpad, const QString &digits) const
+    {
+        for (const QChar digit : digits) {
+            if (!tap(shown(numpad, QStringLiteral("numpad.key") + digit)))
+                return false;
+        }
+        return true;
+    }
+
+    [[nodiscard]] bool tapPin(const QString &pin) const
+    {
+        return tapKeys(shown(QStringLiteral("mblockpage"), QStringLiteral("mblockpage.numpad")), pin);
+    }
+
+    void grab(const QString &name) const { DemoPointHarness::grabInBothThemes(root(), m_core, name); }
+
+    QObject *mainPage() const { return item(QStringLiteral("mmainpage")); }
+    QObject *bar() const { return item(QStringLiteral("mmainpage.bar")); }
+    bool profileActive() const { return item(QStringLiteral("ztnavigationbar.profile"))->property("active").toBool(); }
+
+    // The bar's entries drawn as current: the profile, or one of the page entries.
+    QStringList markedEntries() const
+    {
+        QStringList marked;
+        if (profileActive())
+            marked << QStringLiteral("profile");
+        for (int i = 0; i < 3; ++i) {
+            QQuickItem *entry = shown(qobject_cast<QQuickItem *>(bar()), QStringLiteral("ztnavigationbar.entry") + QString::number(i));
+            if (entry && entry->property("marked").toBool())
+                marked << QString::number(i);
+        }
+        return marked;
+    }
+
+    // The hosted page at an index of the main page, shown alone.
+    QStringList shownHosted() const
+    {
+        QStringList names;
+        for (const char *name : {"mmainpage.orders", "mmainpage.warehouse", "mmainpage.general", "mmainpage.settings", "mmainpage.shift"}) {
+            auto *hosted = qobject_cast<QQuickItem *>(item(QLatin1String(name)));
+            if (hosted && hosted->isVisible())
+                names << QString::fromLatin1(name).section(QLatin1Char('.'), 1);
+        }
+        return names;
+    }
+
+    // One page off the stack, as the window's own code would pop it.
+    void popStack() const
+    {
+        QQmlExpression pop(qmlContext(root()), root(), QStringLiteral("_stack.pop()"));
+        pop.evaluate();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(DemoPointHarness::port() != 0);
+        QVERIFY(m_office.start(DemoPointHarness::port(), false));
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_core = DemoPointHarness::loadMain(m_engine.get(), QStringLiteral("qrc:/zt4App/MMain.qml"));
+        QVERIFY(root());
+        QCOMPARE(window()->size(), QSize(375, 812));
+        QCOMPARE(stackPages(), QStringList{QStringLiteral("mauthpage")});
+
+        // The stored account is read with the database: the login starts by itself once the core is ready.
+        QObject *waiter = item(QStringLiteral("mauthpage.waiter"));
+        QVERIFY(waiter);
+        QVERIFY(!waiter->property("visible").toBool());
+        bool signingInAtReady = false;
+        const auto atReady = connect(m_core, &AppCore::readyChanged, this,
+                                     [&] { signingInAtReady = waiter->property("visible").toBool(); });
+        QTRY_VERIFY_WITH_TIMEOUT(m_core->isReady(), kPatience);
+        disconnect(atReady);
+        QVERIFY(signingInAtReady);
+        QCOMPARE(item(QStringLiteral("mauthpage.domain"))->property("text").toString(), QStringLiteral("demo"));
+
+        // The exchange's end, or the offline terminal, lets the loading page go.
+        QVERIFY(settledOn(QStringLiteral("mblockpage")));
+        QCOMPARE(stackPages(), kEntry);
+        QCOMPARE(item(QStringLiteral("mauthpage.status"))->property("text").toString(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(DemoPointHarness::pointReady(m_core), kPatience);
+    }
+
+    void cleanupTestCase() { DemoPointHarness::tearDown(m_engine, m_core, m_office); }
+
+    // The same support page from the PIN page and from the loading page; back returns to the page
+    // that opened it. An exchange that ends while the support page covers the loading page is not
+    // seen; the next one, or being offline when uncovered, lets it go.
+    void supportFromLoadingAndPin()
+    {
+        QVERIFY(tap(shown(QStringLiteral("mblockpage"), QStringLiteral("mblockpage.support"))));
+        QVERIFY(settledOn(QStringLiteral("msupportpage")));
+        QCOMPARE(stackPages(), kEntry + QStringList{QStringLiteral("msupportpage")});
+        QObject *view = item(QStringLiteral("msupportpage.view"));
+        QCOMPARE(view->property("domain").toString(), m_core->authPage()->property("domain").toString());
+        QCOMPARE(view->property("versioName").toString(), m_core->authPage()->property("longVersionString").toString());
+        QVERIFY(!view->property("enableRemote").toBool());
+        grab(QStringLiteral("mshell-support"));
+        QVERIFY(tap(shown(QStringLiteral("msupportpage"), QStringLiteral("msupportpage.back"))));
+        QVERIFY(settledOn(QStringLiteral("mblockpage")));
+        QCOMPARE(stackPages(), kEntry);
+
+        // Back on the loading page while the terminal counts as online: it waits for an exchange.
+        qmlEnv()->setProperty("isOnline", true);
+        popStack();
+        QVERIFY(settledOn(QStringLiteral("mloadingpage")));
+        grab(QStringLiteral("mshell-loading"));
+        QVERIFY(tap(shown(QStringLiteral("mloadingpage"), QStringLiteral("mloadingpage.support"))));
+        QVERIFY(settledOn(QStringLiteral("msupportpage")));
+        QCOMPARE(stackPages(), (QStringList{QStringLiteral("mauthpage"), QStringLiteral("mloadingpage"), QStringLiteral("msupportpage")}));
+        Q_EMIT m_core->syncDBService()->syncFinished();
+        QTest::qWait(200);
+        QCOMPARE(currentPage(), QStringLiteral("msupportpage"));
+        QVERIFY(tap(shown(QStringLiteral("msupportpage"), QStringLiteral("msupportpage.back"))));
+        QVERIFY(settledOn(QStringLiteral("mloadingpage")));
+        Q_EMIT m_core->syncDBService()->syncFinished();
+        QVERIFY(settledOn(QStringLiteral("mblockpage")));
+        QCOMPARE(stackPages(), kEntry);
+
+        // Offline when uncovered: the PIN page follows at once.
+        qmlEnv()->setProperty("isOnline", false);
+        popStack();
+        QVERIFY(settledOn(QStringLiteral("mblockpage")));
+        QCOMPARE(stackPages(), kEntry);
+        qmlEnv()->setProperty("isOnline", m_core->env()->isOnline.value());
+    }
+
+    // A code of nobody: "Неверный код" with the shake; the keys add nothing until it ends.
+    void wrongPin()
+    {
+        grab(QStringLiteral("mshell-pin"));
+        QObject *block = item(QStringLiteral("mblockpage"));
+        QVERIFY(tapPin(QStringLiteral("9999")));
+        QTRY_COMPARE_WITH_TIMEOUT(block->property("errorText").toString(), QStringLiteral("Неверный код"), kPatience);
+        QCOMPARE(currentPage(), QStringLiteral("mblockpage"));
+        DemoPointHarness::grabInBothThemes(root(), m_core, QStringLiteral("mshell-pin-error"));
+        QVERIFY(!m_core->env()->user.value().isValid());
+        QTRY_COMPARE_WITH_TIMEOUT(block->property("code").toString(), QString(), kPatience);
+        QCOMPARE(block->property("errorText").toString(), QString());
+    }
+
+    // 1111 opens the main page on the settings page, the profile entry alone highlighted.
+    void pinOpensTheSettings()
+    {
+        QVERIFY(tapPin(DemoPoint::administratorPin));
+        QVERIFY(settledOn(QStringLiteral("mmainpage")));
+        QCOMPARE(stackPages(), kEntry + QStringList{QStringLiteral("mmainpage")});
+        QCOMPARE(item(QStringLiteral("mblockpage"))->property("code").toString(), QString());
+        QCOMPARE(mainPage()->property("currentIndex").toInt(), 3);
+        QCOMPARE(markedEntries(), QStringList{QStringLiteral("profile")});
+        QCOMPARE(shownHosted(), QStringList{QStringLiteral("settings")});
+        QCOMPARE(bar()->property("firstname").toString(), QStringLiteral("Анна"));
+        // The settings page, once it is on the branch: shown under the bar, which stays on top.
+        auto *settings = mainPage()->property("settingsPage").value<QQuickItem *>();
+        if (settings) {
+            QTRY_VERIFY_WITH_TIMEOUT(settings->isVisible(), kPatience);
+            QVERIFY(settings->width() > 0 && settings->height() > 0);
+        }
+        QVERIFY(DemoPointHarness::underFinger(window(), qobject_cast<QQuickItem *>(item(QStringLiteral("ztnavigationbar.profile")))));
+        grab(QStringLiteral("mshell-main"));
+    }
+
+    void barTaps_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("hosted");
+        QTest::addColumn<QString>("marked");
+
+        QTest::newRow("orders") << "ztnavigationbar.entry0" << 0 << "orders" << "0";
+        QTest::newRow("warehouse: an empty page") << "ztnavigationbar.entry1" << 1 << "warehouse" << "1";
+        QTest::newRow("general: an empty page") << "ztnavigationbar.entry2" << 2 << "general" << "2";
+        QTest::newRow("profile: the settings again") << "ztnavigationbar.profile" << 3 << "settings" << "profile";
+    }
+
+    // Only the bar changes the page; no entry leads to the shift page at index 4.
+    void barTaps()
+    {
+        QFETCH(QString, entry);
+        QFETCH(int, index);
+        QFETCH(QString, hosted);
+        QFETCH(QString, marked);
+        QVERIFY(tap(shown(qobject_cast<QQuickItem *>(bar()), entry)));
+        QTRY_COMPARE_WITH_TIMEOUT(mainPage()->property("currentIndex").toInt(), index, kPatience);
+        QCOMPARE(shownHosted(), QStringList{hosted});
+        QCOMPARE(markedEntries(), QStringList{marked});
+        QCOMPARE(currentPage(), QStringLiteral("mmainpage"));
+        if (index == 1)
+            grab(QStringLiteral("mshell-main-empty"));
+    }
+
+    // The language page goes over the main page and back, nothing saved.
+    void languagePage()
+    {
+        QMetaObject::invokeMethod(mainPage(), "selectLanguageClicked");
+        QVERIFY(settledOn(QStringLiteral("mlanguageselectpage")));
+        QCOMPARE(stackPages(), (kEntry + QStringList{QStringLiteral("mmainpage"), QStringLiteral("mlanguageselectpage")}));
+        QVERIFY(shown(QStringLiteral("mlanguageselectpage"), QStringLiteral("mlanguageselectpage.row0")));
+        grab(QStringLiteral("mshell-language"));
+        QVERIFY(tap(shown(QStringLiteral("mlanguageselectpage"), QStringLiteral("mlanguageselectpage.back"))));
+        QVERIFY(settledOn(QStringLiteral("mmainpage")));
+    }
+
+    // What a service reports goes to the window's error dialog, closed by its one button.
+    void coreErrorShown()
+    {
+        QObject *dialog = item(QStringLiteral("mmain.error_dialog"));
+        QVERIFY(dialog);
+        QVERIFY(!dialog->property("visible").toBool());
+        Q_EMIT m_core->error(QStringLiteral("Нет связи с ККТ"), QStringLiteral("Проверьте кабель <b>ККТ</b>"));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), kPatience);
+        QCOMPARE(dialog->property("text").toString(), QStringLiteral("Нет связи с ККТ"));
+        QCOMPARE(dialog->property("body").toString(), QStringLiteral("Проверьте кабель <b>ККТ</b>"));
+        QVERIFY(dialog->property("isError").toBool());
+        QVERIFY(!dialog->property("visibleCancel").toBool());
+        grab(QStringLiteral("mshell-error"));
+        QVERIFY(tap(shown(content(dialog), QStringLiteral("statusdialog.accept_button"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), kPatience);
+        QCOMPARE(currentPage(), QStringLiteral("mmainpage"));
+    }
+
+    // A right the waiter holds only with another user's code: her own code is refused and the dialog
+    // stays, the administrator's approves; cancelling cancels the operation.
+    void accessDialog()
+    {
+        QMetaObject::invokeMethod(mainPage(), "blockClicked");
+        QVERIFY(settledOn(QStringLiteral("mblockpage")));
+        QCOMPARE(stackPages(), kEntry);
+        QVERIFY(tapPin(DemoPoint::waiterPin));
+        QVERIFY(settledOn(QStringLiteral("mmainpage")));
+        QCOMPARE(bar()->property("firstname").toString(), QStringLiteral("Ольга"));
+
+        QObject *dialog = item(QStringLiteral("mmain.granted_dialog"));
+        QVERIFY(dialog);
+        QFuture<void> approved = m_core->userAccessService()->can(QStringLiteral("payment_order"));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), kPatience);
+        // Fits the window.
+        auto *card = content(dialog);
+        const QRectF place = card->mapRectToScene(card->boundingRect());
+        QVERIFY2(place.left() >= 0 && place.right() <= window()->width() && place.bottom() <= window()->height(),
+                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(place.left()).arg(place.top()).arg(place.right()).arg(place.bottom())));
+        QQuickItem *numpad = shown(card, QStringLiteral("granteddialog.numpad"));
+        QVERIFY(tapKeys(numpad, DemoPoint::waiterPin));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->property("errorText").toString(), QStringLiteral("Неверный пин"), kPatience);
+        grab(QStringLiteral("mshell-access"));
+        QVERIFY(dialog->property("opened").toBool());
+        QVERIFY(!approved.isFinished());
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->property("errorText").toString(), QString(), kPatience);
+        QVERIFY(tapKeys(numpad, DemoPoint::administratorPin));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(approved.isFinished(), kPatience);
+        QVERIFY(!approved.isCanceled());
+        // The waiter stays signed in.
+        QCOMPARE(qmlEnv()->property("userFirstname").toString(), QStringLiteral("Ольга"));
+
+        QFuture<void> cancelled = m_core->userAccessService()->can(QStringLiteral("payment_order"));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), kPatience);
+        QCOMPARE(shown(content(dialog), QStringLiteral("granteddialog.code"))->property("password").toString(), QString());
+        QVERIFY(tap(shown(content(dialog), QStringLiteral("statusdialog.reject_button"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(cancelled.isCanceled(), kPatience);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    return DemoPointHarness::run<TestMMainWalk>(argc, argv);
+}
+
+#include "tst_mmainwalk.moc"
