@@ -115,6 +115,17 @@ class TestMMainWalk : public QObject
     }
 
     // One page off the stack, as the window's own code would pop it.
+    // The window's popups that are open, by their object names.
+    QStringList openPopups() const
+    {
+        QStringList names;
+        for (QObject *each : root()->findChildren<QObject *>()) {
+            if (each->inherits("QQuickPopup") && each->property("opened").toBool())
+                names << each->objectName();
+        }
+        return names;
+    }
+
     void popStack() const
     {
         QQmlExpression pop(qmlContext(root()), root(), QStringLiteral("_stack.pop()"));
@@ -287,6 +298,14 @@ private Q_SLOTS:
         QVERIFY(tap(shown(content(dialog), QStringLiteral("statusdialog.accept_button"))));
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), kPatience);
         QCOMPARE(currentPage(), QStringLiteral("mmainpage"));
+
+        // Notifications and questions are not shown here; a question is never answered.
+        bool answered = false;
+        Q_EMIT m_core->push(1, QStringLiteral("Ошибка печати"));
+        Q_EMIT m_core->request(QStringLiteral("Синхронизировать время ККТ?"), QString(), [&answered](bool) { answered = true; });
+        QTest::qWait(300);
+        QCOMPARE(openPopups(), QStringList());
+        QVERIFY(!answered);
     }
 
     // A right the waiter holds only with another user's code: her own code is refused and the dialog
@@ -329,6 +348,40 @@ private Q_SLOTS:
         QVERIFY(tap(shown(content(dialog), QStringLiteral("statusdialog.reject_button"))));
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), kPatience);
         QTRY_VERIFY_WITH_TIMEOUT(cancelled.isCanceled(), kPatience);
+    }
+
+    // A focused text field opens the on-screen keyboard only with the setting on; the keyboard's own
+    // text area taking the focus opens nothing again. Last: the stack goes down to the sign-in page.
+    void virtualKeyboard()
+    {
+        QQmlExpression down(qmlContext(root()), root(), QStringLiteral("_app.popTo(_authPage)"));
+        down.evaluate();
+        QVERIFY(settledOn(QStringLiteral("mauthpage")));
+        auto *field = item(QStringLiteral("mauthpage.domain"))->property("textField").value<QQuickItem *>();
+        QVERIFY(field);
+        QObject *keyboardLoader = item(QStringLiteral("mmain.keyboard_loader"));
+        QVERIFY(!qmlEnv()->property("useVirtualKeyboard").toBool());
+        field->forceActiveFocus();
+        QTRY_VERIFY(field->hasActiveFocus());
+        QVERIFY(!keyboardLoader->property("item").value<QObject *>());
+
+        field->setFocus(false);
+        m_core->env()->useVirtualKeyboard.set(true);
+        QTRY_VERIFY(qmlEnv()->property("useVirtualKeyboard").toBool());
+        field->forceActiveFocus();
+        QObject *keyboard = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((keyboard = keyboardLoader->property("item").value<QObject *>()), kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(keyboard->property("opened").toBool(), kPatience);
+        QCOMPARE(keyboard->property("textInput").value<QObject *>(), field);
+        auto *area = keyboard->property("keyboardArea").value<QQuickItem *>();
+        QVERIFY(area);
+        area->forceActiveFocus();
+        QTRY_VERIFY(area->hasActiveFocus());
+        QCOMPARE(keyboard->property("textInput").value<QObject *>(), field);
+        QVERIFY(keyboard->property("opened").toBool());
+        QMetaObject::invokeMethod(keyboard, "cancel");
+        QTRY_VERIFY(!keyboard->property("visible").toBool());
+        m_core->env()->useVirtualKeyboard.set(false);
     }
 };
 
