@@ -231,6 +231,11 @@ private Q_SLOTS:
         QCOMPARE(markedEntries(), QStringList{QStringLiteral("profile")});
         QCOMPARE(shownHosted(), QStringList{QStringLiteral("settings")});
         QCOMPARE(bar()->property("firstname").toString(), QStringLiteral("Анна"));
+        // The hosted pages by their addresses in the module.
+        const QString pages = QStringLiteral("qrc:/zt4App/ZTUI/MPages/");
+        QCOMPARE(item(QStringLiteral("mmainpage.orders"))->property("source").toUrl(), QUrl(pages + QStringLiteral("MOrdersPage.qml")));
+        QCOMPARE(item(QStringLiteral("mmainpage.settings"))->property("source").toUrl(), QUrl(pages + QStringLiteral("MSettingsPage.qml")));
+        QCOMPARE(item(QStringLiteral("mmainpage.shift"))->property("source").toUrl(), QUrl(pages + QStringLiteral("MShiftPage.qml")));
         // The settings page, once it is on the branch: shown under the bar, which stays on top.
         auto *settings = mainPage()->property("settingsPage").value<QQuickItem *>();
         if (settings) {
