@@ -833,10 +833,10 @@ private Q_SLOTS:
         QVERIFY(tapPin(DemoPoint::administratorPin));
         QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
 
-        // The user's name opens the page menu, which offers the shift, finance and warehouse pages until they
-        // are on the stack, and the support panel always.
+        // The user's name opens the page menu, which offers the shift, finance, warehouse and settings pages
+        // until they are on the stack, and the support panel always.
         QObject *header = item(QStringLiteral("main.header"));
-        QCOMPARE(header->property("modelPopup").toList().size(), 4);
+        QCOMPARE(header->property("modelPopup").toList().size(), 5);
         QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.user_profile"))));
         QObject *menu = item(QStringLiteral("headerwidget.page_menu"));
         QVERIFY(menu);
@@ -853,7 +853,7 @@ private Q_SLOTS:
             kPatience);
         QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("shiftpage"), QStringLiteral("shiftview.category")), kPatience);
         QVERIFY(grab(QStringLiteral("shift-after-sale")));
-        QCOMPARE(header->property("modelPopup").toList().size(), 3);
+        QCOMPARE(header->property("modelPopup").toList().size(), 4);
         QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
         QVERIFY(settledOn(QStringLiteral("orderpage")));
 
