@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import zt4App
+import "../../delegates/Shots.js" as Shots
 
 // The settings page over recording services: the sections by the device right and the marking
 // switches, the panel of each entry, the device search stopped with its panel, the answers of the
@@ -102,15 +103,28 @@ Item {
 
         property bool enabled: true
         property bool isTest: false
-        property ListModel legalEntityMarkirovkaModel: ListModel {}
-        property ListModel cdnModel: ListModel {}
+        property ListModel legalEntityMarkirovkaModel: ListModel {
+            ListElement { name: "ООО «Ромашка»"; rrEnabled: true }
+            ListElement { name: "ИП Петров <b>бар</b>"; rrEnabled: false }
+        }
+        property ListModel cdnModel: ListModel {
+            ListElement { name: "https://cdn01.example"; ping: 120; use: true }
+            ListElement { name: "https://cdn02.example"; ping: 760; use: true }
+            ListElement { name: "https://cdn03.example"; ping: 1500; use: false }
+        }
     }
 
     QtObject {
         id: _offline
 
         property bool enabled: true
-        property ListModel lmchzModel: ListModel {}
+        property ListModel lmchzModel: ListModel {
+            ListElement {
+                legalEntityId: 7; legalEntityName: "ООО «Ромашка»"; isConnected: true; version: "1.4.2"
+                status: "ready"; operationMode: "active"; inst: "lm-01"; requiresDownload: false
+                lastSync: 1767225600; lastUpdate: 1767229200
+            }
+        }
         property var pending: null
         property int initialised: 0
 
@@ -123,7 +137,9 @@ Item {
     QtObject {
         id: _mqtt
 
-        property ListModel deviceModel: ListModel {}
+        property ListModel deviceModel: ListModel {
+            ListElement { name: "Терминал 2"; uuid: "t-2"; type: "terminal"; isMaster: false; lastHeartbeat: 0 }
+        }
     }
 
     StackView {
@@ -561,6 +577,15 @@ Item {
             compare(languages.currentAction, "ru_RU")
             mouseClick(findChild(languages, "selectsettingswidget.row.ru_RU"))
             compare(_controller.calls, ["theme:light", "lang:ru_RU"])
+        }
+
+        // The side bar with every section, and the panels of the integrations, in both themes.
+        function test_integrationsInBothThemes() {
+            Shots.grabBothThemes(_case, Theme, page, "settingspage")
+            for (const action of ["open_rr", "open_lmchz", "open_mqtt"]) {
+                choose(action)
+                Shots.grabBothThemes(_case, Theme, page, "settingspage-" + action.substring(5))
+            }
         }
 
         // The marking panels are bound to their services; the local module's start tells how it went.
