@@ -40,6 +40,13 @@ ApplicationWindow {
             "enabled": true,
             "icon": "qrc:/icons/support-blue.svg",
             "text": qsTr("Техническая поддержка")
+        },
+        {
+            "page": _settingsLoader.item,
+            "type": "settings",
+            "enabled": true,
+            "icon": Theme.isDark ? "qrc:/icons/settings-white.svg" : "qrc:/icons/settings-gray.svg",
+            "text": qsTr("Настройки")
         }
     ]
 
@@ -179,6 +186,7 @@ ApplicationWindow {
         header.secretMenuCalled.connect(_app.openServiceMenu)
         header.warehouseClicked.connect(function () { _stack.push(_app.built(_warehouseLoader)) })
         header.financeClicked.connect(function () { _stack.push(_app.built(_financeLoader)) })
+        header.settingsClicked.connect(function () { _stack.push(_app.built(_settingsLoader)) })
         header.notificationClicked.connect(function () {
             const popup = _app.built(_notifyPopupLoader)
             popup.visible = !popup.visible
@@ -376,6 +384,12 @@ ApplicationWindow {
         id: _financeLoader
 
         source: "ZTUI/Pages/FinancePage/FinancePage.qml"
+    }
+
+    PageLoader {
+        id: _settingsLoader
+
+        source: "ZTUI/Pages/SettingsPage/SettingsPage.qml"
     }
 
     // Built when the menu page first asks for it; the client action finds it there by its name.

@@ -29,6 +29,16 @@ class RecordingCore : public QObject
     Q_PROPERTY(QObject *financePage MEMBER m_financePage NOTIFY changed)
     Q_PROPERTY(QObject *warehousePage MEMBER m_warehousePage NOTIFY changed)
     Q_PROPERTY(QObject *cashdrawService MEMBER m_cashdrawService NOTIFY changed)
+    // The services the settings page binds its panels to.
+    Q_PROPERTY(QObject *acquiringService MEMBER m_acquiringService NOTIFY changed)
+    Q_PROPERTY(QObject *printService MEMBER m_printService NOTIFY changed)
+    Q_PROPERTY(QObject *kktService MEMBER m_kktService NOTIFY changed)
+    Q_PROPERTY(QObject *scaleService MEMBER m_scaleService NOTIFY changed)
+    Q_PROPERTY(QObject *scanService MEMBER m_scanService NOTIFY changed)
+    Q_PROPERTY(QObject *orderScreenAppService MEMBER m_orderScreenAppService NOTIFY changed)
+    Q_PROPERTY(QObject *markOnlineService MEMBER m_markOnlineService NOTIFY changed)
+    Q_PROPERTY(QObject *markOfflineService MEMBER m_markOfflineService NOTIFY changed)
+    Q_PROPERTY(QObject *mqttSyncDBService MEMBER m_mqttSyncDBService NOTIFY changed)
     Q_PROPERTY(QVariantList actions MEMBER m_actions NOTIFY changed)
     // Whether the core has read its database; settable, as a core started after the first frame.
     Q_PROPERTY(bool ready MEMBER m_ready NOTIFY readyChanged)
@@ -83,6 +93,15 @@ private:
     QObject *m_financePage = nullptr;
     QObject *m_warehousePage = nullptr;
     QObject *m_cashdrawService = nullptr;
+    QObject *m_acquiringService = nullptr;
+    QObject *m_printService = nullptr;
+    QObject *m_kktService = nullptr;
+    QObject *m_scaleService = nullptr;
+    QObject *m_scanService = nullptr;
+    QObject *m_orderScreenAppService = nullptr;
+    QObject *m_markOnlineService = nullptr;
+    QObject *m_markOfflineService = nullptr;
+    QObject *m_mqttSyncDBService = nullptr;
     QVariantList m_actions;
     QList<QJSValue> m_callbacks;
     bool m_ready = true;

@@ -8,6 +8,10 @@
 #include "DemoPointHarness.h"
 #include "QmlAppCore.h"
 #include "actions/ActionFactory.h"
+#include "pages/settingspage/SettingsPage.h"
+#include "services/kkt/base/BluetoothDiscovery.h"
+#include "services/markirovkaoffline/MarkirovkaOfflineService.h"
+#include "services/markirovkaonline/MarkirovkaOnlineService.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,6 +40,15 @@ namespace {
 
 // Long enough for a loaded machine; a step that succeeds ends the wait at once.
 constexpr int kPatience = 30000;
+
+// A Bluetooth search that finds nothing: the device search stays on this machine.
+class QuietDiscovery : public Kkt::BluetoothDiscovery
+{
+    Q_OBJECT
+public:
+    void start() override {}
+    void stop() override {}
+};
 
 } // namespace
 
@@ -225,6 +238,20 @@ class TestMainRoad : public QObject
         return !image.isNull() && image.save(folder.absoluteFilePath(name + QStringLiteral(".png")));
     }
 
+    // The window in both themes, as <name>-dark and <name>-light; the dark theme is left on.
+    [[nodiscard]] bool grabInBothThemes(const QString &name) const
+    {
+        bool saved = true;
+        for (const QString &theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
+            m_core->settingsPage()->setTheme(theme);
+            // The theme repaints everything: two frames drawn after it.
+            QSignalSpy frames(window(), &QQuickWindow::frameSwapped);
+            window()->update();
+            saved = QTest::qWaitFor([&frames] { return frames.count() >= 2; }, kPatience) && grab(name + QLatin1Char('-') + theme) && saved;
+        }
+        return saved;
+    }
+
     // Every shown button that runs an action, by its name (or the end of it), and the action it runs:
     // the ones shown whose action no action answers, which would only say "Неизвестное действие".
     QStringList offeredWithoutAction() const
@@ -278,6 +305,55 @@ class TestMainRoad : public QObject
         return tap(shown(content(menu), [&type](QQuickItem *candidate) {
             return candidate->property("modelData").toMap().value(QStringLiteral("type")).toString() == type;
         }));
+    }
+
+    // The row of the given type in an open menu popup.
+    [[nodiscard]] bool chooseFromPopup(QObject *popup, const QString &type) const
+    {
+        if (!popup || !QTest::qWaitFor([popup] { return popup->property("opened").toBool() && rowsPlaced(popup); }, kPatience))
+            return false;
+        return tap(shown(content(popup), [&type](QQuickItem *candidate) {
+            return candidate->property("modelData").toMap().value(QStringLiteral("type")).toString() == type;
+        }));
+    }
+
+    // Text typed on the hardware keyboard into the field that has the focus, one key at a time.
+    void typeText(const QString &text) const
+    {
+        for (const QChar character : text)
+            QTest::sendKeyEvent(QTest::Click, window(), Qt::Key_unknown, QString(character), Qt::NoModifier);
+    }
+
+    // A tap on a text input's field, then the text typed into it once it has the focus.
+    [[nodiscard]] bool typeInto(QQuickItem *input, const QString &text) const
+    {
+        auto *field = input ? input->property("textField").value<QQuickItem *>() : nullptr;
+        if (!tap(field ? field : input))
+            return false;
+        if (!QTest::qWaitFor([this, input] { return window()->activeFocusItem() && input->isAncestorOf(window()->activeFocusItem()); },
+                             kPatience))
+            return false;
+        typeText(text);
+        return true;
+    }
+
+    // A side bar's entry, scrolled into the bar's view as a finger would flick it, then tapped.
+    [[nodiscard]] bool tapEntry(const QString &page, const QString &action) const
+    {
+        QQuickItem *entry = shown(page, QStringLiteral("settingswidget.entry.") + action);
+        if (!entry)
+            return false;
+        QQuickItem *flickable = entry->parentItem();
+        while (flickable && flickable->objectName() != QLatin1String("settingswidget.flickable"))
+            flickable = flickable->parentItem();
+        if (flickable) {
+            auto *contentItem = flickable->property("contentItem").value<QQuickItem *>();
+            const qreal top = entry->mapToItem(contentItem, QPointF(0, 0)).y();
+            const qreal last = flickable->property("contentHeight").toReal() + flickable->property("bottomMargin").toReal()
+                               - flickable->height();
+            flickable->setProperty("contentY", qBound(0.0, top - flickable->height() / 2, qMax(0.0, last)));
+        }
+        return tap(entry);
     }
 
     // The window's error and notice dialogs made on the fly have no name: the shown text that
@@ -518,6 +594,67 @@ private Q_SLOTS:
         QVERIFY(read(QStringLiteral("SELECT COUNT(*) FROM sync WHERE entity_uuid = '%1'").arg(m_order)).value(0).value(0).toInt() > 0);
     }
 
+    // The order's guest from the guests page: a new guest stored from the form, a second one with the
+    // same phone refused with the form kept as typed, and the first one picked for the order.
+    void aGuestForTheOrder()
+    {
+        QVERIFY(tap(shown(QStringLiteral("menupage"), QStringLiteral("menupage.burger_button"))));
+        QVERIFY(chooseFromPopup(item(QStringLiteral("menupage.popup_burger")), QStringLiteral("select_client")));
+        QVERIFY2(settledOn(QStringLiteral("clientpage")), told().constData());
+        QObject *swipe = item(QStringLiteral("clientpage.swipe"));
+        QVERIFY(swipe);
+        QVERIFY(grab(QStringLiteral("clients")));
+
+        const QString phone = QStringLiteral("+79161234567");
+        const QString guestsWithPhone = QStringLiteral("SELECT uuid, lastname, firstname FROM client WHERE phone_number = '%1'").arg(phone);
+        QCOMPARE(read(guestsWithPhone).size(), 0);
+        auto *form = qobject_cast<QQuickItem *>(item(QStringLiteral("clientpage.createclientview")));
+        const auto fillForm = [this, form](const QString &name) {
+            return tap(shown(QStringLiteral("clientpage"), QStringLiteral("clientview.create")))
+                   && QTest::qWaitFor([form] { return form->isVisible() && form->mapToScene(QPointF(0, 0)).x() < form->width(); }, kPatience)
+                   && typeInto(shown(form, QStringLiteral("createclientview.name")), name)
+                   && typeInto(shown(form, QStringLiteral("createclientview.phone")), QStringLiteral("9161234567"));
+        };
+        QVERIFY(fillForm(QStringLiteral("Гостев Пётр")));
+        QTRY_COMPARE_WITH_TIMEOUT(shown(form, QStringLiteral("createclientview.phone"))->property("text").toString(),
+                                  QStringLiteral("+7(916)123-45-67"), kPatience);
+        QVERIFY(grab(QStringLiteral("clients-new-guest")));
+        QVERIFY(tap(shown(form, QStringLiteral("createclientview.save"))));
+        QTRY_COMPARE_WITH_TIMEOUT(swipe->property("currentIndex").toInt(), 0, kPatience);
+        QList<QVariantList> stored;
+        QTRY_VERIFY2_WITH_TIMEOUT((stored = read(guestsWithPhone)).size() == 1, told().constData(), kPatience);
+        QCOMPARE(stored.at(0).at(1).toString(), QStringLiteral("Гостев"));
+        QCOMPARE(stored.at(0).at(2).toString(), QStringLiteral("Пётр"));
+        const QString guest = stored.at(0).at(0).toString();
+
+        // The same phone for another guest: refused, and what was typed stays for a fix.
+        QVERIFY(fillForm(QStringLiteral("Другой Гость")));
+        QVERIFY(tap(shown(form, QStringLiteral("createclientview.save"))));
+        QObject *refusal = nullptr;
+        QTRY_VERIFY2_WITH_TIMEOUT((refusal = item(QStringLiteral("clientpage.error_dialog"))) && refusal->property("opened").toBool(),
+                                  told().constData(), kPatience);
+        QCOMPARE(refusal->property("text").toString(), QStringLiteral("Невозможно создать!"));
+        QCOMPARE(refusal->property("body").toString(), QStringLiteral("Данный номер телефона занят.\n"));
+        QVERIFY(grab(QStringLiteral("clients-refused")));
+        QVERIFY(tap(shown(content(refusal), QStringLiteral("statusdialog.accept_button"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("clientpage.error_dialog")), kPatience);
+        QCOMPARE(swipe->property("currentIndex").toInt(), 1);
+        QCOMPARE(shown(form, QStringLiteral("createclientview.name"))->property("text").toString(), QStringLiteral("Другой Гость"));
+        QCOMPARE(read(guestsWithPhone).size(), 1);
+        QCOMPARE(read(QStringLiteral("SELECT COUNT(*) FROM client WHERE lastname = 'Другой'")).value(0).value(0).toInt(), 0);
+        QVERIFY(tap(shown(form, QStringLiteral("createclientview.cancel"))));
+        QTRY_COMPARE_WITH_TIMEOUT(swipe->property("currentIndex").toInt(), 0, kPatience);
+
+        // The stored guest in the list, picked: the menu comes back with the guest on the order.
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((row = shown(QStringLiteral("clientpage"), QStringLiteral("clientview.row.") + guest)), kPatience);
+        QVERIFY(tap(row));
+        QVERIFY(tap(shown(QStringLiteral("clientpage"), QStringLiteral("clientview.select"))));
+        QVERIFY2(settledOn(QStringLiteral("menupage")), told().constData());
+        QTRY_COMPARE_WITH_TIMEOUT(read(QStringLiteral("SELECT client_uuid FROM \"order\" WHERE uuid = '%1'").arg(m_order)).value(0).value(0).toString(),
+                                  guest, kPatience);
+    }
+
     void cashWithChange()
     {
         QVERIFY(tap(shown(QStringLiteral("menupage"), QStringLiteral("menupage.payment_button"))));
@@ -689,6 +826,15 @@ private Q_SLOTS:
         QCOMPARE(paid.value(0).value(0).toInt(), 1);
         QCOMPARE(paid.value(0).value(1).toInt(), 1);
 
+        // The waiter has no right to the devices: her settings page offers the other sections only.
+        QVERIFY(pageFromMenu(QStringLiteral("settings")));
+        QVERIFY(settledOn(QStringLiteral("settingspage")));
+        QVERIFY(!shown(QStringLiteral("settingspage"), QStringLiteral("settingswidget.section.Оборудование")));
+        QVERIFY(shown(QStringLiteral("settingspage"), QStringLiteral("settingswidget.entry.open_theme")));
+        QVERIFY(grab(QStringLiteral("settings-without-device-right")));
+        QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
+        QVERIFY(settledOn(QStringLiteral("orderpage")));
+
         // Back to the administrator for the header's steps.
         QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_lock"))));
         QVERIFY(settledOn(QStringLiteral("blockpage")));
@@ -766,6 +912,119 @@ private Q_SLOTS:
         env->terminalConfig.set(terminal);
     }
 
+    // A cash deposit on the finance page: the form's amount typed, "Создать", and the shift's
+    // transaction stored by the signed-in user; the list shows it among the deposits.
+    void cashDepositOnTheFinancePage()
+    {
+        QVERIFY(pageFromMenu(QStringLiteral("finance")));
+        QVERIFY(settledOn(QStringLiteral("financepage")));
+        QVERIFY(tapEntry(QStringLiteral("financepage"), QStringLiteral("new_shift_transaction")));
+        QQuickItem *form = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((form = shown(QStringLiteral("financepage"), QStringLiteral("financepage.shifttransaction"))), kPatience);
+        const QString shift = m_core->env()->generalShift.value().uuid;
+        const QString deposits = QStringLiteral("SELECT amount, created_by, is_fiscal FROM shift_transaction "
+                                                "WHERE shift_uuid = '%1' AND type = 'replenishment'").arg(shift);
+        const qsizetype before = read(deposits).size();
+        QQuickItem *amount = shown(form, QStringLiteral("shifttransaction.amount"));
+        QVERIFY(typeInto(amount, QStringLiteral("500")));
+        QTRY_COMPARE_WITH_TIMEOUT(amount->property("text").toString(), QStringLiteral("500"), kPatience);
+        QVERIFY(grab(QStringLiteral("finance-deposit")));
+        QVERIFY(tap(shown(form, QStringLiteral("statusdialog.accept_button"))));
+
+        QList<QVariantList> stored;
+        QTRY_VERIFY2_WITH_TIMEOUT((stored = read(deposits)).size() == before + 1, told().constData(), kPatience);
+        QCOMPARE(stored.last().at(0).toInt(), 50000);
+        QCOMPARE(stored.last().at(1).toInt(), m_core->env()->user.value().id);
+        // Stored: the form is emptied for the next one.
+        QTRY_COMPARE_WITH_TIMEOUT(amount->property("text").toString(), QString(), kPatience);
+        QVERIFY(read(QStringLiteral("SELECT COUNT(*) FROM sync WHERE entity_uuid IN (SELECT uuid FROM shift_transaction "
+                                    "WHERE shift_uuid = '%1')").arg(shift)).value(0).value(0).toInt() > 0);
+        QVERIFY(grab(QStringLiteral("finance-deposit-stored")));
+
+        QVERIFY(tapEntry(QStringLiteral("financepage"), QStringLiteral("shift_transaction_list")));
+        QQuickItem *list = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((list = shown(QStringLiteral("financepage"), QStringLiteral("financepage.transactionlist"))), kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(list->property("totalReplenishment").toInt() >= 50000, kPatience);
+        QVERIFY(grab(QStringLiteral("finance-transactions")));
+        QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
+        QVERIFY(settledOn(QStringLiteral("orderpage")));
+    }
+
+    // The settings page by taps: each section's panels (grabbed in both themes), an X report that
+    // holds the page until the register answers, and a device search that stops when the page is left.
+    void settingsPageByTaps()
+    {
+        QVERIFY(pageFromMenu(QStringLiteral("settings")));
+        QVERIFY(settledOn(QStringLiteral("settingspage")));
+        const QString page = QStringLiteral("settingspage");
+        // The administrator holds the device right; the demo point checks marking codes online and locally.
+        QVERIFY(shown(page, QStringLiteral("settingswidget.section.Оборудование")));
+        QVERIFY(shown(page, QStringLiteral("settingswidget.section.Дополнительно")));
+        QCOMPARE(bool(shown(page, QStringLiteral("settingswidget.section.Интеграции"))),
+                 m_core->markOnlineService()->enabled() || m_core->markOfflineService()->enabled());
+        QVERIFY(!shown(page, QStringLiteral("settingspage.content"))->property("item").value<QObject *>());
+        QVERIFY(grabInBothThemes(QStringLiteral("settings")));
+
+        const QList<std::pair<QString, QString>> panels{
+            {QStringLiteral("open_acquiring"), QStringLiteral("acquiring")}, {QStringLiteral("open_printer"), QStringLiteral("printers")},
+            {QStringLiteral("open_terminal"), QStringLiteral("registers")}, {QStringLiteral("open_scale"), QStringLiteral("scales")},
+            {QStringLiteral("open_scanner"), QStringLiteral("scanners")}, {QStringLiteral("client_app"), QStringLiteral("display")},
+            {QStringLiteral("open_search"), QStringLiteral("search")}, {QStringLiteral("open_ui_settings"), QStringLiteral("interface")},
+            {QStringLiteral("open_theme"), QStringLiteral("theme")}, {QStringLiteral("open_language"), QStringLiteral("language")},
+            {QStringLiteral("open_rr"), QStringLiteral("permissive-mode")}, {QStringLiteral("open_lmchz"), QStringLiteral("local-module")},
+            {QStringLiteral("open_mqtt"), QStringLiteral("mqtt")}};
+        for (const auto &[action, name] : panels) {
+            if (!shown(page, QStringLiteral("settingswidget.entry.") + action))
+                continue; // a marking entry of a service the point does not use
+            QVERIFY2(tapEntry(page, action), qPrintable(action));
+            QTRY_VERIFY_WITH_TIMEOUT(shown(page, QStringLiteral("settingspage.content"))->property("item").value<QObject *>(), kPatience);
+            QVERIFY2(grabInBothThemes(QStringLiteral("settings-") + name), qPrintable(action));
+        }
+
+        // The X report of the first register: the page takes no input until the register answers.
+        QVERIFY(tapEntry(page, QStringLiteral("open_terminal")));
+        QQuickItem *registers = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((registers = shown(page, QStringLiteral("settingspage.kktwidget"))), kPatience);
+        QQuickItem *unfold = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((unfold = shown(registers, QStringLiteral("kkt.arrowArea"))), kPatience);
+        QVERIFY(tap(unfold));
+        QQuickItem *report = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((report = shown(registers, QStringLiteral("kkt.xReport"))), kPatience);
+        QQuickItem *body = shown(page, QStringLiteral("settingspage.body"));
+        QVERIFY(body && body->isEnabled());
+        QSignalSpy held(body, SIGNAL(enabledChanged()));
+        QVERIFY(tap(report));
+        QTRY_VERIFY2_WITH_TIMEOUT(held.count() >= 2 && body->isEnabled(), told().constData(), kPatience);
+        QQuickItem *answer = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((answer = shown(window()->contentItem(), [](QQuickItem *candidate) {
+                                      return candidate->objectName() == QLatin1String("statusdialog.sign");
+                                  })),
+                                 kPatience);
+        QVERIFY(grab(QStringLiteral("settings-registers-xreport")));
+        QVERIFY(acceptDialogOf(answer));
+
+        // The search runs until its page is left.
+        SettingsPage *settings = m_core->settingsPage();
+        settings->deviceSearcher()->setBluetoothDiscovery(new QuietDiscovery);
+        QVERIFY(tapEntry(page, QStringLiteral("open_search")));
+        QQuickItem *searchSwitch = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((searchSwitch = shown(page, QStringLiteral("devicesearchview.switch"))), kPatience);
+        QVERIFY(tap(searchSwitch));
+        QTRY_VERIFY_WITH_TIMEOUT(settings->deviceSearcher()->isStart(), kPatience);
+        QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
+        QVERIFY(settledOn(QStringLiteral("orderpage")));
+        QVERIFY(!settings->deviceSearcher()->isStart());
+        QCOMPARE(settings->deviceModel()->rowCount(), 0);
+
+        // Back on the page: no panel, no entry marked.
+        QVERIFY(pageFromMenu(QStringLiteral("settings")));
+        QVERIFY(settledOn(QStringLiteral("settingspage")));
+        QVERIFY(!shown(page, QStringLiteral("settingspage.content"))->property("item").value<QObject *>());
+        QVERIFY(!shown(page, QStringLiteral("settingswidget.entry.open_search"))->property("isSelected").toBool());
+        QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
+        QVERIFY(settledOn(QStringLiteral("orderpage")));
+    }
+
     void headerSteps()
     {
         // The back step from the first working page leads to the PIN page, without a logout.
@@ -776,10 +1035,10 @@ private Q_SLOTS:
         QVERIFY(tapPin(DemoPoint::administratorPin));
         QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
 
-        // The user's name opens the page menu, which offers the shift, finance and warehouse pages until they
-        // are on the stack, and the support panel always.
+        // The user's name opens the page menu, which offers the shift, finance, warehouse and settings pages
+        // until they are on the stack, and the support panel always.
         QObject *header = item(QStringLiteral("main.header"));
-        QCOMPARE(header->property("modelPopup").toList().size(), 4);
+        QCOMPARE(header->property("modelPopup").toList().size(), 5);
         QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.user_profile"))));
         QObject *menu = item(QStringLiteral("headerwidget.page_menu"));
         QVERIFY(menu);
@@ -796,7 +1055,7 @@ private Q_SLOTS:
             kPatience);
         QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("shiftpage"), QStringLiteral("shiftview.category")), kPatience);
         QVERIFY(grab(QStringLiteral("shift-after-sale")));
-        QCOMPARE(header->property("modelPopup").toList().size(), 3);
+        QCOMPARE(header->property("modelPopup").toList().size(), 4);
         QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
         QVERIFY(settledOn(QStringLiteral("orderpage")));
 

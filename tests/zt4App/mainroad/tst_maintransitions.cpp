@@ -130,6 +130,8 @@ class TestMainTransitions : public QObject
             QMetaObject::invokeMethod(item(QStringLiteral("clientpage")), "cancelClicked");
         } else if (step == QLatin1String("finance")) {
             QMetaObject::invokeMethod(header(), "financeClicked");
+        } else if (step == QLatin1String("settings")) {
+            QMetaObject::invokeMethod(header(), "settingsClicked");
         } else if (step == QLatin1String("warehouse")) {
             QMetaObject::invokeMethod(header(), "warehouseClicked");
         } else if (step == QLatin1String("returnPage")) {
@@ -304,6 +306,13 @@ private Q_SLOTS:
                                                     << entryAnd({orders}) << true << false;
         QTest::newRow("warehouse from the page menu") << QStringList() << "warehouse" << entryAnd({orders, warehouse})
                                                       << true << false;
+        const QString settings = QStringLiteral("settingspage");
+        QTest::newRow("settings from the page menu") << QStringList() << "settings" << entryAnd({orders, settings})
+                                                     << true << false;
+        QTest::newRow("back from the settings page") << QStringList{QStringLiteral("settings")} << "back"
+                                                     << entryAnd({orders}) << true << false;
+        QTest::newRow("settings over the shift page") << QStringList{QStringLiteral("shifts")} << "settings"
+                                                      << entryAnd({orders, shift, settings}) << true << false;
         QTest::newRow("return page over the orders") << QStringList{QStringLiteral("select")} << "returnPage"
                                                      << entryAnd({orders, returns}) << true << true;
         QTest::newRow("returned: down to the orders page")
@@ -316,14 +325,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("setup");
         QTest::addColumn<QStringList>("offered");
-        QTest::newRow("orders page") << QStringList()
-                                     << QStringList{QStringLiteral("shifts"), QStringLiteral("finance"), QStringLiteral("warehouse")};
-        QTest::newRow("finance page") << QStringList{QStringLiteral("finance")}
-                                      << QStringList{QStringLiteral("shifts"), QStringLiteral("warehouse")};
-        QTest::newRow("warehouse page") << QStringList{QStringLiteral("warehouse")}
-                                        << QStringList{QStringLiteral("shifts"), QStringLiteral("finance")};
-        QTest::newRow("finance over the shift page") << QStringList{QStringLiteral("shifts"), QStringLiteral("finance")}
-                                                     << QStringList{QStringLiteral("warehouse")};
+        const QString shifts = QStringLiteral("shifts"), finance = QStringLiteral("finance"),
+                      warehouse = QStringLiteral("warehouse"), settings = QStringLiteral("settings");
+        QTest::newRow("orders page") << QStringList() << QStringList{shifts, finance, warehouse, settings};
+        QTest::newRow("finance page") << QStringList{finance} << QStringList{shifts, warehouse, settings};
+        QTest::newRow("warehouse page") << QStringList{warehouse} << QStringList{shifts, finance, settings};
+        QTest::newRow("settings page") << QStringList{settings} << QStringList{shifts, finance, warehouse};
+        QTest::newRow("finance over the shift page") << QStringList{shifts, finance} << QStringList{warehouse, settings};
+        QTest::newRow("settings over the finance page") << QStringList{finance, settings} << QStringList{shifts, warehouse};
     }
 
     void pageMenuByStack()
@@ -340,7 +349,8 @@ private Q_SLOTS:
         QStringList types;
         for (const QVariant &entry : header()->property("modelPopup").toList()) {
             const QString type = entry.toMap().value(QStringLiteral("type")).toString();
-            if (type == QLatin1String("shifts") || type == QLatin1String("finance") || type == QLatin1String("warehouse"))
+            if (type == QLatin1String("shifts") || type == QLatin1String("finance") || type == QLatin1String("warehouse")
+                || type == QLatin1String("settings"))
                 types << type;
         }
         QCOMPARE(types, offered);
