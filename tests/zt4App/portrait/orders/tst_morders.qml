@@ -137,6 +137,9 @@ Item {
         }
 
         function init() {
+            // The frame's runner finds these cases too; only this folder's runner gives a core.
+            if (typeof appCore === "undefined")
+                skip("needs the settable core of tst_portraitorders")
             _root.calls = []
             _orders.clear()
             _orders.append(order(12, {}))
@@ -267,6 +270,23 @@ Item {
             mouseClick(child(list, "ordertableview.hall1"))
             compare(_root.calls, ["firstHall", "hall:2"])
             Shots.grabBothThemes(_case, Theme, page, "morders-tables")
+            // A table's orders are asked for as the desktop plan asks; its dialog fits the phone.
+            mouseClick(child(list, "ordertableview.table.1"))
+            compare(_root.calls, ["firstHall", "hall:2", "table:1"])
+            const dialog = child(list, "ordertableview.dialog")
+            tryVerify(() => dialog.opened, 30000)
+            verify(dialog.x >= 0)
+            verify(dialog.x + dialog.width <= _root.width)
+            Shots.grabBothThemes(_case, Theme, _root, "morders-table-dialog")
+            // "Новый заказ" goes the create button's way: to the menu page, no order made here.
+            let newOrders = 0
+            child(list, "morderslist.orders").newOrderClicked.connect(() => ++newOrders)
+            dialog.accept()
+            tryVerify(() => !dialog.visible, 30000)
+            compare(newOrders, 1)
+            compare(page.currentIndex, 3)
+            page.showPage(2)
+            tryVerify(() => list.visible, 30000)
             // The list comes back anew on "Все", and so does the list's filter.
             _root.calls = []
             mouseClick(child(child(list, "morderswidget.tabs"), "toolbar.button0"))

@@ -73,6 +73,9 @@ Item {
         }
 
         function init() {
+            // The frame's runner finds these cases too; only this folder's runner gives a core.
+            if (typeof appCore === "undefined")
+                skip("needs the settable core of tst_portraitorders")
             _root.calls = []
             appCore.qmlEnv = _env
             appCore.orderPage = _controller
