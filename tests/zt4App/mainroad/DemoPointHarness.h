@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QJsonObject>
 #include <QCoreApplication>
 #include <QList>
 #include <QLoggingCategory>
@@ -227,6 +228,24 @@ inline void grabInBothThemes(QObject *root, QmlAppCore *core, const QString &nam
     core->settingsPage()->setTheme(QStringLiteral("dark"));
 }
 
+// The object name of the page the window's stack shows.
+inline QString currentPage(QObject *root)
+{
+    QObject *stack = root ? root->findChild<QObject *>(QStringLiteral("stackView")) : nullptr;
+    auto *current = stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
+    return current ? current->objectName() : QString();
+}
+
+// A tap at the item's centre, as a finger gives it; a hidden or disabled item takes none.
+[[nodiscard]] inline bool tapCentre(QQuickWindow *window, QQuickItem *target)
+{
+    if (!window || !target || !target->isVisible() || !target->isEnabled())
+        return false;
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    return true;
+}
+
 // The exchange's users and the registers of its legal entities come a moment
 // after the PIN page shows; a person takes longer to type a PIN.
 inline bool pointReady(QmlAppCore *core)
@@ -260,6 +279,35 @@ inline QQuickItem *shown(QQuickItem *scope, const std::function<bool(QQuickItem 
 inline QQuickItem *shown(QQuickItem *scope, const QString &name)
 {
     return shown(scope, [&name](QQuickItem *candidate) { return candidate->objectName() == name; });
+}
+
+// The window on the point's PIN page, the exchange done: the administrator signs in and opens the
+// shift with the cash offered, and the window's notice of it is accepted, so the orders page
+// shows. False when a step does not come within 30 s.
+inline bool openShiftAsAdministrator(QObject *root, QmlAppCore *core)
+{
+    const auto item = [root](const QString &name) { return root->findChild<QObject *>(name); };
+    const auto on = [root](const QString &page) {
+        return QTest::qWaitFor([&] { return currentPage(root) == page; }, 30000);
+    };
+    QMetaObject::invokeMethod(item(QStringLiteral("blockpage")), "signIn", Q_ARG(QVariant, DemoPoint::administratorPin));
+    if (!on(QStringLiteral("shiftpage")))
+        return false;
+    QMetaObject::invokeMethod(core, "runAction", Q_ARG(QString, QStringLiteral("open_shift")), Q_ARG(QJsonObject, QJsonObject()));
+    QObject *cash = item(QStringLiteral("shiftpage.cashBalanceDialog"));
+    if (!cash || !QTest::qWaitFor([cash] { return cash->property("opened").toBool(); }, 30000))
+        return false;
+    QMetaObject::invokeMethod(cash, "acceptClicked");
+    if (!on(QStringLiteral("orderpage")))
+        return false;
+    // The opening is told in the window's status dialog, over everything until accepted.
+    QObject *told = item(QStringLiteral("main.status_dialog"));
+    if (!told || !QTest::qWaitFor([told] { return told->property("opened").toBool(); }, 30000))
+        return false;
+    auto *window = qobject_cast<QQuickWindow *>(root);
+    if (!tapCentre(window, shown(told->property("contentItem").value<QQuickItem *>(), QStringLiteral("statusdialog.accept_button"))))
+        return false;
+    return QTest::qWaitFor([told] { return !told->property("visible").toBool(); }, 30000);
 }
 
 // What a press at a scene point would reach first, as the window delivers it: the topmost

@@ -42,21 +42,8 @@ class TestMenuPageWindow : public QObject
     }
     static QQuickItem *shown(QQuickItem *scope, const QString &name) { return DemoPointHarness::shown(scope, name); }
 
-    QString currentPage() const
-    {
-        QObject *stack = item(QStringLiteral("stackView"));
-        auto *current = stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
-        return current ? current->objectName() : QString();
-    }
-
-    [[nodiscard]] bool tap(QQuickItem *target) const
-    {
-        if (!target || !target->isVisible() || !target->isEnabled())
-            return false;
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-        return true;
-    }
+    QString currentPage() const { return DemoPointHarness::currentPage(root()); }
+    [[nodiscard]] bool tap(QQuickItem *target) const { return DemoPointHarness::tapCentre(window(), target); }
 
     // For a person to look at, in the build's screenshots/.
     bool grab(const QString &name) const
@@ -100,20 +87,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(DemoPointHarness::pointReady(m_core), kPatience);
 
         // The administrator opens the shift and an order at the first table.
-        QMetaObject::invokeMethod(item(QStringLiteral("blockpage")), "signIn", Q_ARG(QVariant, DemoPoint::administratorPin));
-        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("shiftpage"), kPatience);
-        runAction(QStringLiteral("open_shift"));
-        QObject *cash = item(QStringLiteral("shiftpage.cashBalanceDialog"));
-        QVERIFY(cash);
-        QTRY_VERIFY_WITH_TIMEOUT(cash->property("opened").toBool(), kPatience);
-        QMetaObject::invokeMethod(cash, "acceptClicked");
-        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), kPatience);
-        // The shift's opening is told in the window's status dialog, over everything until accepted.
-        QObject *told = item(QStringLiteral("main.status_dialog"));
-        QVERIFY(told);
-        QTRY_VERIFY_WITH_TIMEOUT(told->property("opened").toBool(), kPatience);
-        QVERIFY(tap(shown(told->property("contentItem").value<QQuickItem *>(), QStringLiteral("statusdialog.accept_button"))));
-        QTRY_VERIFY_WITH_TIMEOUT(!told->property("visible").toBool(), kPatience);
+        QVERIFY(DemoPointHarness::openShiftAsAdministrator(root(), m_core));
         runAction(QStringLiteral("create_order_clicked"), {{QStringLiteral("table_id"), 1}});
         QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("menupage"), kPatience);
         QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("stackView"))->property("busy").toBool(), kPatience);

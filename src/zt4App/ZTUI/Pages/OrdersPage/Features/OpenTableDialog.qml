@@ -12,13 +12,16 @@ Dialog {
     property int tableId: 0
     property string currency: ""
     property var ordersForTableModel
+    // On a window narrower than the dialog (the portrait layout) the table's name stands over its
+    // orders and the dialog keeps inside the window.
+    readonly property bool narrow: width < DpiSettings.scaling(598)
 
     signal orderClicked(string orderUuid)
 
     parent: Overlay.overlay
     x: parent ? parent.width / 2 - width / 2 : 0
     y: parent ? parent.height / 2 - height / 2 : 0
-    width: DpiSettings.scaling(598)
+    width: parent ? Math.min(DpiSettings.scaling(598), parent.width - DpiSettings.scaling(16)) : DpiSettings.scaling(598)
     height: DpiSettings.scaling(464)
     padding: 0
     topInset: 0
@@ -45,13 +48,17 @@ Dialog {
         radius: DpiSettings.scaling(12)
         color: Theme.colorBackgroundPrimary
 
-        Row {
+        Grid {
             x: DpiSettings.scaling(24)
             y: DpiSettings.scaling(24)
-            spacing: DpiSettings.scaling(32)
+            columns: _openTableDialog.narrow ? 1 : 2
+            columnSpacing: DpiSettings.scaling(32)
+            rowSpacing: DpiSettings.scaling(16)
 
             Column {
-                width: DpiSettings.scaling(120)
+                id: _names
+
+                width: _openTableDialog.narrow ? _panel.width - DpiSettings.scaling(48) : DpiSettings.scaling(120)
                 spacing: DpiSettings.scaling(4)
 
                 Text {
@@ -80,8 +87,8 @@ Dialog {
                 id: _orders
 
                 objectName: "opentabledialog.list"
-                width: DpiSettings.scaling(378)
-                height: _panel.height
+                width: _openTableDialog.narrow ? _panel.width - DpiSettings.scaling(48) : DpiSettings.scaling(378)
+                height: _openTableDialog.narrow ? _panel.height - _names.height - DpiSettings.scaling(40) : _panel.height
                 // Always shown: an empty list draws nothing, and a hidden view would not report its count.
                 clip: true
                 bottomMargin: DpiSettings.scaling(24)
@@ -90,6 +97,7 @@ Dialog {
                 ScrollBar.vertical: _scrollBar
 
                 delegate: OpenTableDelegate {
+                    width: _orders.width
                     currency: _openTableDialog.currency
                     onClicked: _openTableDialog.orderClicked(orderUuid)
                 }
@@ -100,7 +108,7 @@ Dialog {
             id: _scrollBar
 
             x: _panel.width - DpiSettings.scaling(15)
-            y: DpiSettings.scaling(24)
+            y: _orders.y + DpiSettings.scaling(24)
             width: DpiSettings.scaling(8)
             height: _orders.height
             policy: _orders.contentHeight > _orders.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
@@ -108,8 +116,8 @@ Dialog {
 
         Column {
             objectName: "opentabledialog.empty"
-            x: DpiSettings.scaling(308)
-            y: DpiSettings.scaling(63)
+            x: _openTableDialog.narrow ? (_panel.width - width) / 2 : DpiSettings.scaling(308)
+            y: _openTableDialog.narrow ? _orders.y + DpiSettings.scaling(48) : DpiSettings.scaling(63)
             width: DpiSettings.scaling(154)
             spacing: DpiSettings.scaling(20)
             visible: _orders.count === 0
