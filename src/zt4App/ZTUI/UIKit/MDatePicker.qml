@@ -12,7 +12,10 @@ DatePicker {
     calendarPopup.parent: Overlay.overlay
     calendarPopup.x: DpiSettings.scaling(45)
     calendarPopup.y: _mDatePicker.parent ? (_mDatePicker.parent.height - _mDatePicker.height) / 2 : 0
-    calendarPopup.width: _mDatePicker.parent ? _mDatePicker.parent.width - DpiSettings.scaling(70) : calendarPopup.width
+    // A parent not laid out yet keeps the calendar's own width: narrower than nothing, its month strip
+    // would build every month at once.
+    calendarPopup.width: _mDatePicker.parent && _mDatePicker.parent.width > DpiSettings.scaling(70)
+                         ? _mDatePicker.parent.width - DpiSettings.scaling(70) : DpiSettings.scaling(296)
     calendarPopup.dim: true
     calendarPopup.enableFooter: true
     calendarPopup.backgroundItem: _mDatePicker.backgroundItem

@@ -29,7 +29,9 @@ ToolBar {
 
         Rectangle {
             objectName: "toolbar.highlight"
-            x: _list.currentItem ? _list.currentItem.x : 0
+            // In the strip's own terms: a strip that was narrower when it was made keeps its tabs at
+            // an origin other than 0.
+            x: _list.currentItem ? _list.currentItem.x - _list.contentX : 0
             width: _list.currentItem ? _list.currentItem.implicitWidth : 0
             height: _toolBar.height
             radius: DpiSettings.scaling(12)

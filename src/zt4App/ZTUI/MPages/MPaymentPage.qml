@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls
+import zt4App
+
+// The portrait payment of an order: what the order holds and how it is paid. It stands on sample
+// values until an order is handed to it.
+MBasePage {
+    id: _page
+
+    readonly property int totalMoney: 13930000
+    property int oddMoney: 0
+    // Cash may take more than is due; its "no limit" is the cap a row's amount can hold.
+    readonly property var paymentTypeModel: [
+        { "type": "cash", "title": "Наличные", "icon": "qrc:/icons/payment/cash.svg", "value": 0,
+          "overflow": true, "maxValue": 100000000, "availableFiskal": true, "enableFiskal": true },
+        { "type": "cart", "title": "Карта", "icon": "qrc:/icons/payment/card.svg", "value": 0,
+          "overflow": false, "maxValue": totalMoney, "availableFiskal": true, "enableFiskal": true },
+        { "type": "bonuse", "title": "Бонусы", "icon": "qrc:/icons/payment/bonuse.svg", "value": 0,
+          "overflow": false, "maxValue": 204000, "availableFiskal": false, "enableFiskal": false },
+        { "type": "qr", "title": "Qr", "icon": "qrc:/icons/payment/qr2.svg", "value": 0,
+          "overflow": false, "maxValue": totalMoney, "availableFiskal": true, "enableFiskal": false },
+        { "type": "sbp", "title": "Перевод", "icon": "qrc:/icons/payment/sbp.svg", "value": 0,
+          "overflow": false, "maxValue": totalMoney, "availableFiskal": false, "enableFiskal": false }
+    ]
+
+    headerTitle: qsTr("Заказы #%1").arg(3215)
+
+    content: Item {
+        id: _body
+
+        anchors.fill: parent
+
+        Rectangle {
+            width: _body.width
+            height: _body.height + DpiSettings.scaling(68)
+            color: Theme.colorBackgroundMain
+        }
+
+        ZTToolBar {
+            id: _tabs
+
+            objectName: "mpaymentpage.tabs"
+            x: DpiSettings.scaling(8)
+            y: DpiSettings.scaling(16)
+            width: _body.width - DpiSettings.scaling(16)
+            toolbarWidth: width
+            model: [qsTr("О заказе"), qsTr("Способы оплаты")]
+        }
+
+        // Ends at the page's bottom: below it the main page keeps its navigation bar.
+        SwipeView {
+            id: _panels
+
+            objectName: "mpaymentpage.panels"
+            x: DpiSettings.scaling(8)
+            y: DpiSettings.scaling(68)
+            width: _body.width - DpiSettings.scaling(16)
+            height: Math.max(0, _body.height - y)
+            spacing: DpiSettings.scaling(8)
+            clip: true
+            interactive: false
+            currentIndex: _tabs.currentIndex
+
+            MPaymentInfoWidget {
+                objectName: "mpaymentpage.info"
+                currency: appCore.qmlEnv.currency
+                clientfullname: qsTr("Имя клиента")
+                clientBonuses: 2040
+                discountName: "Бонусная (15%)"
+                discountValue: 256900
+                paymentBonuses: 280
+                orderModel: 50
+            }
+
+            MPaymentTypeWidget {
+                objectName: "mpaymentpage.types"
+                totalMoney: _page.totalMoney
+                oddMoney: _page.oddMoney
+                model: _page.paymentTypeModel
+                currency: appCore.qmlEnv.currency
+            }
+        }
+    }
+}
