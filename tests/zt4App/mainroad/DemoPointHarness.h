@@ -327,6 +327,11 @@ inline QQuickItem *pressTakerAt(QQuickItem *scope, const QPointF &scenePoint)
         if (QQuickItem *taker = pressTakerAt(*child, scenePoint))
             return taker;
     }
+    // The popups' layer takes every press while a drawer exists, but keeps only those that
+    // fall to a shown popup (a modal one's dim included); the others go through to the page.
+    if (scope->inherits("QQuickOverlay")
+        && std::none_of(children.cbegin(), children.cend(), [](const QQuickItem *c) { return c->isVisible(); }))
+        return nullptr;
     return inside && (scope->acceptedMouseButtons() & Qt::LeftButton) ? scope : nullptr;
 }
 

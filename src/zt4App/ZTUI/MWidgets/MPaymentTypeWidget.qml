@@ -64,6 +64,9 @@ Column {
         property Item editedRow: null
 
         objectName: "mpaymenttypewidget.drawer"
+        // Dragged open only from the payment page itself: a closed drawer of a hidden page would
+        // otherwise take the window's bottom edge from every other page.
+        interactive: opened || _widget.visible
         paymentElement: _list.currentItem
         enableSwitch: _list.currentItem ? _list.currentItem.availableFiskal : false
         onOpened: {

@@ -177,17 +177,23 @@ private Q_SLOTS:
     {
         QQuickItem *chips = shown(page(), QStringLiteral("orderstatusview.chips"));
         QVERIFY(chips);
-        QQuickItem *ready = DemoPointHarness::shown(chips, [](QQuickItem *chip) {
-            return chip->objectName().startsWith(QLatin1String("orderstatusview.chip"))
-                && chip->property("statusName").toString() == QStringLiteral("Готов");
-        });
-        QVERIFY(ready);
+        // The chips are made anew as the counts reload: each step finds the chip again.
+        const auto readyChip = [chips]() {
+            return DemoPointHarness::shown(chips, [](QQuickItem *chip) {
+                return chip->objectName().startsWith(QLatin1String("orderstatusview.chip"))
+                    && chip->property("statusName").toString() == QStringLiteral("Готов");
+            });
+        };
         // The count follows the status change as the list reloads.
-        QTRY_COMPARE_WITH_TIMEOUT(ready->property("count").toInt(), 1, kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(readyChip() && readyChip()->property("count").toInt() == 1, kPatience);
         // The row of five statuses is wider than the phone: the chip is brought in first.
-        QMetaObject::invokeMethod(shown(page(), QStringLiteral("morderlistview.statusview")), "scrollToChip",
-                                  Q_ARG(QVariant, QVariant::fromValue<QObject *>(ready)));
-        QTRY_VERIFY_WITH_TIMEOUT(DemoPointHarness::underFinger(portrait(), ready), kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(readyChip()
+                                 && QMetaObject::invokeMethod(shown(page(), QStringLiteral("morderlistview.statusview")),
+                                                              "scrollToChip",
+                                                              Q_ARG(QVariant, QVariant::fromValue<QObject *>(readyChip())))
+                                 && DemoPointHarness::underFinger(portrait(), readyChip()),
+                                 kPatience);
+        QQuickItem *ready = readyChip();
         QVERIFY(tap(ready));
         QTRY_COMPARE_WITH_TIMEOUT(shownNumbers(), storedNumbers(QStringLiteral(" AND status = 'ready'")), kPatience);
         QCOMPARE(shownNumbers().size(), 1);
