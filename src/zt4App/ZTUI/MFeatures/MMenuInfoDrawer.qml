@@ -82,9 +82,8 @@ QQC.Drawer {
                     height: DpiSettings.scaling(120)
                     sourceSize: Qt.size(width, height)
                     source: _drawer.icon
-                    // The tint is drawn whatever the effects setting: the plain icon stays hidden.
-                    visible: false
                 }
+                // Drawn whatever the effects setting, over the icon it tints.
                 ZTColorOverlay {
                     anchors.fill: _icon
                     source: _icon

@@ -7,8 +7,9 @@ import zt4App
 MBasePage {
     id: _page
 
-    readonly property var controller: appCore.menuPage
-    readonly property string currency: appCore.qmlEnv ? appCore.qmlEnv.currency : ""
+    // The core may go before the window does.
+    readonly property var controller: appCore ? appCore.menuPage : null
+    readonly property string currency: appCore && appCore.qmlEnv ? appCore.qmlEnv.currency : ""
     // Shown: visible and, inside a swipe view, its current page.
     readonly property bool shown: visible && (!parent || !parent.SwipeView.view || parent.SwipeView.isCurrentItem)
 

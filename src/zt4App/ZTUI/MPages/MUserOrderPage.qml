@@ -19,6 +19,6 @@ MBasePage {
         iconColor: Theme.colorOrange
         price: 17639
         oldPrice: 500
-        currency: appCore.qmlEnv ? appCore.qmlEnv.currency : ""
+        currency: appCore && appCore.qmlEnv ? appCore.qmlEnv.currency : ""
     }
 }
