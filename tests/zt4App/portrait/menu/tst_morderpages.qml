@@ -64,8 +64,12 @@ Item {
         name: "MOrderPages"
         when: windowShown
 
+        // The frame's runner reads this folder too, with no core behind the pages.
+        readonly property bool hasCore: typeof appCore !== "undefined"
+
         function init() {
-            appCore.qmlEnv = _env
+            if (hasCore)
+                appCore.qmlEnv = _env
         }
 
         function child(item, name) {
@@ -159,6 +163,8 @@ Item {
         }
 
         function test_userOrder() {
+            if (!hasCore)
+                skip("the page reads the currency of the core")
             const page = createTemporaryObject(_userOrder, _root)
             compare(child(page, "mheaderwidget.title").text, "Заказы #3215")
             const drawer = child(page, "muserorderpage.drawer")
