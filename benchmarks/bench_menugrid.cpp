@@ -6,6 +6,7 @@
 // core is made once per process). Goal: the ratio under 10 and a keystroke
 // under 50 ms at 1,000 dishes.
 
+#include "MenuSeed.h"
 #include "QmlCoreBench.h"
 #include "records/Order.h"
 #include "records/Shift.h"
@@ -18,8 +19,6 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
@@ -37,35 +36,6 @@ QString uuidOf(char kind, int n)
     return QStringLiteral("%1%2").arg(QLatin1Char(kind)).arg(n, 35, 10, QLatin1Char('0'));
 }
 
-bool seedMenu(QSqlDatabase db, int dishes)
-{
-    bool ok = db.transaction();
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("INSERT INTO menu_category (id, uuid, name) VALUES (?, ?, ?)"));
-    for (int id = 1; ok && id <= kCategories; ++id) {
-        query.addBindValue(id);
-        query.addBindValue(uuidOf('c', id));
-        query.addBindValue(QStringLiteral("Раздел %1").arg(id));
-        ok = query.exec();
-    }
-    query.prepare(QStringLiteral("INSERT INTO menu (id, uuid, category_id, name, price, is_bulk, is_active, is_free_price, "
-                                 "sort_position, is_favorite, is_stopped, measurement, created_at, updated_at) "
-                                 "VALUES (?, ?, ?, ?, ?, 0, 1, 0, ?, 0, 0, 'шт', 0, 0)"));
-    for (int id = 1; ok && id <= dishes; ++id) {
-        query.addBindValue(id);
-        query.addBindValue(uuidOf('m', id));
-        query.addBindValue(id % kCategories + 1);
-        query.addBindValue(id % 3 == 0 ? QStringLiteral("Суп-пюре из тыквы со сливками %1").arg(id)
-                                       : QStringLiteral("Блюдо %1").arg(id));
-        query.addBindValue(10000 + (id % 50) * 1000);
-        query.addBindValue(id);
-        ok = query.exec();
-    }
-    if (!ok)
-        std::fprintf(stderr, "cannot write the menu: %s\n", qPrintable(query.lastError().text()));
-    return ok && db.commit();
-}
-
 template <typename Done>
 bool waitFor(Done done)
 {
@@ -76,7 +46,7 @@ bool waitFor(Done done)
 int measure(int argc, char **argv, int dishes)
 {
     QmlCoreBench bench(argc, argv);
-    if (!bench.start([&](QSqlDatabase db) { return seedMenu(db, dishes); }, kLoadTimeoutMs))
+    if (!bench.start([&](QSqlDatabase db) { return seedMenu(db, dishes, kCategories); }, kLoadTimeoutMs))
         return 1;
     QQmlApplicationEngine &engine = *bench.engine;
     QmlAppCore &core = *bench.core;

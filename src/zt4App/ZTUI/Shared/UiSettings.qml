@@ -7,4 +7,6 @@ QtObject {
     property bool isEnabledEffects: false
     property bool visibleOrderTab: false
     property bool winterDesign: false
+    // Address of the portrait sample dish's pictogram; none unless set.
+    property string sampleDishIcon: ""
 }

@@ -28,6 +28,9 @@ Flow {
             required property var modelData
             required property int index
 
+            // A value longer than the row wraps inside it instead of running past its edge.
+            width: Math.min(implicitWidth, _flow.width)
+            wrapMode: Text.Wrap
             font.pixelSize: DpiSettings.fontScaling(16)
             font.weight: Font.Medium
             color: Theme.colorTextSecondary

@@ -190,6 +190,16 @@ void tst_ReceiptItemViewModel::lines_data()
                        "Борщ x1 = 100 individual", "Сигареты x1 = 20 individual", "Сигареты x1 = 20 individual",
                        "Туфли x1 = 30 individual", "Вино x1 = 40 individual", "Вино x1 = 40 individual",
                        "Разливное x1 = 70 individual"};
+    QTest::newRow("a weighed item counts as one in the kitchen, whatever it weighs")
+        << QList<Line>{{.uuid = "i1", .receipt = kSale, .menu = Beer, .quantity = 0.25, .total = 25, .status = ready,
+                        .createdAt = 1},
+                       {.uuid = "i2", .receipt = kSale, .menu = Beer, .quantity = 1.5, .total = 150,
+                        .status = preparing, .createdAt = 2},
+                       {.uuid = "i3", .receipt = kSale, .menu = Beer, .quantity = 0.75, .total = 75, .status = pending,
+                        .createdAt = 3},
+                       {.uuid = "i4", .receipt = kSale, .menu = Beer, .quantity = 2.5, .total = 250, .createdAt = 4}}
+        << QStringList{"Пиво x0.25 = 25 1/0/0 individual", "Пиво x1.5 = 150 0/1/0 individual",
+                       "Пиво x0.75 = 75 0/0/1 individual", "Пиво x2.5 = 250 individual"};
     QTest::newRow("no nomenclature: folded, yet individual")
         << QList<Line>{{.uuid = "i1", .receipt = kSale, .menu = Bread, .total = 10, .createdAt = 1},
                        {.uuid = "i2", .receipt = kSale, .menu = Bread, .total = 10, .createdAt = 2}}

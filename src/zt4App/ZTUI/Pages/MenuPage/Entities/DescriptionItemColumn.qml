@@ -1,121 +1,122 @@
 import QtQuick
 import zt4App
 
-// The dish's description folded under "Описание:"; the arrow opens the nutrition, composition and allergens.
-Column {
-    id: _column
+// The dish's description folded under "Описание:"; the arrow opens the text, the nutrition,
+// the composition and the allergens. The section's height alone decides how much shows.
+Rectangle {
+    id: _section
 
+    property bool isCurrentItem: false
     property string description: ""
     property string composition: ""
     property string allergens: ""
     property double kilocalories: 0
-    property double carbohydrate: 0
-    property double fat: 0
     property double protein: 0
-    property bool opened: false
+    property double fat: 0
+    property double carbohydrate: 0
+
+    readonly property int headerHeight: DpiSettings.scaling(36)
 
     width: parent ? parent.width : 0
-    spacing: DpiSettings.scaling(8)
+    height: isCurrentItem ? _content.height + headerHeight : headerHeight
+    color: Theme.colorBackgroundBasic
+    clip: true
 
-    Item {
-        width: parent.width
-        height: DpiSettings.scaling(36)
-
-        Text {
-            anchors.verticalCenter: parent.verticalCenter
-            textFormat: Text.PlainText
-            text: qsTr("Описание:")
-            color: Theme.colorTextPrimary
-            font.pixelSize: DpiSettings.fontScaling(16)
-            font.weight: Font.DemiBold
-        }
-        Image {
-            objectName: "descriptionitemcolumn.arrow"
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            width: DpiSettings.scaling(24)
-            height: width
-            sourceSize: Qt.size(width, height)
-            rotation: _column.opened ? 180 : 0
-            source: "qrc:/icons/arrow-down-gray.svg"
-        }
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: _column.opened = !_column.opened
-        }
+    Behavior on height {
+        NumberAnimation {}
     }
-    Text {
-        width: parent.width
-        visible: _column.opened && text !== ""
-        textFormat: Text.PlainText
-        text: _column.description
-        wrapMode: Text.WordWrap
-        color: Theme.colorTextSecondary
-        font.pixelSize: DpiSettings.fontScaling(14)
-    }
-    Row {
-        width: parent.width
-        visible: _column.opened
 
-        Repeater {
-            model: [
-                {"value": _column.kilocalories, "type": qsTr("ккал")},
-                {"value": _column.protein, "type": qsTr("белки")},
-                {"value": _column.fat, "type": qsTr("жиры")},
-                {"value": _column.carbohydrate, "type": qsTr("углеводы")}
-            ]
+    Column {
+        width: _section.width
+        spacing: DpiSettings.scaling(12)
 
-            Column {
-                required property var modelData
-
-                width: parent.width / 4
-
-                Text {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    textFormat: Text.PlainText
-                    text: Number(parent.modelData.value).toFixed(2).replace(".", ",")
-                    color: Theme.colorTextPrimary
-                    font.pixelSize: DpiSettings.fontScaling(16)
-                    font.weight: Font.DemiBold
-                }
-                Text {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    textFormat: Text.PlainText
-                    text: parent.modelData.type
-                    color: Theme.colorTextSecondary
-                    font.pixelSize: DpiSettings.fontScaling(12)
-                }
-            }
-        }
-    }
-    Repeater {
-        model: [
-            {"title": qsTr("Состав: "), "value": _column.composition},
-            {"title": qsTr("Аллергены: "), "value": _column.allergens}
-        ]
-
-        Flow {
-            required property var modelData
-
-            width: _column.width
-            visible: _column.opened && modelData.value !== ""
+        Item {
+            width: parent.width
+            height: _section.headerHeight
 
             Text {
+                anchors.verticalCenter: parent.verticalCenter
                 textFormat: Text.PlainText
-                text: parent.modelData.title
+                text: qsTr("Описание:")
                 color: Theme.colorTextPrimary
-                font.pixelSize: DpiSettings.fontScaling(14)
-                font.weight: Font.Medium
+                font.pixelSize: DpiSettings.fontScaling(16)
+                font.bold: true
             }
-            Text {
-                width: Math.min(implicitWidth, _column.width)
-                textFormat: Text.PlainText
-                text: parent.modelData.value
-                wrapMode: Text.Wrap
-                color: Theme.colorTextSecondary
-                font.pixelSize: DpiSettings.fontScaling(14)
+            Image {
+                objectName: "descriptionitemcolumn.arrow"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: DpiSettings.scaling(24)
+                height: width
+                sourceSize: Qt.size(width, height)
+                smooth: true
+                rotation: _section.isCurrentItem ? 180 : 0
+                source: "qrc:/icons/arrow-down-blue.svg"
+
+                Behavior on rotation {
+                    NumberAnimation {
+                        duration: 150
+                    }
+                }
+            }
+            MouseArea {
+                objectName: "descriptionitemcolumn.toggle"
+                anchors.right: parent.right
+                width: DpiSettings.scaling(24)
+                height: parent.height
+                cursorShape: Qt.PointingHandCursor
+                onClicked: _section.isCurrentItem = !_section.isCurrentItem
             }
         }
+
+        Column {
+            id: _content
+
+            objectName: "descriptionitemcolumn.content"
+            width: parent.width
+            spacing: DpiSettings.scaling(8)
+
+            Text {
+                objectName: "descriptionitemcolumn.description"
+                width: parent.width
+                visible: _section.description !== ""
+                textFormat: Text.PlainText
+                text: _section.description
+                wrapMode: Text.WordWrap
+                color: Theme.colorTextPrimary
+                font.pixelSize: DpiSettings.fontScaling(16)
+            }
+            ZTTitleValueRow {
+                objectName: "descriptionitemcolumn.nutrition"
+                width: parent.width
+                height: DpiSettings.scaling(52)
+                // Two decimals with a point, as the desktop dish cards write them.
+                model: [
+                    {"type": qsTr("ккал"), "quantity": Number(_section.kilocalories).toFixed(2)},
+                    {"type": qsTr("белки"), "quantity": Number(_section.protein).toFixed(2)},
+                    {"type": qsTr("жиры"), "quantity": Number(_section.fat).toFixed(2)},
+                    {"type": qsTr("углеводы"), "quantity": Number(_section.carbohydrate).toFixed(2)}
+                ]
+            }
+            ZTValueFlow {
+                objectName: "descriptionitemcolumn.composition"
+                width: parent.width
+                visible: _section.composition !== ""
+                title: qsTr("Состав: ")
+                model: [_section.composition]
+            }
+            ZTValueFlow {
+                objectName: "descriptionitemcolumn.allergens"
+                width: parent.width
+                visible: _section.allergens !== ""
+                title: qsTr("Аллергены: ")
+                model: [_section.allergens]
+            }
+        }
+    }
+
+    ZTDivider {
+        anchors.bottom: parent.bottom
+        width: parent.width
     }
 }

@@ -84,9 +84,11 @@ SwipeDelegate {
     readonly property var readinessColors: {
         const ready = countReadyItems, preparing = countPreparingItems, pending = countPendingItems
         const bg = Theme.colorBackgroundBasic, green = Theme.colorGreen, orange = Theme.colorOrange
-        if (ready === quantity) return [green, green]
-        if (pending === quantity) return [bg, bg]
-        if (preparing === quantity) return [orange, orange]
+        // A weighed line is one item in the kitchen whatever it weighs.
+        const items = isBulk ? 1 : quantity
+        if (ready === items) return [green, green]
+        if (pending === items) return [bg, bg]
+        if (preparing === items) return [orange, orange]
         if (ready > 0 && preparing > 0 && pending === 0) return [orange, green]
         if (ready > 0 && pending > 0 && preparing === 0) return [bg, green]
         if (preparing > 0 && pending > 0 && ready === 0) return [bg, orange]

@@ -14,14 +14,16 @@ namespace {
 // individual (weighed, modified, marked, or of a special sale specification);
 // a NULL test does not make an item individual. The nomenclature and recipe
 // are read by scalar subqueries, so that two rows of one id never double a
-// line's sums. The live modifier lines are gathered once per statement, not
-// once per line.
+// line's sums. The kitchen cooks a weighed item as one piece, so its counts
+// are of items (0 or 1), not of its weight. The live modifier lines are
+// gathered once per statement, not once per line.
 const QString kSelectLines = QStringLiteral(
     "SELECT x.*, SUM(x.quantity) AS group_quantity, SUM(x.total) AS total_price, "
     "SUM(x.discount_receipt) AS group_discount_receipt, "
-    "SUM(CASE WHEN x.status = ? THEN x.quantity ELSE 0 END) AS count_ready_items, "
-    "SUM(CASE WHEN x.status = ? THEN x.quantity ELSE 0 END) AS count_preparing_items, "
-    "SUM(CASE WHEN x.status = ? THEN x.quantity ELSE 0 END) AS count_pending_items "
+    "SUM(CASE WHEN x.status = ? THEN CASE WHEN x.is_bulk THEN 1 ELSE x.quantity END ELSE 0 END) AS count_ready_items, "
+    "SUM(CASE WHEN x.status = ? THEN CASE WHEN x.is_bulk THEN 1 ELSE x.quantity END ELSE 0 END) "
+    "AS count_preparing_items, "
+    "SUM(CASE WHEN x.status = ? THEN CASE WHEN x.is_bulk THEN 1 ELSE x.quantity END ELSE 0 END) AS count_pending_items "
     "FROM (SELECT ri.*, o.uuid AS order_uuid, m.name, m.image, m.icon, m.icon_color, m.is_bulk, m.measurement, "
     "m.description, m.allergens, m.fat, m.compound, m.protein, m.carbohydrate, m.kilocalories, "
     "m.legal_entity_id, m.is_free_price, m.min_price, m.is_stopped, kpo.system_code AS kpo_system_code, "
