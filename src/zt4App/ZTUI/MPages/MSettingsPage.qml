@@ -236,12 +236,13 @@ MBasePage {
     Component.onCompleted: if (visible) activate()
     onBackClicked: back()
 
+    // Every screen keeps clear of the bottom strip, where the main page's navigation bar lies.
     content: StackView {
         id: _stack
 
         objectName: "msettingspage.stack"
         width: _page.width
-        height: Math.max(0, _page.height - DpiSettings.scaling(40))
+        height: Math.max(0, _page.height - DpiSettings.scaling(40) - DpiSettings.scaling(88))
         clip: true
         initialItem: _settings
 
@@ -265,7 +266,7 @@ MBasePage {
         objectName: "msettingspage.settings"
         visible: false
         width: _stack.width
-        height: Math.max(0, _stack.height - DpiSettings.scaling(88))
+        height: _stack.height
         color: Theme.colorBackgroundPrimary
         onClicked: action => _page.open(action)
     }

@@ -38,7 +38,11 @@ ApplicationWindow {
     color: Theme.colorBackgroundMain
 
     // The core reads its database once this window has drawn its first frame, as with the entry's.
-    Component.onCompleted: appCore.mainCompleted(_window)
+    // The theme follows the settings, as the portrait window binds it.
+    Component.onCompleted: {
+        Theme.theme = Qt.binding(() => appCore.settingsPage.currentTheme)
+        appCore.mainCompleted(_window)
+    }
 
     Connections {
         target: appCore.syncDBService ?? null

@@ -134,6 +134,14 @@ class TestMSettingsWindow : public QObject
         return rows.isEmpty() || rows.first().value(0).toLongLong() > 0;
     }
 
+    static QString registersInPoint()
+    {
+        QStringList rows;
+        for (const QVariantList &row : read(QStringLiteral("SELECT uuid, name, deleted_at, updated_at FROM kkt")))
+            rows << QStringLiteral("%1 %2 %3 %4").arg(row.value(0).toString(), row.value(1).toString(), row.value(2).toString(), row.value(3).toString());
+        return QLatin1Char('\n') + rows.join(QLatin1Char('\n'));
+    }
+
     // The shown row of the register list that carries the name.
     QQuickItem *registerRow(const QString &name) const
     {
@@ -307,14 +315,13 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(registerRow(QStringLiteral("Касса террасы")), kPatience);
         const QString added = registerRow(QStringLiteral("Касса террасы"))->property("uuid").toString();
         QVERIFY(tap(shown(registerRow(QStringLiteral("Касса террасы")), QStringLiteral("mkkts.remove"))));
-        QTRY_VERIFY_WITH_TIMEOUT(removedInPoint(added), kPatience);
+        QTRY_VERIFY2_WITH_TIMEOUT(removedInPoint(added), qPrintable(added + registersInPoint()), kPatience);
         QTRY_VERIFY_WITH_TIMEOUT(!registerRow(QStringLiteral("Касса террасы")), kPatience);
     }
 
     void printers()
     {
         QVERIFY(openEntry("open_printer", QStringLiteral("Принтеры")));
-        grab(QStringLiteral("msettings-page-printers"));
         QVERIFY(tap(shown(settings(), QStringLiteral("mprinters.add"))));
         QVERIFY(settledOn(QStringLiteral("Добавить принтер")));
         QVERIFY(!shown(settings(), QStringLiteral("mcreatedevice.status")));
@@ -330,6 +337,8 @@ private Q_SLOTS:
                                       .toInt(),
                                   1, kPatience);
         QQuickItem *remove = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(shown(settings(), QStringLiteral("device.remove")), kPatience);
+        grab(QStringLiteral("msettings-page-printers"));
         QTRY_VERIFY_WITH_TIMEOUT(remove = shown(settings(), QStringLiteral("device.remove")), kPatience);
         QVERIFY(tap(remove));
         QTRY_COMPARE_WITH_TIMEOUT(read(QStringLiteral("SELECT count(*) FROM printer WHERE name = 'Принтер кухни' AND "
