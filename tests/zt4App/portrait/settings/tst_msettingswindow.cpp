@@ -294,11 +294,18 @@ private Q_SLOTS:
         QVERIFY(legal);
         QMetaObject::invokeMethod(legal, "bodyInputed", Q_ARG(QVariant, entityName));
         grab(QStringLiteral("msettings-page-kktform"));
-        QVERIFY(tap(shown(settings(), QStringLiteral("mcreatedevice.save"))));
-        QVERIFY(settledOn(QStringLiteral("Кассовая техника")));
+        // Test saves the new register and prints on it; the form stays, now for that register.
+        QVERIFY(tap(shown(settings(), QStringLiteral("mcreatedevice.test"))));
         QTRY_COMPARE_WITH_TIMEOUT(liveRegisters(QStringLiteral("name = 'Касса веранды' AND legal_entity_id = ")
                                                 + QString::number(freedEntity)),
                                   1, kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(settings()->property("kktIndex").toInt() >= 0, kPatience);
+        QCOMPARE(header(settings()), QStringLiteral("Настройка ККТ"));
+        // Saved after the test, it is the same register, not a second one.
+        QVERIFY(tap(shown(settings(), QStringLiteral("mcreatedevice.save"))));
+        QVERIFY(settledOn(QStringLiteral("Кассовая техника")));
+        QTRY_VERIFY_WITH_TIMEOUT(registerRow(QStringLiteral("Касса веранды")), kPatience);
+        QCOMPARE(liveRegisters(QStringLiteral("name = 'Касса веранды'")), 1);
 
         // Edited: the form shows the stored name; saved under another.
         QTRY_VERIFY_WITH_TIMEOUT(registerRow(QStringLiteral("Касса веранды")), kPatience);
@@ -360,6 +367,12 @@ private Q_SLOTS:
         QVERIFY(!settings()->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(shown(shift(), QStringLiteral("mlastshifts.shift")), kPatience);
         QVERIFY(!shown(shift(), QStringLiteral("mlastshifts.openshift")));
+        // A tapped shift is selected by its uuid; the list comes back once the controller has it.
+        QVERIFY(tap(shown(shift(), QStringLiteral("mlastshifts.shift"))));
+        const QString general = m_core->property("qmlEnv").value<QObject *>()->property("generalShiftUuid").toString();
+        QCOMPARE(shift()->property("selectedUuid").toString(), general);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(shift(), QStringLiteral("mshiftpage.lastshifts"))->isEnabled(), kPatience);
+        QCOMPARE(shift()->property("selectedShift").toMap().value(QStringLiteral("closeDate")).toInt(), 0);
         grab(QStringLiteral("msettings-shiftpage-list"));
         // The three chips are wider than the phone: a swipe brings the others in.
         auto *chips = shift()->findChild<QQuickItem *>(QStringLiteral("mshiftpage.chips"));
