@@ -27,9 +27,9 @@ ApplicationWindow {
         appCore.dispatch("auth_pin_code", { "code": code }, failure => _window.pinAnswer = answerText(failure))
     }
 
-    function run(flow) {
+    function run(flow, args) {
         flowAnswer = ""
-        appCore.dispatch(flow, {}, failure => _window.flowAnswer = answerText(failure))
+        appCore.dispatch(flow, args ?? {}, failure => _window.flowAnswer = answerText(failure))
     }
 
     width: 375
