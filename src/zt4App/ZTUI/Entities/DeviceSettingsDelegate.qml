@@ -23,10 +23,7 @@ Item {
     property var fileName: _chosenFileName !== undefined ? _chosenFileName : (body === undefined || body === null ? "" : String(body))
     property var _chosenFileName: undefined
     readonly property bool hasOptions: fieldOptions !== undefined && fieldOptions !== null && fieldOptions.length > 0
-    // Settings whose values are secrets: typed masked, handed on unchanged.
-    readonly property var secretKeys: ["AccessPassword", "UserPassword", "password", "apiKey", "userToken",
-                                       "operator_password", "admin_password"]
-    readonly property bool isSecret: secretKeys.indexOf(title) >= 0
+    readonly property bool isSecret: DeviceSettingFields.isSecret(title)
     readonly property var sourceComponent: {
         if (isTitle)
             return undefined

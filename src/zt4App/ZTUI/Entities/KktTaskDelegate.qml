@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import zt4App
+import "../Shared/KktTaskLabels.js" as KktTaskLabels
 
 // One command of the register task journal; unfolds to its error, command and answer while current.
 Item {
@@ -22,35 +23,11 @@ Item {
     signal repeatClicked(string uuid)
 
     function taskLabel(taskName) {
-        switch (taskName) {
-        case "OpenShift": return qsTr("Открытие смены")
-        case "CloseShift": return qsTr("Закрытие смены")
-        case "getDeviceStatus": return qsTr("Запрос состояния ККТ")
-        case "SyncDataTime": return qsTr("Установка даты и времени")
-        case "CashIn": return qsTr("Внесение наличных")
-        case "CashOut": return qsTr("Изъятие наличных")
-        case "Sell": return qsTr("Чек прихода")
-        case "SellReturn": return qsTr("Чек возврата прихода")
-        case "Buy": return qsTr("Чек расхода")
-        case "BuyReturn": return qsTr("Чек возврата расхода")
-        case "BeginMarkingCodeValidation": return qsTr("Начать проверку КМ")
-        case "GetMarkingCodeValidationStatus": return qsTr("Получить результат проверки КМ")
-        case "AcceptMarkingCode": return qsTr("Принять реализацию КМ")
-        case "DeclineMarkingCode": return qsTr("Отказаться от реализации КМ")
-        case "ClearKmBuffer": return qsTr("Очистить таблицу проверенных КМ ФН-М")
-        case "CancelMarkingCodeValidation": return qsTr("Прервать проверку КМ")
-        case "Print": return qsTr("Нефискальная печать")
-        case "LongDeviceStatus": return qsTr("Получение информации о кассе")
-        case "GetFDOExchangeStatus": return qsTr("Получение информации об ОФД")
-        case "GetTableData": return qsTr("Получение информации о ФН")
-        }
-        return taskName
+        return KktTaskLabels.taskLabel(taskName)
     }
 
-    // The answer is shown once its JSON text says more than an empty text or an empty object.
     function hasAnswer(answer) {
-        const json = JSON.stringify(answer)
-        return json !== undefined && json.length > 4
+        return KktTaskLabels.hasAnswer(answer)
     }
 
     function jsonText(value) {

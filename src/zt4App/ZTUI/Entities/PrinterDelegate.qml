@@ -56,7 +56,10 @@ Item {
 
         Text {
             objectName: "device.name"
+            // A long name stops short of the badge and the buttons on a narrow screen.
+            width: Math.max(0, _controls.x - DpiSettings.scaling(8 + 20 + 8 + 8))
             height: parent.height
+            elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
             textFormat: Text.PlainText
             font.pixelSize: DpiSettings.fontScaling(16)

@@ -51,4 +51,12 @@ QtObject {
         // Own keys only: "constructor" or "toString" are titles like any other.
         return Object.prototype.hasOwnProperty.call(titles, title) ? qsTr(titles[title]) : title
     }
+
+    // Settings whose values are secrets: typed masked, handed on unchanged.
+    readonly property var secretKeys: ["AccessPassword", "UserPassword", "password", "apiKey", "userToken",
+                                       "operator_password", "admin_password"]
+
+    function isSecret(title) {
+        return secretKeys.indexOf(title) >= 0
+    }
 }
