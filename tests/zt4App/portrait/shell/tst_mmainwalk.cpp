@@ -275,6 +275,50 @@ private Q_SLOTS:
             grab(QStringLiteral("mshell-main-empty"));
     }
 
+    // The orders from the bar; a new order leads to the menu page with the point's menu, a dish's
+    // card opens from its tile, and back returns to the list.
+    void ordersToTheMenu()
+    {
+        QVERIFY(tap(shown(qobject_cast<QQuickItem *>(bar()), QStringLiteral("ztnavigationbar.entry0"))));
+        QObject *orders = item(QStringLiteral("mmainpage.orders"))->property("item").value<QObject *>();
+        QVERIFY(orders);
+        QTRY_COMPARE_WITH_TIMEOUT(orders->property("currentIndex").toInt(), 2, kPatience);
+        auto *scope = window()->contentItem();
+        QVERIFY(tap(shown(scope, QStringLiteral("mordersview.create_order_button"))));
+        QTRY_COMPARE_WITH_TIMEOUT(orders->property("currentIndex").toInt(), 3, kPatience);
+        const auto category = [scope] {
+            return DemoPointHarness::shown(scope, [](QQuickItem *c) {
+                const QString name = c->objectName();
+                return name.startsWith(QLatin1String("menupage.category.")) && c->width() > 0;
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(category(), kPatience);
+        QVERIFY(tap(category()));
+        // A tile the grid keeps beyond its edge is shown but out of reach: the first one a finger reaches.
+        const auto dishTile = [this, scope] {
+            return DemoPointHarness::shown(scope, [this](QQuickItem *c) {
+                return c->objectName().startsWith(QLatin1String("mmenuview.tile.")) && DemoPointHarness::underFinger(window(), c);
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(dishTile(), kPatience);
+        QQuickItem *tile = dishTile();
+        const QString dish = tile->findChild<QQuickItem *>(QStringLiteral("mmenudelegate.name"))->property("text").toString();
+        QVERIFY(!dish.isEmpty());
+        QVERIFY(tap(tile));
+        QObject *drawer = item(QStringLiteral("mmenupage.drawer"));
+        QVERIFY(drawer);
+        QTRY_VERIFY_WITH_TIMEOUT(drawer->property("opened").toBool(), kPatience);
+        QCOMPARE(drawer->property("name").toString(), dish);
+        grab(QStringLiteral("mshell-menu-drawer"));
+        QMetaObject::invokeMethod(drawer, "close");
+        QTRY_VERIFY_WITH_TIMEOUT(!drawer->property("visible").toBool(), kPatience);
+        QQuickItem *menu = shown(scope, QStringLiteral("mmenupage"));
+        QVERIFY(tap(shown(menu, QStringLiteral("mheaderwidget.button_back"))));
+        QTRY_COMPARE_WITH_TIMEOUT(orders->property("currentIndex").toInt(), 2, kPatience);
+        QVERIFY(tap(shown(qobject_cast<QQuickItem *>(bar()), QStringLiteral("ztnavigationbar.profile"))));
+        QTRY_COMPARE_WITH_TIMEOUT(mainPage()->property("currentIndex").toInt(), 3, kPatience);
+    }
+
     // The language page goes over the main page and back, nothing saved.
     void languagePage()
     {
