@@ -177,10 +177,12 @@ int runChild(char **argv, const QByteArray &kind)
     timer.start();
     phases.launched = monotonicNs() - qEnvironmentVariable(kLaunchVariable).toLongLong();
     phases.cpuAtStart = processorNs();
-    // The application registers its interface font while it makes its engine and core, as main()
-    // does; counted.
-    if (application)
+    // The application registers its interface font and loads its image formats while it makes its
+    // engine and core, as main() does; counted.
+    if (application) {
         AppStart::beginInterfaceFont();
+        AppStart::beginImageFormats();
+    }
     QQmlApplicationEngine engine;
     phases.engine = timer.nsecsElapsed();
     ZT4_PHASE_MARK("engine");
@@ -193,6 +195,7 @@ int runChild(char **argv, const QByteArray &kind)
     }
     if (application) {
         AppStart::useInterfaceFont(app);
+        AppStart::awaitImageFormats();
         engine.rootContext()->setContextProperty(QStringLiteral("verticaled"), false);
         engine.addImportPath(QStringLiteral("qrc:/"));
         engine.load(QUrl(QStringLiteral("qrc:/zt4App/Main.qml")));

@@ -219,6 +219,13 @@ ApplicationWindow {
             each.active = true
     }
 
+    // The snow comes after the first frame, built a little at a time: its flakes fade in over
+    // seconds anyway.
+    function letItSnow() {
+        if (UiSettings.winterDesign && _app.firstFrameShown)
+            _snowLoader.active = true
+    }
+
     // The window's one on-screen keyboard, made when the first field takes the focus with the
     // keyboard switched on.
     function keyboardDialog() {
@@ -264,6 +271,7 @@ ApplicationWindow {
             _firstFrame.enabled = false
             _app.firstFrameShown = true
             _app.buildTheRest()
+            _app.letItSnow()
         }
     }
 
@@ -755,6 +763,7 @@ ApplicationWindow {
         anchors.fill: parent
         z: 10000
         active: false
+        asynchronous: true
         source: "ZTUI/Features/SnowLayer.qml"
 
         onLoaded: {
@@ -767,8 +776,7 @@ ApplicationWindow {
         target: UiSettings
 
         function onWinterDesignChanged() {
-            if (UiSettings.winterDesign)
-                _snowLoader.active = true
+            _app.letItSnow()
         }
     }
 

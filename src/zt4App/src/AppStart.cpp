@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QThread>
 
 namespace AppStart {
@@ -11,6 +12,8 @@ namespace {
 
 // The thread registering the faces, from beginInterfaceFont() to useInterfaceFont().
 QThread *registering = nullptr;
+// The thread loading the image format plugins, from beginImageFormats() to awaitImageFormats().
+QThread *loadingFormats = nullptr;
 
 void registerFaces()
 {
@@ -41,6 +44,24 @@ void useInterfaceFont(QApplication &app)
     QFont font = app.font();
     font.setFamily(QStringLiteral("Onest"));
     app.setFont(font);
+}
+
+void beginImageFormats()
+{
+    if (loadingFormats)
+        return;
+    // The plugins' loader is shared and locked; the GUI thread finds them loaded.
+    loadingFormats = QThread::create([] { QImageReader::supportedImageFormats(); });
+    loadingFormats->start();
+}
+
+void awaitImageFormats()
+{
+    if (!loadingFormats)
+        return;
+    loadingFormats->wait();
+    delete loadingFormats;
+    loadingFormats = nullptr;
 }
 
 void setIdentity(QCoreApplication &app)

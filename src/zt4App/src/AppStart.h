@@ -15,6 +15,11 @@ void beginInterfaceFont();
 // made the default, so that plain texts use it as the controls do. Before the window loads: faces
 // added once text is drawn make Qt 6.4 lay it out anew while the render thread draws it.
 void useInterfaceFont(QApplication &app);
+// Loads the image format plugins on a thread of their own while the engine and the core are made:
+// the window's first picture would load every one of them on the GUI thread (several milliseconds).
+void beginImageFormats();
+// Waits for beginImageFormats() (nothing to wait for without it); before the window loads.
+void awaitImageFormats();
 // Platforms without a permission API simply go on.
 void requestBluetoothPermission();
 } // namespace AppStart

@@ -2,7 +2,12 @@
 
 #include "PageServices.h"
 
+#include <QAbstractProxyModel>
+#include <QList>
 #include <QObject>
+
+#include <functional>
+#include <utility>
 
 class AppEnv;
 
@@ -27,11 +32,35 @@ public:
     {
     }
 
+    // Sets the sources of the page's filters, once: at the first use of a filter or when the core
+    // has run its first wave, whichever comes first. A source connects some forty signals by name
+    // (over a million instructions a filter), which the login page's first frame need not wait for.
+    // Callable on a const page: each filter's source is fixed at construction, only set late.
+    void attachSources() const
+    {
+        if (m_laterSources.isEmpty())
+            return;
+        const QList<LaterSource> sources = std::exchange(m_laterSources, {});
+        for (const auto &[proxy, source] : sources)
+            proxy->setSourceModel(source);
+        if (const std::function<void()> then = std::exchange(m_afterSources, {}))
+            then();
+    }
+
 public Q_SLOTS:
     virtual void enabled() = 0;
     virtual void disabled() = 0;
 
 protected:
+    using LaterSource = std::pair<QAbstractProxyModel *, QAbstractItemModel *>;
+
+    // The page's filters with their sources, and what the page does right after setting them.
+    void setSourcesLater(QList<LaterSource> sources, std::function<void()> then = {})
+    {
+        m_laterSources = std::move(sources);
+        m_afterSources = std::move(then);
+    }
+
     AppEnv *m_env;
     UserAccessService *m_userAccessService;
     BusinessAccessService *m_businessAccessService;
@@ -41,4 +70,8 @@ protected:
     ScaleService *m_scaleService;
     MathCoreService *m_mathCoreService;
     LogicService *m_logicService;
+
+private:
+    mutable QList<LaterSource> m_laterSources;
+    mutable std::function<void()> m_afterSources;
 };

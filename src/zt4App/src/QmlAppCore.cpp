@@ -89,6 +89,11 @@ QmlAppCore::QmlAppCore(QQmlApplicationEngine *engine, Start start, QObject *pare
 
 void QmlAppCore::firstWaveRan()
 {
+    // The pages' filters follow their lists before the core reports itself ready.
+    for (const IPage *page : std::initializer_list<const IPage *>{&m_shiftPage, &m_orderPage, &m_menuPage,
+                                                                  &m_paymentPage, &m_clientPage, &m_financePage,
+                                                                  &m_warehousePage})
+        page->attachSources();
     // Made before the database was open, the table list reads it now.
     m_menuPage.tableBaseViewModel()->update();
     // So are the interface switches stored in "ui_config".

@@ -54,6 +54,7 @@ int main(int argc, char *argv[])
     }
     AppStart::setVersion(app);
     AppStart::beginInterfaceFont();
+    AppStart::beginImageFormats();
 
     int code = 0;
     {
@@ -68,6 +69,7 @@ int main(int argc, char *argv[])
         // The failing service has already told the user; nothing can run without it.
         QObject::connect(core, &QmlAppCore::startFailed, &app, [] { QCoreApplication::exit(1); });
         AppStart::useInterfaceFont(app);
+        AppStart::awaitImageFormats();
         engine.rootContext()->setContextProperty(QStringLiteral("verticaled"), false);
         // The module sits at qrc:/zt4App; the kit's files import it by name.
         engine.addImportPath(QStringLiteral("qrc:/"));

@@ -17,7 +17,7 @@ QString text(const QJsonObject &object, const char *key)
 ClientPage::ClientPage(AppEnv *env, const PageServices &services, QObject *parent)
     : IPage(env, services, parent)
 {
-    m_filterClientModel.setSourceModel(&env->clientModel);
+    setSourcesLater({{&m_filterClientModel, &env->clientModel}});
     connect(&env->order, &PrivateEnvVariable::changed, this, &ClientPage::orderClientUuidChanged,
             Qt::DirectConnection);
     connect(

@@ -24,7 +24,7 @@ public:
     ClientPage(AppEnv *env, const PageServices &services, QObject *parent = nullptr);
     ~ClientPage() override;
 
-    FilterClientModel *filterClientModel() { return &m_filterClientModel; }
+    FilterClientModel *filterClientModel() { attachSources(); return &m_filterClientModel; }
     BonusProgramModel *bonusProgramModel() { return &m_bonusProgramModel; }
     QString orderClientUuid() const;
     QJsonArray phoneCountries() const { return m_phoneCountries; }

@@ -18,7 +18,7 @@ FinancePage::FinancePage(AppEnv *env, const PageServices &services, QObject *par
       m_financeCategoryViewModel(m_financeCategoryModel),
       m_shiftTransactionViewModel(env)
 {
-    m_filterPaymentTypeViewModel.setSourceModel(&env->paymentTypeModel);
+    setSourcesLater({{&m_filterPaymentTypeViewModel, &env->paymentTypeModel}});
 
     connect(
         &env->user, &PrivateEnvVariable::changed, this,

@@ -39,7 +39,7 @@ public:
     bool enabledFinanceModule() const;
     LegalEntityModel *legalEntityModel() const { return m_legalEntityModel; }
     FinanceCategoryViewModel *financeCategoryViewModel() { return &m_financeCategoryViewModel; }
-    FilterPaymentTypeViewModel *filterPaymentTypeViewModel() { return &m_filterPaymentTypeViewModel; }
+    FilterPaymentTypeViewModel *filterPaymentTypeViewModel() { attachSources(); return &m_filterPaymentTypeViewModel; }
     ShiftTransactionViewModel *shiftTransactionViewModel() { return &m_shiftTransactionViewModel; }
 
 Q_SIGNALS:

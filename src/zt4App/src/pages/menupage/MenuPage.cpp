@@ -12,8 +12,8 @@ MenuPage::MenuPage(QmlAppEnv *qmlEnv, AppEnv *env, const PageServices &services,
     : IPage(env, services, parent),
       m_qmlEnv(qmlEnv),
       m_orderViewModel(qmlEnv->orderViewModel()),
-      m_discountReceiptItemViewModel(&env->discountModel),
-      m_discountReceiptViewModel(&env->discountModel),
+      m_discountReceiptItemViewModel(nullptr),
+      m_discountReceiptViewModel(nullptr),
       m_totals(env),
       m_receiptItemRecipeChangeViewModel(&env->receiptItemRecipeChangeModel),
       m_receiptItemViewModel(receiptItemViewModel),
@@ -24,10 +24,19 @@ MenuPage::MenuPage(QmlAppEnv *qmlEnv, AppEnv *env, const PageServices &services,
       m_navigation(&env->menuCategoriesModel, &m_menuCategoriesModel, &m_menuSubcategoriesModel, &m_filterMenuModel),
       m_bulkDialog(env, services.scaleService)
 {
-    m_menuCategoriesModel.setSourceModel(&env->menuCategoriesModel);
-    m_menuSubcategoriesModel.setSourceModel(&env->menuCategoriesModel);
-    m_filterMenuModel.setSourceModel(&m_menuViewModel);
-    m_filterFavoriteMenuModel.setSourceModel(&m_menuViewModel);
+    setSourcesLater({{&m_menuCategoriesModel, &env->menuCategoriesModel},
+                     {&m_menuSubcategoriesModel, &env->menuCategoriesModel},
+                     {&m_filterMenuModel, &m_menuViewModel},
+                     {&m_filterFavoriteMenuModel, &m_menuViewModel},
+                     {&m_discountReceiptItemViewModel, &env->discountModel},
+                     {&m_discountReceiptViewModel, &env->discountModel}},
+                    [this] {
+                        // The navigation starts when the categories first load.
+                        connect(&m_menuSubcategoriesModel, &QAbstractItemModel::modelReset, this, [this] {
+                            m_navigation.init();
+                            Q_EMIT pathLengthChanged();
+                        });
+                    });
 
     connect(
         &env->user, &PrivateEnvVariable::changed, this,
@@ -38,11 +47,6 @@ MenuPage::MenuPage(QmlAppEnv *qmlEnv, AppEnv *env, const PageServices &services,
             Q_EMIT userAccessAddStopListChanged();
         },
         Qt::DirectConnection);
-    // The navigation starts when the categories first load.
-    connect(&m_menuSubcategoriesModel, &QAbstractItemModel::modelReset, this, [this] {
-        m_navigation.init();
-        Q_EMIT pathLengthChanged();
-    });
     connect(&m_totals, &OrderBillOverview::changed, this, [this] {
         Q_EMIT showInWorkChanged();
         Q_EMIT totalAmountChanged();
@@ -147,6 +151,7 @@ void MenuPage::disabled()
 void MenuPage::resetFilterCaterogory()
 {
     // The state needs a path; none exists before the categories have loaded.
+    attachSources();
     if (m_navigation.pathLength() == 0)
         return;
     m_navigation.resetFilterCaterogory();
@@ -155,6 +160,7 @@ void MenuPage::resetFilterCaterogory()
 
 void MenuPage::filterCategory(int id, int parentId, int index)
 {
+    attachSources();
     m_navigation.filterCategory(id, parentId, index);
     Q_EMIT pathLengthChanged();
 }
@@ -166,6 +172,7 @@ void MenuPage::filterCategory(int id, int parentId)
 
 int MenuPage::popFilter()
 {
+    attachSources();
     const int position = m_navigation.popFilter();
     Q_EMIT pathLengthChanged();
     return position;
@@ -173,6 +180,7 @@ int MenuPage::popFilter()
 
 bool MenuPage::filterSubCategory(int id, int parentId, int index)
 {
+    attachSources();
     const bool hasChildren = m_navigation.filterSubCategory(id, parentId, index);
     Q_EMIT pathLengthChanged();
     return hasChildren;
@@ -185,5 +193,6 @@ bool MenuPage::filterSubCategory(int id, int parentId)
 
 void MenuPage::reFilterCategory()
 {
+    attachSources();
     m_navigation.reFilter();
 }

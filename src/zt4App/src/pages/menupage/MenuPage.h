@@ -78,14 +78,18 @@ public:
     int totalDiscount() const { return m_totals.totalReceiptDiscount(); }
     ReceiptItemViewModel *receiptItemViewModel() const { return m_receiptItemViewModel; }
     BulkDialogBinding *bulkDialog() { return &m_bulkDialog; }
-    FilterMenuCategoriesModel *menuCategoriesModel() { return &m_menuCategoriesModel; }
-    FilterMenuCategoriesModel *menuSubcategoriesModel() { return &m_menuSubcategoriesModel; }
+    FilterMenuCategoriesModel *menuCategoriesModel() { attachSources(); return &m_menuCategoriesModel; }
+    FilterMenuCategoriesModel *menuSubcategoriesModel() { attachSources(); return &m_menuSubcategoriesModel; }
     int pathLength() const { return m_navigation.pathLength(); }
-    FilterMenuViewModel *filterMenuModel() { return &m_filterMenuModel; }
-    FilterFavoriteMenuViewModel *filterFavoriteMenuModel() { return &m_filterFavoriteMenuModel; }
-    DiscountReceiptItemViewModel *discountReceiptItemViewModel() { return &m_discountReceiptItemViewModel; }
+    FilterMenuViewModel *filterMenuModel() { attachSources(); return &m_filterMenuModel; }
+    FilterFavoriteMenuViewModel *filterFavoriteMenuModel() { attachSources(); return &m_filterFavoriteMenuModel; }
+    DiscountReceiptItemViewModel *discountReceiptItemViewModel()
+    {
+        attachSources();
+        return &m_discountReceiptItemViewModel;
+    }
     ReceiptItemRecipeChangeViewModel *receiptItemRecipeChangeViewModel() { return &m_receiptItemRecipeChangeViewModel; }
-    DiscountReceiptViewModel *discountReceiptViewModel() { return &m_discountReceiptViewModel; }
+    DiscountReceiptViewModel *discountReceiptViewModel() { attachSources(); return &m_discountReceiptViewModel; }
     RecipeChangeViewModel *recipeChangeViewModel() { return &m_recipeChangeViewModel; }
     RecipeViewModel *recipeViewModel() { return &m_recipeViewModel; }
     TableBaseViewModel *tableBaseViewModel() { return &m_tableBaseViewModel; }

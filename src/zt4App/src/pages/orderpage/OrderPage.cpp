@@ -15,11 +15,11 @@ OrderPage::OrderPage(QmlAppEnv *qmlEnv, AppEnv *env, const PageServices &service
       m_hallViewModel(env),
       m_deliveryTypeViewModel(env)
 {
-    m_filterOrderViewModel.setSourceModel(m_orderViewModel);
+    setSourcesLater({{&m_filterOrderViewModel, m_orderViewModel},
+                     {&m_ordersByTableViewModel, m_orderViewModel},
+                     {&m_filterDeliveryOrderViewModel, &m_deliveryOrderViewModel}});
     // The counters count the very list the page shows.
     m_orderStatusView.countFrom(m_orderViewModel);
-    m_ordersByTableViewModel.setSourceModel(m_orderViewModel);
-    m_filterDeliveryOrderViewModel.setSourceModel(&m_deliveryOrderViewModel);
 
     connect(&env->user, &PrivateEnvVariable::changed, this, &OrderPage::invalidate);
     connect(&m_orderStatusView, &OrderStatusView::allOrderCountChanged, this, &OrderPage::allLocalOrdersCountChanged);
@@ -82,6 +82,7 @@ void OrderPage::filterByDeliveryType(int id)
 {
     const QString source =
         m_deliveryTypeViewModel.data(m_deliveryTypeViewModel.index(id), DeliveryTypeViewModel::SourceRole).toString();
+    attachSources();
     m_filterDeliveryOrderViewModel.filterByDeliverySource(id, source);
 }
 

@@ -50,16 +50,20 @@ public:
     int viewTables() const;
     int viewDelivery() const;
     bool enabledModuleKitchen() const;
-    FilterOrderViewModel *filterOrderViewModel() { return &m_filterOrderViewModel; }
+    FilterOrderViewModel *filterOrderViewModel() { attachSources(); return &m_filterOrderViewModel; }
     OrderStatusView *orderStatusView() { return &m_orderStatusView; }
     int allLocalOrdersCount() const { return m_orderStatusView.allOrderCount(); }
-    FilterDeliveryOrderViewModel *filterDeliveryOrderViewModel() { return &m_filterDeliveryOrderViewModel; }
+    FilterDeliveryOrderViewModel *filterDeliveryOrderViewModel()
+    {
+        attachSources();
+        return &m_filterDeliveryOrderViewModel;
+    }
     DeliveryOrderStatusView *deliveryOrderStatusView() { return &m_deliveryOrderStatusView; }
     DeliveryTypeViewModel *deliveryTypeViewModel() { return &m_deliveryTypeViewModel; }
     int allDeliveryOrdersCount() const { return m_deliveryOrderStatusView.allOrderCount(); }
     HallViewModel *hallViewModel() { return &m_hallViewModel; }
     TableViewModel *tableViewModel() { return &m_tableViewModel; }
-    OrdersByTableViewModel *ordersByTableViewModel() { return &m_ordersByTableViewModel; }
+    OrdersByTableViewModel *ordersByTableViewModel() { attachSources(); return &m_ordersByTableViewModel; }
     DeliveryOrderViewModel *deliveryOrderViewModel() { return &m_deliveryOrderViewModel; }
 
 Q_SIGNALS:

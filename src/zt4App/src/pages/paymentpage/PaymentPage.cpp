@@ -25,7 +25,7 @@ PaymentPage::PaymentPage(AppEnv *env, const PageServices &services, ReceiptItemV
       m_receiptItemViewModel(receiptItemViewModel),
       m_paymentTypeViewModel(&env->paymentTypeModel, &env->clientModel, services.acquiringService)
 {
-    m_filterReceiptItemViewModel.setSourceModel(receiptItemViewModel);
+    setSourcesLater({{&m_filterReceiptItemViewModel, receiptItemViewModel}});
 }
 
 PaymentPage::~PaymentPage() = default;
@@ -36,6 +36,7 @@ void PaymentPage::enabled()
         m_acquiringService->scanEnabled();
     m_receiptViewModel.setEnabled(true);
     m_receiptItemViewModel->setEnabled(true);
+    attachSources();
     caclPaymentBonuses();
     m_connections << connect(&m_filterReceiptItemViewModel, &QAbstractItemModel::layoutChanged, this,
                              &PaymentPage::caclPaymentBonuses);
@@ -56,6 +57,7 @@ void PaymentPage::disabled()
 
 int PaymentPage::shownItemsTotal() const
 {
+    attachSources();
     const int role = m_filterReceiptItemViewModel.roleNames().key(QByteArrayLiteral("total"), -1);
     int sum = 0;
     for (int row = 0; role >= 0 && row < m_filterReceiptItemViewModel.rowCount(); ++row)

@@ -28,7 +28,7 @@ public:
     ~PaymentPage() override;
 
     ReceiptViewModel *receiptViewModel() { return &m_receiptViewModel; }
-    FilterReceiptItemViewModel *filterReceiptItemViewModel() { return &m_filterReceiptItemViewModel; }
+    FilterReceiptItemViewModel *filterReceiptItemViewModel() { attachSources(); return &m_filterReceiptItemViewModel; }
     PaymentTypeViewModel *paymentTypeViewModel() { return &m_paymentTypeViewModel; }
     ReceiptItemViewModel *receiptItemViewModel() const { return m_receiptItemViewModel; }
     int paymentBonuses() const { return m_paymentBonuses; }

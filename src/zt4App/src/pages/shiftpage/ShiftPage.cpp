@@ -18,7 +18,7 @@ ShiftPage::ShiftPage(AppEnv *env, const PageServices &services, QObject *parent)
       m_statsDepartmentViewModel(new StatsDepartmentViewModel(this)),
       m_statsShiftValues(&env->shiftModel, &env->userModel)
 {
-    m_generalShiftsModel.setSourceModel(&env->shiftModel);
+    setSourcesLater({{&m_generalShiftsModel, &env->shiftModel}});
     connect(&env->user, &PrivateEnvVariable::changed, this, &ShiftPage::invalidate);
     connect(&env->personalShift, &PrivateEnvVariable::changed, this, &ShiftPage::changeIsOpenPersonalShift);
     connect(&env->generalShift, &PrivateEnvVariable::changed, this,
@@ -72,6 +72,7 @@ void ShiftPage::invalidate()
         m_userAccessService && m_userAccessService->viewTo(QStringLiteral("view_other_personal_shift"));
     m_personalShiftModel.filterByUserId(everyPersonal ? 0 : userId);
     const bool everyGeneral = m_userAccessService && m_userAccessService->viewTo(QStringLiteral("view_stats_shifts"));
+    attachSources();
     m_generalShiftsModel.filterByUserId(everyGeneral ? 0 : userId);
     Q_EMIT userAccessOpenPersonalShiftChanged();
     Q_EMIT userAccessCloseShiftChanged();

@@ -49,7 +49,7 @@ public:
     ShiftPage(AppEnv *env, const PageServices &services, QObject *parent = nullptr);
     ~ShiftPage() override;
 
-    GeneralShiftModel *generalShiftsModel() { return &m_generalShiftsModel; }
+    GeneralShiftModel *generalShiftsModel() { attachSources(); return &m_generalShiftsModel; }
     PersonalShiftModel *personalShiftModel() { return &m_personalShiftModel; }
     CashBalanceModel *cashBalanceModel() { return &m_cashBalanceModel; }
     StatsPaymentViewModel *statsPaymentViewModel() { return m_statsPaymentViewModel; }

@@ -26,9 +26,9 @@ WarehousePage::WarehousePage(AppEnv *env, const PageServices &services, QObject 
       m_stopListModel(env),
       m_menuCategoriesModel(nullptr, true)
 {
-    m_filterKegViewModel.setSourceModel(&m_kegViewModel);
-    m_menuCategoriesModel.setSourceModel(&env->menuCategoriesModel);
-    m_filterStopListMenuModel.setSourceModel(&m_stopListModel);
+    setSourcesLater({{&m_filterKegViewModel, &m_kegViewModel},
+                     {&m_menuCategoriesModel, &env->menuCategoriesModel},
+                     {&m_filterStopListMenuModel, &m_stopListModel}});
 
     connect(
         &env->user, &PrivateEnvVariable::changed, this,

@@ -37,13 +37,13 @@ public:
     WarehousePage(AppEnv *env, const PageServices &services, QObject *parent = nullptr);
 
     bool userAccessAddStopList() const;
-    FilterMenuCategoriesModel *menuCategoriesModel() { return &m_menuCategoriesModel; }
+    FilterMenuCategoriesModel *menuCategoriesModel() { attachSources(); return &m_menuCategoriesModel; }
     StopListMenuViewModel *stopListModel() { return &m_stopListModel; }
-    FilterStopListMenuModel *filterStopListMenuModel() { return &m_filterStopListMenuModel; }
+    FilterStopListMenuModel *filterStopListMenuModel() { attachSources(); return &m_filterStopListMenuModel; }
     bool isFullChecked() const { return m_isFullChecked; }
     TapViewModel *tapViewModel() { return &m_tapViewModel; }
     KegViewModel *kegViewModel() { return &m_kegViewModel; }
-    FilterKegViewModel *filterKegViewModel() { return &m_filterKegViewModel; }
+    FilterKegViewModel *filterKegViewModel() { attachSources(); return &m_filterKegViewModel; }
     KegMenuViewModel *kegMenuViewModel() { return &m_kegMenuViewModel; }
     bool userAccessEditKeg() const;
     // Draught-beer marking through the integrator for any legal entity.

@@ -7,8 +7,9 @@ ReadyDiscountList::ReadyDiscountList(const DiscountModel *discounts, const QStri
     : QSortFilterProxyModel(parent)
     , m_forEntity(forEntity)
 {
-    // Only read through the proxy.
-    setSourceModel(const_cast<DiscountModel *>(discounts));
+    // Only read through the proxy. Without a list here, the owner sets the source itself.
+    if (discounts)
+        setSourceModel(const_cast<DiscountModel *>(discounts));
 }
 
 bool ReadyDiscountList::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
