@@ -98,6 +98,14 @@ QFuture<QSqlQuery> DeviceRepo::asyncRemove(const QString &table, const QString &
     return AsyncSQLQuery::exec(QStringLiteral("DELETE FROM %1 WHERE uuid = ?").arg(table), {uuid});
 }
 
+QFuture<bool> DeviceRepo::asyncIsRemoved(const QString &table, const QString &uuid)
+{
+    if (!isDeviceTable(table))
+        return refused(QStringLiteral("\"%1\" is not a device table").arg(table)).then([](QSqlQuery) { return false; });
+    return AsyncSQLQuery::read(QStringLiteral("SELECT 1 FROM %1 WHERE uuid = ? AND deleted_at IS NOT NULL").arg(table),
+                               {uuid}, [](QSqlQuery &query) { return query.next(); });
+}
+
 QFuture<QSqlQuery> DeviceRepo::update(const QString &table, const QStringList &columns, const QVariantList &values,
                                       const QString &uuid)
 {

@@ -52,6 +52,8 @@ public:
     // Deletes every row.
     static QFuture<QSqlQuery> asyncClear(const QString &table);
     static QFuture<QSqlQuery> asyncRemove(const QString &table, const QString &uuid);
+    // Whether the row of that uuid is written as removed (deleted_at set); false with no row.
+    static QFuture<bool> asyncIsRemoved(const QString &table, const QString &uuid);
 
     // Writes every column of the record's row; a uuid not in the table changes nothing.
     template <DeviceRecord Record>

@@ -36,7 +36,8 @@ class SyncModel;
 // The list changes on the registry's thread only, each change announced to
 // the model's views; lookups from other threads read it under the lock, and a
 // hold taken under that lock keeps the device alive for the operation it runs.
-// A device's row and its queue row for the back office are written together.
+// A device's row and its queue row for the back office are written together;
+// once its row is written as removed, nothing the device still reports writes it again.
 template <typename Device, typename Model = QAbstractListModel>
 class DeviceRegistry : public Model
 {

@@ -31,10 +31,17 @@ QFuture<void> store(const SyncEntity &record, SyncModel *syncModel, bool insert)
     auto copy = std::make_shared<RowSnapshot>(record);
     // The row and its queue row are stored together or not at all.
     return SqlTransaction::together([copy, syncModel, insert] {
-        if (insert)
+        // A removal written is final: a change of the device that comes after
+        // it (a state it reported, an edit under way) neither brings its row
+        // back nor tells the back office it is live again.
+        if (DeviceRepo::asyncIsRemoved(copy->tableName(), copy->uuid).result())
+            return;
+        if (insert) {
             DeviceRepo::asyncInsert(QList<const RowSnapshot *>{copy.get()}).waitForFinished();
-        else
-            DeviceRepo::asyncUpdate(*copy).waitForFinished();
+        } else if (DeviceRepo::asyncUpdate(*copy).result().numRowsAffected() <= 0) {
+            // No row (purged after its removal): nothing to queue.
+            return;
+        }
         if (syncModel)
             syncModel->insert(copy.get()).waitForFinished();
     });

@@ -20,7 +20,9 @@ QFuture<QList<QSqlRecord>> load(const QString &table, int terminalUserId);
 
 // Writes the record's row as it is now (an insert replaces the row of its
 // uuid; an update rewrites every column) and queues it for the back office:
-// both are stored or neither. The live object is not read after the call.
+// both are stored or neither. A row already written as removed, or an update
+// that finds no row, writes and queues nothing. The live object is not read
+// after the call.
 QFuture<void> store(const SyncEntity &record, SyncModel *syncModel, bool insert);
 
 // A row's settings: its "data" text as an object, empty for text that is none.

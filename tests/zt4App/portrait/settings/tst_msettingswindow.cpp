@@ -321,10 +321,20 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(registerRow(QStringLiteral("Касса террасы")), kPatience);
         const QString added = registerRow(QStringLiteral("Касса террасы"))->property("uuid").toString();
         QVERIFY(tap(shown(registerRow(QStringLiteral("Касса террасы")), QStringLiteral("mkkts.remove"))));
-        // The list and the registry let it go; point.db wrote it removed, but an exchange under way
-        // may bring the row back as the back office last had it, so the registry is what is checked.
+        // Removed while its settings scan after the rename may still be under way: what it reports
+        // then does not bring the row back, in point.db nor in the registry.
+        QTRY_VERIFY2_WITH_TIMEOUT(removedInPoint(added), qPrintable(added + registersInPoint()), kPatience);
         QTRY_VERIFY_WITH_TIMEOUT(!registerRow(QStringLiteral("Касса террасы")), kPatience);
         QVERIFY2(!m_core->kktService()->factory()->byUuid(added), qPrintable(added + registersInPoint()));
+        // Once an exchange has carried the removal and its answer is written, the row is still removed.
+        QTRY_COMPARE_WITH_TIMEOUT(read(QStringLiteral("SELECT count(*) FROM sync WHERE is_sync = 0 AND entity_uuid = ")
+                                       + quoted(added))
+                                      .value(0)
+                                      .value(0)
+                                      .toInt(),
+                                  0, kPatience);
+        QVERIFY2(removedInPoint(added), qPrintable(added + registersInPoint()));
+        QVERIFY(!m_core->kktService()->factory()->byUuid(added));
     }
 
     void printers()

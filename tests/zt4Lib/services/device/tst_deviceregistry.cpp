@@ -1,7 +1,10 @@
 #include "core/exceptions/TextException.h"
 #include "models/LegalEntityModel.h"
 #include "models/SyncModel.h"
+#include "records/SyncEntity.h"
+#include "repositories/DeviceRepo.h"
 #include "services/acquiring/entities/AcquiringFactory.h"
+#include "services/device/DeviceRows.h"
 #include "services/kkt/base/Factory.h"
 #include "services/printing/PrintFactory.h"
 #include "services/scanner/ScanFactory.h"
@@ -10,8 +13,10 @@
 #include "support/TestSupport.h"
 
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -66,6 +71,32 @@ Registry registryOf(std::shared_ptr<Factory> factory, const QString &type, const
     return registry;
 }
 
+// A device's row as a registry writes it: the columns every device table has.
+class PlainDeviceRow : public SyncEntity
+{
+public:
+    PlainDeviceRow(const QString &table, const QString &rowUuid, const QString &name, qint64 deletedAt)
+        : m_table(table), m_name(name), m_deletedAt(deletedAt)
+    {
+        uuid = rowUuid;
+    }
+    QString tableName() const override { return m_table; }
+    void fromRow(const QSqlQuery &) override {}
+    bool isValid() const override { return !uuid.isEmpty(); }
+    QStringList columns() const override { return {"uuid", "name", "data", "created_at", "updated_at", "deleted_at"}; }
+    QVariantList toRow() const override { return {uuid, m_name, "{}", 100, 200, rowValue(m_deletedAt)}; }
+    QJsonObject toJson() const override
+    {
+        return {{"uuid", uuid}, {"name", m_name}, {"created_at", 100}, {"updated_at", 200}, {"deleted_at", jsonValue(m_deletedAt)}};
+    }
+    void fromJson(const QJsonObject &) override {}
+
+private:
+    QString m_table;
+    QString m_name;
+    qint64 m_deletedAt = 0;
+};
+
 } // namespace
 
 // What the device registries do alike because they share one base, shown on
@@ -109,6 +140,21 @@ private:
                            QString::fromUtf8(QJsonDocument(registry.data).toJson())});
     }
 
+    // The kinds whose devices ask for their changed state to be stored.
+    static void reportingKinds()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"fiscal register", "printer", "scanner", "card terminal"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+
+    // The registry reads its rows and its devices settle.
+    bool loads(const Registry &registry) const
+    {
+        auto loaded = registry.update();
+        return TestSupport::waitFor(loaded) && failureText(loaded).isEmpty() && TestSupport::settlePoolWork();
+    }
+
     qlonglong queuedFor(const QString &uuid) const
     {
         return m_db->scalar("SELECT COUNT(*) FROM sync WHERE entity_uuid = ?", {uuid});
@@ -137,21 +183,14 @@ private Q_SLOTS:
     // next stored change keeps its row live, and a reload still lists it.
     void aRefusedRemovalLeavesTheDeviceLive_data()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("fiscal register") << "fiscal register";
-        QTest::newRow("printer") << "printer";
-        QTest::newRow("scanner") << "scanner";
-        QTest::newRow("card terminal") << "card terminal";
+        reportingKinds();
     }
     void aRefusedRemovalLeavesTheDeviceLive()
     {
         QFETCH(QString, kind);
         Registry registry = make(kind);
         QVERIFY(addRow(registry, "a"));
-        auto loaded = registry.update();
-        QVERIFY(TestSupport::waitFor(loaded));
-        QCOMPARE(failureText(loaded), QString());
-        QVERIFY(TestSupport::settlePoolWork());
+        QVERIFY(loads(registry));
 
         QVERIFY(m_db->exec(QStringLiteral("CREATE TRIGGER refuse_update BEFORE UPDATE ON %1 "
                                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END")
@@ -180,6 +219,96 @@ private Q_SLOTS:
         QVERIFY(TestSupport::waitFor(reloaded));
         QCOMPARE(failureText(reloaded), QString());
         QVERIFY(registry.byUuid("a"));
+    }
+
+    // A device that reports a changed state while its removal is written (its
+    // row already removed, the registry not yet told) leaves the row removed:
+    // nothing more is queued for the back office, and no reload lists it.
+    void aChangeReportedDuringRemovalKeepsTheRowRemoved_data()
+    {
+        reportingKinds();
+    }
+    void aChangeReportedDuringRemovalKeepsTheRowRemoved()
+    {
+        QFETCH(QString, kind);
+        Registry registry = make(kind);
+        QVERIFY(addRow(registry, "a"));
+        QVERIFY(loads(registry));
+        QPointer<QObject> device(registry.byUuid("a"));
+        QVERIFY(device);
+
+        const QString removedRow = QStringLiteral("SELECT count(*) FROM %1 WHERE uuid = 'a' AND deleted_at IS NOT NULL")
+                                       .arg(registry.table);
+        auto removal = registry.remove("a");
+        // The removal is committed on the pool; its answer waits for this thread's event loop.
+        QElapsedTimer waited;
+        waited.start();
+        while (m_db->scalar(removedRow) != 1 && waited.elapsed() < 30000)
+            QThread::msleep(5);
+        QCOMPARE(m_db->scalar(removedRow), 1);
+        QCOMPARE(queuedFor("a"), 1);
+        QVERIFY(device && registry.byUuid("a") == device.data());
+
+        registry.reportChange(device.data());
+        QVERIFY(TestSupport::waitFor(removal, 30000));
+        QCOMPARE(failureText(removal), QString());
+        QVERIFY(TestSupport::settlePoolWork());
+        QCOMPARE(m_db->scalar(removedRow), 1);
+        QCOMPARE(queuedFor("a"), 1);
+        const QJsonObject body =
+            QJsonDocument::fromJson(m_db->rows("SELECT body FROM sync WHERE entity_uuid = 'a'").value(0).toUtf8()).object();
+        QVERIFY2(body.value("deleted_at").toInteger() > 0, qPrintable(QJsonDocument(body).toJson()));
+        QVERIFY(!registry.byUuid("a"));
+
+        auto reloaded = registry.update();
+        QVERIFY(TestSupport::waitFor(reloaded));
+        QCOMPARE(failureText(reloaded), QString());
+        QVERIFY(!registry.byUuid("a"));
+    }
+
+    // Every device table alike: a row written as removed takes no later write
+    // of a live copy (an edit's insert, a state's update), and an update that
+    // finds no row (purged) queues nothing; neither reaches the queue.
+    void aRemovedRowTakesNoLaterWrite_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("insert");
+        for (const QString &table : DeviceRepo::tables()) {
+            QTest::addRow("%s, removed, updated", qPrintable(table)) << table << true << false;
+            QTest::addRow("%s, removed, inserted", qPrintable(table)) << table << true << true;
+            QTest::addRow("%s, purged, updated", qPrintable(table)) << table << false << false;
+        }
+    }
+    void aRemovedRowTakesNoLaterWrite()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, stored);
+        QFETCH(bool, insert);
+        if (stored) {
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO %1 (uuid, name, data, created_at, updated_at, deleted_at) "
+                                              "VALUES ('r', 'Снят', '{}', 100, 150, 150)")
+                                   .arg(table)));
+        }
+        auto written = DeviceRows::store(PlainDeviceRow(table, "r", "Живой", 0), m_sync.get(), insert);
+        QVERIFY(TestSupport::waitFor(written, 30000));
+        QCOMPARE(failureText(written), QString());
+        QVERIFY(TestSupport::settlePoolWork());
+        QCOMPARE(m_db->rows(QStringLiteral("SELECT name || '/' || deleted_at FROM %1 WHERE uuid = 'r'").arg(table)),
+                 stored ? QStringList{"Снят/150"} : QStringList());
+        QCOMPARE(queuedFor("r"), 0);
+
+        // The removal itself of a live row is written and queued.
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM %1").arg(table)));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO %1 (uuid, name, data, created_at, updated_at) "
+                                          "VALUES ('r', 'Живой', '{}', 100, 150)")
+                               .arg(table)));
+        auto removed = DeviceRows::store(PlainDeviceRow(table, "r", "Живой", 300), m_sync.get(), false);
+        QVERIFY(TestSupport::waitFor(removed, 30000));
+        QCOMPARE(failureText(removed), QString());
+        QVERIFY(TestSupport::settlePoolWork());
+        QCOMPARE(m_db->rows(QStringLiteral("SELECT deleted_at FROM %1 WHERE uuid = 'r'").arg(table)), QStringList{"300"});
+        QCOMPARE(queuedFor("r"), 1);
     }
 
     // A device an operation still holds when an edit replaces it finishes its

@@ -484,6 +484,8 @@ private Q_SLOTS:
         QTest::newRow("document row, another row's change") << "order" << "o-2" << false << false << "received";
         QTest::newRow("reference row, change waiting") << "shift" << "o-1" << false << false << "stored";
         QTest::newRow("reference row, change carried") << "shift" << "o-1" << true << false << "received";
+        QTest::newRow("device row, removal waiting") << "kkt" << "o-1" << false << false << "stored";
+        QTest::newRow("device row, removal carried") << "kkt" << "o-1" << true << false << "received";
     }
     void waitingChangesKeepTheirRows()
     {
@@ -492,14 +494,19 @@ private Q_SLOTS:
         QFETCH(bool, carried);
         QFETCH(bool, sent);
         QFETCH(QString, expected);
+        // A device row: stored as removed here, received live as the back office had it before.
+        const QString column = table == "order" ? "comment" : table == "kkt" ? "name" : "closed_comment";
         const QJsonObject stored = table == "order"
             ? QJsonObject{{"uuid", "o-1"}, {"shift_uuid", "s-1"}, {"comment", "stored"}, {"updated_at", 100}}
+            : table == "kkt"
+            ? QJsonObject{{"uuid", "o-1"}, {"type", "atol"}, {"name", "stored"}, {"updated_at", 100}, {"deleted_at", 100}}
             : QJsonObject{{"uuid", "o-1"}, {"type", "personal"}, {"number", 1}, {"created_at", 100},
                           {"closed_comment", "stored"}, {"updated_at", 100}};
         QJsonObject received = stored;
-        received.insert(table == "order" ? "comment" : "closed_comment", "received");
-        const QString check = table == "order" ? "SELECT comment FROM `order` WHERE uuid = 'o-1'"
-                                               : "SELECT closed_comment FROM shift WHERE uuid = 'o-1'";
+        received.insert(column, "received");
+        if (table == "kkt")
+            received.insert("deleted_at", QJsonValue::Null);
+        const QString check = QStringLiteral("SELECT %1 FROM `%2` WHERE uuid = 'o-1'").arg(column, table);
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO sync (uuid, entity_uuid, name, body, is_sync) "
                                           "VALUES ('c-1', '%1', '%2', '{}', %3)")
                                .arg(change, table, sent ? "1" : "0")));
@@ -512,6 +519,8 @@ private Q_SLOTS:
         QVERIFY(TestSupport::waitFor(written, 30000));
         written.waitForFinished();
         QCOMPARE(m_db->rows(check).value(0), expected);
+        if (table == "kkt")
+            QCOMPARE(m_db->scalar("SELECT count(*) FROM kkt WHERE deleted_at IS NOT NULL"), expected == "stored" ? 1 : 0);
     }
 
     // Whatever answers 200 but is no exchange answer (a page, an empty
