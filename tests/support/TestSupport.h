@@ -30,16 +30,19 @@ bool waitFor(const QFuture<T> &future, int timeoutMs = 10000)
 // continuations its work posted to this thread have run. A Qt 6.4 continuation
 // whose context object is gone asserts in a build with Qt's debug checks, so a
 // test lets the work a service started come back before the service goes.
+// Idle means idle on both sides of a pass of the events: a hand-over the pool
+// posted may start the next step of a chain (a reload's next model).
 inline bool settlePoolWork(int timeoutMs = 30000)
 {
-    const bool idle = QTest::qWaitFor(
-        [] {
+    const auto idle = [] { return QThreadPool::globalInstance()->activeThreadCount() == 0; };
+    return QTest::qWaitFor(
+        [&idle] {
+            if (!idle())
+                return false;
             QCoreApplication::processEvents();
-            return QThreadPool::globalInstance()->activeThreadCount() == 0;
+            return idle();
         },
         timeoutMs);
-    QCoreApplication::processEvents();
-    return idle;
 }
 
 // A well-formed, readable uuid: the kind letter and the number fill it, so a

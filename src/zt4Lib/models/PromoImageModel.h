@@ -15,9 +15,9 @@ public:
     explicit PromoImageModel(QObject *parent = nullptr);
 
 public Q_SLOTS:
-    // Emits updated once, on the thread that read the rows, and then
-    // finishes; a failed read ends the future with its exception and emits
-    // nothing.
+    // Emits updated once, on the GUI thread, and then finishes; a failed read
+    // ends the future with its exception and emits nothing, a model gone by
+    // then cancels it.
     VoidFuture update();
 
 Q_SIGNALS:

@@ -26,6 +26,7 @@ private Q_SLOTS:
     void sendsEveryImageForTheOrderScreen();
     void emptySelectionSendsEmptyList();
     void failedReadEmitsNothing();
+    void aModelGoneBeforeItsRowsArriveIsLeftAlone();
 
 private:
     std::unique_ptr<ReferenceDb> m_db;
@@ -81,6 +82,21 @@ void tst_PromoImageModel::failedReadEmitsNothing()
     VoidFuture future = model.update();
     QVERIFY(TestSupport::waitFor(future));
     QVERIFY_THROWS_EXCEPTION(DBException, future.waitForFinished());
+    QCOMPARE(updated.size(), 0);
+}
+
+// The environment can go while the read is on the pool (the app closing, a
+// test's core ending): the rows then reach nobody and the answer is cancelled.
+void tst_PromoImageModel::aModelGoneBeforeItsRowsArriveIsLeftAlone()
+{
+    QVERIFY(m_db->add("promo_image", {{"uuid", "p-1"}, {"image", "lunch.png"}}));
+    auto model = std::make_unique<PromoImageModel>();
+    QSignalSpy updated(model.get(), &PromoImageModel::updated);
+    VoidFuture future = model->update();
+    // Gone before the GUI thread is back in its loop, so before any row is handed out.
+    model.reset();
+    QVERIFY(TestSupport::waitFor(future, 30000));
+    QVERIFY(future.isCanceled());
     QCOMPARE(updated.size(), 0);
 }
 

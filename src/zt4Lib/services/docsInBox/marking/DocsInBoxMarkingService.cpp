@@ -49,7 +49,13 @@ DocsInBoxMarkingService::DocsInBoxMarkingService(AppEnv *env, LogicService *logi
     connect(&m_timer, &QTimer::timeout, this, &DocsInBoxMarkingService::startTimer);
 }
 
-DocsInBoxMarkingService::~DocsInBoxMarkingService() = default;
+DocsInBoxMarkingService::~DocsInBoxMarkingService()
+{
+    m_timer.stop();
+    // A refresh still on the pool writes through the store and reads the environment going next.
+    for (VoidFuture &refresh : m_refreshes)
+        refresh.waitForFinished();
+}
 
 void DocsInBoxMarkingService::run()
 {
@@ -111,12 +117,19 @@ void DocsInBoxMarkingService::initApis()
 
 VoidFuture DocsInBoxMarkingService::selectDishes()
 {
-    return PoolWork::run(QThreadPool::globalInstance(), [this, clients = clients()] { refreshDishes(clients); });
+    return kept(PoolWork::run(QThreadPool::globalInstance(), [this, clients = clients()] { refreshDishes(clients); }));
 }
 
 VoidFuture DocsInBoxMarkingService::selectDrafts()
 {
-    return PoolWork::run(QThreadPool::globalInstance(), [this, clients = clients()] { refreshDrafts(clients); });
+    return kept(PoolWork::run(QThreadPool::globalInstance(), [this, clients = clients()] { refreshDrafts(clients); }));
+}
+
+VoidFuture DocsInBoxMarkingService::kept(const VoidFuture &refresh)
+{
+    m_refreshes.removeIf([](const VoidFuture &done) { return done.isFinished(); });
+    m_refreshes << refresh;
+    return refresh;
 }
 
 void DocsInBoxMarkingService::refreshDishes(const Clients &clients)

@@ -61,6 +61,8 @@ private:
     void initApis();
     void refreshDishes(const Clients &clients);
     void refreshDrafts(const Clients &clients);
+    // Keeps a refresh for the destructor to wait for.
+    VoidFuture kept(const VoidFuture &refresh);
 
     AppEnv *m_env;
     LogicService *m_logic;
@@ -71,4 +73,6 @@ private:
     // Swapped whole by a run; a refresh keeps the map it started with.
     Clients m_clients;
     std::atomic<bool> m_enabled{true};
+    // The refreshes started on the GUI thread, finished ones dropped as new ones start.
+    QList<VoidFuture> m_refreshes;
 };
