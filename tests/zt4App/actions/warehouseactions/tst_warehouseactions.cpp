@@ -14,6 +14,7 @@
 #include "pages/warehousepage/models/StopListMenuViewModel.h"
 #include "support/ItemFlowTestCase.h"
 
+#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -222,9 +223,21 @@ class TestWarehouseActions : public QObject, public ItemFlowTestCase
     {
         auto *item = qobject_cast<QQuickItem *>(object);
         QVERIFY(item && item->window());
-        // A refusal may have grown the form: its layout settles before the finger finds the button.
+        // A refusal may have grown the form, and the dialog grows with an animation: the finger
+        // goes down once the button has stayed in one place for a while, as a person waits for it.
         QVERIFY(QQuickTest::qWaitForPolish(item->window(), 30000));
-        QTest::mouseClick(item->window(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        const auto centre = [item] { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)); };
+        QPointF last = centre();
+        QElapsedTimer still;
+        still.start();
+        QVERIFY(QTest::qWaitFor([&] {
+            if (centre() != last) {
+                last = centre();
+                still.restart();
+            }
+            return still.elapsed() >= 300;
+        }, 30000));
+        QTest::mouseClick(item->window(), Qt::LeftButton, {}, centre().toPoint());
     }
 
     // The code goes on the scanner's line exactly as given; back once the service has passed it on.
