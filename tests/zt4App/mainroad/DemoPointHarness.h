@@ -260,6 +260,18 @@ inline bool pointReady(QmlAppCore *core)
     return true;
 }
 
+// Where a test of a later page starts: the core ready, the exchange let go (the offline time-out),
+// the window on its PIN page with its pages built, and the point's users and registers in.
+[[nodiscard]] inline bool atPinPage(QObject *root, QmlAppCore *core)
+{
+    if (!root || !core || !QTest::qWaitFor([core] { return core->isReady(); }, 30000))
+        return false;
+    Q_EMIT core->syncDBService()->timeout(600000);
+    return QTest::qWaitFor([root] { return currentPage(root) == QLatin1String("blockpage"); }, 60000)
+        && QTest::qWaitFor([root] { return root->property("pagesReady").toBool(); }, 30000)
+        && QTest::qWaitFor([core] { return pointReady(core); }, 30000);
+}
+
 // The first shown item under `scope` that matches, looking through the items as drawn:
 // delegates of views and repeaters are found where a finger would find them.
 inline QQuickItem *shown(QQuickItem *scope, const std::function<bool(QQuickItem *)> &match)

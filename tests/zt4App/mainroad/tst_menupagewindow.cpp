@@ -76,15 +76,10 @@ private Q_SLOTS:
         QVERIFY(m_office.start(DemoPointHarness::port(), false));
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_core = DemoPointHarness::loadMain(m_engine.get());
-        QVERIFY(root());
-        QTRY_VERIFY_WITH_TIMEOUT(m_core->isReady(), kPatience);
-        Q_EMIT m_core->syncDBService()->timeout(600000);
-        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("blockpage"), 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(root()->property("pagesReady").toBool(), kPatience);
+        QVERIFY(DemoPointHarness::atPinPage(root(), m_core));
         // Taps and keys go to an active window only.
         window()->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window()));
-        QTRY_VERIFY_WITH_TIMEOUT(DemoPointHarness::pointReady(m_core), kPatience);
 
         // The administrator opens the shift and an order at the first table.
         QVERIFY(DemoPointHarness::openShiftAsAdministrator(root(), m_core));

@@ -86,12 +86,7 @@ private Q_SLOTS:
         QVERIFY(m_office.start(DemoPointHarness::port(), false));
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_core = DemoPointHarness::loadMain(m_engine.get());
-        QVERIFY(root());
-        QTRY_VERIFY_WITH_TIMEOUT(m_core->isReady(), kPatience);
-        Q_EMIT m_core->syncDBService()->timeout(600000);
-        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("blockpage"), 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(root()->property("pagesReady").toBool(), kPatience);
-        QTRY_VERIFY_WITH_TIMEOUT(DemoPointHarness::pointReady(m_core), kPatience);
+        QVERIFY(DemoPointHarness::atPinPage(root(), m_core));
 
         // The administrator opens the shift and two orders, at tables 1 and 2, through the
         // terminal's own flows; the first goes on to "ready".
