@@ -184,6 +184,11 @@ int runChild(char **argv, const QByteArray &kind)
         AppStart::beginImageFormats();
     }
     QQmlApplicationEngine engine;
+    const QUrl mainWindow(QStringLiteral("qrc:/zt4App/Main.qml"));
+    if (application) {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        AppStart::beginWindowLoad(engine, mainWindow);
+    }
     phases.engine = timer.nsecsElapsed();
     ZT4_PHASE_MARK("engine");
     std::unique_ptr<QmlAppCore> core;
@@ -197,8 +202,8 @@ int runChild(char **argv, const QByteArray &kind)
         AppStart::useInterfaceFont(app);
         AppStart::awaitImageFormats();
         engine.rootContext()->setContextProperty(QStringLiteral("verticaled"), false);
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        engine.load(QUrl(QStringLiteral("qrc:/zt4App/Main.qml")));
+        engine.load(mainWindow);
+        AppStart::endWindowLoad();
     } else {
         engine.loadData(kEmptyWindow, QUrl(QStringLiteral("file:///coldstart/EmptyWindow.qml")));
     }

@@ -261,7 +261,8 @@ ApplicationWindow {
         appCore.setWindowSize(_app.width, _app.height, DpiSettings.dpi, Screen.orientation)
     }
 
-    // The first frame needs the login page only.
+    // The first frame needs the login page only. Its animation step comes before it is drawn, so
+    // the rest starts from the event loop, once that frame is out.
     Connections {
         id: _firstFrame
 
@@ -269,9 +270,11 @@ ApplicationWindow {
 
         function onAfterAnimating() {
             _firstFrame.enabled = false
-            _app.firstFrameShown = true
-            _app.buildTheRest()
-            _app.letItSnow()
+            Qt.callLater(function () {
+                _app.firstFrameShown = true
+                _app.buildTheRest()
+                _app.letItSnow()
+            })
         }
     }
 

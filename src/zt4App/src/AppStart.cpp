@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QImageReader>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QThread>
 
 namespace AppStart {
@@ -14,6 +16,8 @@ namespace {
 QThread *registering = nullptr;
 // The thread loading the image format plugins, from beginImageFormats() to awaitImageFormats().
 QThread *loadingFormats = nullptr;
+// The window's component, compiled asynchronously from beginWindowLoad() to endWindowLoad().
+QQmlComponent *windowLoad = nullptr;
 
 void registerFaces()
 {
@@ -62,6 +66,19 @@ void awaitImageFormats()
     loadingFormats->wait();
     delete loadingFormats;
     loadingFormats = nullptr;
+}
+
+void beginWindowLoad(QQmlEngine &engine, const QUrl &url)
+{
+    if (windowLoad)
+        return;
+    windowLoad = new QQmlComponent(&engine, url, QQmlComponent::Asynchronous, &engine);
+}
+
+void endWindowLoad()
+{
+    delete windowLoad;
+    windowLoad = nullptr;
 }
 
 void setIdentity(QCoreApplication &app)

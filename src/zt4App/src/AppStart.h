@@ -2,6 +2,8 @@
 
 class QApplication;
 class QCoreApplication;
+class QQmlEngine;
+class QUrl;
 
 namespace AppStart {
 // Identity set before the instance lock is taken (the data folder derives from it).
@@ -20,6 +22,12 @@ void useInterfaceFont(QApplication &app);
 void beginImageFormats();
 // Waits for beginImageFormats() (nothing to wait for without it); before the window loads.
 void awaitImageFormats();
+// Starts compiling the window's file and its imports on the engine's loader thread, so that the
+// core is made and the faces are registered meanwhile; the engine's own load then finds the
+// file's type built or being built and waits only for the rest.
+void beginWindowLoad(QQmlEngine &engine, const QUrl &url);
+// Lets go of what beginWindowLoad() held, once the engine has loaded the window.
+void endWindowLoad();
 // Platforms without a permission API simply go on.
 void requestBluetoothPermission();
 } // namespace AppStart

@@ -59,6 +59,10 @@ int main(int argc, char *argv[])
     int code = 0;
     {
         QQmlApplicationEngine engine;
+        // The module sits at qrc:/zt4App; the kit's files import it by name.
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        const QUrl window(QString::fromLatin1(kMainWindow));
+        AppStart::beginWindowLoad(engine, window);
         // The core opens its database once the login page has shown its first frame.
         auto *core = new QmlAppCore(&engine, AppCore::Start::Later, &app);
         if (QObject *filter = core->remoteEventFilter())
@@ -71,9 +75,8 @@ int main(int argc, char *argv[])
         AppStart::useInterfaceFont(app);
         AppStart::awaitImageFormats();
         engine.rootContext()->setContextProperty(QStringLiteral("verticaled"), false);
-        // The module sits at qrc:/zt4App; the kit's files import it by name.
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        engine.load(QUrl(QString::fromLatin1(kMainWindow)));
+        engine.load(window);
+        AppStart::endWindowLoad();
         AppStart::requestBluetoothPermission();
         code = app.exec();
     }

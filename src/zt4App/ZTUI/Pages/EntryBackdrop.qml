@@ -11,23 +11,14 @@ Item {
 
     signal secretMenuCalled
 
-    // Soft gradients only: a small picture, decoded at once and drawn scaled up smoothly.
+    // Soft gradients only: a small picture, decoded at once and drawn scaled up smoothly. Its veil
+    // (black at 2/3, and in the light theme a white haze over it) is baked into the picture, so
+    // that a full frame blends one layer, not three.
     Image {
         objectName: "entry.background"
         anchors.fill: parent
         fillMode: Image.PreserveAspectCrop
-        source: "qrc:/icons/background.png"
-    }
-
-    Rectangle {
-        anchors.fill: parent
-        color: "#AA000000"
-    }
-
-    Rectangle {
-        anchors.fill: parent
-        visible: !Theme.isDark
-        color: "#19FFFFFF"
+        source: Theme.isDark ? "qrc:/icons/background-dark.png" : "qrc:/icons/background-light.png"
     }
 
     Image {
