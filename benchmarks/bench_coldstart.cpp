@@ -187,6 +187,8 @@ int runChild(char **argv, const QByteArray &kind)
     const QUrl mainWindow(QStringLiteral("qrc:/zt4App/Main.qml"));
     if (application) {
         engine.addImportPath(QStringLiteral("qrc:/"));
+        AppStart::settleEngine(engine);
+        QmlAppCore::prepareEngine(engine);
         AppStart::beginWindowLoad(engine, mainWindow);
     }
     phases.engine = timer.nsecsElapsed();
@@ -197,9 +199,11 @@ int runChild(char **argv, const QByteArray &kind)
         core = std::make_unique<QmlAppCore>(&engine, AppCore::Start::Later, &app);
         phases.core = timer.nsecsElapsed();
         ZT4_PHASE_MARK("core");
+        AppStart::answerWindowLoad();
     }
     if (application) {
         AppStart::useInterfaceFont(app);
+        AppStart::prepareLoginText(app);
         AppStart::awaitImageFormats();
         engine.rootContext()->setContextProperty(QStringLiteral("verticaled"), false);
         engine.load(mainWindow);

@@ -3,9 +3,10 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QImageReader>
+#include <QQmlApplicationEngine>
 #include <QQmlComponent>
-#include <QQmlEngine>
 #include <QThread>
 
 namespace AppStart {
@@ -50,6 +51,28 @@ void useInterfaceFont(QApplication &app)
     app.setFont(font);
 }
 
+void prepareLoginText(const QApplication &app)
+{
+    // The login page's sizes and weights, in pixels. Each engine is matched through the system's
+    // font configuration and loads its shaping tables on first use; made here, on the GUI thread
+    // whose font cache the texts share, they are ready when the window is built. Between them the
+    // loader's requests are answered, so the window's compile does not wait for this.
+    static constexpr struct
+    {
+        int pixelSize;
+        QFont::Weight weight;
+    } kLoginType[] = {{16, QFont::Bold},   {18, QFont::Bold},   {16, QFont::Normal},
+                      {16, QFont::Medium}, {14, QFont::Normal}, {12, QFont::Normal}};
+    for (const auto &type : kLoginType) {
+        answerWindowLoad();
+        QFont font = app.font();
+        font.setPixelSize(type.pixelSize);
+        font.setWeight(type.weight);
+        QFontMetricsF(font).horizontalAdvance(QStringLiteral("Вход"));
+    }
+    answerWindowLoad();
+}
+
 void beginImageFormats()
 {
     if (loadingFormats)
@@ -68,11 +91,33 @@ void awaitImageFormats()
     loadingFormats = nullptr;
 }
 
+void settleEngine(QQmlApplicationEngine &engine)
+{
+    // The application engine sets itself up on its first load (Qt's translations, Qt.quit(), a
+    // file selector among its URL interceptors). The window's file compiles on the loader thread,
+    // which reads the interceptors as it goes, so that first load is made here, of an empty object.
+    engine.loadData(QByteArrayLiteral("import QtQml\nQtObject {}"));
+    qDeleteAll(engine.rootObjects());
+    // The file selector looks for "+selector" variants of every file and picture the engine loads;
+    // the interface has none.
+    const auto interceptors = engine.urlInterceptors();
+    for (QQmlAbstractUrlInterceptor *interceptor : interceptors)
+        engine.removeUrlInterceptor(interceptor);
+}
+
 void beginWindowLoad(QQmlEngine &engine, const QUrl &url)
 {
     if (windowLoad)
         return;
     windowLoad = new QQmlComponent(&engine, url, QQmlComponent::Asynchronous, &engine);
+}
+
+void answerWindowLoad()
+{
+    // The loader thread has the GUI thread initialise each imported module's plugin and waits
+    // for it; the requests come as user events to an object of the loader's.
+    if (windowLoad)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::User);
 }
 
 void endWindowLoad()

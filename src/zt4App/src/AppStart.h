@@ -2,6 +2,7 @@
 
 class QApplication;
 class QCoreApplication;
+class QQmlApplicationEngine;
 class QQmlEngine;
 class QUrl;
 
@@ -17,15 +18,24 @@ void beginInterfaceFont();
 // made the default, so that plain texts use it as the controls do. Before the window loads: faces
 // added once text is drawn make Qt 6.4 lay it out anew while the render thread draws it.
 void useInterfaceFont(QApplication &app);
+// Makes the font engines of the login page's type (after useInterfaceFont()) while the window is
+// still compiling, answering the loader meanwhile: its texts then find them made.
+void prepareLoginText(const QApplication &app);
 // Loads the image format plugins on a thread of their own while the engine and the core are made:
 // the window's first picture would load every one of them on the GUI thread (several milliseconds).
 void beginImageFormats();
 // Waits for beginImageFormats() (nothing to wait for without it); before the window loads.
 void awaitImageFormats();
+// Makes a new application engine set itself up (its first load) and takes Qt's file selector off
+// it, before the window's file starts compiling.
+void settleEngine(QQmlApplicationEngine &engine);
 // Starts compiling the window's file and its imports on the engine's loader thread, so that the
 // core is made and the faces are registered meanwhile; the engine's own load then finds the
 // file's type built or being built and waits only for the rest.
 void beginWindowLoad(QQmlEngine &engine, const QUrl &url);
+// Answers what the loader asks of the GUI thread while it compiles the window (each module's
+// plugin is initialised on the GUI thread): called between the steps made meanwhile.
+void answerWindowLoad();
 // Lets go of what beginWindowLoad() held, once the engine has loaded the window.
 void endWindowLoad();
 // Platforms without a permission API simply go on.

@@ -19,6 +19,19 @@ QUrl ABTestingQmlUrlInterceptor::intercept(const QUrl &path, DataType)
     return path;
 }
 
+ABTestingQmlUrlInterceptor &QmlAppCore::urlInterceptor()
+{
+    // Keeps nothing of its own, so one serves every engine for the process's life.
+    static ABTestingQmlUrlInterceptor interceptor;
+    return interceptor;
+}
+
+void QmlAppCore::prepareEngine(QQmlEngine &engine)
+{
+    if (!engine.urlInterceptors().contains(&urlInterceptor()))
+        engine.addUrlInterceptor(&urlInterceptor());
+}
+
 PageServices QmlAppCore::pageServicesOf(const AppServices &services)
 {
     PageServices pageServices;
@@ -79,7 +92,7 @@ QmlAppCore::QmlAppCore(QQmlApplicationEngine *engine, Start start, QObject *pare
         engine->setNetworkAccessManagerFactory(&m_networkFactory);
         engine->rootContext()->setContextProperty(QStringLiteral("appCore"), this);
         engine->rootContext()->setContextProperty(QStringLiteral("moneyFormatter"), &m_moneyFormatter);
-        engine->addUrlInterceptor(&m_urlInterceptor);
+        prepareEngine(*engine);
         connect(this, &QmlAppCore::retranslateUI, engine, &QQmlEngine::retranslate, Qt::DirectConnection);
     }
 
@@ -110,7 +123,7 @@ void QmlAppCore::firstWaveRan()
 QmlAppCore::~QmlAppCore()
 {
     if (m_engine) {
-        m_engine->removeUrlInterceptor(&m_urlInterceptor);
+        m_engine->removeUrlInterceptor(&urlInterceptor());
         m_engine->setNetworkAccessManagerFactory(nullptr);
     }
 }

@@ -26,6 +26,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class QQmlApplicationEngine;
+class QQmlEngine;
 
 // Hands every URL the engine resolves back unchanged; the place where an
 // interface variant would swap files.
@@ -104,7 +105,11 @@ public:
     // The remote-support input filter the entry installs on the application object.
     QObject *remoteEventFilter() { return m_remoteControlService.eventFilter(); }
     RemoteControlService *remoteControlService() { return &m_remoteControlService; }
-    QQmlAbstractUrlInterceptor *qmlUrlInterceptor() { return &m_urlInterceptor; }
+    QQmlAbstractUrlInterceptor *qmlUrlInterceptor() { return &urlInterceptor(); }
+    // Gives the engine what the core's interface needs of it before anything loads (its URL
+    // interceptor): the engine's loader thread reads the interceptors while it loads, so they are
+    // never added under it. The core does it itself for an engine that has not had it.
+    static void prepareEngine(QQmlEngine &engine);
 
 Q_SIGNALS:
     // The start after the first frame failed (the user has been told); nothing can run.
@@ -123,6 +128,7 @@ protected:
     void firstWaveRan() override;
 
 private:
+    static ABTestingQmlUrlInterceptor &urlInterceptor();
     static PageServices pageServicesOf(const AppServices &services);
     void startAfterFirstFrame(QObject *main);
 
@@ -144,7 +150,6 @@ private:
     CachingNetworkAccessManagerFactory m_networkFactory;
     // The entry destroys its engine before the application object, and with it this core.
     QPointer<QQmlApplicationEngine> m_engine;
-    ABTestingQmlUrlInterceptor m_urlInterceptor;
     QPointer<QObject> m_root;
     Pages m_pages;
     bool m_startRequested = false;

@@ -62,6 +62,8 @@ int main(int argc, char *argv[])
         // The module sits at qrc:/zt4App; the kit's files import it by name.
         engine.addImportPath(QStringLiteral("qrc:/"));
         const QUrl window(QString::fromLatin1(kMainWindow));
+        AppStart::settleEngine(engine);
+        QmlAppCore::prepareEngine(engine);
         AppStart::beginWindowLoad(engine, window);
         // The core opens its database once the login page has shown its first frame.
         auto *core = new QmlAppCore(&engine, AppCore::Start::Later, &app);
@@ -72,7 +74,9 @@ int main(int argc, char *argv[])
             Qt::QueuedConnection);
         // The failing service has already told the user; nothing can run without it.
         QObject::connect(core, &QmlAppCore::startFailed, &app, [] { QCoreApplication::exit(1); });
+        AppStart::answerWindowLoad();
         AppStart::useInterfaceFont(app);
+        AppStart::prepareLoginText(app);
         AppStart::awaitImageFormats();
         engine.rootContext()->setContextProperty(QStringLiteral("verticaled"), false);
         engine.load(window);
