@@ -177,11 +177,11 @@ int runChild(char **argv, const QByteArray &kind)
     timer.start();
     phases.launched = monotonicNs() - qEnvironmentVariable(kLaunchVariable).toLongLong();
     phases.cpuAtStart = processorNs();
-    // The application registers its interface font and loads its image formats while it makes its
+    // The application registers its interface font and loads its plugins while it makes its
     // engine and core, as main() does; counted.
     if (application) {
         AppStart::beginInterfaceFont();
-        AppStart::beginImageFormats();
+        AppStart::beginPlugins();
     }
     QQmlApplicationEngine engine;
     const QUrl mainWindow(QStringLiteral("qrc:/zt4App/Main.qml"));
@@ -204,7 +204,7 @@ int runChild(char **argv, const QByteArray &kind)
     if (application) {
         AppStart::useInterfaceFont(app);
         AppStart::prepareLoginText(app);
-        AppStart::awaitImageFormats();
+        AppStart::awaitPlugins();
         engine.rootContext()->setContextProperty(QStringLiteral("verticaled"), false);
         engine.load(mainWindow);
         AppStart::endWindowLoad();

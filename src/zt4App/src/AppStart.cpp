@@ -5,6 +5,8 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImageReader>
+#include <QLibrary>
+#include <QLibraryInfo>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QThread>
@@ -15,10 +17,29 @@ namespace {
 
 // The thread registering the faces, from beginInterfaceFont() to useInterfaceFont().
 QThread *registering = nullptr;
-// The thread loading the image format plugins, from beginImageFormats() to awaitImageFormats().
-QThread *loadingFormats = nullptr;
+// The thread loading plugins, from beginPlugins() to awaitPlugins().
+QThread *loadingPlugins = nullptr;
 // The window's component, compiled asynchronously from beginWindowLoad() to endWindowLoad().
 QQmlComponent *windowLoad = nullptr;
+
+// The plugins of Qt's modules that the window's imports load (Controls with the Basic style and
+// what they import), loaded off the engine's loader thread, which then finds them in memory.
+void loadQmlPlugins()
+{
+    static const char *const kPlugins[] = {"QtQml/WorkerScript/workerscriptplugin",
+                                           "QtQuick/Templates/qtquicktemplates2plugin",
+                                           "QtQuick/Controls/qtquickcontrols2plugin",
+                                           "QtQuick/Controls/impl/qtquickcontrols2implplugin",
+                                           "QtQuick/Controls/Basic/qtquickcontrols2basicstyleplugin",
+                                           "QtQuick/Layouts/qquicklayoutsplugin"};
+    const QString imports = QLibraryInfo::path(QLibraryInfo::QmlImportsPath);
+    for (const char *plugin : kPlugins) {
+        // As the engine's plugin loader loads them; a missing one is simply left to it.
+        QLibrary library(imports + QLatin1Char('/') + QLatin1String(plugin));
+        library.setLoadHints(QLibrary::PreventUnloadHint);
+        library.load();
+    }
+}
 
 void registerFaces()
 {
@@ -73,22 +94,25 @@ void prepareLoginText(const QApplication &app)
     answerWindowLoad();
 }
 
-void beginImageFormats()
+void beginPlugins()
 {
-    if (loadingFormats)
+    if (loadingPlugins)
         return;
-    // The plugins' loader is shared and locked; the GUI thread finds them loaded.
-    loadingFormats = QThread::create([] { QImageReader::supportedImageFormats(); });
-    loadingFormats->start();
+    // Qt's plugin loaders are shared and locked; the threads that need the plugins find them loaded.
+    loadingPlugins = QThread::create([] {
+        loadQmlPlugins();
+        QImageReader::supportedImageFormats();
+    });
+    loadingPlugins->start();
 }
 
-void awaitImageFormats()
+void awaitPlugins()
 {
-    if (!loadingFormats)
+    if (!loadingPlugins)
         return;
-    loadingFormats->wait();
-    delete loadingFormats;
-    loadingFormats = nullptr;
+    loadingPlugins->wait();
+    delete loadingPlugins;
+    loadingPlugins = nullptr;
 }
 
 void settleEngine(QQmlApplicationEngine &engine)

@@ -21,11 +21,13 @@ void useInterfaceFont(QApplication &app);
 // Makes the font engines of the login page's type (after useInterfaceFont()) while the window is
 // still compiling, answering the loader meanwhile: its texts then find them made.
 void prepareLoginText(const QApplication &app);
-// Loads the image format plugins on a thread of their own while the engine and the core are made:
-// the window's first picture would load every one of them on the GUI thread (several milliseconds).
-void beginImageFormats();
-// Waits for beginImageFormats() (nothing to wait for without it); before the window loads.
-void awaitImageFormats();
+// Loads plugins on a thread of their own while the engine and the core are made: those of Qt's
+// QML modules that the window imports, which the engine's loader thread would otherwise load
+// while it compiles the window, then the image format plugins, which the window's first picture
+// would load on the GUI thread (several milliseconds each).
+void beginPlugins();
+// Waits for beginPlugins() (nothing to wait for without it); before the window loads.
+void awaitPlugins();
 // Makes a new application engine set itself up (its first load) and takes Qt's file selector off
 // it, before the window's file starts compiling.
 void settleEngine(QQmlApplicationEngine &engine);

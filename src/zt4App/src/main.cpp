@@ -54,7 +54,7 @@ int main(int argc, char *argv[])
     }
     AppStart::setVersion(app);
     AppStart::beginInterfaceFont();
-    AppStart::beginImageFormats();
+    AppStart::beginPlugins();
 
     int code = 0;
     {
@@ -77,7 +77,7 @@ int main(int argc, char *argv[])
         AppStart::answerWindowLoad();
         AppStart::useInterfaceFont(app);
         AppStart::prepareLoginText(app);
-        AppStart::awaitImageFormats();
+        AppStart::awaitPlugins();
         engine.rootContext()->setContextProperty(QStringLiteral("verticaled"), false);
         engine.load(window);
         AppStart::endWindowLoad();
