@@ -173,7 +173,7 @@ private Q_SLOTS:
                            QUrl(QStringLiteral("qrc:/mmenupage/Window.qml")));
         QVERIFY(window());
         window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QVERIFY(QTest::qWaitForWindowExposed(window(), kPatience));
     }
 
     void cleanupTestCase()

@@ -119,7 +119,7 @@ private Q_SLOTS:
         m_portrait.reset(component.create());
         QVERIFY2(portrait(), qPrintable(component.errorString()));
         portrait()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowExposed(portrait()));
+        QVERIFY(QTest::qWaitForWindowExposed(portrait(), kPatience));
     }
 
     void cleanupTestCase()

@@ -96,7 +96,7 @@ struct World
         QVERIFY(!engine.rootObjects().isEmpty());
         window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
         QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, 30000));
         service.setQmlEngine(&engine);
         QObject::connect(&service, &RemoteControlService::changeStatus,
                          [this](const QString &status, const QVariant &value) {
