@@ -187,8 +187,6 @@ int runChild(char **argv, const QByteArray &kind)
     const QUrl mainWindow(QStringLiteral("qrc:/zt4App/Main.qml"));
     if (application) {
         engine.addImportPath(QStringLiteral("qrc:/"));
-        AppStart::settleEngine(engine);
-        QmlAppCore::prepareEngine(engine);
         AppStart::beginWindowLoad(engine, mainWindow);
     }
     phases.engine = timer.nsecsElapsed();

@@ -1,5 +1,7 @@
 #include "AppStart.h"
 
+#include "QmlAppCore.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
@@ -115,11 +117,14 @@ void awaitPlugins()
     loadingPlugins = nullptr;
 }
 
-void settleEngine(QQmlApplicationEngine &engine)
+void beginWindowLoad(QQmlApplicationEngine &engine, const QUrl &url)
 {
+    if (windowLoad)
+        return;
     // The application engine sets itself up on its first load (Qt's translations, Qt.quit(), a
     // file selector among its URL interceptors). The window's file compiles on the loader thread,
-    // which reads the interceptors as it goes, so that first load is made here, of an empty object.
+    // which reads the interceptors as it goes, so that first load is made here, of an empty
+    // object, and the interceptors are settled before the compile starts.
     engine.loadData(QByteArrayLiteral("import QtQml\nQtObject {}"));
     qDeleteAll(engine.rootObjects());
     // The file selector looks for "+selector" variants of every file and picture the engine loads;
@@ -127,12 +132,7 @@ void settleEngine(QQmlApplicationEngine &engine)
     const auto interceptors = engine.urlInterceptors();
     for (QQmlAbstractUrlInterceptor *interceptor : interceptors)
         engine.removeUrlInterceptor(interceptor);
-}
-
-void beginWindowLoad(QQmlEngine &engine, const QUrl &url)
-{
-    if (windowLoad)
-        return;
+    QmlAppCore::prepareEngine(engine);
     windowLoad = new QQmlComponent(&engine, url, QQmlComponent::Asynchronous, &engine);
 }
 

@@ -3,7 +3,6 @@
 class QApplication;
 class QCoreApplication;
 class QQmlApplicationEngine;
-class QQmlEngine;
 class QUrl;
 
 namespace AppStart {
@@ -28,13 +27,11 @@ void prepareLoginText(const QApplication &app);
 void beginPlugins();
 // Waits for beginPlugins() (nothing to wait for without it); before the window loads.
 void awaitPlugins();
-// Makes a new application engine set itself up (its first load) and takes Qt's file selector off
-// it, before the window's file starts compiling.
-void settleEngine(QQmlApplicationEngine &engine);
-// Starts compiling the window's file and its imports on the engine's loader thread, so that the
-// core is made and the faces are registered meanwhile; the engine's own load then finds the
-// file's type built or being built and waits only for the rest.
-void beginWindowLoad(QQmlEngine &engine, const QUrl &url);
+// Settles a new application engine (its own first load made, Qt's file selector taken off, the
+// core's URL interceptor in place), then starts compiling the window's file and its imports on the
+// engine's loader thread, so that the core is made and the faces are registered meanwhile; the
+// engine's own load then finds the file's type built or being built and waits only for the rest.
+void beginWindowLoad(QQmlApplicationEngine &engine, const QUrl &url);
 // Answers what the loader asks of the GUI thread while it compiles the window (each module's
 // plugin is initialised on the GUI thread): called between the steps made meanwhile.
 void answerWindowLoad();

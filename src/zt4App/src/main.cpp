@@ -62,8 +62,6 @@ int main(int argc, char *argv[])
         // The module sits at qrc:/zt4App; the kit's files import it by name.
         engine.addImportPath(QStringLiteral("qrc:/"));
         const QUrl window(QString::fromLatin1(kMainWindow));
-        AppStart::settleEngine(engine);
-        QmlAppCore::prepareEngine(engine);
         AppStart::beginWindowLoad(engine, window);
         // The core opens its database once the login page has shown its first frame.
         auto *core = new QmlAppCore(&engine, AppCore::Start::Later, &app);
