@@ -1,10 +1,13 @@
 #include "support/DbTestSupport.h"
+#include "core/PoolWork.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,4 +58,14 @@ private:
 
 const TestHome testHome;
 
+// Services under test wait on pool work from pool threads as they do in the
+// terminal, so the pool has the terminal's size: on two cores Qt's own size
+// leaves an exchange or a refresh waiting for a thread that never frees.
+void sizePoolAsTheTerminal()
+{
+    PoolWork::sizePool(QThreadPool::globalInstance());
+}
+
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(sizePoolAsTheTerminal)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/api/AsyncHttpReply.h"
+
 #include <QCoreApplication>
 #include <QFuture>
 #include <QStandardPaths>
@@ -26,7 +28,7 @@ bool waitFor(const QFuture<T> &future, int timeoutMs = 10000)
     return QTest::qWaitFor([&] { return future.isFinished(); }, timeoutMs);
 }
 
-// Waits, with the event loop running, until the global pool is idle and the
+// Waits, with the event loop running, until the global pool and the requests' pool are idle and the
 // continuations its work posted to this thread have run. A Qt 6.4 continuation
 // whose context object is gone asserts in a build with Qt's debug checks, so a
 // test lets the work a service started come back before the service goes.
@@ -34,7 +36,10 @@ bool waitFor(const QFuture<T> &future, int timeoutMs = 10000)
 // posted may start the next step of a chain (a reload's next model).
 inline bool settlePoolWork(int timeoutMs = 30000)
 {
-    const auto idle = [] { return QThreadPool::globalInstance()->activeThreadCount() == 0; };
+    const auto idle = [] {
+        return QThreadPool::globalInstance()->activeThreadCount() == 0
+            && AsyncHttpReply::pool()->activeThreadCount() == 0;
+    };
     return QTest::qWaitFor(
         [&idle] {
             if (!idle())

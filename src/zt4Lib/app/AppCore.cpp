@@ -2,6 +2,7 @@
 
 #include "core/exceptions/TextException.h"
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "core/PrivateFiles.h"
 #include "flows/FlowFactory.h"
 #include "flows/IFlow.h"
@@ -175,9 +176,7 @@ QList<IService *> AppCore::secondWave() const
 
 void AppCore::adjustThreadPool(QThreadPool *pool)
 {
-    const int count = pool->maxThreadCount();
-    if (count <= 5)
-        pool->setMaxThreadCount(count * 2);
+    PoolWork::sizePool(pool);
 }
 
 void AppCore::relay(IService *service)

@@ -91,7 +91,7 @@ public:
     QList<IService *> firstWave() const;
     QList<IService *> secondWave() const;
 
-    // Doubles a pool of five threads or fewer.
+    // Doubles a pool of five threads or fewer, once.
     static void adjustThreadPool(QThreadPool *pool);
 
 Q_SIGNALS:

@@ -101,4 +101,17 @@ auto run(QThreadPool *pool, Work work) -> QFuture<std::invoke_result_t<Work>>
     });
 }
 
+// The terminal's pool: work on it waits for other pool work (an exchange for
+// its request, a refresh for its answers), so a pool of five threads or fewer
+// is doubled. Once per pool: a second core in one process leaves it as it is.
+inline void sizePool(QThreadPool *pool)
+{
+    if (pool->property("zt4Sized").toBool())
+        return;
+    pool->setProperty("zt4Sized", true);
+    const int count = pool->maxThreadCount();
+    if (count <= 5)
+        pool->setMaxThreadCount(count * 2);
+}
+
 } // namespace PoolWork

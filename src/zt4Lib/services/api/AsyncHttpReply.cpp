@@ -5,7 +5,10 @@
 #include "core/exceptions/NetworkException.h"
 #include "db/ThreadStorage.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QMutex>
+#include <QPointer>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -66,14 +69,30 @@ QNetworkReply *perform(const QNetworkRequest &request, const Send &send, bool ig
     return reply;
 }
 
+// Requests run on a pool of their own: pool work waits for these answers (an
+// exchange, a refresh), and a request queued behind its own waiters on one
+// pool would hold that pool until they time out.
 QFuture<QNetworkReply *> start(const QNetworkRequest &request, Send send, bool ignoreSslErrors, int timeoutMs)
 {
-    return PoolWork::run(QThreadPool::globalInstance(), [request, send = std::move(send), ignoreSslErrors, timeoutMs] {
+    return PoolWork::run(AsyncHttpReply::pool(), [request, send = std::move(send), ignoreSslErrors, timeoutMs] {
         return perform(request, send, ignoreSslErrors, timeoutMs);
     });
 }
 
 } // namespace
+
+QThreadPool *AsyncHttpReply::pool()
+{
+    // Made with the application and ended with it, after its requests.
+    static QPointer<QThreadPool> requests;
+    static QMutex making;
+    QMutexLocker lock(&making);
+    if (!requests) {
+        requests = new QThreadPool(QCoreApplication::instance());
+        requests->setMaxThreadCount(qMax(16, QThread::idealThreadCount() * 2));
+    }
+    return requests;
+}
 
 QFuture<QNetworkReply *> AsyncHttpReply::get(const QNetworkRequest &request, bool ignoreSslErrors)
 {

@@ -6,6 +6,7 @@
 
 class QHttpMultiPart;
 class QNetworkReply;
+class QThreadPool;
 
 // The one road for an HTTP request of the domain code: the request goes out
 // exactly as prepared, on a pool thread with that thread's network manager,
@@ -29,6 +30,9 @@ public:
     static QFuture<QNetworkReply *> put(const QNetworkRequest &request, const QByteArray &body, bool ignoreSslErrors,
                                         int timeoutMs);
     static QFuture<QNetworkReply *> deleteResource(const QNetworkRequest &request, bool ignoreSslErrors, int timeoutMs);
+
+    // The pool the requests run on, apart from the pool that waits for them.
+    static QThreadPool *pool();
 
     // Releases a delivered reply: at once on the thread that owns it, later elsewhere.
     static void release(QNetworkReply *reply);
