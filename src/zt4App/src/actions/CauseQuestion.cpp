@@ -41,6 +41,8 @@ void CauseQuestion::close()
 void CauseQuestion::listen()
 {
     stopListening();
+    if (!m_dialog)
+        return;
     auto *waiting = qobject_cast<CauseQuestion *>(m_dialog->property(kWaiting).value<QObject *>());
     if (waiting && waiting != this)
         waiting->supersede();

@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <exception>
@@ -42,7 +43,8 @@ private:
     // Another question took the dialog over.
     void supersede();
 
-    QObject *m_dialog = nullptr;
+    // The page may go before the action: the dialog is not touched once gone.
+    QPointer<QObject> m_dialog;
     QMetaObject::Connection m_cause;
     QMetaObject::Connection m_reject;
 };
