@@ -77,6 +77,16 @@ void CustomerDisplayStandin::onTcpConnection()
             socket->deleteLater();
             continue;
         }
+        if (m_mode == Mode::Garbage) {
+            // Something else listens there: it answers no handshake and keeps the connection.
+            socket->setParent(this);
+            m_held.append(socket);
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write("\x15\x03\x01 not a display\r\n");
+            });
+            continue;
+        }
         if (m_holding) {
             socket->setParent(this);
             m_held.append(socket);

@@ -16,15 +16,16 @@
 
 // The customer-display application a terminal feeds: a WebSocket server on
 // port 30058 of a loopback address. It accepts connections, refuses them (the
-// connection closes before the handshake) or drops them right after the
-// handshake, and records every message it receives.
+// connection closes before the handshake), drops them right after the
+// handshake, or answers the handshake with garbage and leaves the connection
+// open, and records every message it receives.
 class CustomerDisplayStandin : public QObject
 {
     Q_OBJECT
 public:
     static constexpr quint16 kPort = 30058;
 
-    enum class Mode { Accept, Refuse, Drop };
+    enum class Mode { Accept, Refuse, Drop, Garbage };
 
     struct Message
     {

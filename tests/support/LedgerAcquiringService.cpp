@@ -73,6 +73,17 @@ QFuture<QJsonObject> LedgerAcquiringService::refund(int paymentTypeId, int, int 
     return QtFuture::makeReadyFuture(QJsonObject{{QStringLiteral("systemUuid"), systemUuid + QStringLiteral("-r")}});
 }
 
+QFuture<QString> LedgerAcquiringService::lastPurchase(int paymentTypeId, int, int amount)
+{
+    QMutexLocker lock(&m_mutex);
+    const QList<Entry> entries = m_file.isEmpty() ? m_ledger : read(m_file);
+    if (!m_types.contains(paymentTypeId) || entries.isEmpty())
+        return QtFuture::makeReadyFuture(QString());
+    const Entry &last = entries.last();
+    const bool charge = last.operation == QLatin1String("purchase") && last.amount == amount;
+    return QtFuture::makeReadyFuture(charge ? last.systemUuid : QString());
+}
+
 void LedgerAcquiringService::book(const Entry &entry)
 {
     m_ledger.append(entry);

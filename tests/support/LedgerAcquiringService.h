@@ -49,6 +49,9 @@ public:
     QFuture<QJsonObject> purchase(int paymentTypeId, int legalEntityId, int amount, const QString &receiptUuid) override;
     QFuture<QJsonObject> refund(int paymentTypeId, int legalEntityId, int amount, const QString &systemUuid,
                                 const QString &receiptUuid) override;
+    // Like a terminal that keeps its last operation: the last booked entry,
+    // when it is a purchase of this amount.
+    QFuture<QString> lastPurchase(int paymentTypeId, int legalEntityId, int amount) override;
     QList<int> getAcquringPaymentTypes() override { return m_types; }
     int count() const override { return 0; }
     IAcquiringDevice *at(int) const override { return nullptr; }

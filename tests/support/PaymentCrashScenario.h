@@ -56,8 +56,8 @@ inline bool seed(const QSqlDatabase &db)
 }
 
 // The terminal as the cashier left it: logged in, fiscal shift open, the order
-// selected, a simulated register serving each legal entity.
-inline void enter(AppCore &core)
+// selected, a simulated register serving each legal entity (none without registers).
+inline void enter(AppCore &core, bool registers = true)
 {
     AppEnv *env = core.env();
     User user;
@@ -77,6 +77,8 @@ inline void enter(AppCore &core)
     order.shift_uuid = kShift;
     order.updated_at = 1700000001;
     env->order.set(order);
+    if (!registers)
+        return;
     for (const int legalEntity : {kLegalEntity, kLegalEntityB}) {
         auto *device = new Mock::KktDevice(QJsonObject{});
         device->uuid = QStringLiteral("kkt-demo-%1").arg(legalEntity);

@@ -71,6 +71,30 @@ private Q_SLOTS:
         QVERIFY(other.waitForFinished(10000));
         QVERIFY(first.waitForFinished(10000));
     }
+
+    // A data folder that cannot be made is told as such, never as a running instance.
+    void unwritableDataFolderIsTold()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QDir(home.path()).mkpath(QStringLiteral("run"));
+        // The data home is a file: no folder can be made under it, whoever runs the test.
+        QFile blocker(home.path() + QStringLiteral("/data"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        QProcess start;
+        start.setProcessEnvironment(envFor(home.path()));
+        start.start(BuildPaths::appBinary(), {});
+        QVERIFY(start.waitForFinished(20000));
+        QCOMPARE(start.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(start.exitCode(), 1);
+        const QString err = QString::fromUtf8(start.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("Папка данных недоступна для записи: ") + home.path() +
+                              QStringLiteral("/data/Zentor/Zentor Terminal V4")),
+                 qPrintable(err));
+        QVERIFY2(!err.contains(QStringLiteral("Приложение уже запущено!")), qPrintable(err));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

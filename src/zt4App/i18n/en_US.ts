@@ -1011,6 +1011,10 @@
         <source>Приложение уже запущено!</source>
         <translation>The application is already running!</translation>
     </message>
+    <message>
+        <source>Папка данных недоступна для записи: %1</source>
+        <translation>The data folder cannot be written: %1</translation>
+    </message>
 </context>
 <context>
     <name>ReceiptDialog</name>

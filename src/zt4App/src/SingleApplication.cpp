@@ -3,6 +3,7 @@
 #include "core/PrivateFiles.h"
 
 #include <QDir>
+#include <QObject>
 #include <QStandardPaths>
 
 QString SingleApplication::lockPath()
@@ -14,7 +15,19 @@ bool SingleApplication::check()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     // The data folder holds the databases and their secrets.
-    PrivateFiles::makeFolder(folder);
+    const bool made = PrivateFiles::makeFolder(folder);
     m_lock = std::make_unique<QLockFile>(folder + QStringLiteral("/file.lock"));
-    return m_lock->tryLock(100);
+    if (m_lock->tryLock(100))
+        return true;
+    // Only a lock held by another process means another instance runs.
+    m_unwritable = !made || m_lock->error() != QLockFile::LockFailedError;
+    return false;
+}
+
+QString SingleApplication::failureText() const
+{
+    if (m_unwritable)
+        return QObject::tr("Папка данных недоступна для записи: %1")
+            .arg(QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)));
+    return QObject::tr("Приложение уже запущено!");
 }

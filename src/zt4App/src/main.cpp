@@ -49,7 +49,7 @@ int main(int argc, char *argv[])
 
     SingleApplication guard;
     if (!guard.check()) {
-        UserMessage::critical(QObject::tr("Ошибка"), QObject::tr("Приложение уже запущено!"));
+        UserMessage::critical(QObject::tr("Ошибка"), guard.failureText());
         return 1;
     }
     AppStart::setVersion(app);

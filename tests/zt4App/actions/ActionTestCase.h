@@ -162,6 +162,8 @@ protected:
     }
 
     QObject *item(const char *name) const { return IAction::findItem(m_root.get(), QString::fromLatin1(name)); }
+    // The stand-in pages, for an action made beside the one start() runs.
+    QObject *root() const { return m_root.get(); }
     QVariant prop(const char *name, const char *property) const { return item(name)->property(property); }
     void emitOn(const char *name, const char *signal, const QVariantList &args = {})
     {

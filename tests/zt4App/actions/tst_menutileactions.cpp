@@ -108,6 +108,41 @@ private Q_SLOTS:
         QCOMPARE(flowNames(), (QStringList{"try_delete_receipt_item", "down_receipt_item_qty"}));
         QCOMPARE(calls().at(1).args.value("cause").toString(), QStringLiteral("staff_error"));
     }
+
+    // Two removals waiting on the one shared dialog (a second tap on the minus,
+    // or a line's removal, before the first was answered): one tap answers the
+    // one that asked last, the one before ends as dismissed, and one lowering is sent.
+    void oneTapAnswersOneAction_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QJsonObject>("secondArgs");
+        QTest::newRow("minus twice") << "decrease_menu_clicked" << QJsonObject{{"menu_id", 21}, {"qty", 0}};
+        QTest::newRow("minus, then a line's removal")
+            << "down_receipt_item_clicked" << QJsonObject{{"uuid", "it-1"}, {"qty", 0}, {"is_bulk", false}};
+    }
+    void oneTapAnswersOneAction()
+    {
+        QFETCH(QString, second);
+        QFETCH(QJsonObject, secondArgs);
+        RecordedFlows::instance().answer("try_delete_receipt_item", {false, false});
+        start(QStringLiteral("decrease_menu_clicked"), {{"menu_id", 21}, {"qty", 1}});
+        QTRY_COMPARE(prop("menupage.cause_dialog", "openCount").toInt(), 1);
+        std::unique_ptr<IAction> other(
+            ActionFactory::create(second, &core(), &env(), pages, services(), root(), secondArgs));
+        QFuture<void> otherDone = other->run();
+        QTRY_COMPARE(prop("menupage.cause_dialog", "openCount").toInt(), 2);
+        // The first one is dismissed as the second takes the dialog.
+        QVERIFY(endedNormally());
+        QVERIFY(!otherDone.isFinished());
+        emitOn("menupage.cause_dialog", "causeClicked", {"staff_error"});
+        QVERIFY(TestSupport::waitFor(otherDone, 10000));
+        TestSupport::settlePoolWork();
+        int lowered = 0;
+        for (const auto &call : calls())
+            lowered += call.name == QLatin1String("down_receipt_item_qty") ? 1 : 0;
+        QCOMPARE(lowered, 1);
+        QCOMPARE(calls().last().args.value("cause").toString(), QStringLiteral("staff_error"));
+    }
 };
 
 QTEST_MAIN(TestMenuTileActions)

@@ -71,6 +71,33 @@ class TestOrderEditing : public QObject, public ActionTestCase
             emitOn("menupage.cause_dialog", "causeClicked", {answer});
     }
 
+    static constexpr auto kPresentClient = "0c000000-0000-4000-8000-000000000001";
+
+    // The order held with a present client whose discount is of this type.
+    bool holdPresentClient(const QString &discountType)
+    {
+        if (!insert(QStringLiteral("discount"), {{"id", 31},
+                                                 {"type", discountType},
+                                                 {"name", "d"},
+                                                 {"percent", 500},
+                                                 {"sum", 0},
+                                                 {"description", ""},
+                                                 {"entity", "receipt"},
+                                                 {"entity_io_type", "out"},
+                                                 {"calc_type", "percent"},
+                                                 {"is_active", true}}) ||
+            !insert(QStringLiteral("client"), {{"uuid", kPresentClient},
+                                               {"firstname", "Иван"},
+                                               {"discount_id", 31},
+                                               {"is_active", 1},
+                                               {"is_male", 0},
+                                               {"created_at", 1700000000},
+                                               {"updated_at", 1700000000}}))
+            return false;
+        holdOrder(false, QString::fromLatin1(kPresentClient));
+        return true;
+    }
+
     QList<QJsonObject> argsOf(const QString &flow) const
     {
         QList<QJsonObject> list;
@@ -449,27 +476,8 @@ private Q_SLOTS:
         QFETCH(QStringList, flows);
         QFETCH(QJsonObject, changed);
         QFETCH(int, selected);
-        const QString present = QStringLiteral("0c000000-0000-4000-8000-000000000001");
-        if (!discountType.isEmpty()) {
-            QVERIFY(insert(QStringLiteral("discount"), {{"id", 31},
-                                                        {"type", discountType},
-                                                        {"name", "d"},
-                                                        {"percent", 500},
-                                                        {"sum", 0},
-                                                        {"description", ""},
-                                                        {"entity", "receipt"},
-                                                        {"entity_io_type", "out"},
-                                                        {"calc_type", "percent"},
-                                                        {"is_active", true}}));
-            QVERIFY(insert(QStringLiteral("client"), {{"uuid", present},
-                                                      {"firstname", "Иван"},
-                                                      {"discount_id", 31},
-                                                      {"is_active", 1},
-                                                      {"is_male", 0},
-                                                      {"created_at", 1700000000},
-                                                      {"updated_at", 1700000000}}));
-            holdOrder(false, present);
-        }
+        if (!discountType.isEmpty())
+            QVERIFY(holdPresentClient(discountType));
         QSignalSpy chosen(item("clientpage"), SIGNAL(clientSelected()));
         start(QStringLiteral("change_client_action"), args);
         QVERIFY(endedNormally());
@@ -480,6 +488,35 @@ private Q_SLOTS:
         QTRY_COMPARE(chosen.size(), selected);
         QTRY_COMPARE(prop("clientpage", "enabled").toBool(), true);
         QCOMPARE(prop("main.status_dialog", "shown").toInt(), 0);
+    }
+
+    // A change refused after the present client's discount was taken back sets
+    // the present client again, which gives the discount back; the refusal is shown.
+    void aFailedChangeGivesTheDiscountBack_data()
+    {
+        QTest::addColumn<QString>("discountType");
+        QTest::addColumn<QStringList>("flows");
+        const QString change = QStringLiteral("change_parameters_order_flow");
+        QTest::newRow("own discount") << "client_simple"
+                                      << QStringList{"undo_discount_receipt", change, change};
+        QTest::newRow("bonus programme, nothing taken back") << "bonus" << QStringList{change};
+    }
+
+    void aFailedChangeGivesTheDiscountBack()
+    {
+        QFETCH(QString, discountType);
+        QFETCH(QStringList, flows);
+        QVERIFY(holdPresentClient(discountType));
+        RecordedFlows::instance().answer("change_parameters_order_flow", {"Сбой", "запись"});
+        start(QStringLiteral("change_client_action"), {{"client_uuid", "c-2"}});
+        QVERIFY(endedNormally());
+        QCOMPARE(flowNames(), flows);
+        QCOMPARE(argsOf("change_parameters_order_flow").first(), (QJsonObject{{"client_uuid", "c-2"}}));
+        if (flows.size() > 2)
+            QCOMPARE(argsOf("change_parameters_order_flow").last(),
+                     (QJsonObject{{"client_uuid", QString::fromLatin1(kPresentClient)}}));
+        QTRY_COMPARE(prop("main.status_dialog", "text").toString(), QStringLiteral("Сбой"));
+        QTRY_COMPARE(prop("clientpage", "enabled").toBool(), true);
     }
 
     void clearing_data()

@@ -57,6 +57,27 @@ class TestPaymentCrash : public QObject
         return CrashChild::run(BuildPaths::paymentCrashChild(), m_home->path(), point, mode, output, diskFullAt);
     }
 
+    // A new home holding the scenario's order, unpaid.
+    void seededHome()
+    {
+        m_home = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
+        QVERIFY(m_home->isValid());
+        openCore();
+        QVERIFY(seed(db()));
+        closeCore();
+    }
+
+    // A new home whose order a child paid to its end, in cash or half by card.
+    void paidOrder(const QString &mode)
+    {
+        seededHome();
+        if (QTest::currentTestFailed())
+            return;
+        QString output;
+        QVERIFY2(!runChild(QString(), &output, mode), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("answer: \n")), qPrintable(output));
+    }
+
     // Nothing half-written: each receipt is untouched or carries its whole payment.
     void checkConsistent(const QString &point)
     {
@@ -125,11 +146,9 @@ private Q_SLOTS:
     void killedAtEachStep()
     {
         QFETCH(QString, point);
-        m_home = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
-        QVERIFY(m_home->isValid());
-        openCore();
-        QVERIFY(seed(db()));
-        closeCore();
+        seededHome();
+        if (QTest::currentTestFailed())
+            return;
 
         QString output;
         QVERIFY2(runChild(point, &output), qPrintable(point + QStringLiteral(" was never reached: ") + output));
@@ -179,10 +198,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, point);
         QFETCH(int, charges);
-        m_home = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
-        openCore();
-        QVERIFY(seed(db()));
-        closeCore();
+        seededHome();
+        if (QTest::currentTestFailed())
+            return;
         QString output;
         QVERIFY2(runChild(point, &output, true), qPrintable(point + QStringLiteral(" was never reached: ") + output));
         const QStringList uuids = charged();
@@ -238,13 +256,18 @@ private Q_SLOTS:
             QVERIFY2(!query.value(2).toBool() || fiscal == 1, qPrintable(point));
         }
         for (const QString &uuid : refunded()) {
-            // A refund whose answer was lost is journalled as sent (or confirmed by the cashier since).
+            // A refund whose answer was lost is journalled as sent (or confirmed by the cashier since);
+            // one an undo took back is named by the charge that did.
             QVERIFY2(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_payment WHERE system_uuid = ?"),
                             {uuid + QStringLiteral("-r")})
                                  .toInt() == 1 ||
                          scalar(QStringLiteral("SELECT COUNT(*) FROM card_operation WHERE type = 'refund' "
                                                "AND sale_system_uuid = ? AND state IN ('sent', 'confirmed')"),
                                 {uuid})
+                                 .toInt() == 1 ||
+                         scalar(QStringLiteral("SELECT COUNT(*) FROM card_operation WHERE type = 'purchase' "
+                                               "AND sale_system_uuid = ? AND state IN ('approved', 'confirmed')"),
+                                {uuid + QStringLiteral("-r")})
                                  .toInt() == 1,
                      qPrintable(point + QStringLiteral(": refund of %1 has no return payment").arg(uuid)));
         }
@@ -275,14 +298,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, point);
         QFETCH(QString, mode);
-        m_home = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
-        QVERIFY(m_home->isValid());
-        openCore();
-        QVERIFY(seed(db()));
-        closeCore();
+        paidOrder(mode.mid(7));
+        if (QTest::currentTestFailed())
+            return;
         QString output;
-        QVERIFY2(!runChild(QString(), &output, mode.mid(7)), qPrintable(output));
-        QVERIFY2(output.contains(QStringLiteral("answer: \n")), qPrintable(output));
 
         QVERIFY2(runChild(point, &output, mode), qPrintable(point + QStringLiteral(" was never reached: ") + output));
         openCore();
@@ -321,6 +340,68 @@ private Q_SLOTS:
         QVERIFY2(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE return_uuid <> '' AND deleted_at IS NULL"))
                          .toInt() <= 1,
                  qPrintable(point + QStringLiteral(": the line returned twice")));
+        closeCore();
+        m_home.reset();
+    }
+
+    void returnUndoCutShort_data()
+    {
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<int>("questions");
+        QTest::newRow("charge-again sent, no answer yet") << QStringLiteral("chargeSent:ReturnAcquiringCommand") << 1;
+        QTest::newRow("charge-again approved, its row not written")
+            << QStringLiteral("chargeApproved:ReturnAcquiringCommand") << 1;
+        QTest::newRow("charge-again stored") << QStringLiteral("charged:ReturnAcquiringCommand") << 0;
+        QTest::newRow("before the return receipt is taken away")
+            << QStringLiteral("down:returnReceiptPayment") << 0;
+        QTest::newRow("undone to its end") << QString() << 0;
+    }
+
+    // A return by card whose fiscal step fails (no register) is undone, its
+    // undo charging the refund again, and is killed at one step of that undo
+    // after another. Returning again (the cashier answering an unconfirmed
+    // charge as the terminal's ledger says) finishes the return, and the
+    // guest's card ends charged nothing for the returned receipt.
+    void returnUndoCutShort()
+    {
+        QFETCH(QString, point);
+        QFETCH(int, questions);
+        paidOrder(QStringLiteral("card"));
+        if (QTest::currentTestFailed())
+            return;
+        QString output;
+
+        const bool killed = runChild(point, &output, QStringLiteral("return-card-noregister"));
+        QVERIFY2(killed == !point.isEmpty(), qPrintable(point + QStringLiteral(": ") + output));
+        if (point.isEmpty())
+            QVERIFY2(output.contains(QStringLiteral("Не удалось найти ККТ")), qPrintable(output));
+        // The refund was made and taken back by the terminal before the kill.
+        QCOMPARE(refunded().size(), 1);
+        openCore();
+        checkReturnConsistent(point);
+        closeCore();
+        if (QTest::currentTestFailed())
+            return;
+
+        QVERIFY2(!runChild(QString(), &output, QStringLiteral("return-card")), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("answer: \n")), qPrintable(point + QStringLiteral(": ") + output));
+        QCOMPARE(output.count(QStringLiteral("question: ")), questions);
+        openCore();
+        checkReturnConsistent(point);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM card_operation WHERE state = 'sent'")).toInt(), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_fiscal f JOIN receipt r ON r.uuid = f.receipt_uuid "
+                                       "WHERE r.type = 'return' AND r.deleted_at IS NULL AND r.is_paid = 1"))
+                     .toInt(),
+                 1);
+        // Every charge of the returned receipt is given back, the sale's and the undo's alike.
+        int standing = 0;
+        for (const auto &entry : standingCharges()) {
+            if (entry.receiptUuid == kReceiptA)
+                standing += entry.amount;
+        }
+        QVERIFY2(standing == 0, qPrintable(point + QStringLiteral(": the guest stands charged %1 for the returned "
+                                                                  "receipt")
+                                                  .arg(standing)));
         closeCore();
         m_home.reset();
     }
@@ -465,11 +546,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, point);
         QFETCH(QString, diskFullAt);
-        m_home = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
-        QVERIFY(m_home->isValid());
-        openCore();
-        QVERIFY(seed(db()));
-        closeCore();
+        seededHome();
+        if (QTest::currentTestFailed())
+            return;
 
         QString output;
         const QString name = point.isEmpty() ? diskFullAt : point;
@@ -500,10 +579,9 @@ private Q_SLOTS:
     // Without a crash point the child pays the order to its end.
     void paysWithoutACrashPoint()
     {
-        m_home = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
-        openCore();
-        QVERIFY(seed(db()));
-        closeCore();
+        seededHome();
+        if (QTest::currentTestFailed())
+            return;
         QString output;
         QVERIFY(!runChild(QString(), &output));
         QVERIFY2(output.contains(QStringLiteral("answer: \n")), qPrintable(output));

@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <exception>
@@ -9,7 +10,10 @@
 // The menu page's removal-cause dialog as one question of one action. The
 // dialog is shared by several actions, so it is heard only while this question
 // waits on it, and only its first answer counts: a second tap or another
-// action's answer never reaches the asker. Lives on the GUI thread.
+// action's answer never reaches the asker. One question waits on a dialog at a
+// time: one that asks while another waits takes the dialog over, and the one
+// before is answered as dismissed, so one tap answers one action. Lives on the
+// GUI thread.
 class CauseQuestion : public QObject
 {
     Q_OBJECT
@@ -36,8 +40,11 @@ private Q_SLOTS:
 private:
     void listen();
     void stopListening();
+    // Another question took the dialog over.
+    void supersede();
 
-    QObject *m_dialog = nullptr;
+    // The page may go before the action: the dialog is not touched once gone.
+    QPointer<QObject> m_dialog;
     QMetaObject::Connection m_cause;
     QMetaObject::Connection m_reject;
 };

@@ -5,6 +5,9 @@
 #include "queries/DiscountLogic.h"
 #include "services/logic/LogicService.h"
 
+#include <atomic>
+#include <memory>
+
 ChangeClientAction::ChangeClientAction(const QJsonObject &args, AppCore *core, const AppEnv *env, const Pages &pages,
                                        const PageServices &services, QObject *root)
     : IEditOrderAction(env->order.value().uuid, core, env, services, root),
@@ -37,17 +40,38 @@ VoidFuture ChangeClientAction::run()
                                      })
                                      .unwrap();
     // Only the client's own receipt discount goes with the client; a bonus programme stays.
+    auto undid = std::make_shared<std::atomic_bool>(false);
     QFuture<FlowResult> undone = discount
-                                     .then([this](const Discount &own) {
+                                     .then([this, undid](const Discount &own) {
                                          if (own.type != QLatin1String("client_simple"))
                                              return QtFuture::makeReadyFuture(FlowResult{});
-                                         return dispatch(QStringLiteral("undo_discount_receipt"), QJsonObject());
+                                         return dispatch(QStringLiteral("undo_discount_receipt"), QJsonObject())
+                                             .then([undid](const FlowResult &result) {
+                                                 *undid = true;
+                                                 return result;
+                                             });
                                      })
                                      .unwrap();
     const QJsonObject args = m_unpin ? QJsonObject{{QStringLiteral("un_pin_client"), true}}
                                      : QJsonObject{{QStringLiteral("client_uuid"), m_clientUuid}};
+    // A change that fails after the old discount was taken back sets the old
+    // client again, which gives the order its discount back; the change's own
+    // failure is what the user hears.
     QFuture<FlowResult> changed =
         undone.then([this, args](const FlowResult &) { return dispatch(QStringLiteral("change_parameters_order_flow"), args); })
+            .unwrap()
+            .then([this, undid, present](QFuture<FlowResult> done) {
+                try {
+                    return QtFuture::makeReadyFuture(done.result());
+                } catch (...) {
+                    const std::exception_ptr error = std::current_exception();
+                    if (!*undid || present.isEmpty())
+                        return QtFuture::makeExceptionalFuture<FlowResult>(error);
+                    return dispatch(QStringLiteral("change_parameters_order_flow"),
+                                    QJsonObject{{QStringLiteral("client_uuid"), present}})
+                        .then([error](QFuture<FlowResult>) -> FlowResult { std::rethrow_exception(error); });
+                }
+            })
             .unwrap();
     QObject *page = m_clientPage;
     const bool chosen = !m_clientUuid.isEmpty();

@@ -3,8 +3,9 @@
 #include "IEditOrderAction.h"
 
 // Attaches a client to the current order or detaches its client, from the
-// client page. The present client's own receipt discount is taken back first.
-// The order must be editable: a paid order's client and discount stay.
+// client page. The present client's own receipt discount is taken back first,
+// and given back when the change then fails. The order must be editable: a
+// paid order's client and discount stay.
 class ChangeClientAction : public IEditOrderAction
 {
     Q_OBJECT

@@ -1,20 +1,17 @@
 #include "DecreaseMenuAction.h"
 
-#include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
 
 DecreaseMenuAction::DecreaseMenuAction(const QJsonObject &args, AppCore *core, const AppEnv *env, const Pages &pages,
                                        const PageServices &services, QObject *root)
     : IEditOrderAction(env->order.value().uuid, core, env, services, root),
       m_menuId(args.value(QStringLiteral("menu_id")).toInt()),
-      m_qty(args.value(QStringLiteral("qty")).toDouble())
+      m_qty(args.value(QStringLiteral("qty")).toDouble()),
+      m_causeQuestion(findItem(findItem(root, QStringLiteral("menupage")), QStringLiteral("menupage.cause_dialog")))
 {
     Q_UNUSED(pages)
-    m_causeDialog = findItem(findItem(root, QStringLiteral("menupage")), QStringLiteral("menupage.cause_dialog"));
-    if (m_causeDialog) {
-        connect(m_causeDialog, SIGNAL(rejected()), this, SLOT(reject()));
-        connect(m_causeDialog, SIGNAL(causeClicked(QString)), this, SLOT(causeClicked(QString)));
-    }
+    connect(&m_causeQuestion, &CauseQuestion::causeClicked, this, &DecreaseMenuAction::causeClicked);
+    connect(&m_causeQuestion, &CauseQuestion::rejected, this, &DecreaseMenuAction::reject);
 }
 
 VoidFuture DecreaseMenuAction::run()
@@ -33,10 +30,9 @@ VoidFuture DecreaseMenuAction::run()
                 lower(args);
                 return;
             }
-            if (!m_causeDialog)
-                throw TextException(tr("Внутренная ошибка приложения"), tr("Нет окна причины удаления"));
-            m_waitingCause = true;
-            invokeQueued(m_causeDialog, "open");
+            if (!m_causeQuestion.hasDialog())
+                std::rethrow_exception(CauseQuestion::missingDialog());
+            m_causeQuestion.ask();
         }),
         []() {},
         [this, end](std::exception_ptr error) {
@@ -61,15 +57,11 @@ void DecreaseMenuAction::lower(const QJsonObject &args)
 
 void DecreaseMenuAction::causeClicked(const QString &cause)
 {
-    if (!m_waitingCause.exchange(false))
-        return;
-    invokeQueued(m_causeDialog, "close");
+    m_causeQuestion.close();
     lower({{QStringLiteral("menu_id"), m_menuId}, {QStringLiteral("qty"), m_qty}, {QStringLiteral("cause"), cause}});
 }
 
 void DecreaseMenuAction::reject()
 {
-    if (!m_waitingCause.exchange(false))
-        return;
     m_done.finish();
 }

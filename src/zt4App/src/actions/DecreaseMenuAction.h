@@ -1,8 +1,7 @@
 #pragma once
 
+#include "CauseQuestion.h"
 #include "IEditOrderAction.h"
-
-#include <atomic>
 
 // The minus of a menu tile's stepper: lowers that dish's count in the current
 // order, asking a removal cause when the kitchen already has more of it.
@@ -25,8 +24,6 @@ private:
 
     int m_menuId = 0;
     double m_qty = 0;
-    QObject *m_causeDialog = nullptr;
+    CauseQuestion m_causeQuestion;
     Completion m_done;
-    // Set only while the cause dialog this action opened is waiting.
-    std::atomic_bool m_waitingCause{false};
 };

@@ -1,5 +1,9 @@
 #include "CardOperations.h"
 
+#include "CommandTransaction.h"
+#include "core/CrashPoint.h"
+#include "core/Logger.h"
+#include "core/exceptions/AppException.h"
 #include "db/AsyncSQLQuery.h"
 
 #include <QDateTime>
@@ -81,6 +85,33 @@ void store(const CardOperation &operation)
                          operation.systemUuid, operation.saleSystemUuid, operation.answer, operation.createdAt,
                          operation.updatedAt})
         .waitForFinished();
+}
+
+void request(CardOperation &operation, const QString &crashPoint, const std::function<QJsonObject()> &send)
+{
+    {
+        CommandTransaction transaction;
+        store(operation);
+        transaction.commit();
+    }
+    if (!crashPoint.isEmpty())
+        CrashPoint::hit(crashPoint);
+    QJsonObject answer;
+    try {
+        answer = send();
+    } catch (const AppException &) {
+        operation.state = kDeclined;
+        operation.updatedAt = QDateTime::currentSecsSinceEpoch();
+        try {
+            CommandTransaction transaction;
+            store(operation);
+            transaction.commit();
+        } catch (const AppException &e) {
+            Logger::debugInfo(AsyncSQLQuery::failureText(e), ZT_FILE, "request", __LINE__, Logger::Warning);
+        }
+        throw;
+    }
+    answered(operation, answer);
 }
 
 QList<CardOperation> ofReceipts(const QStringList &receiptUuids)

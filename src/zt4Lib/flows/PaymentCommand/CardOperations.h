@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // One request to a card terminal as this terminal journals it: written as
 // "sent" before the request goes out, completed with the terminal's answer as
 // soon as it arrives. An operation left "sent" was cut short: whether the
@@ -20,9 +22,11 @@ struct CardOperation
     int paymentTypeId = 0;
     int legalEntityId = 0;
     qint64 amount = 0;
-    // The terminal's operation; empty while unanswered or when the cashier confirmed it.
+    // The terminal's operation; empty while unanswered, or when the cashier
+    // confirmed it and the terminal could not name it.
     QString systemUuid;
-    // For a refund: the purchase it gives back.
+    // For a refund: the purchase it gives back; for a return's charge again:
+    // the refund it takes back.
     QString saleSystemUuid;
     QString answer;
     qint64 createdAt = 0;
@@ -56,6 +60,10 @@ CardOperation sent(const QString &type, const QString &orderUuid, const QString 
 void answered(CardOperation &operation, const QJsonObject &answer);
 
 void store(const CardOperation &operation);
+// Stores the operation "sent" on its own, passes the crash point (none when
+// empty), then sends the request and completes the operation with its answer.
+// A request that fails is stored declined and its failure raised again.
+void request(CardOperation &operation, const QString &crashPoint, const std::function<QJsonObject()> &send);
 // The operations of these receipts, oldest first.
 QList<CardOperation> ofReceipts(const QStringList &receiptUuids);
 // The operations of one order, oldest first.

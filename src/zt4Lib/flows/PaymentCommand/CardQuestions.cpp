@@ -17,6 +17,8 @@
 #include <QPromise>
 #include <QThreadPool>
 
+#include <utility>
+
 namespace CardQuestions {
 
 namespace {
@@ -63,10 +65,22 @@ QFuture<void> next(AppEnv *env, LogicService *logic, IAcquiringService *service,
         return QtFuture::makeReadyFuture();
     const CardOperation operation = left.takeFirst();
     QThreadPool *pool = QThreadPool::globalInstance();
+    QPointer<IAcquiringService> guard(service);
     return ask(service, operation)
         .then(pool,
-              [env, logic, service, operation, left](bool made) {
-                  store(env, logic, operation, made);
+              [guard, operation](bool made) {
+                  // A charge kept takes the operation the terminal names for it, where it can.
+                  if (!made || operation.type != CardOperations::kPurchase || !guard)
+                      return QtFuture::makeReadyFuture(std::pair{made, QString()});
+                  return guard
+                      ->lastPurchase(operation.paymentTypeId, operation.legalEntityId, int(operation.amount))
+                      .then([](const QString &systemUuid) { return std::pair{true, systemUuid}; })
+                      .onFailed([] { return std::pair{true, QString()}; });
+              })
+        .unwrap()
+        .then(pool,
+              [env, logic, service, operation, left](const std::pair<bool, QString> &answer) {
+                  store(env, logic, operation, answer.first, answer.second);
                   return next(env, logic, service, left);
               })
         .unwrap();
@@ -82,6 +96,13 @@ QString purchaseText(qint64 amount)
 QString refundText(qint64 amount)
 {
     return QObject::tr("Возврат по карте на %1 ₽ не подтверждён терминалом. Возврат прошёл?").arg(money(amount));
+}
+
+QString refundByHandText(qint64 amount)
+{
+    return QObject::tr("Оплата картой на %1 ₽ подтверждена без номера операции терминала: верните %1 ₽ на терминале "
+                       "вручную")
+        .arg(money(amount));
 }
 
 QString titleFor(IAcquiringService *service, const CardOperation &operation)
@@ -109,11 +130,13 @@ QFuture<void> settle(AppEnv *env, LogicService *logic, IAcquiringService *servic
     return next(env, logic, service, sent);
 }
 
-void store(AppEnv *env, LogicService *logic, CardOperation operation, bool made)
+void store(AppEnv *env, LogicService *logic, CardOperation operation, bool made, const QString &systemUuid)
 {
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     operation.state = made ? CardOperations::kConfirmed : CardOperations::kDropped;
     operation.updatedAt = now;
+    if (made && !systemUuid.isEmpty())
+        operation.systemUuid = systemUuid;
     ReceiptPayment payment;
     if (!operation.paymentUuid.isEmpty())
         payment = logic->receiptPayment(operation.paymentUuid).receiptPayment().result();
@@ -130,8 +153,15 @@ void store(AppEnv *env, LogicService *logic, CardOperation operation, bool made)
             if (!found)
                 payment.set_created_at(now);
             payment.set_deleted_at(0);
+            if (!operation.systemUuid.isEmpty())
+                payment.set_system_uuid(operation.systemUuid);
             payment.set_updated_at(now);
             write = !operation.paymentUuid.isEmpty();
+        } else if (made && !operation.systemUuid.isEmpty() && payment.system_uuid != operation.systemUuid) {
+            // The payment now stands on the operation the terminal named.
+            payment.set_system_uuid(operation.systemUuid);
+            payment.set_updated_at(now);
+            write = true;
         } else if (!made && found && payment.deleted_at == 0 && payment.system_uuid.isEmpty()) {
             // Never charged: the payment is no payment.
             payment.set_deleted_at(now);

@@ -1,6 +1,7 @@
 #include "AcquiringService.h"
 
 #include "AcquiringException.h"
+#include "AcquiringOperation.h"
 #include "core/GuiSteps.h"
 #include "core/Logger.h"
 #include "core/MoneyFormatter.h"
@@ -424,6 +425,26 @@ QFuture<QJsonObject> AcquiringService::refund(int paymentTypeId, int legalEntity
             });
     }
     return QtFuture::makeReadyFuture(QJsonObject());
+}
+
+QFuture<QString> AcquiringService::lastPurchase(int paymentTypeId, int legalEntityId, int amount)
+{
+    const HeldAcquiringDevice device = m_factory.holdByPaymentTypeAndLegalEntityId(paymentTypeId, legalEntityId);
+    if (!device || (device->type != TYPE_SBER && device->type != TYPE_SMARTSALE))
+        return QtFuture::makeReadyFuture(QString());
+    return onDevice(device, [](IAcquiringDevice *d) { return d->result(); })
+        .then([amount](const AcquiringResponse &last) {
+            // Only an approved charge of exactly this amount is that charge.
+            const bool purchase =
+                last.getTaskName().isEmpty() || last.getTaskName() == AcquiringOperation::PURCHASE;
+            if (!last.getResult() || !purchase || !approvesAmount(last, amount))
+                return QString();
+            return last.getTransactionId();
+        })
+        .onFailed([](const AppException &e) {
+            log(failureText(e), "AcquiringService::lastPurchase", __LINE__, Logger::Warning);
+            return QString();
+        });
 }
 
 // --- Settings page --------------------------------------------------------------

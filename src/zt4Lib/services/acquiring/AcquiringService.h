@@ -39,6 +39,9 @@ public:
                                   const QString &receiptUuid) override;
     QFuture<QJsonObject> refund(int paymentTypeId, int legalEntityId, int amount, const QString &systemUuid,
                                 const QString &returnReceiptUuid) override;
+    // Asks a card terminal for the answer of its last operation; the QR and
+    // corporate services name no amount, so nothing is taken from them.
+    QFuture<QString> lastPurchase(int paymentTypeId, int legalEntityId, int amount) override;
     QList<int> getAcquringPaymentTypes() override;
     int count() const override;
     IAcquiringDevice *at(int row) const override;

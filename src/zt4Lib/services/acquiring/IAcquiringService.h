@@ -21,6 +21,16 @@ public:
                                           const QString &receiptUuid) = 0;
     virtual QFuture<QJsonObject> refund(int paymentTypeId, int legalEntityId, int amount, const QString &systemUuid,
                                         const QString &returnReceiptUuid) = 0;
+    // The terminal's operation of a charge of this amount, when its answer
+    // about its last operation names one (a charge whose answer was lost);
+    // empty text when it cannot tell.
+    virtual QFuture<QString> lastPurchase(int paymentTypeId, int legalEntityId, int amount)
+    {
+        Q_UNUSED(paymentTypeId)
+        Q_UNUSED(legalEntityId)
+        Q_UNUSED(amount)
+        return QtFuture::makeReadyFuture(QString());
+    }
     virtual QList<int> getAcquringPaymentTypes() = 0;
     virtual int count() const = 0;
     virtual IAcquiringDevice *at(int row) const = 0;

@@ -63,6 +63,11 @@ const QList<Rule> &rules()
                  QStringLiteral("\\b(%1)%2\\\\\"(?:[^\"\\\\]|\\\\[^\"])*\\\\\"").arg(kKey, kEscapedSeparator),
                  kOptions),
              QStringLiteral("\\1\\2\\\"***\\\"")},
+            // A value the debug stream printed before its name: QVariant(QString, "x") password.
+            {QRegularExpression(
+                 QStringLiteral("(QVariant\\(\\w+,\\s*)\"(?:[^\"\\\\]|\\\\.)*\"(\\)\\s*,?\\s*\"?%1\\b)").arg(kKey),
+                 kOptions),
+             QStringLiteral("\\1\"***\"\\2")},
             // A PIN written as a bare number after its name. Two digits or fewer
             // stay: a cash drawer's "pin 2" is no secret.
             {QRegularExpression(QStringLiteral("\\b(%1)(\\s*[#№]?\\s*)\\d{3,}\\b").arg(kPinKey), kOptions),

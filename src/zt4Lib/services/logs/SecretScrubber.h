@@ -6,8 +6,8 @@
 // bearer and basic tokens; the values of password, token, secret, API key,
 // PIN and authorization fields written as JSON members (raw or quoted by the
 // debug stream), headers, query items, key=value pairs or a name followed by
-// a quoted value; a PIN written as a number after its name; and the password
-// in a URL's user info.
+// a quoted value, or a value the debug stream printed before its name; a PIN
+// written as a number after its name; and the password in a URL's user info.
 class SecretScrubber
 {
 public:

@@ -123,6 +123,7 @@ QUrl OrderScreenAppDevice::url() const
 void OrderScreenAppDevice::connectToServer()
 {
     m_isConnecting = true;
+    m_attemptClock.start();
     m_socket.open(url());
     if (!m_reconnectTimer.isActive())
         m_reconnectTimer.start();
@@ -156,7 +157,17 @@ void OrderScreenAppDevice::onDisconnected()
 void OrderScreenAppDevice::onReconnectTimeout()
 {
     const QAbstractSocket::SocketState state = m_socket.state();
-    if (state == QAbstractSocket::ConnectedState || state == QAbstractSocket::ConnectingState)
+    if (state == QAbstractSocket::ConnectedState)
         return;
+    if (state != QAbstractSocket::UnconnectedState) {
+        if (!m_attemptClock.isValid() || m_attemptClock.elapsed() < kAttemptTimeout)
+            return;
+        // Stuck opening: the attempt failed, told as any failed attempt is.
+        m_socket.abort();
+        if (m_isConnecting) {
+            m_isConnecting = false;
+            Q_EMIT failedConnection(this);
+        }
+    }
     connectToServer();
 }

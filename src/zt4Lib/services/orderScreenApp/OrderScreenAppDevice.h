@@ -2,6 +2,7 @@
 
 #include "records/SyncEntity.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QObject>
 #include <QSqlRecord>
@@ -12,7 +13,9 @@
 // A customer display: a row of the table "order_screen_app" and the live
 // WebSocket connection to the display application on port 30058 of its
 // address. Once asked to connect it retries every 1500 ms for as long as it
-// exists. Lives on the GUI thread; the registry owns it.
+// exists; an attempt that has not connected within 10 s (a handshake never
+// answered, or answered with garbage) is aborted at the next tick and a new
+// one started. Lives on the GUI thread; the registry owns it.
 class OrderScreenAppDevice : public QObject, public SyncEntity
 {
     Q_OBJECT
@@ -20,6 +23,8 @@ public:
     static inline const QString staticTableName = QStringLiteral("order_screen_app");
     static constexpr int kPort = 30058;
     static constexpr int kReconnectInterval = 1500;
+    // How long one attempt may stay unfinished before it counts as failed.
+    static constexpr int kAttemptTimeout = 10000;
 
     // Takes "ip_address" from the settings (the parsed "data" column or the
     // form's object); the columns are filled by the registry.
@@ -78,4 +83,6 @@ private:
     QTimer m_reconnectTimer;
     // An attempt is under way that has not yet succeeded: a disconnect then means it failed.
     bool m_isConnecting = false;
+    // Since the attempt under way started.
+    QElapsedTimer m_attemptClock;
 };

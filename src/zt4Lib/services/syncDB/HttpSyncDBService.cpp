@@ -269,11 +269,28 @@ VoidFuture HttpSyncDBService::update()
     promise->start();
     m_currentSync = promise->future();
     QThreadPool::globalInstance()->start([this, promise, hold = PoolWork::Hold()] {
+        m_backlog = false;
         exchange();
         hold.wait();
+        // Asked for before the end is told: this object stays until then.
+        if (m_backlog)
+            QMetaObject::invokeMethod(this, &HttpSyncDBService::drainBacklog, Qt::QueuedConnection);
         promise->finish();
     });
     return m_currentSync;
+}
+
+void HttpSyncDBService::drainBacklog()
+{
+    // Only while exchanges run on the timer: stopped or offline, the backlog waits.
+    if (!m_syncTimer.isActive())
+        return;
+    if (!m_currentSync.isFinished()) {
+        QTimer::singleShot(0, this, &HttpSyncDBService::drainBacklog);
+        return;
+    }
+    m_syncTimer.start(interval());
+    update();
 }
 
 VoidFuture HttpSyncDBService::manualSync()
@@ -512,6 +529,9 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
     queue.synced(localUuids).waitForFinished();
     if (!peerUuids.isEmpty())
         queue.mqttSynced(peerUuids).waitForFinished();
+    // A full share of either queue leaves more behind it.
+    const int share = config.rows_to_sent;
+    m_backlog = share > 0 && (local.size() >= share || peer.size() >= share);
 
     Logger::debugInfo(QStringLiteral("sync finished"), ZT_FILE, "sync", __LINE__, Logger::Debug);
     Q_EMIT syncFinished();

@@ -29,7 +29,9 @@ class ZTAPI;
 // office's time as the time of the last exchange.
 //
 // Exchanges run one at a time as a task of the global pool, at once when
-// started online and then every `http_sync_ms`. A change stays unsent until an
+// started online and then every `http_sync_ms`; an exchange that carried a
+// full share (`rows_to_sent`) of a queue is followed at once by the next, so
+// a backlog drains without waiting for the timer. A change stays unsent until an
 // exchange that carried it was answered, so any failure (time-out, refusal,
 // error status, a table that cannot be written, quitting) leaves it for the
 // next exchange, together with the same window of received rows.
@@ -134,6 +136,8 @@ private:
     // environment's at once; the environment's shifts follow their rows.
     void takeShifts(const ArrivedShifts &arrived);
     void reportOffline();
+    // GUI thread: the next exchange at once, while the timer runs.
+    void drainBacklog();
     qint64 lastExchangeTime() const;
     void keepExchangeTime(qint64 timestamp);
 
@@ -146,4 +150,6 @@ private:
     std::atomic<int> m_failedSyncCount{0};
     // The back office's last time, until the environment (GUI thread) holds it; 0 when it does.
     std::atomic<qint64> m_answeredTime{0};
+    // Set by an exchange that left more of the queue behind it.
+    std::atomic<bool> m_backlog{false};
 };

@@ -1,4 +1,5 @@
 #include "flows/CreateReturnPaymentFlow.h"
+#include "flows/PaymentCommand/CardQuestions.h"
 #include "flows/PaymentCommand/ReturnPaymentCommand/ReturnAcquiringCommand.h"
 #include "flows/PaymentCommand/ReturnPaymentCommand/ReturnFiscalKktCommand.h"
 #include "flows/PaymentCommand/ReturnPaymentCommand/ReturnNonFiskalKktCommand.h"
@@ -10,6 +11,8 @@
 #include "support/RecordingFiscalService.h"
 #include "support/RecordingPrintService.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -655,6 +658,72 @@ private Q_SLOTS:
         QCOMPARE(returnReceipts().size(), 1);
         QCOMPARE(returnPayments(), (QStringList{"1 240 ", "2 360 sys-a-r"}));
         QCOMPARE(flagsOf(returnReceipts().first()), QStringLiteral("0 0 0"));
+    }
+
+    // The sale's card charge was cut short and the cashier confirms it from the
+    // slip: it keeps the operation the terminal's last-operation answer names,
+    // and the return refunds that operation; where the terminal names none, the
+    // return is refused with the amount to refund on the terminal by hand, and
+    // no refund is asked for.
+    void confirmedChargeIsRefundedByItsOperation_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("the terminal names the charge") << true;
+        QTest::newRow("the terminal cannot tell") << false;
+    }
+
+    void confirmedChargeIsRefundedByItsOperation()
+    {
+        QFETCH(bool, named);
+        QVERIFY(paidSale({600, 400}, {"2 600", "1 400"}));
+        QVERIFY(insert(QStringLiteral("card_operation"),
+                       {{QStringLiteral("uuid"), QStringLiteral("op-1")},
+                        {QStringLiteral("type"), QStringLiteral("purchase")},
+                        {QStringLiteral("state"), QStringLiteral("sent")},
+                        {QStringLiteral("order_uuid"), kOrder},
+                        {QStringLiteral("receipt_uuid"), kSale},
+                        {QStringLiteral("payment_uuid"), QStringLiteral("pay-0")},
+                        {QStringLiteral("payment_type_id"), SellFixtures::Card},
+                        {QStringLiteral("amount"), 600},
+                        {QStringLiteral("created_at"), 1700000100}}));
+        QTemporaryDir home;
+        QFile slips(home.filePath(QStringLiteral("ledger.txt")));
+        QVERIFY(slips.open(QIODevice::WriteOnly));
+        // The terminal's last operation: that charge, or another of its day.
+        slips.write(named ? "purchase sys-c 600 sale\n" : "purchase sys-x 990 other\n");
+        slips.close();
+        LedgerAcquiringService ledger({SellFixtures::Card});
+        ledger.setLedgerFile(slips.fileName());
+        int questions = 0;
+        QObject::connect(&ledger, &IAcquiringService::request, &ledger,
+                         [&questions](const QString &, const QString &, std::function<void(bool)> answer) {
+                             ++questions;
+                             answer(true);
+                         });
+        RecordingFiscalService fiscal;
+        AppServices services = core().services();
+        services.acquiringService = &ledger;
+        services.fiscalKktService = &fiscal;
+        CreateReturnPaymentFlow flow(&env(), services, returnArgs({row(line(0))}));
+        const QStringList answer = flowAnswer(flow);
+        QCOMPARE(questions, 1);
+        const QString stored = named ? QStringLiteral("sys-c") : QString();
+        QCOMPARE(scalar(QStringLiteral("SELECT state || '|' || IFNULL(system_uuid, '') FROM card_operation "
+                                       "WHERE uuid = 'op-1'"))
+                     .toString(),
+                 QStringLiteral("confirmed|") + stored);
+        QCOMPARE(column(QStringLiteral("receipt_payment"), QStringLiteral("system_uuid"), QStringLiteral("pay-0"))
+                     .toString(),
+                 stored);
+        if (named) {
+            QCOMPARE(answer, QStringList());
+            QCOMPARE(ledgerOf(ledger), QStringList{"refund sys-c 360"});
+            return;
+        }
+        QCOMPARE(answer.value(0), CardQuestions::refundByHandText(360));
+        QVERIFY(ledger.ledger().isEmpty());
+        QVERIFY(returnReceipts().isEmpty());
+        QVERIFY(fiscal.calls().isEmpty());
     }
 
     // A refund that fails charges the refunds before it again and undoes the

@@ -1,7 +1,8 @@
 // Pays the crash scenario's order in the home the test gave it, as the
 // payment page would, or returns the first receipt's line as the return page
-// would ("return-cash", "return-card"), and prints the flow's answer. The test names a crash
-// point in ZT4_CRASH_POINT and expects this process to die there.
+// would ("return-cash", "return-card"; "return-card-noregister" with no register
+// to register the return, so the return is undone), and prints the flow's answer.
+// The test names a crash point in ZT4_CRASH_POINT and expects this process to die there.
 #include "flows/CreatePaymentFlow.h"
 #include "services/db/DBService.h"
 #include "flows/CreateReturnPaymentFlow.h"
@@ -27,11 +28,11 @@ int main(int argc, char *argv[])
     }
     QStandardPaths::setTestModeEnabled(true);
     AppCore core;
-    PaymentCrashScenario::enter(core);
     // "card": half the payment by card, through a terminal whose ledger file
     // the test reads after the kill.
     const QString mode = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
-    const bool card = mode.endsWith(QLatin1String("card"));
+    PaymentCrashScenario::enter(core, !mode.endsWith(QLatin1String("noregister")));
+    const bool card = mode.contains(QLatin1String("card"));
     LedgerAcquiringService acquiring({SellFixtures::Card});
     acquiring.setLedgerFile(qEnvironmentVariable("HOME") + QStringLiteral("/ledger.txt"));
     // A card operation a killed run left unanswered is put to the cashier, who answers from the terminal's slip.

@@ -433,6 +433,52 @@ private Q_SLOTS:
         QCOMPARE(closed.size(), 0);
     }
 
+    // The terminal's answer about its last operation names a charge only when
+    // it is an approved purchase of exactly the amount; QR and corporate
+    // services are not asked.
+    void lastPurchase_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QJsonObject>("deviceAnswer");
+        QTest::addColumn<int>("deviceFailure");
+        QTest::addColumn<QString>("named");
+        const QJsonObject approved{
+            {"result", true}, {"operation", "purchase"}, {"transactionId", "TX-9"}, {"transactionSum", 15.0}};
+        QJsonObject otherAmount = approved;
+        otherAmount.insert("transactionSum", 15.5);
+        QJsonObject refund = approved;
+        refund.insert("operation", "refund");
+        QJsonObject refused = approved;
+        refused.insert("result", false);
+        QTest::newRow("that charge") << "sber" << approved << 0 << "TX-9";
+        QTest::newRow("smartsale, that charge") << "smartsale" << approved << 0 << "TX-9";
+        QTest::newRow("another amount") << "sber" << otherAmount << 0 << "";
+        QTest::newRow("a refund") << "sber" << refund << 0 << "";
+        QTest::newRow("refused") << "sber" << refused << 0 << "";
+        QTest::newRow("nothing to tell") << "sber" << QJsonObject() << int(SettingsNotFound) << "";
+        QTest::newRow("QR service") << "yapay" << approved << 0 << "";
+    }
+
+    void lastPurchase()
+    {
+        QFETCH(QString, type);
+        QFETCH(QJsonObject, deviceAnswer);
+        QFETCH(int, deviceFailure);
+        QFETCH(QString, named);
+        ScriptedAcquiringDevice *device = add(type);
+        QVERIFY(device);
+        QFuture<QString> answer = m_service->lastPurchase(3, 1, 1500);
+        if (type == QLatin1String("yapay")) {
+            QVERIFY(answer.isFinished());
+            QVERIFY(!device->calls.contains("result"));
+        } else {
+            QVERIFY(device->calls.contains("result"));
+            deviceFailure ? device->fail(AcquiringError(deviceFailure)) : device->answer(deviceAnswer);
+        }
+        QVERIFY(TestSupport::waitFor(answer));
+        QCOMPARE(answer.result(), named);
+    }
+
     void reconciliation_data()
     {
         QTest::addColumn<int>("actions");

@@ -37,6 +37,33 @@ QString operationWord(Call call)
     return words[call];
 }
 
+// A manager on a migrated point database, and the integrator stand-in.
+struct Fixture
+{
+    TestSupport::MigratedPointDatabase db;
+    AppEnv env;
+    LogicService logic{&env};
+    DocsInBoxEgaisManager manager{&env.docsInBoxModel, &env.receiptItemModel, &env.syncModel, &logic};
+    IntegratorStandin integrator{kToken};
+
+    // The outbox row of the call for the receipt's one item.
+    static DocsInBox outboxRow(Call call)
+    {
+        DocsInBox outbox = EgaisFixtures::itemRow("row-1", operationWord(call), kReceipt,
+                                                  QDateTime::currentMSecsSinceEpoch(), "dx-1", kItem, 10);
+        outbox.body = call == Close ? QStringLiteral(R"({"receipt":{"identity":"id-1"}})")
+                                    : QStringLiteral(R"({"nomenclatureId":"n","quantity":1})");
+        return outbox;
+    }
+    // The receipt, its item as "pending|was", and the row.
+    bool store(const DocsInBox &outbox)
+    {
+        return EgaisFixtures::addReceipt(db, kReceipt, 1) && EgaisFixtures::addItem(db, kItem, kReceipt, 100, 15000) &&
+               db.exec("UPDATE receipt_item SET egais_status = 'pending', egais_description = 'was', updated_at = 1") &&
+               EgaisFixtures::addRow(db, outbox);
+    }
+};
+
 } // namespace
 
 // One outbox row carried out against the integrator stand-in: what each
@@ -109,11 +136,10 @@ private Q_SLOTS:
         QFETCH(QString, item);
         QFETCH(QString, result);
 
-        TestSupport::MigratedPointDatabase db;
-        AppEnv env;
-        LogicService logic{&env};
-        DocsInBoxEgaisManager manager(&env.docsInBoxModel, &env.receiptItemModel, &env.syncModel, &logic);
-        IntegratorStandin integrator(kToken);
+        Fixture fixture;
+        auto &db = fixture.db;
+        auto &manager = fixture.manager;
+        auto &integrator = fixture.integrator;
         QVERIFY(integrator.listen());
         if (status == 200 && call == Close)
             integrator.script(IntegratorStandin::CloseOrder, {HttpCoreAnswer::json(200, {{"url", "http://slip/7"}})});
@@ -123,14 +149,8 @@ private Q_SLOTS:
         api.init({kToken, "ZTOS", "1.1", "zt4", "4.5.0", "t"},
                  status == 0 ? QStringLiteral("http://127.0.0.1:1") : integrator.baseUrl());
 
-        QVERIFY(EgaisFixtures::addReceipt(db, kReceipt, 1));
-        QVERIFY(EgaisFixtures::addItem(db, kItem, kReceipt, 100, 15000));
-        QVERIFY(db.exec("UPDATE receipt_item SET egais_status = 'pending', egais_description = 'was', updated_at = 1"));
-        DocsInBox outbox = EgaisFixtures::itemRow("row-1", operationWord(Call(call)), kReceipt,
-                                                  QDateTime::currentMSecsSinceEpoch(), "dx-1", kItem, 10);
-        outbox.body = call == Close ? QStringLiteral(R"({"receipt":{"identity":"id-1"}})")
-                                    : QStringLiteral(R"({"nomenclatureId":"n","quantity":1})");
-        QVERIFY(EgaisFixtures::addRow(db, outbox));
+        DocsInBox outbox = fixture.outboxRow(Call(call));
+        QVERIFY(fixture.store(outbox));
 
         QFuture<QString> done = QtConcurrent::run([&]() -> QString {
             try {
@@ -163,6 +183,53 @@ private Q_SLOTS:
             QCOMPARE(itemState, item + "|1");
             QCOMPARE(queued, QStringList{"receipt_item|" + kItem});
         }
+    }
+
+    // The receipt item cannot be read (its table is away for the call): the
+    // item operation stops before the integrator takes it, and the row stays
+    // unsent with the item as it was, never "success" beside a pending item.
+    void itemLookupFailsBeforeTheCall_data()
+    {
+        QTest::addColumn<int>("call");
+        QTest::newRow("add") << int(Add);
+        QTest::newRow("change") << int(Change);
+        QTest::newRow("delete item") << int(Delete);
+    }
+    void itemLookupFailsBeforeTheCall()
+    {
+        QFETCH(int, call);
+        Fixture fixture;
+        auto &db = fixture.db;
+        auto &manager = fixture.manager;
+        auto &integrator = fixture.integrator;
+        QVERIFY(integrator.listen());
+        DocsInBoxEgaisApi api;
+        api.init({kToken, "ZTOS", "1.1", "zt4", "4.5.0", "t"}, integrator.baseUrl());
+        DocsInBox outbox = fixture.outboxRow(Call(call));
+        QVERIFY(fixture.store(outbox));
+        QVERIFY(db.exec("ALTER TABLE receipt_item RENAME TO receipt_item_away"));
+
+        QFuture<QString> done = QtConcurrent::run([&]() -> QString {
+            try {
+                if (Call(call) == Add)
+                    manager.addReceiptItem(&api, outbox);
+                else if (Call(call) == Change)
+                    manager.changeReceiptItem(&api, outbox);
+                else
+                    manager.deleteReceiptItem(&api, outbox);
+            } catch (const AppException &e) {
+                return e.message();
+            }
+            return QStringLiteral("no failure");
+        });
+        QVERIFY(waitFor(done, 30000));
+        QVERIFY(db.exec("ALTER TABLE receipt_item_away RENAME TO receipt_item"));
+        QVERIFY2(done.result() != QLatin1String("no failure"), qPrintable(done.result()));
+        QCOMPARE(integrator.requests(operationOf(Call(call))).size(), 0);
+        QCOMPARE(db.rows("SELECT is_send || '|' || status FROM docs_in_box"), QStringList{"0|pending"});
+        QCOMPARE(db.rows("SELECT egais_status || '|' || egais_description || '|' || updated_at FROM receipt_item"),
+                 QStringList{"pending|was|1"});
+        QCOMPARE(db.rows("SELECT name FROM sync"), QStringList());
     }
 };
 

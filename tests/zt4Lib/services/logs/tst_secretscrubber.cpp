@@ -54,6 +54,11 @@ private Q_SLOTS:
         QTest::newRow("pin code with a sign") << "pin code #4821" << "pin code #***";
         QTest::newRow("russian pin") << "пин-код 0042 не подошёл" << "пин-код *** не подошёл";
         QTest::newRow("pin quoted") << "PIN: \"0042\"" << "PIN: \"***\"";
+        // A debug stream of a value, then its name: << QVariant(pw) << "password".
+        QTest::newRow("variant before its name") << "bound QVariant(QString, \"hunter2\") password"
+                                                 << "bound QVariant(QString, \"***\") password";
+        QTest::newRow("variant before its quoted name") << "QVariant(QString, \"hun\\\"ter2\") \"db_password\" set"
+                                                        << "QVariant(QString, \"***\") \"db_password\" set";
     }
     void masksSecrets()
     {
@@ -84,6 +89,7 @@ private Q_SLOTS:
         QTest::newRow("plain addresses") << "mqtt://10.0.0.5:1883 up; mail bob@mail.ru; https://user@pt.example.ru/x";
         QTest::newRow("times and ports") << "shift at 12:30, port 127.0.0.1:8080, [::1]:443";
         QTest::newRow("number after other words") << "order 4821 for table 12";
+        QTest::newRow("variant before another name") << "QVariant(QString, \"anna\") login";
     }
     void leavesOrdinaryText()
     {

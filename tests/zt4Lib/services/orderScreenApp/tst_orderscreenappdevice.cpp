@@ -241,6 +241,44 @@ private Q_SLOTS:
         QCOMPARE(failed.size(), 0);
     }
 
+    // An attempt whose handshake is never answered, or answered with garbage
+    // on a connection left open, is aborted once 10 s have passed: it is told
+    // as a failed attempt, the next tick connects again, and a display that
+    // answers then is connected.
+    void stuckAttemptIsAbortedAfter10s_data()
+    {
+        QTest::addColumn<bool>("garbage");
+        QTest::newRow("handshake never answered") << false;
+        QTest::newRow("garbage answered") << true;
+    }
+    void stuckAttemptIsAbortedAfter10s()
+    {
+        QFETCH(bool, garbage);
+        CustomerDisplayStandin display(garbage ? CustomerDisplayStandin::Mode::Garbage
+                                               : CustomerDisplayStandin::Mode::Accept);
+        QVERIFY(display.listenOnRandomLoopback());
+        display.holdHandshakes(!garbage);
+        OrderScreenAppDevice device(at(display.address().toString()));
+        QSignalSpy failed(&device, &OrderScreenAppDevice::failedConnection);
+        QSignalSpy changed(&device, &OrderScreenAppDevice::isConnectedChanged);
+        QElapsedTimer clock;
+        clock.start();
+        device.connectToServer();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 30000);
+        const qint64 failedAt = clock.elapsed();
+        QVERIFY2(failedAt >= OrderScreenAppDevice::kAttemptTimeout - 100, qPrintable(QString::number(failedAt)));
+        QTRY_COMPARE_WITH_TIMEOUT(display.attempts(), 2, 30000);
+        QCOMPARE(changed.size(), 0);
+        QVERIFY(device.isRetrying());
+
+        display.setMode(CustomerDisplayStandin::Mode::Accept);
+        display.holdHandshakes(false);
+        QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 1, 30000);
+        QVERIFY(device.isConnected());
+        QVERIFY(!device.isRetrying());
+        QCOMPARE(display.accepted(), 1);
+    }
+
     // Sending to a display that is not connected does nothing.
     void sendWhileDownIsSkipped()
     {

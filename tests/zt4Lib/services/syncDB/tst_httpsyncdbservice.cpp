@@ -269,6 +269,23 @@ private Q_SLOTS:
         QCOMPARE(sentRows(1, "shift_amount").at(0).toObject().value("uuid").toString(), QStringLiteral("c-3"));
     }
 
+    // A backlog longer than one exchange's share drains at once: each full
+    // exchange is followed by the next without waiting for the timer, and the
+    // last, short one leaves the timer to it.
+    void aBacklogDrainsAtOnce()
+    {
+        setSyncConfig(true, kIntervalMs, 2);
+        QVERIFY(queue({amount("b-1"), amount("b-2"), amount("b-3"), amount("b-4"), amount("b-5")}));
+        QSignalSpy finished(m_service.get(), &HttpSyncDBService::syncFinished);
+        m_service->run();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, 30000);
+        QVERIFY(TestSupport::waitFor(m_service->currentSync(), 30000));
+        QCOMPARE(unsent(), 0);
+        QCOMPARE(m_office->requestCount(), 3);
+        QCOMPARE(sentRows(2, "shift_amount").size(), 1);
+        QVERIFY(m_service->isTimerActive());
+    }
+
     void nothingQueuedStillExchanges()
     {
         QSignalSpy finished(m_service.get(), &HttpSyncDBService::syncFinished);

@@ -10,10 +10,14 @@
 // service, one after another. Each refund is journalled as "sent" before the
 // request goes to the terminal, and its operation is stored on its return
 // payment as soon as the terminal has answered; a payment a return cut short
-// has refunded already is never refunded again. down() charges every
-// refund again on the sale receipt, storing each new operation on the sale
-// payment it replaces; a charge that fails stops it and is answered, so the
-// return stays in force rather than be taken back over money still refunded.
+// has refunded already is never refunded again, unless an undo cut short
+// charged it again: then that charge is refunded. down() charges every
+// refund again on the sale receipt, each charge journalled as "sent" before
+// the request, storing each new operation on the sale payment it replaces; a
+// charge that fails stops it and is answered, so the return stays in force
+// rather than be taken back over money still refunded. A charge the cashier
+// confirmed without the terminal's operation is never refunded through the
+// terminal: the return is refused and the cashier refunds it by hand.
 class ReturnAcquiringCommand : public ReturnCommand
 {
 public:
@@ -29,6 +33,8 @@ public:
         QString paymentUuid;
         // Set once the terminal answered with an operation.
         bool refunded = false;
+        // The refund's operation, which a charge made to undo it names.
+        QString refundOperation;
     };
 
     ReturnAcquiringCommand(AppEnv *env, const AppServices &services, const QJsonObject &args);
@@ -46,6 +52,8 @@ private:
     void nextAcquiring();
     // Charges the done refunds again, first to last; raises the first failure.
     void nextPurchase();
+    // Raises the refusal of a pending refund of a charge whose operation nobody knows.
+    void refuseUnknownCharges() const;
 
     QList<RefundAcquiringTask> m_pending;
     QList<RefundAcquiringTask> m_done;

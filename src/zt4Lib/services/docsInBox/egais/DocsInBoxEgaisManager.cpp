@@ -5,6 +5,7 @@
 #include "IDocsInBoxEgaisApi.h"
 #include "core/Logger.h"
 #include "core/exceptions/TextException.h"
+#include "db/SqlTransaction.h"
 #include "models/DocsInBoxModel.h"
 #include "records/ReceiptItem.h"
 #include "services/logic/LogicService.h"
@@ -83,13 +84,17 @@ void DocsInBoxEgaisManager::save(const DocsInBox &row) const
     m_outbox->insert(row).waitForFinished();
 }
 
-void DocsInBoxEgaisManager::settleItem(const DocsInBox &row, const QString &description) const
+void DocsInBoxEgaisManager::settle(const DocsInBox &row, const QString &description) const
 {
+    // The row's outcome and its item's status are stored together: a lookup
+    // or write that fails leaves the row unsent for the repeater.
+    SqlTransaction together;
+    save(row);
     const ReceiptItem item = m_logic->receiptItem(row.receipt_item_uuid).item().result();
     // A row whose item is gone has no status to carry.
-    if (item.uuid.isEmpty())
-        return;
-    DocsInBoxCommon::updateItem(item, m_items, m_queue, row.status, description);
+    if (!item.uuid.isEmpty())
+        DocsInBoxCommon::updateItem(item, m_items, m_queue, row.status, description);
+    together.commit();
 }
 
 void DocsInBoxEgaisManager::addReceiptItem(IDocsInBoxEgaisApi *api, DocsInBox &row)
@@ -113,6 +118,9 @@ void DocsInBoxEgaisManager::itemOperation(IDocsInBoxEgaisApi *api, DocsInBox &ro
         const Claim claim(this, row.uuid);
         if (!claim.held() || !refresh(row))
             return;
+        // Looked up before the call: an item that cannot be read stops the
+        // operation before the integrator takes it.
+        m_logic->receiptItem(row.receipt_item_uuid).item().waitForFinished();
         try {
             const DxbxItem item = DocsInBoxCommon::bodyFromStr(row.body);
             if (call == ItemCall::Add)
@@ -130,14 +138,12 @@ void DocsInBoxEgaisManager::itemOperation(IDocsInBoxEgaisApi *api, DocsInBox &ro
             row.is_send = true;
             row.status = refusalStatus(e.code());
             row.answer = e.message() + e.description();
-            save(row);
-            settleItem(row, row.answer);
+            settle(row, row.answer);
             return;
         }
         row.is_send = true;
         row.status = ReceiptItemEgaisStatus::SUCCESS_STATUS;
-        save(row);
-        settleItem(row, QString());
+        settle(row, QString());
     } catch (const AppException &e) {
         throw TextException(e.message(), e.description());
     }

@@ -47,7 +47,8 @@ private:
     // Takes the latest state of the row; false when it is gone or settled.
     bool refresh(DocsInBox &row) const;
     void save(const DocsInBox &row) const;
-    void settleItem(const DocsInBox &row, const QString &description) const;
+    // Stores the settled row with its item's status, together.
+    void settle(const DocsInBox &row, const QString &description) const;
 
     DocsInBoxModel *m_outbox;
     ReceiptItemModel *m_items;
