@@ -63,7 +63,9 @@ export ZT4_YANDEX_LUNCH_CANCEL_BASE_URL=http://127.0.0.1:8890/eats/v1/corp-order
 # The point's "mqtt-config" names the broker started below, on $ZT4_MQTT_PORT.
 BACKOFFICE_PORT=${ZT4_BACKOFFICE_PORT:-8095}
 MQTT_PORT=${ZT4_MQTT_PORT:-18830}
-"$BUILD_DIR/standins/backoffice/zt4BackofficeSim" --port "$BACKOFFICE_PORT" --mqtt-port "$MQTT_PORT" --payment-schema "$PAYMENT_SCHEMA" &
+# Each legal entity pays by card on the Sber stand-in above.
+"$BUILD_DIR/standins/backoffice/zt4BackofficeSim" --port "$BACKOFFICE_PORT" --mqtt-port "$MQTT_PORT" --payment-schema "$PAYMENT_SCHEMA" \
+  --sber-port 8888 &
 STANDIN_PIDS+=($!)
 DEMO_ARGS+=(--host "127.0.0.1:$BACKOFFICE_PORT" --use-http)
 
@@ -80,7 +82,7 @@ export ZT4_DEMO_SCALE="$ZT4_DEVICE_SIM_DIR/scale"
 export ZT4_DEMO_SCANNER="$ZT4_DEVICE_SIM_DIR/scanner"
 
 # The marking operator (main address :8895 listing CDN hosts :8896 and :8897) and a local marking
-# module on :5995; the demo switch gives the first legal entity online checking and a module there.
+# module on :5995; the demo switch gives every legal entity online checking and a module there.
 MARKING_PORT=${ZT4_MARKING_PORT:-8895}
 export ZT4_MARKING_MODULE_PORT=${ZT4_MARKING_MODULE_PORT:-5995}
 "$BUILD_DIR/standins/marking/zt4MarkingSim" --port "$MARKING_PORT" --module-port "$ZT4_MARKING_MODULE_PORT" &

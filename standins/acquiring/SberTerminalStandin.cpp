@@ -203,8 +203,8 @@ SberTerminalStandin::Responder SberTerminalStandin::approving(int delayMs)
         const QString when = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
         const QString slip = code == "SRV"
                                  ? QStringLiteral("СВЕРКА ИТОГОВ\n%1\nИТОГИ СОВПАЛИ").arg(when)
-                                 : QStringLiteral("ОПЛАТА\n%1\nСУММА: %2.%3 руб.\nОДОБРЕНО")
-                                       .arg(when)
+                                 : QStringLiteral("%1\n%2\nСУММА: %3.%4 руб.\nОДОБРЕНО")
+                                       .arg(code == "REF" ? QStringLiteral("ВОЗВРАТ") : QStringLiteral("ОПЛАТА"), when)
                                        .arg(kopecks / 100)
                                        .arg(kopecks % 100, 2, 10, QLatin1Char('0'));
         return send(approval(code, transaction, kopecks, slip), delayMs);

@@ -1,5 +1,7 @@
 #include "BackofficeStore.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -18,7 +20,31 @@ QString keyText(const QJsonValue &value)
     return QString();
 }
 
+// The row's keys replace those of the stored one; the others stay.
+void layOver(QJsonObject &stored, const QJsonObject &row)
+{
+    for (auto it = row.begin(); it != row.end(); ++it)
+        stored.insert(it.key(), it.value());
+}
+
 } // namespace
+
+QJsonObject BackofficeStore::defaultsOf(const QString &table)
+{
+    static const QHash<QString, QJsonObject> defaults{
+        {QStringLiteral("order"),
+         {{"status", "created"}, {"is_closed", 0}, {"is_shipped", 0}, {"is_printed_predcheck", 0},
+          {"is_delivery", 0}, {"is_paid", 0}, {"source", "local"}, {"source_type", "self"}}},
+        {QStringLiteral("receipt"),
+         {{"is_fiscal", 0}, {"is_printed", 0}, {"is_paid", 0}, {"waiting_correction", 0}, {"total_amount", 0},
+          {"reset_amount", 0}}},
+        {QStringLiteral("receipt_item"),
+         {{"menu_price", 0}, {"price", 0}, {"recipe_price", 0}, {"quantity", 1}, {"total", 0}, {"in_work", 0},
+          {"is_writeoff", 0}}},
+        {QStringLiteral("receipt_item_recipe_change"), {{"is_removed", 0}}},
+    };
+    return defaults.value(table);
+}
 
 QString BackofficeStore::keyOf(const QJsonObject &row)
 {
@@ -41,13 +67,13 @@ int BackofficeStore::apply(const QString &table, const QJsonArray &rows, qint64 
             continue;
         const auto found = stored.index.constFind(key);
         if (found == stored.index.cend()) {
+            QJsonObject whole = defaultsOf(table);
+            layOver(whole, row);
             stored.index.insert(key, stored.rows.size());
-            stored.rows.append(row);
+            stored.rows.append(whole);
             stored.changedAt.append(changedAt);
         } else {
-            QJsonObject &merged = stored.rows[*found];
-            for (auto it = row.begin(); it != row.end(); ++it)
-                merged.insert(it.key(), it.value());
+            layOver(stored.rows[*found], row);
             stored.changedAt[*found] = changedAt;
         }
         ++written;

@@ -19,9 +19,15 @@ public:
     // The row's key as stored ("uuid:…", "id:…" or "key:…"); empty when it has none.
     static QString keyOf(const QJsonObject &row);
 
+    // The columns with a default in the back office's own copy of a
+    // terminal's documents (orders, receipts, their lines): a new row holds
+    // them from the start, so every answer carries them. Empty for other tables.
+    static QJsonObject defaultsOf(const QString &table);
+
     // Writes the rows in array order: a row whose key is stored is merged over
-    // the stored row (its keys replace, the others stay), a new key is added.
-    // Rows without a key are skipped. Answers how many rows were written.
+    // the stored row (its keys replace, the others stay), a new key is added
+    // over its table's defaults. Rows without a key are skipped. Answers how
+    // many rows were written.
     int apply(const QString &table, const QJsonArray &rows, qint64 changedAt);
     // One row as given, replacing a stored row of the same key (seeding).
     void put(const QString &table, const QJsonObject &row, qint64 changedAt);

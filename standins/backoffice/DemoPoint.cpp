@@ -225,6 +225,22 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort, 
     store.put("department", stamped({{"id", 1}, {"name", "Кухня"}}), now);
     store.put("department", stamped({{"id", 2}, {"name", "Бар"}}), now);
 
+    // The finance page's cash operations: one category to take cash out by, one to put it in by.
+    const QList<std::tuple<int, const char *, bool>> financeCategories = {{1, "Хозяйственные расходы", false},
+                                                                           {2, "Размен", true}};
+    for (const auto &[id, name, deposit] : financeCategories) {
+        store.put("finance_category",
+                  stamped({{"id", id},
+                           {"parent_id", null},
+                           {"name", QString::fromUtf8(name)},
+                           {"is_active", true},
+                           {"allow_replenishment", deposit},
+                           {"allow_expense", !deposit},
+                           {"allow_transfer", false},
+                           {"allow_in_terminal", true}}),
+                  now);
+    }
+
     store.put("kkt_payment_object",
               {{"id", 1}, {"system_code", "1"}, {"system_name", "commodity"}, {"name", "Товар"},
                {"created_at", now}, {"updated_at", now}},
@@ -472,6 +488,27 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort, 
     byWeight.insert("is_bulk", true);
     byWeight.insert("measurement_code", "163");
     store.put("menu", stamped(byWeight), now);
+}
+
+void seedCardTerminals(BackofficeStore &store, qint64 now, int sberPort)
+{
+    const QJsonObject address{{"interface", "tcp/ip"}, {"ip", "127.0.0.1"}, {"ip_port", QString::number(sberPort)}};
+    for (const QJsonValue &value : store.rows("legal_entity")) {
+        const QJsonObject entity = value.toObject();
+        const int id = entity.value("id").toInt();
+        store.put("acquiring",
+                  {{"uuid", uuid('a', id)},
+                   {"terminal_user_id", QJsonValue::Null},
+                   {"name", QStringLiteral("Сбер %1").arg(entity.value("name").toString())},
+                   {"type", "sber"},
+                   {"data", QString::fromUtf8(QJsonDocument(address).toJson(QJsonDocument::Compact))},
+                   {"legal_entity_id", id},
+                   {"payment_type_id", 2},
+                   {"created_at", now},
+                   {"updated_at", now},
+                   {"deleted_at", QJsonValue::Null}},
+                  now);
+    }
 }
 
 bool deliverToOpenShift(BackofficeStore &store, const QJsonArray &shifts, qint64 now)

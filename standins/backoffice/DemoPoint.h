@@ -45,6 +45,10 @@ inline constexpr int deliveryOrderNumber = 1001;
 void seed(BackofficeStore &store, qint64 now, int kassatkaPort = DemoPoint::kassatkaPort,
           int brokerPort = DemoPoint::mqttPort, const QString &paymentSchema = QStringLiteral("standard"));
 
+// A Sber card terminal on 127.0.0.1 at the given port for each legal entity of the point, paid
+// into by the card payment type and shared by the point's terminals (the run command's zt4AcquiringSim).
+void seedCardTerminals(BackofficeStore &store, qint64 now, int sberPort);
+
 // The site's order for each open general shift among the rows a terminal sent, once per shift,
 // while the point has an active delivery source. Answers whether it put one.
 bool deliverToOpenShift(BackofficeStore &store, const QJsonArray &shifts, qint64 now);

@@ -30,7 +30,12 @@ int main(int argc, char *argv[])
                                           QStringLiteral("How the point pays: standard (default) or intent (the receipt is "
                                                          "printed first, then paid or cancelled)."),
                                           QStringLiteral("schema"), QStringLiteral("standard"));
+    const QCommandLineOption sberOption(QStringLiteral("sber-port"),
+                                        QStringLiteral("Give each legal entity a Sber card terminal on this port of "
+                                                       "127.0.0.1 (none without it)."),
+                                        QStringLiteral("port"));
     parser.addOption(portOption);
+    parser.addOption(sberOption);
     parser.addOption(schemaOption);
     parser.addOption(expiresOption);
     parser.addOption(mqttOption);
@@ -60,9 +65,20 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    uint sberPort = 0;
+    if (parser.isSet(sberOption)) {
+        sberPort = parser.value(sberOption).toUInt(&ok);
+        if (!ok || sberPort == 0 || sberPort > 65535) {
+            QTextStream(stderr) << "zt4BackofficeSim: bad Sber port " << parser.value(sberOption) << '\n';
+            return 2;
+        }
+    }
+
     BackofficeStandin backoffice;
     backoffice.setExpiresIn(expiresIn);
     backoffice.seedDemoPoint(DemoPoint::kassatkaPort, int(brokerPort), schema);
+    if (sberPort != 0)
+        DemoPoint::seedCardTerminals(backoffice.store(), backoffice.now(), int(sberPort));
     QObject::connect(&backoffice, &BackofficeStandin::requestReceived, [](const StandinRequest &request) {
         QTextStream(stdout) << request.method << ' ' << request.path << Qt::endl;
     });

@@ -78,7 +78,8 @@ int main(int argc, char *argv[])
                                           QStringLiteral("ms"), QStringLiteral("200"));
     parser.addOptions({dirOption, weightOption, scanOption, periodOption});
     parser.process(app);
-    const QString dir = parser.value(dirOption);
+    // A relative folder is the caller's: a local socket name without a slash at its start would be the temp folder's.
+    const QString dir = QDir(parser.value(dirOption)).absolutePath();
 
     if (parser.isSet(weightOption))
         return sendCommand(dir, "weight " + parser.value(weightOption).toUtf8());

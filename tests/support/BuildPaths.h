@@ -14,6 +14,7 @@ extern const char appBinary[];
 extern const char paymentCrashChild[];
 extern const char queueCrashChild[];
 extern const char backofficeSim[];
+extern const char deviceSim[];
 extern const char atolStandin[];
 } // namespace generated
 
@@ -21,6 +22,7 @@ inline QString appBinary() { return QString::fromUtf8(generated::appBinary); }
 inline QString paymentCrashChild() { return QString::fromUtf8(generated::paymentCrashChild); }
 inline QString queueCrashChild() { return QString::fromUtf8(generated::queueCrashChild); }
 inline QString backofficeSim() { return QString::fromUtf8(generated::backofficeSim); }
+inline QString deviceSim() { return QString::fromUtf8(generated::deviceSim); }
 // The register driver stand-in library.
 inline QString atolStandin() { return QString::fromUtf8(generated::atolStandin); }
 

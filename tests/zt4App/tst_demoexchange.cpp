@@ -93,7 +93,9 @@ private Q_SLOTS:
         QProcessEnvironment officeEnv = QProcessEnvironment::systemEnvironment();
         officeEnv.insert(QStringLiteral("ZT4_MQTT_PORT"), QStringLiteral("18931"));
         backoffice.setProcessEnvironment(officeEnv);
-        backoffice.start(BuildPaths::backofficeSim(), {QStringLiteral("--port"), QStringLiteral("0")});
+        // The run command's card terminals: one per legal entity (none listens here; nothing is paid).
+        backoffice.start(BuildPaths::backofficeSim(),
+                         {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--sber-port"), QStringLiteral("18888")});
         QVERIFY(backoffice.waitForStarted());
         const auto stop = qScopeGuard([&backoffice] {
             backoffice.kill();
@@ -106,7 +108,10 @@ private Q_SLOTS:
         const QString port = listening.match(QString::fromUtf8(printed)).captured(1);
 
         QProcess terminal;
-        terminal.setProcessEnvironment(envFor(home.path()));
+        QProcessEnvironment terminalEnv = envFor(home.path());
+        // The run command's printer stand-in; nothing is printed here.
+        terminalEnv.insert(QStringLiteral("ZT4_DEMO_PRINTER"), QStringLiteral("127.0.0.1:19100"));
+        terminal.setProcessEnvironment(terminalEnv);
         terminal.start(BuildPaths::appBinary(),
                        {QStringLiteral("--demo-registers"), QStringLiteral("--host"), QStringLiteral("127.0.0.1:") + port,
                         QStringLiteral("--use-http")});
@@ -195,6 +200,28 @@ private Q_SLOTS:
         QCOMPARE(remote.size(), 1);
         QVERIFY2(remote.first().first().contains(QStringLiteral("\"host\":\"http://127.0.0.1:%1\"").arg(DemoPoint::relayPort)),
                  qPrintable(remote.first().first()));
+
+        // Out of the box: both legal entities check marking codes online and at the local module,
+        // pay by card on the Sber stand-in, and the demo printer prints the kitchen's and the bar's tickets.
+        const QString both = QStringLiteral("[\"1\",\"2\"]");
+        const QString entitiesOf = QStringLiteral("SELECT (SELECT json_group_array(j.key) FROM json_each(c.value) j) "
+                                                  "FROM config c WHERE c.key = '%1'");
+        QTRY_COMPARE_WITH_TIMEOUT(firstColumn(read(file, entitiesOf.arg(QStringLiteral("markcode-online-config")))),
+                                  QStringList{both}, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(firstColumn(read(file, entitiesOf.arg(QStringLiteral("markcode-offline-config")))),
+                                  QStringList{both}, 30000);
+        QCOMPARE(read(file, QStringLiteral("SELECT type, legal_entity_id, payment_type_id, json_extract(data, '$.ip_port') "
+                                           "FROM acquiring ORDER BY legal_entity_id")),
+                 (QList<QStringList>{{"sber", "1", "2", "18888"}, {"sber", "2", "2", "18888"}}));
+        QTRY_COMPARE_WITH_TIMEOUT(read(file, QStringLiteral("SELECT json_extract(data, '$.dapartment_ids') FROM printer")),
+                                  QList<QStringList>{{QStringLiteral("[1,2]")}}, 30000);
+        // The finance page has a category to take cash out by and one to put it in by.
+        QCOMPARE(read(file, QStringLiteral("SELECT name, allow_expense, allow_replenishment FROM finance_category "
+                                           "WHERE allow_in_terminal = 1 ORDER BY id")),
+                 (QList<QStringList>{{QStringLiteral("Хозяйственные расходы"), "1", "0"}, {QStringLiteral("Размен"), "0", "1"}}));
+        // The simulated registers report a serial number, kept in their rows.
+        QTRY_COMPARE_WITH_TIMEOUT(read(file, QStringLiteral("SELECT COUNT(*) FROM kkt WHERE type = 'atol' AND length(serial_number) = 16")),
+                                  QList<QStringList>{{QStringLiteral("1")}}, 30000);
         QCOMPARE(terminal.state(), QProcess::Running);
     }
 };

@@ -119,20 +119,20 @@ private Q_SLOTS:
         const QJsonObject b1{{"uuid", "b"}, {"status", "created"}, {"total", 50}};
 
         QTest::newRow("new rows kept and answered in array order")
-            << QJsonArray() << QJsonObject{{"order", QJsonArray{b1, a1}}} << QStringList{"order"} << now - 10
-            << QJsonObject{{"order", QJsonArray{b1, a1}}} << QJsonObject{{"order", QJsonArray{b1, a1}}};
+            << QJsonArray() << QJsonObject{{"shift", QJsonArray{b1, a1}}} << QStringList{"shift"} << now - 10
+            << QJsonObject{{"shift", QJsonArray{b1, a1}}} << QJsonObject{{"shift", QJsonArray{b1, a1}}};
         QTest::newRow("one key twice: the later row wins")
             << QJsonArray()
-            << QJsonObject{{"order", QJsonArray{a1, QJsonObject{{"uuid", "a"}, {"status", "closed"}}}}}
-            << QStringList{"order"} << now - 10
-            << QJsonObject{{"order", QJsonArray{QJsonObject{{"uuid", "a"}, {"status", "closed"}, {"total", 100}}}}}
-            << QJsonObject{{"order", QJsonArray{QJsonObject{{"uuid", "a"}, {"status", "closed"}, {"total", 100}}}}};
+            << QJsonObject{{"shift", QJsonArray{a1, QJsonObject{{"uuid", "a"}, {"status", "closed"}}}}}
+            << QStringList{"shift"} << now - 10
+            << QJsonObject{{"shift", QJsonArray{QJsonObject{{"uuid", "a"}, {"status", "closed"}, {"total", 100}}}}}
+            << QJsonObject{{"shift", QJsonArray{QJsonObject{{"uuid", "a"}, {"status", "closed"}, {"total", 100}}}}};
         QTest::newRow("partial row merged over the stored one")
-            << QJsonArray{at("order", 10, a1), at("order", 10, b1)}
-            << QJsonObject{{"order", QJsonArray{QJsonObject{{"uuid", "b"}, {"status", "closed"}, {"comment", "x"}}}}}
-            << QStringList{"order"} << qint64(100)
-            << QJsonObject{{"order", QJsonArray{QJsonObject{{"uuid", "b"}, {"status", "closed"}, {"total", 50}, {"comment", "x"}}}}}
-            << QJsonObject{{"order", QJsonArray{a1, QJsonObject{{"uuid", "b"}, {"status", "closed"}, {"total", 50}, {"comment", "x"}}}}};
+            << QJsonArray{at("shift", 10, a1), at("shift", 10, b1)}
+            << QJsonObject{{"shift", QJsonArray{QJsonObject{{"uuid", "b"}, {"status", "closed"}, {"comment", "x"}}}}}
+            << QStringList{"shift"} << qint64(100)
+            << QJsonObject{{"shift", QJsonArray{QJsonObject{{"uuid", "b"}, {"status", "closed"}, {"total", 50}, {"comment", "x"}}}}}
+            << QJsonObject{{"shift", QJsonArray{a1, QJsonObject{{"uuid", "b"}, {"status", "closed"}, {"total", 50}, {"comment", "x"}}}}};
         QTest::newRow("id is the key without uuid")
             << QJsonArray{at("menu", 10, {{"id", 5}, {"name", "Борщ"}, {"price", 100}})}
             << QJsonObject{{"menu", QJsonArray{QJsonObject{{"id", 5}, {"price", 200}}}}} << QStringList{"menu"}
@@ -146,8 +146,8 @@ private Q_SLOTS:
             << QJsonObject{{"client", QJsonArray{QJsonObject{{"uuid", "u1"}, {"id", 1}, {"name", "A"}},
                                                  QJsonObject{{"uuid", "u2"}, {"id", 1}, {"name", "B"}}}}};
         QTest::newRow("a row without a key is skipped")
-            << QJsonArray() << QJsonObject{{"order", QJsonArray{QJsonObject{{"status", "created"}}}}}
-            << QStringList{"order"} << qint64(0) << QJsonObject() << QJsonObject{{"order", QJsonArray()}};
+            << QJsonArray() << QJsonObject{{"shift", QJsonArray{QJsonObject{{"status", "created"}}}}}
+            << QStringList{"shift"} << qint64(0) << QJsonObject() << QJsonObject{{"shift", QJsonArray()}};
         QTest::newRow("changed after the asked time, by the back office's clock")
             << QJsonArray{at("menu", 100, {{"id", 1}, {"updated_at", 999999}}), at("menu", 200, {{"id", 2}, {"updated_at", 1}}),
                           at("menu", 150, {{"id", 3}})}
@@ -161,8 +161,24 @@ private Q_SLOTS:
             << QJsonObject{{"hall", QJsonArray{QJsonObject{{"id", 7}}}}, {"table", QJsonArray{QJsonObject{{"id", 3}}}}}
             << QJsonObject{{"menu", QJsonArray{QJsonObject{{"id", 1}}}}};
         QTest::newRow("nothing asked, nothing answered, the body still kept")
-            << QJsonArray{at("menu", 10, {{"id", 1}})} << QJsonObject{{"order", QJsonArray{a1}}} << QStringList()
-            << qint64(0) << QJsonObject() << QJsonObject{{"order", QJsonArray{a1}}};
+            << QJsonArray{at("menu", 10, {{"id", 1}})} << QJsonObject{{"shift", QJsonArray{a1}}} << QStringList()
+            << qint64(0) << QJsonObject() << QJsonObject{{"shift", QJsonArray{a1}}};
+        // A terminal's order arrives with the columns it changed; the back
+        // office keeps and answers it whole, unpaid and open.
+        const QJsonObject created{{"uuid", "o"}, {"shift_uuid", "s"}, {"number", 1005}, {"comment", "c"}};
+        const QJsonObject whole{{"uuid", "o"},        {"shift_uuid", "s"},        {"number", 1005},
+                                {"comment", "c"},     {"status", "created"},      {"is_closed", 0},
+                                {"is_shipped", 0},    {"is_printed_predcheck", 0}, {"is_delivery", 0},
+                                {"is_paid", 0},       {"source", "local"},        {"source_type", "self"}};
+        QTest::newRow("a new document row is whole")
+            << QJsonArray() << QJsonObject{{"order", QJsonArray{created}}} << QStringList{"order"} << now - 10
+            << QJsonObject{{"order", QJsonArray{whole}}} << QJsonObject{{"order", QJsonArray{whole}}};
+        QJsonObject paid = whole;
+        paid.insert("is_paid", 1);
+        QTest::newRow("a stored document row keeps what a partial one lacks")
+            << QJsonArray{at("order", 10, whole)}
+            << QJsonObject{{"order", QJsonArray{QJsonObject{{"uuid", "o"}, {"is_paid", 1}}}}} << QStringList{"order"}
+            << qint64(100) << QJsonObject{{"order", QJsonArray{paid}}} << QJsonObject{{"order", QJsonArray{paid}}};
     }
     void exchangeAppliesAndAnswers()
     {
@@ -335,17 +351,17 @@ private Q_SLOTS:
     void scriptedOutcomes()
     {
         const QString bearer = takeToken();
-        const QByteArray row = R"({"order":[{"uuid":"a","total":7}]})";
-        const QUrlQuery query = window({"order"}, 0);
+        const QByteArray row = R"({"shift":[{"uuid":"a","total":7}]})";
+        const QUrlQuery query = window({"shift"}, 0);
 
         server->failNext(BackofficeStandin::syncDbPath, 500);
         server->silenceNext(BackofficeStandin::syncDbPath);
         Reply reply = post(BackofficeStandin::syncDbPath, row, bearer, query);
         QCOMPARE(reply.status, 500);
-        QCOMPARE(server->store().rowCount(QStringLiteral("order")), 0);
+        QCOMPARE(server->store().rowCount(QStringLiteral("shift")), 0);
         reply = post(BackofficeStandin::syncDbPath, row, bearer, query, false, 300);
         QVERIFY(reply.error == QNetworkReply::OperationCanceledError || reply.error == QNetworkReply::TimeoutError);
-        QCOMPARE(server->store().rowCount(QStringLiteral("order")), 0);
+        QCOMPARE(server->store().rowCount(QStringLiteral("shift")), 0);
         QCOMPARE(post(BackofficeStandin::syncDbPath, "{}", bearer, query).status, 200);
 
         // Qt's network layer resends a request whose connection closed before
@@ -355,11 +371,11 @@ private Q_SLOTS:
         reply = post(BackofficeStandin::syncDbPath, row, bearer, query);
         QCOMPARE(reply.error, QNetworkReply::RemoteHostClosedError);
         QVERIFY(reply.body.isEmpty());
-        QCOMPARE(server->store().rows(QStringLiteral("order")), (QJsonArray{QJsonObject{{"uuid", "a"}, {"total", 7}}}));
+        QCOMPARE(server->store().rows(QStringLiteral("shift")), (QJsonArray{QJsonObject{{"uuid", "a"}, {"total", 7}}}));
         QCOMPARE(server->requestsTo(BackofficeStandin::syncDbPath).size(), 2);
         reply = post(BackofficeStandin::syncDbPath, row, bearer, query);
         QCOMPARE(reply.error, QNetworkReply::NoError);
-        QCOMPARE(server->store().rowCount(QStringLiteral("order")), 1);
+        QCOMPARE(server->store().rowCount(QStringLiteral("shift")), 1);
 
         // A held exchange is applied and answered when released.
         server->holdNext(BackofficeStandin::syncDbPath);
@@ -368,15 +384,15 @@ private Q_SLOTS:
         QNetworkRequest request(url);
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
         request.setRawHeader("Authorization", "Bearer " + bearer.toUtf8());
-        QNetworkReply *held = manager->post(request, QByteArray(R"({"order":[{"uuid":"b"}]})"));
+        QNetworkReply *held = manager->post(request, QByteArray(R"({"shift":[{"uuid":"b"}]})"));
         QTRY_COMPARE(server->heldCount(), 1);
         QTest::qWait(50);
         QVERIFY(!held->isFinished());
-        QCOMPARE(server->store().rowCount(QStringLiteral("order")), 1);
+        QCOMPARE(server->store().rowCount(QStringLiteral("shift")), 1);
         server->releaseHeld();
         QTRY_VERIFY(held->isFinished());
         QCOMPARE(held->error(), QNetworkReply::NoError);
-        QCOMPARE(server->store().rowCount(QStringLiteral("order")), 2);
+        QCOMPARE(server->store().rowCount(QStringLiteral("shift")), 2);
         delete held;
 
         server->failNext(BackofficeStandin::logsPath, 503, BackofficeStandin::always);

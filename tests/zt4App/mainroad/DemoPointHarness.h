@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QCoreApplication>
 #include <QList>
@@ -137,6 +138,19 @@ public:
                 // No customer display application listens here: its failed connection would add a
                 // notice to the ones these tests count.
                 m_office->store().remove(QStringLiteral("order_screen_app"), QStringLiteral("uuid:") + DemoPoint::displayUuid);
+                // Nor the marking operator and module: the point's marking entries are off, so the demo adds
+                // none to reach.
+                const QJsonObject off{{QStringLiteral("is_active"), false}};
+                const QString entries = QString::fromUtf8(
+                    QJsonDocument(QJsonObject{{QStringLiteral("1"), off}, {QStringLiteral("2"), off}})
+                        .toJson(QJsonDocument::Compact));
+                for (const char *key : {"markcode-online-config", "markcode-offline-config"}) {
+                    m_office->store().put(QStringLiteral("config"),
+                                          {{QStringLiteral("key"), QString::fromLatin1(key)},
+                                           {QStringLiteral("value"), entries},
+                                           {QStringLiteral("updated_at"), m_office->now()}},
+                                          m_office->now());
+                }
                 if (holdAnswers)
                     m_office->holdAnswers();
             },

@@ -52,8 +52,8 @@ private Q_SLOTS:
         QTest::newRow("first order of the shift") << table << QList<int>{} << QList<int>{} << true << 1 << 12;
         QTest::newRow("highest plus one, not the count") << table << QList<int>{1, 2, 5} << QList<int>{} << true << 6
                                                          << 12;
-        QTest::newRow("a removed highest number is taken again")
-            << table << QList<int>{1, 2, 5} << QList<int>{6} << true << 6 << 12;
+        QTest::newRow("a removed highest number is never taken again")
+            << table << QList<int>{1, 2, 5} << QList<int>{6} << true << 7 << 12;
         QTest::newRow("no table") << QJsonObject{} << QList<int>{} << QList<int>{} << true << 1 << 0;
         QTest::newRow("table as text") << QJsonObject{{QStringLiteral("tableId"), QStringLiteral("12")}}
                                        << QList<int>{} << QList<int>{} << true << 1 << 0;

@@ -133,7 +133,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shift");
         QTest::addColumn<int>("next");
 
-        QTest::newRow("soft-deleted highest order gives its number again") << g1 << 4;
+        QTest::newRow("a soft-deleted highest order keeps its number") << g1 << 5;
         QTest::newRow("numbers run per shift") << g2 << 21;
         QTest::newRow("shift without orders") << QStringLiteral("g3") << 1;
     }
@@ -337,9 +337,10 @@ private Q_SLOTS:
                 distinct.insert(number);
         }
         QCOMPARE(distinct.size(), kCreators * kEach);
-        // The sequence goes on from the one there, without gaps.
-        QCOMPARE(*std::min_element(distinct.cbegin(), distinct.cend()), 2);
-        QCOMPARE(*std::max_element(distinct.cbegin(), distinct.cend()), kCreators * kEach + 1);
+        // The sequence goes on from the highest there (a removed order's too), without gaps.
+        const int first = kind == QLatin1String("order") ? 3 : 2;
+        QCOMPARE(*std::min_element(distinct.cbegin(), distinct.cend()), first);
+        QCOMPARE(*std::max_element(distinct.cbegin(), distinct.cend()), kCreators * kEach + first - 1);
     }
 
     void numberedWritesStoreTheWholeRecord()

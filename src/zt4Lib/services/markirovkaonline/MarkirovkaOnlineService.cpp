@@ -60,8 +60,12 @@ void MarkirovkaOnlineService::run()
     if (!m_subscribed) {
         m_subscribed = true;
         // The demonstration run checks codes at its stand-ins.
-        if (Kkt::DemoRegisters::requested(QCoreApplication::arguments()))
+        if (Kkt::DemoRegisters::requested(QCoreApplication::arguments())) {
             DemoMarking::provide(m_env);
+            // The first exchange brings the legal entities after the start.
+            connect(&m_env->legalEntityModel, &QAbstractItemModel::modelReset, this,
+                    [this] { DemoMarking::provide(m_env); });
+        }
         connect(&m_env->markirovkaOnlineConfig, &PrivateEnvVariable::changed, this, &MarkirovkaOnlineService::restart);
     }
     if (!m_env->markirovkaOnlineConfig.value().enabled)

@@ -125,6 +125,18 @@ void PrintService::addDemoPrinter()
     const QString address = qEnvironmentVariable(demoPrinterVariable);
     if (address.isEmpty() || m_factory.rowCount() > 0)
         return;
+    if (m_env->departmentModel.rowCount() == 0) {
+        // A printer made now would tick no department and print no kitchen ticket.
+        if (!m_departmentsAwaited) {
+            m_departmentsAwaited = connect(&m_env->departmentModel, &QAbstractItemModel::modelReset, this, [this] {
+                if (m_env->departmentModel.rowCount() == 0)
+                    return;
+                disconnect(m_departmentsAwaited);
+                addDemoPrinter();
+            });
+        }
+        return;
+    }
     QList<int> departments;
     for (int row = 0; row < m_env->departmentModel.rowCount(); ++row) {
         const Department department = m_env->departmentModel.at(row);

@@ -33,7 +33,8 @@ public:
 
     // The run command's demo: the variable names the printer stand-in as
     // host:port; a terminal without a printer then gets one ESC/POS printer
-    // there, printing pictures of every document and every department's tickets.
+    // there, printing pictures of every document and every department's tickets;
+    // on a first start it waits for the departments of the first exchange.
     static inline const char *demoPrinterVariable = "ZT4_DEMO_PRINTER";
     // Empty for an address that is not host:port.
     static QJsonObject demoPrinterSettings(const QString &address, const QList<int> &departments);
@@ -59,6 +60,7 @@ private:
 
     AppEnv *m_env;
     Kkt::AbstractService *m_kktService;
+    QMetaObject::Connection m_departmentsAwaited;
     PrintFactory m_factory;
     // Destroyed before the registry whose printers it may show.
     PrintSettings m_settings;

@@ -19,6 +19,7 @@
 #include "services/env/ENVRepo.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QJsonDocument>
 #include <QMap>
@@ -65,34 +66,6 @@ QString quotedTable(const QString &table)
     return QLatin1Char('`') + table + QLatin1Char('`');
 }
 
-QString referenceStatement(const QString &table, const QStringList &columns)
-{
-    QStringList names;
-    for (const QString &column : columns)
-        names << quotedColumn(column);
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-        .arg(quotedTable(table), names.join(QLatin1Char(',')),
-             HttpSyncDBService::sqlPlaceholder(int(columns.size()), 1));
-}
-
-// A new uuid is inserted; a stored row takes the received one only when the
-// received "updated_at" is not older (NULL on either side never is).
-QString documentStatement(const QString &table, const QStringList &columns)
-{
-    QStringList names;
-    QStringList assignments;
-    for (const QString &column : columns) {
-        names << quotedColumn(column);
-        if (column != kUpdatedAtColumn)
-            assignments << QStringLiteral("%1 = excluded.%1").arg(quotedColumn(column));
-    }
-    assignments << QStringLiteral("%1 = excluded.%1").arg(quotedColumn(kUpdatedAtColumn));
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3 ON CONFLICT(%4) DO UPDATE SET %5 WHERE excluded.%6 >= %1.%6")
-        .arg(quotedTable(table), names.join(QLatin1Char(',')),
-             HttpSyncDBService::sqlPlaceholder(int(columns.size()), 1), quotedColumn(kUuidColumn),
-             assignments.join(QLatin1Char(',')), quotedColumn(kUpdatedAtColumn));
-}
-
 // The terminal never stores a PIN itself, only its digest; a PIN sent as a
 // number is the same code as its digits.
 QVariant storedValue(const QString &table, const QString &column, const QJsonValue &value)
@@ -133,22 +106,140 @@ QSet<QString> rowsWithWaitingChanges(QSqlDatabase &db, const QString &table, con
     return waiting;
 }
 
+// The column of the table's one single-column uniqueness constraint; empty when it has none.
+QString keyColumn(QSqlDatabase &db, const QString &table)
+{
+    QSqlQuery query(db);
+    if (!query.prepare(QStringLiteral("SELECT min(i.name) FROM pragma_index_list(?) l JOIN pragma_index_info(l.name) i "
+                                      "WHERE l.\"unique\" = 1 GROUP BY l.name HAVING count(*) = 1")))
+        throw DBException(query.lastError());
+    query.addBindValue(table);
+    if (!query.exec())
+        throw DBException(query.lastError());
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+// Writes received rows column by column: a column the row lacks keeps its
+// stored value, or takes the schema's default in a new row. Document tables
+// take a row only over a stored one that is not newer (NULL on either side is
+// never newer).
+class RowWriter
+{
+public:
+    RowWriter(QSqlDatabase &db, const QString &table, const QStringList &columns)
+        : m_db(db), m_table(table), m_columns(columns), m_key(keyColumn(db, table)),
+          m_document(HttpSyncDBService::isDocumentTable(table))
+    {
+    }
+
+    void write(const QJsonObject &row)
+    {
+        QStringList carried;
+        QVariantList values;
+        QVariant key;
+        for (const QString &column : m_columns) {
+            const auto found = row.constFind(column);
+            if (found == row.constEnd())
+                continue;
+            carried << column;
+            values << storedValue(m_table, column, *found);
+            if (column == m_key)
+                key = values.constLast();
+        }
+        if (carried.isEmpty())
+            return;
+        if (key.isNull() || !isStored(key)) {
+            insert(carried, values);
+            return;
+        }
+        update(carried, values, key);
+    }
+
+private:
+    bool isStored(const QVariant &key)
+    {
+        QSqlQuery &query = prepared(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(quotedTable(m_table),
+                                                                                        quotedColumn(m_key)));
+        run(query, {key});
+        const bool stored = query.next();
+        query.finish();
+        return stored;
+    }
+
+    void insert(const QStringList &carried, const QVariantList &values)
+    {
+        QStringList names;
+        for (const QString &column : carried)
+            names << quotedColumn(column);
+        run(prepared(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                         .arg(quotedTable(m_table), names.join(QLatin1Char(',')),
+                              HttpSyncDBService::sqlPlaceholder(int(carried.size()), 1))),
+            values);
+    }
+
+    void update(const QStringList &carried, const QVariantList &values, const QVariant &key)
+    {
+        QStringList assignments;
+        QVariantList bound;
+        QVariant updatedAt;
+        for (qsizetype i = 0; i < carried.size(); ++i) {
+            if (carried.at(i) == m_key)
+                continue;
+            assignments << QStringLiteral("%1 = ?").arg(quotedColumn(carried.at(i)));
+            bound << values.at(i);
+            if (carried.at(i) == kUpdatedAtColumn)
+                updatedAt = values.at(i);
+        }
+        if (assignments.isEmpty() || (m_document && updatedAt.isNull()))
+            return;
+        QString statement = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                .arg(quotedTable(m_table), assignments.join(QLatin1Char(',')), quotedColumn(m_key));
+        bound << key;
+        if (m_document) {
+            statement += QStringLiteral(" AND %1 <= ?").arg(quotedColumn(kUpdatedAtColumn));
+            bound << updatedAt;
+        }
+        run(prepared(statement), bound);
+    }
+
+    // Rows of one answer mostly carry the same columns: each statement is prepared once.
+    QSqlQuery &prepared(const QString &statement)
+    {
+        auto found = m_statements.find(statement);
+        if (found == m_statements.end()) {
+            QSqlQuery query(m_db);
+            if (!query.prepare(statement))
+                throw DBException(query.lastError());
+            found = m_statements.insert(statement, query);
+        }
+        return *found;
+    }
+
+    static void run(QSqlQuery &query, const QVariantList &values)
+    {
+        for (qsizetype i = 0; i < values.size(); ++i)
+            query.bindValue(int(i), values.at(i));
+        if (!query.exec())
+            throw DBException(query.lastError());
+    }
+
+    QSqlDatabase &m_db;
+    const QString m_table;
+    const QStringList m_columns;
+    const QString m_key;
+    const bool m_document;
+    QHash<QString, QSqlQuery> m_statements;
+};
+
 void writeRows(QSqlDatabase &db, const QString &table, const QStringList &columns, const QJsonArray &rows,
                const QSet<QString> &keptLocal)
 {
-    QSqlQuery query(db);
-    const QString statement = HttpSyncDBService::isDocumentTable(table) ? documentStatement(table, columns)
-                                                                        : referenceStatement(table, columns);
-    if (!query.prepare(statement))
-        throw DBException(query.lastError());
+    RowWriter writer(db, table, columns);
     for (const QJsonValue &row : rows) {
         const QJsonObject object = row.toObject();
         if (!keptLocal.isEmpty() && keptLocal.contains(object.value(kUuidColumn).toString()))
             continue;
-        for (int i = 0; i < columns.size(); ++i)
-            query.bindValue(i, storedValue(table, columns.at(i), object.value(columns.at(i))));
-        if (!query.exec())
-            throw DBException(query.lastError());
+        writer.write(object);
     }
 }
 

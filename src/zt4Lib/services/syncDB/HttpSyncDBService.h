@@ -76,8 +76,9 @@ public:
     static QList<Sync> mergeSyncs(const QList<Sync> &syncs);
 
     // Writes one received table on the calling thread's connection, in one
-    // transaction: reference tables take each row whole, the document tables
-    // only over a stored row that is not newer. A row with a local change
+    // transaction: reference tables take each row, the document tables only
+    // over a stored row that is not newer; a column a row lacks keeps its
+    // stored value (a new row takes the schema's default). A row with a local change
     // still waiting in the queue (`sync`, unsent) stays as it is, unless every
     // such change is among `carried` (queue uuids the exchange sent, which
     // the answer holds). Names outside syncTables() and tables the schema

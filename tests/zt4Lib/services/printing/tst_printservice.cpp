@@ -325,6 +325,27 @@ private Q_SLOTS:
         QCOMPARE(m_service->factory()->rowCount(), 1);
         qunsetenv(PrintService::demoPrinterVariable);
     }
+
+    // A first start knows no department before its first exchange: the demo
+    // printer comes with the departments, so the first order's tickets print.
+    void demoPrinterWaitsForTheDepartments()
+    {
+        qputenv(PrintService::demoPrinterVariable, "127.0.0.1:9105");
+        QSignalSpy loaded(m_service->factory(), &QAbstractItemModel::modelReset);
+        m_service->run();
+        QTRY_VERIFY(loaded.size() >= 1);
+        QCOMPARE(m_service->factory()->rowCount(), 0);
+
+        for (int id : {1, 2})
+            QVERIFY(f->db->exec("INSERT INTO department (id, name, created_at, updated_at) VALUES (?, ?, 1, 1)",
+                                {id, id == 1 ? QStringLiteral("Кухня") : QStringLiteral("Бар")}));
+        QFuture<void> departments = f->env->departmentModel.update();
+        QTRY_VERIFY(departments.isFinished());
+        QTRY_COMPARE(m_service->factory()->rowCount(), 1);
+        QCOMPARE(m_service->factory()->at(0)->data.value("dapartment_ids").toArray(), (QJsonArray{1, 2}));
+        QVERIFY(m_service->factory()->at(0)->canHandleDocument(Doc(new FakeDocument(Printing::ManufactoryCheck, 2))));
+        qunsetenv(PrintService::demoPrinterVariable);
+    }
 };
 
 QTEST_MAIN(TestPrintService)

@@ -180,7 +180,7 @@ private Q_SLOTS:
     void init()
     {
         for (const char *table : {"sync", "mqtt_sync", "department", "hall", "menu", "`table`", "`order`",
-                                  "user_general", "receipt_item", "shift"})
+                                  "user_general", "receipt_item", "shift", "order_status"})
             QVERIFY(m_db->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))));
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM config WHERE key = 'last_update'")));
         m_office = std::make_unique<SyncDbBackOffice>();
@@ -833,13 +833,41 @@ private Q_SLOTS:
         QTest::newRow("document row, new uuid: inserted")
             << "order" << stored << QStringLiteral("[%1]").arg(order.arg("x").arg(1).replace("o-1", "o-2"))
             << "SELECT COUNT(*) || ' ' || group_concat(comment, ',') FROM `order`" << "2 stored,x" << false;
-        QTest::newRow("document row lacking a column: NULL")
+        QTest::newRow("document row lacking a column: stored value stays")
             << "order" << "[{\"uuid\":\"o-1\",\"shift_uuid\":\"s-1\",\"comment\":\"c\",\"number\":7,\"updated_at\":5}]"
             << "[{\"uuid\":\"o-1\",\"shift_uuid\":\"s-1\",\"updated_at\":6}]"
-            << "SELECT ifnull(comment, 'null') || ifnull(number, 'null') FROM `order`" << "nullnull" << false;
-        QTest::newRow("reference row replaced whole")
+            << "SELECT ifnull(comment, 'null') || ifnull(number, 'null') || ' ' || updated_at FROM `order`" << "c7 6"
+            << false;
+        // An unpaid order echoed with a few columns stays unpaid and open.
+        const QString unpaid = QStringLiteral(
+            "[{\"uuid\":\"o-1\",\"shift_uuid\":\"s-1\",\"table_id\":3,\"number\":1005,\"status\":\"cooking\","
+            "\"is_closed\":0,\"is_paid\":0,\"is_printed_predcheck\":1,\"comment\":\"stored\",\"number_guests\":2,"
+            "\"created_by\":1,\"created_at\":90,\"updated_at\":100}]");
+        const QString orderColumns = QStringLiteral(
+            "SELECT shift_uuid || '|' || table_id || '|' || number || '|' || status || '|' || is_closed || '|' || is_paid "
+            "|| '|' || is_printed_predcheck || '|' || comment || '|' || number_guests || '|' || created_by || '|' || "
+            "created_at || '|' || updated_at || '|' || ifnull(deleted_at, 'null') FROM `order`");
+        QTest::newRow("partial document row: the rest as stored")
+            << "order" << unpaid << "[{\"uuid\":\"o-1\",\"number\":1005,\"comment\":\"echoed\",\"updated_at\":101}]"
+            << orderColumns << "s-1|3|1005|cooking|0|0|1|echoed|2|1|90|101|null" << false;
+        QTest::newRow("partial document row without time: kept whole")
+            << "order" << unpaid << "[{\"uuid\":\"o-1\",\"number\":1005,\"comment\":\"echoed\"}]" << orderColumns
+            << "s-1|3|1005|cooking|0|0|1|stored|2|1|90|100|null" << false;
+        QTest::newRow("new document row: lacking columns take their defaults")
+            << "order" << "[]" << "[{\"uuid\":\"o-2\",\"shift_uuid\":\"s-1\",\"number\":1,\"updated_at\":1}]"
+            << "SELECT status || '|' || is_closed || '|' || is_paid || '|' || ifnull(comment, 'null') FROM `order`"
+            << "created|0|0|null" << false;
+        QTest::newRow("reference row lacking a column: stored value stays")
             << "department" << "[{\"id\":1,\"name\":\"Кухня\",\"created_at\":5}]" << "[{\"id\":1,\"name\":\"Бар\"}]"
+            << "SELECT name || ' ' || ifnull(created_at, 'null') FROM department" << "Бар 5" << false;
+        QTest::newRow("reference row: a null sent is written")
+            << "department" << "[{\"id\":1,\"name\":\"Кухня\",\"created_at\":5}]"
+            << "[{\"id\":1,\"name\":\"Бар\",\"created_at\":null}]"
             << "SELECT name || ' ' || ifnull(created_at, 'null') FROM department" << "Бар null" << false;
+        QTest::newRow("new reference row: lacking columns take their defaults")
+            << "order_status" << "[]" << "[{\"id\":4,\"name\":\"cooking\"}]"
+            << "SELECT name || ' ' || is_active || ' ' || ifnull(title, 'null') FROM order_status" << "cooking 1 null"
+            << false;
         QTest::newRow("unknown keys ignored") << "department" << "[]"
                                               << "[{\"id\":1,\"name\":\"Бар\",\"not_a_column\":1}]"
                                               << "SELECT name FROM department" << "Бар" << false;

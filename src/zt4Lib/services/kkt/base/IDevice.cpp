@@ -292,7 +292,9 @@ void IDevice::enqueue(const QSharedPointer<ITask> &task, bool internal, const Pr
             m_promises.insert(task.data(), promise);
             m_taskQueueCount = int(m_taskQueue.size());
             const QDateTime now = currentDateTime();
-            if (m_lastStatusQuery.msecsTo(now) > statusQueryEveryMs) {
+            // A shift task changes the shift the register reports: its status is read right after.
+            const bool shiftTask = task->type == ITask::OpenShift || task->type == ITask::CloseShift;
+            if (shiftTask || m_lastStatusQuery.msecsTo(now) > statusQueryEveryMs) {
                 if (const QSharedPointer<ITask> status = statusCommand())
                     m_taskQueue.append({status, true});
                 m_lastStatusQuery = now;

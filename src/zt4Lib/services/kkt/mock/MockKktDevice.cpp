@@ -4,6 +4,7 @@
 
 #include "services/kkt/base/CustomTask.h"
 
+#include <QCryptographicHash>
 #include <QUuid>
 
 namespace Mock {
@@ -28,6 +29,16 @@ KktDevice::KktDevice(const QJsonObject &settings, QObject *parent)
     // No status handlers: the answers are made up and must not overwrite
     // what the register's row holds.
     setConstConnection(true);
+    m_shiftStateName = settings.value(shiftStateKey).toString(QStringLiteral("closed"));
+}
+
+QString KktDevice::serialNumberOf(const QString &uuid)
+{
+    const QByteArray digest = QCryptographicHash::hash(uuid.toUtf8(), QCryptographicHash::Sha256);
+    quint64 number = 0;
+    for (int i = 0; i < 8; ++i)
+        number = (number << 8) | quint8(digest.at(i));
+    return QStringLiteral("%1").arg(number % 10000000000000000ULL, 16, 10, QLatin1Char('0'));
 }
 
 bool KktDevice::isShared() const
@@ -83,6 +94,13 @@ void KktDevice::taskExecute(const QSharedPointer<Kkt::ITask> &task)
         if (journal)
             Q_EMIT taskStartExecute(uuid, task->getNameTask(), QJsonDocument(QJsonObject{{QStringLiteral("type"), task->getNameTask()}}));
         answer = QJsonDocument(MockKktAtolCommon::custom());
+        if (task->type == Kkt::ITask::OpenShift || task->type == Kkt::ITask::CloseShift) {
+            m_shiftStateName = task->type == Kkt::ITask::OpenShift ? QStringLiteral("opened") : QStringLiteral("closed");
+            data.insert(shiftStateKey, m_shiftStateName);
+            Q_EMIT changed(true);
+        } else if (task == m_deviceInfoTask && serial_number.isEmpty() && !this->uuid.isEmpty()) {
+            serial_number = serialNumberOf(this->uuid);
+        }
     }
 
     if (journal)

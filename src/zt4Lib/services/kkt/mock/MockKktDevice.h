@@ -8,7 +8,9 @@ namespace Mock {
 // The simulated ATOL register of the demo and of mock mode. It talks to
 // nothing: a sale is built into the ATOL receipt task a register would get,
 // judged as a register judges it and answered with made-up fiscal data; any
-// other task gets a made-up OFD exchange status.
+// other task gets a made-up OFD exchange status. Its shift is the one its
+// shift tasks left (kept in its settings, closed at first), and it reports a
+// serial number made from its uuid.
 class KktDevice : public Kkt::IDevice
 {
     Q_OBJECT
@@ -18,6 +20,11 @@ public:
     bool isShared() const override;
     // Answers an empty object at once.
     QFuture<QJsonObject> ofdDiagnostics() override;
+
+    // The settings key holding the shift state across restarts.
+    static inline const QString shiftStateKey = QStringLiteral("mock_shift_state");
+    // A stable 16-digit serial number for the register of the uuid.
+    static QString serialNumberOf(const QString &uuid);
 
 protected:
     QFuture<bool> kktConnect() override;

@@ -148,6 +148,32 @@ private Q_SLOTS:
         QCOMPARE(last.getResult(), approved);
     }
 
+    // The demo terminal's slips name their operation.
+    void approvingSlips_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("purchase") << "purchase" << "ОПЛАТА";
+        QTest::newRow("refund") << "refund" << "ВОЗВРАТ";
+        QTest::newRow("reconciliation") << "compare" << "СВЕРКА ИТОГОВ";
+    }
+    void approvingSlips()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, title);
+        m_terminal->setResponder(Standin::approving(0));
+        const QFuture<AcquiringResponse> future = operation == "compare"  ? m_device->compare()
+                                                  : operation == "refund" ? m_device->refund(12345, {}, {})
+                                                                          : m_device->purchase(12345, {});
+        AcquiringResponse response;
+        QCOMPARE(acquiringOutcome(future, &response), 0);
+        QVERIFY(response.getResult());
+        const QStringList lines = response.getPrintLines().split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), title);
+        if (operation != "compare")
+            QVERIFY2(lines.contains(QStringLiteral("СУММА: 123.45 руб.")), qPrintable(response.getPrintLines()));
+    }
+
     // A payment command calls from the pool; the operation still runs on the device's thread.
     void purchaseFromPoolThread()
     {

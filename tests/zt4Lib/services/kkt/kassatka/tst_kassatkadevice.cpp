@@ -4,6 +4,7 @@
 #include "services/fiscalKktService/FiscalKktService.h"
 #include "services/kkt/base/CashInTask.h"
 #include "services/kkt/base/AcceptKmListTask.h"
+#include "services/kkt/base/CloseShiftTask.h"
 #include "services/kkt/base/OpenShiftTask.h"
 #include "services/kkt/base/SyncDataTimeTask.h"
 #include "services/kkt/base/XReportTask.h"
@@ -113,6 +114,8 @@ private Q_SLOTS:
         // The register's own refusal comes back with its text.
         QCOMPARE(answerText(runTask(QSharedPointer<Kkt::ITask>(new Kkt::OpenShiftTask(QString(), QString())))), QStringLiteral("60 Смена открыта"));
 
+        // The shift task's status reading has run.
+        QTRY_VERIFY(m_device->taskQueueCount() == 0 && !m_device->kktBusy());
         const int before = int(m_register->requests().size());
         QCOMPARE(answerText(runTask(QSharedPointer<Kkt::ITask>(new Kkt::CashInTask(QString(), QString(), 500)))),
                  QStringLiteral("-9 Операция не поддерживается"));
@@ -172,6 +175,18 @@ private Q_SLOTS:
         QVERIFY(!m_device->kktBusy());
         m_register->clearScripts();
         QCOMPARE(answerText(runTask(QSharedPointer<Kkt::ITask>(new Kkt::XReportTask(QString(), QString())))), QStringLiteral("0"));
+    }
+
+    // A register card shows the shift its shift task left at once, not at the next status poll.
+    void aShiftTaskIsFollowedByTheRegistersShift()
+    {
+        QVERIFY(scan());
+        QCOMPARE(m_device->shiftStateName(), QStringLiteral("closed"));
+        QCOMPARE(answerText(runTask(QSharedPointer<Kkt::ITask>(new Kkt::OpenShiftTask(QString(), QString())))), QStringLiteral("0"));
+        QTRY_COMPARE(m_device->shiftStateName(), QStringLiteral("opened"));
+        QCOMPARE(answerText(runTask(QSharedPointer<Kkt::ITask>(new Kkt::CloseShiftTask(QString(), QString())))), QStringLiteral("0"));
+        QTRY_COMPARE(m_device->shiftStateName(), QStringLiteral("closed"));
+        QCOMPARE(m_device->serial_number, m_register->serialNumber);
     }
 
     // A settings reading fills the register's state from the three status commands.

@@ -1,6 +1,7 @@
 #include "services/codecheck/CodeCheckService.h"
 #include "services/fiscalKktService/FiscalKktService.h"
 #include "services/kkt/base/CheckKmTask.h"
+#include "services/kkt/base/CloseShiftTask.h"
 #include "services/kkt/base/CustomTask.h"
 #include "services/kkt/base/OpenShiftTask.h"
 #include "services/kkt/base/SellTask.h"
@@ -303,6 +304,34 @@ private Q_SLOTS:
         QTRY_VERIFY(scan.isFinished());
         QVERIFY(scan.result());
         QCOMPARE(device.serial_number, QStringLiteral("00106700000001"));
+    }
+
+    // A register card reads the shift its shift tasks left, and the serial
+    // number, as a register reports them; the shift survives a restart.
+    void shiftStateAndSerialNumber()
+    {
+        Register device;
+        QCOMPARE(device.shiftStateName(), QStringLiteral("closed"));
+        QSignalSpy changed(&device, &Kkt::IDevice::changed);
+        device.taskExecute(QSharedPointer<Kkt::ITask>(new Kkt::OpenShiftTask(QStringLiteral("Иванова"), QString())));
+        QCOMPARE(device.shiftStateName(), QStringLiteral("opened"));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().first().toBool(), true);
+        QCOMPARE(device.data.value(Mock::KktDevice::shiftStateKey).toString(), QStringLiteral("opened"));
+
+        Mock::KktDevice restarted(device.data);
+        QCOMPARE(restarted.shiftStateName(), QStringLiteral("opened"));
+
+        device.taskExecute(QSharedPointer<Kkt::ITask>(new Kkt::CloseShiftTask(QStringLiteral("Иванова"), QString())));
+        QCOMPARE(device.shiftStateName(), QStringLiteral("closed"));
+
+        QVERIFY(device.serial_number.isEmpty());
+        QFuture<bool> scan = device.scanKktSettings();
+        QTRY_VERIFY(scan.isFinished());
+        QVERIFY(scan.result());
+        QCOMPARE(device.serial_number, Mock::KktDevice::serialNumberOf(QStringLiteral("kkt-mock")));
+        QCOMPARE(device.serial_number.size(), 16);
+        QVERIFY(device.serial_number != Mock::KktDevice::serialNumberOf(QStringLiteral("kkt-other")));
     }
 
     // A receipt through the fiscal receipt service on the simulated register:
