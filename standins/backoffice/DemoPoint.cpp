@@ -61,7 +61,7 @@ QJsonObject dishStock(int id, const char *name)
             {"name", QString::fromUtf8(name)},
             {"measurement", "шт"},
             {"measurement_code", "0"},
-            {"sale_specification", QJsonValue::Null}};
+            {"sale_specification", "simple"}};
 }
 
 // A dish sold from the stock item with its own id; drinks (category 4) go to

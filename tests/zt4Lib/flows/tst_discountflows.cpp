@@ -287,6 +287,21 @@ private Q_SLOTS:
             << "i-k1" << free("i-k1", "percent", 10)
             << QStringList{"UPDATE receipt_item SET quantity = 0 WHERE uuid = 'i-k1'"} << true
             << QList<ItemExpect>{{"i-k1", 0, 0, 0, 0, 1000, 0}} << QList<LineExpect>{} << QStringList{};
+        // Стейк 2 шт at 890,00: a stock item without a specification is plain goods too.
+        const QStringList steak{"UPDATE menu SET price = 89000 WHERE id = 101",
+                                "UPDATE receipt_item SET menu_price = 89000, price = 89000, total = 89000 "
+                                "WHERE uuid IN ('i-p1', 'i-p2')",
+                                "DELETE FROM receipt_item WHERE uuid = 'i-p3'"};
+        for (const char *specification : {"NULL", "''", "'simple'"}) {
+            QTest::newRow(qPrintable(QStringLiteral("Стейк 2 шт, 15 %, specification %1").arg(specification)))
+                << "i-p2" << free("i-p2", "percent", 15)
+                << (steak + QStringList{QStringLiteral("UPDATE nomenclature SET sale_specification = %1 WHERE id = 1")
+                                            .arg(specification)})
+                << true
+                << QList<ItemExpect>{{"i-p1", 13350, 75650, 75650, 0, 1500, 0},
+                                     {"i-p2", 13350, 75650, 75650, 0, 1500, 0}}
+                << QList<LineExpect>{} << QStringList{};
+        }
         QTest::newRow("strong alcohol above its amount, reported")
             << "i-v1" << free("i-v1", "cash", 50000) << QStringList{} << true
             << QList<ItemExpect>{{"i-v1", 50000, 0, 0, 0, 0, 50000}} << QList<LineExpect>{}
@@ -319,6 +334,13 @@ private Q_SLOTS:
                                                                     {"i-p2", 33, 300, 300, 0, 0, 33},
                                                                     {"i-p3", 33, 300, 300, 0, 0, 33}}
                                                << QList<LineExpect>{} << QStringList{};
+        QTest::newRow("the group of a dish whose stock item has no specification")
+            << "i-p2" << price("i-p2", 300)
+            << QStringList{"UPDATE nomenclature SET sale_specification = NULL WHERE id = 1"} << true
+            << QList<ItemExpect>{{"i-p1", 33, 300, 300, 0, 0, 33},
+                                 {"i-p2", 33, 300, 300, 0, 0, 33},
+                                 {"i-p3", 33, 300, 300, 0, 0, 33}}
+            << QList<LineExpect>{} << QStringList{};
         QTest::newRow("grouping switched off") << "i-p2" << price("i-p2", 300) << QStringList{} << false
                                                << QList<ItemExpect>{{"i-p2", 33, 300, 300, 0, 0, 33}}
                                                << QList<LineExpect>{} << QStringList{};
