@@ -61,7 +61,7 @@ QJsonObject dishStock(int id, const char *name)
             {"name", QString::fromUtf8(name)},
             {"measurement", "шт"},
             {"measurement_code", "0"},
-            {"sale_specification", QJsonValue::Null}};
+            {"sale_specification", "simple"}};
 }
 
 // A dish sold from the stock item with its own id; drinks (category 4) go to
@@ -418,7 +418,8 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort, 
 
     // Ready discounts: one for the whole order, one for a single line.
     const QList<std::tuple<int, const char *, const char *, int, int, const char *>> discounts = {
-        {1, "Гость заведения", "percent", 10, 0, "receipt"},
+        // Percents are hundredths: 1000 is 10 %.
+        {1, "Гость заведения", "percent", 1000, 0, "receipt"},
         {2, "Комплимент от шефа", "sum", 0, 10000, "receipt_item"},
     };
     for (const auto &[id, name, calc, percent, sum, target] : discounts) {

@@ -226,6 +226,13 @@ inline QString zeroQuantityOrder()
     return uuid('o', 7);
 }
 
+// An order (number 62) of 4 470,00 at list prices whose banquet dish was
+// raised by 1 000,00 and whose other dish carries 233,50 of discounts.
+inline QString raisedPriceOrder()
+{
+    return uuid('o', 8);
+}
+
 inline bool writeBillOrders(const QSqlDatabase &db)
 {
     bool ok = true;
@@ -240,6 +247,14 @@ inline bool writeBillOrders(const QSqlDatabase &db)
                                     {{"deleted_at", kCreated + 60}, {"discount_amount", 700}}));
     put("receipt_item", receiptItem(32, uuid('r', 8), 12, 0, 20000, 0));
     put("receipt_item_recipe_change", modifier(31, 32, 21, 1000, 1));
+
+    put("order", {{"uuid", raisedPriceOrder()}, {"shift_uuid", uuid('s', 1)}, {"number", 62}, {"created_by", 7},
+                  {"created_at", kCreated}, {"updated_at", kCreated}});
+    put("receipt", {{"uuid", uuid('r', 9)}, {"shift_uuid", uuid('s', 1)}, {"order_uuid", raisedPriceOrder()}});
+    put("receipt_item", receiptItem(33, uuid('r', 9), 10, 1, 347000, 323650,
+                                    {{"price", 323650}, {"discount_amount", 13350}, {"discount_receipt", 10000}}));
+    put("receipt_item", receiptItem(34, uuid('r', 9), 12, 1, 100000, 200000,
+                                    {{"price", 200000}, {"discount_amount", -100000}}));
     return ok;
 }
 

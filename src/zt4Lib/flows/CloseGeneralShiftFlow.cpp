@@ -60,6 +60,9 @@ FlowResult CloseGeneralShiftFlow::work()
     Shift general = logic.shift().result();
     if (general.uuid.isEmpty())
         throw TextException(title, notFound);
+    // A second close would close the registers again and move the close time.
+    if (general.closed_at != 0)
+        throw TextException(title, QObject::tr("Общая смена уже закрыта"));
     general.set_closed_at(m_closeDate);
     general.set_updated_at(m_closeDate);
     general.set_is_fiscal(m_isFiscal);

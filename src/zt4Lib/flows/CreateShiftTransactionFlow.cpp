@@ -3,6 +3,7 @@
 #include "FlowWork.h"
 #include "ShiftFlowWork.h"
 #include "core/exceptions/TextException.h"
+#include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
 #include "records/ShiftTransaction.h"
 #include "services/kkt/AbstractService.h"
@@ -12,6 +13,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
+#include <QSqlQuery>
 #include <QUuid>
 
 namespace {
@@ -21,6 +23,27 @@ qint64 seconds(const QJsonValue &value)
 {
     const double number = value.toDouble(0);
     return value.isDouble() && number == double(qint64(number)) ? qint64(number) : 0;
+}
+
+// The cash a legal entity's drawer is expected to hold in a shift: what it
+// opened with, plus cash taken, less cash given back on returns, plus
+// deposits, less withdrawals so far.
+const QString kDrawerCash = QStringLiteral(
+    "SELECT COALESCE((SELECT SUM(amount) FROM shift_amount WHERE shift_uuid = ? AND legal_entity_id = ? "
+    "AND type = 'created' AND deleted_at IS NULL), 0) "
+    "+ COALESCE((SELECT SUM(CASE WHEN r.type = 'return' THEN -p.amount ELSE p.amount END) "
+    "FROM receipt r JOIN receipt_payment p ON p.receipt_uuid = r.uuid AND p.deleted_at IS NULL "
+    "JOIN payment_type pt ON pt.id = p.payment_type_id "
+    "WHERE r.shift_uuid = ? AND r.legal_entity_id = ? AND r.is_paid = 1 AND r.deleted_at IS NULL "
+    "AND pt.type = 'cash'), 0) "
+    "+ COALESCE((SELECT SUM(CASE type WHEN 'replenishment' THEN amount WHEN 'expense' THEN -amount ELSE 0 END) "
+    "FROM shift_transaction WHERE shift_uuid = ? AND legal_entity_id = ? AND deleted_at IS NULL), 0)");
+
+qint64 drawerCash(const QString &shiftUuid, int legalEntityId)
+{
+    QSqlQuery row = AsyncSQLQuery::execHere(
+        kDrawerCash, {shiftUuid, legalEntityId, shiftUuid, legalEntityId, shiftUuid, legalEntityId});
+    return row.next() ? row.value(0).toLongLong() : 0;
 }
 
 } // namespace
@@ -85,6 +108,16 @@ FlowResult CreateShiftTransactionFlow::work()
     transaction.created_at = now;
     transaction.updated_at = now;
     transaction.processed_at = processedAt;
+
+    // The register cannot give out more than its drawer holds: refused here,
+    // before any register task, with what the drawer should hold.
+    if (m_isFiscal && m_type == ShiftTransaction::TYPE_EXPENSE) {
+        const qint64 inDrawer = drawerCash(transaction.shift_uuid, m_legalEntityId);
+        if (m_amount > inDrawer)
+            throw TextException(QObject::tr("Недостаточно наличных в кассе"),
+                                QObject::tr("В кассе ожидается %1, изъятие %2")
+                                    .arg(ShiftFlowWork::moneyText(inDrawer), ShiftFlowWork::moneyText(m_amount)));
+    }
 
     // The register takes the cash first; a refused movement is never recorded.
     if (m_isFiscal) {

@@ -66,7 +66,7 @@ Target readTarget(LogicService *logic, const QString &itemUuid, const QString &t
 bool isPlainPiece(const Target &target)
 {
     return !target.menu.is_bulk && !target.item.is_recipe_change && target.item.markcode.isEmpty()
-        && target.nomenclature.sale_specification == Nomenclature::SALE_SPECIFICATION_SIMPLE;
+        && target.nomenclature.isSimple();
 }
 
 int amountOf(const QList<ReceiptItemRecipeChange> &lines)
@@ -159,7 +159,7 @@ ItemPlan planItemDiscount(AppEnv *env, LogicService *logic, const QString &order
 {
     const bool group = isPlainPiece(target) && env->terminalConfig.value().is_group_receipt_item;
     const auto discountOf = [&rule](qint64 base) -> qint64 {
-        return rule.percent ? percentOf(rule.value, base) : rule.value;
+        return rule.percent ? percentOf(rule.value, base) : qint64(rule.value);
     };
     const auto checkMinimum = [&rule, &target](qint64 base, qint64 discount) {
         if (rule.checkMinimum && base - discount < target.menu.min_price)

@@ -36,8 +36,8 @@ struct Target
 // row made up from defaults must never reach the store.
 Target readTarget(LogicService *logic, const QString &itemUuid, const QString &title);
 
-// A plain piece dish: not weighed, no modifiers, no marking code, of the
-// "simple" sale specification. Only such a line takes its like lines along.
+// A plain piece dish: not weighed, no modifiers, no marking code, of plain
+// goods ("simple", empty or NULL sale specification). Only such a line takes its like lines along.
 bool isPlainPiece(const Target &target);
 
 // The live modifier lines of a line (removed ones included) and their amount
@@ -87,8 +87,8 @@ void reportReceipts(IDocsInBoxEgaisService *egais, const QList<Receipt> &receipt
 struct ItemRule
 {
     bool percent = false;
-    // The whole percent applied, or the sum taken off each line.
-    int value = 0;
+    // The percent applied, or the sum in kopecks taken off each line.
+    double value = 0.0;
     int discountId = 0;
     // What a percent discount records in discount_base_percent (hundredths).
     double basePercent = 0.0;

@@ -26,8 +26,8 @@ FlowResult DiscountReceiptFlow::work()
 
     DiscountFlowWork::ReceiptRule rule;
     rule.percent = discount.calc_type == QStringLiteral("percent");
-    // A stored percent is applied whole (1250 takes 12 %) and recorded as stored.
-    rule.value = rule.percent ? double(discount.percent / 100) : double(discount.sum);
+    // A stored percent is in hundredths and applied as the dialog shows it (1250 takes 12,5 %).
+    rule.value = rule.percent ? double(discount.percent) / 100.0 : double(discount.sum);
     rule.singlePrecision = true;
     rule.discountId = m_discountId;
     rule.basePercent = discount.percent;

@@ -100,8 +100,7 @@ FlowResult DownReceiptItemQtyFlow::work()
     const qint64 now = QDateTime::currentSecsSinceEpoch();
 
     QList<ReceiptItem> candidates;
-    if (!menu.is_bulk && !line.is_recipe_change && line.markcode.isEmpty()
-        && nomenclature.sale_specification == Nomenclature::SALE_SPECIFICATION_SIMPLE) {
+    if (!menu.is_bulk && !line.is_recipe_change && line.markcode.isEmpty() && nomenclature.isSimple()) {
         candidates = logicService->receipt(line.receipt_uuid).groupsItems(m_menuId, line.recipe_id).result();
     } else if (line.deleted_at == 0) {
         // A line removed before is no candidate: removing it again would move

@@ -31,8 +31,8 @@ FlowResult ReadyDiscountItemFlow::work()
 
     DiscountFlowWork::ItemRule rule;
     rule.percent = discount.calc_type == QStringLiteral("percent");
-    // A stored percent is applied whole (1250 takes 12 %) and recorded as stored.
-    rule.value = rule.percent ? discount.percent / 100 : discount.sum;
+    // A stored percent is in hundredths and applied as the dialog shows it (1250 takes 12,5 %).
+    rule.value = rule.percent ? double(discount.percent) / 100.0 : double(discount.sum);
     rule.basePercent = double(discount.percent);
     rule.discountId = m_discountId;
     rule.checkMinimum = true;

@@ -245,7 +245,7 @@ void ReceiptItemBulkQtyFlow::calculateDiscount(ReceiptItem &newItem, const Recei
         type = kSum;
         value = baseSum;
     } else {
-        discount = int(Money::integerDiscount(basePercent / 100, amount));
+        discount = int(Money::integerDiscount(basePercent / 100.0, amount));
         type = kPercent;
         value = basePercent;
     }
@@ -276,7 +276,7 @@ QList<ReceiptItemRecipeChange> ReceiptItemBulkQtyFlow::calculateDiscountRecipe(c
         int discountAmount = 0;
         int price = line.price;
         if (type == kPercent) {
-            const qint64 d = Money::integerDiscount(value / 100, modifierSum);
+            const qint64 d = Money::integerDiscount(value / 100.0, modifierSum);
             discountAmount = whole(float(d) * share);
             if (line.quantity != 0)
                 price = whole(line.price - std::round(double(discountAmount) / line.quantity));

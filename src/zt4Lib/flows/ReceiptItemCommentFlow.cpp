@@ -40,8 +40,7 @@ FlowResult ReceiptItemCommentFlow::work()
 
     // A plain piece dish is one line per unit: the comment is the dish's.
     QList<ReceiptItem> lines;
-    if (!menu.is_bulk && !line.is_recipe_change
-        && nomenclature.sale_specification == Nomenclature::SALE_SPECIFICATION_SIMPLE) {
+    if (!menu.is_bulk && !line.is_recipe_change && nomenclature.isSimple()) {
         lines = logicService->order(order.uuid).itemsByMenuId(line.menu_id, line.recipe_id).result();
     } else {
         lines = {line};

@@ -33,6 +33,17 @@ QList<ShiftAmount *> CashCount::pointers()
     return list;
 }
 
+QString moneyText(qint64 kopecks)
+{
+    const qint64 whole = kopecks < 0 ? -kopecks : kopecks;
+    QString roubles = QString::number(whole / 100);
+    for (qsizetype at = roubles.size() - 3; at > 0; at -= 3)
+        roubles.insert(at, QLatin1Char(' '));
+    return QStringLiteral("%1%2,%3 ₽")
+        .arg(kopecks < 0 ? QStringLiteral("-") : QString(), roubles)
+        .arg(whole % 100, 2, 10, QLatin1Char('0'));
+}
+
 CashCount countCash(const QJsonArray &cash, const QString &shiftUuid, const QString &type)
 {
     CashCount count;

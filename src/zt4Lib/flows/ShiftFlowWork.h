@@ -23,6 +23,10 @@ namespace ShiftFlowWork {
 // that is not a number, or lies outside 32 bits once rounded, reads as 0.
 int kopecks(const QJsonValue &value);
 
+// Kopecks as a cashier reads them: "11 986,50 ₽", thousands grouped by a
+// space, a decimal comma, whatever the locale.
+QString moneyText(qint64 kopecks);
+
 struct CashCount
 {
     // One per object of the array, in array order.

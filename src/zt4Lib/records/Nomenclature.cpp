@@ -7,6 +7,17 @@
 
 using F = RecordFieldRules;
 
+bool Nomenclature::isSimpleSaleSpecification(const QString &saleSpecification)
+{
+    return saleSpecification.isEmpty() || saleSpecification == SALE_SPECIFICATION_SIMPLE;
+}
+
+QString Nomenclature::simpleSaleSpecificationSql(const QString &column)
+{
+    // Spelt out: file-scope queries are built before the word's own static.
+    return QStringLiteral("COALESCE(%1, '') IN ('', 'simple')").arg(column);
+}
+
 bool Nomenclature::isAlcohol() const
 {
     return sale_specification == SALE_SPECIFICATION_KEG_ALCOHOL

@@ -22,6 +22,13 @@ public:
     void fromRow(const QSqlQuery &query) override;
     bool isValid() const override { return id != 0; }
 
+    // Plain goods: "simple", or no specification at all (empty or NULL); every
+    // other word names special goods. The one rule for folding like lines.
+    static bool isSimpleSaleSpecification(const QString &saleSpecification);
+    // The same rule over an SQL column or expression.
+    static QString simpleSaleSpecificationSql(const QString &column);
+    bool isSimple() const { return isSimpleSaleSpecification(sale_specification); }
+
     // Exact, case-sensitive comparisons of sale_specification.
     bool isAlcohol() const;
     bool isKeg() const;

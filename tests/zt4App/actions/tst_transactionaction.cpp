@@ -1,5 +1,6 @@
 #include "ActionTestCase.h"
 
+#include "flows/ShiftFlowWork.h"
 #include "pages/financepage/FinancePage.h"
 
 #include <QJsonDocument>
@@ -189,7 +190,12 @@ private Q_SLOTS:
         QCOMPARE(m_form->property("isFiscal").toBool(), sentFiscal);
         QTRY_COMPARE_WITH_TIMEOUT(m_form->property("resets").toInt(), 1, 30000);
         QVERIFY(stillWaiting());
-        QCOMPARE(shown(), 0);
+        // The recorded transaction is confirmed with its type and sum.
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), 1, 30000);
+        QCOMPARE(prop("main.status_dialog", "text").toString(), QStringLiteral("Внесение проведено"));
+        QCOMPARE(prop("main.status_dialog", "body").toString(),
+                 QStringLiteral("Сумма: %1").arg(ShiftFlowWork::moneyText(sentAmount.toInt())));
+        QCOMPARE(prop("main.status_dialog", "isError").toBool(), false);
     }
 
     // A failure keeps the form and the action; the next press tries again with what the form then holds.
@@ -216,7 +222,8 @@ private Q_SLOTS:
         QCOMPARE(made.size(), 2);
         QCOMPARE(made.at(0).args.value("amount"), QJsonValue(150000));
         QCOMPARE(made.at(1).args.value("amount"), QJsonValue(90000));
-        QCOMPARE(shown(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), 2, 30000);
+        QCOMPARE(prop("main.status_dialog", "body").toString(), QStringLiteral("Сумма: 900,00 ₽"));
     }
 
     // After a success the form is cleared and the action serves the next one, until the form closes.
@@ -237,7 +244,9 @@ private Q_SLOTS:
         QCOMPARE(made.size(), 2);
         QCOMPARE(made.at(1).args.value("type"), QJsonValue("expense"));
         QCOMPARE(made.at(1).args.value("isFiscal"), QJsonValue(true));
-        QCOMPARE(shown(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), 2, 30000);
+        QCOMPARE(prop("main.status_dialog", "text").toString(), QStringLiteral("Изъятие проведено"));
+        QCOMPARE(prop("main.status_dialog", "body").toString(), QStringLiteral("Сумма: 1 500,00 ₽"));
 
         QVERIFY(QMetaObject::invokeMethod(m_form, "closeClicked"));
         QVERIFY(endedNormally());

@@ -939,7 +939,14 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(amount->property("text").toString(), QString(), kPatience);
         QVERIFY(read(QStringLiteral("SELECT COUNT(*) FROM sync WHERE entity_uuid IN (SELECT uuid FROM shift_transaction "
                                     "WHERE shift_uuid = '%1')").arg(shift)).value(0).value(0).toInt() > 0);
+        // Confirmed with its type and sum, over the page until accepted.
+        QObject *told = item(QStringLiteral("main.status_dialog"));
+        QTRY_VERIFY_WITH_TIMEOUT(told->property("opened").toBool(), kPatience);
+        QCOMPARE(told->property("text").toString(), QStringLiteral("Внесение проведено"));
+        QCOMPARE(told->property("body").toString(), QStringLiteral("Сумма: 500,00 ₽"));
         QVERIFY(grab(QStringLiteral("finance-deposit-stored")));
+        QVERIFY(tap(shown(content(told), QStringLiteral("statusdialog.accept_button"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!told->property("visible").toBool(), kPatience);
 
         QVERIFY(tapEntry(QStringLiteral("financepage"), QStringLiteral("shift_transaction_list")));
         QQuickItem *list = nullptr;

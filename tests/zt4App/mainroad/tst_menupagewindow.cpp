@@ -141,11 +141,11 @@ private Q_SLOTS:
                                            .arg(uuid)).isEmpty(),
                                  kPatience);
         QTRY_VERIFY_WITH_TIMEOUT(!card->property("visible").toBool(), kPatience);
-        // The second unit was a line of its own; it stays.
+        // The soup is plain goods: its two units are one line, and removing the line takes both.
         QTRY_COMPARE_WITH_TIMEOUT(read(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE menu_id = %1 AND deleted_at IS NULL")
                                            .arg(soup.at(0).toInt())).value(0).value(0).toInt(),
-                                  1, kPatience);
-        QCOMPARE(lines->rowCount(), before + 1);
+                                  0, kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(lines->rowCount(), before, kPatience);
     }
 
     // The comment saved in the bill's dialog reaches the order and the panel; saved emptied, it

@@ -19,6 +19,7 @@ Item {
     // Sales by department and payments by type: one object per category row, its properties the roles.
     property list<QtObject> departments
     property list<QtObject> payments
+    property list<QtObject> returns
 
     component StatsRow: QtObject {
         property string nameRole
@@ -49,6 +50,14 @@ Item {
         totalMoneyRole: 100000
     }
 
+    StatsRow {
+        id: _returnPayments
+
+        nameRole: "Возвраты"
+        totalMoneyRole: 118000
+        paymentRole: [{ "name": "Наличные", "src": "", "total": 50000 }, { "name": "Безналичные", "src": "", "total": 68000 }]
+    }
+
     // A row that lacks the title and total roles.
     QtObject {
         id: _bareRow
@@ -71,6 +80,7 @@ Item {
         currency: "₽"
         statsDepartmentShiftModel: _root.departments
         statsPaymentViewModel: _root.payments
+        statsReturnViewModel: _root.returns
     }
 
     CashInput {
@@ -513,15 +523,19 @@ Item {
         function test_statisticsBlocks() {
             _root.departments = [_inHouse]
             _root.payments = [_cashPayments, _cardPayments]
+            _root.returns = [_returnPayments]
             _view.replenishmentShift = 500000
-            _view.expenseShift = 0
+            _view.expenseShift = 200000
             _view.shiftStatistic = { "number": 7, "created_at": new Date(2026, 11, 17, 8, 30).getTime() / 1000,
                                      "closed_at": 0, "created_by": "Анна Петрова" }
             const shown = blocks()
             compare(shown.map(block => block.title),
-                    ["В заведении", "Наличные", "Безналичные", "Внесение", "Возвраты"])
+                    ["В заведении", "Наличные", "Безналичные", "Внесение", "Изъятие", "Возвраты"])
             compare(shown.map(block => findChild(block, "category.total").text),
-                    ["2 500,00", "1 500,00", "1 000,00", "5 000,00", "0,00"])
+                    ["2 500,00", "1 500,00", "1 000,00", "5 000,00", "2 000,00", "1 180,00"])
+            // The returns in their cash and cashless parts.
+            compare(findChild(findChild(shown[5], "category.line0"), "category.amount").text, "500,00")
+            compare(findChild(findChild(shown[5], "category.line1"), "category.amount").text, "680,00")
             compare(findChild(findChild(shown[0], "category.line1"), "category.amount").text, "500,00")
             verify(findChild(shown[3], "category.line0") === null)
             // Every block ends with its divider, after its lines.
@@ -532,11 +546,17 @@ Item {
             }
             verify(findChild(findChild(shown[1], "category.line0"), "category.icon").visible)
             screenshot("shiftviewwidget")
+            // The foot of the column, where the withdrawals and the returns are.
+            const flickable = findChild(_view, "shiftview.flickable")
+            flickable.contentY = Math.max(0, flickable.contentHeight - flickable.height)
+            screenshot("shiftviewwidget-returns")
+            flickable.contentY = 0
             // Blocks come and go with the model rows; the fixed two stay.
             _root.departments = [_bareRow]
             _root.payments = []
+            _root.returns = []
             const left = blocks()
-            compare(left.map(block => block.title), ["", "Внесение", "Возвраты"])
+            compare(left.map(block => block.title), ["", "Внесение", "Изъятие"])
             compare(findChild(left[0], "category.total").text, "0,00")
             compare(findChild(left[0], "category.line0"), null)
         }

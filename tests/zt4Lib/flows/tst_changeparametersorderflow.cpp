@@ -127,8 +127,8 @@ private Q_SLOTS:
 
         QTest::newRow("simple 5 %") << "client_simple" << 500 << false << 0 << 500 << QList<int>{500, 1250}
                                     << 1750;
-        QTest::newRow("12.50 % counts as 12 %")
-            << "client_simple" << 1250 << false << 0 << 1250 << QList<int>{1200, 3000} << 4200;
+        QTest::newRow("12.50 % counts as 12,5 %")
+            << "client_simple" << 1250 << false << 0 << 1250 << QList<int>{1250, 3125} << 4375;
         QTest::newRow("step strictly below the spending")
             << "client_simple" << 500 << true << 50000 << 700 << QList<int>{700, 1750} << 2450;
         QTest::newRow("spending at the lowest step: programme's own")

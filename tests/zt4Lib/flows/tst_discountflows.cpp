@@ -196,17 +196,19 @@ private Q_SLOTS:
                                  {"i-p2", 33, 300, 300, ReadyTen, 1000, 0},
                                  {"i-p3", 33, 300, 300, ReadyTen, 1000, 0}}
             << QList<LineExpect>{} << QStringList{};
-        QTest::newRow("1250 applies 12 % and records 1250")
+        // 12,5 % of 333 is 41,625: 42 each, 125 of the 999, the kopeck over comes off the first.
+        QTest::newRow("1250 applies 12,5 % and records 1250")
             << "i-p1" << ready("i-p1", ReadyTwelveAndHalf) << QStringList{} << true
-            << QList<ItemExpect>{{"i-p1", 40, 293, 293, ReadyTwelveAndHalf, 1250, 0},
-                                 {"i-p2", 40, 293, 293, ReadyTwelveAndHalf, 1250, 0},
-                                 {"i-p3", 40, 293, 293, ReadyTwelveAndHalf, 1250, 0}}
+            << QList<ItemExpect>{{"i-p1", 41, 292, 292, ReadyTwelveAndHalf, 1250, 0},
+                                 {"i-p2", 42, 291, 291, ReadyTwelveAndHalf, 1250, 0},
+                                 {"i-p3", 42, 291, 291, ReadyTwelveAndHalf, 1250, 0}}
             << QList<LineExpect>{} << QStringList{};
-        QTest::newRow("99 applies 0 % and still records the discount")
+        // 0,99 % of 333 is 3,30: 3 each, 10 of the 999, the kopeck short goes to the first.
+        QTest::newRow("99 applies 0,99 %")
             << "i-p1" << ready("i-p1", ReadyBelowOne) << QStringList{} << true
-            << QList<ItemExpect>{{"i-p1", 0, 333, 333, ReadyBelowOne, 99, 0},
-                                 {"i-p2", 0, 333, 333, ReadyBelowOne, 99, 0},
-                                 {"i-p3", 0, 333, 333, ReadyBelowOne, 99, 0}}
+            << QList<ItemExpect>{{"i-p1", 4, 329, 329, ReadyBelowOne, 99, 0},
+                                 {"i-p2", 3, 330, 330, ReadyBelowOne, 99, 0},
+                                 {"i-p3", 3, 330, 330, ReadyBelowOne, 99, 0}}
             << QList<LineExpect>{} << QStringList{};
         QTest::newRow("a fixed sum on a group: every line the whole sum")
             << "i-p1" << ready("i-p1", ReadyHundred) << QStringList{} << true
@@ -287,6 +289,21 @@ private Q_SLOTS:
             << "i-k1" << free("i-k1", "percent", 10)
             << QStringList{"UPDATE receipt_item SET quantity = 0 WHERE uuid = 'i-k1'"} << true
             << QList<ItemExpect>{{"i-k1", 0, 0, 0, 0, 1000, 0}} << QList<LineExpect>{} << QStringList{};
+        // Стейк 2 шт at 890,00: a stock item without a specification is plain goods too.
+        const QStringList steak{"UPDATE menu SET price = 89000 WHERE id = 101",
+                                "UPDATE receipt_item SET menu_price = 89000, price = 89000, total = 89000 "
+                                "WHERE uuid IN ('i-p1', 'i-p2')",
+                                "DELETE FROM receipt_item WHERE uuid = 'i-p3'"};
+        for (const char *specification : {"NULL", "''", "'simple'"}) {
+            QTest::newRow(qPrintable(QStringLiteral("Стейк 2 шт, 15 %, specification %1").arg(specification)))
+                << "i-p2" << free("i-p2", "percent", 15)
+                << (steak + QStringList{QStringLiteral("UPDATE nomenclature SET sale_specification = %1 WHERE id = 1")
+                                            .arg(specification)})
+                << true
+                << QList<ItemExpect>{{"i-p1", 13350, 75650, 75650, 0, 1500, 0},
+                                     {"i-p2", 13350, 75650, 75650, 0, 1500, 0}}
+                << QList<LineExpect>{} << QStringList{};
+        }
         QTest::newRow("strong alcohol above its amount, reported")
             << "i-v1" << free("i-v1", "cash", 50000) << QStringList{} << true
             << QList<ItemExpect>{{"i-v1", 50000, 0, 0, 0, 0, 50000}} << QList<LineExpect>{}
@@ -319,6 +336,13 @@ private Q_SLOTS:
                                                                     {"i-p2", 33, 300, 300, 0, 0, 33},
                                                                     {"i-p3", 33, 300, 300, 0, 0, 33}}
                                                << QList<LineExpect>{} << QStringList{};
+        QTest::newRow("the group of a dish whose stock item has no specification")
+            << "i-p2" << price("i-p2", 300)
+            << QStringList{"UPDATE nomenclature SET sale_specification = NULL WHERE id = 1"} << true
+            << QList<ItemExpect>{{"i-p1", 33, 300, 300, 0, 0, 33},
+                                 {"i-p2", 33, 300, 300, 0, 0, 33},
+                                 {"i-p3", 33, 300, 300, 0, 0, 33}}
+            << QList<LineExpect>{} << QStringList{};
         QTest::newRow("grouping switched off") << "i-p2" << price("i-p2", 300) << QStringList{} << false
                                                << QList<ItemExpect>{{"i-p2", 33, 300, 300, 0, 0, 33}}
                                                << QList<LineExpect>{} << QStringList{};
@@ -448,10 +472,14 @@ private Q_SLOTS:
             << QList<QList<double>>{{333, 1, 0}, {333, 1, 0}, {334, 1, 0}}
             << QList<ItemExpect>{{"q1", 34, 299, 299}, {"q2", 33, 300, 300}, {"q3", 33, 301, 301}}
             << QList<int>{100, 0, 100, ReadyHundred};
-        QTest::newRow("ready 1250 applies 12 % and the receipt records 1250")
+        QTest::newRow("ready 1250 applies 12,5 % and the receipt records 1250")
             << ready << QJsonObject{{"id", ReadyTwelveAndHalf}} << QList<QList<double>>{{1000, 1, 0}, {2000, 1, 0}}
-            << QList<ItemExpect>{{"q1", 120, 880, 880}, {"q2", 240, 1760, 1760}}
-            << QList<int>{360, 1250, 0, ReadyTwelveAndHalf};
+            << QList<ItemExpect>{{"q1", 125, 875, 875}, {"q2", 250, 1750, 1750}}
+            << QList<int>{375, 1250, 0, ReadyTwelveAndHalf};
+        // "Гость заведения", stored 1000, on an order of 5 470,00.
+        QTest::newRow("ready 1000 takes 10 %: 5 470,00 becomes 4 923,00")
+            << ready << QJsonObject{{"id", ReadyTen}} << QList<QList<double>>{{547000, 1, 0}}
+            << QList<ItemExpect>{{"q1", 54700, 492300, 492300}} << QList<int>{54700, 1000, 0, ReadyTen};
         QTest::newRow("ready 10 % over three of 15: −1 from the first")
             << ready << QJsonObject{{"id", ReadyTen}} << QList<QList<double>>{{15, 1, 0}, {15, 1, 0}, {15, 1, 0}}
             << QList<ItemExpect>{{"q1", 1, 14, 14}, {"q2", 2, 13, 13}, {"q3", 2, 13, 13}}

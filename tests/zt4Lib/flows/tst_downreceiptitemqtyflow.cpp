@@ -98,6 +98,41 @@ private Q_SLOTS:
                  emptied);
     }
 
+    // A stock item with no specification (NULL or empty) is plain goods as
+    // "simple" is: "−" on Котлета 2 шт leaves 1 шт at 520,00, "Удалить" on
+    // Стейк 5 шт takes all five and the receipt with them.
+    void plainWhateverTheWord_data()
+    {
+        QTest::addColumn<QString>("specification");
+        QTest::addColumn<int>("units");
+        QTest::addColumn<double>("qty");
+        QTest::addColumn<int>("left");
+
+        for (const char *specification : {"NULL", "''", "'simple'"}) {
+            QTest::addRow("Котлета 2 шт, minus, %s", specification) << specification << 2 << 1.0 << 1;
+            QTest::addRow("Стейк 5 шт, removed, %s", specification) << specification << 5 << 0.0 << 0;
+        }
+    }
+    void plainWhateverTheWord()
+    {
+        QFETCH(QString, specification);
+        QFETCH(int, units);
+        QFETCH(double, qty);
+        QFETCH(int, left);
+
+        QVERIFY(exec(QStringLiteral("UPDATE nomenclature SET sale_specification = %1 WHERE id = 1")
+                         .arg(specification)));
+        QVERIFY(addReceipt(kReceipt));
+        for (int n = 1; n <= units; ++n)
+            QVERIFY(addLine(QStringLiteral("l-%1").arg(n), kReceipt, Dish, 52000, n));
+        QCOMPARE(dispatch(QStringLiteral("down_receipt_item_qty"), down(QStringLiteral("l-1"), qty)), QVariantList());
+        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*), IFNULL(SUM(total), 0) FROM receipt_item "
+                                     "WHERE deleted_at IS NULL")),
+                 QStringList{QStringLiteral("%1|%2").arg(left).arg(left * 52000)});
+        QCOMPARE(column(QStringLiteral("receipt"), QStringLiteral("deleted_at IS NOT NULL"), kReceipt).toBool(),
+                 left == 0);
+    }
+
     // Any other line is one candidate: removed whole at qty 0 or below, left
     // alone above; a weighed line keeps its weight, any other counts 1.
     void singleLines_data()

@@ -96,9 +96,9 @@ private Q_SLOTS:
             << weighed(30000, 0.5, {{"is_recipe_change", 1}})
             << QList<QVariantMap>{line("l1", "w1", 0, 0, 0, {{"is_removed", 1}, {"removed_nomenclature_uuid", "n"}})}
             << 0.5 << "" << QList<int>{30000, 15000, 0} << QList<int>{0} << QList<int>{0};
-        QTest::newRow("12.50 % counts as 12 %")
-            << weighed(20000, 1.0, {{"discount_base_percent", 1250}, {"discount_amount", 2400}})
-            << QList<QVariantMap>{} << 0.5 << "" << QList<int>{17600, 8800, 1200} << QList<int>{} << QList<int>{};
+        QTest::newRow("12.50 % counts as 12,5 %")
+            << weighed(20000, 1.0, {{"discount_base_percent", 1250}, {"discount_amount", 2500}})
+            << QList<QVariantMap>{} << 0.5 << "" << QList<int>{17500, 8750, 1250} << QList<int>{} << QList<int>{};
         QTest::newRow("a cash discount is taken whole")
             << weighed(30000, 1.0, {{"discount_base_sum", 3000}, {"discount_amount", 3000}}) << QList<QVariantMap>{}
             << 0.25 << "" << QList<int>{18000, 4500, 3000} << QList<int>{} << QList<int>{};

@@ -655,6 +655,26 @@ private Q_SLOTS:
         QVERIFY2(lines.contains("СВЕРКА ИТОГОВ") && lines.contains("ТЕРМИНАЛ 0042"), qPrintable(lines.join('|')));
     }
 
+    // A general shift closed already is not closed again: the registers get
+    // no second close and the stored close time stays.
+    void closeShiftTwice()
+    {
+        QVERIFY(holdGeneral());
+        addRegister(kFirstEntity, Reply::FromPool);
+        addRegister(kSecondEntity, Reply::FromPool);
+        QCOMPARE(texts(dispatch("close_shift", {{"is_fiscal", true}, {"close_date", kOpenDate + 100}})),
+                 (QStringList{"false", QString::number(kOpenDate + 100)}));
+        const int changes = shiftChanges();
+
+        QCOMPARE(texts(dispatch("close_shift", {{"is_fiscal", true}, {"close_date", kOpenDate + 200}})),
+                 (QStringList{"Невозможно закрыть смену", "Общая смена уже закрыта"}));
+        QCOMPARE(sorted(registerLog()), (QStringList{"kkt-1 CloseShift", "kkt-2 CloseShift"}));
+        QCOMPARE(rows("SELECT closed_at FROM shift WHERE uuid = '" + kShift + "'"),
+                 QStringList{QString::number(kOpenDate + 100)});
+        QCOMPARE(shiftChanges(), changes);
+        QCOMPARE(env().generalShift.value().closed_at, kOpenDate + 100);
+    }
+
     // A register refusal of the close stores nothing and reconciles nothing.
     void closeShiftRefusedByRegister()
     {

@@ -1,5 +1,7 @@
 #include "support/ShiftFlowTestCase.h"
 
+#include "support/ItemFlowFixtures.h"
+
 #include "services/kkt/base/CashInTask.h"
 #include "services/kkt/base/CashOutTask.h"
 
@@ -37,6 +39,37 @@ private:
                 {"isFiscal", fiscal},   {"legalEntityId", 1}, {"paymentTypeId", 2}, {"created_at", 1}};
     }
 
+    bool opening(int n, int legalEntity, int amount, const QString &type = QStringLiteral("created"))
+    {
+        return insert("shift_amount", {{"uuid", QStringLiteral("amount-%1").arg(n)}, {"shift_uuid", kShift},
+                                       {"legal_entity_id", legalEntity}, {"type", type}, {"amount", amount},
+                                       {"created_at", kShiftOpened}});
+    }
+    bool paidReceipt(int n, int legalEntity, const QString &type, const QVariantMap &more = {})
+    {
+        QVariantMap row{{"uuid", QStringLiteral("receipt-%1").arg(n)}, {"shift_uuid", kShift}, {"order_uuid", "o-1"},
+                        {"legal_entity_id", legalEntity}, {"type", type}, {"is_paid", 1}, {"created_at", kShiftOpened},
+                        {"updated_at", kShiftOpened}};
+        return insert("receipt", ItemFlowFixtures::with(row, more));
+    }
+    bool payment(int n, int receiptN, int paymentType, int amount, const QVariantMap &more = {})
+    {
+        QVariantMap row{{"uuid", QStringLiteral("payment-%1").arg(n)},
+                        {"receipt_uuid", QStringLiteral("receipt-%1").arg(receiptN)},
+                        {"payment_type_id", paymentType},
+                        {"amount", amount},
+                        {"created_at", kShiftOpened},
+                        {"updated_at", kShiftOpened}};
+        return insert("receipt_payment", ItemFlowFixtures::with(row, more));
+    }
+    bool movement(int n, int legalEntity, const QString &type, int amount, const QVariantMap &more = {})
+    {
+        QVariantMap row{{"uuid", QStringLiteral("movement-%1").arg(n)}, {"shift_uuid", kShift},
+                        {"legal_entity_id", legalEntity}, {"type", type}, {"amount", amount},
+                        {"is_fiscal", 1}, {"created_at", kShiftOpened}, {"updated_at", kShiftOpened}};
+        return insert("shift_transaction", ItemFlowFixtures::with(row, more));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -49,6 +82,9 @@ private Q_SLOTS:
     {
         QVERIFY(setUpShiftCore());
         holdGeneral();
+        // Each legal entity's drawer opened with 1 000,00.
+        QVERIFY(opening(1, kFirstEntity, 100000));
+        QVERIFY(opening(2, kSecondEntity, 100000));
     }
     void cleanup() { drop(); }
 
@@ -155,6 +191,60 @@ private Q_SLOTS:
         QCOMPARE(bodies.first().value("amount").toInt(), kopecks);
         QCOMPARE(bodies.first().value("payment_type_id").toInt(), 2);
         QVERIFY(bodies.first().value("created_at").toInteger() >= before);
+    }
+
+    // A fiscal withdrawal may take what the legal entity's drawer should hold
+    // (1 000,00 opened + 50,00 cash sales − 20,00 cash returns + 30,00
+    // deposited − 10,00 withdrawn = 1 050,00) and no more: above it the
+    // register is never asked and nothing is recorded.
+    void withdrawalAboveTheDrawer_data()
+    {
+        QTest::addColumn<int>("amount");
+        QTest::addColumn<bool>("fiscal");
+        QTest::addColumn<QStringList>("result");
+
+        QTest::newRow("all the drawer holds") << 105000 << true << QStringList{"false"};
+        QTest::newRow("a kopeck more")
+            << 105001 << true
+            << QStringList{"Недостаточно наличных в кассе", "В кассе ожидается 1 050,00 ₽, изъятие 1 050,01 ₽"};
+        QTest::newRow("non-fiscal money is not the register's") << 200000 << false << QStringList{"false"};
+    }
+    void withdrawalAboveTheDrawer()
+    {
+        QFETCH(int, amount);
+        QFETCH(bool, fiscal);
+        QFETCH(QStringList, result);
+        addRegister(kFirstEntity);
+        Shift shift = env().generalShift.value();
+        shift.created_at = QDateTime::currentSecsSinceEpoch() - 60;
+        shift.updated_at = shift.created_at;
+        env().generalShift.set(shift);
+        QVERIFY(insert("payment_type", {{"id", 1}, {"type", "cash"}, {"name", "Наличные"}, {"icon", "cash"}}));
+        QVERIFY(insert("payment_type", {{"id", 2}, {"type", "cashless"}, {"name", "Карта"}, {"icon", "card"}}));
+        QVERIFY(opening(3, kFirstEntity, 7777, QStringLiteral("closed")));
+        QVERIFY(paidReceipt(1, kFirstEntity, "full"));
+        QVERIFY(payment(1, 1, 1, 5000));
+        QVERIFY(payment(2, 1, 2, 9999));
+        QVERIFY(payment(3, 1, 1, 8888, {{"deleted_at", kShiftOpened}}));
+        QVERIFY(paidReceipt(2, kFirstEntity, "return"));
+        QVERIFY(payment(4, 2, 1, 2000));
+        QVERIFY(paidReceipt(3, kSecondEntity, "full"));
+        QVERIFY(payment(5, 3, 1, 6666));
+        QVERIFY(paidReceipt(4, kFirstEntity, "full", {{"is_paid", 0}}));
+        QVERIFY(payment(6, 4, 1, 5555));
+        QVERIFY(movement(1, kFirstEntity, "replenishment", 3000));
+        QVERIFY(movement(2, kFirstEntity, "expense", 1000));
+        QVERIFY(movement(3, kSecondEntity, "replenishment", 4444));
+        const int before = count("shift_transaction");
+
+        QJsonObject args = transaction("expense", amount, fiscal);
+        args.insert("processedAtDate", shift.created_at);
+        args.insert("processedAtTime", shift.created_at);
+        QCOMPARE(texts(dispatch("create_shift_transaction", args)), result);
+        const bool recorded = result == QStringList{"false"};
+        QCOMPARE(registerLog(), fiscal && recorded ? QStringList{"kkt-1 CashOut"} : QStringList());
+        QCOMPARE(count("shift_transaction"), before + (recorded ? 1 : 0));
+        QCOMPARE(queued("shift_transaction").size(), recorded ? 1 : 0);
     }
 
     // Refusals before or by the register: nothing is recorded or queued.

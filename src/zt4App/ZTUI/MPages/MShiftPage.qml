@@ -160,6 +160,7 @@ MBasePage {
             currency: appCore.qmlEnv.currency
             statsDepartmentShiftModel: controller ? controller.statsDepartmentViewModel : null
             statsPaymentViewModel: controller ? controller.statsPaymentViewModel : null
+            statsReturnViewModel: controller ? controller.statsReturnViewModel : null
             shiftStatistic: controller ? controller.shiftStatistic : null
             amountReceipt: controller ? controller.replenishReceiptAmount : 0
             countReceipt: controller ? controller.receiptCount : 0

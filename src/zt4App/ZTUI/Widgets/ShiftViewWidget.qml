@@ -20,6 +20,7 @@ Rectangle {
     property int expenseShift: 0
     property int replenishmentShift: 0
     property var statsPaymentViewModel
+    property var statsReturnViewModel
     readonly property real _sideX: isVertical ? DpiSettings.scaling(8) : DpiSettings.paddingScaling(24)
 
     signal printClicked
@@ -175,7 +176,7 @@ Rectangle {
                 ShiftPaymentCategory {
                     objectName: "shiftview.expense"
                     width: parent.width
-                    title: qsTr("Возвраты")
+                    title: qsTr("Изъятие")
                     totalMoney: _widget.expenseShift
                     currency: _widget.currency
 
@@ -183,6 +184,13 @@ Rectangle {
                         width: parent.width
                         height: DpiSettings.scaling(17)
                     }
+                }
+
+                // What the returns gave back, in cash and cashless: the payments less these are the revenue.
+                Repeater {
+                    model: _widget.statsReturnViewModel
+
+                    delegate: _modelCategory
                 }
             }
         }

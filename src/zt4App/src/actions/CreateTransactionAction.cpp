@@ -77,13 +77,19 @@ void CreateTransactionAction::createTransaction(const QString &args)
         askRight(QStringLiteral("create_transaction"))
             .then([this, data]() { return dispatch(QStringLiteral("create_shift_transaction"), data); })
             .unwrap();
+    const QString title = data.value(QStringLiteral("type")).toString() == QStringLiteral("expense")
+        ? tr("Изъятие проведено")
+        : tr("Внесение проведено");
+    const QString sum = tr("Сумма: %1").arg(ShiftFlowWork::moneyText(data.value(kAmount).toInt()));
     settleChain<FlowResult>(
         result,
-        [this]() {
-            onGui(this, [this]() {
-                // Cleared for the next transaction; the action keeps serving the form.
+        [this, title, sum]() {
+            onGui(this, [this, title, sum]() {
+                // Cleared for the next transaction, and said so: a second press
+                // would be a second transaction. The action keeps serving the form.
                 if (m_form)
                     QMetaObject::invokeMethod(m_form, "resetInput");
+                invokeQueued(findItem(root, QStringLiteral("main.status_dialog")), "show", {title, sum, false});
                 flowEnded();
             });
         },

@@ -163,14 +163,14 @@ void TestMathCoreService::itemPass_data()
         QTest::newRow("ready discount beats the free ones") << Items{u1, u2} << Items{plain} << up << int(PieceDish)
             << QList<ItemExpect>{unchangedItem(u1), unchangedItem(u2), {"n1", 1251, ReadyPercent, 8749, 8749, 1500, 0}};
     }
-    // (1000 + 1500) / 2 = 1250, applied as 12 %: A = 1250, target 12 % of 30000 = 3600,
-    // D = 3750, gap -150: A = 1249.
+    // (1000 + 1500) / 2 = 1250, applied as 12,5 %: A = 1250, target 12,5 % of 30000 = 3750
+    // = D: A stays 1250.
     {
         const ReceiptItem u1 = item({.uuid = "u1", .menuPrice = 10000, .discountAmount = 1000, .basePercent = 1000});
         const ReceiptItem u2 = item({.uuid = "u2", .menuPrice = 10000, .discountAmount = 1500, .basePercent = 1500});
         QTest::newRow("free percents average with the hundredths") << Items{u1, u2} << Items{plain} << up
             << int(PieceDish)
-            << QList<ItemExpect>{unchangedItem(u1), unchangedItem(u2), {"n1", 1249, 0, 8751, 8751, 1250, 0}};
+            << QList<ItemExpect>{unchangedItem(u1), unchangedItem(u2), {"n1", 1250, 0, 8750, 8750, 1250, 0}};
     }
     // 12 % of 15050 is 1806; with the new unit 12 % of 30100 = 3612 = D: A stays 1806.
     {
@@ -185,13 +185,14 @@ void TestMathCoreService::itemPass_data()
         QTest::newRow("free sums") << Items{u1, u2} << Items{plain} << up << int(PieceDish)
             << QList<ItemExpect>{unchangedItem(u1), unchangedItem(u2), {"n1", 2500, 0, 7500, 7500, 0, 2500}};
     }
-    // 250,000 ₽ at 12 % is 3,000,000; B = 50,000,001, 12 % of it 6,000,000.12 -> 6,000,000 = D.
+    // u1 holds 3,000,000; B = 50,000,001, 12,5 % of it 6,250,000.13 -> 6,250,000 against
+    // D = 6,000,000: the gap raises A by a kopeck, to 3,000,001.
     {
         const ReceiptItem u1 =
             item({.uuid = "u1", .menuPrice = 25000000, .discountAmount = 3000000, .basePercent = 1250});
         QTest::newRow("above 200,000 roubles") << Items{u1} << Items{item({.uuid = "n1", .menuPrice = 25000001})}
             << up << int(PieceDish)
-            << QList<ItemExpect>{unchangedItem(u1), {"n1", 3000000, 0, 22000001, 22000001, 1250, 0}};
+            << QList<ItemExpect>{unchangedItem(u1), {"n1", 3000001, 0, 22000000, 22000000, 1250, 0}};
     }
     // Weighed: U = 50000 * 0.5 = 25000, A = 1250 * 25000 / 10000 = 3125; price 21875 / 0.5.
     {
@@ -404,16 +405,16 @@ void TestMathCoreService::receiptPass_data()
     QTest::newRow("missing ready discount: the free percent applies")
         << Receipts{receipt("r1", 0, 1000), receipt("r2", MissingDiscount)} << pair << Lines{} << Items{} << Lines{}
         << client << QList<ShareExpect>{{"a", 1000, 9000, 9000}, {"b", 1000, 9000, 9000}} << QList<LineExpect>{};
-    // 1250 is applied as 12 %: 12 % of 33,333,333 = 3,999,999.96 -> 4,000,000 each;
-    // 12 % of 99,999,999 = 11,999,999.88 -> 12,000,000: nothing left over.
+    // 1250 is applied as 12,5 %: 12,5 % of 33,333,333 = 4,166,666.63 -> 4,166,667 each;
+    // 12,5 % of 99,999,999 = 12,499,999.88 -> 12,500,000: the kopeck over comes off a.
     QTest::newRow("above 200,000 roubles, percent")
         << Receipts{receipt("r1", 0, 1250)}
         << Items{item({.uuid = "a", .menuPrice = 33333333}), item({.uuid = "b", .menuPrice = 33333333}),
                  item({.uuid = "c", .menuPrice = 33333333})}
         << Lines{} << Items{} << Lines{} << client
-        << QList<ShareExpect>{{"a", 4000000, 29333333, 29333333},
-                              {"b", 4000000, 29333333, 29333333},
-                              {"c", 4000000, 29333333, 29333333}}
+        << QList<ShareExpect>{{"a", 4166666, 29166667, 29166667},
+                              {"b", 4166667, 29166666, 29166666},
+                              {"c", 4166667, 29166666, 29166666}}
         << QList<LineExpect>{};
     // 20,000,003 * 30,000,000 / 40,000,001 = 15,000,001.87 -> 15,000,001 and
     // 20,000,003 * 10,000,001 / 40,000,001 = 5,000,001.12 -> 5,000,001: one kopeck left, to a.

@@ -119,6 +119,7 @@ Rectangle {
             visible: _shiftPage.qtyShift !== 0
             statsDepartmentShiftModel: _shiftPage.controller ? _shiftPage.controller.statsDepartmentViewModel ?? null : null
             statsPaymentViewModel: _shiftPage.controller ? _shiftPage.controller.statsPaymentViewModel ?? null : null
+            statsReturnViewModel: _shiftPage.controller ? _shiftPage.controller.statsReturnViewModel ?? null : null
             shiftStatistic: _shiftPage.controller ? _shiftPage.controller.shiftStatistic : null
             amountReceipt: _shiftPage.controller ? _shiftPage.controller.replenishReceiptAmount ?? 0 : 0
             countReceipt: _shiftPage.controller ? _shiftPage.controller.receiptCount ?? 0 : 0

@@ -16,6 +16,7 @@ ShiftPage::ShiftPage(AppEnv *env, const PageServices &services, QObject *parent)
       m_transactionStats(env),
       m_statsPaymentViewModel(new StatsPaymentViewModel(this)),
       m_statsDepartmentViewModel(new StatsDepartmentViewModel(this)),
+      m_statsReturnViewModel(new StatsReturnViewModel(this)),
       m_statsShiftValues(&env->shiftModel, &env->userModel)
 {
     setSourcesLater({{&m_generalShiftsModel, &env->shiftModel}});
@@ -134,9 +135,12 @@ void ShiftPage::selectShift(const QString &uuid, const QJSValue &cb)
     const quint64 selection = ++m_selectRequest;
     QFuture<void> closed = readClosedShift(uuid);
     QFuture<void> personal = readPersonalShift();
-    // The payments load once the departments are in, each started here on the GUI thread.
+    // The payments load once the departments are in, the returns after them,
+    // each started here on the GUI thread.
     QFuture<void> statistics = m_statsDepartmentViewModel->update(uuid)
                                    .then(this, [this, uuid] { return m_statsPaymentViewModel->update(uuid); })
+                                   .unwrap()
+                                   .then(this, [this, uuid] { return m_statsReturnViewModel->update(uuid); })
                                    .unwrap();
     // The callback runs on this thread once every read is in place.
     QFuture<bool> done = closed

@@ -8,6 +8,7 @@
 #include "pages/shiftpage/models/ShiftTransactionStatsViewModel.h"
 #include "pages/shiftpage/models/StatsDepartmentViewModel.h"
 #include "pages/shiftpage/models/StatsPaymentViewModel.h"
+#include "pages/shiftpage/models/StatsReturnViewModel.h"
 #include "pages/shiftpage/models/StatsShiftValues.h"
 
 #include <QFuture>
@@ -36,6 +37,7 @@ class ShiftPage : public IPage
     Q_PROPERTY(bool businessAccessOpenShift READ businessAccessOpenShift NOTIFY businessAccessOpenShiftChanged FINAL)
     Q_PROPERTY(StatsPaymentViewModel *statsPaymentViewModel READ statsPaymentViewModel CONSTANT FINAL)
     Q_PROPERTY(StatsDepartmentViewModel *statsDepartmentViewModel READ statsDepartmentViewModel CONSTANT FINAL)
+    Q_PROPERTY(StatsReturnViewModel *statsReturnViewModel READ statsReturnViewModel CONSTANT FINAL)
     Q_PROPERTY(int replenishReceiptAmount READ replenishReceiptAmount NOTIFY replenishReceiptAmountChanged FINAL)
     Q_PROPERTY(int receiptCount READ receiptCount NOTIFY receiptCountChanged FINAL)
     Q_PROPERTY(int orderCount READ orderCount NOTIFY orderCountChanged FINAL)
@@ -54,6 +56,7 @@ public:
     CashBalanceModel *cashBalanceModel() { return &m_cashBalanceModel; }
     StatsPaymentViewModel *statsPaymentViewModel() { return m_statsPaymentViewModel; }
     StatsDepartmentViewModel *statsDepartmentViewModel() { return m_statsDepartmentViewModel; }
+    StatsReturnViewModel *statsReturnViewModel() { return m_statsReturnViewModel; }
     // Kopecks.
     int replenishReceiptAmount() const { return m_receiptAmount.replenishReceiptAmount(); }
     int receiptCount() const { return m_receiptAmount.count(); }
@@ -119,6 +122,7 @@ private:
     ShiftTransactionStatsViewModel m_transactionStats;
     StatsPaymentViewModel *m_statsPaymentViewModel;
     StatsDepartmentViewModel *m_statsDepartmentViewModel;
+    StatsReturnViewModel *m_statsReturnViewModel;
     StatsShiftValues m_statsShiftValues;
     quint64 m_closedRequest = 0;
     quint64 m_personalRequest = 0;

@@ -71,12 +71,13 @@ inline qint64 roundedQuotient(qint64 numerator, qint64 denominator)
     return quotient;
 }
 
-// Money::integerDiscount for a whole percent, in integers: the same rounding
-// (halves away from zero) without reading the percent back from its text,
-// which a receipt of a thousand lines would do a thousand times.
-inline qint64 wholePercentOf(int wholePercent, qint64 amount)
+// Money::integerDiscount for a percent in hundredths (1250 is 12,5 %), in
+// integers: the same rounding (halves away from zero) without reading the
+// percent back from its text, which a receipt of a thousand lines would do a
+// thousand times.
+inline qint64 hundredthsPercentOf(int hundredths, qint64 amount)
 {
-    return roundedQuotient(qint64(wholePercent) * amount, 100);
+    return roundedQuotient(qint64(hundredths) * amount, 10000);
 }
 
 } // namespace DiscountArithmetic

@@ -47,7 +47,7 @@ void recalculateLine(ReceiptItemRecipeChange &line, const ReceiptItem &item, qin
     qint64 receiptDiscount = 0;
     if (modifierAmount != 0 && unitAmount != 0) {
         if (discount.isPercent()) {
-            const qint64 modifiersDiscount = wholePercentOf(discount.wholePercent(), modifierAmount);
+            const qint64 modifiersDiscount = hundredthsPercentOf(discount.percent, modifierAmount);
             receiptDiscount = share(double(modifiersDiscount), undiscounted, double(modifierAmount));
         } else {
             // (modifiers / net) of the sum, times (line / modifiers).
@@ -160,14 +160,14 @@ ReceiptItemDiscount DiscountReceipt::calculateTotalDiscountReceipt(const QList<R
         if (item.is_recipe_change)
             net += double(modifierAmount.value(item.uuid));
         const qint64 unitNet = truncated(net);
-        const qint64 first = percent ? wholePercentOf(discount.wholePercent(), unitNet)
+        const qint64 first = percent ? hundredthsPercentOf(discount.percent, unitNet)
                                      : share(double(discount.sum), double(unitNet), orderAmount);
         nets.append(unitNet);
         shares.append(first);
         distributed += first;
     }
     const qint64 target =
-        percent ? wholePercentOf(discount.wholePercent(), truncated(orderAmount)) : qint64(discount.sum);
+        percent ? hundredthsPercentOf(discount.percent, truncated(orderAmount)) : qint64(discount.sum);
     qint64 remainder = target - distributed;
 
     const qint64 now = QDateTime::currentSecsSinceEpoch();

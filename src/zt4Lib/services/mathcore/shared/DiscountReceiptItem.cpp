@@ -121,7 +121,7 @@ ReceiptItemDiscount DiscountReceiptItem::calculateTotalItem(const QList<ReceiptI
             linesOf.forEach(item.uuid, [&](qsizetype i) { modifierBase += lineBase(lines.at(i)); });
             qint64 modifierDiscount = 0;
             if (percent) {
-                modifierDiscount = wholePercentOf(discount.wholePercent(), modifierBase);
+                modifierDiscount = hundredthsPercentOf(discount.percent, modifierBase);
             } else {
                 // The ratio in whole numbers: only a free dish with priced modifiers puts the sum on them.
                 const qint64 divisor = modifierBase + item.menu_price + item.recipe_price;
@@ -136,7 +136,7 @@ ReceiptItemDiscount DiscountReceiptItem::calculateTotalItem(const QList<ReceiptI
             if (percent) {
                 baseAmount += unitAmount;
                 discountTotal += double(unitDiscount);
-                const qint64 target = wholePercentOf(discount.wholePercent(), baseAmount);
+                const qint64 target = hundredthsPercentOf(discount.percent, baseAmount);
                 const qint64 gap = truncated(double(target) - discountTotal);
                 if (gap >= 1 && unitAmount > unitDiscount) {
                     ++unitDiscount;
@@ -198,7 +198,7 @@ void DiscountReceiptItem::recalculateLine(ReceiptItemRecipeChange &line, qint64 
     qint64 lineDiscount = 0;
     if (modifierBase != 0 && unitAmount != 0) {
         if (discount.isPercent()) {
-            const qint64 modifiersDiscount = wholePercentOf(discount.wholePercent(), modifierBase);
+            const qint64 modifiersDiscount = hundredthsPercentOf(discount.percent, modifierBase);
             lineDiscount = share(double(modifiersDiscount), base, double(modifierBase));
         } else {
             // (modifiers / unit) of the sum, times (line / modifiers).

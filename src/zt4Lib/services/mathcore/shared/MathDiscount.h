@@ -25,8 +25,6 @@ struct MathDiscount
     static inline const QString SUM = QStringLiteral("sum");
 
     bool isPercent() const { return calc_type == PERCENT; }
-    // The whole percent the shares use: the hundredths are dropped.
-    int wholePercent() const { return percent / 100; }
 
     static MathDiscount ready(const Discount &discount)
     {

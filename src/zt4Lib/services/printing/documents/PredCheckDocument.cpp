@@ -102,8 +102,12 @@ void PredCheckDocument::layOut()
         for (const PrintRecipeChange &change : modifiers)
             modifierSum += change.total;
         toPay += item.total();
-        discount += item.discount();
-        withoutDiscount = int(withoutDiscount + double(item.menuPrice() + item.recipePrice()) * item.quantity());
+        // A price raised above the list (a negative line discount) is price,
+        // not a negative discount: the three totals then add up.
+        const ReceiptItem stored = item.receiptItem();
+        discount += qMax(stored.discount_amount, 0) + stored.discount_receipt;
+        withoutDiscount = int(withoutDiscount + double(item.menuPrice() + item.recipePrice()) * item.quantity())
+            + qMax(-stored.discount_amount, 0);
 
         const QString measurement = item.isBulk() ? item.measurement() : QString();
         const QString recipe = item.recipeName().isEmpty() ? QString() : QStringLiteral(", ") + item.recipeName();

@@ -4,6 +4,7 @@
 #include "core/PoolWork.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
+#include "records/StatusWords.h"
 #include "services/printing/Line.h"
 #include "services/printing/PrintingException.h"
 #include "services/printing/Table.h"
@@ -47,6 +48,10 @@ const QString kPaymentsByKind = QStringLiteral(
     "LEFT JOIN payment_type pt ON pt.id = p.payment_type_id "
     "WHERE r.shift_uuid = ? AND r.is_paid = 1 AND r.deleted_at IS NULL AND IFNULL(r.type, '') %1 ? "
     "GROUP BY pt.type");
+// The cash counted into the drawers when the shift opened: every legal
+// entity's row and the non-fiscal one.
+const QString kOpeningCash = QStringLiteral(
+    "SELECT SUM(amount) FROM shift_amount WHERE shift_uuid = ? AND type = ? AND deleted_at IS NULL");
 const QString kTransactions = QStringLiteral(
     "SELECT type, SUM(amount) FROM shift_transaction WHERE shift_uuid = ? AND deleted_at IS NULL GROUP BY type");
 
@@ -89,6 +94,7 @@ QList<XReportDocument::Statement> XReportDocument::statements(const QString &shi
         {kBonuses, sales},
         {kTransactions, shift},
         {kPaymentsByKind.arg(QStringLiteral("=")), sales},
+        {kOpeningCash, {shiftUuid, ShiftAmountType::CREATED}},
     };
 }
 
@@ -140,6 +146,9 @@ void XReportDocument::gather()
 
     QSqlQuery returns = run(Returns);
     m_returnsByKind = sumsByText(returns);
+
+    QSqlQuery opening = run(OpeningCash);
+    m_openingCash = opening.next() ? opening.value(0).toInt() : 0;
 }
 
 void XReportDocument::layOut()
@@ -164,6 +173,7 @@ void XReportDocument::layOut()
         row(it.key(), formatMoney(it.value()));
     if (m_deliveryRevenue > 0)
         row(QStringLiteral("Выручка по доставке"), formatMoney(m_deliveryRevenue));
+    row(QStringLiteral("Наличные на начало смены"), formatMoney(m_openingCash));
     row(QStringLiteral("Приход наличными"), formatMoney(cashIn));
     row(QStringLiteral("Приход безналичными"), formatMoney(cashlessIn));
     if (m_bonusesPaid != 0)
@@ -176,9 +186,11 @@ void XReportDocument::layOut()
         row(QStringLiteral("Возврат наличных"), formatMoney(cashBack));
     if (cashlessBack != 0)
         row(QStringLiteral("Возврат безналичных"), formatMoney(cashlessBack));
-    row(QStringLiteral("Наличные в кассе"), formatMoney(m_cashDeposits + cashIn - m_cashWithdrawals - cashBack));
-    row(QStringLiteral("ИТОГО ВЫРУЧКА"),
-        formatMoney(cashIn + cashlessIn - (cashBack + cashlessBack) + m_cashDeposits - m_cashWithdrawals));
+    // Deposits and withdrawals move cash, they are not revenue; the drawer
+    // holds what it opened with besides.
+    row(QStringLiteral("Наличные в кассе"),
+        formatMoney(m_openingCash + cashIn - cashBack + m_cashDeposits - m_cashWithdrawals));
+    row(QStringLiteral("ИТОГО ВЫРУЧКА"), formatMoney(cashIn + cashlessIn - cashBack - cashlessBack));
     append(table);
 }
 

@@ -11,7 +11,8 @@ namespace Printing {
 
 // The X report of a shift: an interim summary gathered from the local
 // database (receipts, revenue by department, delivery, income and returns by
-// payment kind, bonuses, cash movements), not asked of a register.
+// payment kind, bonuses, cash movements, the cash the shift opened with), not
+// asked of a register.
 class XReportDocument : public AbstractPrintableDocument
 {
 public:
@@ -23,7 +24,17 @@ public:
         QString sql;
         QVariantList values;
     };
-    enum Step { ShiftNumber, ReceiptCount, RevenueByDepartment, DeliveryRevenue, Income, Bonuses, Transactions, Returns };
+    enum Step {
+        ShiftNumber,
+        ReceiptCount,
+        RevenueByDepartment,
+        DeliveryRevenue,
+        Income,
+        Bonuses,
+        Transactions,
+        Returns,
+        OpeningCash
+    };
     // The statements the report runs for a shift, indexed by Step.
     static QList<Statement> statements(const QString &shiftUuid);
 
@@ -45,6 +56,7 @@ private:
     QMap<QString, int> m_revenueByDepartment;
     int m_deliveryRevenue = 0;
     QMap<QString, int> m_incomeByKind;
+    int m_openingCash = 0;
     int m_cashDeposits = 0;
     int m_cashWithdrawals = 0;
     int m_bonusesPaid = 0;

@@ -37,6 +37,8 @@ enum Dishes {
     Draught = 6, // keg alcohol
     Shoes = 7, // payment object 33
     Cider = 8, // light alcohol
+    Cutlet = 9, // nomenclature with an empty specification
+    Steak = 10, // nomenclature with a NULL specification
 };
 
 } // namespace
@@ -85,6 +87,9 @@ void tst_ReceiptItemViewModel::init()
     QVERIFY(addNomenclature(*m_db, 2, QStringLiteral("strong_alcohol")));
     QVERIFY(addNomenclature(*m_db, 3, QStringLiteral("keg_alcohol")));
     QVERIFY(addNomenclature(*m_db, 4, QStringLiteral("light_alcohol")));
+    QVERIFY(addNomenclature(*m_db, 5, QStringLiteral("")));
+    QVERIFY(addNomenclature(*m_db, 6, QStringLiteral("simple")));
+    QVERIFY(m_db->exec(QStringLiteral("UPDATE nomenclature SET sale_specification = NULL WHERE id = 6")));
     QVERIFY(addPaymentObject(*m_db, 1, 1));
     QVERIFY(addPaymentObject(*m_db, 31, 31));
     QVERIFY(addPaymentObject(*m_db, 33, 33));
@@ -97,6 +102,8 @@ void tst_ReceiptItemViewModel::init()
     QVERIFY(addDish(*m_db, {.id = Draught, .name = "Разливное", .nomenclature = 3, .stopped = true}));
     QVERIFY(addDish(*m_db, {.id = Shoes, .name = "Туфли", .nomenclature = 1, .paymentObject = 33}));
     QVERIFY(addDish(*m_db, {.id = Cider, .name = "Сидр", .nomenclature = 4}));
+    QVERIFY(addDish(*m_db, {.id = Cutlet, .name = "Котлета", .nomenclature = 5}));
+    QVERIFY(addDish(*m_db, {.id = Steak, .name = "Стейк", .nomenclature = 6}));
     QVERIFY(m_db->exec(QStringLiteral("INSERT INTO recipe (id, uuid, nomenclature_id, name, created_at, updated_at) "
                                       "VALUES (10, 'rc-10', 1, 'Большая', 1, 1), (11, 'rc-11', 1, 'Малая', 1, 1)")));
 
@@ -200,10 +207,15 @@ void tst_ReceiptItemViewModel::lines_data()
                        {.uuid = "i4", .receipt = kSale, .menu = Beer, .quantity = 2.5, .total = 250, .createdAt = 4}}
         << QStringList{"Пиво x0.25 = 25 1/0/0 individual", "Пиво x1.5 = 150 0/1/0 individual",
                        "Пиво x0.75 = 75 0/0/1 individual", "Пиво x2.5 = 250 individual"};
-    QTest::newRow("no nomenclature: folded, yet individual")
+    // No specification, or none at all, is plain goods, for the folding and the flows alike.
+    QTest::newRow("no nomenclature, an empty or a NULL specification: plain, folded")
         << QList<Line>{{.uuid = "i1", .receipt = kSale, .menu = Bread, .total = 10, .createdAt = 1},
-                       {.uuid = "i2", .receipt = kSale, .menu = Bread, .total = 10, .createdAt = 2}}
-        << QStringList{"Хлеб x2 = 20 individual"};
+                       {.uuid = "i2", .receipt = kSale, .menu = Bread, .total = 10, .createdAt = 2},
+                       {.uuid = "i3", .receipt = kSale, .menu = Cutlet, .total = 52000, .createdAt = 3},
+                       {.uuid = "i4", .receipt = kSale, .menu = Cutlet, .total = 52000, .createdAt = 4},
+                       {.uuid = "i5", .receipt = kSale, .menu = Steak, .total = 89000, .createdAt = 5},
+                       {.uuid = "i6", .receipt = kSecondSale, .menu = Steak, .total = 89000, .createdAt = 6}}
+        << QStringList{"Хлеб x2 = 20", "Котлета x2 = 104000", "Стейк x2 = 178000"};
     QTest::newRow("returned, deleted and other orders' items are not listed")
         << QList<Line>{{.uuid = "i1", .receipt = kSale, .menu = Borscht, .quantity = 2, .total = 200, .createdAt = 1},
                        {.uuid = "i2", .receipt = kReturn, .menu = Borscht, .total = -100, .returnOf = "i1",

@@ -2,6 +2,7 @@
 #include "pages/shiftpage/models/ShiftTransactionStatsViewModel.h"
 #include "pages/shiftpage/models/StatsDepartmentViewModel.h"
 #include "pages/shiftpage/models/StatsPaymentViewModel.h"
+#include "pages/shiftpage/models/StatsReturnViewModel.h"
 #include "pages/shiftpage/models/StatsShiftValues.h"
 
 #include "env/AppEnv.h"
@@ -138,6 +139,28 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), 1);
         QCOMPARE(title(model, 0), QStringLiteral("Безналичные"));
         QCOMPARE(total(model, 0), 20000);
+    }
+
+    // The return receipts' live payments in their cash and cashless parts; a
+    // shift without returns still shows the heading at 0.
+    void returnsByCashAndCashless()
+    {
+        QVERIFY(m_db->add("receipt_payment", {{"receipt_uuid", F::receipt(3)}, {"payment_type_id", 2},
+                                              {"amount", 680}}));
+        QVERIFY(m_db->add("receipt_payment", {{"receipt_uuid", F::receipt(3)}, {"payment_type_id", 1},
+                                              {"amount", 999}, {"deleted_at", 5}}));
+        StatsReturnViewModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(finishedCleanly(model.update(F::busy())));
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(title(model, 0), QStringLiteral("Возвраты"));
+        QCOMPARE(total(model, 0), 3680);
+        QCOMPARE(lines(model, 0), (QStringList{QStringLiteral("Безналичные||680"), QStringLiteral("Наличные||3000")}));
+
+        QVERIFY(finishedCleanly(model.update(F::empty())));
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(total(model, 0), 0);
+        QCOMPARE(lines(model, 0), QStringList());
     }
 
     // No shift asked: nothing is read and the rows stay.

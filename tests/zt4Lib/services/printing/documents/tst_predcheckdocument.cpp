@@ -197,6 +197,16 @@ private Q_SLOTS:
                                      "----", "table L50 R50", "| Итого без скидки: | 10.00Р |",
                                      "| К оплате: | 0.00Р |", "C|\n", "C|\n"}
             << QString();
+        // A raised price is price: 4 470,00 + 1 000,00 without discount, 233,50 off, 5 236,50 to pay.
+        QTest::newRow("a price raised above the list")
+            << PrintOrderFixtures::raisedPriceOrder()
+            << heading + QStringList{"| Номер заказа | 62 |", "| Официант | Анна Смирнова |",
+                                     "| Заказ открыт | 01.05.2024 12:30 |", "| Чек напечатан | <now> |", "----",
+                                     "table L50 R30 R20", "| Наименование | Кол x Цена | Сумма |",
+                                     "| Борщ  | 1  x 3236.50Р | 3236.50Р |", "| Пиво  | 1  x 2000.00Р | 2000.00Р |",
+                                     "----", "table L50 R50", "| Итого без скидки: | 5470.00Р |",
+                                     "| Скидка: | 233.50Р |", "| К оплате: | 5236.50Р |", "C|\n", "C|\n"}
+            << QString();
         // No line at all: the heading stays, the bill fails and is not printed.
         QTest::newRow("no lines")
             << PrintOrderFixtures::bareOrder()

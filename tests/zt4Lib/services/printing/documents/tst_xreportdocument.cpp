@@ -55,6 +55,17 @@ private:
                                                             more));
     }
 
+    bool opening(int n, const QString &shift, int legalEntity, int amount, const QVariantMap &more = {})
+    {
+        return put("shift_amount", PrintOrderFixtures::with({{"uuid", PrintOrderFixtures::uuid('a', n)},
+                                                             {"shift_uuid", shift},
+                                                             {"legal_entity_id", legalEntity},
+                                                             {"type", "created"},
+                                                             {"amount", amount},
+                                                             {"created_at", 1}},
+                                                            more));
+    }
+
     // Gathers, waiting without an event loop; answers the lines with the
     // time row checked and blanked, or the failure's text.
     static QStringList report(XReportDocument &doc, QString *failure)
@@ -139,6 +150,13 @@ private Q_SLOTS:
         QVERIFY(transaction(2, "expense", 3000));
         QVERIFY(transaction(3, "replenishment", 99999, {{"deleted_at", 5}}));
         QVERIFY(transaction(4, "correction", 123));
+        // The cash the shift opened with: each legal entity's drawer and the
+        // non-fiscal row; the close's count and a deleted row are not.
+        QVERIFY(opening(1, kShift, 1, 5000));
+        QVERIFY(opening(2, kShift, 2, 2000));
+        QVERIFY(opening(3, kShift, 0, 1000));
+        QVERIFY(opening(4, kShift, 1, 7777, {{"type", "closed"}}));
+        QVERIFY(opening(5, kShift, 1, 9999, {{"deleted_at", 5}}));
 
         m_env = std::make_unique<AppEnv>();
         QFuture<void> loaded = m_env->departmentModel.update();
@@ -174,6 +192,7 @@ private Q_SLOTS:
                                              "| Бар | 80.00Р |",
                                              "| Кухня | 100.00Р |",
                                              "| Выручка по доставке | 30.00Р |",
+                                             "| Наличные на начало смены | 80.00Р |",
                                              "| Приход наличными | 100.00Р |",
                                              "| Приход безналичными | 90.00Р |",
                                              "| Оплачено бонусами  | 5.00Р |",
@@ -182,10 +201,10 @@ private Q_SLOTS:
                                              "| Выплат наличных | 30.00Р |",
                                              "| Возврат наличных | 15.00Р |",
                                              "| Возврат безналичных | 5.00Р |",
-                                             // 200 + 100 - 30 - 15
-                                             "| Наличные в кассе | 255.00Р |",
-                                             // 100 + 90 - (15 + 5) + 200 - 30
-                                             "| ИТОГО ВЫРУЧКА | 340.00Р |",
+                                             // 80 + 100 - 15 + 200 - 30
+                                             "| Наличные в кассе | 335.00Р |",
+                                             // 100 + 90 - 15 - 5: deposits and withdrawals are no revenue
+                                             "| ИТОГО ВЫРУЧКА | 170.00Р |",
                                          }));
         QCOMPARE(failure, QString());
         m_env->user.set(User());
@@ -203,6 +222,7 @@ private Q_SLOTS:
                                              // Nobody logged in: a single blank.
                                              "| Отчет сформировал |   |",
                                              "| Количество чеков | 0 |",
+                                             "| Наличные на начало смены | 0.00Р |",
                                              "| Приход наличными | 0.00Р |",
                                              "| Приход безналичными | 0.00Р |",
                                              "| Внесений наличных | 0.00Р |",
@@ -211,6 +231,65 @@ private Q_SLOTS:
                                              "| ИТОГО ВЫРУЧКА | 0.00Р |",
                                          }));
         QCOMPARE(failure, QString());
+    }
+
+    // A day of the demo: 8 000,00 opened with, cash and card sales, a return
+    // of a cash + card sale, a deposit and a withdrawal. The figures the
+    // report prints are those computed from the rows written.
+    void dayOfTheDemo()
+    {
+        const QString day = PrintOrderFixtures::uuid('s', 12);
+        const QString order = PrintOrderFixtures::uuid('o', 32);
+        QVERIFY(put("shift", {{"uuid", day}, {"type", "general"}, {"number", 9}, {"created_at", 1}}));
+        QVERIFY(put("order", {{"uuid", order}, {"shift_uuid", day}, {"is_delivery", 0}}));
+        const int openedWith[] = {5000'00, 3000'00};
+        QVERIFY(opening(11, day, 1, openedWith[0]));
+        QVERIFY(opening(12, day, 2, openedWith[1]));
+        const auto dayReceipt = [&](int n, const QString &type) {
+            return put("receipt", {{"uuid", PrintOrderFixtures::uuid('r', n)}, {"shift_uuid", day}, {"order_uuid", order},
+                                   {"type", type}, {"is_paid", 1}});
+        };
+        // Sales: 3 456,50 + 2 030,00 cash, 2 030,00 by card; the return gives 500,00 + 680,00 back.
+        const int cashSales[] = {3456'50, 2030'00};
+        const int cardSales[] = {2030'00};
+        const int cashBack = 500'00;
+        const int cardBack = 680'00;
+        const int deposit = 1000'00;
+        const int withdrawal = 2000'00;
+        QVERIFY(dayReceipt(61, "full"));
+        QVERIFY(payment(61, 61, 1, cashSales[0]));
+        QVERIFY(dayReceipt(62, "full"));
+        QVERIFY(payment(62, 62, 1, cashSales[1]));
+        QVERIFY(payment(63, 62, 2, cardSales[0]));
+        QVERIFY(dayReceipt(63, "return"));
+        QVERIFY(payment(64, 63, 1, cashBack));
+        QVERIFY(payment(65, 63, 2, cardBack));
+        QVERIFY(put("shift_transaction", {{"uuid", PrintOrderFixtures::uuid('t', 11)}, {"shift_uuid", day},
+                                          {"type", "replenishment"}, {"amount", deposit}, {"created_at", 1}}));
+        QVERIFY(put("shift_transaction", {{"uuid", PrintOrderFixtures::uuid('t', 12)}, {"shift_uuid", day},
+                                          {"type", "expense"}, {"amount", withdrawal}, {"created_at", 1}}));
+
+        const int opened = openedWith[0] + openedWith[1];
+        const int cashIn = cashSales[0] + cashSales[1];
+        const int revenue = cashIn + cardSales[0] - cashBack - cardBack;
+        const int drawer = opened + cashIn - cashBack + deposit - withdrawal;
+        QCOMPARE(revenue, 6336'50);
+        QCOMPARE(drawer, 11986'50);
+
+        const auto money = [](int kopecks) {
+            return QStringLiteral("%1.%2Р").arg(kopecks / 100).arg(kopecks % 100, 2, 10, QLatin1Char('0'));
+        };
+        XReportDocument doc(day, m_env.get());
+        QString failure;
+        const QStringList lines = report(doc, &failure);
+        QCOMPARE(failure, QString());
+        QVERIFY(lines.contains(QStringLiteral("| Наличные на начало смены | %1 |").arg(money(opened))));
+        QVERIFY(lines.contains(QStringLiteral("| Приход наличными | %1 |").arg(money(cashIn))));
+        QVERIFY(lines.contains(QStringLiteral("| Внесений наличных | %1 |").arg(money(deposit))));
+        QVERIFY(lines.contains(QStringLiteral("| Выплат наличных | %1 |").arg(money(withdrawal))));
+        QCOMPARE(lines.mid(lines.size() - 2),
+                 (QStringList{QStringLiteral("| Наличные в кассе | %1 |").arg(money(drawer)),
+                              QStringLiteral("| ИТОГО ВЫРУЧКА | %1 |").arg(money(revenue))}));
     }
 
     void failures_data()

@@ -119,6 +119,6 @@ void ReceiptItemRow::fromRow(const QSqlQuery &query)
 
 bool ReceiptItemRow::isIndividualItem() const
 {
-    return sale_specification != Nomenclature::SALE_SPECIFICATION_SIMPLE || is_bulk || isMark || is_recipe_change
+    return !Nomenclature::isSimpleSaleSpecification(sale_specification) || is_bulk || isMark || is_recipe_change
         || isKeg;
 }

@@ -11,8 +11,8 @@
 namespace {
 
 // The lines of one order. Items fold by menu item and recipe unless they are
-// individual (weighed, modified, marked, or of a special sale specification);
-// a NULL test does not make an item individual. The nomenclature and recipe
+// individual (weighed, modified, marked, or of special goods: a specification
+// other than "simple", empty or NULL). The nomenclature and recipe
 // are read by scalar subqueries, so that two rows of one id never double a
 // line's sums. The kitchen cooks a weighed item as one piece, so its counts
 // are of items (0 or 1), not of its weight. The live modifier lines are
@@ -42,8 +42,9 @@ const QString kSelectLines = QStringLiteral(
     "LEFT JOIN kkt_payment_object kpo ON m.kkt_payment_object_id = kpo.id "
     "WHERE o.uuid = ? AND ri.deleted_at IS NULL AND r.type <> ?) x "
     "GROUP BY CASE WHEN x.is_bulk OR x.is_recipe_change OR CAST(x.kpo_system_code AS INTEGER) IN (31, 33) "
-    "OR x.sale_specification <> ? THEN x.uuid ELSE x.menu_id END, x.recipe_id "
-    "ORDER BY x.created_at ASC");
+    "OR NOT ")
+    + Nomenclature::simpleSaleSpecificationSql(QStringLiteral("x.sale_specification"))
+    + QStringLiteral(" THEN x.uuid ELSE x.menu_id END, x.recipe_id ORDER BY x.created_at ASC");
 
 } // namespace
 
@@ -309,8 +310,7 @@ void ReceiptItemViewModel::templateUpdate()
     if (m_orderUuid.isEmpty())
         return;
     const QVariantList values{ReceiptItemStatus::READY_STATUS, ReceiptItemStatus::PREPARING_STATUS,
-                              ReceiptItemStatus::PENDING_STATUS, m_orderUuid, m_orderUuid, Receipt::TYPE_RETURN,
-                              Nomenclature::SALE_SPECIFICATION_SIMPLE};
+                              ReceiptItemStatus::PENDING_STATUS, m_orderUuid, m_orderUuid, Receipt::TYPE_RETURN};
     // The rows travel with the order they were read for: a reload that
     // finishes after a switch to another order is followed at once by one for
     // the new order, and only that one announces its lines.
