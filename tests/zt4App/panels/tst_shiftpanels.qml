@@ -415,7 +415,7 @@ Item {
             fillBalances(3)
             openCash()
             type(0, "12345,67")
-            screenshot("cashbalancedialog")
+            screenshot("CashBalanceDialog")
         }
 
         // The shift's header and figures, as the shift page hands them over.
@@ -531,7 +531,7 @@ Item {
                 compare(last.y + last.height, block.height)
             }
             verify(findChild(findChild(shown[1], "category.line0"), "category.icon").visible)
-            screenshot("shiftviewwidget")
+            screenshot("ShiftViewWidget")
             // Blocks come and go with the model rows; the fixed two stay.
             _root.departments = [_bareRow]
             _root.payments = []

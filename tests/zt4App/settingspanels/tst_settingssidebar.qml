@@ -195,7 +195,7 @@ Item {
             verify(!light.checked && !dark.checked)
             verify(!findChild(list, "selectsettingswidget.list").interactive)
             list.currentAction = "dark"
-            Shots.grabBothThemes(_case, Theme, list, "selectsettingswidget")
+            Shots.grabBothThemes(_case, Theme, list, "SelectSettingsWidget")
         }
 
         // A tick goes into the form at once; nothing else happens before "Сохранить".
@@ -218,7 +218,7 @@ Item {
             mouseClick(findChild(widget, "uisettingswidget.save"))
             compare(_clicks.count, 1)
             compare(_clicks.signalArguments[0][0], false)
-            Shots.grabBothThemes(_case, Theme, holder, "uisettingswidget")
+            Shots.grabBothThemes(_case, Theme, holder, "UiSettingsWidget")
             _clicks.target = null
             _clicks.signalName = "clicked"
             world.uiSettings.reset()

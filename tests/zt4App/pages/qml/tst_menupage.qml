@@ -325,7 +325,9 @@ Item {
                 // Merged lines change their quantity on the stepper, which shows it.
                 {tag: "merged", over: {}, stepper: true, quantity: ""},
                 {tag: "not grouped, may remove", over: {}, grouped: false, remove: true, stepper: false, quantity: "2 шт"},
-                {tag: "merged, no edit right", over: {}, edit: false, stepper: false, quantity: "2 шт"}
+                // A merged line the user may not edit shows neither.
+                {tag: "merged, no edit right", over: {}, edit: false, stepper: false, quantity: ""},
+                {tag: "merged, no edit right, may remove", over: {}, edit: false, remove: true, stepper: false, quantity: ""}
             ]
         }
 
@@ -454,7 +456,7 @@ Item {
                 waitForRendering(_root)
                 try {
                     grabImage(_root).save(Qt.application.arguments[0].replace(/\/[^\/]*\/[^\/]*$/, "/screenshots/")
-                                          + "menupage-itemcard-" + theme + ".png")
+                                          + "ReceiptItemInfoDialog-menupage-" + theme + ".png")
                 } catch (error) {
                     // No screenshot folder beside this run: nothing to keep.
                 }
@@ -487,7 +489,7 @@ Item {
                 Theme.theme = theme
                 try {
                     grabImage(_root).save(Qt.application.arguments[0].replace(/\/[^\/]*\/[^\/]*$/, "/screenshots/")
-                                          + "menupage-" + theme + ".png")
+                                          + "MenuPage-" + theme + ".png")
                 } catch (error) {
                     // No screenshot folder beside this run: nothing to keep.
                 }
