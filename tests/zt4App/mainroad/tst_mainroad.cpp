@@ -963,7 +963,7 @@ private Q_SLOTS:
         QCOMPARE(bool(shown(page, QStringLiteral("settingswidget.section.Интеграции"))),
                  m_core->markOnlineService()->enabled() || m_core->markOfflineService()->enabled());
         QVERIFY(!shown(page, QStringLiteral("settingspage.content"))->property("item").value<QObject *>());
-        QVERIFY(grabInBothThemes(QStringLiteral("settings")));
+        QVERIFY(grabInBothThemes(QStringLiteral("Main-settings")));
 
         const QList<std::pair<QString, QString>> panels{
             {QStringLiteral("open_acquiring"), QStringLiteral("acquiring")}, {QStringLiteral("open_printer"), QStringLiteral("printers")},
@@ -978,7 +978,7 @@ private Q_SLOTS:
                 continue; // a marking entry of a service the point does not use
             QVERIFY2(tapEntry(page, action), qPrintable(action));
             QTRY_VERIFY_WITH_TIMEOUT(shown(page, QStringLiteral("settingspage.content"))->property("item").value<QObject *>(), kPatience);
-            QVERIFY2(grabInBothThemes(QStringLiteral("settings-") + name), qPrintable(action));
+            QVERIFY2(grabInBothThemes(QStringLiteral("Main-settings-") + name), qPrintable(action));
         }
 
         // The X report of the first register: the page takes no input until the register answers.

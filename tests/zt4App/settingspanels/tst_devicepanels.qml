@@ -475,7 +475,7 @@ Item {
             compare(dialog.text.indexOf("stray"), -1)
             mouseClick(findChild(dialog.contentItem, "statusdialog.accept_button"))
             compare(_host.last("removeClicked"), [data.uuid])
-            Shots.grabBothThemes(_case, Theme, item, data.tag === "acquiring" ? "acquiringsettingswidget" : "orderscreenappsettingswidget")
+            Shots.grabBothThemes(_case, Theme, item, data.tag === "acquiring" ? "AcquiringSettingsWidget" : "OrderScreenAppSettingsWidget")
         }
     }
 }

@@ -172,7 +172,7 @@ Item {
             const lastEntry = entry(tall, "open_search", 4)
             const bottom = lastEntry.mapToItem(flickable, 0, lastEntry.height).y
             compare(Math.round(flickable.height - bottom), DpiSettings.scaling(16))
-            Shots.grabBothThemes(_case, Theme, sideBar({ "model": _root.sections, "selected": "open_printer" }), "settingswidget")
+            Shots.grabBothThemes(_case, Theme, sideBar({ "model": _root.sections, "selected": "open_printer" }), "SettingsWidget")
         }
 
         // The mark follows `currentAction` alone; a tap only reports.

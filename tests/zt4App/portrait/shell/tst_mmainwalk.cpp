@@ -214,7 +214,7 @@ private Q_SLOTS:
         QVERIFY(tapPin(QStringLiteral("9999")));
         QTRY_COMPARE_WITH_TIMEOUT(block->property("errorText").toString(), QStringLiteral("Неверный код"), kPatience);
         QCOMPARE(currentPage(), QStringLiteral("mblockpage"));
-        DemoPointHarness::grabInBothThemes(root(), m_core, QStringLiteral("mshell-pin-error"));
+        DemoPointHarness::grabInBothThemes(root(), m_core, QStringLiteral("MMain-pin-error"));
         QVERIFY(!m_core->env()->user.value().isValid());
         QTRY_COMPARE_WITH_TIMEOUT(block->property("code").toString(), QString(), kPatience);
         QCOMPARE(block->property("errorText").toString(), QString());
