@@ -219,6 +219,18 @@ Item {
             return appCore.actions[appCore.actions.length - 1]
         }
 
+        // With effects on, the lines are drawn through the card's rounded mask; without, they are not.
+        function test_receiptListMask() {
+            const list = item("menupage.contentview")
+            const before = UiSettings.isEnabledEffects
+            UiSettings.isEnabledEffects = true
+            verify(list.layer.enabled)
+            compare(list.layer.effect !== null, true)
+            UiSettings.isEnabledEffects = false
+            verify(!list.layer.enabled)
+            UiSettings.isEnabledEffects = before
+        }
+
         // What the actions use of each named item.
         function test_contract_data() {
             return [
