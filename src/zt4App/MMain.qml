@@ -25,6 +25,13 @@ ApplicationWindow {
                           message === undefined || message === null ? "" : String(message), true)
     }
 
+    // A question of the core: the answer goes back with the callback it came with.
+    function showRequest(title, body, callback) {
+        const dialog = Utils.showQuestion(_stack, title, body, yes => appCore.approveRequest(yes, callback))
+        dialog.objectName = "mmain.request_dialog"
+        return dialog
+    }
+
     width: DpiSettings.scaling(375)
     height: DpiSettings.scaling(812)
     visible: true
@@ -162,12 +169,16 @@ ApplicationWindow {
         objectName: "mmain.keyboard_loader"
     }
 
-    // Notifications and yes/no questions are not shown in this window.
+    // Notifications are not shown in this window; the core's yes/no questions are, since the core
+    // waits for their answer (a register's clock sync among them).
     Connections {
         target: appCore
 
         function onError(title, message) {
             _app.showError(title, message)
+        }
+        function onRequest(title, body, callback) {
+            _app.showRequest(title, body, callback)
         }
     }
 

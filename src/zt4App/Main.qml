@@ -38,7 +38,7 @@ ApplicationWindow {
             "page": null,
             "type": "support",
             "enabled": true,
-            "icon": "qrc:/icons/support-blue.svg",
+            "icon": Theme.isDark ? "qrc:/icons/support-white.svg" : "qrc:/icons/support-gray.svg",
             "text": qsTr("Техническая поддержка")
         },
         {
@@ -131,15 +131,7 @@ ApplicationWindow {
 
     // A question of the core: the answer goes back with the callback it came with.
     function showRequest(title, body, callback) {
-        const dialog = Utils.showDialog(_stack, {
-                                            "text": title,
-                                            "body": body === undefined || body === null ? "" : body,
-                                            "isError": false
-                                        }, function () {
-                                            appCore.approveRequest(true, callback)
-                                        }, function () {
-                                            appCore.approveRequest(false, callback)
-                                        })
+        const dialog = Utils.showQuestion(_stack, title, body, yes => appCore.approveRequest(yes, callback))
         dialog.objectName = "main.request_dialog"
         return dialog
     }
@@ -806,6 +798,7 @@ ApplicationWindow {
                 dialog.close()
                 break
             case "video_receiver_disconnected":
+                _remoteBorderLoader.visible = true
                 dialog.close()
                 break
             case "event_receiver_connected":

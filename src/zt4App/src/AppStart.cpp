@@ -60,7 +60,7 @@ void beginInterfaceFont()
     registering->start();
 }
 
-void useInterfaceFont(QApplication &app)
+void useInterfaceFont(QGuiApplication &app)
 {
     if (registering) {
         registering->wait();

@@ -1,6 +1,7 @@
 #pragma once
 
 class QApplication;
+class QGuiApplication;
 class QCoreApplication;
 class QQmlApplicationEngine;
 class QUrl;
@@ -16,7 +17,7 @@ void beginInterfaceFont();
 // The interface's family, registered (waiting for beginInterfaceFont(), or at once without it) and
 // made the default, so that plain texts use it as the controls do. Before the window loads: faces
 // added once text is drawn make Qt 6.4 lay it out anew while the render thread draws it.
-void useInterfaceFont(QApplication &app);
+void useInterfaceFont(QGuiApplication &app);
 // Makes the font engines of the login page's type (after useInterfaceFont()) while the window is
 // still compiling, answering the loader meanwhile: its texts then find them made.
 void prepareLoginText(const QApplication &app);

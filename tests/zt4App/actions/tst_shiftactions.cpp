@@ -82,6 +82,10 @@ private Q_SLOTS:
         QSignalSpy opened(item("shiftpage"), SIGNAL(shiftOpened()));
         QSignalSpy closed(item("shiftpage"), SIGNAL(generalShiftClosed()));
 
+        // An earlier confirmation left its buttons on the window's dialog.
+        item("main.status_dialog")->setProperty("visibleCancel", true);
+        item("main.status_dialog")->setProperty("acceptText", QStringLiteral("Удалить"));
+        item("main.status_dialog")->setProperty("acceptType", QStringLiteral("attention"));
         start(action);
         QVERIFY(waitForDialog());
         // A fresh dialog: no comment, every amount at zero.
@@ -107,6 +111,10 @@ private Q_SLOTS:
         QCOMPARE(prop("main.status_dialog", "text").toString(), title);
         QCOMPARE(prop("main.status_dialog", "body").toString(), body);
         QCOMPARE(prop("main.status_dialog", "isError").toBool(), false);
+        // The notice has its one full-width button.
+        QCOMPARE(prop("main.status_dialog", "visibleCancel").toBool(), false);
+        QCOMPARE(prop("main.status_dialog", "acceptText").toString(), QStringLiteral("Продолжить"));
+        QCOMPARE(prop("main.status_dialog", "acceptType").toString(), QStringLiteral("secondary"));
         QCOMPARE(opened.size(), personalShifts ? 1 : 0);
         QCOMPARE(closed.size(), personalShifts ? 0 : 1);
         QCOMPARE(prop("shiftpage", "selectShiftUuid").toString(), QString());

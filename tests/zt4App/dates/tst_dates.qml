@@ -212,7 +212,7 @@ Item {
             compare(title(_narrow).text, "2024")
             mouseClick(findChild(years, "calendar.back"))
             tryCompare(title(_narrow), "text", "2012-2023")
-            shoot("calendar-years")
+            shoot("ZTCalendar-years")
             mouseClick(findChild(years, "calendar.back"))
             tryCompare(title(_narrow), "text", "2000-2011")
             mouseClick(findChild(years, "calendar.back"))
@@ -225,7 +225,7 @@ Item {
             compare(_narrow.currentGrid, "months")
             compare(_narrow.currentDate.getFullYear(), 2001)
             compare(_narrow.currentDate.getMonth(), 4)
-            shoot("calendar-months")
+            shoot("ZTCalendar-months")
             // The year of the lower limit: back does nothing; forward moves a year.
             mouseClick(findChild(page(_narrow), "calendar.back"))
             mouseClick(findChild(page(_narrow), "calendar.back"))
@@ -328,7 +328,7 @@ Item {
             compare(picked.getHours(), 0)
             compare(title(_calendar).text, Utils.getMonthName(_root.today.getMonth()) + " " + _root.today.getFullYear())
             verify(day(_calendar, _root.today).isCurrent, "today is marked")
-            shoot("calendar-days")
+            shoot("ZTCalendar-days")
         }
 
         function test_popup() {
@@ -340,7 +340,7 @@ Item {
             _picker.currentDate = new Date(2020, 5, 10)
             popup.open()
             tryCompare(popup, "opened", true)
-            shoot("datepicker-open")
+            shoot("DatePicker-open")
             const calendar = popup.calendar
             compare(title(calendar).text, "Июнь 2020")
             mouseClick(day(calendar, new Date(2020, 5, 17)))
@@ -360,7 +360,7 @@ Item {
             popup.open()
             tryCompare(popup, "opened", true)
             verify(popup.dim)
-            shoot("mdatepicker-open")
+            shoot("MDatePicker-open")
             mouseClick(day(popup.calendar, new Date(2021, 1, 12)))
             verify(popup.opened, "a pick leaves the mobile calendar open")
             compare(_mobilePickedSpy.count, 0)
@@ -411,7 +411,7 @@ Item {
                 compare(_picker.currentDate.getTime(), 0)
             }
             if (data.tag === "31 April")
-                shoot("datepicker-error")
+                shoot("DatePicker-error")
         }
 
         function test_typedTime_data() {
@@ -480,7 +480,7 @@ Item {
             compare(spy.signalArguments[0][0], 8)
             compare(popup.hoursIndex, 8)
             compare(_time.currentTime.getHours(), 8)
-            shoot("timepicker-open")
+            shoot("TimePicker-open")
         }
     }
 }

@@ -177,7 +177,7 @@ Item {
             const open = spyOn(card, "openShiftClicked")
             mouseClick(findChild(card, "kkt.openShift"))
             compare(open.count, 1)
-            shot(card, "kktdelegate")
+            shot(card, "KktDelegate")
             mouseClick(findChild(card, "kkt.arrowArea"))
             verify(!card.isFullShow)
         }
@@ -258,7 +258,7 @@ Item {
             mouseClick(findChild(taskRow(1), "task.expand"))
             compare(_taskList.currentIndex, 1)
             tryCompare(row, "height", 64, 30000)
-            shot(_taskList, "kkttaskdelegate")
+            shot(_taskList, "KktTaskDelegate")
         }
 
         // The family's members: icon, labels, action key and the signals' arguments.
@@ -379,7 +379,7 @@ Item {
                                                           "actions": { "compare": true }, "lastStatus": {} })
             mouseClick(findChild(scanner, "device.expand"))
             tryVerify(() => scanner.height > 100, 30000)
-            shot(_cards, "devicecards")
+            shot(_cards, "DeviceCards")
         }
 
         function test_foundDevices_data() {
@@ -405,7 +405,7 @@ Item {
             compare(findChild(row, "found.address").text, data.address)
             compare(String(findChild(row, "found.connection").source), data.link)
             if (data.tag === "network printer")
-                shot(row, "devicesearchdelegate")
+                shot(row, "DeviceSearchDelegate")
         }
 
         function module(fields) {
@@ -469,7 +469,7 @@ Item {
             tryVerify(() => card.height > 200, 30000)
             mouseClick(findChild(card, "lmchz.init"))
             compare(_root._signals, ["init 5"])
-            shot(_moduleList, "lmchzdelegate")
+            shot(_moduleList, "LmchzDelegate")
         }
     }
 }

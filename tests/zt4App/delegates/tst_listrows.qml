@@ -230,11 +230,11 @@ Item {
 
         function test_personWords_data() {
             const cases = []
-            for (const count of [1, 11, 21])
+            for (const count of [1, 21, 101])
                 cases.push({ tag: String(count), count: count, word: "персона" })
-            for (const count of [2, 3, 4, 12, 22])
+            for (const count of [2, 3, 4, 22, 24])
                 cases.push({ tag: String(count), count: count, word: "персоны" })
-            for (const count of [0, 5, 10, 25])
+            for (const count of [0, 5, 10, 11, 12, 14, 25, 111])
                 cases.push({ tag: String(count), count: count, word: "персон" })
             return cases
         }
@@ -300,7 +300,7 @@ Item {
             mouseClick(findChild(row(_deliveryList, 1), "delivery.arrowArea"))
             compare(_deliveryList.currentIndex, 1)
             tryCompare(card, "height", 76, 30000)
-            shot(_deliveryList, "deliveryorderdelegate")
+            shot(_deliveryList, "DeliveryOrderDelegate")
         }
 
         function test_clientRow() {
@@ -325,7 +325,7 @@ Item {
             compare(clicked.count, 1)
             compare(clicked.signalArguments[0][0], "c-1")
             client.bornDate = "1990-07-01"
-            shot(client, "clientrowdelegate")
+            shot(client, "ClientRowDelegate")
             client.isCurent = true
             verify(findChild(client, "client.selection").visible)
         }
@@ -341,7 +341,7 @@ Item {
             compare(clicked.count, 1)
             // A long caption runs past the tab rather than being cut.
             verify(findChild(tab, "guest.name").width > tab.width)
-            shot(tab, "guestreceiptdelegate")
+            shot(tab, "GuestReceiptDelegate")
         }
 
         function test_eReceiptDialog() {
@@ -351,7 +351,7 @@ Item {
             const footer = findChild(_ereceipt, "ereceipt.footer")
             const accept = findChild(footer, "statusdialog.accept_button")
             verify(accept.visible)
-            shot(_root, "ereceiptdialog")
+            shot(_root, "EReceiptDialog")
             mouseClick(findChild(_ereceipt, "ereceipt.phoneRadio"))
             verify(findChild(_ereceipt, "ereceipt.phoneRadio").checked)
             verify(!findChild(_ereceipt, "ereceipt.mailRadio").checked)
@@ -399,12 +399,12 @@ Item {
             tryCompare(commented, "height", 72 + 40 + 24, 30000)
             verify(findChild(commented, "transaction.comment").visible)
             verify(!findChild(commented, "transaction.legalName").visible)
-            shot(_transactionList, "shifttransactiondelegate")
+            shot(_transactionList, "ShiftTransactionDelegate")
             const report = createTemporaryObject(_reportComponent, _root,
                                                  { "width": 400, "text": "Остаток", "amount": "-5000", "currency": "₽" })
             compare(findChild(report, "report.amount").text + findChild(report, "report.currency").text, "-50,00 ₽")
             report.y = 520
-            shot(report, "shifttransactionreportdelegate")
+            shot(report, "ShiftTransactionReportDelegate")
         }
 
         function test_shiftStates_data() {
@@ -438,8 +438,8 @@ Item {
             verify(Qt.colorEqual(findChild(personal, "personalShift.background").color, Theme.colorSelected))
             if (data.tag === "closed") {
                 personal.totalMoney = 12580
-                shot(_shiftList, "lastshiftdelegate")
-                shot(personal, "personalshiftdelegate")
+                shot(_shiftList, "LastShiftDelegate")
+                shot(personal, "PersonalShiftDelegate")
             }
         }
 
@@ -487,7 +487,7 @@ Item {
             mouseClick(findChild(second, "keg.spill"))
             mouseClick(findChild(second, "keg.detach"))
             compare(_root._signals.slice(2), ["spill k-2", "detach k-2"])
-            shot(_kegList, "kegsdelegate")
+            shot(_kegList, "KegsDelegate")
             // The marking integrator adds kegs: no buttons at all, and a bare card is the row plus 24.
             _root.marking = true
             _kegs.setProperty(1, "tapName", "")
@@ -516,7 +516,7 @@ Item {
             verify(!findChild(first, "stop.check").checked)
             verify(findChild(row(_stopList, 1), "stop.check").checked)
             compare(_root._signals, ["check 1 true"])
-            shot(_stopList, "stoplistdelegate")
+            shot(_stopList, "StopListDelegate")
         }
     }
 }

@@ -266,7 +266,7 @@ Item {
             for (const theme of ["dark", "light"]) {
                 Theme.theme = theme
                 waitForRendering(card.contentItem)
-                save(card.contentItem.parent, "menuinfodialog-" + theme)
+                save(card.contentItem.parent, "MenuInfoDialog-" + theme)
             }
             mouseClick(stop)
             tryVerify(() => !card.visible)
@@ -322,7 +322,7 @@ Item {
             for (const theme of ["dark", "light"]) {
                 Theme.theme = theme
                 waitForRendering(_root)
-                save(_root, "menuview-" + theme)
+                save(_root, "MenuView-" + theme)
             }
         }
     }

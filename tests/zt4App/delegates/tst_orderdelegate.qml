@@ -225,7 +225,7 @@ Item {
                 waitForRendering(_list)
                 try {
                     grabImage(_root).save(Qt.application.arguments[0].replace(/\/[^\/]*\/[^\/]*$/, "/screenshots/")
-                                          + "orderdelegate-" + theme + ".png")
+                                          + "OrderDelegate-" + theme + ".png")
                 } catch (error) {
                     // No screenshot folder beside this run: nothing to keep.
                 }

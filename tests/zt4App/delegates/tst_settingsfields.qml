@@ -150,7 +150,7 @@ Item {
             verify(findChild(title, "settings.caption").font.bold)
             // A title has no control: the row is as high as its caption, never shorter.
             compare(title.height, findChild(title, "settings.caption").height)
-            shot(_form, "devicesettingsdelegate")
+            shot(_form, "DeviceSettingsDelegate")
             waitForRendering(_form)
             for (let i = 0; i < _form.children.length; ++i) console.log("DBG", _form.children[i].y, _form.children[i].height, _form.height)
         }
@@ -200,7 +200,7 @@ Item {
             const text = make(_field2Component, { "title": "ip", "fieldType": "QString", "body": "10.0.0.1", "description": "Адрес" })
             verify(Qt.colorEqual(findChild(text, "settings2.caption").color, Theme.colorTextSecondary))
             verify(findChild(text, "settings2.hint").visible)
-            shot(_form, "devicesettingsdelegatev2")
+            shot(_form, "DeviceSettingsDelegateV2")
         }
 
         function test_settingEntry() {
@@ -219,7 +219,7 @@ Item {
             const spy = spyOn(described, "clicked")
             mouseClick(described)
             compare(spy.signalArguments[0][0], "open_scale")
-            shot(_form, "settingdelegate")
+            shot(_form, "SettingDelegate")
         }
 
         function test_comboRowAndTestLine() {
@@ -244,7 +244,7 @@ Item {
             const line = make(_testLineComponent, { "name": "Один поток", "dbScore": "120", "calcScore": "80",
                                                     "listScore": "95", "fullScore": "295" })
             compare(findChild(line, "test.score3").text, "295")
-            shot(_form, "comboboxtitlerow")
+            shot(_form, "ComboBoxTitleRow")
             line.reset()
             compare([0, 1, 2, 3].map(i => findChild(line, "test.score" + i).text), ["0", "0", "0", "0"])
             compare(findChild(line, "test.name").text, "Один поток")

@@ -356,7 +356,7 @@ Item {
             verify(Qt.colorEqual(preview.textArea.color, "transparent"))
             waitForRendering(_window.contentItem)
             const image = grabImage(_window.contentItem)
-            image.save(_case.shots() + "/keyboarddialog-secret.png")
+            image.save(_case.shots() + "/ZTKeyboardDialog-secret.png")
         }
 
         // A key acts on the press; a double tap gives its events in the order a user's fingers do.
@@ -437,7 +437,7 @@ Item {
             for (const theme of ["light", "dark"]) {
                 Theme.theme = theme
                 waitForRendering(_window.contentItem)
-                grabImage(_window.contentItem).save(_case.shots() + "/keyboarddialog-" + data.tag + "-" + theme + ".png")
+                grabImage(_window.contentItem).save(_case.shots() + "/ZTKeyboardDialog-" + data.tag + "-" + theme + ".png")
             }
             Theme.theme = before
         }

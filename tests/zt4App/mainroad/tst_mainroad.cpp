@@ -406,11 +406,11 @@ private Q_SLOTS:
         QSignalSpy frames(window(), &QQuickWindow::frameSwapped);
         QTRY_VERIFY_WITH_TIMEOUT(shown(window()->contentItem(), QStringLiteral("logindomainwidget.waiter")), kPatience);
         QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 3, kPatience);
-        QVERIFY(grab(QStringLiteral("login")));
+        QVERIFY(grab(QStringLiteral("Main-login")));
         // The other pages are built while the login page waits, none of them shown.
         QTRY_VERIFY_WITH_TIMEOUT(root()->property("pagesReady").toBool(), kPatience);
         QCOMPARE(currentPage(), QStringLiteral("authpage"));
-        QVERIFY(grab(QStringLiteral("login")));
+        QVERIFY(grab(QStringLiteral("Main-login")));
         m_office.releaseHeld();
 
         // Keys go to the item with the active focus, which only an active window has.
@@ -441,7 +441,7 @@ private Q_SLOTS:
         // The exchange's users and the registers of its legal entities come a
         // moment after the PIN page shows; a person takes longer to type a PIN.
         QTRY_VERIFY_WITH_TIMEOUT(DemoPointHarness::pointReady(m_core), 20000);
-        QVERIFY(grab(QStringLiteral("pin")));
+        QVERIFY(grab(QStringLiteral("Main-pin")));
 
         // The fourth digit signs in; no shift is open yet, so the shift page follows.
         QVERIFY(tapPin(DemoPoint::administratorPin));
@@ -450,7 +450,7 @@ private Q_SLOTS:
 
     void newShiftWithCountedCash()
     {
-        QVERIFY(grab(QStringLiteral("shift")));
+        QVERIFY(grab(QStringLiteral("Main-shift")));
         QVERIFY(tap(shown(QStringLiteral("shiftpage"), QStringLiteral("lastshiftwidget.openshift"))));
         QObject *cash = item(QStringLiteral("shiftpage.cashBalanceDialog"));
         QVERIFY(cash);
@@ -495,7 +495,7 @@ private Q_SLOTS:
 
     void orderAtAFreeTable()
     {
-        QVERIFY(grab(QStringLiteral("orders-list")));
+        QVERIFY(grab(QStringLiteral("Main-orders-list")));
 
         // The switch's second half shows the plan, which slides in.
         auto *region = qobject_cast<QQuickItem *>(item(QStringLiteral("orderpage.region")));
@@ -522,7 +522,7 @@ private Q_SLOTS:
         QVERIFY(m_tableId > 0);
         QCOMPARE(read(QStringLiteral("SELECT hall_id FROM \"table\" WHERE id = %1").arg(m_tableId)).value(0).value(0).toInt(),
                  read(QStringLiteral("SELECT MIN(id) FROM hall")).value(0).value(0).toInt());
-        QVERIFY(grab(QStringLiteral("orders-plan")));
+        QVERIFY(grab(QStringLiteral("Main-orders-plan")));
 
         // The table's dialog: no orders yet, and "Новый заказ".
         QVERIFY(tap(table));
@@ -569,7 +569,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(shown(page, tile + QStringLiteral(".quantity")), kPatience);
         }
         QTRY_COMPARE_WITH_TIMEOUT(menuPage->property("totalAmount").toInt(), m_total, kPatience);
-        QVERIFY(grab(QStringLiteral("menu")));
+        QVERIFY(grab(QStringLiteral("Main-menu")));
         QVERIFY2(offeredWithoutAction().isEmpty(), qPrintable(offeredWithoutAction().join(QStringLiteral(", "))));
 
         // A line's card: its quantity in the theme's colours, and only the buttons that do something.
@@ -581,7 +581,7 @@ private Q_SLOTS:
         QVERIFY(card);
         QTRY_VERIFY_WITH_TIMEOUT(card->property("opened").toBool(), kPatience);
         QVERIFY2(offeredWithoutAction().isEmpty(), qPrintable(offeredWithoutAction().join(QStringLiteral(", "))));
-        QVERIFY(grab(QStringLiteral("menu-item-card")));
+        QVERIFY(grab(QStringLiteral("Main-menu-item-card")));
         // The close button sits at the top right of the card's content.
         QVERIFY(tap(shown(content(card)->parentItem(), QStringLiteral("infodialog.button_exit"))));
         QTRY_VERIFY_WITH_TIMEOUT(!card->property("visible").toBool(), kPatience);
@@ -603,7 +603,7 @@ private Q_SLOTS:
         QVERIFY2(settledOn(QStringLiteral("clientpage")), told().constData());
         QObject *swipe = item(QStringLiteral("clientpage.swipe"));
         QVERIFY(swipe);
-        QVERIFY(grab(QStringLiteral("clients")));
+        QVERIFY(grab(QStringLiteral("Main-clients")));
 
         const QString phone = QStringLiteral("+79161234567");
         const QString guestsWithPhone = QStringLiteral("SELECT uuid, lastname, firstname FROM client WHERE phone_number = '%1'").arg(phone);
@@ -618,7 +618,7 @@ private Q_SLOTS:
         QVERIFY(fillForm(QStringLiteral("Гостев Пётр")));
         QTRY_COMPARE_WITH_TIMEOUT(shown(form, QStringLiteral("createclientview.phone"))->property("text").toString(),
                                   QStringLiteral("+7(916)123-45-67"), kPatience);
-        QVERIFY(grab(QStringLiteral("clients-new-guest")));
+        QVERIFY(grab(QStringLiteral("Main-clients-new-guest")));
         QVERIFY(tap(shown(form, QStringLiteral("createclientview.save"))));
         QTRY_COMPARE_WITH_TIMEOUT(swipe->property("currentIndex").toInt(), 0, kPatience);
         QList<QVariantList> stored;
@@ -635,7 +635,7 @@ private Q_SLOTS:
                                   told().constData(), kPatience);
         QCOMPARE(refusal->property("text").toString(), QStringLiteral("Невозможно создать!"));
         QCOMPARE(refusal->property("body").toString(), QStringLiteral("Данный номер телефона занят.\n"));
-        QVERIFY(grab(QStringLiteral("clients-refused")));
+        QVERIFY(grab(QStringLiteral("Main-clients-refused")));
         QVERIFY(tap(shown(content(refusal), QStringLiteral("statusdialog.accept_button"))));
         QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("clientpage.error_dialog")), kPatience);
         QCOMPARE(swipe->property("currentIndex").toInt(), 1);
@@ -674,7 +674,7 @@ private Q_SLOTS:
         QVERIFY(typeRoubles(numpad, cashCard, QStringLiteral("1000")));
         QTRY_COMPARE_WITH_TIMEOUT(cashCard->property("value").toInt(), 100000, kPatience);
         QCOMPARE(types->property("extraAmount").toInt(), 100000 - m_total);
-        QVERIFY(grab(QStringLiteral("payment")));
+        QVERIFY(grab(QStringLiteral("Main-payment")));
         QVERIFY2(offeredWithoutAction().isEmpty(), qPrintable(offeredWithoutAction().join(QStringLiteral(", "))));
 
         // Pay: the receipt is fiscalised, the order closes and the orders page comes back.
@@ -726,7 +726,7 @@ private Q_SLOTS:
         QVERIFY(tap(chip));
         QTRY_COMPARE_WITH_TIMEOUT(orders->rowCount(), hallOrders(status.at(0).at(0).toString()), kPatience);
         QVERIFY(orders->rowCount() > 0);
-        QVERIFY(grab(QStringLiteral("orders-status-chip")));
+        QVERIFY(grab(QStringLiteral("Main-orders-status-chip")));
         QVERIFY(tap(shown(list, QStringLiteral("orderstatusview.all"))));
         QTRY_COMPARE_WITH_TIMEOUT(orders->rowCount(), hallOrders(QString()), kPatience);
 
@@ -740,7 +740,7 @@ private Q_SLOTS:
         const QString delivery = read(QStringLiteral("SELECT uuid FROM \"order\" WHERE shift_uuid = '%1' AND is_delivery = 1")
                                           .arg(shift)).value(0).value(0).toString();
         QVERIFY(!delivery.isEmpty());
-        QVERIFY(grab(QStringLiteral("orders-delivery")));
+        QVERIFY(grab(QStringLiteral("Main-orders-delivery")));
         QSignalSpy held(deliveries, SIGNAL(enabledChanged()));
         // The list may remake its cards once more after it shows: the button is looked up again
         // until a tap reaches one (a card gone before the tap took no press).
@@ -798,7 +798,7 @@ private Q_SLOTS:
         QQuickItem *error = shown(content(dialog), QStringLiteral("granteddialog.errorlabel"));
         QVERIFY(error);
         QCOMPARE(error->property("text").toString(), QStringLiteral("Неверный пин"));
-        QVERIFY(grab(QStringLiteral("granted-refused")));
+        QVERIFY(grab(QStringLiteral("Main-granted-refused")));
         QTRY_VERIFY_WITH_TIMEOUT(!shown(content(dialog), QStringLiteral("granteddialog.errorlabel")), kPatience);
         QVERIFY(dialog->property("opened").toBool());
         QCOMPARE(currentPage(), QStringLiteral("menupage"));
@@ -831,7 +831,7 @@ private Q_SLOTS:
         QVERIFY(settledOn(QStringLiteral("settingspage")));
         QVERIFY(!shown(QStringLiteral("settingspage"), QStringLiteral("settingswidget.section.Оборудование")));
         QVERIFY(shown(QStringLiteral("settingspage"), QStringLiteral("settingswidget.entry.open_theme")));
-        QVERIFY(grab(QStringLiteral("settings-without-device-right")));
+        QVERIFY(grab(QStringLiteral("Main-settings-without-device-right")));
         QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
         QVERIFY(settledOn(QStringLiteral("orderpage")));
 
@@ -862,7 +862,7 @@ private Q_SLOTS:
                                   })),
                                  kPatience);
         QVERIFY(!shownText(QStringLiteral("X отчёт напечатан")));
-        QVERIFY(grab(QStringLiteral("shift-xreport-failed")));
+        QVERIFY(grab(QStringLiteral("Main-shift-xreport-failed")));
         QVERIFY(acceptDialogOf(failure));
 
         // No personal shift yet: the button opens one, and the orders follow its notice.
@@ -884,7 +884,7 @@ private Q_SLOTS:
         personal = shown(QStringLiteral("shiftpage"), QStringLiteral("personalshiftwidget.button"));
         QVERIFY(personal);
         QCOMPARE(personal->property("text").toString(), QStringLiteral("Закрыть личную смену"));
-        QVERIFY(grab(QStringLiteral("shift-personal-open")));
+        QVERIFY(grab(QStringLiteral("Main-shift-personal-open")));
         QVERIFY(tap(personal));
         QQuickItem *closed = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((closed = shownText(QStringLiteral("Личная смена закрыта "))), kPatience);
@@ -905,7 +905,7 @@ private Q_SLOTS:
         QObject *notice = item(QStringLiteral("shiftpage.notMasterDialog"));
         QTRY_VERIFY_WITH_TIMEOUT(notice->property("opened").toBool(), kPatience);
         QCOMPARE(notice->property("text").toString(), QStringLiteral("Смена еще не открыта"));
-        QVERIFY(grab(QStringLiteral("shift-not-main-terminal")));
+        QVERIFY(grab(QStringLiteral("Main-shift-not-main-terminal")));
         QVERIFY(tap(shown(content(notice), QStringLiteral("statusdialog.accept_button"))));
         QVERIFY(settledOn(QStringLiteral("orderpage")));
         terminal.is_master = true;
@@ -928,7 +928,7 @@ private Q_SLOTS:
         QQuickItem *amount = shown(form, QStringLiteral("shifttransaction.amount"));
         QVERIFY(typeInto(amount, QStringLiteral("500")));
         QTRY_COMPARE_WITH_TIMEOUT(amount->property("text").toString(), QStringLiteral("500"), kPatience);
-        QVERIFY(grab(QStringLiteral("finance-deposit")));
+        QVERIFY(grab(QStringLiteral("Main-finance-deposit")));
         QVERIFY(tap(shown(form, QStringLiteral("statusdialog.accept_button"))));
 
         QList<QVariantList> stored;
@@ -944,7 +944,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(told->property("opened").toBool(), kPatience);
         QCOMPARE(told->property("text").toString(), QStringLiteral("Внесение проведено"));
         QCOMPARE(told->property("body").toString(), QStringLiteral("Сумма: 500,00 ₽"));
-        QVERIFY(grab(QStringLiteral("finance-deposit-stored")));
+        QVERIFY(grab(QStringLiteral("Main-finance-deposit-stored")));
         QVERIFY(tap(shown(content(told), QStringLiteral("statusdialog.accept_button"))));
         QTRY_VERIFY_WITH_TIMEOUT(!told->property("visible").toBool(), kPatience);
 
@@ -952,7 +952,7 @@ private Q_SLOTS:
         QQuickItem *list = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((list = shown(QStringLiteral("financepage"), QStringLiteral("financepage.transactionlist"))), kPatience);
         QTRY_VERIFY_WITH_TIMEOUT(list->property("totalReplenishment").toInt() >= 50000, kPatience);
-        QVERIFY(grab(QStringLiteral("finance-transactions")));
+        QVERIFY(grab(QStringLiteral("Main-finance-transactions")));
         QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
         QVERIFY(settledOn(QStringLiteral("orderpage")));
     }
@@ -970,7 +970,7 @@ private Q_SLOTS:
         QCOMPARE(bool(shown(page, QStringLiteral("settingswidget.section.Интеграции"))),
                  m_core->markOnlineService()->enabled() || m_core->markOfflineService()->enabled());
         QVERIFY(!shown(page, QStringLiteral("settingspage.content"))->property("item").value<QObject *>());
-        QVERIFY(grabInBothThemes(QStringLiteral("settings")));
+        QVERIFY(grabInBothThemes(QStringLiteral("Main-settings")));
 
         const QList<std::pair<QString, QString>> panels{
             {QStringLiteral("open_acquiring"), QStringLiteral("acquiring")}, {QStringLiteral("open_printer"), QStringLiteral("printers")},
@@ -985,7 +985,7 @@ private Q_SLOTS:
                 continue; // a marking entry of a service the point does not use
             QVERIFY2(tapEntry(page, action), qPrintable(action));
             QTRY_VERIFY_WITH_TIMEOUT(shown(page, QStringLiteral("settingspage.content"))->property("item").value<QObject *>(), kPatience);
-            QVERIFY2(grabInBothThemes(QStringLiteral("settings-") + name), qPrintable(action));
+            QVERIFY2(grabInBothThemes(QStringLiteral("Main-settings-") + name), qPrintable(action));
         }
 
         // The X report of the first register: the page takes no input until the register answers.
@@ -1007,7 +1007,7 @@ private Q_SLOTS:
                                       return candidate->objectName() == QLatin1String("statusdialog.sign");
                                   })),
                                  kPatience);
-        QVERIFY(grab(QStringLiteral("settings-registers-xreport")));
+        QVERIFY(grab(QStringLiteral("Main-settings-registers-xreport")));
         QVERIFY(acceptDialogOf(answer));
 
         // The search runs until its page is left.
@@ -1061,7 +1061,7 @@ private Q_SLOTS:
             shown(QStringLiteral("shiftpage"), QStringLiteral("shiftview.receipts"))->property("value").toInt() > 0,
             kPatience);
         QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("shiftpage"), QStringLiteral("shiftview.category")), kPatience);
-        QVERIFY(grab(QStringLiteral("shift-after-sale")));
+        QVERIFY(grab(QStringLiteral("Main-shift-after-sale")));
         QCOMPARE(header->property("modelPopup").toList().size(), 4);
         QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
         QVERIFY(settledOn(QStringLiteral("orderpage")));
@@ -1080,7 +1080,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(shown(shown(QStringLiteral("warehousepage"), demoKeg), QStringLiteral("keg.spill")),
                                  kPatience);
         QVERIFY(shown(QStringLiteral("warehousepage"), QStringLiteral("kegswidget.add")));
-        QVERIFY(grab(QStringLiteral("warehouse-kegs")));
+        QVERIFY(grab(QStringLiteral("Main-warehouse-kegs")));
 
         // More than the keg holds: the flow refuses, the page shows its words and the keg keeps its volume.
         const QString kegUuid = demoKeg.section(QLatin1Char('.'), -1);
@@ -1109,7 +1109,7 @@ private Q_SLOTS:
                                   told().constData(), kPatience);
         QCOMPARE(refusal->property("text").toString(), QStringLiteral("Нельзя списать больше, чем осталось"));
         QCOMPARE(refusal->property("body").toString(), QString());
-        QVERIFY(grab(QStringLiteral("warehouse-spill-refused")));
+        QVERIFY(grab(QStringLiteral("Main-warehouse-spill-refused")));
         QCOMPARE(read(usedSql), usedBefore);
         QVERIFY(tap(shown(content(refusal), QStringLiteral("statusdialog.accept_button"))));
         QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("warehousepage.error_dialog")), kPatience);
@@ -1189,7 +1189,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(shown(content(question), QStringLiteral("statusdialog.accept_button")), kPatience);
         QCOMPARE(shown(content(question), QStringLiteral("statusdialog.accept_button"))->property("text").toString(),
                  QStringLiteral("Очистить"));
-        QVERIFY(grab(QStringLiteral("orders-clear-question")));
+        QVERIFY(grab(QStringLiteral("Main-orders-clear-question")));
         QVERIFY(tap(shown(content(question), QStringLiteral("statusdialog.accept_button"))));
 
         // The kitchen has the line: the menu page's cause dialog, over the orders page.
@@ -1202,7 +1202,7 @@ private Q_SLOTS:
                                       return candidate->property("text").toString() == QStringLiteral("Отказ клиента");
                                   })),
                                  kPatience);
-        QVERIFY(grab(QStringLiteral("orders-removal-cause")));
+        QVERIFY(grab(QStringLiteral("Main-orders-removal-cause")));
         QVERIFY(tap(refused));
 
         QTRY_VERIFY2_WITH_TIMEOUT(

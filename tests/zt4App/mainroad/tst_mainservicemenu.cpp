@@ -166,7 +166,7 @@ private Q_SLOTS:
         QCOMPARE(menu()->property("errorText").toString(), QStringLiteral("Неправильный пароль"));
         QCOMPARE(typed(), QString());
         QVERIFY(!menu()->property("serviceShown").toBool());
-        grab(QStringLiteral("servicemenu-wrong-code"));
+        grab(QStringLiteral("Main-servicemenu-wrong-code"));
         // A typed digit takes the message away.
         type(QStringLiteral("1"));
         QCOMPARE(menu()->property("errorText").toString(), QString());
@@ -208,7 +208,7 @@ private Q_SLOTS:
                                        QStringLiteral("SQL Запросы"), QStringLiteral("Просмотр таблиц БД"),
                                        QStringLiteral("Просмотр таблицы логов")}));
         if (action == QLatin1String("default_items"))
-            grab(QStringLiteral("servicemenu-settings"));
+            grab(QStringLiteral("Main-servicemenu-settings"));
 
         DeviceService *devices = m_core->deviceService();
         if (action == QLatin1String("sql_query")) {
@@ -227,7 +227,7 @@ private Q_SLOTS:
         QVERIFY(entry->property("isSelected").toBool());
         QVERIFY(inPanel(shows));
         if (action != QLatin1String("default_items"))
-            grab(QStringLiteral("servicemenu-") + action);
+            grab(QStringLiteral("Main-servicemenu-") + action);
         if (action == QLatin1String("sql_query")) {
             QVERIFY(QMetaObject::invokeMethod(inMenu(QStringLiteral("settingswidget.entry.default_items")), "clicked",
                                               Q_ARG(QString, QStringLiteral("default_items"))));
@@ -301,7 +301,7 @@ private Q_SLOTS:
         QVERIFY2(locked.startsWith(QStringLiteral("Слишком много неверных кодов. Вход закрыт до ")), qPrintable(locked));
         QVERIFY2(locked.endsWith(until.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))), qPrintable(locked));
         QCOMPARE(QSettings().value(SecretMenuPage::failuresSettingsKey).toInt(), SecretMenuPage::attemptsPerLock);
-        grab(QStringLiteral("servicemenu-locked"));
+        grab(QStringLiteral("Main-servicemenu-locked"));
 
         type(todaysCode());
         QVERIFY(!menu()->property("serviceShown").toBool());
@@ -336,7 +336,7 @@ private Q_SLOTS:
         QCOMPARE(label->property("text").toString(), shown);
         QVERIFY(menu()->property("visible").toBool());
         m_core->api()->setRequestTimeout(ZTAPI::defaultTimeoutMs);
-        grab(QStringLiteral("servicemenu-ping-failed"));
+        grab(QStringLiteral("Main-servicemenu-ping-failed"));
         closeErrors();
         closeMenu();
     }
@@ -358,7 +358,7 @@ private Q_SLOTS:
             QCOMPARE(confirmation->property("enableAccept").toBool(), false);
             QTRY_VERIFY_WITH_TIMEOUT(confirmation->property("enableAccept").toBool(), 30000);
             if (round == 0)
-                grab(QStringLiteral("servicemenu-remove-confirmation"));
+                grab(QStringLiteral("Main-servicemenu-remove-confirmation"));
             QVERIFY(QMetaObject::invokeMethod(confirmation, "accept"));
             if (round == 1)
                 break;
@@ -376,7 +376,7 @@ private Q_SLOTS:
         QCOMPARE(currentPage(), QStringLiteral("authpage"));
         QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("stackView"))->property("busy").toBool(), 30000);
         QVERIFY(!shownError());
-        grab(QStringLiteral("servicemenu-removed-login"));
+        grab(QStringLiteral("Main-servicemenu-removed-login"));
     }
 
     // On the login page the product mark counts the taps: five each within a second of the one
@@ -412,7 +412,7 @@ private Q_SLOTS:
         }
         QTRY_VERIFY_WITH_TIMEOUT(menu() && menu()->property("opened").toBool(), 30000);
         QVERIFY(!menu()->property("serviceShown").toBool());
-        grab(QStringLiteral("servicemenu-from-login"));
+        grab(QStringLiteral("Main-servicemenu-from-login"));
         closeMenu();
     }
 };

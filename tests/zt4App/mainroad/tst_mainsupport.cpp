@@ -129,7 +129,7 @@ private Q_SLOTS:
         // Nobody is signed in: no delete-all button.
         QVERIFY(!shown(inSupport(QStringLiteral("supportdialog.remove_db_button"))));
         if (!page.isEmpty())
-            grab(QStringLiteral("supportdialog-pinpage"));
+            grab(QStringLiteral("Main-supportdialog-pinpage"));
         closeSupport();
     }
 
@@ -244,7 +244,7 @@ private Q_SLOTS:
         disconnect(record);
         QCOMPARE(ticks, (QList<QPair<int, bool>>{{4, false}, {3, false}, {2, false}, {1, false}, {0, true}}));
         QCOMPARE(m_accept->property("text").toString(), QStringLiteral("Продолжить"));
-        grab(QStringLiteral("supportdialog-confirmation"));
+        grab(QStringLiteral("Main-supportdialog-confirmation"));
         QCOMPARE(removes.size(), 0);
 
         // A drop that cannot be done whole fails: its error shows, the panel and the pages stay.
@@ -262,7 +262,7 @@ private Q_SLOTS:
         QVERIFY(support()->property("visible").toBool());
         QCOMPARE(currentPage(), page);
         QCOMPARE(removes.size(), 1);
-        grab(QStringLiteral("supportdialog-remove-failed"));
+        grab(QStringLiteral("Main-supportdialog-remove-failed"));
     }
 
 public Q_SLOTS:

@@ -495,7 +495,7 @@ private Q_SLOTS:
         QCOMPARE(header()->property("notificationsCount").toInt(), 4);
         QVERIFY(toasts->property("visible").toBool());
         QTest::qWait(600);
-        grab(QStringLiteral("main-toasts"));
+        grab(QStringLiteral("Main-toasts"));
 
         // The header's button opens the popup: the count is read, the toasts hide.
         QMetaObject::invokeMethod(header(), "notificationClicked");
@@ -506,7 +506,7 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(archiveRows).value(0), QStringLiteral("attention|Смена скоро закончится"));
         QCOMPARE(header()->property("notificationsCount").toInt(), 1);
         QTest::qWait(600);
-        grab(QStringLiteral("main-notification-popup"));
+        grab(QStringLiteral("Main-notification-popup"));
 
         QMetaObject::invokeMethod(header(), "notificationClicked");
         QTRY_VERIFY(!popup->property("visible").toBool());
@@ -551,7 +551,7 @@ private Q_SLOTS:
         Q_EMIT remote->changeStatus(QStringLiteral("wait_connect_receiver"), QStringLiteral("482913"));
         QCOMPARE(dialog->property("accessCode").toString(), QStringLiteral("482913"));
         QCOMPARE(border->property("code").toString(), QStringLiteral("482913"));
-        grab(QStringLiteral("main-remote-code"));
+        grab(QStringLiteral("Main-remote-code"));
 
         Q_EMIT remote->changeStatus(QStringLiteral("video_receiver_connected"));
         QTRY_VERIFY(!dialog->property("visible").toBool());
@@ -561,7 +561,7 @@ private Q_SLOTS:
         QCOMPARE(border->property("cursorVisible").toBool(), true);
         QCOMPARE(border->property("cursorX").toInt(), 300);
         QCOMPARE(border->property("cursorY").toInt(), 200);
-        grab(QStringLiteral("main-remote-frame"));
+        grab(QStringLiteral("Main-remote-frame"));
         Q_EMIT remote->changeStatus(QStringLiteral("event_receiver_disconnected"));
         QCOMPARE(border->property("cursorVisible").toBool(), false);
 
@@ -575,6 +575,33 @@ private Q_SLOTS:
         QCOMPARE(dialog->property("errorString").toString(), QStringLiteral("Host not found"));
         QMetaObject::invokeMethod(dialog, "closeClicked");
         QTRY_VERIFY(!dialog->property("visible").toBool());
+
+        // The watcher's video gone: the frame shows, the dialog goes.
+        Q_EMIT remote->changeStatus(QStringLiteral("start"));
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        Q_EMIT remote->changeStatus(QStringLiteral("video_receiver_disconnected"));
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QVERIFY(border->property("visible").toBool());
+        QMetaObject::invokeMethod(border, "closeClicked");
+        QVERIFY(!border->property("visible").toBool());
+    }
+
+    // The page menu's support entry is drawn in the theme's colour, as its neighbours are.
+    void supportEntryFollowsTheTheme()
+    {
+        SettingsPage *settings = m_core->settingsPage();
+        const QString before = settings->property("currentTheme").toString();
+        for (const QString &theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
+            settings->setTheme(theme);
+            QString icon;
+            for (const QVariant &entry : root()->property("availablePages").toList()) {
+                if (entry.toMap().value(QStringLiteral("type")).toString() == QLatin1String("support"))
+                    icon = entry.toMap().value(QStringLiteral("icon")).toString();
+            }
+            QCOMPARE(icon, theme == QLatin1String("dark") ? QStringLiteral("qrc:/icons/support-white.svg")
+                                                          : QStringLiteral("qrc:/icons/support-gray.svg"));
+        }
+        settings->setTheme(before);
     }
 
     // With the on-screen keyboard switched on, a text field that takes the focus gets the window's
@@ -603,7 +630,7 @@ private Q_SLOTS:
         QVERIFY(keyboard);
         QTRY_VERIFY(keyboard->property("opened").toBool());
         QCOMPARE(keyboard->property("textInput").value<QObject *>(), field.get());
-        grab(QStringLiteral("main-virtual-keyboard"));
+        grab(QStringLiteral("Main-virtual-keyboard"));
         QMetaObject::invokeMethod(keyboard, "cancel");
         QTRY_VERIFY(!keyboard->property("visible").toBool());
         QVERIFY(!field->hasActiveFocus());
@@ -651,7 +678,7 @@ private Q_SLOTS:
         QCOMPARE(menu->property("serviceShown").toBool(), false);
         QCOMPARE(menu->property("errorText").toString(), QString());
         QCOMPARE(root()->findChildren<QObject *>(QStringLiteral("secretmenudialog")).size(), 1);
-        grab(QStringLiteral("main-servicemenu-code"));
+        grab(QStringLiteral("Main-servicemenu-code"));
         QMetaObject::invokeMethod(menu, "reject");
         QTRY_VERIFY_WITH_TIMEOUT(!menu->property("visible").toBool(), 30000);
     }
@@ -692,7 +719,7 @@ private Q_SLOTS:
             QVERIFY2(flake->width() >= 5 && flake->width() <= 20, qPrintable(QString::number(flake->width())));
             QCOMPARE(flake->height(), flake->width());
         }
-        grab(QStringLiteral("main-snow"));
+        grab(QStringLiteral("Main-snow"));
         QQuickItem *flake = flakes.first();
         const auto movesOn = [flake](qreal ticks) {
             const qreal from = flake->y();

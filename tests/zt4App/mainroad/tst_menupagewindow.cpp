@@ -95,7 +95,7 @@ private Q_SLOTS:
     void cleanup()
     {
         if (QTest::currentTestFailed())
-            grab(QStringLiteral("menupagewindow-failed"));
+            grab(QStringLiteral("Main-menupagewindow-failed"));
     }
 
     void cleanupTestCase() { DemoPointHarness::tearDown(m_engine, m_core, m_office); }
@@ -132,7 +132,7 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(card, "changeQuantity", Q_ARG(double, 2.0));
         QTRY_COMPARE_WITH_TIMEOUT(card->property("quantity").toDouble(), 2.0, kPatience);
 
-        QVERIFY(grab(QStringLiteral("menupagewindow-card")));
+        QVERIFY(grab(QStringLiteral("Main-menupagewindow-card")));
 
         // Its line removed from the card (not in the kitchen yet, so with no cause): the card
         // closes once that line is gone.

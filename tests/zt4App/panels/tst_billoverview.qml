@@ -219,7 +219,7 @@ Item {
             for (const theme of ["dark", "light"]) {
                 Theme.theme = theme
                 waitForRendering(dialog.contentItem)
-                save(dialog.contentItem.parent, "tabledialog-" + theme)
+                save(dialog.contentItem.parent, "TableDialog-" + theme)
             }
             findChild(dialog.contentItem, "tabledialog.footer").accepted()
             tryVerify(() => !dialog.visible)
@@ -247,7 +247,7 @@ Item {
             for (const theme of ["dark", "light"]) {
                 Theme.theme = theme
                 waitForRendering(dialog.contentItem)
-                save(dialog.contentItem.parent, "userdialog-" + theme)
+                save(dialog.contentItem.parent, "UserDialog-" + theme)
             }
             footer.accepted()
             tryVerify(() => !dialog.visible)
@@ -278,12 +278,12 @@ Item {
                 _bill.orderMenu.open()
                 tryVerify(() => _bill.orderMenu.opened)
                 waitForRendering(_root)
-                save(_root, "billoverview-" + theme)
+                save(_root, "BillOverviewWidget-" + theme)
                 _bill.orderMenu.close()
                 _bill.discountMenu.open()
                 tryVerify(() => _bill.discountMenu.opened)
                 waitForRendering(_root)
-                save(_root, "billoverview-discount-" + theme)
+                save(_root, "BillOverviewWidget-discount-" + theme)
                 _bill.discountMenu.close()
             }
         }

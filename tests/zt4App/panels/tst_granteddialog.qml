@@ -89,7 +89,7 @@ Item {
             verify(!findChild(_dialog.contentItem, "statusdialog.accept_button").visible)
             verify(!part("granteddialog.errorline").visible)
             verify(!findChild(part("granteddialog.numpad"), "numpad.keyComma").visible)
-            screenshot("granteddialog")
+            screenshot("GrantedDialog")
         }
 
         // Escape and a press outside leave the question open; only the cancel button gives up.
@@ -132,7 +132,7 @@ Item {
             verify(part("granteddialog.errorline").visible)
             compare(part("granteddialog.errorlabel").text, "Неверный пин")
             verify(part("granteddialog.code").isError)
-            screenshot("granteddialog-error")
+            screenshot("GrantedDialog-error")
             // Digits during the error display are refused, and report nothing.
             tapDigits("1")
             compare(_pins.count, 1)

@@ -308,7 +308,7 @@ Item {
             for (const theme of ["dark", "light"]) {
                 Theme.theme = theme
                 try {
-                    grabImage(_root).save(Qt.application.arguments[0].replace(/\/[^\/]*\/[^\/]*$/, "/screenshots/") + "headerwidget-" + data.tag.replace(/[ ,]+/g, "-") + "-" + theme + ".png")
+                    grabImage(_root).save(Qt.application.arguments[0].replace(/\/[^\/]*\/[^\/]*$/, "/screenshots/") + "HeaderWidget-" + data.tag.replace(/[ ,]+/g, "-") + "-" + theme + ".png")
                 } catch (error) {
                     // No screenshot folder beside this run: nothing to keep.
                 }
@@ -379,7 +379,7 @@ Item {
             for (const theme of ["dark", "light"]) {
                 Theme.theme = theme
                 try {
-                    grabImage(widget).save(Qt.application.arguments[0].replace(/\/[^\/]*\/[^\/]*$/, "/screenshots/") + "headerwidget-winter-" + theme + ".png")
+                    grabImage(widget).save(Qt.application.arguments[0].replace(/\/[^\/]*\/[^\/]*$/, "/screenshots/") + "HeaderWidget-winter-" + theme + ".png")
                 } catch (error) {
                     // No screenshot folder beside this run: nothing to keep.
                 }

@@ -148,7 +148,7 @@ Item {
             mouseClick(findChild(widget, "languageselect.save"))
             compare(saved.count, 1)
             compare(saved.signalArguments[0][0], "en_US")
-            shoot(widget, "languageselectwidget")
+            shoot(widget, "LanguageSelectWidget")
         }
 
         function test_languageSave_data() {
@@ -243,7 +243,7 @@ Item {
             widget.isLoading = false
             verify(button.enabled && input.enabled)
             verify(!waiter.visible)
-            shoot(widget, "logindomainwidget")
+            shoot(widget, "LoginDomainWidget")
         }
 
         function test_trailingIcon_data() {
@@ -389,7 +389,7 @@ Item {
             verify(otp.isError)
             verify(errorLine.visible)
             compare(findChild(widget, "logincodewidget.errorlabel").text, "Неверный код")
-            shoot(widget, "logincodewidget-error")
+            shoot(widget, "LoginCodeWidget-error")
 
             padKey(widget, "9")
             compare(widget.code, "1234")
@@ -498,7 +498,7 @@ Item {
             verify(!waiter.visible)
             widget.showWaiter()
             verify(waiter.visible)
-            shoot(widget, "logincodewidget-checking")
+            shoot(widget, "LoginCodeWidget-checking")
             widget.hideWaiter()
             verify(!waiter.visible)
         }

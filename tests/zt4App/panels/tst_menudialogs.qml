@@ -93,6 +93,33 @@ Item {
         currency: "₽"
         filterModelRecipe: _modifiers
     }
+    CauseDialog {
+        id: _causeDialog
+
+        label: "Причина удаления"
+        model: [{"cause": "staff_error", "text": "Ошибка официанта"},
+                {"cause": "client_cancel", "text": "Отказ клиента"},
+                {"cause": "not_found", "text": "Нет в наличии"}]
+        onCauseClicked: cause => _root.signals.push(["cause", cause])
+        onRejected: _root.signals.push(["rejected"])
+    }
+    OrderTypeDialog {
+        id: _typeDialog
+
+        model: [{"idRole": 1, "iconRole": "cafe-white.svg", "nameRole": "В зале"},
+                {"idRole": 2, "iconRole": "delivery-white.svg", "nameRole": "Доставка"}]
+        onChange: typeId => _root.signals.push(["type", typeId])
+    }
+    Component {
+        id: _emptyReceipt
+
+        BackgroundEmptyReceiptView {
+            x: 8
+            y: 88
+            width: 336
+            height: 600
+        }
+    }
     OrderTabsView {
         id: _tabs
 
@@ -123,9 +150,10 @@ Item {
         }
         function cleanup() {
             Theme.theme = startTheme
-            for (const dialog of [_bulk, _kegDialog, _ready, _numpad, _recipeDialog, _modifDialog])
+            for (const dialog of [_bulk, _kegDialog, _ready, _numpad, _recipeDialog, _modifDialog, _causeDialog, _typeDialog])
                 dialog.close()
-            tryVerify(() => !_bulk.visible && !_kegDialog.visible && !_ready.visible && !_numpad.visible)
+            tryVerify(() => !_bulk.visible && !_kegDialog.visible && !_ready.visible && !_numpad.visible
+                      && !_causeDialog.visible && !_typeDialog.visible)
         }
         function save(item, name) {
             try {
@@ -197,7 +225,7 @@ Item {
             _bulk.visibleTara = true
             _bulk.taraWeight = 0.15
             verify(findChild(_bulk.contentItem, "menupage.bulk_dialog.tara").visible)
-            shots("bulkdialog")
+            shots("BulkDialog")
             _bulk.autoScale = true
             verify(!_bulk.numpad.visible)
             _bulk.autoScale = false
@@ -247,7 +275,7 @@ Item {
             compare(findChild(view, "keginfoview.badge").text, "РР: Ожидает проверки")
             compare(findChild(view, "keginfoview.markcode").text.replace(/<[^>]*>/g, ""), "0104{GS1}21")
             verify(findChild(view, "keginfoview.marking").visible)
-            shots("selectkegdialog-one")
+            shots("SelectKegDialog-one")
             // A second and third keg arrive: the first card stays chosen; a tap moves the choice.
             _kegs.append(keg("b", { "tapName": "Кран 2", "quantity": 50, "usedQuantity": 0, "price": 25050 }))
             _kegs.append(keg("c", { "tapName": "Кран 3" }))
@@ -258,7 +286,7 @@ Item {
             compare(findChild(view, "keginfoview.volume").text, "50 л")
             compare(findChild(view, "keginfoview.price").text, "250,50 ₽")
             verify(!findChild(view, "keginfoview.marking").visible)
-            shots("selectkegdialog-many")
+            shots("SelectKegDialog-many")
             // A date not set reads "—", never the epoch's first day.
             compare(findChild(findChild(view, "keginfoview.card.1"), "tapkegdelegate.date").text, "—")
             compare(findChild(findChild(view, "keginfoview.card.0"), "tapkegdelegate.date").text, "До 01.01")
@@ -276,14 +304,15 @@ Item {
         // Presets add up, the comma key writes a point, the total is rounded kopecks, and a bad volume is refused.
         function test_kegVolume_data() {
             return [
-                { tag: "presets add up", keys: [], presets: [0.5, 0.5], text: "1.00", total: "250,00", sent: 1 },
-                { tag: "preset after typing", keys: ["1", ",", "2"], presets: [0.3], text: "1.50", total: "375,00", sent: 1.5 },
-                { tag: "comma key", keys: ["1", ",", "5"], presets: [], text: "1.5", total: "375,00", sent: 1.5 },
-                { tag: "two commas", keys: ["1", ",", ",", "5"], presets: [], text: "1..5", total: "—", sent: null },
+                // The field writes its volume with a decimal comma, as its keypad does.
+                { tag: "presets add up", keys: [], presets: [0.5, 0.5], text: "1,00", total: "250,00", sent: 1 },
+                { tag: "preset after typing", keys: ["1", ",", "2"], presets: [0.3], text: "1,50", total: "375,00", sent: 1.5 },
+                { tag: "comma key", keys: ["1", ",", "5"], presets: [], text: "1,5", total: "375,00", sent: 1.5 },
+                { tag: "two commas", keys: ["1", ",", ",", "5"], presets: [], text: "1,,5", total: "—", sent: null },
                 { tag: "no volume", keys: [], presets: [], text: "", total: "0,00", sent: null },
                 { tag: "zero", keys: ["0"], presets: [], text: "0", total: "0,00", sent: null },
                 // 0.30 × 250,50 is 75,15, not 75.14999999999999.
-                { tag: "rounded kopecks", keys: [], presets: [0.3], text: "0.30", total: "75,15", sent: 0.3, price: 25050 }
+                { tag: "rounded kopecks", keys: [], presets: [0.3], text: "0,30", total: "75,15", sent: 0.3, price: 25050 }
             ]
         }
         function test_kegVolume(data) {
@@ -372,7 +401,7 @@ Item {
             // Seven cards do not fit three by two: the grid scrolls.
             verify(_ready.view.interactive)
             mouseClick(_ready.view.itemAtIndex(1))
-            shots("discountreadydialog")
+            shots("DiscountReadyDialog")
         }
 
         // The typed discount: its patterns, the previews and the refusal of a negative price.
@@ -423,7 +452,7 @@ Item {
             compare(findChild(_numpad.contentItem, "discount_numpad_dialog.discount").parent.children[0].text, data.label)
             compare(findChild(_numpad.contentItem, "discount_numpad_dialog.result").text, data.price)
             if (data.tag === "money 15,5")
-                shots("discountnumpaddialog-discount")
+                shots("DiscountNumpadDialog-discount")
             const refusal = _numpad.apply()
             compare(_root.signals.length, data.accepted ? 1 : 0)
             if (!data.accepted) {
@@ -452,7 +481,7 @@ Item {
             verify(apply.enabled)
             press(_numpad.numpad, ["<", "<", "1", "5", "0", ",", "5"])
             compare(findChild(_numpad.contentItem, "discount_numpad_dialog.discount").text, "49,50 ₽")
-            shots("discountnumpaddialog-price")
+            shots("DiscountNumpadDialog-price")
             press(_numpad.numpad, ["<", "<", "<", "<", "<", "3", "0", "0"])
             compare(findChild(_numpad.contentItem, "discount_numpad_dialog.discount").text, "-100,00 ₽")
             verify(apply.enabled)
@@ -477,7 +506,7 @@ Item {
             mouseClick(row)
             compare(_root.signals, [["recipe", 2]])
             verify(_recipeDialog.visible)
-            shots("recipedialog")
+            shots("RecipeDialog")
         }
 
         // Section headers by the group key, a struck-out composition row and a group maximum that disables "+".
@@ -512,7 +541,74 @@ Item {
             compare(_modifiers.get(1).quantity, 1)
             // A required row's box is locked.
             verify(!findChild(findChild(_modifDialog.list, "modif_dialog.row.2"), "recipedelegate.check").enabled)
-            shots("modifierdialog")
+            shots("ModifierDialog")
+        }
+
+        // A cause is reported and the dialog stays for the action to close; the exit icon, Escape and a
+        // press outside reject it.
+        function test_causeDialog_data() {
+            return [{ tag: "exit icon" }, { tag: "escape" }, { tag: "press outside" }]
+        }
+        function test_causeDialog(data) {
+            _causeDialog.open()
+            tryVerify(() => _causeDialog.opened)
+            compare(_causeDialog.width, 352)
+            const first = findChild(_causeDialog.contentItem, "causedialog.cause0")
+            compare(first.type, "attention-stroke")
+            compare(first.width, _causeDialog.availableWidth)
+            mouseClick(findChild(_causeDialog.contentItem, "causedialog.cause1"))
+            compare(_root.signals, [["cause", "client_cancel"]])
+            verify(_causeDialog.opened)
+            if (data.tag === "exit icon") {
+                shots("CauseDialog")
+                mouseClick(findChild(_causeDialog.contentItem, "causedialog.exit"))
+            } else if (data.tag === "escape") {
+                keyClick(Qt.Key_Escape)
+            } else {
+                mouseClick(_root, 5, 5)
+            }
+            tryVerify(() => !_causeDialog.visible)
+            compare(_root.signals, [["cause", "client_cancel"], ["rejected"]])
+        }
+
+        // The first row is lit, but nothing is chosen until a row is tapped.
+        function test_orderTypeDialog_data() {
+            return [
+                { tag: "applied at once", tap: -1, sent: [["type", ""]] },
+                { tag: "a row tapped", tap: 1, sent: [["type", "2"]] },
+                { tag: "cancelled", tap: 1, cancel: true, sent: [] }
+            ]
+        }
+        function test_orderTypeDialog(data) {
+            _typeDialog.open()
+            tryVerify(() => _typeDialog.opened)
+            const list = findChild(_typeDialog.contentItem, "ordertypedialog.list")
+            tryVerify(() => list.itemAtIndex(1) !== null)
+            compare(list.currentIndex, 0)
+            verify(findChild(list.itemAtIndex(0), "ordertypedialog.highlight").visible)
+            compare(_typeDialog.height, list.height + 150)
+            if (data.tap >= 0)
+                mouseClick(list.itemAtIndex(data.tap))
+            if (data.tap === 1)
+                verify(findChild(list.itemAtIndex(1), "ordertypedialog.highlight").visible)
+            if (data.tag === "a row tapped")
+                shots("OrderTypeDialog")
+            mouseClick(findChild(_typeDialog.contentItem, data.cancel ? "statusdialog.reject_button"
+                                                                      : "statusdialog.accept_button"))
+            tryVerify(() => !_typeDialog.visible)
+            compare(_root.signals, data.sent)
+        }
+
+        function test_emptyReceiptHint() {
+            const view = createTemporaryObject(_emptyReceipt, _root)
+            const column = findChild(view, "backgroundemptyreceiptview.column")
+            compare(column.y, 20)
+            compare(column.spacing, 15)
+            for (let i = 0; i < column.children.length; i += 2)
+                tryCompare(column.children[i], "status", Image.Ready)
+            compare(column.children[1].text, "Выберите категорию")
+            compare(column.children[3].text, "Выберите позицию для добавления в заказ")
+            shots("BackgroundEmptyReceiptView")
         }
 
         function test_orderTabs() {
@@ -532,7 +628,7 @@ Item {
             compare(_root.signals, [["tab", "o2"], ["new"]])
             // Touching a tab does not move the current tab: the page's binding does.
             compare(_tabs.currentIndex, 1)
-            shots("ordertabs")
+            shots("OrderTabsView")
         }
     }
 }

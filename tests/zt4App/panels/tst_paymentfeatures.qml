@@ -117,7 +117,7 @@ Item {
             compare(cancel.text, "Изменить способ оплаты")
             compare(cancel.type, "primary")
             verify(cancel.x < pay.x)
-            screenshot("payorcancel")
+            screenshot("PrintedCheckPayOrCancelDialog")
             mouseClick(pay)
             compare(_paySpy.count, 1)
             compare(_cancelSpy.count, 0)
@@ -246,7 +246,7 @@ Item {
             verify(findChild(_qr.contentItem, "paymentqr.logo").status === Image.Ready)
             compare(_qr.width, 428)
             if (data.discount > 0 && data.bonuses > 0)
-                screenshot("paymentqr")
+                screenshot("PaymentQrDialog")
         }
 
         // The layer behind a dialog dims the window and blurs it only while effects are on.
@@ -276,7 +276,7 @@ Item {
         function test_codeScreenshot() {
             _code.body = "Код придёт клиенту в приложении банка"
             openCode()
-            screenshot("codeinput")
+            screenshot("CodeInputDialog")
             _code.body = ""
         }
     }

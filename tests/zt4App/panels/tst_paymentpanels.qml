@@ -351,7 +351,7 @@ Item {
             compare(findChild(widget, "numpadwidget.odd").text, "50,50")
             widget.amountText = "Сумма к возврату"
             compare(findChild(widget, "numpadwidget.amountCaption").text, "Сумма к возврату")
-            shoot(widget, "paymentnumpadwidget")
+            shoot(widget, "PaymentNumpadWidget")
         }
 
         function test_payButton() {
@@ -496,7 +496,7 @@ Item {
             compare(amountOf(columns.view, 1), "123,45")
             _split.totalAmount = 150000
             mouseClick(card(columns.view, 0))
-            shoot(columns, "paymenttypeview")
+            shoot(columns, "PaymentTypeView")
         }
 
         function test_tapMovesCurrent() {
@@ -646,7 +646,7 @@ Item {
             verify(!findChild(view, "clientinfo.row4").visible)
             tryCompare(view, "height", 2 * 44 + 16)
             compare(view.model.length, 4)
-            shoot(view, "paymentclientinfoview")
+            shoot(view, "PaymentClientInfoView")
         }
 
         function fillLines(lines) {
@@ -663,12 +663,12 @@ Item {
 
         function test_receiptLines_data() {
             return [
-                { "tag": "weight", "quantity": 2.5, "measurement": "кг", "total": 62550, "qty": "2.5 кг", "amount": "625,50" },
-                { "tag": "three decimals", "quantity": 0.333, "measurement": "кг", "total": 3330, "qty": "0.333 кг", "amount": "33,30" },
+                { "tag": "weight", "quantity": 2.5, "measurement": "кг", "total": 62550, "qty": "2,5 кг", "amount": "625,50" },
+                { "tag": "three decimals", "quantity": 0.333, "measurement": "кг", "total": 3330, "qty": "0,333 кг", "amount": "33,30" },
                 { "tag": "whole", "quantity": 3, "measurement": "шт", "total": 120000, "qty": "3 шт", "amount": "1 200,00" },
                 { "tag": "round ten", "quantity": 10.000, "measurement": "шт", "total": 0, "qty": "10 шт", "amount": "0,00" },
-                { "tag": "quarter", "quantity": 0.250, "measurement": "л", "total": 4999.5, "qty": "0.25 л", "amount": "50,00" },
-                { "tag": "hundred and a half", "quantity": 100.500, "measurement": "г", "total": 1234.4, "qty": "100.5 г", "amount": "12,34" },
+                { "tag": "quarter", "quantity": 0.250, "measurement": "л", "total": 4999.5, "qty": "0,25 л", "amount": "50,00" },
+                { "tag": "hundred and a half", "quantity": 100.500, "measurement": "г", "total": 1234.4, "qty": "100,5 г", "amount": "12,34" },
                 { "tag": "past three decimals", "quantity": 1.0004, "measurement": "кг", "total": 100, "qty": "1 кг", "amount": "1,00" }
             ]
         }
@@ -728,7 +728,7 @@ Item {
             // A line removed from the end moves the last divider.
             _lines.remove(2)
             tryCompare(findChild(lineAt(view, 1), "receiptdetails.divider"), "visible", false)
-            shoot(view, "paymentreceiptdetailsview")
+            shoot(view, "PaymentReceiptDetailsView")
 
             // An empty receipt: the title and no lines.
             _lines.clear()
@@ -851,7 +851,7 @@ Item {
             compare(filtered.signalArguments[2][0], "r-1")
             widget.currentReceiptUuid = "r-1"
             verify(first.isCurrentItem)
-            shoot(widget, "paymentinfowidget")
+            shoot(widget, "PaymentInfoWidget")
         }
 
         // Without a receipt choice the strip stays hidden, however many receipts there are.

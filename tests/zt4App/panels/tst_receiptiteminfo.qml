@@ -253,7 +253,7 @@ Item {
             for (const theme of ["dark", "light"]) {
                 Theme.theme = theme
                 waitForRendering(numpad.contentItem)
-                save(numpad.contentItem.parent, "quantitynumpad-" + theme)
+                save(numpad.contentItem.parent, "NumpadDialog-" + theme)
             }
         }
 
@@ -351,7 +351,7 @@ Item {
             for (const theme of ["dark", "light"]) {
                 Theme.theme = theme
                 waitForRendering(_root)
-                save(_root, "receiptiteminfo-" + theme)
+                save(_root, "ReceiptItemInfoDialog-" + theme)
             }
         }
     }

@@ -425,7 +425,7 @@ Item {
             fillBalances(3)
             openCash()
             type(0, "12345,67")
-            screenshot("cashbalancedialog")
+            screenshot("CashBalanceDialog")
         }
 
         // The shift's header and figures, as the shift page hands them over.
@@ -545,11 +545,11 @@ Item {
                 compare(last.y + last.height, block.height)
             }
             verify(findChild(findChild(shown[1], "category.line0"), "category.icon").visible)
-            screenshot("shiftviewwidget")
+            screenshot("ShiftViewWidget")
             // The foot of the column, where the withdrawals and the returns are.
             const flickable = findChild(_view, "shiftview.flickable")
             flickable.contentY = Math.max(0, flickable.contentHeight - flickable.height)
-            screenshot("shiftviewwidget-returns")
+            screenshot("ShiftViewWidget-returns")
             flickable.contentY = 0
             // Blocks come and go with the model rows; the fixed two stay.
             _root.departments = [_bareRow]

@@ -413,6 +413,10 @@ Item {
             dialog.isConnect = true
             dialogPart("createkegdialog.rottedDays").text = "3"
             verify(dialogPart("createkegdialog.marking").visible)
+            // The after-connection caption is shown whole in the interface's font.
+            const caption = dialogPart("createkegdialog.rottedDays").children[0]
+            compare(caption.text, "Срок годности после подключения, дней")
+            verify(!caption.truncated)
             Screenshots.grabBoth(this, _root, "CreateKegDialog", Theme)
             const before = Math.floor(Date.now() / 1000)
             mouseClick(dialogPart("createkegdialog.accept"))

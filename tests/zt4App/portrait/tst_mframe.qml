@@ -96,7 +96,7 @@ Item {
                 const extra = child(page, "extra")
                 const at = extra.mapToItem(page, 0, 0)
                 compare(at.x + data.buttons, header.x + header.width)
-                Shots.grabBothThemes(_case, Theme, page, "mbasepage")
+                Shots.grabBothThemes(_case, Theme, page, "MBasePage")
             }
         }
 

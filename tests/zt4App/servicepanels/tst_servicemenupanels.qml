@@ -172,7 +172,7 @@ Item {
             compare(findChild(widget, "secretmenu.lvlPushLog").currentText, "Info")
             widget.ignoreSslErros = false
             compare(findChild(widget, "secretmenu.switch.ignoreSslError").checked, false)
-            shoot(widget, "defaultsecretmenuwidget")
+            shoot(widget, "DefaultSecretMenuWidget")
         }
 
         function test_settingsPing_data() {
@@ -272,7 +272,7 @@ Item {
             widget.enabledButton = true
             mouseClick(findChild(widget, "devicesecretmenu.launch"))
             compare(_spy.count, 1)
-            shoot(widget, "devicesecretmenuwidget")
+            shoot(widget, "DeviceSecretMenuWidget")
         }
 
         function test_performanceEmpty() {
@@ -328,7 +328,7 @@ Item {
             compare(findChild(widget, "sqlquery.input").text, "SELECT 1 AS one, '<b>два</b>' AS two")
             const header = findChild(widget, "dbtabledataview.header")
             compare(header.model, ["one", "two"])
-            shoot(widget, "sqlquerywidget")
+            shoot(widget, "SqlQueryWidget")
 
             // An empty field is run like any statement.
             let sent = null
@@ -372,7 +372,7 @@ Item {
             compare(popupText.textFormat, Text.RichText)
             verify(popupText.text.indexOf("<span") >= 0)
             verify(popupText.text.indexOf("10.0.0.5") > 0)
-            shoot(_root, "dbtabledatawidget-json")
+            shoot(_root, "DBTableDataWidget-json")
             popup.close()
             tryVerify(() => !popup.visible, 30000)
 
@@ -418,7 +418,7 @@ Item {
             findChild(widget, "dbtabledata.table").moveToFirst()
             compare(table.contentY, table.originY)
             compare(table.contentX, 40)
-            shoot(widget, "dbtabledatawidget")
+            shoot(widget, "DBTableDataWidget")
         }
 
         function test_logsViewer() {
@@ -429,7 +429,7 @@ Item {
             tryVerify(() => combo.find("logs") >= 0, 30000)
             combo.activated(combo.find("logs"))
             tryVerify(() => cellTexts(widget).some(row => row.indexOf("записано в журнал") >= 0), 30000)
-            shoot(widget, "logsdbviewwidget")
+            shoot(widget, "LogsDBViewWidget")
         }
     }
 }

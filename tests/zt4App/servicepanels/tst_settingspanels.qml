@@ -123,7 +123,7 @@ Item {
             // Outside names are drawn as written.
             compare(children(widget, "rrsettings.entity")[0].children[0].textFormat, Text.PlainText)
             compare(findChild(widget, "rrsettings.flick").interactive, false)
-            shoot(widget, "rrsettingswidget")
+            shoot(widget, "RrSettingsWidget")
         }
 
         function test_rrEmptyModels() {
@@ -172,7 +172,7 @@ Item {
             tryVerify(() => Number(ages()[0].text.replace(" -", "").replace(" c", "")) < 3, 30000)
             compare(ages()[0].color, Theme.colorGreen)
             compare(list.interactive, false)
-            shoot(widget, "mqttdevicewidget")
+            shoot(widget, "MqttDeviceWidget")
         }
     }
 }

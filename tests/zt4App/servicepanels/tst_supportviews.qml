@@ -152,7 +152,7 @@ Item {
             // The information area reaches to 12 above the shown buttons.
             compare(findChild(view, "supportview.info").height, view.height - DpiSettings.scaling(data.column) - DpiSettings.scaling(12))
             if (data.tag === "all")
-                shoot(view, "supportview")
+                shoot(view, "SupportView")
         }
 
         function test_buttonSignals_data() {
@@ -184,7 +184,7 @@ Item {
             mouseClick(exit)
             compare(_spy.count, 1)
             compare(findChild(phone, "supportphoneview.phone").text, "+7 800 000-00-00")
-            shoot(phone, "supportphoneview")
+            shoot(phone, "SupportPhoneView")
         }
 
         function test_footerInfo() {
@@ -192,7 +192,7 @@ Item {
             compare(findChild(footer, "footerinfo.version").text, "Версия приложения ")
             footer.versioName = "4.2.0"
             compare(findChild(footer, "footerinfo.version").text, "Версия приложения 4.2.0")
-            shoot(footer, "footerinfo")
+            shoot(footer, "FooterInfo")
         }
     }
 }

@@ -213,7 +213,7 @@ Item {
             compare(_host.names(), ["addClicked"])
             compare(item.stack.currentItem, item.form)
             compare(item.form.title, "Добавление устройства")
-            Shots.grabBothThemes(_case, Theme, item, "kktsettingswidget-form")
+            Shots.grabBothThemes(_case, Theme, item, "KktSettingsWidget-form")
 
             mouseClick(findChild(item.form, "devicesettingsview.back"))
             settle(item)
@@ -255,7 +255,7 @@ Item {
             tryVerify(() => dialog.opened, 30000)
             compare(dialog.text, "Вы действительно хотите удалить Зал <b>2</b>?")
             compare(findChild(dialog.contentItem, "statusdialog.title").textFormat, Text.PlainText)
-            Shots.grabBothThemes(_case, Theme, _root, "kktsettingswidget-removal")
+            Shots.grabBothThemes(_case, Theme, _root, "KktSettingsWidget-removal")
             mouseClick(findChild(dialog.contentItem, "statusdialog.reject_button"))
             tryVerify(() => !dialog.visible, 30000)
             compare(_host.names(), [])
@@ -297,7 +297,7 @@ Item {
             compare(_host.names(), ["taskManagerClicked"])
             compare(item.stack.currentItem, journal)
             tryCompare(findChild(journal, "kkttaskmanager.list"), "count", 2, 30000)
-            Shots.grabBothThemes(_case, Theme, item, "kkttaskmanagerwidget")
+            Shots.grabBothThemes(_case, Theme, item, "KktTaskManagerWidget")
             mouseClick(findChild(findChild(journal, "kkttaskmanager.task.t-1"), "task.repeat"))
             compare(_host.last("repeatTaskClicked"), ["t-1"])
             mouseClick(findChild(journal, "kkttaskmanager.back"))
@@ -320,7 +320,7 @@ Item {
             compare(diagnostics.networkDescription, "<b>сеть</b>")
             compare(diagnostics.dataForSendIsEmpty, true)
             compare(diagnostics.model.length, 12)
-            Shots.grabBothThemes(_case, Theme, item, "kktsdiagnosticsview")
+            Shots.grabBothThemes(_case, Theme, item, "KktsDiagnosticsView")
             mouseClick(findChild(diagnostics, "kktsdiagnosticsview.back"))
             settle(item)
             compare(item.stack.depth, 1)
@@ -352,7 +352,7 @@ Item {
             compare(dialog.text, "Вы действительно хотите удалить Бар?")
             mouseClick(findChild(dialog.contentItem, "statusdialog.accept_button"))
             compare(_host.last("removeClicked"), ["p-2"])
-            Shots.grabBothThemes(_case, Theme, item, "printersettingswidget")
+            Shots.grabBothThemes(_case, Theme, item, "PrinterSettingsWidget")
         }
 
         // "Сохранить" pops the form alone; "Сохранить и проверить" pops it and opens the check.
@@ -393,16 +393,16 @@ Item {
             dialog.open()
             tryVerify(() => dialog.opened, 30000)
             const weight = findChild(dialog.contentItem, "scalesettingswidget.weight")
-            compare(weight.text, "0.000")
+            compare(weight.text, "0,000")
             _testScale.scale = 1.5
-            tryCompare(weight, "text", "1.500", 30000)
-            Shots.grabBothThemes(_case, Theme, _root, "scalesettingswidget-check")
+            tryCompare(weight, "text", "1,500", 30000)
+            Shots.grabBothThemes(_case, Theme, _root, "ScaleSettingsWidget-check")
             mouseClick(findChild(dialog.contentItem, "statusdialog.accept_button"))
             tryVerify(() => !dialog.visible, 30000)
             compare(_testScale.ends, ["accepted"])
             item.hasScale = false
             dialog.open()
-            tryCompare(weight, "text", "0.000", 30000)
+            tryCompare(weight, "text", "0,000", 30000)
             dialog.close()
         }
 
@@ -432,7 +432,7 @@ Item {
             compare(code.visible, data.code)
             compare(code.text.indexOf("{GS1}") >= 0, data.scan.indexOf("\u001D") >= 0)
             if (data.tag === "serial scan with a separator")
-                Shots.grabBothThemes(_case, Theme, _root, "calibratescannerdialog")
+                Shots.grabBothThemes(_case, Theme, _root, "CalibrateScannerDialog")
             // A press outside the dialog ends the test as a rejection.
             mouseClick(_root, 5, 5)
             tryVerify(() => !dialog.visible, 30000)
@@ -475,7 +475,7 @@ Item {
             compare(dialog.text.indexOf("stray"), -1)
             mouseClick(findChild(dialog.contentItem, "statusdialog.accept_button"))
             compare(_host.last("removeClicked"), [data.uuid])
-            Shots.grabBothThemes(_case, Theme, item, data.tag === "acquiring" ? "acquiringsettingswidget" : "orderscreenappsettingswidget")
+            Shots.grabBothThemes(_case, Theme, item, data.tag === "acquiring" ? "AcquiringSettingsWidget" : "OrderScreenAppSettingsWidget")
         }
     }
 }

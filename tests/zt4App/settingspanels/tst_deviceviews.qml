@@ -208,7 +208,7 @@ Item {
             verify(!world.validateRegister())
             compare(world.errorOf(world.kktSettings, "Название"), "Имя не может быть пустым")
             tryCompare(row(form, "Название"), "error", "Имя не может быть пустым", 30000)
-            Shots.grabBothThemes(_case, Theme, form, "devicesettingsview-error")
+            Shots.grabBothThemes(_case, Theme, form, "DeviceSettingsView-error")
             const input = findChild(row(form, "Название"), "settings.textField")
             input.forceActiveFocus()
             input.text = "Бар 3"
@@ -289,7 +289,7 @@ Item {
             _found.append({ "type": "Принтер", "connectionType": "ip", "ip": "127.0.0.1", "port": 9100, "mac": "" })
             compare(list.count, 1)
             compare(hint.text, "Убедитесь, что на оборудовании, которое вы хотите подключить, включен режим сопряжения  ")
-            Shots.grabBothThemes(_case, Theme, view, "devicesearchview")
+            Shots.grabBothThemes(_case, Theme, view, "DeviceSearchView")
             mouseClick(findChild(view, "devicesearchview.switch"))
             compare([started.count, stopped.count], [1, 1])
             verify(!list.visible)
@@ -363,7 +363,7 @@ Item {
             mouseClick(findChild(drawers, "cashdrawview.open.2"))
             compare(_spy.signalArguments.map(args => args[0]), [0, 2])
             verify(!dlist.interactive)
-            Shots.grabBothThemes(_case, Theme, drawers, "cashdrawview")
+            Shots.grabBothThemes(_case, Theme, drawers, "CashdrawView")
         }
     }
 }

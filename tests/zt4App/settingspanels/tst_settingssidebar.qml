@@ -172,7 +172,7 @@ Item {
             const lastEntry = entry(tall, "open_search", 4)
             const bottom = lastEntry.mapToItem(flickable, 0, lastEntry.height).y
             compare(Math.round(flickable.height - bottom), DpiSettings.scaling(16))
-            Shots.grabBothThemes(_case, Theme, sideBar({ "model": _root.sections, "selected": "open_printer" }), "settingswidget")
+            Shots.grabBothThemes(_case, Theme, sideBar({ "model": _root.sections, "selected": "open_printer" }), "SettingsWidget")
         }
 
         // The mark follows `currentAction` alone; a tap only reports.
@@ -195,7 +195,7 @@ Item {
             verify(!light.checked && !dark.checked)
             verify(!findChild(list, "selectsettingswidget.list").interactive)
             list.currentAction = "dark"
-            Shots.grabBothThemes(_case, Theme, list, "selectsettingswidget")
+            Shots.grabBothThemes(_case, Theme, list, "SelectSettingsWidget")
         }
 
         // A tick goes into the form at once; nothing else happens before "Сохранить".
@@ -218,7 +218,7 @@ Item {
             mouseClick(findChild(widget, "uisettingswidget.save"))
             compare(_clicks.count, 1)
             compare(_clicks.signalArguments[0][0], false)
-            Shots.grabBothThemes(_case, Theme, holder, "uisettingswidget")
+            Shots.grabBothThemes(_case, Theme, holder, "UiSettingsWidget")
             _clicks.target = null
             _clicks.signalName = "clicked"
             world.uiSettings.reset()

@@ -262,14 +262,14 @@ Item {
             tryCompare(_status, "visible", false)
         }
 
-        // What the sign and the button say: a success its tick, an error notice a plain close
-        // (never the green "Продолжить" of a success), a question and a confirmation as asked.
+        // What the sign and the button say: every notice its one "Продолжить" as set, the green sign
+        // for a success and a question alike, a confirmation as asked.
         function test_statusDialogKinds_data() {
             return [
                 { tag: "error notice", isError: true, cancel: false, text: "Продолжить", type: "secondary",
-                  sign: "qrc:/icons/attention-red.svg", shownText: "Закрыть", shownType: "primary" },
+                  sign: "qrc:/icons/attention-red.svg", shownText: "Продолжить", shownType: "secondary" },
                 { tag: "success", isError: false, cancel: false, text: "Продолжить", type: "secondary",
-                  sign: "qrc:/icons/success-green.svg", shownText: "Продолжить", shownType: "secondary" },
+                  sign: "qrc:/icons/attention-green.svg", shownText: "Продолжить", shownType: "secondary" },
                 { tag: "question", isError: false, cancel: true, text: "Продолжить", type: "secondary",
                   sign: "qrc:/icons/attention-green.svg", shownText: "Продолжить", shownType: "secondary" },
                 { tag: "deletion", isError: true, cancel: true, text: "Удалить", type: "attention",
@@ -298,7 +298,7 @@ Item {
             for (const theme of ["light", "dark"]) {
                 Theme.theme = theme
                 waitForRendering(_root)
-                grabImage(_root).save(build + "/screenshots/statusdialog-" + data.tag.replace(/ /g, "-") + "-" + theme + ".png")
+                grabImage(_root).save(build + "/screenshots/StatusDialog-" + data.tag.replace(/ /g, "-") + "-" + theme + ".png")
             }
             Theme.theme = before
             _status.close()
@@ -329,7 +329,7 @@ Item {
                 UiSettings.isEnabledEffects = true
                 waitForRendering(_root)
                 const blurred = grabImage(_root)
-                blurred.save(build + "/screenshots/statusdialog-blurred-" + each + ".png")
+                blurred.save(build + "/screenshots/StatusDialog-blurred-" + each + ".png")
                 // Across the right edge of the first button, far from the dialog.
                 let ramp = 0
                 for (let x = _button.width - 12; x < _button.width + 12; ++x) {

@@ -148,7 +148,7 @@ Rectangle {
             for (const theme of ["light", "dark"]) {
                 Theme.theme = theme
                 waitForRendering(_root)
-                grabImage(_root).save(shotsDir() + "gallery-" + name + "-" + theme + ".png")
+                grabImage(_root).save(shotsDir() + name + "-gallery-" + theme + ".png")
             }
             Theme.theme = before
         }
@@ -160,24 +160,24 @@ Rectangle {
             mouseClick(_tipImage)
             _notifyView.forceLayout()
             tryCompare(_notifyView.itemAtIndex(2), "opacity", 1)
-            grabBoth("controls")
+            grabBoth("UIKit-controls")
             _notifyView.model.clear()
         }
 
         function test_popups_data() {
             return [
-                { tag: "statusdialog", popup: _statusDialog },
-                { tag: "requiredscandialog", popup: _scanDialog, error: true },
-                { tag: "numpaddialog", popup: _numpadDialog },
-                { tag: "remotecontroldialog-start", popup: _remoteDialog, status: "start" },
-                { tag: "remotecontroldialog-code", popup: _remoteDialog, status: "wait_connect_receiver", data: "482 913" },
-                { tag: "remotecontroldialog-error", popup: _remoteDialog, status: "error_start", data: "Host api.example not found" },
-                { tag: "textareadialog", popup: _textAreaDialog },
-                { tag: "ztdialog", popup: _plainDialog },
-                { tag: "ztpopup", popup: _menuPopup },
-                { tag: "receiptitempopup", popup: _itemPopup, filter: true },
-                { tag: "notifypopup", popup: _notifyPopup, notify: true },
-                { tag: "ztcombobox-open", combo: true }
+                { tag: "StatusDialog", popup: _statusDialog },
+                { tag: "RequiredScanDialog", popup: _scanDialog, error: true },
+                { tag: "NumpadDialog", popup: _numpadDialog },
+                { tag: "RemoteControlDialog-start", popup: _remoteDialog, status: "start" },
+                { tag: "RemoteControlDialog-code", popup: _remoteDialog, status: "wait_connect_receiver", data: "482 913" },
+                { tag: "RemoteControlDialog-error", popup: _remoteDialog, status: "error_start", data: "Host api.example not found" },
+                { tag: "ZTTextAreaDialog", popup: _textAreaDialog },
+                { tag: "ZTDialog", popup: _plainDialog },
+                { tag: "ZTPopup", popup: _menuPopup },
+                { tag: "ReceiptItemPopup", popup: _itemPopup, filter: true },
+                { tag: "NotifyPopup", popup: _notifyPopup, notify: true },
+                { tag: "ZTComboBox-open", combo: true }
             ]
         }
 

@@ -322,6 +322,61 @@ Item {
             tryCompare(_scanDialog, "visible", false)
         }
 
+        // The cross, Escape and a press outside each reject the dialog; the skip button only reports.
+        function test_scanDialogDismissals_data() {
+            return [{ tag: "cross" }, { tag: "escape" }, { tag: "press outside" }]
+        }
+
+        function test_scanDialogDismissals(data) {
+            const rejected = spy(_scanDialog, "rejected")
+            const skipped = spy(_scanDialog, "skipScanClicked")
+            _scanDialog.enabledSkipScan = true
+            _scanDialog.open()
+            tryCompare(_scanDialog, "opened", true)
+            mouseClick(findChild(findChild(_scanDialog.contentItem, "requiredscandialog.footer"), "statusdialog.accept_button"))
+            compare(skipped.count, 1)
+            verify(_scanDialog.opened)
+            if (data.tag === "cross")
+                mouseClick(findChild(_scanDialog.contentItem, "requiredscandialog.close"))
+            else if (data.tag === "escape")
+                keyClick(Qt.Key_Escape)
+            else
+                mouseClick(_root, 5, 5)
+            tryCompare(_scanDialog, "visible", false)
+            compare(rejected.count, 1)
+            _scanDialog.enabledSkipScan = false
+        }
+
+        // The footer is 72 high and the dialog grows by it; the illustration follows the theme.
+        function test_scanDialogLayout() {
+            _scanDialog.open()
+            tryCompare(_scanDialog, "opened", true)
+            const card = findChild(_scanDialog.contentItem, "requiredscandialog.card")
+            compare(_scanDialog.width, 324)
+            compare(_scanDialog.height, card.height)
+            verify(!findChild(_scanDialog.contentItem, "requiredscandialog.footer").visible)
+            _scanDialog.enabledSkipScan = true
+            compare(_scanDialog.height, card.height + 72)
+            const picture = findChild(_scanDialog.contentItem, "requiredscandialog.illustration")
+            compare(picture.height, 220)
+            const before = Theme.theme
+            _scanDialog.errorText = "Код без разделителя групп"
+            for (const theme of ["light", "dark"]) {
+                Theme.theme = theme
+                compare(String(picture.source), theme === "dark" ? "qrc:/icons/scan-markcode.svg"
+                                                                 : "qrc:/icons/scan-markcode-gray.svg")
+                tryCompare(picture, "status", Image.Ready)
+                waitForRendering(_root)
+                const runner = Qt.application.arguments[0]
+                const build = (runner.indexOf("/") < 0 ? "." : runner.substring(0, runner.lastIndexOf("/"))) + "/.."
+                grabImage(_root).save(build + "/screenshots/RequiredScanDialog-" + theme + ".png")
+            }
+            Theme.theme = before
+            _scanDialog.enabledSkipScan = false
+            _scanDialog.close()
+            tryCompare(_scanDialog, "visible", false)
+        }
+
         // Slots of a 359 bar with three entries are 84.75 wide; the profile slot ends the bar.
         function test_navigationBar() {
             const host = createTemporaryObject(_barComponent, _root)

@@ -196,5 +196,41 @@ Item {
             verify(!error.visibleCancel)
             error.accept()
         }
+    
+        // Numbers with a Russian decimal comma whatever the locale; typed ones read with either sign.
+        function test_decimals_data() {
+            return [
+                { tag: "two decimals", value: 12.5, decimals: 2, trimmed: false, text: "12,50" },
+                { tag: "none set", value: undefined, decimals: 2, trimmed: false, text: "0,00" },
+                { tag: "trimmed", value: 0.25, decimals: 3, trimmed: true, text: "0,25" },
+                { tag: "trimmed whole", value: 10, decimals: 3, trimmed: true, text: "10" },
+                { tag: "three decimals", value: 1.5, decimals: 3, trimmed: false, text: "1,500" }
+            ]
+        }
+        function test_decimals(data) {
+            compare(Utils.formatDecimal(data.value, data.decimals, data.trimmed), data.text)
+            if (data.value !== undefined)
+                compare(Utils.parseDecimal(data.text), Number(Number(data.value).toFixed(data.decimals)))
+        }
+
+        function test_personWord_data() {
+            const cases = []
+            for (const count of [1, 21, 101])
+                cases.push({ tag: String(count), count: count, word: "персона" })
+            for (const count of [2, 4, 22, 104])
+                cases.push({ tag: String(count), count: count, word: "персоны" })
+            for (const count of [0, 5, 11, 12, 14, 19, 111, 112])
+                cases.push({ tag: String(count), count: count, word: "персон" })
+            return cases
+        }
+        function test_personWord(data) {
+            compare(Utils.personWord(data.count), data.word)
+        }
+
+        function test_orderTitle() {
+            compare(Utils.orderTitle(58), "Заказы #58")
+            compare(Utils.orderTitle(0), "Заказы")
+            compare(Utils.orderTitle(undefined), "Заказы")
+        }
     }
 }

@@ -41,16 +41,6 @@ Rectangle {
     signal acceptOrderClicked(string uuid)
     signal cancelOrderClicked(string uuid)
 
-    // Only the last digit picks the word, as the delivery screens always did.
-    function personWord(count) {
-        const rest = count % 10
-        if (rest === 1)
-            return qsTr("персона")
-        if (rest >= 2 && rest <= 4)
-            return qsTr("персоны")
-        return qsTr("персон")
-    }
-
     height: isCurrentItem ? _content.implicitHeight + DpiSettings.scaling(28)
                           : _summary.height + DpiSettings.scaling(32)
     radius: DpiSettings.scaling(12)
@@ -193,7 +183,7 @@ Rectangle {
                         textFormat: Text.PlainText
                         font.pixelSize: DpiSettings.fontScaling(14)
                         color: Theme.colorTextSecondary
-                        text: _order.personWord(_order.guestCount)
+                        text: Utils.personWord(_order.guestCount)
                     }
                 }
             }

@@ -9,9 +9,9 @@ Item {
     property bool isPaid: false
     required property string currency
 
-    // Three decimals, then the trailing zeros and a bare point go: 10.000 is 10, 0.250 is 0.25.
+    // Three decimals, then the trailing zeros and a bare comma go: 10.000 is 10, 0.250 is 0,25.
     function quantityText(quantity) {
-        return Number(quantity).toFixed(3).replace(/\.?0+$/, "")
+        return Utils.formatDecimal(quantity, 3, true)
     }
 
     Text {

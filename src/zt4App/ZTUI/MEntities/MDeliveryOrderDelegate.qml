@@ -50,16 +50,6 @@ Rectangle {
         return Theme.colorRed
     }
 
-    // The word follows the count's last digit alone.
-    function personWord(count) {
-        const last = Math.abs(count) % 10
-        if (last === 1)
-            return qsTr("персона")
-        if (last >= 2 && last <= 4)
-            return qsTr("персоны")
-        return qsTr("персон")
-    }
-
     function sourceIcon(name) {
         if (name === "yandex-eda")
             return "qrc:/icons/yandex-eda.png"
@@ -240,7 +230,7 @@ Rectangle {
                         textFormat: Text.PlainText
                         font.pixelSize: DpiSettings.fontScaling(14)
                         color: Theme.colorTextSecondary
-                        text: _delivery.personWord(_delivery.guestCount)
+                        text: Utils.personWord(_delivery.guestCount)
                     }
                 }
             }

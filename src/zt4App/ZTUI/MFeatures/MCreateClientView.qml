@@ -6,6 +6,8 @@ Item {
     id: _view
 
     property var user: ({})
+    // The countries of the phone field, as the desktop form has them.
+    property var phoneCodeModel: []
 
     signal saveClicked(var user)
 
@@ -97,6 +99,7 @@ Item {
                 objectName: "mcreateclientview.phone"
                 width: _form.width
                 fieldHeight: DpiSettings.scaling(48)
+                model: _view.phoneCodeModel
             }
 
             ZTTextInput {

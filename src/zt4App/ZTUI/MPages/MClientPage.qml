@@ -91,6 +91,7 @@ MBasePage {
 
             MCreateClientView {
                 objectName: "mclientpage.form"
+                phoneCodeModel: appCore.clientPage ? appCore.clientPage.phoneCountries : []
             }
         }
     }

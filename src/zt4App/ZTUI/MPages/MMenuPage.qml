@@ -26,16 +26,16 @@ MBasePage {
         _drawer.allergensModel = row.allergens ? [row.allergens] : []
         // Two decimals, as the desktop dish cards write them.
         _drawer.nutritionModel = [
-            {"type": qsTr("ккал"), "quantity": (Number(row.kilocalories) || 0).toFixed(2)},
-            {"type": qsTr("белки"), "quantity": (Number(row.protein) || 0).toFixed(2)},
-            {"type": qsTr("жиры"), "quantity": (Number(row.fat) || 0).toFixed(2)},
-            {"type": qsTr("углеводы"), "quantity": (Number(row.carbohydrate) || 0).toFixed(2)}
+            {"type": qsTr("ккал"), "quantity": Utils.formatDecimal(row.kilocalories, 2)},
+            {"type": qsTr("белки"), "quantity": Utils.formatDecimal(row.protein, 2)},
+            {"type": qsTr("жиры"), "quantity": Utils.formatDecimal(row.fat, 2)},
+            {"type": qsTr("углеводы"), "quantity": Utils.formatDecimal(row.carbohydrate, 2)}
         ]
         _drawer.open()
     }
 
     objectName: "mmenupage"
-    headerTitle: qsTr("Заказы #%1").arg(3215)
+    headerTitle: Utils.orderTitle(appCore && appCore.qmlEnv ? appCore.qmlEnv.orderNumber : 0)
     headerButtons: ImageButton {
         objectName: "mmenupage.search_button"
         size: "s"
@@ -156,6 +156,8 @@ MBasePage {
         width: _page.width - DpiSettings.scaling(16)
         type: "secondary"
         text: qsTr("Далее")
+        // The current order's total.
+        afterText: Utils.formatMoney(_page.controller ? _page.controller.totalAmount || 0 : 0) + " " + _page.currency
         onClicked: _page.nextClicked()
     }
 

@@ -2,12 +2,12 @@ import QtQuick
 import QtQuick.Controls
 import zt4App
 
-// The portrait payment of an order: what the order holds and how it is paid. It stands on sample
-// values until an order is handed to it.
+// The portrait payment of the current order: what the order holds and how it is paid.
 MBasePage {
     id: _page
 
-    readonly property int totalMoney: 13930000
+    // The current order's total, 0 without one.
+    readonly property int totalMoney: appCore && appCore.menuPage ? appCore.menuPage.totalAmount || 0 : 0
     property int oddMoney: 0
     // Cash may take more than is due; its "no limit" is the cap a row's amount can hold.
     readonly property var paymentTypeModel: [
@@ -23,7 +23,7 @@ MBasePage {
           "overflow": false, "maxValue": totalMoney, "availableFiskal": false, "enableFiskal": false }
     ]
 
-    headerTitle: qsTr("Заказы #%1").arg(3215)
+    headerTitle: Utils.orderTitle(appCore && appCore.qmlEnv ? appCore.qmlEnv.orderNumber : 0)
 
     content: Item {
         id: _body

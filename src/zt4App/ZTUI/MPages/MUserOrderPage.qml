@@ -1,7 +1,7 @@
 import QtQuick
 import zt4App
 
-// The current order after the menu: a sample for now, with the sample dish's card beside it.
+// The current order after the menu, with a dish card beside it that nothing opens yet.
 MBasePage {
     id: _page
 
@@ -9,7 +9,7 @@ MBasePage {
     signal paymentClicked()
 
     objectName: "muserorderpage"
-    headerTitle: qsTr("Заказы #%1").arg(3215)
+    headerTitle: Utils.orderTitle(appCore && appCore.qmlEnv ? appCore.qmlEnv.orderNumber : 0)
 
     MMenuInfoDrawer {
         objectName: "muserorderpage.drawer"

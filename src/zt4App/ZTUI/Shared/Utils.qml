@@ -81,6 +81,15 @@ QtObject {
         return dialog
     }
 
+    // A yes/no question of the core: green sign, "Отмена" and "Продолжить"; `answer` gets true or false.
+    function showQuestion(parent, title, body, answer) {
+        return showDialog(parent, {
+                              "text": title === undefined || title === null ? "" : String(title),
+                              "body": body === undefined || body === null ? "" : String(body),
+                              "isError": false
+                          }, function () { answer(true) }, function () { answer(false) })
+    }
+
     function showErrorDialog(parent, title, message) {
         const dialog = dialogComponent.createObject(parent, {
             "text": title,
@@ -142,6 +151,37 @@ QtObject {
 
     function calculatePercentage(number, part) {
         return number === 0 ? 0 : part / number * 100
+    }
+
+    // The portrait order pages' title: the current order's number, none without an order.
+    function orderTitle(number) {
+        return number ? qsTr("Заказы #%1").arg(number) : qsTr("Заказы")
+    }
+
+    // The Russian plural of "персона" for a guest count: 1, 21 and 101 "персона"; 2 to 4, 22 to 24
+    // "персоны"; 0, 5 to 20, 25 and 111 "персон".
+    function personWord(count) {
+        const whole = Math.abs(Math.trunc(Number(count) || 0))
+        const last = whole % 10, lastTwo = whole % 100
+        if (lastTwo >= 11 && lastTwo <= 14)
+            return qsTr("персон")
+        if (last === 1)
+            return qsTr("персона")
+        if (last >= 2 && last <= 4)
+            return qsTr("персоны")
+        return qsTr("персон")
+    }
+
+    // A number with the given decimals and a Russian decimal comma, whatever the locale; with
+    // `trimmed` the trailing zeros and a bare comma go (0.250 gives 0,25, 10.000 gives 10).
+    function formatDecimal(value, decimals, trimmed) {
+        const fixed = (Number(value) || 0).toFixed(decimals)
+        return (trimmed === true && decimals > 0 ? fixed.replace(/\.?0+$/, "") : fixed).replace(".", ",")
+    }
+
+    // A typed number read with a comma or a point as its decimal separator.
+    function parseDecimal(text) {
+        return Number(String(text).trim().replace(",", "."))
     }
 
     function formatDateFromTimestamp(timestamp, shortYear) {

@@ -15,11 +15,6 @@ Dialog {
     property bool visibleAccept: true
     property bool visibleFooter: true
     property bool isError: false
-    // An error with a single button only closes the notice: its button is never the green
-    // "Продолжить" of a success.
-    readonly property bool isErrorNotice: isError && !visibleCancel
-    readonly property string shownAcceptText: isErrorNotice && acceptText === qsTr("Продолжить") ? qsTr("Закрыть") : acceptText
-    readonly property string shownAcceptType: isErrorNotice && acceptType === "secondary" ? "primary" : acceptType
 
     function show(title, body, isError) {
         _statusDialog.text = title
@@ -78,10 +73,7 @@ Dialog {
                     height: DpiSettings.scaling(32)
                     anchors.horizontalCenter: parent.horizontalCenter
                     sourceSize: Qt.size(width, height)
-                    // A success shows its tick; a question keeps the green sign.
-                    source: _statusDialog.isError ? "qrc:/icons/attention-red.svg"
-                                                  : _statusDialog.visibleCancel ? "qrc:/icons/attention-green.svg"
-                                                                                : "qrc:/icons/success-green.svg"
+                    source: _statusDialog.isError ? "qrc:/icons/attention-red.svg" : "qrc:/icons/attention-green.svg"
                 }
 
                 Item {
@@ -123,10 +115,10 @@ Dialog {
             id: _footer
 
             visible: _statusDialog.visibleFooter
-            acceptText: _statusDialog.shownAcceptText
+            acceptText: _statusDialog.acceptText
             enableAccept: _statusDialog.enableAccept
             visibleAccept: _statusDialog.visibleAccept
-            acceptType: _statusDialog.shownAcceptType
+            acceptType: _statusDialog.acceptType
             visibleReject: _statusDialog.visibleCancel
             fullWidthAccept: !_statusDialog.visibleCancel
             onAccepted: _statusDialog.accept()

@@ -124,7 +124,7 @@ DeviceSettingsPanel {
                             font.pixelSize: DpiSettings.fontScaling(24)
                             font.bold: true
                             color: Theme.colorTextPrimary
-                            text: _check.shownWeight.toFixed(3)
+                            text: Utils.formatDecimal(_check.shownWeight, 3)
                         }
 
                         Text {

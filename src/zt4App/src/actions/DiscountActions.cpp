@@ -17,8 +17,7 @@ void showOn(QObject *root, const std::exception_ptr &error)
 {
     const IAction::Failure failure = IAction::describe(error);
     if (!failure.declined)
-        IAction::invokeQueued(IAction::findItem(root, QStringLiteral("main.status_dialog")), "show",
-                              {failure.title, failure.text, true});
+        IAction::showNotice(root, failure.title, failure.text, true);
 }
 
 // Typed roubles with a comma or a point; what is not a number counts as 0.

@@ -118,7 +118,20 @@ IAction::Failure IAction::describe(const std::exception_ptr &error)
 
 void IAction::showErrorDialog(const QString &title, const QString &text) const
 {
-    invokeQueued(findItem(root, QStringLiteral("main.status_dialog")), "show", {title, text, true});
+    showNotice(root, title, text, true);
+}
+
+void IAction::showNotice(QObject *root, const QString &title, const QString &body, bool isError)
+{
+    QObject *dialog = findItem(root, QStringLiteral("main.status_dialog"));
+    onGui(dialog, [dialog, title, body, isError]() {
+        dialog->setProperty("visibleCancel", false);
+        dialog->setProperty("visibleAccept", true);
+        dialog->setProperty("enableAccept", true);
+        dialog->setProperty("acceptText", tr("Продолжить"));
+        dialog->setProperty("acceptType", QStringLiteral("secondary"));
+        invokeQueued(dialog, "show", {title, body, isError});
+    });
 }
 
 void IAction::showFailure(const std::exception_ptr &error) const

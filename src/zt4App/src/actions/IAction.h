@@ -61,6 +61,9 @@ public:
     // Opens the main status dialog with the error look; safe from any thread.
     void showErrorDialog(const QString &title, const QString &text) const;
 
+    // Opens the main status dialog under the root as a notice with its one full-width button, whatever
+    // a confirmation left on it; safe from any thread.
+    static void showNotice(QObject *root, const QString &title, const QString &body, bool isError);
     // The first object with that name at or under the root; null when none.
     static QObject *findItem(QObject *root, const QString &name);
     // A QML method or signal called by name through the item's event queue.

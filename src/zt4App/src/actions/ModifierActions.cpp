@@ -107,8 +107,7 @@ void ChangeRecipeChangeAction::modifClicked()
         [mainRoot, finished](std::exception_ptr error) {
             const Failure failure = describe(error);
             if (!failure.declined)
-                invokeQueued(findItem(mainRoot, QStringLiteral("main.status_dialog")), "show",
-                             {failure.title, failure.text, true});
+                showNotice(mainRoot, failure.title, failure.text, true);
             finished.finish();
         },
         [finished]() { finished.finish(); });
@@ -229,8 +228,7 @@ void RepietItemAction::add(const QJsonObject &modItems)
             invokeQueued(dialog.data(), "enableDialog");
             const Failure failure = describe(error);
             if (!failure.declined)
-                invokeQueued(findItem(mainRoot, QStringLiteral("main.status_dialog")), "show",
-                             {failure.title, failure.text, true});
+                showNotice(mainRoot, failure.title, failure.text, true);
             finished.finish();
         },
         [dialog, finished]() {

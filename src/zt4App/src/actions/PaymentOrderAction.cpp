@@ -56,7 +56,7 @@ VoidFuture PaymentOrderAction::run()
 void PaymentOrderAction::prepare(const Checked &checked)
 {
     if (!checked.allowed) {
-        invokeQueued(findItem(root, QStringLiteral("main.status_dialog")), "show", {checked.refusal, QString(), true});
+        showNotice(root, checked.refusal, QString(), true);
         m_done.finish();
         return;
     }

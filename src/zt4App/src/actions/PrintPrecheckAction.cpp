@@ -36,8 +36,7 @@ VoidFuture PrintPrecheckAction::run()
             setOnGui(page.data(), "enabled", true);
             const Failure failure = describe(error);
             if (!failure.declined)
-                invokeQueued(findItem(mainRoot, QStringLiteral("main.status_dialog")), "show",
-                             {failure.title, failure.text, true});
+                showNotice(mainRoot, failure.title, failure.text, true);
             end.finish();
         },
         [page, end]() {

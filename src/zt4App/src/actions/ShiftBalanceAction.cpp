@@ -104,8 +104,7 @@ void ShiftBalanceAction::succeeded(const FlowResult &result)
             : QString();
     invokeQueued(m_cashDialog, "close");
     const QString title = (opened ? tr("Смена открыта %1") : tr("Смена закрыта %1")).arg(time).trimmed();
-    invokeQueued(findItem(root, QStringLiteral("main.status_dialog")), "show",
-                 {title, opened ? tr("Перейти к заказам") : QString(), false});
+    showNotice(root, title, opened ? tr("Перейти к заказам") : QString(), false);
     invokeQueued(m_page, opened ? "shiftOpened" : "generalShiftClosed");
     m_done.finish();
 }

@@ -154,7 +154,7 @@ Item {
             compare(list.orderClientUuid, "c-1")
             compare(named("clientpage.swipe").currentIndex, 0)
             compare(named("clientpage.swipe").interactive, false)
-            shoot("clientpage")
+            shoot("ClientPage")
 
             list.inputNameChanged("ив")
             compare(_guests.terms, ["ив"])
@@ -178,7 +178,7 @@ Item {
             compare(form.uuid, "")
             compare(findChild(form, "createclientview.name").text, "")
             formInPlace()
-            shoot("clientpage-form")
+            shoot("CreateClientView-clientpage")
 
             form.backClicked()
             compare(swipe.currentIndex, 0)
@@ -235,6 +235,12 @@ Item {
             verify(findChild(page, "clientpage.error_dialog") === null)
             // Saving attaches nobody to the order.
             compare(appCore.actions.filter(a => a.name === "change_client_action").length, 0)
+
+            // The next new guest is a new guest, not the stored edit.
+            list.createClicked()
+            compare(swipe.currentIndex, 1)
+            compare(findChild(form, "createclientview.title").text, "Новый гость")
+            compare(findChild(form, "createclientview.name").text, "")
         }
     }
 }

@@ -628,7 +628,7 @@ Item {
             for (const theme of ["light", "dark"]) {
                 Theme.theme = theme
                 waitForRendering(page)
-                grabImage(page).save(build + "/screenshots/authpage-language-" + theme + ".png")
+                grabImage(page).save(build + "/screenshots/AuthPage-language-" + theme + ".png")
             }
             mouseClick(findChild(languages, "languageselect.save"))
             compare(_settingsController.asked, ["en_US"])
@@ -883,7 +883,7 @@ Item {
             for (const theme of ["light", "dark"]) {
                 Theme.theme = theme
                 waitForRendering(page)
-                grabImage(page).save(build + "/screenshots/shiftpage-" + theme + ".png")
+                grabImage(page).save(build + "/screenshots/ShiftPage-" + theme + ".png")
             }
             Theme.theme = "dark"
 

@@ -228,7 +228,7 @@ Item {
             verify(form.timestamp >= before && form.timestamp <= Date.now() / 1000, form.timestamp)
             compare(form.enabledCategory, true)
             compare(form.currency, "₽")
-            shoot("financepage")
+            shoot("FinancePage")
 
             _categories.filters = []
             form.changeOperation("expense")
@@ -259,7 +259,7 @@ Item {
             compare(list.totalFiscalReplenishment, 500000)
             compare(list.totalNonFiscalReplenishment, 0)
             compare(findChild(list, "shifttransactionlist.expense").value, Utils.formatMoney(123456) + " ₽")
-            shoot("financepage-list")
+            shoot("FinancePage-list")
             verify(named("settingswidget.entry.shift_transaction_list").isSelected)
 
             _stack.push(_otherPage, StackView.Immediate)
@@ -286,7 +286,7 @@ Item {
             compare(view.objectName, "financepage.cashdraw")
             tryVerify(() => findChild(view, "cashdrawview.open.1") !== null)
             if (data.failure === null)
-                shoot("financepage-cashdraw")
+                shoot("FinancePage-cashdraw")
             mouseClick(findChild(view, "cashdrawview.open.1"))
             compare(_cashdraw.opened, [1])
             compare(view.enabled, false)

@@ -219,6 +219,18 @@ Item {
             return appCore.actions[appCore.actions.length - 1]
         }
 
+        // With effects on, the lines are drawn through the card's rounded mask; without, they are not.
+        function test_receiptListMask() {
+            const list = item("menupage.contentview")
+            const before = UiSettings.isEnabledEffects
+            UiSettings.isEnabledEffects = true
+            verify(list.layer.enabled)
+            compare(list.layer.effect !== null, true)
+            UiSettings.isEnabledEffects = false
+            verify(!list.layer.enabled)
+            UiSettings.isEnabledEffects = before
+        }
+
         // What the actions use of each named item.
         function test_contract_data() {
             return [
@@ -325,7 +337,9 @@ Item {
                 // Merged lines change their quantity on the stepper, which shows it.
                 {tag: "merged", over: {}, stepper: true, quantity: ""},
                 {tag: "not grouped, may remove", over: {}, grouped: false, remove: true, stepper: false, quantity: "2 шт"},
-                {tag: "merged, no edit right", over: {}, edit: false, stepper: false, quantity: "2 шт"}
+                // A merged line the user may not edit shows neither.
+                {tag: "merged, no edit right", over: {}, edit: false, stepper: false, quantity: ""},
+                {tag: "merged, no edit right, may remove", over: {}, edit: false, remove: true, stepper: false, quantity: ""}
             ]
         }
 
@@ -454,7 +468,7 @@ Item {
                 waitForRendering(_root)
                 try {
                     grabImage(_root).save(Qt.application.arguments[0].replace(/\/[^\/]*\/[^\/]*$/, "/screenshots/")
-                                          + "menupage-itemcard-" + theme + ".png")
+                                          + "ReceiptItemInfoDialog-menupage-" + theme + ".png")
                 } catch (error) {
                     // No screenshot folder beside this run: nothing to keep.
                 }
@@ -487,7 +501,7 @@ Item {
                 Theme.theme = theme
                 try {
                     grabImage(_root).save(Qt.application.arguments[0].replace(/\/[^\/]*\/[^\/]*$/, "/screenshots/")
-                                          + "menupage-" + theme + ".png")
+                                          + "MenuPage-" + theme + ".png")
                 } catch (error) {
                     // No screenshot folder beside this run: nothing to keep.
                 }

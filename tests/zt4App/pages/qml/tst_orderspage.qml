@@ -724,7 +724,7 @@ Item {
             _controller.viewDelivery = 1
             const shot = (name) => {
                 waitForRendering(page())
-                grabImage(page()).save(path + "orderspage-" + name + "-" + Theme.theme + ".png")
+                grabImage(page()).save(path + "OrdersPage-" + name + "-" + Theme.theme + ".png")
             }
             for (const theme of ["light", "dark"]) {
                 Theme.theme = theme

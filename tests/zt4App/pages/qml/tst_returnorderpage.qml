@@ -178,7 +178,7 @@ Item {
             for (const theme of ["light", "dark"]) {
                 Theme.theme = theme
                 waitForRendering(page)
-                grabImage(page).save(build + "/screenshots/returnorderpage-" + theme + ".png")
+                grabImage(page).save(build + "/screenshots/ReturnOrderPage-" + theme + ".png")
             }
             Theme.theme = "dark"
 

@@ -581,10 +581,10 @@ Item {
 
         // The side bar with every section, and the panels of the integrations, in both themes.
         function test_integrationsInBothThemes() {
-            Shots.grabBothThemes(_case, Theme, page, "settingspage")
+            Shots.grabBothThemes(_case, Theme, page, "SettingsPage")
             for (const action of ["open_rr", "open_lmchz", "open_mqtt"]) {
                 choose(action)
-                Shots.grabBothThemes(_case, Theme, page, "settingspage-" + action.substring(5))
+                Shots.grabBothThemes(_case, Theme, page, "SettingsPage-" + action.substring(5))
             }
         }
 

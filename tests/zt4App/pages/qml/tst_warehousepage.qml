@@ -191,7 +191,7 @@ Item {
             compare(named("settingswidget.section.Алкоголь").visible, true)
             compare(content(), null)
             if (!data.right)
-                shoot("warehousepage")
+                shoot("WarehousePage")
         }
 
         // The kegs: their signals reach the model and the actions; leaving empties the right side.
@@ -201,7 +201,7 @@ Item {
             verify(kegs)
             compare(findChild(kegs, "kegswidget.add").visible, true)
             verify(findChild(kegs, "warehousepage.createkegdialog"))
-            shoot("warehousepage-kegs")
+            shoot("WarehousePage-kegs")
             kegs.searchTextChanged("пиво")
             kegs.sortClicked("name", true)
             kegs.statusFilterClicked(1)
@@ -269,7 +269,7 @@ Item {
             mouseClick(named("settingswidget.entry.open_stop_list"))
             const stops = content()
             verify(stops)
-            shoot("warehousepage-stoplist")
+            shoot("WarehousePage-stoplist")
             stops.sortClicked("name", false)
             stops.categoryClicked(1)
             compare(_stopped.calls, ["sort:name:false", "category:1"])

@@ -127,6 +127,22 @@ private Q_SLOTS:
         QCOMPARE(calls.property(QStringLiteral("length")).toInt(), 1);
     }
 
+    // A read that fails still answers the callback, with a reason, so the page does not wait forever.
+    void aFailedReadAnswersWithItsReason()
+    {
+        QVERIFY(m_world->db.exec(QStringLiteral("ALTER TABLE shift RENAME TO shift_gone")));
+        TestSupport::LogCapture log;
+        const QJSValue cb =
+            m_js.evaluate(QStringLiteral("(function() { calls.push(Array.prototype.slice.call(arguments)); })"));
+        m_page->selectShift(m_open, cb);
+        const QJSValue calls = m_js.globalObject().property(QStringLiteral("calls"));
+        QTRY_COMPARE_WITH_TIMEOUT(calls.property(QStringLiteral("length")).toInt(), 1, 30000);
+        QVERIFY(!calls.property(0).property(0).toString().isEmpty());
+        QVERIFY(TestSupport::settlePoolWork());
+        QCOMPARE(calls.property(QStringLiteral("length")).toInt(), 1);
+        QVERIFY(m_world->db.exec(QStringLiteral("ALTER TABLE shift_gone RENAME TO shift")));
+    }
+
     // The later selection's answers stand, whichever read ends first.
     void theLastSelectionStands()
     {

@@ -58,16 +58,16 @@ Item {
         function test_opened_data() {
             return [
                 { tag: "description only", values: { description: "Сочный борщ" },
-                  shows: ["Сочный борщ", "0.00", "ккал", "0.00", "белки", "0.00", "жиры", "0.00", "углеводы"],
+                  shows: ["Сочный борщ", "0,00", "ккал", "0,00", "белки", "0,00", "жиры", "0,00", "углеводы"],
                   composition: false, allergens: false },
                 { tag: "nutrition with two decimals", values: { kilocalories: 12.5, protein: 3, fat: 0.125, carbohydrate: 40.456 },
-                  shows: ["12.50", "ккал", "3.00", "белки", "0.13", "жиры", "40.46", "углеводы"],
+                  shows: ["12,50", "ккал", "3,00", "белки", "0,13", "жиры", "40,46", "углеводы"],
                   composition: false, allergens: false },
                 { tag: "composition with commas is one value", values: { composition: "свёкла, капуста, морковь" },
-                  shows: ["0.00", "ккал", "0.00", "белки", "0.00", "жиры", "0.00", "углеводы",
+                  shows: ["0,00", "ккал", "0,00", "белки", "0,00", "жиры", "0,00", "углеводы",
                           "Состав: ", "свёкла, капуста, морковь"], composition: true, allergens: false },
                 { tag: "everything", values: { description: "Борщ", composition: "свёкла", allergens: "сельдерей", kilocalories: 250 },
-                  shows: ["Борщ", "250.00", "ккал", "0.00", "белки", "0.00", "жиры", "0.00", "углеводы",
+                  shows: ["Борщ", "250,00", "ккал", "0,00", "белки", "0,00", "жиры", "0,00", "углеводы",
                           "Состав: ", "свёкла", "Аллергены: ", "сельдерей"], composition: true, allergens: true },
             ]
         }
@@ -100,7 +100,7 @@ Item {
             const description = child(section, "descriptionitemcolumn.description")
             verify(description.lineCount > 1)
             verify(section.height > 36 + description.height)
-            Shots.grabBothThemes(_case, Theme, section, "mmenu-descriptioncolumn-open")
+            Shots.grabBothThemes(_case, Theme, section, "DescriptionItemColumn-open")
             // A tap left of the arrow zone does nothing.
             mouseClick(section, 20, 18)
             compare(section.isCurrentItem, true)
@@ -112,7 +112,7 @@ Item {
             tryCompare(arrow, "rotation", 0, 30000)
             // The content keeps its height; the section clips it.
             verify(content.height > 36)
-            Shots.grabBothThemes(_case, Theme, section, "mmenu-descriptioncolumn-closed")
+            Shots.grabBothThemes(_case, Theme, section, "DescriptionItemColumn-closed")
         }
     }
 }

@@ -49,7 +49,7 @@ class TestKitchenDot : public QObject
                           "    id: _list\n"
                           "    property var rows\n"
                           "    readonly property var shades: ({\"green\": Theme.colorGreen, \"orange\": Theme.colorOrange,\n"
-                          "                                    \"none\": Theme.colorBackgroundBasic})\n"
+                          "                                    \"none\": Theme.colorBackgroundMain})\n"
                           "    width: 400; height: 4000\n"
                           "    model: rows\n"
                           "    delegate: ReceiptItemDelegateV2 {\n"

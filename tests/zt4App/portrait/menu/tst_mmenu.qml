@@ -143,7 +143,7 @@ Item {
             compare(row.menuId, 2)
             compare(row.name, "Борщ")
             compare(row.price, 32000)
-            Shots.grabBothThemes(_case, Theme, grid, "mmenu-grid")
+            Shots.grabBothThemes(_case, Theme, grid, "MMenuView")
         }
 
         function test_drawer_data() {
@@ -178,7 +178,7 @@ Item {
             compare(child(content, "mmenuinfodrawer.allergens").visible, drawer.allergensModel.length > 0)
             verify(drawer.height <= host.height * 0.66 + 40 + 0.5)
             if (data.tag === "icon only")
-                Shots.grabBothThemes(_case, Theme, _root.Window.contentItem, "mmenu-drawer")
+                Shots.grabBothThemes(_case, Theme, _root.Window.contentItem, "MMenuInfoDrawer")
             drawer.close()
             tryCompare(drawer, "opened", false, 30000)
         }

@@ -3,6 +3,7 @@
 // controller switched on and off with the page.
 #include "../../mainroad/DemoPointHarness.h"
 #include "QmlAppCore.h"
+#include "core/MoneyFormatter.h"
 #include "pages/menupage/MenuPage.h"
 #include "pages/menupage/models/ReceiptItemViewModel.h"
 #include "records/Order.h"
@@ -222,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(steak->findChild<QQuickItem *>(QStringLiteral("mmenudelegate.price"))->property("text").toString(),
                  QStringLiteral("1 763,90"));
         QVERIFY(steak->findChild<QQuickItem *>(QStringLiteral("mmenudelegate.add"))->isVisible());
-        grab(QStringLiteral("mmenu-page"));
+        grab(QStringLiteral("MMain-menu-page"));
 
         // Soups have children: the chips step down to the kitchen's children, the tiles to the soups'.
         QVERIFY(tap(shown(QStringLiteral("menupage.subcategory.11"))));
@@ -285,7 +286,7 @@ private Q_SLOTS:
         field->setProperty("text", QStringLiteral("ЧАЙ"));
         QTRY_COMPARE_WITH_TIMEOUT(dishes(), QStringList{"Чай чёрный"}, kPatience);
         QTRY_COMPARE_WITH_TIMEOUT(gridCount(), 1, kPatience);
-        grab(QStringLiteral("mmenu-page-search"));
+        grab(QStringLiteral("MMain-menu-page-search"));
         field->setProperty("text", QStringLiteral("борщ"));
         QTRY_COMPARE_WITH_TIMEOUT(dishes(), QStringList{}, kPatience);
         QMetaObject::invokeMethod(field, "afterIconClicked");
@@ -336,10 +337,10 @@ private Q_SLOTS:
         QCOMPARE(drawer->property("allergensModel").toStringList(), QStringList{"лактоза"});
         const QVariantList nutrition = drawer->property("nutritionModel").toList();
         QCOMPARE(nutrition.size(), 4);
-        QCOMPARE(nutrition.at(0).toMap().value("quantity").toString(), QStringLiteral("250.50"));
-        QCOMPARE(nutrition.at(2).toMap().value("quantity").toString(), QStringLiteral("10.25"));
+        QCOMPARE(nutrition.at(0).toMap().value("quantity").toString(), QStringLiteral("250,50"));
+        QCOMPARE(nutrition.at(2).toMap().value("quantity").toString(), QStringLiteral("10,25"));
         QVERIFY(content->findChild<QQuickItem *>(QStringLiteral("mmenuinfodrawer.composition"))->isVisible());
-        grab(QStringLiteral("mmenu-page-drawer"));
+        grab(QStringLiteral("MMain-menu-page-drawer"));
         QMetaObject::invokeMethod(drawer, "close");
         QTRY_VERIFY_WITH_TIMEOUT(!drawer->property("visible").toBool(), kPatience);
     }
@@ -350,10 +351,15 @@ private Q_SLOTS:
         QSignalSpy back(page(), SIGNAL(backClicked()));
         QVERIFY(tap(shown(QStringLiteral("mmenupage.next_button"))));
         QCOMPARE(next.size(), 1);
-        QCOMPARE(shown(QStringLiteral("mmenupage.next_button"))->property("afterText").toString(), QString());
+        // The button carries the current order's total.
+        const qint64 total = controller()->property("totalAmount").toLongLong();
+        QCOMPARE(shown(QStringLiteral("mmenupage.next_button"))->property("afterText").toString(),
+                 MoneyFormatter().formatMoney(total) + QStringLiteral(" ") + m_core->property("qmlEnv").value<QObject *>()->property("currency").toString());
         QVERIFY(tap(shown(QStringLiteral("mheaderwidget.button_back"))));
         QCOMPARE(back.size(), 1);
-        QCOMPARE(shown(QStringLiteral("mheaderwidget.title"))->property("text").toString(), QStringLiteral("Заказы #3215"));
+        const int number = m_core->property("qmlEnv").value<QObject *>()->property("orderNumber").toInt();
+        QCOMPARE(shown(QStringLiteral("mheaderwidget.title"))->property("text").toString(),
+                 number ? QStringLiteral("Заказы #%1").arg(number) : QStringLiteral("Заказы"));
     }
 };
 

@@ -14,6 +14,7 @@ Item {
         id: _env
 
         property string currency: "₽"
+        property int orderNumber: 0
     }
 
     Rectangle {
@@ -107,7 +108,7 @@ Item {
             page.backClicked.connect(() => ++backs)
             mouseClick(child(page, "mheaderwidget.button_back"))
             compare(backs, 1)
-            Shots.grabBothThemes(_case, Theme, page, "mmenu-orderfilter")
+            Shots.grabBothThemes(_case, Theme, page, "MOrderFilterPage")
         }
 
         function test_details_data() {
@@ -158,7 +159,7 @@ Item {
                 // The buttons have no effect yet: a tap changes nothing.
                 mouseClick(buttons.children[0])
                 compare(page.model, data.entries)
-                Shots.grabBothThemes(_case, Theme, page, "mmenu-orderdetails")
+                Shots.grabBothThemes(_case, Theme, page, "MOrderDetailsPage")
             }
         }
 
@@ -166,7 +167,11 @@ Item {
             if (!hasCore)
                 skip("the page reads the currency of the core")
             const page = createTemporaryObject(_userOrder, _root)
-            compare(child(page, "mheaderwidget.title").text, "Заказы #3215")
+            // The current order's number, none without an order.
+            _env.orderNumber = 0
+            compare(child(page, "mheaderwidget.title").text, "Заказы")
+            _env.orderNumber = 58
+            compare(child(page, "mheaderwidget.title").text, "Заказы #58")
             const drawer = child(page, "muserorderpage.drawer")
             compare(drawer.opened, false)
             compare(drawer.name, "Блинчики")
@@ -179,12 +184,12 @@ Item {
             waitForRendering(page)
             mouseClick(child(page, "mheaderwidget.button_back"))
             compare(backs, 1)
-            Shots.grabBothThemes(_case, Theme, page, "mmenu-userorder")
+            Shots.grabBothThemes(_case, Theme, page, "MUserOrderPage")
             drawer.open()
             tryCompare(drawer, "opened", true, 30000)
             compare(child(drawer.contentItem, "mmenuinfodrawer.price").text, "176,39")
             compare(child(drawer.contentItem, "mmenuinfodrawer.icon").visible, false)
-            Shots.grabBothThemes(_case, Theme, _root.Window.contentItem, "mmenu-userorder-drawer")
+            Shots.grabBothThemes(_case, Theme, _root.Window.contentItem, "MUserOrderPage-drawer")
             drawer.close()
             tryCompare(drawer, "opened", false, 30000)
         }

@@ -111,8 +111,8 @@ Item {
                 { tag: "0", count: 0, word: "персон" }, { tag: "1", count: 1, word: "персона" },
                 { tag: "2", count: 2, word: "персоны" }, { tag: "3", count: 3, word: "персоны" },
                 { tag: "4", count: 4, word: "персоны" }, { tag: "5", count: 5, word: "персон" },
-                { tag: "10", count: 10, word: "персон" }, { tag: "11", count: 11, word: "персона" },
-                { tag: "12", count: 12, word: "персоны" }, { tag: "15", count: 15, word: "персон" },
+                { tag: "10", count: 10, word: "персон" }, { tag: "11", count: 11, word: "персон" },
+                { tag: "12", count: 12, word: "персон" }, { tag: "14", count: 14, word: "персон" }, { tag: "15", count: 15, word: "персон" },
                 { tag: "21", count: 21, word: "персона" }, { tag: "24", count: 24, word: "персоны" },
             ]
         }
@@ -172,7 +172,7 @@ Item {
             compare(details.map(e => e.icon), ["qrc:/icons/metro-red.png", "", "", "", "", ""])
             compare(details.map(e => e.value), ["ул. Ленина, 1", "Ольга Иванова\n+79991112233",
                                                "Пётр Сидоров\n+79994445566", "В пути", "", "Пицца, 2 шт"])
-            Shots.grabBothThemes(_case, Theme, holder, "morders-delivery-cards")
+            Shots.grabBothThemes(_case, Theme, holder, "MDeliveryOrderDelegate")
         }
 
         function test_emptyPanel() {

@@ -222,7 +222,7 @@ Item {
             verify(child(list, "mordersgroup.tile1").isCurrentItem)
             verify(!child(list, "mordersgroup.tile0").isCurrentItem)
             compare(child(list, "morderslist.panels").currentIndex, 1)
-            Shots.grabBothThemes(_case, Theme, page, "morders-deliveries")
+            Shots.grabBothThemes(_case, Theme, page, "MOrdersPage-deliveries")
         }
 
         function test_tileWidths_data() {
@@ -269,7 +269,7 @@ Item {
             compare(_root.calls, ["firstHall"])
             mouseClick(child(list, "ordertableview.hall1"))
             compare(_root.calls, ["firstHall", "hall:2"])
-            Shots.grabBothThemes(_case, Theme, page, "morders-tables")
+            Shots.grabBothThemes(_case, Theme, page, "MOrdersPage-tables")
             // A table's orders are asked for as the desktop plan asks; its dialog fits the phone.
             mouseClick(child(list, "ordertableview.table.1"))
             compare(_root.calls, ["firstHall", "hall:2", "table:1"])
@@ -277,7 +277,7 @@ Item {
             tryVerify(() => dialog.opened, 30000)
             verify(dialog.x >= 0)
             verify(dialog.x + dialog.width <= _root.width)
-            Shots.grabBothThemes(_case, Theme, _root, "morders-table-dialog")
+            Shots.grabBothThemes(_case, Theme, _root, "MOrdersPage-table-dialog")
             // "Новый заказ" goes the create button's way: to the menu page, no order made here.
             let newOrders = 0
             child(list, "morderslist.orders").newOrderClicked.connect(() => ++newOrders)
@@ -308,7 +308,7 @@ Item {
             keyClick(Qt.Key_1)
             keyClick(Qt.Key_3)
             compare(_root.calls.filter(c => c.startsWith("term:")), ["term:1", "term:13"])
-            Shots.grabBothThemes(_case, Theme, page, "morders-search")
+            Shots.grabBothThemes(_case, Theme, page, "MOrdersPage-search")
             // The closing icon keeps the text; opened again, the field shows it.
             mouseClick(child(search, "textinput.afterIcon"))
             tryCompare(search, "width", 0, 30000)
@@ -332,7 +332,7 @@ Item {
         function test_listShotBothThemes() {
             const page = makePage()
             compare(page.currentIndex, 2)
-            Shots.grabBothThemes(_case, Theme, page, "morders-list")
+            Shots.grabBothThemes(_case, Theme, page, "MOrdersPage-list")
         }
     }
 }

@@ -164,7 +164,7 @@ private Q_SLOTS:
         QCOMPARE(shown(deliveries, QStringLiteral("morderGroup.count"))->property("text").toString(),
                  QString::number(controller()->property("allDeliveryOrdersCount").toInt()));
         QCOMPARE(shown(page(), QStringLiteral("orderstatusview.all"))->property("count").toInt(), local);
-        DemoPointHarness::grabInBothThemes(portrait(), m_core, QStringLiteral("morders-demo"));
+        DemoPointHarness::grabInBothThemes(portrait(), m_core, QStringLiteral("MMain-orders-demo"));
     }
 
     // The "Готов" chip keeps the ready order alone; "Все" brings both back.
@@ -192,7 +192,7 @@ private Q_SLOTS:
         QVERIFY(tap(ready));
         QTRY_COMPARE_WITH_TIMEOUT(shownNumbers(), storedNumbers(QStringLiteral(" AND status = 'ready'")), kPatience);
         QCOMPARE(shownNumbers().size(), 1);
-        DemoPointHarness::grabInBothThemes(portrait(), m_core, QStringLiteral("morders-demo-ready"));
+        DemoPointHarness::grabInBothThemes(portrait(), m_core, QStringLiteral("MMain-orders-demo-ready"));
         QQuickItem *all = shown(page(), QStringLiteral("orderstatusview.all"));
         shown(page(), QStringLiteral("morderlistview.statusview"))->setProperty("contentX", 0);
         QTRY_VERIFY_WITH_TIMEOUT(DemoPointHarness::underFinger(portrait(), all), kPatience);
@@ -208,8 +208,13 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT((search = shown(page(), QStringLiteral("morderslist.search"))), kPatience);
         const QString second = storedNumbers(QStringLiteral(" AND uuid = '%1'").arg(m_orders.last())).value(0).mid(1);
         QVERIFY(!second.isEmpty());
-        search->setProperty("text", QStringLiteral("^") + second + QStringLiteral("$"));
-        QTRY_COMPARE_WITH_TIMEOUT(shownNumbers(), QStringList{QStringLiteral("#") + second}, kPatience);
+        // Typed text, never a pattern: every order whose number holds it, and only those.
+        const QStringList holding = storedNumbers().filter(second);
+        QVERIFY(holding.contains(QStringLiteral("#") + second));
+        search->setProperty("text", second);
+        QTRY_COMPARE_WITH_TIMEOUT(shownNumbers(), holding, kPatience);
+        search->setProperty("text", QStringLiteral("^") + second);
+        QTRY_COMPARE_WITH_TIMEOUT(shownNumbers(), QStringList(), kPatience);
         search->setProperty("text", QString());
         QTRY_COMPARE_WITH_TIMEOUT(shownNumbers(), storedNumbers(), kPatience);
     }

@@ -36,6 +36,13 @@ Item {
         }
     }
 
+    QtObject {
+        id: _clientController
+
+        property var phoneCountries: [{ "country": "Россия", "code": "+7", "flag": "ru.svg" },
+                                      { "country": "Беларусь", "code": "+375", "flag": "by.svg" }]
+    }
+
     SignalSpy {
         id: _saves
 
@@ -149,14 +156,14 @@ Item {
                     ["Фамилия Имя", "Телефон", "email", "Дата рождения", "Пол", "Номер карты", "Программа"])
             for (const entry of info.model)
                 verify(entry.value !== "")
-            Shots.grabBothThemes(_case, Theme, page, "mpay-clients-info")
+            Shots.grabBothThemes(_case, Theme, page, "MClientPage-info")
             mouseClick(child(page, "minfoclientview.edit"))
             compare(child(page, "mcreateclientview.title").text, "Новый гость")
         }
 
         function test_listShot() {
             const page = makePage()
-            Shots.grabBothThemes(_case, Theme, page, "mpay-clients-list")
+            Shots.grabBothThemes(_case, Theme, page, "MClientPage-list")
         }
 
         function test_search() {
@@ -176,7 +183,7 @@ Item {
             search.text = "Иван"
             compare(debugLog.lines(), ["search"])
             verify(closeIcon.visible)
-            Shots.grabBothThemes(_case, Theme, page, "mpay-clients-search")
+            Shots.grabBothThemes(_case, Theme, page, "MClientPage-search")
             search.afterIconClicked()
             verify(!search.isOpen)
             tryCompare(search, "width", 0, 30000)
@@ -226,7 +233,7 @@ Item {
             compare(field(form, "bornDate").isError, false)
             compare(_saves.count, errors.length === 0 ? 1 : 0)
             if (data.tag === "untouched form")
-                Shots.grabBothThemes(_case, Theme, _root, "mpay-clients-form-errors")
+                Shots.grabBothThemes(_case, Theme, _root, "MClientPage-form-errors")
         }
 
         // Typing in a refused field takes its mark away; the others keep theirs.
@@ -295,6 +302,20 @@ Item {
             verify(field(form, "save").visible)
         }
 
+        // The page's form takes the core's phone countries, as the desktop form does: a number typed
+        // with the leading 8 is a Russian number.
+        function test_phoneCountriesOfTheCore() {
+            const before = appCore.clientPage
+            appCore.clientPage = _clientController
+            const page = makePage()
+            const phone = child(child(page, "mclientpage.form"), "mcreateclientview.phone")
+            compare(phone.model, _clientController.phoneCountries)
+            phone.text = "89161234567"
+            compare(phone.text, "+7(916)123-45-67")
+            verify(phone.isValid())
+            appCore.clientPage = before
+        }
+
         function test_titleAndClearing() {
             const edited = makeForm({ user: { fullname: "Петров Пётр" } })
             compare(field(edited, "title").text, "Редактировать данные")
@@ -312,7 +333,7 @@ Item {
             compare(field(fresh, "program").currentText, "Накопительная")
             compare(field(fresh, "program").model, ["Накопительная", "VIP"])
             compare(field(fresh, "phone").text, "+7")
-            Shots.grabBothThemes(_case, Theme, _root, "mpay-clients-form")
+            Shots.grabBothThemes(_case, Theme, _root, "MClientPage-form")
         }
     }
 }

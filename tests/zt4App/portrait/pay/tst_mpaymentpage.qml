@@ -68,8 +68,8 @@ Item {
             const page = createTemporaryObject(_pageComponent, _root)
             const tabs = findChild(page, "mpaymentpage.tabs")
             const panels = findChild(page, "mpaymentpage.panels")
-            compare(page.headerTitle, "Заказы #3215")
-            compare(text(page, "mheaderwidget.title"), "Заказы #3215")
+            compare(page.headerTitle, "Заказы #42")
+            compare(text(page, "mheaderwidget.title"), "Заказы #42")
             compare(tabs.currentIndex, 0)
             compare(panels.currentIndex, 0)
             compare(tabs.model, ["О заказе", "Способы оплаты"])
@@ -77,7 +77,7 @@ Item {
             const highlight = findChild(tabs, "toolbar.highlight")
             tryCompare(highlight, "x", 0, 30000)
             tryCompare(highlight, "width", tabs.width / 2, 30000)
-            Shots.grabBothThemes(_case, Theme, page, "mpay-payment-info")
+            Shots.grabBothThemes(_case, Theme, page, "MPaymentPage-info")
 
             mouseClick(findChild(tabs, "toolbar.button1"))
             compare(panels.currentIndex, 1)
@@ -87,10 +87,26 @@ Item {
             compare(text(types, "mpaymentmoneyinfo.totalCurrency"), "₽")
             compare(text(types, "mpaymentmoneyinfo.odd"), "0,00")
             compare(types.oddMoney, 0)
-            Shots.grabBothThemes(_case, Theme, page, "mpay-payment-types")
+            Shots.grabBothThemes(_case, Theme, page, "MPaymentPage-types")
 
             mouseClick(findChild(tabs, "toolbar.button0"))
             compare(panels.currentIndex, 0)
+        }
+
+        // The title and the amount due follow the current order; without one there is neither a
+        // number nor a sum.
+        function test_followsTheCurrentOrder() {
+            const page = createTemporaryObject(_pageComponent, _root)
+            appCore.menuPage.totalAmount = 126396
+            appCore.qmlEnv.orderNumber = 7
+            compare(page.totalMoney, 126396)
+            compare(text(page, "mheaderwidget.title"), "Заказы #7")
+            appCore.menuPage.totalAmount = 0
+            appCore.qmlEnv.orderNumber = 0
+            compare(page.totalMoney, 0)
+            compare(text(page, "mheaderwidget.title"), "Заказы")
+            appCore.menuPage.totalAmount = 13930000
+            appCore.qmlEnv.orderNumber = 42
         }
 
         // The kinds the page gives, with every key of a payment kind entry.

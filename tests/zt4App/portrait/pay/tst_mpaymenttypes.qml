@@ -286,7 +286,7 @@ Item {
                 verify(cash.enableFiskal)
                 mouseClick(findChild(image, "mpaymenttypedrawer.switchArea"))
                 verify(!cash.enableFiskal)
-                Shots.grabBothThemes(_case, Theme, _root, "mpay-payment-drawer")
+                Shots.grabBothThemes(_case, Theme, _root, "MPaymentTypeDrawer")
             } finally {
                 UiSettings.isEnabledEffects = false
             }
@@ -399,7 +399,7 @@ Item {
             tap(widget, 0)
             type(list.currentItem, "1000")
             tap(widget, 1)
-            Shots.grabBothThemes(_case, Theme, _root, "mpay-paymenttypes")
+            Shots.grabBothThemes(_case, Theme, _root, "MPaymentTypeWidget")
         }
     }
 }

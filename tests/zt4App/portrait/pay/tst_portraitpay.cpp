@@ -55,8 +55,13 @@ public Q_SLOTS:
         QuickTestSetup::qmlEngineAvailable(engine);
         auto *env = new QQmlPropertyMap(engine);
         env->insert(QStringLiteral("currency"), QStringLiteral("₽"));
+        // The current order the pages show: its number and its total.
+        env->insert(QStringLiteral("orderNumber"), 42);
+        auto *menu = new QQmlPropertyMap(engine);
+        menu->insert(QStringLiteral("totalAmount"), 13930000);
         auto *core = new QQmlPropertyMap(engine);
         core->insert(QStringLiteral("qmlEnv"), QVariant::fromValue<QObject *>(env));
+        core->insert(QStringLiteral("menuPage"), QVariant::fromValue<QObject *>(menu));
         engine->rootContext()->setContextProperty(QStringLiteral("appCore"), core);
         engine->rootContext()->setContextProperty(QStringLiteral("debugLog"), new DebugLog(engine));
     }

@@ -242,7 +242,7 @@ Item {
             compare(child(child(second, "mtransaction.user"), "mtransaction.lineValue").text, "Иван Петров")
             compare(child(child(second, "mtransaction.comment"), "mtransaction.lineValue").textFormat, Text.PlainText)
             compare(child(second, "mtransaction.fiscalIcon").source, "qrc:/icons/close-red.svg")
-            Shots.grabBothThemes(_case, Theme, view, "msettings-transactions")
+            Shots.grabBothThemes(_case, Theme, view, "MShiftTransactionListView")
             mouseClick(child(second, "mtransaction.arrowArea"))
             compare(list.currentIndex, -1)
             mouseClick(child(first, "mtransaction.arrowArea"))
@@ -270,7 +270,7 @@ Item {
             for (const key of "505")
                 keyClick(key)
             compare(amount.text, "123456.50")
-            Shots.grabBothThemes(_case, Theme, form, "msettings-transactionform")
+            Shots.grabBothThemes(_case, Theme, form, "MShiftTransactionWidget")
             mouseClick(child(form, "mshifttransaction.create"))
             compare(created.length, 1)
             compare(created[0].type, "Приход")
@@ -297,7 +297,7 @@ Item {
             mouseClick(child(list.itemAtIndex(1), "mkkts.check"))
             compare(checks(), [false, true, false])
             compare(selected, [1])
-            Shots.grabBothThemes(_case, Theme, view, "msettings-kkts")
+            Shots.grabBothThemes(_case, Theme, view, "MKktsView")
         }
 
         function test_kktRowControls() {
@@ -409,7 +409,7 @@ Item {
             field.text = "127.0.0.2"
             form.forceActiveFocus()
             compare(_settingsForm.get(2).value, "127.0.0.2")
-            Shots.grabBothThemes(_case, Theme, form, "msettings-deviceform")
+            Shots.grabBothThemes(_case, Theme, form, "MCreateDeviceView")
             _settingsForm.fill()
         }
 
@@ -500,7 +500,7 @@ Item {
             // No flow removes a journal entry: only Repeat is offered.
             verify(!child(open, "mtask.remove").visible)
             tryVerify(() => open.height > 80)
-            Shots.grabBothThemes(_case, Theme, view, "msettings-tasks")
+            Shots.grabBothThemes(_case, Theme, view, "MKktTaskManagerView")
             mouseClick(child(open, "mtask.repeat"))
             compare(repeats, ["t2"])
             mouseClick(child(open, "mtask.expand"))
@@ -526,7 +526,7 @@ Item {
             compare(list.currentIndex, 1)
             verify(child(open, "mlastshift.badge").enabled)
             verify(!child(closed, "mlastshift.badge").enabled)
-            Shots.grabBothThemes(_case, Theme, widget, "msettings-shift-lastshifts")
+            Shots.grabBothThemes(_case, Theme, widget, "MLastShiftsWidget")
             widget.enabled = false
             compare(list.currentIndex, -1)
             verify(child(widget, "mlastshifts.veil").visible)
@@ -565,7 +565,7 @@ Item {
             tryVerify(() => list.count === 1)
             verify(list.itemAtIndex(0).isCurrent)
             if (data.open)
-                Shots.grabBothThemes(_case, Theme, widget, "msettings-shift-personalpanel")
+                Shots.grabBothThemes(_case, Theme, widget, "MPersonalShiftsWidget")
         }
     }
 }

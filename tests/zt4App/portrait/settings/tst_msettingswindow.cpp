@@ -194,7 +194,7 @@ private Q_SLOTS:
             QVERIFY2(waitShown(settings(), QStringLiteral("settingswidget.entry.") + QLatin1String(action)), action);
         for (const char *action : {"new_shift_transaction", "open_cashbox", "open_theme"})
             QVERIFY2(!shown(settings(), QStringLiteral("settingswidget.entry.") + QLatin1String(action)), action);
-        grab(QStringLiteral("msettings-page-list"));
+        grab(QStringLiteral("MMain-settings-page-list"));
 
         // The language page goes on the window's stack and leaves it by its back.
         settings()->setProperty("languagePageUrl", QUrl::fromLocalFile(BuildPaths::source("tests/zt4App/portrait/settings") + QStringLiteral("/LanguagePageStandin.qml")));
@@ -247,7 +247,7 @@ private Q_SLOTS:
         QVERIFY(tap(shown(row, QStringLiteral("mtask.expand"))));
         QVERIFY(tap(waitShown(row, QStringLiteral("mtask.repeat"))));
         QVERIFY(!shown(row, QStringLiteral("mtask.remove")));
-        grab(QStringLiteral("msettings-page-tasks"));
+        grab(QStringLiteral("MMain-settings-page-tasks"));
         QTRY_COMPARE_WITH_TIMEOUT(read(QStringLiteral("SELECT is_completed FROM kkt_task WHERE uuid = ") + quoted(task))
                                       .value(0)
                                       .value(0)
@@ -269,7 +269,7 @@ private Q_SLOTS:
         const QString freedName = registers.first().value(1).toString();
         const int freedEntity = registers.first().value(2).toInt();
         QTRY_VERIFY_WITH_TIMEOUT(registerRow(freedName), kPatience);
-        grab(QStringLiteral("msettings-page-kkts"));
+        grab(QStringLiteral("MMain-settings-page-kkts"));
 
         QVERIFY(tap(shown(registerRow(freedName), QStringLiteral("mkkts.remove"))));
         QTRY_VERIFY_WITH_TIMEOUT(removedInPoint(registers.first().value(0).toString()), kPatience);
@@ -292,7 +292,7 @@ private Q_SLOTS:
         QQuickItem *legal = settingRow(QStringLiteral("Юридическое лицо"));
         QVERIFY(legal);
         QMetaObject::invokeMethod(legal, "bodyInputed", Q_ARG(QVariant, entityName));
-        grab(QStringLiteral("msettings-page-kktform"));
+        grab(QStringLiteral("MMain-settings-page-kktform"));
         // Test saves the new register and prints on it; the form stays, now for that register.
         QVERIFY(tap(shown(settings(), QStringLiteral("mcreatedevice.test"))));
         QTRY_COMPARE_WITH_TIMEOUT(liveRegisters(QStringLiteral("name = 'Касса веранды' AND legal_entity_id = ")
@@ -345,7 +345,7 @@ private Q_SLOTS:
         QVERIFY(!shown(settings(), QStringLiteral("mcreatedevice.status")));
         QQuickItem *name = waitShown(settings(), QStringLiteral("mcreatedevice.name"));
         name->setProperty("text", QStringLiteral("Принтер кухни"));
-        grab(QStringLiteral("msettings-page-printerform"));
+        grab(QStringLiteral("MMain-settings-page-printerform"));
         QVERIFY(tap(shown(settings(), QStringLiteral("mcreatedevice.save"))));
         QVERIFY(settledOn(QStringLiteral("Принтеры")));
         QTRY_COMPARE_WITH_TIMEOUT(read(QStringLiteral("SELECT count(*) FROM printer WHERE name = 'Принтер кухни' AND "
@@ -356,7 +356,7 @@ private Q_SLOTS:
                                   1, kPatience);
         QQuickItem *remove = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(shown(settings(), QStringLiteral("device.remove")), kPatience);
-        grab(QStringLiteral("msettings-page-printers"));
+        grab(QStringLiteral("MMain-settings-page-printers"));
         QTRY_VERIFY_WITH_TIMEOUT(remove = shown(settings(), QStringLiteral("device.remove")), kPatience);
         QVERIFY(tap(remove));
         QTRY_COMPARE_WITH_TIMEOUT(read(QStringLiteral("SELECT count(*) FROM printer WHERE name = 'Принтер кухни' AND "
@@ -384,14 +384,14 @@ private Q_SLOTS:
         QCOMPARE(shift()->property("selectedUuid").toString(), general);
         QTRY_VERIFY_WITH_TIMEOUT(shown(shift(), QStringLiteral("mshiftpage.lastshifts"))->isEnabled(), kPatience);
         QCOMPARE(shift()->property("selectedShift").toMap().value(QStringLiteral("closeDate")).toInt(), 0);
-        grab(QStringLiteral("msettings-shiftpage-list"));
+        grab(QStringLiteral("MMain-settings-shiftpage-list"));
         // The three chips are wider than the phone: a swipe brings the others in.
         auto *chips = shift()->findChild<QQuickItem *>(QStringLiteral("mshiftpage.chips"));
         chips->setProperty("contentX", chips->property("contentWidth").toReal() - chips->width());
         QVERIFY(tap(shown(shift(), QStringLiteral("mshiftpage.chip.1"))));
         QVERIFY(waitShown(shift(), QStringLiteral("mshiftpage.shiftview")));
         QVERIFY(!shown(shift(), QStringLiteral("shiftview.close")));
-        grab(QStringLiteral("msettings-shiftpage-general"));
+        grab(QStringLiteral("MMain-settings-shiftpage-general"));
         QVERIFY(tap(shown(shift(), QStringLiteral("mshiftpage.chip.2"))));
         QQuickItem *button = waitShown(shift(), QStringLiteral("personalshiftwidget.button"));
         QVERIFY(button);
@@ -407,7 +407,7 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(button->property("text").toString(),
                                       open ? QStringLiteral("Закрыть личную смену") : QStringLiteral("Открыть личную смену"), kPatience);
             if (step == 0)
-                grab(QStringLiteral("msettings-shiftpage-personal"));
+                grab(QStringLiteral("MMain-settings-shiftpage-personal"));
             QVERIFY(tap(button));
             QTRY_COMPARE_WITH_TIMEOUT(personalOpen(), !open, kPatience);
             QQuickItem *accept = waitShown(scene(), QStringLiteral("statusdialog.accept_button"));
@@ -438,7 +438,7 @@ private Q_SLOTS:
                     ->property("value").toString().startsWith(QStringLiteral("0,05 ")));
         QVERIFY(tap(shown(settings(), QStringLiteral("mtransaction.arrowArea"))));
         QVERIFY(waitShown(settings(), QStringLiteral("mtransaction.comment")));
-        grab(QStringLiteral("msettings-page-transactions"));
+        grab(QStringLiteral("MMain-settings-page-transactions"));
     }
 };
 

@@ -176,7 +176,7 @@ private Q_SLOTS:
         QCOMPARE(view->property("domain").toString(), m_core->authPage()->property("domain").toString());
         QCOMPARE(view->property("versioName").toString(), m_core->authPage()->property("longVersionString").toString());
         QVERIFY(!view->property("enableRemote").toBool());
-        grab(QStringLiteral("mshell-support"));
+        grab(QStringLiteral("MMain-support"));
         QVERIFY(tap(shown(QStringLiteral("msupportpage"), QStringLiteral("msupportpage.back"))));
         QVERIFY(settledOn(QStringLiteral("mblockpage")));
         QCOMPARE(stackPages(), kEntry);
@@ -185,7 +185,7 @@ private Q_SLOTS:
         qmlEnv()->setProperty("isOnline", true);
         popStack();
         QVERIFY(settledOn(QStringLiteral("mloadingpage")));
-        grab(QStringLiteral("mshell-loading"));
+        grab(QStringLiteral("MMain-loading"));
         QVERIFY(tap(shown(QStringLiteral("mloadingpage"), QStringLiteral("mloadingpage.support"))));
         QVERIFY(settledOn(QStringLiteral("msupportpage")));
         QCOMPARE(stackPages(), (QStringList{QStringLiteral("mauthpage"), QStringLiteral("mloadingpage"), QStringLiteral("msupportpage")}));
@@ -209,12 +209,12 @@ private Q_SLOTS:
     // A code of nobody: "Неверный код" with the shake; the keys add nothing until it ends.
     void wrongPin()
     {
-        grab(QStringLiteral("mshell-pin"));
+        grab(QStringLiteral("MMain-pin"));
         QObject *block = item(QStringLiteral("mblockpage"));
         QVERIFY(tapPin(QStringLiteral("9999")));
         QTRY_COMPARE_WITH_TIMEOUT(block->property("errorText").toString(), QStringLiteral("Неверный код"), kPatience);
         QCOMPARE(currentPage(), QStringLiteral("mblockpage"));
-        DemoPointHarness::grabInBothThemes(root(), m_core, QStringLiteral("mshell-pin-error"));
+        DemoPointHarness::grabInBothThemes(root(), m_core, QStringLiteral("MMain-pin-error"));
         QVERIFY(!m_core->env()->user.value().isValid());
         QTRY_COMPARE_WITH_TIMEOUT(block->property("code").toString(), QString(), kPatience);
         QCOMPARE(block->property("errorText").toString(), QString());
@@ -243,7 +243,7 @@ private Q_SLOTS:
             QVERIFY(settings->width() > 0 && settings->height() > 0);
         }
         QVERIFY(DemoPointHarness::underFinger(window(), qobject_cast<QQuickItem *>(item(QStringLiteral("ztnavigationbar.profile")))));
-        grab(QStringLiteral("mshell-main"));
+        grab(QStringLiteral("MMain-main"));
     }
 
     void barTaps_data()
@@ -272,7 +272,7 @@ private Q_SLOTS:
         QCOMPARE(markedEntries(), QStringList{marked});
         QCOMPARE(currentPage(), QStringLiteral("mmainpage"));
         if (index == 1)
-            grab(QStringLiteral("mshell-main-empty"));
+            grab(QStringLiteral("MMain-main-empty"));
     }
 
     // The orders from the bar; a new order leads to the menu page with the point's menu, a dish's
@@ -309,7 +309,7 @@ private Q_SLOTS:
         QVERIFY(drawer);
         QTRY_VERIFY_WITH_TIMEOUT(drawer->property("opened").toBool(), kPatience);
         QCOMPARE(drawer->property("name").toString(), dish);
-        grab(QStringLiteral("mshell-menu-drawer"));
+        grab(QStringLiteral("MMain-menu-drawer"));
         QMetaObject::invokeMethod(drawer, "close");
         QTRY_VERIFY_WITH_TIMEOUT(!drawer->property("visible").toBool(), kPatience);
         QQuickItem *menu = shown(scope, QStringLiteral("mmenupage"));
@@ -326,7 +326,7 @@ private Q_SLOTS:
         QVERIFY(settledOn(QStringLiteral("mlanguageselectpage")));
         QCOMPARE(stackPages(), (kEntry + QStringList{QStringLiteral("mmainpage"), QStringLiteral("mlanguageselectpage")}));
         QVERIFY(shown(QStringLiteral("mlanguageselectpage"), QStringLiteral("mlanguageselectpage.row0")));
-        grab(QStringLiteral("mshell-language"));
+        grab(QStringLiteral("MMain-language"));
         QVERIFY(tap(shown(QStringLiteral("mlanguageselectpage"), QStringLiteral("mlanguageselectpage.back"))));
         QVERIFY(settledOn(QStringLiteral("mmainpage")));
     }
@@ -343,18 +343,43 @@ private Q_SLOTS:
         QCOMPARE(dialog->property("body").toString(), QStringLiteral("Проверьте кабель <b>ККТ</b>"));
         QVERIFY(dialog->property("isError").toBool());
         QVERIFY(!dialog->property("visibleCancel").toBool());
-        grab(QStringLiteral("mshell-error"));
+        grab(QStringLiteral("MMain-error"));
         QVERIFY(tap(shown(content(dialog), QStringLiteral("statusdialog.accept_button"))));
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), kPatience);
         QCOMPARE(currentPage(), QStringLiteral("mmainpage"));
 
-        // Notifications and questions are not shown here; a question is never answered.
-        bool answered = false;
+        // Notifications are not shown here.
         Q_EMIT m_core->push(1, QStringLiteral("Ошибка печати"));
-        Q_EMIT m_core->request(QStringLiteral("Синхронизировать время ККТ?"), QString(), [&answered](bool) { answered = true; });
         QTest::qWait(300);
         QCOMPARE(openPopups(), QStringList());
-        QVERIFY(!answered);
+    }
+
+    // The core's yes/no questions are asked here too, and answered through their callback.
+    void coreQuestionAnswered_data()
+    {
+        QTest::addColumn<bool>("approve");
+        QTest::newRow("continue") << true;
+        QTest::newRow("cancel") << false;
+    }
+
+    void coreQuestionAnswered()
+    {
+        QFETCH(bool, approve);
+        auto answers = std::make_shared<QList<bool>>();
+        Q_EMIT m_core->request(QStringLiteral("Синхронизировать время ККТ?"), QStringLiteral("Время ККТ расходится"),
+                               [answers](bool value) { answers->append(value); });
+        QObject *dialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = item(QStringLiteral("mmain.request_dialog"))) != nullptr, kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), kPatience);
+        QCOMPARE(dialog->property("text").toString(), QStringLiteral("Синхронизировать время ККТ?"));
+        QVERIFY(dialog->property("visibleCancel").toBool());
+        if (approve)
+            grab(QStringLiteral("MMain-question"));
+        QVERIFY(answers->isEmpty());
+        QVERIFY(tap(shown(content(dialog), approve ? QStringLiteral("statusdialog.accept_button")
+                                                   : QStringLiteral("statusdialog.reject_button"))));
+        QTRY_COMPARE_WITH_TIMEOUT(*answers, QList<bool>{approve}, kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("mmain.request_dialog")) == nullptr, kPatience);
     }
 
     // A right the waiter holds only with another user's code: her own code is refused and the dialog
@@ -380,7 +405,7 @@ private Q_SLOTS:
         QQuickItem *numpad = shown(card, QStringLiteral("granteddialog.numpad"));
         QVERIFY(tapKeys(numpad, DemoPoint::waiterPin));
         QTRY_COMPARE_WITH_TIMEOUT(dialog->property("errorText").toString(), QStringLiteral("Неверный пин"), kPatience);
-        grab(QStringLiteral("mshell-access"));
+        grab(QStringLiteral("MMain-access"));
         QVERIFY(dialog->property("opened").toBool());
         QVERIFY(!approved.isFinished());
         QTRY_COMPARE_WITH_TIMEOUT(dialog->property("errorText").toString(), QString(), kPatience);

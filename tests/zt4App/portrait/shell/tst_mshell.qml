@@ -172,7 +172,7 @@ Item {
             verify(!child(page, "mauthpage.waiter").visible)
             verify(child(page, "mauthpage.signin").enabled)
             compare(signed.count, 0)
-            Shots.grabBothThemes(_case, Theme, page, "mshell-auth-failed")
+            Shots.grabBothThemes(_case, Theme, page, "MAuthPage-failed")
 
             mouseClick(child(page, "mauthpage.signin"))
             compare(appCore.actions.length, 2)
@@ -203,7 +203,7 @@ Item {
             compare(appCore.actions.length, 0)
             verify(field.isError)
             compare(field.footerText, "Обязательное поле")
-            Shots.grabBothThemes(_case, Theme, page, "mshell-auth-required")
+            Shots.grabBothThemes(_case, Theme, page, "MAuthPage-required")
             field.text = "  cafe-42 "
             compare(field.afterIcon, "qrc:/icons/exit-white.svg")
             mouseClick(child(page, "mauthpage.signin"))
@@ -224,7 +224,7 @@ Item {
             // A stored language outside the list shows no name.
             _settings.currentLang = {}
             compare(child(page, "mauthpage.languageName").text, "")
-            Shots.grabBothThemes(_case, Theme, page, "mshell-auth")
+            Shots.grabBothThemes(_case, Theme, page, "MAuthPage")
         }
 
         // A tapped entry stays chosen, back saves nothing; "Сохранить" applies the chosen one.
@@ -237,7 +237,7 @@ Item {
             compare(page.action, "en_US")
             verify(child(page, "mlanguageselectpage.row1").checked)
             verify(!child(page, "mlanguageselectpage.row0").checked)
-            Shots.grabBothThemes(_case, Theme, page, "mshell-language-lone")
+            Shots.grabBothThemes(_case, Theme, page, "MLanguageSelectPage-lone")
             mouseClick(child(page, "mlanguageselectpage.back"))
             compare(back.count, 1)
             compare(_settings.applied, [])
@@ -260,7 +260,7 @@ Item {
             const support = signalSpy(page, "supportClicked")
             mouseClick(child(page, "mloadingpage.support"))
             compare(support.count, 1)
-            Shots.grabBothThemes(_case, Theme, stack, "mshell-loading-lone")
+            Shots.grabBothThemes(_case, Theme, stack, "MLoadingPage-lone")
 
             const cover = createTemporaryObject(_coverComponent, _root)
             stack.push(cover, StackView.Immediate)
@@ -325,7 +325,7 @@ Item {
             appCore.answer([true])
             verify(child(page, "mblockpage.code").isError)
             verify(child(page, "mblockpage.errorlabel").visible)
-            Shots.grabBothThemes(_case, Theme, page, "mshell-pin-error-lone")
+            Shots.grabBothThemes(_case, Theme, page, "MBlockPage-error-lone")
             typeCode(page, "12")
             compare(page.code, "9999")
             compare(appCore.actions.length, 1)
@@ -351,7 +351,7 @@ Item {
             mouseClick(child(page, "numpad.keyDelete"))
             compare(page.errorText, "")
             compare(page.code, "")
-            Shots.grabBothThemes(_case, Theme, page, "mshell-pin-lone")
+            Shots.grabBothThemes(_case, Theme, page, "MBlockPage-lone")
         }
 
         function test_supportPage() {
@@ -373,14 +373,14 @@ Item {
             compare(logs.count, 1)
             mouseClick(child(page, "msupportpage.back"))
             compare(back.count, 1)
-            Shots.grabBothThemes(_case, Theme, page, "mshell-support-lone")
+            Shots.grabBothThemes(_case, Theme, page, "MSupportPage-lone")
         }
 
         function test_warehousePage() {
             const page = createTemporaryObject(_warehouseComponent, _root)
             compare(page.children.length, 0)
             compare(page.color, Theme.colorBackgroundMain)
-            Shots.grabBothThemes(_case, Theme, page, "mshell-warehouse")
+            Shots.grabBothThemes(_case, Theme, page, "MWarehousePage")
         }
     }
 }

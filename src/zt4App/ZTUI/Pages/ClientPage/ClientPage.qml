@@ -26,7 +26,9 @@ Rectangle {
         _swipe.setCurrentIndex(1)
     }
 
+    // A new guest: no record of an earlier edit stays behind to title the form.
     function create() {
+        _form.user = undefined
         _form.clear()
         _swipe.setCurrentIndex(1)
     }
@@ -42,6 +44,7 @@ Rectangle {
                 return
             }
             _form.clear()
+            _form.user = undefined
             _clientPage.showList()
         })
     }

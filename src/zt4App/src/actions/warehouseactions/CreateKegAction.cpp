@@ -152,8 +152,7 @@ void CreateKegAction::answered(const std::exception_ptr &error)
     m_dispatching = false;
     if (!error) {
         invokeQueued(m_kegDialog, "close");
-        invokeQueued(findItem(root, QStringLiteral("main.status_dialog")), "show",
-                     {tr("Кега успешно добавлена"), QString(), false});
+        showNotice(root, tr("Кега успешно добавлена"), QString(), false);
         m_done.finish();
         return;
     }

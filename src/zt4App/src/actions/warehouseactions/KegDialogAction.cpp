@@ -96,8 +96,7 @@ void KegDialogAction::answered(const std::exception_ptr &error)
     m_dispatching = false;
     if (!error) {
         invokeQueued(m_dialog, "close");
-        invokeQueued(findItem(root, QStringLiteral("main.status_dialog")), "show",
-                     {m_settings.successTitle, QString(), false});
+        showNotice(root, m_settings.successTitle, QString(), false);
         m_done.finish();
         return;
     }

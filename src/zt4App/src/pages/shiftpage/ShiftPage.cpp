@@ -1,6 +1,6 @@
 #include "ShiftPage.h"
 
-#include "core/Logger.h"
+#include "core/exceptions/AppException.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
 #include "queries/ShiftLogic.h"
@@ -150,7 +150,7 @@ void ShiftPage::selectShift(const QString &uuid, const QJSValue &cb)
                                      .unwrap();
                              })
                              .unwrap();
-    AsyncSQLQuery::applyOnGuiThread(this, done, [selection, uuid, cb](ShiftPage *page, bool) mutable {
+    QFuture<void> answered = AsyncSQLQuery::applyOnGuiThread(this, done, [selection, uuid, cb](ShiftPage *page, bool) mutable {
         // A later selection's header and filters stand; this one's callback still ends its own call.
         if (selection == page->m_selectRequest) {
             page->m_shiftStatistic = page->selectShiftStats(uuid);
@@ -161,9 +161,17 @@ void ShiftPage::selectShift(const QString &uuid, const QJSValue &cb)
         }
         if (cb.isCallable())
             cb.call();
-    }).onFailed([](const QException &) {
-        Logger::debugInfo(QString(), "ShiftPage", "selectShift", __LINE__, 2);
     });
+    // A failed read still answers the caller, with the reason, so that the page stops waiting.
+    AsyncSQLQuery::logAndPass(answered, ZT_FILE, "selectShift", __LINE__)
+        .onFailed(this, [cb](const AppException &failure) mutable {
+            if (cb.isCallable())
+                cb.call({failure.message(), failure.description()});
+        })
+        .onFailed(this, [cb]() mutable {
+            if (cb.isCallable())
+                cb.call({tr("Внутренная ошибка приложения"), QString()});
+        });
 }
 
 void ShiftPage::selectShift(const QString &uuid)

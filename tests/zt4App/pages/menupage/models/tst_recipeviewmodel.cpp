@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QTest>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -113,6 +114,24 @@ private Q_SLOTS:
         QVERIFY(TestSupport::waitFor(first));
         QVERIFY(TestSupport::waitFor(second));
         QCOMPARE(m_model->rowCount(), 1);
+        QCOMPARE(m_model->at(0).id, 11);
+    }
+
+    // The older load answers first, while the newer one is still asked: it never shows.
+    void anOvertakenLoadNeverShows()
+    {
+        QVERIFY(add(*m_db, "recipe", {{"id", 5}, {"nomenclature_id", 10}, {"is_active", 1}}));
+        QVERIFY(add(*m_db, "recipe", {{"id", 11}, {"nomenclature_id", 20}, {"is_active", 1}}));
+        QList<int> shown;
+        connect(m_model.get(), &QAbstractItemModel::modelReset, this,
+                [&shown, this]() { shown.append(m_model->rowCount() > 0 ? m_model->at(0).id : 0); });
+        VoidFuture first = m_model->update(1);
+        // The first answer is read and waits in the event queue before the second request starts.
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        VoidFuture second = m_model->update(2);
+        QVERIFY(TestSupport::waitFor(first));
+        QVERIFY(TestSupport::waitFor(second));
+        QCOMPARE(shown, QList<int>{11});
         QCOMPARE(m_model->at(0).id, 11);
     }
 

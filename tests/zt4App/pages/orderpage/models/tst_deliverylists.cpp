@@ -133,6 +133,11 @@ private Q_SLOTS:
 
         FilterDeliveryOrderViewModel filter;
         filter.setSourceModel(&orders);
+        // Plain text, never a pattern: "1[12]" would find both as a pattern.
+        filter.filterByTerm(QStringLiteral("1[12]"));
+        QCOMPARE(filter.rowCount(), 0);
+        filter.filterByTerm(QStringLiteral("("));
+        QCOMPARE(filter.rowCount(), 0);
         filter.filterByTerm(QStringLiteral("12"));
         QCOMPARE(filter.rowCount(), 2);
         filter.filterByPaid(0);

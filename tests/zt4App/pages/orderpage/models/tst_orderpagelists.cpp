@@ -94,7 +94,7 @@ private Q_SLOTS:
                                           "(1, 'created', 'Новый', 'green', 1), (2, 'cooking', 'Готовится', "
                                           "'red', 1), (3, 'old', 'Старый', 'grey', 0)")));
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO client (uuid, is_active, lastname, is_male) "
-                                          "VALUES ('cl-1', 1, 'СМИРНОВА', 0)")));
+                                          "VALUES ('cl-1', 1, 'СМИРНОВА (VIP)', 0)")));
         QVERIFY(order(101, 10, false, QStringLiteral("created"), kShift, false, 7, false, QStringLiteral("cl-1")));
         QVERIFY(order(102, 10, false, QStringLiteral("cooking")));
         QVERIFY(order(103, 11, true));
@@ -314,7 +314,10 @@ private Q_SLOTS:
                                             << QList<QVariant>{101};
         QTest::newRow("digits of the number") << QStringLiteral("03") << QString() << 0 << 2
                                               << QList<QVariant>{103};
-        QTest::newRow("invalid pattern") << QStringLiteral("(") << QString() << 0 << 2 << QList<QVariant>{};
+        // What the cashier types is plain text, never a pattern.
+        QTest::newRow("a bracket") << QStringLiteral("(vip") << QString() << 0 << 2 << QList<QVariant>{101};
+        QTest::newRow("a lone bracket") << QStringLiteral("(") << QString() << 0 << 2 << QList<QVariant>{101};
+        QTest::newRow("pattern signs") << QStringLiteral("10[36]") << QString() << 0 << 2 << QList<QVariant>{};
         QTest::newRow("status") << QString() << QStringLiteral("cooking") << 0 << 2 << QList<QVariant>{102};
         QTest::newRow("hall") << QString() << QString() << 2 << 2 << QList<QVariant>{106};
         QTest::newRow("paid") << QString() << QString() << 0 << 1 << QList<QVariant>{103};

@@ -90,12 +90,12 @@ Rectangle {
                 objectName: "descriptionitemcolumn.nutrition"
                 width: parent.width
                 height: DpiSettings.scaling(52)
-                // Two decimals with a point, as the desktop dish cards write them.
+                // Two decimals with a comma, as the desktop dish cards write them.
                 model: [
-                    {"type": qsTr("ккал"), "quantity": Number(_section.kilocalories).toFixed(2)},
-                    {"type": qsTr("белки"), "quantity": Number(_section.protein).toFixed(2)},
-                    {"type": qsTr("жиры"), "quantity": Number(_section.fat).toFixed(2)},
-                    {"type": qsTr("углеводы"), "quantity": Number(_section.carbohydrate).toFixed(2)}
+                    {"type": qsTr("ккал"), "quantity": Utils.formatDecimal(_section.kilocalories, 2)},
+                    {"type": qsTr("белки"), "quantity": Utils.formatDecimal(_section.protein, 2)},
+                    {"type": qsTr("жиры"), "quantity": Utils.formatDecimal(_section.fat, 2)},
+                    {"type": qsTr("углеводы"), "quantity": Utils.formatDecimal(_section.carbohydrate, 2)}
                 ]
             }
             ZTValueFlow {

@@ -76,14 +76,14 @@ SwipeDelegate {
     readonly property bool markirovkaVisible: markcode !== ""
     readonly property bool stepperVisible: !isIndividualItem && isGroupedItems && enabledEditOrderButtons && quantityChangeable
     readonly property bool quantityTextVisible: isIndividualItem || (!isGroupedItems && enabledRemoveOrderButton)
-                                                || (isGroupedItems && !stepperVisible)
+                                                || (isGroupedItems && enabledEditOrderButtons && !quantityChangeable)
     // Three decimals at most, trailing zeros dropped, a Russian decimal comma whatever the locale.
     readonly property string quantityNumber: Number(quantity).toFixed(3).replace(/\.?0+$/, "").replace(".", ",")
     readonly property string quantityText: quantityNumber + " " + measurement
     // Left and right halves of the readiness dot: the least and the most advanced kitchen state.
     readonly property var readinessColors: {
         const ready = countReadyItems, preparing = countPreparingItems, pending = countPendingItems
-        const bg = Theme.colorBackgroundBasic, green = Theme.colorGreen, orange = Theme.colorOrange
+        const bg = Theme.colorBackgroundMain, green = Theme.colorGreen, orange = Theme.colorOrange
         // A weighed line is one item in the kitchen whatever it weighs.
         const items = isBulk ? 1 : quantity
         if (ready === items) return [green, green]

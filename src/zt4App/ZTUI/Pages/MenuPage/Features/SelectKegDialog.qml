@@ -15,7 +15,7 @@ Dialog {
     readonly property alias volumeText: _volume.text
     readonly property alias kegView: _kegView
     // The total in kopecks, rounded; NaN when the volume is no number.
-    readonly property real totalKopecks: volumeText === "" ? 0 : Math.round(Number(volumeText) * price)
+    readonly property real totalKopecks: volumeText === "" ? 0 : Math.round(Utils.parseDecimal(volumeText) * price)
     readonly property string totalText: isNaN(totalKopecks) ? "—" : Utils.formatMoney(totalKopecks)
     readonly property var presets: [
         {"key": "+0.3", "value": 0.3}, {"key": "+0.5", "value": 0.5}, {"key": "+1", "value": 1}, {"key": "+1.5", "value": 1.5}
@@ -28,7 +28,7 @@ Dialog {
         _volume.footerText = ""
     }
     function validate() {
-        const value = Number(_volume.text)
+        const value = Utils.parseDecimal(_volume.text)
         if (_volume.text.trim() === "" || isNaN(value) || value === 0) {
             _volume.isError = true
             _volume.footerText = qsTr("Введите объем")
@@ -44,19 +44,19 @@ Dialog {
         if (key === "delete")
             _volume.text = _volume.text.slice(0, -1)
         else if (key === "comma")
-            _volume.text += "."
+            _volume.text += ","
         else
             _volume.text += String(key)
     }
     function addPreset(value) {
         clearError()
-        const current = _volume.text === "" ? 0 : Number(_volume.text)
-        _volume.text = (current + value).toFixed(2)
+        const current = _volume.text === "" ? 0 : Utils.parseDecimal(_volume.text)
+        _volume.text = Utils.formatDecimal(current + value, 2)
     }
     function add() {
         if (!validate())
             return
-        addClicked(_kegView.selectKegUuid, Number(_volume.text))
+        addClicked(_kegView.selectKegUuid, Utils.parseDecimal(_volume.text))
         close()
     }
 

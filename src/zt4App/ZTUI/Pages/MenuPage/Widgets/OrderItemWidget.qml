@@ -133,6 +133,11 @@ Item {
                 clip: true
                 currentIndex: -1
                 bottomMargin: _panel.enabledMoveToWork ? DpiSettings.scaling(64) : 0
+                // The lines stay inside the card's rounded corners.
+                layer.enabled: UiSettings.isEnabledEffects
+                layer.effect: ZTRoundMask {
+                    radius: DpiSettings.scaling(12)
+                }
                 model: _panel.receiptItemModel
 
                 ScrollBar.vertical: ScrollBar {

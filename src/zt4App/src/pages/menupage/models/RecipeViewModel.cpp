@@ -81,10 +81,9 @@ QModelIndex RecipeViewModel::indexOf(int id) const
 
 void RecipeViewModel::apply(quint64 request, const QList<RecipeRow> &rows)
 {
-    // A load that an already shown, later one overtook would show another dish's recipes.
-    if (request < m_applied)
+    // Only the newest request's answer shows: an overtaken load is another dish's recipes.
+    if (request != m_requested)
         return;
-    m_applied = request;
     beginResetModel();
     m_rows = rows;
     endResetModel();

@@ -45,5 +45,4 @@ private:
 
     QList<RecipeRow> m_rows;
     quint64 m_requested = 0;
-    quint64 m_applied = 0;
 };

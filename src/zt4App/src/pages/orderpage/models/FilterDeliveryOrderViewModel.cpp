@@ -2,7 +2,6 @@
 
 #include "DeliveryOrderViewModel.h"
 
-#include <QRegularExpression>
 
 FilterDeliveryOrderViewModel::FilterDeliveryOrderViewModel(QObject *parent)
     : QSortFilterProxyModel(parent)
@@ -48,11 +47,9 @@ bool FilterDeliveryOrderViewModel::filterAcceptsRow(int sourceRow, const QModelI
         return false;
     const QModelIndex row = sourceModel()->index(sourceRow, 0, sourceParent);
     if (!term.isEmpty()) {
-        const QRegularExpression pattern(term, QRegularExpression::CaseInsensitiveOption);
-        if (!pattern.isValid())
-            return false;
-        if (!pattern.match(row.data(DeliveryOrderViewModel::OrderNumberRole).toString()).hasMatch()
-            && !pattern.match(row.data(DeliveryOrderViewModel::TotalAmountRole).toString()).hasMatch())
+        // Plain text, never a pattern.
+        if (!row.data(DeliveryOrderViewModel::OrderNumberRole).toString().contains(term, Qt::CaseInsensitive)
+            && !row.data(DeliveryOrderViewModel::TotalAmountRole).toString().contains(term, Qt::CaseInsensitive))
             return false;
     }
     if (!statusName.isEmpty() && row.data(DeliveryOrderViewModel::StatusNameRole).toString() != statusName)

@@ -2,7 +2,6 @@
 
 #include "OrderViewModel.h"
 
-#include <QRegularExpression>
 
 FilterOrderViewModel::FilterOrderViewModel(QObject *parent)
     : QSortFilterProxyModel(parent)
@@ -50,15 +49,12 @@ bool FilterOrderViewModel::filterAcceptsRow(int sourceRow, const QModelIndex &so
     auto text = [&](int role) { return row.data(role).toString(); };
 
     if (!term.isEmpty()) {
-        // The cashier types free text: an invalid pattern finds nothing.
-        const QRegularExpression pattern(term, QRegularExpression::CaseInsensitiveOption);
-        if (!pattern.isValid())
-            return false;
+        // The cashier types plain text, never a pattern: "(" or "." mean themselves.
         bool found = false;
         for (int role : {OrderViewModel::ClientFirstnameRole, OrderViewModel::ClientLastnameRole,
                          OrderViewModel::ClientPatronymicRole, OrderViewModel::OrderNumberRole,
                          OrderViewModel::TotalAmountRole, OrderViewModel::ClientPhoneRole}) {
-            if (pattern.match(text(role)).hasMatch()) {
+            if (text(role).contains(term, Qt::CaseInsensitive)) {
                 found = true;
                 break;
             }
