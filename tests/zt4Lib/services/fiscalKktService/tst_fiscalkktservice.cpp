@@ -244,12 +244,15 @@ private Q_SLOTS:
         const QString code = QStringLiteral("0104600000000000215abc");
         QTest::newRow("no register for the legal entity") << kLegalEntity + 1 << false << code << QString()
                                                           << QStringList{};
+        // After a refusal the register is asked for its last document: a lost answer must not pass for one.
         QTest::newRow("the register refuses the sale")
-            << kScripted << false << QString() << "Sell" << QStringList{QStringLiteral("Sell")};
+            << kScripted << false << QString() << "Sell"
+            << QStringList{QStringLiteral("Sell"), QStringLiteral("getLastFiscalParams")};
         QTest::newRow("the register refuses the codes")
             << kScripted << false << code << "AcceptKmList" << QStringList{QStringLiteral("AcceptKmList")};
         QTest::newRow("the register refuses the return")
-            << kScripted << true << QString() << "SellReturn" << QStringList{QStringLiteral("SellReturn")};
+            << kScripted << true << QString() << "SellReturn"
+            << QStringList{QStringLiteral("SellReturn"), QStringLiteral("getLastFiscalParams")};
     }
     void failureStoresNoRow()
     {
