@@ -1,5 +1,7 @@
+#include "KassatkaStandin.h"
 #include "core/CrashPoint.h"
 #include "flows/CreatePaymentFlow.h"
+#include "queries/InterruptedSales.h"
 #include "support/BuildPaths.h"
 #include "support/CrashChild.h"
 #include "support/DbTestSupport.h"
@@ -347,7 +349,7 @@ private Q_SLOTS:
     // Pays the order again as the cashier would, cash and card again, through
     // a terminal that books in the same ledger; each card question is
     // answered as the ledger says. Answers the flow's answer.
-    QStringList payAgain(int *questions)
+    QStringList payAgain(int *questions, const QStringList &registers = {})
     {
         LedgerAcquiringService acquiring({SellFixtures::Card});
         acquiring.setLedgerFile(ledgerPath());
@@ -361,7 +363,7 @@ private Q_SLOTS:
                          });
         AppServices services = m_core->services();
         services.acquiringService = &acquiring;
-        enter(*m_core);
+        enter(*m_core, registers);
         auto flow = std::make_unique<CreatePaymentFlow>(m_core->env(), services, payment(true));
         QFuture<FlowResult> done = flow->run();
         if (!TestSupport::waitFor(done, 30000))
@@ -453,6 +455,9 @@ private Q_SLOTS:
                 << QString() << QStringLiteral("approved:acquiringCommand") + n;
         }
         QTest::newRow("disk full once the first charge is stored") << QString() << QStringLiteral("charged:acquiringCommand");
+        // The first receipt has its document and its flags, the second none yet: its card share is not charged again.
+        QTest::newRow("first receipt fiscal, second not yet registered")
+            << QStringLiteral("fiscalising:fiskalKktCommand#2") << QString();
     }
 
     // A child pays the order in cash and by card (one charge per receipt, on
@@ -493,6 +498,89 @@ private Q_SLOTS:
                                 diskFullAt.startsWith(QLatin1String("approved:"));
         QVERIFY2(questions == (unanswered ? 1 : 0), qPrintable(name + QStringLiteral(": %1 questions").arg(questions)));
         checkFinished(name);
+        closeCore();
+        m_home.reset();
+    }
+
+    void registerTaskCutShort_data()
+    {
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<QString>("diskFullAt");
+        QTest::addColumn<bool>("secondUnreachable");
+        QTest::newRow("register answered, record not stored") << QStringLiteral("registered:fiscal") << QString() << false;
+        QTest::newRow("register#2 answered, record not stored") << QStringLiteral("registered:fiscal#2") << QString() << false;
+        QTest::newRow("disk full once the register answered") << QString() << QStringLiteral("registered:fiscal") << false;
+        QTest::newRow("disk full once register#2 answered") << QString() << QStringLiteral("registered:fiscal#2") << false;
+        // The first receipt has its document and its flags; the second is still to be registered.
+        QTest::newRow("killed before register#2") << QStringLiteral("fiscalising:fiskalKktCommand#2") << QString() << false;
+        QTest::newRow("second register unreachable") << QString() << QString() << true;
+    }
+
+    // A child pays the order in cash and by card on two Kassatka registers
+    // this test serves (they outlive the child, as a register does) and is
+    // cut short around a register's answer, or finds the second register
+    // unreachable. Paying again the same way ends with each receipt
+    // registered once on its register, one fiscal record each, and each card
+    // payment charged once.
+    void registerTaskCutShort()
+    {
+        QFETCH(QString, point);
+        QFETCH(QString, diskFullAt);
+        QFETCH(bool, secondUnreachable);
+        m_home = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
+        QVERIFY(m_home->isValid());
+        openCore();
+        QVERIFY(seed(db()));
+        closeCore();
+
+        KassatkaStandin first;
+        first.shiftOpen = true;
+        QVERIFY(first.listen());
+        auto second = std::make_unique<KassatkaStandin>();
+        QVERIFY(second->listen());
+        const quint16 secondPort = second->port();
+        const QStringList registers{first.baseUrl(), second->baseUrl()};
+        if (secondUnreachable)
+            second.reset();
+        else
+            second->shiftOpen = true;
+
+        QString output;
+        const QString name = QTest::currentDataTag();
+        const bool killed = CrashChild::run(BuildPaths::paymentCrashChild(), m_home->path(), point, QStringLiteral("card"),
+                                            &output, diskFullAt,
+                                            {{QStringLiteral("ZT4_KASSATKA_URLS"), registers.join(QLatin1Char('|'))}});
+        QVERIFY2(killed == !point.isEmpty(), qPrintable(name + QStringLiteral(": ") + output));
+        QCOMPARE(first.requests(QStringLiteral("Complex")).size(), 1);
+        if (secondUnreachable) {
+            second = std::make_unique<KassatkaStandin>();
+            second->shiftOpen = true;
+            QVERIFY(second->listen(secondPort));
+        }
+
+        openCore();
+        checkConsistent(name);
+        if (QTest::currentTestFailed())
+            return;
+        // The order waits to be paid again, marked as cut short.
+        QVERIFY2(scalar(QStringLiteral("SELECT COUNT(*) FROM `order` o WHERE ") + InterruptedSales::condition()).toInt() == 1,
+                 qPrintable(name + QStringLiteral(": the order does not read as cut short")));
+        int fiscalQuestions = 0;
+        connect(m_core.get(), &AppCore::request, this,
+                [&fiscalQuestions](const QString &, const QString &, std::function<void(bool)> answer) {
+                    ++fiscalQuestions;
+                    answer(false);
+                });
+        int questions = 0;
+        const QStringList answer = payAgain(&questions, registers);
+        QVERIFY2(answer.isEmpty(), qPrintable(name + QStringLiteral(": ") + answer.join(QLatin1Char('|'))));
+        QCOMPARE(questions, 0);
+        // Every register could tell: nothing is put to the cashier.
+        QCOMPARE(fiscalQuestions, 0);
+        checkFinished(name);
+        QCOMPARE(first.requests(QStringLiteral("Complex")).size(), 1);
+        QCOMPARE(second->requests(QStringLiteral("Complex")).size(), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM fiscal_task WHERE state = 'sent'")).toInt(), 0);
         closeCore();
         m_home.reset();
     }

@@ -27,7 +27,9 @@ int main(int argc, char *argv[])
     }
     QStandardPaths::setTestModeEnabled(true);
     AppCore core;
-    PaymentCrashScenario::enter(core);
+    // Kassatka registers the test serves, when it names them: they outlive this process.
+    const QStringList registers = qEnvironmentVariable("ZT4_KASSATKA_URLS").split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    PaymentCrashScenario::enter(core, registers);
     // "card": half the payment by card, through a terminal whose ledger file
     // the test reads after the kill.
     const QString mode = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
