@@ -585,6 +585,61 @@ private Q_SLOTS:
         m_home.reset();
     }
 
+    void returnTaskCutShort_data()
+    {
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<QString>("diskFullAt");
+        QTest::newRow("register answered the return, record not stored") << QStringLiteral("registered:fiscal") << QString();
+        QTest::newRow("disk full once the register answered the return") << QString() << QStringLiteral("registered:fiscal");
+    }
+
+    // The first receipt, paid in cash on a Kassatka register the test serves,
+    // is returned by a child cut short between the register's answer and its
+    // record; returning again finishes the return without a second document.
+    void returnTaskCutShort()
+    {
+        QFETCH(QString, point);
+        QFETCH(QString, diskFullAt);
+        m_home = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
+        QVERIFY(m_home->isValid());
+        openCore();
+        QVERIFY(seed(db()));
+        closeCore();
+        KassatkaStandin first;
+        KassatkaStandin second;
+        first.shiftOpen = second.shiftOpen = true;
+        QVERIFY(first.listen() && second.listen());
+        const QMap<QString, QString> registers{
+            {QStringLiteral("ZT4_KASSATKA_URLS"), first.baseUrl() + QLatin1Char('|') + second.baseUrl()}};
+        const auto child = [&](const QString &crashAt, const QString &mode, const QString &fullAt, QString *output) {
+            return CrashChild::run(BuildPaths::paymentCrashChild(), m_home->path(), crashAt, mode, output, fullAt, registers);
+        };
+        QString output;
+        QVERIFY2(!child(QString(), QStringLiteral("cash"), QString(), &output), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("answer: \n")), qPrintable(output));
+        QCOMPARE(first.requests(QStringLiteral("Complex")).size(), 1);
+
+        QCOMPARE(child(point, QStringLiteral("return-cash"), diskFullAt, &output), !point.isEmpty());
+        QCOMPARE(first.requests(QStringLiteral("Complex")).size(), 2);
+        openCore();
+        checkReturnConsistent(QTest::currentDataTag());
+        closeCore();
+
+        QVERIFY2(!child(QString(), QStringLiteral("return-cash"), QString(), &output), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("answer: \n")), qPrintable(output));
+        // Settled from the register's state: the return is not registered twice.
+        QCOMPARE(first.requests(QStringLiteral("Complex")).size(), 2);
+        openCore();
+        checkReturnConsistent(QTest::currentDataTag());
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt r JOIN receipt_fiscal f ON f.receipt_uuid = r.uuid "
+                                       "WHERE r.type = 'return' AND r.deleted_at IS NULL AND r.is_fiscal = 1"))
+                     .toInt(),
+                 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM fiscal_task WHERE state = 'sent'")).toInt(), 0);
+        closeCore();
+        m_home.reset();
+    }
+
     // Without a crash point the child pays the order to its end.
     void paysWithoutACrashPoint()
     {
