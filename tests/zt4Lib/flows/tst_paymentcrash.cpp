@@ -47,6 +47,18 @@ class TestPaymentCrash : public QObject
         QThreadPool::globalInstance()->waitForDone();
     }
 
+    // A new home with the scenario's order seeded, no core open.
+    bool freshHome()
+    {
+        m_home = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
+        if (!m_home->isValid())
+            return false;
+        openCore();
+        const bool seeded = seed(db());
+        closeCore();
+        return seeded;
+    }
+
     // Runs the child to its end or its kill; answers whether it was killed.
     bool runChild(const QString &point, QString *output, bool card = false)
     {
@@ -127,11 +139,7 @@ private Q_SLOTS:
     void killedAtEachStep()
     {
         QFETCH(QString, point);
-        m_home = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
-        QVERIFY(m_home->isValid());
-        openCore();
-        QVERIFY(seed(db()));
-        closeCore();
+        QVERIFY(freshHome());
 
         QString output;
         QVERIFY2(runChild(point, &output), qPrintable(point + QStringLiteral(" was never reached: ") + output));
@@ -277,11 +285,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, point);
         QFETCH(QString, mode);
-        m_home = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
-        QVERIFY(m_home->isValid());
-        openCore();
-        QVERIFY(seed(db()));
-        closeCore();
+        QVERIFY(freshHome());
         QString output;
         QVERIFY2(!runChild(QString(), &output, mode.mid(7)), qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("answer: \n")), qPrintable(output));
@@ -470,11 +474,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, point);
         QFETCH(QString, diskFullAt);
-        m_home = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
-        QVERIFY(m_home->isValid());
-        openCore();
-        QVERIFY(seed(db()));
-        closeCore();
+        QVERIFY(freshHome());
 
         QString output;
         const QString name = point.isEmpty() ? diskFullAt : point;
@@ -527,11 +527,7 @@ private Q_SLOTS:
         QFETCH(QString, point);
         QFETCH(QString, diskFullAt);
         QFETCH(bool, secondUnreachable);
-        m_home = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
-        QVERIFY(m_home->isValid());
-        openCore();
-        QVERIFY(seed(db()));
-        closeCore();
+        QVERIFY(freshHome());
 
         KassatkaStandin first;
         first.shiftOpen = true;
@@ -600,11 +596,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, point);
         QFETCH(QString, diskFullAt);
-        m_home = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
-        QVERIFY(m_home->isValid());
-        openCore();
-        QVERIFY(seed(db()));
-        closeCore();
+        QVERIFY(freshHome());
         KassatkaStandin first;
         KassatkaStandin second;
         first.shiftOpen = second.shiftOpen = true;
