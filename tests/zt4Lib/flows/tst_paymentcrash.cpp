@@ -353,7 +353,7 @@ private Q_SLOTS:
     // Pays the order again as the cashier would, cash and card again, through
     // a terminal that books in the same ledger; each card question is
     // answered as the ledger says. Answers the flow's answer.
-    QStringList payAgain(int *questions, const QStringList &registers = {})
+    QStringList payAgain(int *questions, const QStringList &registers = {}, const QJsonObject &args = payment(true))
     {
         LedgerAcquiringService acquiring({SellFixtures::Card});
         acquiring.setLedgerFile(ledgerPath());
@@ -368,7 +368,7 @@ private Q_SLOTS:
         AppServices services = m_core->services();
         services.acquiringService = &acquiring;
         enter(*m_core, registers);
-        auto flow = std::make_unique<CreatePaymentFlow>(m_core->env(), services, payment(true));
+        auto flow = std::make_unique<CreatePaymentFlow>(m_core->env(), services, args);
         QFuture<FlowResult> done = flow->run();
         if (!TestSupport::waitFor(done, 30000))
             return {QStringLiteral("no answer in 30 s")};
@@ -577,6 +577,29 @@ private Q_SLOTS:
         QCOMPARE(first.requests(QStringLiteral("Complex")).size(), 1);
         QCOMPARE(second->requests(QStringLiteral("Complex")).size(), 1);
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM fiscal_task WHERE state = 'sent'")).toInt(), 0);
+        closeCore();
+        m_home.reset();
+    }
+
+    // A sale cut short after the first receipt's document, paid again with
+    // only what is left (the second receipt's 700 less its standing card
+    // share of 350, in cash): nothing is charged again, every receipt is paid in full.
+    void payingWhatIsLeft()
+    {
+        QVERIFY(freshHome());
+        QString output;
+        QVERIFY2(runChild(QStringLiteral("fiscalising:fiskalKktCommand#2"), &output, QStringLiteral("card")), qPrintable(output));
+        openCore();
+        QJsonObject left = payment(false);
+        QJsonArray payments = left.value(QStringLiteral("payment")).toArray();
+        QJsonObject cash = payments.first().toObject();
+        cash.insert(QStringLiteral("value"), 350);
+        left.insert(QStringLiteral("payment"), QJsonArray{cash});
+        int questions = 0;
+        const QStringList answer = payAgain(&questions, {}, left);
+        QVERIFY2(answer.isEmpty(), qPrintable(answer.join(QLatin1Char('|'))));
+        QCOMPARE(questions, 0);
+        checkFinished(QStringLiteral("what is left"));
         closeCore();
         m_home.reset();
     }
