@@ -76,6 +76,8 @@ struct Register
     int receiptNumber = 0;
     bool validating = false;
     int statusRequests = 0;
+    // The fiscal data of the last receipt, as its answer gave it.
+    QJsonObject lastReceipt;
 };
 
 // A text handed back in the caller's buffer; the answer is the size it needs, zero included.
@@ -132,9 +134,7 @@ Outcome fiscalDocument(Register &r, qint64 totalKopecks)
     r.documentNumber += 1;
     r.receiptNumber += 1;
     const QString sign = QString::number(1000000000LL + r.documentNumber * 7919LL);
-    return Outcome{0, QString(),
-                   QJsonObject{{QStringLiteral("fiscalParams"),
-                                QJsonObject{
+    r.lastReceipt = QJsonObject{
                                     {QStringLiteral("fiscalDocumentDateTime"), registerClock().toString(Qt::ISODate)},
                                     {QStringLiteral("fiscalDocumentNumber"), r.documentNumber},
                                     {QStringLiteral("fiscalDocumentSign"), sign},
@@ -143,8 +143,8 @@ Outcome fiscalDocument(Register &r, qint64 totalKopecks)
                                     {QStringLiteral("registrationNumber"), QStringLiteral("0000000001012345")},
                                     {QStringLiteral("shiftNumber"), r.shiftNumber},
                                     {QStringLiteral("total"), double(totalKopecks) / 100.0},
-                                }}},
-                   true};
+                                };
+    return Outcome{0, QString(), QJsonObject{{QStringLiteral("fiscalParams"), r.lastReceipt}}, true};
 }
 
 Outcome openShift(Register &r)
@@ -321,6 +321,13 @@ Outcome process(Register &r, const QString &text)
         QStringLiteral("buyReturnCorrection")};
     if (receiptTypes.contains(type))
         return sale(r, task);
+    if (type == QLatin1String("getLastFiscalParams")) {
+        // The fiscal storage's last receipt; a number of 0 while it holds none.
+        const QJsonObject last = r.lastReceipt.isEmpty()
+            ? QJsonObject{{QStringLiteral("fiscalDocumentNumber"), 0}}
+            : r.lastReceipt;
+        return Outcome{0, QString(), QJsonObject{{QStringLiteral("fiscalParams"), last}}, true};
+    }
     if (type == QLatin1String("cashIn") || type == QLatin1String("cashOut") || type == QLatin1String("reportX")) {
         r.documentNumber += 1;
         return Outcome{0, QString(), QJsonObject(), true};

@@ -237,6 +237,7 @@ QJsonObject KassatkaStandin::run(const QString &command, const QJsonObject &body
         shiftOpen = true;
         ++turnNumber;
         ++fiscalDocNumber;
+        lastDocSum = 0;
         return success({{QStringLiteral("TurnNumber"), turnNumber}});
     }
     if (command == QStringLiteral("CloseTurn")) {
@@ -244,6 +245,7 @@ QJsonObject KassatkaStandin::run(const QString &command, const QJsonObject &body
             return registerError(61, QStringLiteral("Смена не открыта"));
         shiftOpen = false;
         ++fiscalDocNumber;
+        lastDocSum = 0;
         return success({{QStringLiteral("TurnNumber"), turnNumber}});
     }
     if (command == QStringLiteral("Complex"))
@@ -264,7 +266,9 @@ QJsonObject KassatkaStandin::run(const QString &command, const QJsonObject &body
                                                    {QStringLiteral("CurrentDate"), shortDate(now.date())},
                                                    {QStringLiteral("CurrentTime"), clockTime(now.time())},
                                                    {QStringLiteral("Version"), QJsonArray{QStringLiteral("3."), QStringLiteral("5.12")}},
-                                                   {QStringLiteral("FNStatus"), fnStatus}}}});
+                                                   {QStringLiteral("FNStatus"), fnStatus},
+                                                   {QStringLiteral("DocumentNumber"), fiscalDocNumber},
+                                                   {QStringLiteral("DocumentSum"), double(lastDocSum)}}}});
         answer.insert(QStringLiteral("FNSerialNumber"), fnSerial);
         return answer;
     }
@@ -310,6 +314,7 @@ QJsonObject KassatkaStandin::complex(const QJsonObject &body)
         return registerError(69, QStringLiteral("Сумма всех оплат меньше итога чека"));
 
     ++fiscalDocNumber;
+    lastDocSum = qint64(total);
     const QDateTime now = QDateTime::currentDateTime().addSecs(clockOffset);
     QJsonObject answer = success();
     answer.insert(QStringLiteral("Date"), QJsonObject{{QStringLiteral("Date"), shortDate(now.date())},

@@ -28,7 +28,8 @@ struct KassatkaRequest
 };
 
 // A Kassatka register on 127.0.0.1 for tests and the demo: it keeps a shift,
-// a clock, document numbers, FN and table data, answers "/fr/api/v2/<Command>"
+// a clock, document numbers (its state answer names the last document's
+// number and sum), FN and table data, answers "/fr/api/v2/<Command>"
 // as the register does, and records every command. Per command a test can
 // script a register error, an HTTP status, silence or a body that is not JSON.
 class KassatkaStandin : public QObject
@@ -67,6 +68,8 @@ public:
     bool shiftOpen = false;
     int turnNumber = 0;
     int fiscalDocNumber = 0;
+    // Kopecks of the last fiscal document (0 for a shift's open and close).
+    qint64 lastDocSum = 0;
     int operatorPassword = 1;
     int adminPassword = 30;
     QString serialNumber = QStringLiteral("0491000000012345");

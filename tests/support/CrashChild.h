@@ -3,7 +3,9 @@
 #include "core/CrashPoint.h"
 
 #include <QCoreApplication>
+#include <QMap>
 #include <QProcess>
+#include <QTest>
 #include <QString>
 
 // A child test program that works on a home folder and is killed outright at
@@ -12,10 +14,10 @@ namespace CrashChild {
 
 // Runs the program on the home folder with the crash point armed (none when
 // empty) and the mode as its last argument, to its end or its kill; from
-// diskFullAt on, its writes fail as on a full disk. The child's output lands in
-// output. Answers whether it was killed.
+// diskFullAt on, its writes fail as on a full disk; extra goes into its
+// environment. The child's output lands in output. Answers whether it was killed.
 inline bool run(const QString &program, const QString &home, const QString &point, const QString &mode, QString *output,
-                const QString &diskFullAt = QString())
+                const QString &diskFullAt = QString(), const QMap<QString, QString> &extra = {})
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -23,9 +25,15 @@ inline bool run(const QString &program, const QString &home, const QString &poin
     environment.insert(QStringLiteral("ZT4_TEST_HOME"), home);
     environment.insert(QString::fromLatin1(CrashPoint::kVariable), point);
     environment.insert(QString::fromLatin1(CrashPoint::kDiskFullVariable), diskFullAt);
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        environment.insert(it.key(), it.value());
     child.setProcessEnvironment(environment);
     child.start(program, {QCoreApplication::organizationName(), QCoreApplication::applicationName(), mode});
-    if (!child.waitForFinished(60000)) {
+    // With peers to serve (a register stand-in of this process), the event loop runs meanwhile.
+    const bool ended = extra.isEmpty()
+        ? child.waitForFinished(60000)
+        : QTest::qWaitFor([&child] { return child.state() == QProcess::NotRunning; }, 60000);
+    if (!ended) {
         child.kill();
         child.waitForFinished();
     }

@@ -55,11 +55,18 @@ public:
     QList<int> getAcquringPaymentTypes() override { return m_types; }
     int count() const override { return 0; }
     IAcquiringDevice *at(int) const override { return nullptr; }
+    // Every legal entity, unless limited to some.
+    bool hasTerminal(int paymentTypeId, int legalEntityId) const override
+    {
+        return m_types.contains(paymentTypeId) && (m_legalEntities.isEmpty() || m_legalEntities.contains(legalEntityId));
+    }
+    void serveOnly(const QList<int> &legalEntities) { m_legalEntities = legalEntities; }
     void scanEnabled() override {}
     void scanDisabled() override {}
     void callBack(QString) override {}
 
 private:
+    QList<int> m_legalEntities;
     mutable QMutex m_mutex;
     QList<int> m_types;
     QList<Entry> m_ledger;

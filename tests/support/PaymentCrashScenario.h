@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppCore.h"
+#include "services/kkt/kassatka/KassatkaKktDevice.h"
 #include "services/kkt/mock/MockKktDevice.h"
 #include "support/DbTestSupport.h"
 #include "support/LedgerAcquiringService.h"
@@ -10,6 +11,7 @@
 #include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStringList>
 
 // The payment the crash test cuts short, shared by the test and the child
 // process it kills: one order of two sale receipts (300 and 700 kopecks) on
@@ -56,8 +58,9 @@ inline bool seed(const QSqlDatabase &db)
 }
 
 // The terminal as the cashier left it: logged in, fiscal shift open, the order
-// selected, a simulated register serving each legal entity (none without registers).
-inline void enter(AppCore &core, bool registers = true)
+// selected, a Kassatka register at each of the two addresses given, or else a
+// simulated register serving each legal entity (none without registers).
+inline void enter(AppCore &core, const QStringList &registers = {}, bool simulated = true)
 {
     AppEnv *env = core.env();
     User user;
@@ -77,7 +80,18 @@ inline void enter(AppCore &core, bool registers = true)
     order.shift_uuid = kShift;
     order.updated_at = 1700000001;
     env->order.set(order);
-    if (!registers)
+    if (registers.size() == 2) {
+        for (const int legalEntity : {kLegalEntity, kLegalEntityB}) {
+            auto *device = new Kassatka::KktDevice(
+                QJsonObject{{QStringLiteral("address"), registers.at(legalEntity == kLegalEntity ? 0 : 1)}});
+            device->uuid = QStringLiteral("kkt-kassatka-%1").arg(legalEntity);
+            device->name = QStringLiteral("Бар %1").arg(legalEntity);
+            device->legal_entity_id = legalEntity;
+            core.kktService()->factory()->adopt(device);
+        }
+        return;
+    }
+    if (!simulated)
         return;
     for (const int legalEntity : {kLegalEntity, kLegalEntityB}) {
         auto *device = new Mock::KktDevice(QJsonObject{});

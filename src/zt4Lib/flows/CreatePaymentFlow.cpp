@@ -14,6 +14,7 @@
 #include "core/PoolWork.h"
 #include "env/AppEnv.h"
 #include "services/acquiring/IAcquiringService.h"
+#include "services/fiscalKktService/IFiscalKktService.h"
 #include "services/logic/LogicService.h"
 
 #include <QJsonArray>
@@ -22,7 +23,8 @@
 #include <QThreadPool>
 
 CreatePaymentFlow::CreatePaymentFlow(AppEnv *env, const AppServices &services, const QJsonObject &args)
-    : IFlow(env, services, args, QStringLiteral("create_payment_flow"))
+    : IFlow(env, services, args, QStringLiteral("create_payment_flow")),
+      m_fiscal(services.fiscalKktService)
 {
     const QJsonArray payments = args.value(QStringLiteral("payment")).toArray();
     const auto add = [this](IPaymentCommand *command) {
@@ -75,6 +77,17 @@ QFuture<FlowResult> CreatePaymentFlow::prepare()
                                  return CardQuestions::settle(env, logicService, acquiringService, sent);
                              })
         .unwrap()
+        .then(pool,
+              [this] {
+                  // A register task a sale cut short left unanswered is settled from the
+                  // register: a document that stands finishes its receipt, never registered twice.
+                  QStringList receipts;
+                  for (const Receipt &receipt :
+                       logicService->order(env->order.value().uuid).receipts(Receipt::TYPE_FULL).result())
+                      receipts << receipt.uuid;
+                  return m_fiscal ? m_fiscal->settleUnfinished(receipts) : QtFuture::makeReadyFuture();
+              })
+        .unwrap()
         .then(pool, [this] { return fixReceipts(); });
 }
 
@@ -102,6 +115,9 @@ FlowResult CreatePaymentFlow::fixReceipts()
     };
     QStringList pay;
     QStringList finish;
+    // Receipts of the open order that have their document: paying the whole
+    // order again counts what they took.
+    QStringList settled;
     bool resumed = false;
     if (receiptUuid.isEmpty()) {
         bool anyFiscal = false;
@@ -118,9 +134,13 @@ FlowResult CreatePaymentFlow::fixReceipts()
                 finish << receipt.uuid;
                 break;
             case Settled:
+                if (receipt.is_fiscal)
+                    settled << receipt.uuid;
                 break;
             }
         }
+        if (pay.isEmpty())
+            settled.clear();
         if (pay.isEmpty() && finish.isEmpty()) {
             // Every receipt is settled, but a sale cut short may have left the order open.
             const OrderLogic order = logicService->order(orderUuid);
@@ -156,7 +176,13 @@ FlowResult CreatePaymentFlow::fixReceipts()
         if (operation.charged())
             charged.insert(operation.paymentUuid);
     }
-    for (const QString &receipt : pay + finish) {
+    for (const CardOperation &operation : CardOperations::ofReceipts(settled)) {
+        if (operation.charged())
+            charged.insert(operation.paymentUuid);
+    }
+    // Due and standing charges are counted over the same receipts as the amounts
+    // entered for the whole order: a receipt with its document is never charged again.
+    for (const QString &receipt : pay + finish + settled) {
         const ReceiptLogic logic = logicService->receipt(receipt);
         for (const ReceiptItem &item : logic.items().result()) {
             if (item.deleted_at == 0 && item.receipt_uuid == receipt)

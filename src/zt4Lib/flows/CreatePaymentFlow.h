@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class IFiscalKktService;
+
 // "create_payment_flow": pays the current order, or one receipt of it, with
 // the payments entered on the payment page, as a queue of undoable payment
 // commands. The receipts it pays are fixed before the first command runs:
@@ -15,7 +17,8 @@
 // non-fiscal receipt.
 //
 // Paying again finishes a sale cut short: card operations left without the
-// terminal's answer are put to the cashier first; charges that stand count
+// terminal's answer are put to the cashier first, register tasks left without
+// the register's answer are settled from the register; charges that stand count
 // as paid and are never charged again; receipts whose fiscal document exists
 // only get their flags and queueing, and the order is closed.
 class CreatePaymentFlow : public IFlow
@@ -35,6 +38,7 @@ private:
     QFuture<FlowResult> prepare();
     FlowResult fixReceipts();
 
+    IFiscalKktService *m_fiscal;
     std::shared_ptr<PaymentScope> m_scope = std::make_shared<PaymentScope>();
     PaymentCommandRunner m_runner;
 };

@@ -6,6 +6,7 @@
 #include "DeliveryLookupIndexMigration.h"
 #include "DxbxMarkingMigration.h"
 #include "DxbxMigration.h"
+#include "FiscalTaskMigration.h"
 #include "InitMigration.h"
 #include "KktTaskMigration.h"
 #include "MenuFavoriteMigration.h"
@@ -46,5 +47,6 @@ MigrationList pointMigrations()
     list.push_back(std::make_unique<OrderLookupIndexMigration>());
     list.push_back(std::make_unique<CardOperationMigration>());
     list.push_back(std::make_unique<DeliveryLookupIndexMigration>());
+    list.push_back(std::make_unique<FiscalTaskMigration>());
     return list;
 }

@@ -8,8 +8,8 @@
 
 // Orders whose sale was cut short (a kill, a crash, a full disk) and waits to
 // be paid again: an open order with a sale receipt that is not fiscal while
-// its card charge stands, its fiscal document exists, a card operation waits
-// for the terminal's answer, or a charge marked it paid.
+// its card charge stands, its fiscal document exists, a card operation or a
+// register task waits for its answer, or a charge marked it paid.
 namespace InterruptedSales {
 
 // True for the order row aliased "o".
@@ -22,7 +22,8 @@ inline QString condition()
         OR EXISTS (SELECT 1 FROM receipt_fiscal irf WHERE irf.receipt_uuid = ir.uuid)
         OR EXISTS (SELECT 1 FROM receipt_payment irp WHERE irp.receipt_uuid = ir.uuid AND irp.deleted_at IS NULL
                    AND IFNULL(irp.system_uuid, '') <> '')
-        OR EXISTS (SELECT 1 FROM card_operation ico WHERE ico.receipt_uuid = ir.uuid AND ico.state = 'sent')))))sql");
+        OR EXISTS (SELECT 1 FROM card_operation ico WHERE ico.receipt_uuid = ir.uuid AND ico.state = 'sent')
+        OR EXISTS (SELECT 1 FROM fiscal_task ift WHERE ift.receipt_uuid = ir.uuid AND ift.state = 'sent')))))sql");
 }
 
 // The numbers of such orders, of one shift or, with an empty uuid, of every shift. Pool work.

@@ -173,6 +173,41 @@ private Q_SLOTS:
         QCOMPARE(flagsOf(kReceiptB), QStringLiteral("1 1 1"));
     }
 
+    // A card payment whose type a terminal of the point takes, but none of
+    // the receipts' legal entity, is refused before anything is charged or
+    // registered; a type no terminal takes at all is taken as paid.
+    void cardWithoutTerminalForLegalEntity_data()
+    {
+        QTest::addColumn<bool>("anyTerminal");
+        QTest::newRow("a terminal of another legal entity") << true;
+        QTest::newRow("no terminal for the type at all") << false;
+    }
+    void cardWithoutTerminalForLegalEntity()
+    {
+        QFETCH(bool, anyTerminal);
+        QVERIFY(twoReceipts());
+        LedgerAcquiringService acquiring(anyTerminal ? QList<int>{SellFixtures::Card} : QList<int>{});
+        acquiring.serveOnly({kLegalEntity + 1});
+        AppServices services = core().services();
+        services.acquiringService = &acquiring;
+        CreatePaymentFlow flow(&env(), services, payArgs({cash(500), card(500)}));
+        const QStringList answer = answerOfFlow(flow);
+        if (!anyTerminal) {
+            QCOMPARE(answer, QStringList());
+            QCOMPARE(flagsOf(kReceiptA), QStringLiteral("1 1 1"));
+            return;
+        }
+        QCOMPARE(answer.value(0), QStringLiteral("Нет терминала эквайринга для юр. лица «ООО «Ромашка»»"));
+        QVERIFY(acquiring.ledger().isEmpty());
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt WHERE is_paid = 1")).toInt(), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_fiscal")).toInt(), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM fiscal_task")).toInt(), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM card_operation")).toInt(), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_payment WHERE COALESCE(deleted_at, 0) = 0")).toInt(), 0);
+        QCOMPARE(flagsOf(kReceiptA), QStringLiteral("0 0 0"));
+        QCOMPARE(flagsOf(kReceiptB), QStringLiteral("0 0 0"));
+    }
+
     void changeOverRegisters_data()
     {
         QTest::addColumn<QList<int>>("totals");

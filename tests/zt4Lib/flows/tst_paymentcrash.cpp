@@ -1,5 +1,7 @@
+#include "KassatkaStandin.h"
 #include "core/CrashPoint.h"
 #include "flows/CreatePaymentFlow.h"
+#include "queries/InterruptedSales.h"
 #include "support/BuildPaths.h"
 #include "support/CrashChild.h"
 #include "support/DbTestSupport.h"
@@ -45,6 +47,18 @@ class TestPaymentCrash : public QObject
         QThreadPool::globalInstance()->waitForDone();
     }
 
+    // A new home with the scenario's order seeded, no core open.
+    bool freshHome()
+    {
+        m_home = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
+        if (!m_home->isValid())
+            return false;
+        openCore();
+        const bool seeded = seed(db());
+        closeCore();
+        return seeded;
+    }
+
     // Runs the child to its end or its kill; answers whether it was killed.
     bool runChild(const QString &point, QString *output, bool card = false)
     {
@@ -58,14 +72,7 @@ class TestPaymentCrash : public QObject
     }
 
     // A new home holding the scenario's order, unpaid.
-    void seededHome()
-    {
-        m_home = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
-        QVERIFY(m_home->isValid());
-        openCore();
-        QVERIFY(seed(db()));
-        closeCore();
-    }
+    void seededHome() { QVERIFY(freshHome()); }
 
     // A new home whose order a child paid to its end, in cash or half by card.
     void paidOrder(const QString &mode)
@@ -146,9 +153,7 @@ private Q_SLOTS:
     void killedAtEachStep()
     {
         QFETCH(QString, point);
-        seededHome();
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(freshHome());
 
         QString output;
         QVERIFY2(runChild(point, &output), qPrintable(point + QStringLiteral(" was never reached: ") + output));
@@ -428,7 +433,7 @@ private Q_SLOTS:
     // Pays the order again as the cashier would, cash and card again, through
     // a terminal that books in the same ledger; each card question is
     // answered as the ledger says. Answers the flow's answer.
-    QStringList payAgain(int *questions)
+    QStringList payAgain(int *questions, const QStringList &registers = {}, const QJsonObject &args = payment(true))
     {
         LedgerAcquiringService acquiring({SellFixtures::Card});
         acquiring.setLedgerFile(ledgerPath());
@@ -442,8 +447,8 @@ private Q_SLOTS:
                          });
         AppServices services = m_core->services();
         services.acquiringService = &acquiring;
-        enter(*m_core);
-        auto flow = std::make_unique<CreatePaymentFlow>(m_core->env(), services, payment(true));
+        enter(*m_core, registers);
+        auto flow = std::make_unique<CreatePaymentFlow>(m_core->env(), services, args);
         QFuture<FlowResult> done = flow->run();
         if (!TestSupport::waitFor(done, 30000))
             return {QStringLiteral("no answer in 30 s")};
@@ -534,6 +539,9 @@ private Q_SLOTS:
                 << QString() << QStringLiteral("approved:acquiringCommand") + n;
         }
         QTest::newRow("disk full once the first charge is stored") << QString() << QStringLiteral("charged:acquiringCommand");
+        // The first receipt has its document and its flags, the second none yet: its card share is not charged again.
+        QTest::newRow("first receipt fiscal, second not yet registered")
+            << QStringLiteral("fiscalising:fiskalKktCommand#2") << QString();
     }
 
     // A child pays the order in cash and by card (one charge per receipt, on
@@ -546,9 +554,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, point);
         QFETCH(QString, diskFullAt);
-        seededHome();
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(freshHome());
 
         QString output;
         const QString name = point.isEmpty() ? diskFullAt : point;
@@ -572,6 +578,159 @@ private Q_SLOTS:
                                 diskFullAt.startsWith(QLatin1String("approved:"));
         QVERIFY2(questions == (unanswered ? 1 : 0), qPrintable(name + QStringLiteral(": %1 questions").arg(questions)));
         checkFinished(name);
+        closeCore();
+        m_home.reset();
+    }
+
+    void registerTaskCutShort_data()
+    {
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<QString>("diskFullAt");
+        QTest::addColumn<bool>("secondUnreachable");
+        QTest::newRow("register answered, record not stored") << QStringLiteral("registered:fiscal") << QString() << false;
+        QTest::newRow("register#2 answered, record not stored") << QStringLiteral("registered:fiscal#2") << QString() << false;
+        QTest::newRow("disk full once the register answered") << QString() << QStringLiteral("registered:fiscal") << false;
+        QTest::newRow("disk full once register#2 answered") << QString() << QStringLiteral("registered:fiscal#2") << false;
+        // The first receipt has its document and its flags; the second is still to be registered.
+        QTest::newRow("killed before register#2") << QStringLiteral("fiscalising:fiskalKktCommand#2") << QString() << false;
+        QTest::newRow("second register unreachable") << QString() << QString() << true;
+    }
+
+    // A child pays the order in cash and by card on two Kassatka registers
+    // this test serves (they outlive the child, as a register does) and is
+    // cut short around a register's answer, or finds the second register
+    // unreachable. Paying again the same way ends with each receipt
+    // registered once on its register, one fiscal record each, and each card
+    // payment charged once.
+    void registerTaskCutShort()
+    {
+        QFETCH(QString, point);
+        QFETCH(QString, diskFullAt);
+        QFETCH(bool, secondUnreachable);
+        QVERIFY(freshHome());
+
+        KassatkaStandin first;
+        first.shiftOpen = true;
+        QVERIFY(first.listen());
+        auto second = std::make_unique<KassatkaStandin>();
+        QVERIFY(second->listen());
+        const quint16 secondPort = second->port();
+        const QStringList registers{first.baseUrl(), second->baseUrl()};
+        if (secondUnreachable)
+            second.reset();
+        else
+            second->shiftOpen = true;
+
+        QString output;
+        const QString name = QTest::currentDataTag();
+        const bool killed = CrashChild::run(BuildPaths::paymentCrashChild(), m_home->path(), point, QStringLiteral("card"),
+                                            &output, diskFullAt,
+                                            {{QStringLiteral("ZT4_KASSATKA_URLS"), registers.join(QLatin1Char('|'))}});
+        QVERIFY2(killed == !point.isEmpty(), qPrintable(name + QStringLiteral(": ") + output));
+        QCOMPARE(first.requests(QStringLiteral("Complex")).size(), 1);
+        if (secondUnreachable) {
+            second = std::make_unique<KassatkaStandin>();
+            second->shiftOpen = true;
+            QVERIFY(second->listen(secondPort));
+        }
+
+        openCore();
+        checkConsistent(name);
+        if (QTest::currentTestFailed())
+            return;
+        // The order waits to be paid again, marked as cut short.
+        QVERIFY2(scalar(QStringLiteral("SELECT COUNT(*) FROM `order` o WHERE ") + InterruptedSales::condition()).toInt() == 1,
+                 qPrintable(name + QStringLiteral(": the order does not read as cut short")));
+        int fiscalQuestions = 0;
+        connect(m_core.get(), &AppCore::request, this,
+                [&fiscalQuestions](const QString &, const QString &, std::function<void(bool)> answer) {
+                    ++fiscalQuestions;
+                    answer(false);
+                });
+        int questions = 0;
+        const QStringList answer = payAgain(&questions, registers);
+        QVERIFY2(answer.isEmpty(), qPrintable(name + QStringLiteral(": ") + answer.join(QLatin1Char('|'))));
+        QCOMPARE(questions, 0);
+        // Every register could tell: nothing is put to the cashier.
+        QCOMPARE(fiscalQuestions, 0);
+        checkFinished(name);
+        QCOMPARE(first.requests(QStringLiteral("Complex")).size(), 1);
+        QCOMPARE(second->requests(QStringLiteral("Complex")).size(), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM fiscal_task WHERE state = 'sent'")).toInt(), 0);
+        closeCore();
+        m_home.reset();
+    }
+
+    // A sale cut short after the first receipt's document, paid again with
+    // only what is left (the second receipt's 700 less its standing card
+    // share of 350, in cash): nothing is charged again, every receipt is paid in full.
+    void payingWhatIsLeft()
+    {
+        QVERIFY(freshHome());
+        QString output;
+        QVERIFY2(runChild(QStringLiteral("fiscalising:fiskalKktCommand#2"), &output, QStringLiteral("card")), qPrintable(output));
+        openCore();
+        QJsonObject left = payment(false);
+        QJsonArray payments = left.value(QStringLiteral("payment")).toArray();
+        QJsonObject cash = payments.first().toObject();
+        cash.insert(QStringLiteral("value"), 350);
+        left.insert(QStringLiteral("payment"), QJsonArray{cash});
+        int questions = 0;
+        const QStringList answer = payAgain(&questions, {}, left);
+        QVERIFY2(answer.isEmpty(), qPrintable(answer.join(QLatin1Char('|'))));
+        QCOMPARE(questions, 0);
+        checkFinished(QStringLiteral("what is left"));
+        closeCore();
+        m_home.reset();
+    }
+
+    void returnTaskCutShort_data()
+    {
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<QString>("diskFullAt");
+        QTest::newRow("register answered the return, record not stored") << QStringLiteral("registered:fiscal") << QString();
+        QTest::newRow("disk full once the register answered the return") << QString() << QStringLiteral("registered:fiscal");
+    }
+
+    // The first receipt, paid in cash on a Kassatka register the test serves,
+    // is returned by a child cut short between the register's answer and its
+    // record; returning again finishes the return without a second document.
+    void returnTaskCutShort()
+    {
+        QFETCH(QString, point);
+        QFETCH(QString, diskFullAt);
+        QVERIFY(freshHome());
+        KassatkaStandin first;
+        KassatkaStandin second;
+        first.shiftOpen = second.shiftOpen = true;
+        QVERIFY(first.listen() && second.listen());
+        const QMap<QString, QString> registers{
+            {QStringLiteral("ZT4_KASSATKA_URLS"), first.baseUrl() + QLatin1Char('|') + second.baseUrl()}};
+        const auto child = [&](const QString &crashAt, const QString &mode, const QString &fullAt, QString *output) {
+            return CrashChild::run(BuildPaths::paymentCrashChild(), m_home->path(), crashAt, mode, output, fullAt, registers);
+        };
+        QString output;
+        QVERIFY2(!child(QString(), QStringLiteral("cash"), QString(), &output), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("answer: \n")), qPrintable(output));
+        QCOMPARE(first.requests(QStringLiteral("Complex")).size(), 1);
+
+        QCOMPARE(child(point, QStringLiteral("return-cash"), diskFullAt, &output), !point.isEmpty());
+        QCOMPARE(first.requests(QStringLiteral("Complex")).size(), 2);
+        openCore();
+        checkReturnConsistent(QTest::currentDataTag());
+        closeCore();
+
+        QVERIFY2(!child(QString(), QStringLiteral("return-cash"), QString(), &output), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("answer: \n")), qPrintable(output));
+        // Settled from the register's state: the return is not registered twice.
+        QCOMPARE(first.requests(QStringLiteral("Complex")).size(), 2);
+        openCore();
+        checkReturnConsistent(QTest::currentDataTag());
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt r JOIN receipt_fiscal f ON f.receipt_uuid = r.uuid "
+                                       "WHERE r.type = 'return' AND r.deleted_at IS NULL AND r.is_fiscal = 1"))
+                     .toInt(),
+                 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM fiscal_task WHERE state = 'sent'")).toInt(), 0);
         closeCore();
         m_home.reset();
     }

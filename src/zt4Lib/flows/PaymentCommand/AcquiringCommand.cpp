@@ -10,6 +10,7 @@
 #include "services/logic/LogicService.h"
 
 #include <QDateTime>
+#include <QObject>
 
 AcquiringCommand::AcquiringCommand(AppEnv *env, const AppServices &services, const QJsonObject &args)
     : IPaymentCommand(env, services, args),
@@ -45,6 +46,11 @@ ReceiptPayment &AcquiringCommand::paymentOf(const PayAcquiringTask &task)
     Q_UNREACHABLE();
 }
 
+QString AcquiringCommand::noTerminalText(const QString &legalEntityName)
+{
+    return QObject::tr("Нет терминала эквайринга для юр. лица «%1»").arg(legalEntityName);
+}
+
 FlowResult AcquiringCommand::charge()
 {
     ZT_SCOPE("charge");
@@ -71,6 +77,20 @@ FlowResult AcquiringCommand::charge()
         task.kept = (scope && scope->keptPayments.contains(payment.uuid)) || !payment.system_uuid.isEmpty();
         m_pending.append(task);
         m_paymentList.append(payment);
+    }
+
+    // A card payment the point's terminals take, but none for its receipt's
+    // legal entity, would pass as paid with nothing charged: refused before
+    // anything is charged.
+    const QList<int> served = acquiringService ? acquiringService->getAcquringPaymentTypes() : QList<int>();
+    for (const PayAcquiringTask &task : std::as_const(m_pending)) {
+        if (task.kept || task.amount < 1 || !served.contains(task.paymentTypeId) ||
+            acquiringService->hasTerminal(task.paymentTypeId, task.legalEntityId))
+            continue;
+        const QString name = logicService->receipt(task.receiptUuid).legalEntity().result().name;
+        m_pending.clear();
+        m_paymentList.clear();
+        return {QJSValue(noTerminalText(name)), QJSValue(task.receiptUuid)};
     }
 
     try {

@@ -20,7 +20,9 @@ class ReceiptPaymentModel;
 // answered. A charge that fails refunds the charges made before it in the
 // same run; down() refunds every charge, first to last, and restores the
 // receipts. A payment whose charge stands from a sale cut short is never
-// charged again.
+// charged again. A card payment of a type some terminal takes, but no
+// terminal of its receipt's legal entity, is refused before any charge; one
+// of a type no terminal takes is taken as paid.
 class AcquiringCommand : public IPaymentCommand
 {
 public:
@@ -46,6 +48,9 @@ public:
     QFuture<FlowResult> up() override;
     QFuture<FlowResult> down() override;
     QString getName() const override;
+
+    // The refusal of a card payment the point's terminals take, but none for the receipt's legal entity.
+    static QString noTerminalText(const QString &legalEntityName);
 
 private:
     FlowResult charge();

@@ -9,6 +9,7 @@
 #include "env/AppEnv.h"
 #include "records/ReceiptFiscal.h"
 #include "services/docsInBox/egais/IDocsInBoxEgaisService.h"
+#include "services/fiscalKktService/FiscalTasks.h"
 #include "services/fiscalKktService/IFiscalKktService.h"
 #include "services/kkt/AbstractService.h"
 #include "services/logic/LogicService.h"
@@ -70,8 +71,20 @@ QFuture<void> FiskalKktCommand::nextKkt()
     if (receipt.uuid != m_changeOn)
         options.insert(QStringLiteral("change"), 0);
     return sendEgais(receipt)
-        .then(pool, [this, receipt, options] { return m_fiscal->standardSell(receipt, options); })
+        .then(pool,
+              [this, receipt, options] {
+                  CrashPoint::hit(QStringLiteral("fiscalising:") + getName());
+                  return m_fiscal->standardSell(receipt, options);
+              })
         .unwrap()
+        .onFailed(pool,
+                  [this, receipt](const AppException &e) {
+                      // The register may hold the document (its answer lost, or its record
+                      // not stored): nothing is taken back, the next payment settles it.
+                      if (!FiscalTasks::unfinished(receipt.uuid).isEmpty())
+                          m_passed = true;
+                      e.raise();
+                  })
         .then(pool, [this, receipt] {
             m_passed = true;
             CrashPoint::hit(QStringLiteral("fiscalised:") + getName());

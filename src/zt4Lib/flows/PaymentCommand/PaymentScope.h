@@ -24,11 +24,12 @@ struct PaymentScope
     QSet<QString> keptPayments;
     // What the kept payments pay, by receipt.
     QHash<QString, qint64> keptByReceipt;
-    // The card charges that stand for the receipts to pay and to finish, by
-    // payment type: a card payment entered again for the whole order is
-    // reduced by them, never charged a second time.
+    // The card charges that stand for the receipts to pay, to finish and
+    // those of the open order that have their document, by payment type: a
+    // card payment entered again for the whole order is reduced by them,
+    // never charged a second time.
     QHash<int, qint64> keptByType;
-    // What the receipts to pay and to finish come to.
+    // What those receipts come to: the whole order as the cashier enters it again.
     qint64 due = 0;
     // A receipt to pay was marked paid by a sale cut short after its charges:
     // the checks made before those charges are not made again.

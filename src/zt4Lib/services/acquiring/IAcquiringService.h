@@ -34,6 +34,8 @@ public:
     virtual QList<int> getAcquringPaymentTypes() = 0;
     virtual int count() const = 0;
     virtual IAcquiringDevice *at(int row) const = 0;
+    // Whether a terminal takes this payment type for this legal entity.
+    virtual bool hasTerminal(int paymentTypeId, int legalEntityId) const;
     virtual void scanEnabled() = 0;
     virtual void scanDisabled() = 0;
 

@@ -1,16 +1,25 @@
 #include "FiscalKktService.h"
 
+#include "FiscalTasks.h"
+
+#include "core/CrashPoint.h"
 #include "core/Logger.h"
+#include "core/MoneyFormatter.h"
 #include "core/PoolWork.h"
 #include "core/exceptions/TextException.h"
 #include "db/AsyncSQLQuery.h"
+#include "db/SqlTransaction.h"
 #include "env/AppEnv.h"
 #include "services/codecheck/CodeCheckService.h"
 #include "services/kkt/AbstractService.h"
 #include "services/kkt/atol/AtolAnswereParser.h"
+#include "services/kkt/base/CustomTask.h"
 #include "services/kkt/base/SellTask.h"
 #include "services/kkt/kassatka/KassatkaAnswereParser.h"
 
+#include <QDateTime>
+#include <QMetaObject>
+#include <QPointer>
 #include <QThreadPool>
 #include <QUuid>
 
@@ -46,7 +55,101 @@ QString fiscalType(const Receipt &receipt, bool isReturn, bool isCorrection)
     return receipt.waiting_correction ? ReceiptFiscal::TYPE_SELL_CORRECTION : ReceiptFiscal::TYPE_SELL;
 }
 
+using Document = IKktAnswereParser::SellAnswer;
+
+// What the register's last document says of a task left "sent".
+enum class Verdict { Registered, NotRegistered, Unknown };
+
+// Asks for the register's last fiscal document: the fiscal storage's last
+// receipt on an ATOL register, the state answer on a Kassatka one.
+QSharedPointer<Kkt::ITask> lastDocumentTask(Kkt::IDevice::DeviceType family)
+{
+    if (family == Kkt::IDevice::KassatkaDevice)
+        return QSharedPointer<Kkt::ITask>(new Kkt::CustomTask(QStringLiteral("LongDeviceStatus"), QJsonObject{}));
+    return QSharedPointer<Kkt::ITask>(new Kkt::CustomTask(
+        QStringLiteral("getLastFiscalParams"), QJsonObject{{QStringLiteral("type"), QStringLiteral("getLastFiscalParams")},
+                               {QStringLiteral("forReceipt"), true}}));
+}
+
+// Kopecks the register's document comes to: the sum of the receipt's lines.
+qint64 documentTotal(const Kkt::SellTask &task)
+{
+    qint64 total = 0;
+    for (const Kkt::IItem *item : task.items) {
+        if (item->type == Kkt::IItem::ReceiptItemKind)
+            total += static_cast<const Kkt::ReceiptItem *>(item)->total;
+    }
+    return total;
+}
+
+ReceiptFiscal recordOf(const QString &receiptUuid, const QString &type, const Document &document)
+{
+    ReceiptFiscal row;
+    row.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    row.receipt_uuid = receiptUuid;
+    row.type = type;
+    row.kkt_doc_number = document.documentNumber;
+    row.kkt_doc_sign = document.documentSign;
+    row.kkt_receipt_number = document.receiptNumber;
+    // Both parsers answer kopecks.
+    row.kkt_total = document.total;
+    row.kkt_shift_number = document.shiftNumber;
+    row.created_at = document.dateTime;
+    row.updated_at = document.dateTime;
+    return row;
+}
+
+// The record and the task's end are stored together: a task left "sent"
+// never has its record, a record always ends its task.
+void storeDocument(ReceiptFiscalModel *store, FiscalTask task, const QString &state, ReceiptFiscal row)
+{
+    SqlTransaction transaction;
+    store->insert(&row).waitForFinished();
+    task.state = state;
+    task.docNumber = row.kkt_doc_number;
+    task.updatedAt = QDateTime::currentMSecsSinceEpoch();
+    FiscalTasks::store(task);
+    transaction.commit();
+}
+
+void endTask(FiscalTask task, const QString &state)
+{
+    SqlTransaction transaction;
+    task.state = state;
+    task.updatedAt = QDateTime::currentMSecsSinceEpoch();
+    FiscalTasks::store(task);
+    transaction.commit();
+}
+
+// The last document is the task's when this terminal never stored it and it
+// comes to the task's sum; the task was never registered when the last
+// document is one this terminal stored for a task sent before it. Anything
+// else (a document of another sum, or of a task sent later) cannot tell.
+Verdict judge(const FiscalTask &task, const Document &last)
+{
+    if (last.documentNumber <= 0)
+        return last.fault.isEmpty() ? Verdict::NotRegistered : Verdict::Unknown;
+    const QList<FiscalTask> owners = FiscalTasks::withDocument(task.kktUuid, last.documentNumber);
+    if (owners.isEmpty())
+        return last.fault.isEmpty() && last.total == task.total ? Verdict::Registered : Verdict::Unknown;
+    for (const FiscalTask &owner : owners) {
+        if (owner.createdAt >= task.createdAt)
+            return Verdict::Unknown;
+    }
+    return Verdict::NotRegistered;
+}
+
 } // namespace
+
+QString FiscalKktService::uncheckedText(const QString &kktName)
+{
+    return QObject::tr("Не удалось проверить, пробит ли чек на кассе «%1». Проверьте последний чек на кассе.").arg(kktName);
+}
+
+QString FiscalKktService::uncheckedQuestion(qint64 total)
+{
+    return QObject::tr("Чек на %1 ₽ пробит на кассе?").arg(MoneyFormatter().formatMoney(total));
+}
 
 FiscalKktService::FiscalKktService(AppEnv *env, Kkt::AbstractService *kktService, CodeCheckService *codeCheckService,
                                    LogicService *logicService, QObject *parent)
@@ -74,13 +177,126 @@ VoidFuture FiscalKktService::standardSellReturn(const Receipt &receipt, const Re
     return fiscalise(receipt, baseReceipt, args, true);
 }
 
+VoidFuture FiscalKktService::settleUnfinished(const QStringList &receiptUuids)
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    return PoolWork::run(pool, [this, receiptUuids] {
+               QList<FiscalTask> tasks;
+               for (const QString &receipt : receiptUuids)
+                   tasks << FiscalTasks::unfinished(receipt);
+               return settleEach(tasks);
+           })
+        .unwrap();
+}
+
+VoidFuture FiscalKktService::settleEach(QList<FiscalTask> tasks)
+{
+    if (tasks.isEmpty())
+        return QtFuture::makeReadyFuture();
+    const FiscalTask task = tasks.takeFirst();
+    return settle(task, true)
+        .then(QThreadPool::globalInstance(), [this, tasks](bool) { return settleEach(tasks); })
+        .unwrap();
+}
+
+QFuture<bool> FiscalKktService::settle(const FiscalTask &task, bool askCashier)
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const Kkt::IDevice *device = m_kktService->kktByLegalEntity(task.legalEntityId);
+    const std::shared_ptr<const IKktAnswereParser> parser = device ? parserFor(device->deviceType()) : nullptr;
+    // Another register serves the legal entity now: the old one cannot be asked.
+    if (!device || !parser || device->uuid != task.kktUuid)
+        return unknown(task, askCashier);
+    ZT_LOG(QStringLiteral("fiscal task %1 of receipt %2 cut short: asking %3 for its last document")
+               .arg(task.uuid, task.receiptUuid, task.kktName),
+           "settle", Logger::Info);
+    ReceiptFiscalModel *store = m_receiptFiscalModel;
+    return m_kktService->exec(task.legalEntityId, lastDocumentTask(device->deviceType()))
+        .then(pool,
+              [this, task, parser, store, askCashier](QFuture<QJsonObject> answered) -> QFuture<bool> {
+                  Document last;
+                  try {
+                      last = parser->lastDocumentParser(answered.result());
+                  } catch (const AppException &e) {
+                      ZT_LOG(QStringLiteral("last document of %1 not read: %2 %3").arg(task.kktName, e.message(), e.description()),
+                             "settle", Logger::Warning);
+                      return unknown(task, askCashier);
+                  }
+                  switch (judge(task, last)) {
+                  case Verdict::Registered:
+                      storeDocument(store, task, FiscalTasks::kDone, recordOf(task.receiptUuid, task.type, last));
+                      return QtFuture::makeReadyFuture(true);
+                  case Verdict::NotRegistered:
+                      endTask(task, FiscalTasks::kDropped);
+                      return QtFuture::makeReadyFuture(false);
+                  case Verdict::Unknown:
+                      break;
+                  }
+                  return unknown(task, askCashier);
+              })
+        .unwrap();
+}
+
+QFuture<bool> FiscalKktService::unknown(const FiscalTask &task, bool askCashier)
+{
+    const QString text = uncheckedText(task.kktName);
+    if (!askCashier)
+        return QtFuture::makeExceptionalFuture<bool>(TextException(text, task.receiptUuid));
+    QThreadPool *pool = QThreadPool::globalInstance();
+    ReceiptFiscalModel *store = m_receiptFiscalModel;
+    return askCashierAbout(task).then(pool, [task, store](bool registered) {
+        ZT_LOG(QStringLiteral("fiscal task %1 of receipt %2: the cashier says %3")
+                   .arg(task.uuid, task.receiptUuid, registered ? QStringLiteral("registered") : QStringLiteral("not registered")),
+               "settle", Logger::Warning);
+        if (!registered) {
+            endTask(task, FiscalTasks::kDropped);
+            return false;
+        }
+        // The document's data is not known: the record stands for it with its sum.
+        Document document;
+        document.total = task.total;
+        document.dateTime = task.createdAt / 1000;
+        storeDocument(store, task, FiscalTasks::kConfirmed, recordOf(task.receiptUuid, task.type, document));
+        return true;
+    });
+}
+
+QFuture<bool> FiscalKktService::askCashierAbout(const FiscalTask &task)
+{
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    QFuture<bool> answer = promise->future();
+    const QString title = uncheckedText(task.kktName);
+    const QString text = uncheckedQuestion(task.total);
+    QPointer<FiscalKktService> guard(this);
+    // Asked from the service's own thread, where the core relays it to the window;
+    // an unanswered question blocks the receipt, never registers it.
+    const bool queued = QMetaObject::invokeMethod(this, [guard, title, text, promise] {
+        if (!guard) {
+            promise->setException(std::make_exception_ptr(TextException(title, QString())));
+            promise->finish();
+            return;
+        }
+        Q_EMIT guard->request(title, text, [promise](bool yes) {
+            if (promise->future().isFinished())
+                return;
+            promise->addResult(yes);
+            promise->finish();
+        });
+    });
+    if (!queued) {
+        promise->setException(std::make_exception_ptr(TextException(title, QString())));
+        promise->finish();
+    }
+    return answer;
+}
+
 VoidFuture FiscalKktService::fiscalise(const Receipt &receipt, const Receipt &baseReceipt, const QJsonObject &args,
                                        bool isReturn)
 {
     AppEnv *env = m_env;
     Kkt::AbstractService *kkt = m_kktService;
     CodeCheckService *codeCheck = m_codeCheckService;
-    ReceiptFiscalModel *store = m_receiptFiscalModel;
     const auto task = QSharedPointer<Kkt::SellTask>::create();
     const int legalEntityId = receipt.legal_entity_id;
     const bool isCorrection = isReturn && args.value(QStringLiteral("isCorrection")).toBool(false);
@@ -108,41 +324,99 @@ VoidFuture FiscalKktService::fiscalise(const Receipt &receipt, const Receipt &ba
             return codes.isEmpty() ? QtFuture::makeReadyFuture() : codeCheck->acceptKmList(legalEntityId, codes);
         })
         .unwrap()
-        .then([task, kkt, legalEntityId, isReturn, isCorrection] {
-            // The register may leave the registry while it works: what the answer
-            // needs is taken now. Without a register exec itself fails.
-            std::shared_ptr<const IKktAnswereParser> parser;
+        .then(QThreadPool::globalInstance(), [this, task, kkt, legalEntityId, isReturn, isCorrection] {
+            Register target;
             if (const Kkt::IDevice *device = kkt->kktByLegalEntity(legalEntityId)) {
-                parser = parserFor(device->deviceType());
+                target.uuid = device->uuid;
+                target.name = device->kktName();
+                target.parser = parserFor(device->deviceType());
                 // Refused before the register prints what could not be recorded.
-                if (!parser || (isReturn && !device->isValid()))
+                if (!target.parser || (isReturn && !device->isValid()))
                     throw TextException(QStringLiteral("Не удалось фискализировать чек"),
                                         QStringLiteral("ККТ %1 не поддерживается").arg(device->kktName()));
             }
-            const QString receiptUuid = task->receipt.uuid;
             const QString type = fiscalType(task->receipt, isReturn, isCorrection);
-            return kkt->exec(legalEntityId, task).then([parser, receiptUuid, type](const QJsonObject &answer) {
-                if (!parser)
-                    throw TextException(QStringLiteral("Не удалось фискализировать чек"),
-                                        QStringLiteral("ККТ не выбран"));
-                // An answer that holds no fiscal document fails here and stores nothing.
-                const IKktAnswereParser::SellAnswer sell = parser->fiscalDocument(answer);
-                ReceiptFiscal row;
-                row.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-                row.receipt_uuid = receiptUuid;
-                row.type = type;
-                row.kkt_doc_number = sell.documentNumber;
-                row.kkt_doc_sign = sell.documentSign;
-                row.kkt_receipt_number = sell.receiptNumber;
-                // Both parsers answer kopecks.
-                row.kkt_total = sell.total;
-                row.kkt_shift_number = sell.shiftNumber;
-                row.created_at = sell.dateTime;
-                row.updated_at = sell.dateTime;
-                return row;
-            });
+            // A task of this receipt cut short is settled from the register first: its
+            // document may stand, and the receipt must not be registered twice.
+            return settleEach(type, FiscalTasks::unfinished(task->receipt.uuid))
+                .then(QThreadPool::globalInstance(),
+                      [this, task, target, legalEntityId, type](bool registered) -> VoidFuture {
+                          if (registered)
+                              return QtFuture::makeReadyFuture();
+                          return registerOnce(task, target, legalEntityId, type);
+                      })
+                .unwrap();
         })
-        .unwrap()
-        .then([store](ReceiptFiscal row) { return store->insert(&row); })
+        .unwrap();
+}
+
+QFuture<bool> FiscalKktService::settleEach(const QString &type, QList<FiscalTask> tasks)
+{
+    while (!tasks.isEmpty() && tasks.first().type != type)
+        tasks.removeFirst();
+    if (tasks.isEmpty())
+        return QtFuture::makeReadyFuture(false);
+    const FiscalTask task = tasks.takeFirst();
+    return settle(task, true)
+        .then(QThreadPool::globalInstance(),
+              [this, type, tasks](bool registered) {
+                  return registered ? QtFuture::makeReadyFuture(true) : settleEach(type, tasks);
+              })
+        .unwrap();
+}
+
+VoidFuture FiscalKktService::registerOnce(const QSharedPointer<Kkt::SellTask> &task, const Register &target,
+                                          int legalEntityId, const QString &type)
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    ReceiptFiscalModel *store = m_receiptFiscalModel;
+    const QString receiptUuid = task->receipt.uuid;
+    // Journalled as sent before the register gets it: a payment cut short
+    // after the register answered finds the task and asks the register.
+    const FiscalTask journal =
+        FiscalTasks::sent(receiptUuid, type, legalEntityId, target.uuid, target.name, documentTotal(*task));
+    if (target.parser) {
+        SqlTransaction transaction;
+        FiscalTasks::store(journal);
+        transaction.commit();
+    }
+    const std::shared_ptr<const IKktAnswereParser> parser = target.parser;
+    return m_kktService->exec(legalEntityId, task)
+        .then(pool,
+              [this, parser, journal, store](QFuture<QJsonObject> answered) -> VoidFuture {
+                  if (!parser) {
+                      // Without a register the register service's own failure comes first.
+                      (void)answered.result();
+                      throw TextException(QStringLiteral("Не удалось фискализировать чек"),
+                                          QStringLiteral("ККТ не выбран"));
+                  }
+                  std::shared_ptr<AppException> failure;
+                  Document document;
+                  try {
+                      // An answer that holds no fiscal document fails here and stores nothing.
+                      document = parser->fiscalDocument(answered.result());
+                  } catch (const AppException &e) {
+                      failure.reset(e.clone());
+                  }
+                  if (!failure) {
+                      CrashPoint::hit(QStringLiteral("registered:fiscal"));
+                      storeDocument(store, journal, FiscalTasks::kDone,
+                                    recordOf(journal.receiptUuid, journal.type, document));
+                      return QtFuture::makeReadyFuture();
+                  }
+                  // The answer may be lost while the document stands: the register says
+                  // at once. Left "sent" when it cannot, and settled on the next attempt.
+                  return settle(journal, false)
+                      .then(QThreadPool::globalInstance(),
+                            [failure](QFuture<bool> settled) {
+                                bool registered = false;
+                                try {
+                                    registered = settled.result();
+                                } catch (const AppException &) {
+                                }
+                                if (!registered)
+                                    failure->raise();
+                            });
+              })
         .unwrap();
 }

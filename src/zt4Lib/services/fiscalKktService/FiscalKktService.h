@@ -1,6 +1,11 @@
 #pragma once
 
+#include "FiscalTasks.h"
 #include "IFiscalKktService.h"
+
+#include <QSharedPointer>
+
+#include <memory>
 
 class AppEnv;
 class CodeCheckService;
@@ -9,12 +14,21 @@ class ReceiptFiscalModel;
 
 namespace Kkt {
 class AbstractService;
+class SellTask;
 }
+
+class IKktAnswereParser;
 
 // Turns a receipt into a fiscal document on the register of its legal entity
 // and stores what the register answered as the receipt's `receipt_fiscal` row.
 // The future finishes once the row is stored and fails with the first failure
 // on the way: loading, the marking codes, the register or the store.
+//
+// Each sale and return is journalled as sent before the register gets it. A
+// task of the receipt left "sent" (a kill, a full disk, a lost answer) is
+// settled from the register's last document before anything is registered
+// again; when the register cannot tell, the cashier is asked, and an
+// unanswered question registers nothing.
 class FiscalKktService : public IFiscalKktService
 {
     Q_OBJECT
@@ -31,10 +45,35 @@ public Q_SLOTS:
     // args: "isCorrection", "phone", "email"; a return is always printed.
     VoidFuture standardSellReturn(const Receipt &receipt, const Receipt &baseReceipt,
                                   const QJsonObject &args) override;
+    VoidFuture settleUnfinished(const QStringList &receiptUuids) override;
+
+public:
+    static QString uncheckedText(const QString &kktName);
+    static QString uncheckedQuestion(qint64 total);
 
 private:
+    // The register a receipt goes to, as far as its answers need it: taken when
+    // the task is sent, since the register may leave the registry while it works.
+    struct Register
+    {
+        QString uuid;
+        QString name;
+        std::shared_ptr<const IKktAnswereParser> parser;
+    };
+
     VoidFuture fiscalise(const Receipt &receipt, const Receipt &baseReceipt, const QJsonObject &args,
                          bool isReturn);
+    VoidFuture registerOnce(const QSharedPointer<Kkt::SellTask> &task, const Register &target, int legalEntityId,
+                            const QString &type);
+    // Every task in turn.
+    VoidFuture settleEach(QList<FiscalTask> tasks);
+    // The tasks of the type in turn, until one proves registered: answers whether one did.
+    QFuture<bool> settleEach(const QString &type, QList<FiscalTask> tasks);
+    // Answers whether the task's document stands (its record is stored then).
+    // Fails when the register cannot tell and the cashier is not asked.
+    QFuture<bool> settle(const FiscalTask &task, bool askCashier);
+    QFuture<bool> unknown(const FiscalTask &task, bool askCashier);
+    QFuture<bool> askCashierAbout(const FiscalTask &task);
 
     AppEnv *m_env;
     Kkt::AbstractService *m_kktService;

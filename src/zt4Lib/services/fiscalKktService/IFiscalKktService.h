@@ -5,6 +5,7 @@
 #include "records/Receipt.h"
 
 #include <QJsonObject>
+#include <QStringList>
 
 // The fiscal receipt service as flows and payment commands see it.
 class IFiscalKktService : public IService
@@ -22,4 +23,11 @@ public Q_SLOTS:
     virtual VoidFuture standardSell(const Receipt &receipt, const QJsonObject &args) = 0;
     virtual VoidFuture standardSellReturn(const Receipt &receipt, const Receipt &baseReceipt,
                                           const QJsonObject &args) = 0;
+    // Settles the sale and return tasks of these receipts that a run cut short
+    // left unanswered, before they are paid or returned again.
+    virtual VoidFuture settleUnfinished(const QStringList &receiptUuids)
+    {
+        Q_UNUSED(receiptUuids)
+        return QtFuture::makeReadyFuture();
+    }
 };

@@ -31,7 +31,9 @@ int main(int argc, char *argv[])
     // "card": half the payment by card, through a terminal whose ledger file
     // the test reads after the kill.
     const QString mode = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
-    PaymentCrashScenario::enter(core, !mode.endsWith(QLatin1String("noregister")));
+    // Kassatka registers the test serves, when it names them: they outlive this process.
+    const QStringList registers = qEnvironmentVariable("ZT4_KASSATKA_URLS").split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    PaymentCrashScenario::enter(core, registers, !mode.endsWith(QLatin1String("noregister")));
     const bool card = mode.contains(QLatin1String("card"));
     LedgerAcquiringService acquiring({SellFixtures::Card});
     acquiring.setLedgerFile(qEnvironmentVariable("HOME") + QStringLiteral("/ledger.txt"));

@@ -1,6 +1,7 @@
 #include "services/codecheck/CodeCheckService.h"
 #include "services/fiscalKktService/FiscalKktService.h"
 #include "services/kkt/base/SellTask.h"
+#include "support/DbTestSupport.h"
 #include "support/KktServiceFixtures.h"
 #include "support/RecordingMockKktDevice.h"
 #include "support/SellFixtures.h"
@@ -244,12 +245,15 @@ private Q_SLOTS:
         const QString code = QStringLiteral("0104600000000000215abc");
         QTest::newRow("no register for the legal entity") << kLegalEntity + 1 << false << code << QString()
                                                           << QStringList{};
+        // After a refusal the register is asked for its last document: a lost answer must not pass for one.
         QTest::newRow("the register refuses the sale")
-            << kScripted << false << QString() << "Sell" << QStringList{QStringLiteral("Sell")};
+            << kScripted << false << QString() << "Sell"
+            << QStringList{QStringLiteral("Sell"), QStringLiteral("getLastFiscalParams")};
         QTest::newRow("the register refuses the codes")
             << kScripted << false << code << "AcceptKmList" << QStringList{QStringLiteral("AcceptKmList")};
         QTest::newRow("the register refuses the return")
-            << kScripted << true << QString() << "SellReturn" << QStringList{QStringLiteral("SellReturn")};
+            << kScripted << true << QString() << "SellReturn"
+            << QStringList{QStringLiteral("SellReturn"), QStringLiteral("getLastFiscalParams")};
     }
     void failureStoresNoRow()
     {
@@ -276,6 +280,97 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->env->receiptFiscalModel.rowCount(), 0);
         QCOMPARE(scripted->taskNames(), asked);
         QCOMPARE(m_device->names(), QStringList{});
+    }
+
+    // A sale task of the receipt left "sent" by a run cut short is settled
+    // from the register's last document before the receipt is registered:
+    // the register's own document is recorded, a register that shows an
+    // older document gets the sale, and one that cannot tell puts it to the cashier.
+    void settlesATaskCutShort_data()
+    {
+        QTest::addColumn<QJsonObject>("last");
+        QTest::addColumn<int>("lastError");
+        // A document this terminal stored for a task sent before the one cut short; 0 for none.
+        QTest::addColumn<int>("storedBefore");
+        // -1: not asked; 0: answers "not registered"; 1: "registered".
+        QTest::addColumn<int>("cashier");
+        QTest::addColumn<bool>("sold");
+        QTest::addColumn<QString>("settledAs");
+        QTest::addColumn<QString>("record");
+
+        const auto document = [](int number, double total) {
+            return QJsonObject{{QStringLiteral("fiscalParams"),
+                                QJsonObject{{QStringLiteral("fiscalDocumentNumber"), number},
+                                            {QStringLiteral("fiscalDocumentSign"), QStringLiteral("3372811155")},
+                                            {QStringLiteral("fiscalDocumentDateTime"), QStringLiteral("2024-03-05T09:07:03+03:00")},
+                                            {QStringLiteral("total"), total}}}};
+        };
+        QTest::newRow("the last document is the task's") << document(42, 150.0) << 0 << 0 << -1 << false << "done" << "42 150";
+        QTest::newRow("the last document is an older one stored here")
+            << document(41, 150.0) << 0 << 41 << -1 << true << "dropped" << "43 150";
+        QTest::newRow("the register holds no document") << document(0, 0) << 0 << 0 << -1 << true << "dropped" << "43 150";
+        QTest::newRow("a document of another sum, the cashier says registered")
+            << document(42, 90.0) << 0 << 0 << 1 << false << "confirmed" << "0 150";
+        QTest::newRow("a document of another sum, the cashier says not registered")
+            << document(42, 90.0) << 0 << 0 << 0 << true << "dropped" << "43 150";
+        QTest::newRow("the register does not answer, the cashier says registered")
+            << QJsonObject{} << -3 << 0 << 1 << false << "confirmed" << "0 150";
+    }
+    void settlesATaskCutShort()
+    {
+        QFETCH(QJsonObject, last);
+        QFETCH(int, lastError);
+        QFETCH(int, storedBefore);
+        QFETCH(int, cashier);
+        QFETCH(bool, sold);
+        QFETCH(QString, settledAs);
+        QFETCH(QString, record);
+        TestSupport::RecordingKktDevice *scripted =
+            m_fixture->addDevice(QStringLiteral("kkt-scripted"), QStringLiteral("ККТ-9"), kScripted);
+        scripted->answers.insert(QStringLiteral("getLastFiscalParams"), {last, lastError, lastError ? QStringLiteral("Нет связи") : QString()});
+        scripted->answers.insert(QStringLiteral("Sell"),
+                                 {QJsonObject{{QStringLiteral("fiscalParams"),
+                                               QJsonObject{{QStringLiteral("fiscalDocumentNumber"), 43},
+                                                           {QStringLiteral("fiscalDocumentSign"), QStringLiteral("1234567890")},
+                                                           {QStringLiteral("total"), 150.0}}}},
+                                  0, QString()});
+        using namespace SellFixtures;
+        QVERIFY(addSale(QStringLiteral("sale"), {{.menu = Soup, .price = 15000, .total = 15000, .menuPrice = 15000}}, 15000));
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (storedBefore > 0) {
+            QVERIFY(exec(db(), QStringLiteral("INSERT INTO fiscal_task (uuid, receipt_uuid, type, state, legal_entity_id, kkt_uuid, "
+                                              "kkt_name, total, doc_number, created_at) VALUES ('older', 'other', 'sell', 'done', ?, "
+                                              "'kkt-scripted', 'ККТ-9', 15000, ?, ?)"),
+                         {kScripted, storedBefore, now - 60000}));
+        }
+        QVERIFY(exec(db(), QStringLiteral("INSERT INTO fiscal_task (uuid, receipt_uuid, type, state, legal_entity_id, kkt_uuid, "
+                                          "kkt_name, total, doc_number, created_at) VALUES ('cut-short', 'sale', 'sell', 'sent', ?, "
+                                          "'kkt-scripted', 'ККТ-9', 15000, 0, ?)"),
+                     {kScripted, now - 1000}));
+        QStringList questions;
+        connect(m_fiscal.get(), &IService::request, this,
+                [&questions, cashier](const QString &title, const QString &text, std::function<void(bool)> answer) {
+                    questions << title + QLatin1Char(' ') + text;
+                    answer(cashier == 1);
+                });
+
+        Receipt sale = receiptOf(QStringLiteral("sale"), Receipt::TYPE_FULL, QStringLiteral("order-own"));
+        sale.legal_entity_id = kScripted;
+        QCOMPARE(KktServiceFixture::failureOf(m_fiscal->standardSell(sale, {})), QString());
+        QCOMPARE(scripted->taskNames().contains(QStringLiteral("Sell")), sold);
+        QCOMPARE(scripted->taskNames().count(QStringLiteral("Sell")), sold ? 1 : 0);
+        QCOMPARE(questions, cashier < 0 ? QStringList()
+                                        : QStringList{QStringLiteral("Не удалось проверить, пробит ли чек на кассе «ККТ-9». "
+                                                                     "Проверьте последний чек на кассе. Чек на 150,00 ₽ пробит на кассе?")});
+        QCOMPARE(DbTestSupport::scalar(db(), QStringLiteral("SELECT state FROM fiscal_task WHERE uuid = 'cut-short'")).toString(),
+                 settledAs);
+        QCOMPARE(DbTestSupport::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM fiscal_task WHERE state = 'sent'")).toInt(), 0);
+        QSqlQuery rows(db());
+        QVERIFY(rows.exec(QStringLiteral("SELECT kkt_doc_number, kkt_total FROM receipt_fiscal WHERE receipt_uuid = 'sale'")));
+        QStringList stored;
+        while (rows.next())
+            stored << QStringLiteral("%1 %2").arg(rows.value(0).toInt()).arg(rows.value(1).toLongLong() / 100);
+        QCOMPARE(stored, QStringList{record});
     }
 };
 

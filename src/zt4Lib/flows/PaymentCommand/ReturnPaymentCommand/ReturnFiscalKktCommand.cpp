@@ -8,6 +8,7 @@
 #include "flows/PaymentCommand/CommandTransaction.h"
 #include "records/ReceiptFiscal.h"
 #include "services/docsInBox/egais/IDocsInBoxEgaisService.h"
+#include "services/fiscalKktService/FiscalTasks.h"
 #include "services/fiscalKktService/IFiscalKktService.h"
 #include "services/kkt/AbstractService.h"
 #include "services/logic/LogicService.h"
@@ -81,10 +82,19 @@ QFuture<void> ReturnFiscalKktCommand::fiscalise()
     }
     if (!m_fiscal)
         throw TextException(QObject::tr("ККТ не выбран"), QString());
-    return m_fiscal->standardSellReturn(m_returnReceipt, m_base, m_options).then([this] {
-        m_passed = true;
-        CrashPoint::hit(QStringLiteral("fiscalised:") + getName());
-    });
+    const QString returnUuid = m_returnReceipt.uuid;
+    return m_fiscal->standardSellReturn(m_returnReceipt, m_base, m_options)
+        .onFailed(QThreadPool::globalInstance(),
+                  [this, returnUuid](const AppException &e) {
+                      // The register may hold the return document: nothing is taken back.
+                      if (!FiscalTasks::unfinished(returnUuid).isEmpty())
+                          m_passed = true;
+                      e.raise();
+                  })
+        .then([this] {
+            m_passed = true;
+            CrashPoint::hit(QStringLiteral("fiscalised:") + getName());
+        });
 }
 
 void ReturnFiscalKktCommand::tellEgais()

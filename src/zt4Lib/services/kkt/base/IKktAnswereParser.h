@@ -39,6 +39,10 @@ public:
     // TextException, so the receipt is not taken as fiscalised.
     SellAnswer fiscalDocument(const QJsonObject &answer) const;
 
+    // The register's last fiscal document from its answer to the last-document
+    // request; a document number of 0 when the register holds none.
+    virtual SellAnswer lastDocumentParser(const QJsonObject &answer) const { return sellAnswereParser(answer); }
+
 protected:
     // Kopecks of a total given in units of kopecksPerUnit kopecks; a missing
     // or non-numeric total is 0. Sets fault when it is negative or does not fit.

@@ -48,3 +48,13 @@ IKktAnswereParser::SellAnswer KassatkaAnswereParser::sellAnswereParser(const QJs
     result.shiftNumber = answer.value(QStringLiteral("TurnNumber")).toInt();
     return result;
 }
+
+IKktAnswereParser::SellAnswer KassatkaAnswereParser::lastDocumentParser(const QJsonObject &answer) const
+{
+    const QJsonObject status =
+        answer.value(QStringLiteral("Response")).toObject().value(QStringLiteral("Status")).toObject();
+    SellAnswer result;
+    result.documentNumber = status.value(QStringLiteral("DocumentNumber")).toInt();
+    result.total = totalOf(status.value(QStringLiteral("DocumentSum")), 1.0, &result.fault);
+    return result;
+}

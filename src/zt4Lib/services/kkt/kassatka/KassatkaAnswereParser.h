@@ -8,4 +8,6 @@ class KassatkaAnswereParser : public IKktAnswereParser
 {
 public:
     SellAnswer sellAnswereParser(const QJsonObject &answer) const override;
+    // The state answer ("LongDeviceStatus") names the last document's number and sum.
+    SellAnswer lastDocumentParser(const QJsonObject &answer) const override;
 };

@@ -16,6 +16,14 @@ QSharedPointer<Kkt::ITask> statusTask(const QString &type)
     return QSharedPointer<Kkt::ITask>(new Kkt::CustomTask(QString(), QJsonObject{{QStringLiteral("type"), type}}));
 }
 
+bool isLastDocumentRequest(const QSharedPointer<Kkt::ITask> &task)
+{
+    if (task->type != Kkt::ITask::Custom)
+        return false;
+    const QJsonObject body = static_cast<const Kkt::CustomTask *>(task.data())->body.toObject();
+    return body.value(QStringLiteral("type")).toString() == QLatin1String("getLastFiscalParams");
+}
+
 } // namespace
 
 KktDevice::KktDevice(const QJsonObject &settings, QObject *parent)
@@ -90,6 +98,16 @@ void KktDevice::taskExecute(const QSharedPointer<Kkt::ITask> &task)
             code = -1;
         }
         answer = QJsonDocument(code == 0 ? MockKktAtolCommon::answer(doc) : QJsonObject{});
+        if (code == 0)
+            m_lastDocument = answer.object().value(QStringLiteral("fiscalParams")).toObject();
+    } else if (isLastDocumentRequest(task)) {
+        if (journal)
+            Q_EMIT taskStartExecute(uuid, task->getNameTask(), QJsonDocument(static_cast<const Kkt::CustomTask *>(task.data())->body.toObject()));
+        // The fiscal storage's last receipt; a number of 0 while it holds none.
+        QJsonObject last = m_lastDocument;
+        if (last.isEmpty())
+            last.insert(QStringLiteral("fiscalDocumentNumber"), 0);
+        answer = QJsonDocument(QJsonObject{{QStringLiteral("fiscalParams"), last}});
     } else {
         if (journal)
             Q_EMIT taskStartExecute(uuid, task->getNameTask(), QJsonDocument(QJsonObject{{QStringLiteral("type"), task->getNameTask()}}));

@@ -7,8 +7,9 @@ namespace Mock {
 
 // The simulated ATOL register of the demo and of mock mode. It talks to
 // nothing: a sale is built into the ATOL receipt task a register would get,
-// judged as a register judges it and answered with made-up fiscal data; any
-// other task gets a made-up OFD exchange status. Its shift is the one its
+// judged as a register judges it and answered with made-up fiscal data; the
+// last-document request ("getLastFiscalParams") answers the last sale's data;
+// any other task gets a made-up OFD exchange status. Its shift is the one its
 // shift tasks left (kept in its settings, closed at first), and it reports a
 // serial number made from its uuid.
 class KktDevice : public Kkt::IDevice
@@ -41,6 +42,8 @@ private:
     const QSharedPointer<Kkt::ITask> m_fnInfoTask;
     const QSharedPointer<Kkt::ITask> m_ofdExchangeStatusTask;
     const QSharedPointer<Kkt::ITask> m_registrationInfoTask;
+    // The fiscal data of the last document registered, as answered.
+    QJsonObject m_lastDocument;
 };
 
 } // namespace Mock

@@ -283,6 +283,25 @@ private Q_SLOTS:
         QCOMPARE(device.statusCommand(), device.statusInfoCommands().at(1));
     }
 
+    // The last-document request answers the fiscal storage's last receipt: a
+    // number of 0 before any, then the last sale's own fiscal data.
+    void lastDocument()
+    {
+        Register device;
+        QSignalSpy executed(&device, &Kkt::IDevice::_taskExecuted);
+        const QSharedPointer<Kkt::ITask> last(new Kkt::CustomTask(
+            QStringLiteral("getLastFiscalParams"), QJsonObject{{"type", "getLastFiscalParams"}, {"forReceipt", true}}));
+        device.taskExecute(last);
+        QCOMPARE(executed.at(0).at(1).value<QJsonDocument>().object().value("fiscalParams").toObject().value("fiscalDocumentNumber").toInt(),
+                 0);
+        device.taskExecute(saleOf({{3330, 3, 9990}}, {Kkt::PaymentItem{Kkt::PaymentItem::Cash, 10000}}));
+        device.taskExecute(last);
+        QCOMPARE(executed.size(), 3);
+        const QJsonObject sold = executed.at(1).at(1).value<QJsonDocument>().object().value("fiscalParams").toObject();
+        QCOMPARE(executed.at(2).at(1).value<QJsonDocument>().object().value("fiscalParams").toObject(), sold);
+        QVERIFY(sold.value("fiscalDocumentNumber").toInt() > 0);
+    }
+
     // Connected once asked, and a disconnect changes nothing; the made-up
     // status never overwrites the register's row.
     void connection()

@@ -1,0 +1,94 @@
+#include "FiscalTasks.h"
+
+#include "db/AsyncSQLQuery.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace FiscalTasks {
+
+namespace {
+
+const QString kColumns = QStringLiteral(
+    "uuid, receipt_uuid, type, state, legal_entity_id, kkt_uuid, kkt_name, total, doc_number, created_at, updated_at");
+
+QList<FiscalTask> read(QSqlQuery query)
+{
+    QList<FiscalTask> list;
+    while (query.next()) {
+        FiscalTask task;
+        task.uuid = query.value(0).toString();
+        task.receiptUuid = query.value(1).toString();
+        task.type = query.value(2).toString();
+        task.state = query.value(3).toString();
+        task.legalEntityId = query.value(4).toInt();
+        task.kktUuid = query.value(5).toString();
+        task.kktName = query.value(6).toString();
+        task.total = query.value(7).toLongLong();
+        task.docNumber = query.value(8).toInt();
+        task.createdAt = query.value(9).toLongLong();
+        task.updatedAt = query.value(10).toLongLong();
+        list.append(task);
+    }
+    return list;
+}
+
+} // namespace
+
+FiscalTask sent(const QString &receiptUuid, const QString &type, int legalEntityId, const QString &kktUuid,
+                const QString &kktName, qint64 total)
+{
+    FiscalTask task;
+    task.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    task.receiptUuid = receiptUuid;
+    task.type = type;
+    task.state = kSent;
+    task.legalEntityId = legalEntityId;
+    task.kktUuid = kktUuid;
+    task.kktName = kktName;
+    task.total = total;
+    task.createdAt = task.updatedAt = QDateTime::currentMSecsSinceEpoch();
+    return task;
+}
+
+void store(const FiscalTask &task)
+{
+    AsyncSQLQuery::exec(QStringLiteral("INSERT OR REPLACE INTO fiscal_task (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                            .arg(kColumns),
+                        {task.uuid, task.receiptUuid, task.type, task.state, task.legalEntityId, task.kktUuid,
+                         task.kktName, task.total, task.docNumber, task.createdAt, task.updatedAt})
+        .waitForFinished();
+}
+
+QList<FiscalTask> unfinished(const QString &receiptUuid)
+{
+    if (receiptUuid.isEmpty())
+        return {};
+    return read(AsyncSQLQuery::exec(QStringLiteral("SELECT %1 FROM fiscal_task WHERE receipt_uuid = ? AND state = ? "
+                                                   "ORDER BY created_at, rowid")
+                                        .arg(kColumns),
+                                    {receiptUuid, kSent})
+                    .result());
+}
+
+QList<FiscalTask> withDocument(const QString &kktUuid, int docNumber)
+{
+    return read(AsyncSQLQuery::exec(QStringLiteral("SELECT %1 FROM fiscal_task WHERE kkt_uuid = ? AND doc_number = ? "
+                                                   "ORDER BY created_at, rowid")
+                                        .arg(kColumns),
+                                    {kktUuid, docNumber})
+                    .result());
+}
+
+QStringList receiptsWithUnfinished(const QStringList &receiptUuids)
+{
+    QStringList found;
+    for (const QString &receipt : receiptUuids) {
+        if (!unfinished(receipt).isEmpty())
+            found << receipt;
+    }
+    return found;
+}
+
+} // namespace FiscalTasks

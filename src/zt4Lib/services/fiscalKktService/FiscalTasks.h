@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One fiscal document asked of a register, as this terminal journals it:
+// written as "sent" before the task goes to the register, completed once the
+// register's document is stored. A task left "sent" was cut short: whether
+// the register registered it is not known here.
+struct FiscalTask
+{
+    QString uuid;
+    QString receiptUuid;
+    // The fiscal record's type: "sell", "sellReturn", ...
+    QString type;
+    QString state;
+    int legalEntityId = 0;
+    QString kktUuid;
+    QString kktName;
+    // Kopecks the document must come to.
+    qint64 total = 0;
+    // The register's document number once known.
+    int docNumber = 0;
+    // Milliseconds since the epoch: tasks sent within one second keep their order.
+    qint64 createdAt = 0;
+    qint64 updatedAt = 0;
+};
+
+// The fiscal task journal. Pool work on the calling thread's connection,
+// inside the transaction it holds.
+namespace FiscalTasks {
+
+inline const QString kSent = QStringLiteral("sent");
+// The register's document is stored as the receipt's fiscal record.
+inline const QString kDone = QStringLiteral("done");
+// Found not registered: the receipt may be registered anew.
+inline const QString kDropped = QStringLiteral("dropped");
+// The register could not tell; the cashier said it was registered.
+inline const QString kConfirmed = QStringLiteral("confirmed");
+
+FiscalTask sent(const QString &receiptUuid, const QString &type, int legalEntityId, const QString &kktUuid,
+                const QString &kktName, qint64 total);
+void store(const FiscalTask &task);
+// The tasks of the receipt left "sent", oldest first.
+QList<FiscalTask> unfinished(const QString &receiptUuid);
+// The tasks of one register that ended with this document number.
+QList<FiscalTask> withDocument(const QString &kktUuid, int docNumber);
+// Of these receipts, those with a task left "sent".
+QStringList receiptsWithUnfinished(const QStringList &receiptUuids);
+
+} // namespace FiscalTasks
