@@ -88,6 +88,9 @@ FlowResult CreateReceiptItemFlow::work()
     const Menu menu = menuLogic.menu().result();
     if (menu.uuid.isEmpty())
         throw TextException(QObject::tr("Позиция меню не найдена"), QString());
+    // A tile shown before the stop, or a dish another terminal has stopped.
+    if (menu.is_stopped)
+        throw TextException(QObject::tr("Блюдо в стоп-листе"), menu.name);
     const Nomenclature nomenclature = menuLogic.nomenclature().result();
     if (!nomenclature.isValid())
         throw TextException(QObject::tr("Номенклатура не найдена"), QString());

@@ -1,5 +1,6 @@
 #include "MenuModel.h"
 
+#include "db/SqlTransaction.h"
 #include "repositories/EntityRepo.h"
 
 MenuModel::MenuModel(QObject *parent)
@@ -127,12 +128,25 @@ VoidFuture MenuModel::insert(Menu *menu)
 {
     ZT_SCOPE("MenuModel::insert");
     const Menu copy = *menu;
-    const QFuture<bool> written = EntityRepo::insert(static_cast<const SyncEntityV2 *>(&copy)).then([] { return true; });
-    return AsyncSQLQuery::applyOnGuiThread(this, written, [copy](MenuModel *model, bool) { model->applyInsert(copy); })
-        .onFailed([](const AppException &exception) {
-            AsyncSQLQuery::logFailure(exception, ZT_FILE, "MenuModel::insert", __LINE__);
-            exception.raise();
+    const auto apply = [copy](MenuModel *model, bool) { model->applyInsert(copy); };
+    VoidFuture done;
+    if (SqlTransaction::isOpen()) {
+        // The list and its views follow once the row is committed: a screen
+        // that reloads on the reset reads the stored row, and a rollback
+        // shows nothing.
+        done = EntityRepo::insert(static_cast<const SyncEntityV2 *>(&copy)).then([this, apply] {
+            SqlTransaction::afterCommit(
+                [this, apply] { AsyncSQLQuery::applyOnGuiThread(this, QtFuture::makeReadyFuture(true), apply); });
         });
+    } else {
+        const QFuture<bool> written =
+            EntityRepo::insert(static_cast<const SyncEntityV2 *>(&copy)).then([] { return true; });
+        done = AsyncSQLQuery::applyOnGuiThread(this, written, apply);
+    }
+    return done.onFailed([](const AppException &exception) {
+        AsyncSQLQuery::logFailure(exception, ZT_FILE, "MenuModel::insert", __LINE__);
+        exception.raise();
+    });
 }
 
 void MenuModel::applyInsert(const Menu &menu)

@@ -62,11 +62,14 @@ public:
     void insertToModel(Menu *menu);
 
 public Q_SLOTS:
-    // Writes one changed dish and then brings the list in step with it: a
-    // deleted dish leaves the list, a listed one is replaced in place, an
-    // unlisted one is appended. A failed write reaches the caller and leaves
-    // the list as it was, so the caller does not queue the change. Queues
-    // nothing for synchronisation itself.
+    // Writes one changed dish and then brings the list in step with it on
+    // the GUI thread: a deleted dish leaves the list, a listed one is
+    // replaced in place, an unlisted one is appended. The answer finishes
+    // once the list has followed; inside the caller's transaction it
+    // finishes with the write, and the list follows the commit (never a
+    // rollback). A failed write reaches the caller and leaves the list as it
+    // was, so the caller does not queue the change. Queues nothing for
+    // synchronisation itself.
     VoidFuture insert(Menu *menu);
 
 protected:

@@ -263,8 +263,7 @@ Item {
             showForm(true)
             _form.clear()
             compare(part(_form, "createclientview.title").text, "Новый гость")
-            const today = new Date()
-            compare(part(_form, "createclientview.bornDate").text, Qt.formatDate(today, "dd.MM.yyyy"))
+            verify(!/\d/.test(part(_form, "createclientview.bornDate").text))
 
             const record = {
                 "fullname": "Петрова Анна", "phone": "+79161234567", "email": "anna@example.ru",
@@ -331,6 +330,52 @@ Item {
             compare(_saves.count, 1)
             compare(_saves.signalArguments[0][0].isMale, false)
             compare(_saves.signalArguments[0][0].uuid, "")
+        }
+
+        // The birth date stays empty until it is given, and a guest without one is saved without
+        // one: a new guest, a half-typed date, an edited guest who never gave it.
+        function test_bornDateOnlyWhenGiven_data() {
+            return [
+                { tag: "left empty", typed: "", picked: null, stored: undefined, field: "", sent: "" },
+                { tag: "typed", typed: "08031979", picked: null, stored: undefined, field: "08.03.1979",
+                  sent: "1979-03-08" },
+                { tag: "half typed", typed: "0803", picked: null, stored: undefined, field: "08.03.", sent: "" },
+                { tag: "picked", typed: "", picked: new Date(1990, 4, 17), stored: undefined, field: "17.05.1990",
+                  sent: "1990-05-17" },
+                { tag: "edited guest without one", typed: "", picked: null, stored: "", field: "", sent: "" },
+                { tag: "edited guest with one", typed: "", picked: null, stored: "1985-12-01", field: "01.12.1985",
+                  sent: "1985-12-01" }
+            ]
+        }
+        function test_bornDateOnlyWhenGiven(data) {
+            showForm(true)
+            _form.user = undefined
+            _form.clear()
+            if (data.stored !== undefined) {
+                const record = { "fullname": "Петрова Анна", "phone": "+79161234567", "bornDate": data.stored,
+                                 "uuid": "c-2" }
+                _form.user = record
+                _form.setInputText(record)
+            }
+            const picker = part(_form, "createclientview.bornDate")
+            if (data.typed !== "") {
+                picker.textField.forceActiveFocus()
+                picker.textField.cursorPosition = 0
+                for (const digit of data.typed)
+                    keyClick(digit)
+                // The field judges the text once typing pauses: a day, or an error.
+                tryVerify(() => picker.isError || _form._bornDateGiven)
+            }
+            if (data.picked)
+                picker.calendarPopup.datePicked(data.picked)
+            compare(picker.text.replace(/_/g, ""), data.field === "" ? ".." : data.field)
+            if (data.tag === "left empty")
+                Screenshots.grabBoth(this, _root, "CreateClientView-new", Theme)
+            part(_form, "createclientview.name").text = "Иванов Иван"
+            part(_form, "createclientview.phone").text = "+79161234567"
+            mouseClick(part(_form, "createclientview.save"))
+            compare(_saves.count, 1)
+            compare(_saves.signalArguments[0][0].bornDate, data.sent)
         }
     }
 }

@@ -19,6 +19,26 @@ Item {
     }
 
     Component {
+        id: _kegBackdropComponent
+
+        // The label on a tile's pill, as the menu shows it.
+        Rectangle {
+            width: 160
+            height: 48
+            color: Theme.colorBackgroundBasic
+
+            KegLabel {
+                objectName: "kegbackdrop.label"
+                x: 24
+                anchors.verticalCenter: parent.verticalCenter
+                quantity: 30
+                usedQuantity: 10.25
+                showMeasurement: true
+            }
+        }
+    }
+
+    Component {
         id: _spinComponent
 
         ZTSpinBox {
@@ -163,6 +183,66 @@ Item {
                 "quantity": data.quantity, "usedQuantity": data.used, "showMeasurement": data.unit === true })
             compare(String(findChild(keg, "keglabel.icon").source), "qrc:/icons/" + data.icon + ".svg")
             compare(findChild(keg, "keglabel.text").text, data.text)
+        }
+
+        // The quantity is drawn at its 14-point size, with the shadow on as with it off: its
+        // digits stand as tall as a 14-point font's figures, in the text colour.
+        function test_kegLabelReadable_data() {
+            return [{ tag: "shadow", effects: true }, { tag: "no shadow", effects: false }]
+        }
+
+        function test_kegLabelReadable(data) {
+            const effects = UiSettings.isEnabledEffects
+            const theme = Theme.theme
+            UiSettings.isEnabledEffects = data.effects
+            Theme.theme = "dark"
+            const backdrop = createTemporaryObject(_kegBackdropComponent, _root)
+            const label = findChild(backdrop, "kegbackdrop.label")
+            const text = findChild(label, "keglabel.text")
+            compare(text.text, "19,75 л")
+            waitForRendering(backdrop)
+            // The shadow's layer is drawn at the size of the item it is taken from: a texture taken
+            // from a larger rectangle would be squeezed into it, the text with it.
+            const canvas = text.parent
+            compare(canvas.layer.enabled, data.effects)
+            compare(canvas.layer.sourceRect.width, 0)
+            verify(text.x >= 12 && text.y >= 12 && canvas.width >= text.x + text.width + 12
+                   && canvas.height >= text.y + text.height + 12)
+            if (data.effects && _root.GraphicsInfo.api === GraphicsInfo.Software) {
+                Theme.theme = theme
+                UiSettings.isEnabledEffects = effects
+                skip("the software renderer draws no shader effects; run under a display with OpenGL")
+            }
+            const from = text.mapToItem(backdrop, 0, 0)
+            const image = grabImage(backdrop)
+            let top = -1
+            let bottom = -1
+            let left = image.width
+            let right = -1
+            for (let y = 0; y < image.height; ++y) {
+                for (let x = 0; x < image.width; ++x) {
+                    if (x < from.x - 1 || image.red(x, y) < 200 || image.green(x, y) < 200 || image.blue(x, y) < 200)
+                        continue
+                    top = top < 0 ? y : top
+                    bottom = y
+                    left = Math.min(left, x)
+                    right = Math.max(right, x)
+                }
+            }
+            const inkHeight = bottom - top + 1
+            verify(inkHeight >= 0.65 * text.font.pixelSize, "text ink " + inkHeight + " px high")
+            verify(right - left + 1 >= 0.9 * text.contentWidth, "text ink " + (right - left + 1) + " px wide")
+            if (!data.effects) {
+                const runner = Qt.application.arguments[0]
+                const build = (runner.indexOf("/") < 0 ? "." : runner.substring(0, runner.lastIndexOf("/"))) + "/.."
+                for (const each of ["light", "dark"]) {
+                    Theme.theme = each
+                    waitForRendering(backdrop)
+                    grabImage(backdrop).save(build + "/screenshots/keglabel-" + each + ".png")
+                }
+            }
+            Theme.theme = theme
+            UiSettings.isEnabledEffects = effects
         }
 
         function test_markirovkaLabel_data() {

@@ -258,6 +258,7 @@ private Q_SLOTS:
         QTest::newRow("dish id as text") << QJsonObject{{"id", "10"}, {"qty", 1}} << ""
                                          << "Позиция меню не найдена" << "";
         QTest::newRow("no stock item") << dish(NoStockItem, 1) << "" << "Номенклатура не найдена" << "";
+        QTest::newRow("stopped dish") << dish(Dish, 1) << "stopped" << "Блюдо в стоп-листе" << "Блюдо 10";
         QTest::newRow("draught without keg") << dish(Beer, 0.5) << "keg" << "Не указана кега" << "";
         QTest::newRow("unknown keg") << dish(Beer, 0.5, {{"keg_uuid", "k-9"}}) << "keg"
                                      << "Кег привязанная к крану не найдена" << "";
@@ -292,6 +293,9 @@ private Q_SLOTS:
             QVERIFY(addReceipt(QStringLiteral("r-1"), {{QStringLiteral("is_printed"), true}}));
         if (setup == QLatin1String("no order"))
             env().order.set(Order());
+        // Stopped in the store only, as another terminal's stop arrives: the tile may still offer it.
+        if (setup == QLatin1String("stopped"))
+            QVERIFY(exec(QStringLiteral("UPDATE menu SET is_stopped = 1 WHERE id = ?"), {int(Dish)}));
         const qlonglong before = written();
         const double used = column(QStringLiteral("keg"), QStringLiteral("used_quantity"), QStringLiteral("k-1")).toDouble();
 

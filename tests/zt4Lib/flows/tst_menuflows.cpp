@@ -133,6 +133,35 @@ private Q_SLOTS:
         QCOMPARE(queued(QStringLiteral("menu")).size(), changes);
     }
 
+    // The dishes' list announces a change once it is stored: a screen that
+    // reloads on the reset (the menu's tiles) reads the new mark at once.
+    void changeAnnouncedOnceStored_data()
+    {
+        QTest::addColumn<QString>("flow");
+        QTest::addColumn<QJsonObject>("args");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("stop list") << "change_stop_list_menu_flow"
+                                   << QJsonObject{{"menu_ids", QJsonArray{3}}, {"comment", "кончилось"}} << "is_stopped";
+        QTest::newRow("favourite") << "change_favorite_menu_flow" << QJsonObject{{"menu_id", 3}} << "is_favorite";
+    }
+    void changeAnnouncedOnceStored()
+    {
+        QFETCH(QString, flow);
+        QFETCH(QJsonObject, args);
+        QFETCH(QString, column);
+        QVERIFY(addDish(3));
+        QVERIFY(TestSupport::waitFor(env().menuModel.update(), 30000));
+        QStringList seen;
+        QObject listener;
+        connect(&env().menuModel, &QAbstractItemModel::modelReset, &listener, [&] {
+            seen << rows(QStringLiteral("SELECT COALESCE(%1, 0) FROM menu WHERE id = 3").arg(column)).value(0);
+        });
+        QCOMPARE(dispatch(flow, args), QVariantList{});
+        QTRY_VERIFY(!seen.isEmpty());
+        QCOMPARE(seen, QStringList{QStringLiteral("1")});
+        QVERIFY(column != QLatin1String("is_stopped") || env().menuModel.byId(3).is_stopped);
+    }
+
     // An id without a dish changes nothing at all, even listed after known ones.
     void unknownDish_data()
     {

@@ -14,17 +14,29 @@ Item {
     property var user
     property string uuid: ""
     property var bonusProgramModel
+    // A birth date is kept only once typed or picked: a guest who gives none is saved without one.
+    property bool _bornDateGiven: false
 
     signal saveClicked(var user)
     signal backClicked
 
     // A stored "yyyy-MM-dd" is a calendar day: read as local midnight, so that no zone moves it.
+    // Nothing stored, or nothing readable, is no day (null).
     function dayOf(value) {
-        const day = /^(\d{4})-(\d{2})-(\d{2})/.exec(String(value === undefined || value === null ? "" : value))
+        const text = String(value === undefined || value === null ? "" : value)
+        const day = /^(\d{4})-(\d{2})-(\d{2})/.exec(text)
         if (day)
             return new Date(Number(day[1]), Number(day[2]) - 1, Number(day[3]))
-        const date = new Date(value)
-        return isNaN(date.getTime()) ? new Date() : date
+        const date = new Date(text)
+        return text === "" || isNaN(date.getTime()) ? null : date
+    }
+
+    // Shows the day, or an empty field (the calendar then opens on today) for none.
+    function showBornDate(day) {
+        const now = new Date()
+        _bornDate.currentDate = day ? day : new Date(now.getFullYear(), now.getMonth(), now.getDate())
+        _bornDate.text = day ? Qt.formatDate(day, "dd.MM.yyyy") : ""
+        _view._bornDateGiven = day !== null
     }
 
     function setInputText(user) {
@@ -32,7 +44,7 @@ Item {
         _phone.text = user.phone || ""
         _email.text = user.email || ""
         _card.text = user.cardNumber || ""
-        _bornDate.currentDate = dayOf(user.bornDate)
+        showBornDate(dayOf(user.bornDate))
         _view.uuid = user.uuid || ""
         _comment.text = user.comment || ""
         _male.checked = !!user.isMale
@@ -46,8 +58,7 @@ Item {
         _phone.text = "+7"
         _email.text = ""
         _card.text = ""
-        const now = new Date()
-        _bornDate.currentDate = new Date(now.getFullYear(), now.getMonth(), now.getDate())
+        showBornDate(null)
         _view.uuid = ""
         _comment.text = ""
         _program.currentIndex = _program.count > 0 ? 0 : -1
@@ -72,7 +83,7 @@ Item {
             "phone": _phone.clearPhone(),
             "email": _email.text,
             "cardNumber": _card.text,
-            "bornDate": Qt.formatDate(_bornDate.currentDate, "yyyy-MM-dd"),
+            "bornDate": _view._bornDateGiven ? Qt.formatDate(_bornDate.currentDate, "yyyy-MM-dd") : "",
             "isMale": _male.checked,
             "uuid": _view.uuid,
             "comment": _comment.text,
@@ -173,6 +184,9 @@ Item {
                         fieldHeight: DpiSettings.scaling(48)
                         backgroundColor: Theme.colorBackgroundMain
                         headerText: qsTr("Дата рождения")
+                        // A refused or half-typed date marks the epoch: no date is kept.
+                        onDateInputed: _view._bornDateGiven = currentDate.getTime() !== 0
+                        onDatePicked: _view._bornDateGiven = true
                     }
                     ClientField {
                         id: _card

@@ -27,6 +27,8 @@ Row {
     readonly property string quantityText: qsTr("%1 %2").arg(String(Number((quantity - usedQuantity).toPrecision(6))).replace(".", ","))
                                                         .arg(showMeasurement ? qsTr("л") : "").trim()
 
+    readonly property int shadowReach: 12
+
     height: DpiSettings.scaling(16)
     spacing: DpiSettings.scaling(5)
 
@@ -38,20 +40,37 @@ Row {
         source: _kegLabel.iconSource
     }
 
-    Label {
-        objectName: "keglabel.text"
+    // The shadow is drawn on a canvas that reaches past the text on every side, so the layer's
+    // texture is as large as the canvas and the text keeps its size.
+    Item {
+        width: _text.width
         height: _kegLabel.height
-        verticalAlignment: Text.AlignVCenter
-        font.pixelSize: DpiSettings.fontScaling(14)
-        font.bold: true
-        color: Theme.colorTextPrimary
-        textFormat: Text.PlainText
-        text: _kegLabel.quantityText
-        layer.enabled: UiSettings.isEnabledEffects
-        layer.sourceRect: Qt.rect(-12, -12, width + 24, height + 24)
-        layer.effect: ZTDropShadow {
-            radius: 12
-            color: "#90000000"
+
+        Item {
+            x: -_kegLabel.shadowReach
+            y: -_kegLabel.shadowReach
+            width: _text.width + 2 * _kegLabel.shadowReach
+            height: _kegLabel.height + 2 * _kegLabel.shadowReach
+            layer.enabled: UiSettings.isEnabledEffects
+            layer.effect: ZTDropShadow {
+                radius: _kegLabel.shadowReach
+                color: "#90000000"
+            }
+
+            Label {
+                id: _text
+
+                objectName: "keglabel.text"
+                x: _kegLabel.shadowReach
+                y: _kegLabel.shadowReach
+                height: _kegLabel.height
+                verticalAlignment: Text.AlignVCenter
+                font.pixelSize: DpiSettings.fontScaling(14)
+                font.bold: true
+                color: Theme.colorTextPrimary
+                textFormat: Text.PlainText
+                text: _kegLabel.quantityText
+            }
         }
     }
 }

@@ -8,10 +8,12 @@
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QModelIndex>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
@@ -90,8 +92,17 @@ public:
 
 protected:
     // How new rows reach the views: by announcing the change in count at the
-    // top of the list and refreshing every row, or by a model reset.
-    enum class Apply { RowCount, Reset };
+    // top of the list and refreshing every row, by a model reset, or by
+    // matching the rows by rowKey() (only the rows that came or went are
+    // announced, every kept row stays where the views have it, refreshed).
+    enum class Apply { RowCount, Reset, Keyed };
+
+    // The identity of a row for the keyed apply.
+    virtual QString rowKey(const T &row) const
+    {
+        Q_UNUSED(row)
+        return {};
+    }
 
     // What a parse hands to the GUI thread: the rows and one value of the
     // list's own (the order list's current row, for example).
@@ -178,6 +189,11 @@ protected:
     template <typename Between>
     void applyRows(QList<T> fresh, Apply mode, Between between)
     {
+        if (mode == Apply::Keyed) {
+            if (applyKeyed(fresh, between))
+                return;
+            mode = Apply::Reset;
+        }
         previousCount = int(rows.size());
         const int d = int(fresh.size()) - previousCount;
         if (mode == Apply::Reset || d == 0 || d == -1) {
@@ -204,6 +220,71 @@ protected:
     void applyRows(QList<T> fresh, Apply mode)
     {
         applyRows(std::move(fresh), mode, [] {});
+    }
+
+    // The keyed apply: the rows that left are removed and the new ones
+    // inserted where they stand, in runs; then every row is refreshed. False,
+    // with nothing changed, when keys repeat or the kept rows changed their
+    // order: the caller then resets.
+    template <typename Between>
+    bool applyKeyed(const QList<T> &fresh, Between between)
+    {
+        QHash<QString, qsizetype> freshAt;
+        freshAt.reserve(fresh.size());
+        for (qsizetype i = 0; i < fresh.size(); ++i) {
+            if (freshAt.contains(rowKey(fresh.at(i))))
+                return false;
+            freshAt.insert(rowKey(fresh.at(i)), i);
+        }
+        QSet<QString> held;
+        qsizetype lastKept = -1;
+        for (const T &row : std::as_const(rows)) {
+            const QString key = rowKey(row);
+            if (held.contains(key))
+                return false;
+            held.insert(key);
+            const auto found = freshAt.constFind(key);
+            if (found == freshAt.cend())
+                continue;
+            if (*found < lastKept)
+                return false;
+            lastKept = *found;
+        }
+        previousCount = int(rows.size());
+        // Leaving rows, from the bottom up, a run at a time.
+        for (qsizetype end = rows.size() - 1; end >= 0;) {
+            if (freshAt.contains(rowKey(rows.at(end)))) {
+                --end;
+                continue;
+            }
+            qsizetype first = end;
+            while (first > 0 && !freshAt.contains(rowKey(rows.at(first - 1))))
+                --first;
+            beginRemoveRows(QModelIndex(), int(first), int(end));
+            rows.remove(first, end - first + 1);
+            endRemoveRows();
+            end = first - 1;
+        }
+        // Coming rows, from the top down, each run where the new list puts it.
+        for (qsizetype at = 0; at < fresh.size();) {
+            if (held.contains(rowKey(fresh.at(at)))) {
+                ++at;
+                continue;
+            }
+            qsizetype last = at;
+            while (last + 1 < fresh.size() && !held.contains(rowKey(fresh.at(last + 1))))
+                ++last;
+            beginInsertRows(QModelIndex(), int(at), int(last));
+            for (qsizetype i = at; i <= last; ++i)
+                rows.insert(i, fresh.at(i));
+            endInsertRows();
+            at = last + 1;
+        }
+        rows = fresh;
+        between();
+        if (!rows.isEmpty())
+            Q_EMIT dataChanged(index(0), index(int(rows.size()) - 1), {});
+        return true;
     }
 
     // After new rows are in place (not after a failure): the list's own signal.

@@ -41,6 +41,13 @@ struct AddOutcome
     QString description;
 };
 
+// A step of the check that could not run: written as its "error", logged for support.
+void logUnchecked(const AppException &e)
+{
+    Logger::debugInfo(QStringLiteral("%1 %2").arg(e.message(), e.description()), ZT_FILE, "checkCode", __LINE__,
+                      Logger::Warning);
+}
+
 VoidFuture refused(const QString &text)
 {
     return QtFuture::makeExceptionalFuture(TextException(text, QString()));
@@ -270,10 +277,20 @@ void CodeCheckService::checkCode(const CodeCheckTask &task)
                           noRegister, ReceiptItemOismStatus::CANCEL_STATUS, noRegister};
                 throw CheckCodeFinish();
             }
+            // Without the operator's verdict (its refusal, a network failure,
+            // no online checking for the legal entity) the module and the
+            // register decide, and the point's mode judges what they leave.
             bool askModule = false;
+            MarkirovkaOnlineResponse answer;
             try {
-                const MarkirovkaOnlineResponse answer =
-                    m_onlineService->checkMarkCode(task.legalEntityId, kkt->fn_number, task.markcode).result();
+                answer = m_onlineService->checkMarkCode(task.legalEntityId, kkt->fn_number, task.markcode).result();
+            } catch (const AppException &e) {
+                logUnchecked(e);
+                result.rr_status = ReceiptItemRrStatus::ERROR_STATUS;
+                result.rr_description = e.message();
+                askModule = true;
+            }
+            if (!askModule) {
                 m_env->chzLogModel.insert(
                                      ChzLog(answer.getReqId(), answer.getReqTimestamp(), codeText, QString(), QString()))
                     .waitForFinished();
@@ -288,10 +305,6 @@ void CodeCheckService::checkCode(const CodeCheckTask &task)
                 result.rr_status = ReceiptItemRrStatus::SUCCESS_STATUS;
                 result.rr_description = tr("Маркировка прошла проверку в онлайн режиме");
                 result.lmchz_status = ReceiptItemLmchzStatus::CANCEL_STATUS;
-            } catch (const MarkOnlineException &e) {
-                result.rr_status = ReceiptItemRrStatus::ERROR_STATUS;
-                result.rr_description = e.message();
-                askModule = true;
             }
 
             if (askModule) {
@@ -302,38 +315,56 @@ void CodeCheckService::checkCode(const CodeCheckTask &task)
                 }
                 const QByteArray identification =
                     MarkirovkaParser::identificationCode(QByteArray::fromBase64(task.markcode));
-                const MarkirovkaOfflineResponse answer =
-                    m_offlineService->checkCisCode(identification, task.legalEntityId).result();
-                m_env->chzLogModel.insert(
-                                     ChzLog(answer.reqId, answer.reqTimestamp, codeText, answer.inst, answer.version))
-                    .waitForFinished();
-                if (answer.isBlocked) {
-                    result.lmchz_status = ReceiptItemLmchzStatus::BLOCKED_STATUS;
-                    result.lmchz_description = tr("Маркировка заблокирована к продаже в офлайн режиме");
-                    result.oism_status = ReceiptItemOismStatus::CANCEL_STATUS;
-                    throw CheckCodeFinish();
-                }
-                // The module's outcome is written: a verdict with a request id
-                // passes; a refusal code or an empty verdict checked nothing.
-                if (!answer.reqId.isEmpty() && answer.code == 0) {
-                    result.lmchz_status = ReceiptItemLmchzStatus::SUCCESS_STATUS;
-                } else {
+                MarkirovkaOfflineResponse verdict;
+                bool moduleAnswered = true;
+                try {
+                    verdict = m_offlineService->checkCisCode(identification, task.legalEntityId).result();
+                } catch (const AppException &e) {
+                    // A module that cannot be reached checked nothing, as one that refuses.
+                    logUnchecked(e);
                     result.lmchz_status = ReceiptItemLmchzStatus::ERROR_STATUS;
-                    result.lmchz_description = tr("ЛМ ЧЗ не проверил маркировку");
+                    result.lmchz_description = e.message();
+                    moduleAnswered = false;
+                }
+                if (moduleAnswered) {
+                    m_env->chzLogModel.insert(
+                                         ChzLog(verdict.reqId, verdict.reqTimestamp, codeText, verdict.inst, verdict.version))
+                        .waitForFinished();
+                    if (verdict.isBlocked) {
+                        result.lmchz_status = ReceiptItemLmchzStatus::BLOCKED_STATUS;
+                        result.lmchz_description = tr("Маркировка заблокирована к продаже в офлайн режиме");
+                        result.oism_status = ReceiptItemOismStatus::CANCEL_STATUS;
+                        throw CheckCodeFinish();
+                    }
+                    // The module's outcome is written: a verdict with a request id
+                    // passes; a refusal code or an empty verdict checked nothing.
+                    if (!verdict.reqId.isEmpty() && verdict.code == 0) {
+                        result.lmchz_status = ReceiptItemLmchzStatus::SUCCESS_STATUS;
+                    } else {
+                        result.lmchz_status = ReceiptItemLmchzStatus::ERROR_STATUS;
+                        result.lmchz_description = tr("ЛМ ЧЗ не проверил маркировку");
+                    }
                 }
             }
 
-            clearRegistersIfNeeded();
-            std::unique_ptr<IOISMResponse> verdict(m_kktKmCheck.check(task.legalEntityId, task.markcode).result());
-            if (verdict->isAllowed())
-                result.oism_status = ReceiptItemOismStatus::SUCCESS_STATUS;
-            else if (verdict->isDenied())
-                result.oism_status = ReceiptItemOismStatus::BLOCKED_STATUS;
-            else if (verdict->isCheckError())
-                result.oism_status = ReceiptItemOismStatus::DECISION_STATUS;
-            else
+            try {
+                clearRegistersIfNeeded();
+                std::unique_ptr<IOISMResponse> verdict(m_kktKmCheck.check(task.legalEntityId, task.markcode).result());
+                if (verdict->isAllowed())
+                    result.oism_status = ReceiptItemOismStatus::SUCCESS_STATUS;
+                else if (verdict->isDenied())
+                    result.oism_status = ReceiptItemOismStatus::BLOCKED_STATUS;
+                else if (verdict->isCheckError())
+                    result.oism_status = ReceiptItemOismStatus::DECISION_STATUS;
+                else
+                    result.oism_status = ReceiptItemOismStatus::ERROR_STATUS;
+                result.oism_description = verdict->tagDescription();
+            } catch (const AppException &e) {
+                // A register that cannot check leaves its word, not a pending item.
+                logUnchecked(e);
                 result.oism_status = ReceiptItemOismStatus::ERROR_STATUS;
-            result.oism_description = verdict->tagDescription();
+                result.oism_description = e.message();
+            }
             throw CheckCodeFinish();
         } catch (const CheckCodeFinish &) {
             writeResult(task, result);

@@ -21,6 +21,9 @@ DeviceSearcher::DeviceSearcher(QObject *parent)
         m_interfaces = &NetworkUtils::selectNetworkParams;
     connect(&m_bluetooth, &BluetoothDeviceScanner::newDevice, this, &DeviceSearcher::deviceSearched);
     connect(this, &DeviceSearcher::started, &m_bluetooth, &BluetoothDeviceScanner::start);
+    m_nextPass.setSingleShot(true);
+    m_nextPass.setTimerType(Qt::PreciseTimer);
+    connect(&m_nextPass, &QTimer::timeout, this, &DeviceSearcher::start);
 }
 
 DeviceSearcher::~DeviceSearcher()
@@ -77,6 +80,8 @@ QString DeviceSearcher::rangeLocal()
 
 void DeviceSearcher::start()
 {
+    m_nextPass.stop();
+    m_passClock.start();
     setRangeIP();
     if (m_range.isEmpty())
         return;
@@ -103,6 +108,7 @@ void DeviceSearcher::chainFinished()
 
 void DeviceSearcher::stop()
 {
+    m_nextPass.stop();
     if (!m_running)
         return;
     m_bluetooth.stop();
@@ -117,4 +123,14 @@ void DeviceSearcher::stop()
     m_running = false;
     Q_EMIT stopped();
     Q_EMIT isStartChanged();
+}
+
+void DeviceSearcher::restart()
+{
+    stop();
+    const qint64 left = m_passClock.isValid() ? m_passIntervalMs - m_passClock.elapsed() : 0;
+    if (left <= 0)
+        start();
+    else
+        m_nextPass.start(int(left));
 }

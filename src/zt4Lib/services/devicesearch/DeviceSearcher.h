@@ -3,11 +3,13 @@
 #include "BluetoothDeviceScanner.h"
 #include "DeviceTyped.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QTimer>
 
 #include <functional>
 
@@ -15,7 +17,9 @@ class NetworkDeviceScanner;
 
 // The settings page's device search: one pass probes every address of the
 // local networks on the device ports in parallel chains, and runs a Bluetooth
-// discovery beside it. The owner restarts it after each finished pass.
+// discovery beside it. The owner restarts it after each finished pass; a
+// pass starts no sooner than the pass interval after the one before, so a
+// device's ports are not knocked on as fast as a small network is probed.
 class DeviceSearcher : public QObject
 {
     Q_OBJECT
@@ -32,6 +36,7 @@ public:
     void setPorts(const QList<int> &ports) { m_ports = ports; }
     void setChains(int chains) { m_chains = qMax(1, chains); }
     void setProbeTimeoutMs(int ms) { m_timeoutMs = ms; }
+    void setPassIntervalMs(int ms) { m_passIntervalMs = qMax(0, ms); }
     void setTyping(const DeviceTyped &typing) { m_typing = typing; }
     // The IPv4 settings the range is computed from (as selectNetworkParams answers them).
     void setInterfaceSource(InterfaceSource source) { m_interfaces = std::move(source); }
@@ -39,6 +44,8 @@ public:
 
     QList<int> ports() const { return m_ports; }
     int chains() const { return m_chains; }
+    int passIntervalMs() const { return m_passIntervalMs; }
+    static constexpr int defaultPassIntervalMs = 10000;
     QList<QHostAddress> range() const { return m_range; }
 
     QList<QHostAddress> sliceAddresses(int from, int to) const;
@@ -54,7 +61,11 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     void start();
+    // Stops the pass and a next pass that is waiting for its turn.
     void stop();
+    // Ends the pass and starts the next one once the pass interval since the
+    // last start is over (at once when it is).
+    void restart();
     void setRangeIP();
     // "first-last" of the local 192.168 network, empty when there is none.
     QString rangeLocal();
@@ -72,4 +83,7 @@ private:
     int m_timeoutMs;
     DeviceTyped m_typing;
     InterfaceSource m_interfaces;
+    int m_passIntervalMs = defaultPassIntervalMs;
+    QElapsedTimer m_passClock;
+    QTimer m_nextPass;
 };

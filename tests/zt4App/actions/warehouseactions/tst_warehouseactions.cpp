@@ -11,6 +11,7 @@
 #include "services/scanner/ScanService.h"
 #include "services/useraccess/UserAccessService.h"
 #include "core/MoneyFormatter.h"
+#include "pages/menupage/models/MenuViewModel.h"
 #include "pages/warehousepage/models/StopListMenuViewModel.h"
 #include "support/ItemFlowTestCase.h"
 
@@ -699,6 +700,27 @@ private Q_SLOTS:
         QFETCH(QString, stopped);
         StopListMenuViewModel *list = stoppedList();
         QVERIFY(list);
+        // The menu's tiles, shown meanwhile: they follow the stored marks with no reload asked.
+        MenuViewModel tiles(&env());
+        tiles.setEnabled(true);
+        tiles.update();
+        QTRY_VERIFY_WITH_TIMEOUT(tiles.rowCount() > 0 && !tiles.isUpdating(), 30000);
+        const auto shownStops = [&tiles] {
+            QStringList marks;
+            for (int row = 0; row < tiles.rowCount(); ++row) {
+                const QModelIndex at = tiles.index(row, 0);
+                if (at.data(MenuViewModel::IsStoppedRole).toBool())
+                    marks << QString::number(at.data(MenuViewModel::MenuIdRole).toInt());
+            }
+            std::sort(marks.begin(), marks.end());
+            return marks.join(QLatin1Char(','));
+        };
+        const auto storedStops = [this] {
+            return rows(QStringLiteral("SELECT id FROM menu WHERE is_stopped = 1 AND is_active = 1 AND deleted_at IS NULL "
+                                       "ORDER BY CAST(id AS TEXT)"))
+                .join(QLatin1Char(','));
+        };
+        QCOMPARE(shownStops(), storedStops());
         if (args.isEmpty()) {
             for (int row = 0; row < list->rowCount(); ++row)
                 list->setData(list->index(row, 0), true, StopListMenuViewModel::IsCheckRole);
@@ -728,6 +750,7 @@ private Q_SLOTS:
                      .replace(QStringLiteral("0|давно"), QStringLiteral("0|")),
                  stopped);
         QCOMPARE(status()->property("shown").toInt(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(shownStops(), storedStops(), 30000);
     }
 
     // A PIN that is not given ends the action; the shared comment dialog then

@@ -318,6 +318,7 @@ private Q_SLOTS:
         });
         searcher->setPorts({device.serverPort()});
         searcher->setChains(1);
+        searcher->setPassIntervalMs(50);
         DeviceModel *found = page->deviceModel();
         QAbstractItemModelTester tester(found, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy started(searcher, &DeviceSearcher::started);

@@ -54,6 +54,25 @@ QJsonObject verdictWith(const QJsonObject &changes)
     return answer;
 }
 
+// The answers the cases share: the operator's verdict on kMilk, its refusal
+// (a code without a verdict) and the module's pass.
+HttpCoreAnswer operatorAllows()
+{
+    return HttpCoreAnswer::json(200, MarkingOperatorStandin::goodVerdict(QString::fromUtf8(kMilk)));
+}
+
+HttpCoreAnswer operatorRefuses()
+{
+    QJsonObject refusedCode = MarkingOperatorStandin::goodVerdict(QString::fromUtf8(kMilk));
+    refusedCode["code"] = 10;
+    return HttpCoreAnswer::json(200, refusedCode);
+}
+
+HttpCoreAnswer moduleLetsPass()
+{
+    return HttpCoreAnswer::json(200, LocalModuleStandin::verdict(false));
+}
+
 struct Outcome
 {
     QString rr_status, rr_description, lmchz_status, lmchz_description, oism_status, oism_description;
@@ -202,7 +221,8 @@ private Q_SLOTS:
     void threeCodesInScanOrder();
     void outcomes_data();
     void outcomes();
-    void failedCheckChangesNothing();
+    void checkWithoutAnAnswerGoesOn_data();
+    void checkWithoutAnAnswerGoesOn();
     void existingItemIsChecked();
     void buffersClearedOncePerOrderChange();
     void acceptKmList();
@@ -360,11 +380,9 @@ void TestCodeCheckService::outcomes_data()
     QTest::addColumn<bool>("registerAsked");
 
     const QString noRegister = "Не найдена ККТ, привязанная к юр.лицу данной позиции";
-    const HttpCoreAnswer good = HttpCoreAnswer::json(200, MarkingOperatorStandin::goodVerdict(QString::fromUtf8(kMilk)));
-    QJsonObject refusedCode = MarkingOperatorStandin::goodVerdict(QString::fromUtf8(kMilk));
-    refusedCode["code"] = 10;
-    const HttpCoreAnswer refused = HttpCoreAnswer::json(200, refusedCode);
-    const HttpCoreAnswer modulePasses = HttpCoreAnswer::json(200, LocalModuleStandin::verdict(false));
+    const HttpCoreAnswer good = operatorAllows();
+    const HttpCoreAnswer refused = operatorRefuses();
+    const HttpCoreAnswer modulePasses = moduleLetsPass();
     const QString online = "Получен неверный запрос";
 
     QTest::newRow("no register") << int(OtherEntityDish) << good << false << HttpCoreAnswer() << 15
@@ -441,19 +459,76 @@ void TestCodeCheckService::outcomes()
     QVERIFY(change.value("updated_at").toInteger() > 0);
 }
 
-void TestCodeCheckService::failedCheckChangesNothing()
+// A check that cannot run where it asks leaves that step's "error" with the
+// failure's text and goes on: the item never stays pending, and the point's
+// mode judges what is written.
+void TestCodeCheckService::checkWithoutAnAnswerGoesOn_data()
 {
-    startOnline(false);
+    QTest::addColumn<bool>("onlineActive");
+    QTest::addColumn<HttpCoreAnswer>("onlineAnswer");
+    QTest::addColumn<bool>("module");
+    QTest::addColumn<HttpCoreAnswer>("moduleAnswer");
+    QTest::addColumn<bool>("registerFails");
+    QTest::addColumn<Outcome>("expected");
+    QTest::addColumn<bool>("registerAsked");
+
+    const HttpCoreAnswer good = operatorAllows();
+    const HttpCoreAnswer refused = operatorRefuses();
+    const HttpCoreAnswer modulePasses = moduleLetsPass();
+    const QString off = "Интеграция с ЧЗ выключена";
+    const QString allowed = "Статус товара корректен";
+
+    QTest::newRow("online checking off, no module")
+        << false << HttpCoreAnswer() << false << HttpCoreAnswer() << false
+        << Outcome{"error", off, "error", "Интеграция с ЛМ ЧЗ отсутствует. Невозможно проверить маркировку.", "", ""}
+        << false;
+    QTest::newRow("online checking off, module passes, register allows")
+        << false << HttpCoreAnswer() << true << modulePasses << false
+        << Outcome{"error", off, "success", "", "success", allowed} << true;
+    QTest::newRow("operator answers 403, module passes, register allows")
+        << true << HttpCoreAnswer::json(403, {{"error", "forbidden"}}) << true << modulePasses << false
+        << Outcome{"error", "Требуется авторизация", "success", "", "success", allowed} << true;
+    QTest::newRow("operator refuses, module fails, register allows")
+        << true << refused << true << HttpCoreAnswer::json(500, {{"description", "сбой"}}) << false
+        << Outcome{"error", "Получен неверный запрос", "error", "Получен неверный запрос ЛМ ЧЗ", "success", allowed} << true;
+    QTest::newRow("online valid, register fails")
+        << true << good << false << HttpCoreAnswer() << true
+        << Outcome{"success", "Маркировка прошла проверку в онлайн режиме", "cancel", "", "error",
+                   "ККТ не смог выполнить задание \n Код ошибки: 5 \nНет связи с ФН"}
+        << true;
+}
+
+void TestCodeCheckService::checkWithoutAnAnswerGoesOn()
+{
+    QFETCH(bool, onlineActive);
+    QFETCH(HttpCoreAnswer, onlineAnswer);
+    QFETCH(bool, module);
+    QFETCH(HttpCoreAnswer, moduleAnswer);
+    QFETCH(bool, registerFails);
+    QFETCH(Outcome, expected);
+    QFETCH(bool, registerAsked);
+    startOnline(onlineActive);
+    if (onlineActive)
+        m_operator->host(0)->script("POST", MarkingOperatorStandin::checkPath, {onlineAnswer});
+    if (module) {
+        startModule();
+        m_module->server()->script("POST", LocalModuleStandin::checkPath, {moduleAnswer});
+    }
     addRegister();
+    if (registerFails)
+        m_register->answers.insert(QStringLiteral("CheckKm"), {QJsonObject(), 5, QStringLiteral("Нет связи с ФН")});
     QSignalSpy pushes(queue(), &IService::push);
+
     QCOMPARE(scan(kMilk), QString());
     const QString uuid = itemOf(kMilk);
     QVERIFY(settled());
-    QCOMPARE(statuses(uuid).joined(), QStringLiteral("pending||pending||pending|"));
-    QCOMPARE(pushes.count(), 1);
-    QCOMPARE(pushes.first().at(0).value<PushType>(), PushType::Error);
-    QCOMPARE(pushes.first().at(1).toString(), QStringLiteral("Интеграция с ЧЗ выключена"));
-    QVERIFY(!m_register->taskNames().contains("CheckKm"));
+    QCOMPARE(statuses(uuid).joined(), expected.joined());
+    QCOMPARE(m_register->taskNames().contains("CheckKm"), registerAsked);
+    QCOMPARE(pushes.count(), 0);
+    const QJsonObject change = queued("receipt_item").last();
+    QCOMPARE(change.value("rr_status").toString(), expected.rr_status);
+    QCOMPARE(change.value("lmchz_status").toString(), expected.lmchz_status);
+    QCOMPARE(change.value("oism_status").toString(), expected.oism_status);
 }
 
 void TestCodeCheckService::existingItemIsChecked()
@@ -525,7 +600,7 @@ void TestCodeCheckService::noSecretInTheLog()
     QCOMPARE(scan(kMilk), QString());
     QVERIFY(settled());
     const QList<ReferenceFixtures::LogCapture::Line> lines = capture.lines();
-    QVERIFY(!capture.atLevel(Logger::Critical).isEmpty());
+    QVERIFY(!capture.atLevel(Logger::Warning).isEmpty());
     const QString basic = QString::fromLatin1(QByteArray("admin:" + kModulePassword.toUtf8()).toBase64());
     for (const auto &line : lines)
         QVERIFY2(!line.text.contains(kKey) && !line.text.contains(kModulePassword) && !line.text.contains(basic),

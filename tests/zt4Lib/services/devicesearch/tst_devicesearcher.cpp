@@ -81,6 +81,7 @@ private Q_SLOTS:
         DeviceSearcher s;
         QCOMPARE(s.ports(), (QList<int>{5555, 555, 4778, 9100, 6001, 8888, 4001}));
         QCOMPARE(s.chains(), QThreadPool::globalInstance()->maxThreadCount());
+        QCOMPARE(s.passIntervalMs(), 10000);
         QVERIFY(!s.isStart());
     }
 
@@ -250,6 +251,39 @@ private Q_SLOTS:
         s->start();
         QTRY_COMPARE_WITH_TIMEOUT(passes, 3, 10000);
         QCOMPARE(found.size(), 3);
+        QVERIFY(!s->isStart());
+    }
+
+    // Restarted pass after pass as the owner does, a search over one printer
+    // starts a pass no sooner than the interval after the one before: one
+    // connection to the printer's port per interval, however quick a pass is.
+    void passesAreSpaced()
+    {
+        PrinterStandin printer;
+        QVERIFY(printer.listen());
+        auto s = searcher({loopback("127.0.0.1")}, {printer.port()}, 1);
+        const int interval = 400;
+        s->setPassIntervalMs(interval);
+        DeviceSearcher *raw = s.get();
+        connect(raw, &DeviceSearcher::finished, raw, &DeviceSearcher::restart);
+        QElapsedTimer clock;
+        QList<qint64> starts;
+        connect(raw, &DeviceSearcher::started, raw, [&] { starts << clock.elapsed(); });
+        clock.start();
+        s->start();
+        QTRY_VERIFY_WITH_TIMEOUT(starts.size() >= 4, 30000);
+        for (int i = 1; i < starts.size(); ++i)
+            QVERIFY2(starts.at(i) - starts.at(i - 1) >= interval - 5, qPrintable(QString::number(starts.at(i) - starts.at(i - 1))));
+        QTRY_VERIFY_WITH_TIMEOUT(printer.connectionCount() >= 4, 30000);
+        // Each pass knocks once: no more connections than passes.
+        QVERIFY(printer.connectionCount() <= starts.size());
+
+        // Stopped while the next pass waits for its turn: none comes.
+        QTRY_VERIFY_WITH_TIMEOUT(!raw->isStart(), 30000);
+        const qsizetype passes = starts.size();
+        s->stop();
+        QTest::qWait(2 * interval);
+        QCOMPARE(starts.size(), passes);
         QVERIFY(!s->isStart());
     }
 

@@ -100,8 +100,7 @@ void SettingsPage::stopSearching()
 void SettingsPage::deviceSearcherFinished()
 {
     // Devices come and go: the search goes round again until it is stopped.
-    m_deviceSearcher.stop();
-    m_deviceSearcher.start();
+    m_deviceSearcher.restart();
 }
 
 void SettingsPage::loadUiSettings()

@@ -302,6 +302,70 @@ private Q_SLOTS:
         QCOMPARE(m_list->currentIndex(), 2);
     }
 
+    // A reload matches the orders by uuid: an order paid elsewhere is refreshed
+    // where it stands, one deleted elsewhere leaves alone, a new one comes in
+    // where its number puts it; the rest keep their rows, so a view keeps its
+    // place and its cards.
+    void aReloadMovesOnlyWhatChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("undo");
+        QTest::addColumn<QString>("removed");
+        QTest::addColumn<QString>("inserted");
+        QTest::addColumn<int>("rowOfTwo");
+        QTest::newRow("paid elsewhere")
+            << "UPDATE receipt SET is_paid = 1 WHERE order_uuid = '" + orderUuid(3) + "'"
+            << "UPDATE receipt SET is_paid = 0 WHERE order_uuid = '" + orderUuid(3) + "'" << "" << "" << 4;
+        QTest::newRow("nothing changed") << "SELECT 1" << "SELECT 1" << "" << "" << 4;
+        QTest::newRow("deleted elsewhere")
+            << "UPDATE `order` SET deleted_at = 1700009999 WHERE number = 4"
+            << "UPDATE `order` SET deleted_at = NULL WHERE number = 4" << "2-2" << "" << 3;
+        QTest::newRow("a new order between")
+            << "INSERT INTO `order` (id, uuid, shift_uuid, number, status, created_by, created_at, is_delivery) "
+               "VALUES (60, 'between', '" + kShift + "', 6, 'created', 7, 1700000006, 0)"
+            << "DELETE FROM `order` WHERE uuid = 'between'" << "" << "1-1" << 5;
+    }
+    void aReloadMovesOnlyWhatChanged()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, undo);
+        QFETCH(QString, removed);
+        QFETCH(QString, inserted);
+        QFETCH(int, rowOfTwo);
+        QAbstractItemModelTester tester(m_list.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QPersistentModelIndex two = m_list->index(rowOfNumber(2));
+        QCOMPARE(two.row(), 4);
+        QSignalSpy resets(m_list.get(), &QAbstractItemModel::modelReset);
+        QSignalSpy removes(m_list.get(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserts(m_list.get(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy refreshed(m_list.get(), &QAbstractItemModel::dataChanged);
+        const auto runs = [](const QSignalSpy &spy) {
+            QStringList list;
+            for (const QList<QVariant> &args : spy)
+                list << QStringLiteral("%1-%2").arg(args.at(1).toInt()).arg(args.at(2).toInt());
+            return list.join(QLatin1Char(' '));
+        };
+
+        QVERIFY(m_db->exec(change));
+        Q_EMIT m_env->orderModel.modelReset();
+        QVERIFY(loaded());
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(runs(removes), removed);
+        QCOMPARE(runs(inserts), inserted);
+        QCOMPARE(refreshed.size(), 1);
+        QCOMPARE(two.row(), rowOfTwo);
+        QCOMPARE(two.data(OrderViewModel::OrderNumberRole).toInt(), 2);
+        if (QTest::currentDataTag() == QLatin1String("paid elsewhere"))
+            QCOMPARE(value(3, OrderViewModel::TotalAmountIsPaidRole).toInt(), 450);
+
+        QVERIFY(m_db->exec(undo));
+        Q_EMIT m_env->orderModel.modelReset();
+        QVERIFY(loaded());
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(two.row(), 4);
+        QCOMPARE(m_list->rowCount(), 6);
+    }
+
     void nextUuidAfterARemoval_data()
     {
         QTest::addColumn<int>("row");

@@ -214,7 +214,7 @@ void OrderViewModel::templateUpdate()
         return;
     reload<int>(
         kOrdersOfShift, {shift, m_userIdFilter, m_userIdFilter},
-        Apply::RowCount,
+        Apply::Keyed,
         [](QSqlQuery &query) {
             ZT_SCOPE("templateUpdate");
             return Loaded<int>{AsyncSQLQuery::records<OrderRow>(query), -1};

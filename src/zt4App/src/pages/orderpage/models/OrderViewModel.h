@@ -60,7 +60,9 @@ struct OrderRow
 // The orders of the current general shift, highest number first, with their
 // table, hall, client, status, author and money totals. Owned by the QML
 // environment; the order page shows it through its filters, the menu page as
-// the order tabs, where currentIndex marks the order being edited.
+// the order tabs, where currentIndex marks the order being edited. A reload
+// matches the orders by uuid: an order keeps its card (and the list its
+// place) while only its figures change.
 class OrderViewModel : public AbstractViewModel<OrderRow>
 {
     Q_OBJECT
@@ -131,6 +133,7 @@ Q_SIGNALS:
 
 protected:
     void rowsApplied() override;
+    QString rowKey(const OrderRow &row) const override { return row.order_uuid; }
 
 private Q_SLOTS:
     void orderChanged();
