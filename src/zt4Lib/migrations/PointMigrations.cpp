@@ -7,6 +7,7 @@
 #include "DxbxMarkingMigration.h"
 #include "DxbxMigration.h"
 #include "InitMigration.h"
+#include "KegVolumeMigration.h"
 #include "KktTaskMigration.h"
 #include "MenuFavoriteMigration.h"
 #include "MenuStoppedFavoriteFields.h"
@@ -46,5 +47,6 @@ MigrationList pointMigrations()
     list.push_back(std::make_unique<OrderLookupIndexMigration>());
     list.push_back(std::make_unique<CardOperationMigration>());
     list.push_back(std::make_unique<DeliveryLookupIndexMigration>());
+    list.push_back(std::make_unique<KegVolumeMigration>());
     return list;
 }

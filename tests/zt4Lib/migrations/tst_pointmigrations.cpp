@@ -102,7 +102,7 @@ private Q_SLOTS:
                                      "RecipeChangeAddMigration", "ReceiptItemNomenclatureUuid", "KktTaskMigration",
                                      "ClientTotalSpentMigration", "ReceiptLookupIndexMigration",
                                      "OrderLookupIndexMigration", "CardOperationMigration",
-                                     "DeliveryLookupIndexMigration"}));
+                                     "DeliveryLookupIndexMigration", "KegVolumeMigration"}));
     }
 
     // Steps 1 to 8 log under their class names, the later ones under name().
@@ -118,7 +118,7 @@ private Q_SLOTS:
                                   "RecipeChangeAddMigration", "ReceiptItemNomenclatureUuid", "KktTaskMigration",
                                   "ClientTotalSpentMigration", "ReceiptLookupIndexMigration",
                                   "OrderLookupIndexMigration", "CardOperationMigration",
-                                  "DeliveryLookupIndexMigration"};
+                                  "DeliveryLookupIndexMigration", "KegVolumeMigration"};
         for (int position = 1; position <= tags.size(); ++position)
             QTest::addRow("%d", position) << position << tags.at(position - 1);
     }

@@ -61,6 +61,7 @@ const QStringList kAllNames = {
     QStringLiteral("OrderLookupIndexMigration"),
     QStringLiteral("CardOperationMigration"),
     QStringLiteral("DeliveryLookupIndexMigration"),
+    QStringLiteral("KegVolumeMigration"),
 };
 
 // Wraps a real step and records its calls by position ("up 3", "down 3"). At
@@ -158,6 +159,9 @@ QStringList wholeFile(const QString &path)
     closeConnection(connection);
     return lines;
 }
+
+// Every step of the point database, by position.
+const int kLast = int(kAllNames.size());
 
 QList<int> range(int from, int to)
 {
@@ -269,19 +273,19 @@ private Q_SLOTS:
                 steps << line.text;
             }
         }
-        QCOMPARE(steps.size(), 42);
+        QCOMPARE(steps.size(), 44);
         QCOMPARE(steps.first(), QStringLiteral("InitMigration:up start"));
         QCOMPARE(steps.at(1), QStringLiteral("InitMigration:up end"));
         QVERIFY(steps.contains(QStringLiteral("MenuStoppedFavoriteFields:up start")));
         QVERIFY(steps.contains(QStringLiteral("OrderScreenMigration:up end")));
-        QCOMPARE(steps.last(), QStringLiteral("DeliveryLookupIndexMigration:up end"));
+        QCOMPARE(steps.last(), QStringLiteral("KegVolumeMigration:up end"));
     }
 
     void upToDateFileRunsNoStep()
     {
-        runPass(QStringLiteral("point"), range(1, 21));
+        runPass(QStringLiteral("point"), range(1, kLast));
         QStringList calls;
-        DBService service(migrationsAt(range(1, 21), &calls), QStringLiteral("point"));
+        DBService service(migrationsAt(range(1, kLast), &calls), QStringLiteral("point"));
         service.run();
         QVERIFY2(calls.isEmpty(), qPrintable(calls.join(QLatin1String(", "))));
         QCOMPARE(namesIn(service.connection()), kAllNames);
@@ -349,7 +353,7 @@ private Q_SLOTS:
     void resumesFromEveryStep_data()
     {
         QTest::addColumn<int>("stoppedAfter");
-        for (int k = 1; k <= 20; ++k)
+        for (int k = 1; k < kLast; ++k)
             QTest::addRow("after %d", k) << k;
     }
     void resumesFromEveryStep()
@@ -358,9 +362,9 @@ private Q_SLOTS:
         runPass(QStringLiteral("point"), range(1, stoppedAfter));
 
         QStringList calls;
-        DBService service(migrationsAt(range(1, 21), &calls), QStringLiteral("point"));
+        DBService service(migrationsAt(range(1, kLast), &calls), QStringLiteral("point"));
         service.run();
-        QCOMPARE(calls, ups(range(stoppedAfter + 1, 21)));
+        QCOMPARE(calls, ups(range(stoppedAfter + 1, kLast)));
         QCOMPARE(namesIn(service.connection()), kAllNames);
         QCOMPARE(schema(service.connection()), m_freshSchema);
     }
@@ -377,17 +381,17 @@ private Q_SLOTS:
         // Files that recorded "MenuFavoriteMigration" once still lack the
         // second step of that name: each recorded row counts for one step.
         QTest::newRow("first six names") << QList<QList<int>>{range(1, 6)} << QString() << QString()
-                                         << ups(range(7, 21));
+                                         << ups(range(7, kLast));
         QTest::newRow("first four names") << QList<QList<int>>{range(1, 4)} << QString() << QString()
-                                          << ups(range(5, 21));
-        QList<int> withoutSeven = range(1, 6) + range(8, 21);
+                                          << ups(range(5, kLast));
+        QList<int> withoutSeven = range(1, 6) + range(8, kLast);
         QTest::newRow("eighteen names, second favourite step skipped")
             << QList<QList<int>>{range(1, 6), withoutSeven} << QString() << QString() << ups({7});
         QTest::newRow("name differing in case") << QList<QList<int>>{range(1, 1)} << QStringLiteral("InitMigration")
-                                                << QStringLiteral("initmigration") << ups(range(1, 21));
+                                                << QStringLiteral("initmigration") << ups(range(1, kLast));
         QTest::newRow("class name of the order-screen step")
             << QList<QList<int>>{range(1, 11)} << QStringLiteral("OrderScreenMigration")
-            << QStringLiteral("OrderScreenAppMigration") << ups(range(11, 21));
+            << QStringLiteral("OrderScreenAppMigration") << ups(range(11, kLast));
     }
     void recordedNames()
     {
@@ -400,7 +404,7 @@ private Q_SLOTS:
             runPass(QStringLiteral("point"), pass);
 
         QStringList calls;
-        DBService service(migrationsAt(range(1, 21), &calls), QStringLiteral("point"));
+        DBService service(migrationsAt(range(1, kLast), &calls), QStringLiteral("point"));
         if (!recordedAs.isEmpty()) {
             QSqlQuery rename(service.connection());
             rename.prepare(QStringLiteral("UPDATE migrations SET name = ? WHERE name = ?"));
@@ -459,7 +463,7 @@ private Q_SLOTS:
         QStringList calls;
         const QString copy = dataFolder() + QStringLiteral("/copy.db");
         {
-            DBService service(migrationsAt(range(1, 21), &calls, failAt, fault == QLatin1String("down broken")),
+            DBService service(migrationsAt(range(1, kLast), &calls, failAt, fault == QLatin1String("down broken")),
                               QStringLiteral("point"));
             const QSqlDatabase db = service.connection();
             MigrationList steps = pointMigrations();
@@ -496,9 +500,9 @@ private Q_SLOTS:
 
         // The next start applies the same steps again.
         calls.clear();
-        DBService next(migrationsAt(range(1, 21), &calls), QStringLiteral("point"));
+        DBService next(migrationsAt(range(1, kLast), &calls), QStringLiteral("point"));
         next.run();
-        QCOMPARE(calls, ups(range(recordedBefore + 1, 21)));
+        QCOMPARE(calls, ups(range(recordedBefore + 1, kLast)));
         QCOMPARE(schema(next.connection()), m_freshSchema);
     }
 
@@ -520,7 +524,7 @@ private Q_SLOTS:
         };
         QStringList calls;
         {
-            DBService service(migrationsAt(range(1, 21), &calls, 17), QStringLiteral("point"));
+            DBService service(migrationsAt(range(1, kLast), &calls, 17), QStringLiteral("point"));
             QVERIFY(exec(service.connection(), insertTasks));
             QCOMPARE(rows(service.connection(), everyColumn), initialRows);
             QVERIFY_THROWS_EXCEPTION(AppException, service.run());
@@ -529,9 +533,9 @@ private Q_SLOTS:
         }
 
         calls.clear();
-        DBService service(migrationsAt(range(1, 21), &calls), QStringLiteral("point"));
+        DBService service(migrationsAt(range(1, kLast), &calls), QStringLiteral("point"));
         service.run();
-        QCOMPARE(calls, ups({16, 17, 18, 19, 20, 21}));
+        QCOMPARE(calls, ups(range(16, kLast)));
         // The register is not known by uuid yet; the task time becomes created_at.
         QCOMPARE(rows(service.connection(), everyColumn),
                  (QStringList{
@@ -624,7 +628,7 @@ private Q_SLOTS:
     void fileThatCannotBeWritten()
     {
         QFETCH(QString, how);
-        runPass(QStringLiteral("point"), range(1, 21));
+        runPass(QStringLiteral("point"), range(1, kLast));
         const QString path = dataFolder() + QStringLiteral("/point.db");
         const QString copy = dataFolder() + QStringLiteral("/copy.db");
         {
@@ -671,9 +675,9 @@ private Q_SLOTS:
         QFETCH(QStringList, extraNames);
         QFETCH(QString, expectedWarning);
 
-        runPass(QStringLiteral("point"), range(1, 21));
+        runPass(QStringLiteral("point"), range(1, kLast));
         QStringList calls;
-        DBService service(migrationsAt(range(1, 21), &calls), QStringLiteral("point"));
+        DBService service(migrationsAt(range(1, kLast), &calls), QStringLiteral("point"));
         for (const QString &name : extraNames) {
             QSqlQuery insert(service.connection());
             insert.prepare(QStringLiteral("INSERT INTO migrations (name) VALUES (?)"));
@@ -780,10 +784,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, fault);
 
-        runPass(QStringLiteral("point"), range(1, 21));
+        runPass(QStringLiteral("point"), range(1, kLast));
         const QString copy = dataFolder() + QStringLiteral("/copy.db");
         QStringList calls;
-        MigrationList steps = migrationsAt(range(1, 21), &calls);
+        MigrationList steps = migrationsAt(range(1, kLast), &calls);
         if (fault == QLatin1String("ended")) {
             // As SQLite does on a full disk: the transaction is gone, the next statements commit alone.
             class EndsTheTransaction : public IMigration
@@ -814,8 +818,12 @@ private Q_SLOTS:
         QVERIFY(!service.downAllMigrations());
         QCOMPARE(wholeFile(service.path()), wholeFile(copy));
         if (fault == QLatin1String("ended"))
-            QCOMPARE(calls, (QStringList{"down 21", "down 20", "down 19", "down 18", "down 17", "down 16",
-                                         "down 15"}));
+        {
+            QStringList downs;
+            for (int step = kLast; step >= 15; --step)
+                downs << QStringLiteral("down %1").arg(step);
+            QCOMPARE(calls, downs);
+        }
     }
 };
 
