@@ -110,6 +110,19 @@ protected:
 
     QStringList rows(const QString &sql) const { return DbTestSupport::rows(db(), sql); }
 
+    // Beer journalled as spilled from the keg before the test ("spilled-before-"
+    // and the keg's uuid), so that the keg's used volume, which its live sales
+    // and spills add up to, comes to what the test means with its other rows.
+    bool addSpilledBefore(const QString &keg, double quantity)
+    {
+        return insert(QStringLiteral("keg_action"), {{QStringLiteral("uuid"), QStringLiteral("spilled-before-") + keg},
+                                                     {QStringLiteral("keg_uuid"), keg},
+                                                     {QStringLiteral("quantity"), quantity},
+                                                     {QStringLiteral("type"), QStringLiteral("spill")},
+                                                     {QStringLiteral("created_at"), 1690000000},
+                                                     {QStringLiteral("updated_at"), 1690000000}});
+    }
+
     // The bodies queued for one table, oldest first.
     QList<QJsonObject> queued(const QString &table) const
     {

@@ -9,8 +9,32 @@ namespace {
 
 const QString kDriver = QStringLiteral("QSQLITE");
 
-QThreadStorage<QSqlDatabase> storageDatabases;
-QThreadStorage<QSqlDatabase> storageLogDatabases;
+// A thread's connection, closed and taken out of the connection list when its
+// thread ends: the list alone would keep its file handles open for the life
+// of the process, one more set for every pool thread that ever ran.
+struct ThreadConnection
+{
+    explicit ThreadConnection(QSqlDatabase connection)
+        : db(std::move(connection))
+    {
+    }
+    ~ThreadConnection()
+    {
+        const QString name = db.connectionName();
+        db.close();
+        db = QSqlDatabase();
+        if (QSqlDatabase::contains(name))
+            QSqlDatabase::removeDatabase(name);
+    }
+    ThreadConnection(const ThreadConnection &) = delete;
+    ThreadConnection &operator=(const ThreadConnection &) = delete;
+
+    QSqlDatabase db;
+};
+
+// Hold pointers: the storage deletes them when their thread ends.
+QThreadStorage<ThreadConnection *> storageDatabases;
+QThreadStorage<ThreadConnection *> storageLogDatabases;
 // Holds pointers: the storage deletes the manager when its thread ends.
 QThreadStorage<QNetworkAccessManager *> storageQnam;
 
@@ -101,11 +125,10 @@ QSqlDatabase ThreadStorage::database()
 
     const Settings settings = mainSettings();
     if (!storageDatabases.hasLocalData()) {
-        QSqlDatabase db = openConnection(threadNumber(), settings);
-        storageDatabases.setLocalData(db);
-        return db;
+        storageDatabases.setLocalData(new ThreadConnection(openConnection(threadNumber(), settings)));
+        return storageDatabases.localData()->db;
     }
-    QSqlDatabase db = storageDatabases.localData();
+    QSqlDatabase &db = storageDatabases.localData()->db;
     if (db.databaseName() == settings.databaseName && db.hostName() == settings.hostName)
         return db;
     // The point database moved: reopen this thread's connection, under its name, on the new file.
@@ -113,15 +136,14 @@ QSqlDatabase ThreadStorage::database()
     db.setHostName(settings.hostName);
     db.setDatabaseName(settings.databaseName);
     db.open();
-    storageDatabases.setLocalData(db);
     return db;
 }
 
 QSqlDatabase ThreadStorage::logDatabase()
 {
     if (!storageLogDatabases.hasLocalData())
-        storageLogDatabases.setLocalData(openConnection(logConnectionName(), logSettings()));
-    return storageLogDatabases.localData();
+        storageLogDatabases.setLocalData(new ThreadConnection(openConnection(logConnectionName(), logSettings())));
+    return storageLogDatabases.localData()->db;
 }
 
 QNetworkAccessManager *ThreadStorage::qnam()

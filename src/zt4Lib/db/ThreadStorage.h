@@ -29,6 +29,7 @@ public:
     // the GUI thread, a numbered one elsewhere, reopened when the settings changed.
     QSqlDatabase database();
     // The calling thread's log-database connection ("log-" and the thread's number).
+    // A thread's own connections close with it.
     QSqlDatabase logDatabase();
     // The calling thread's network access manager. On the GUI thread a new one on
     // every call, owned by the caller; on a worker one per thread, deleted with it.

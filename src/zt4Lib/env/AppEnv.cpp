@@ -144,6 +144,8 @@ ModelTable AppEnv::modelTable()
                        18),
         ModelTable::of("keg", "kegModel", kegModel, resets(kegModel), 0),
         ModelTable::of("tap", "tapModel", tapModel, resets(tapModel), 0),
+        // The actions count the kegs' used volumes anew.
+        ModelTable::of("keg_action", "kegActionModel", kegActionModel, [this] { Q_EMIT kegModel.modelReset(); }, 0),
         ModelTable::Row{QStringLiteral("config"), QString(), [this] { Q_EMIT updateEnv(); }, 0, {}, 0, Age::None, {}},
         ModelTable::of("promo_image", "promoImageModel", promoImageModel, reloads(promoImageModel), 20),
         // No notification refreshes these.

@@ -5,6 +5,7 @@
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
 #include "records/Receipt.h"
+#include "queries/KegLogic.h"
 #include "services/logic/LogicService.h"
 
 #include <QDateTime>
@@ -75,9 +76,7 @@ FlowResult ClearOrderFlow::work()
     for (KegAction &action : actions) {
         const auto found = kegAt.constFind(action.keg_uuid);
         if (found != kegAt.cend()) {
-            Keg &keg = kegs[found.value()];
-            keg.used_quantity -= action.quantity;
-            keg.updated_at = now;
+            kegs[found.value()].updated_at = now;
         }
         action.updated_at = now;
         action.deleted_at = now;
@@ -88,8 +87,10 @@ FlowResult ClearOrderFlow::work()
     SqlTransaction together;
     if (!actions.isEmpty()) {
         FlowWork::wait(env->kegModel.insert(kegs));
-        FlowWork::wait(env->syncModel.insert(kegs));
         FlowWork::wait(env->kegActionModel.insert(actions));
+        for (Keg &keg : kegs)
+            keg = KegLogic::counted(keg);
+        FlowWork::wait(env->syncModel.insert(kegs));
         FlowWork::wait(env->syncModel.insert(actions));
     }
 

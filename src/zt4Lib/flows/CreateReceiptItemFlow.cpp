@@ -7,6 +7,7 @@
 #include "env/AppEnv.h"
 #include "services/docsInBox/egais/IDocsInBoxEgaisService.h"
 #include "services/docsInBox/marking/DocsInBoxMarkingService.h"
+#include "queries/KegLogic.h"
 #include "services/logic/LogicService.h"
 #include "services/mathcore/MathCoreService.h"
 
@@ -313,7 +314,6 @@ void CreateReceiptItemFlow::useKeg(Keg keg, const QString &itemUuid, int legalEn
     // With marking through the integrator the integrator accounts the keg.
     const bool integratorMarking = env->docsInBoxConfig.value().isEnabledMarking(legalEntityId);
 
-    keg.used_quantity += m_qty;
     keg.updated_at = m_now;
 
     KegAction action;
@@ -327,10 +327,11 @@ void CreateReceiptItemFlow::useKeg(Keg keg, const QString &itemUuid, int legalEn
     action.updated_at = m_now;
 
     FlowWork::wait(env->kegModel.insert(keg));
-    if (!integratorMarking)
-        FlowWork::wait(env->syncModel.insert(&keg));
     // Always kept, so the decrease flow can give the pour back.
     FlowWork::wait(env->kegActionModel.insert(action));
-    if (!integratorMarking)
+    if (!integratorMarking) {
+        Keg counted = KegLogic::counted(keg);
+        FlowWork::wait(env->syncModel.insert(&counted));
         FlowWork::wait(env->syncModel.insert(&action));
+    }
 }

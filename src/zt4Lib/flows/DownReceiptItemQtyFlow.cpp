@@ -5,6 +5,7 @@
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
 #include "services/docsInBox/egais/IDocsInBoxEgaisService.h"
+#include "queries/KegLogic.h"
 #include "services/logic/LogicService.h"
 #include "services/mathcore/MathCoreService.h"
 
@@ -233,15 +234,18 @@ void DownReceiptItemQtyFlow::giveBackPour(KegAction action)
     action.deleted_at = now;
     bool integratorMarking = false;
     if (keg.isValid()) {
-        keg.updated_at = now;
-        keg.used_quantity -= action.quantity;
         const Menu kegMenu = logicService->menu(keg.menu_id).menu().result();
         integratorMarking = env->docsInBoxConfig.value().isEnabledMarking(kegMenu.legal_entity_id);
-        FlowWork::wait(env->kegModel.insert(keg));
-        if (!integratorMarking)
-            FlowWork::wait(env->syncModel.insert(&keg));
     }
     FlowWork::wait(env->kegActionModel.insert(action));
+    if (keg.isValid()) {
+        keg.updated_at = now;
+        FlowWork::wait(env->kegModel.insert(keg));
+        if (!integratorMarking) {
+            keg = KegLogic::counted(keg);
+            FlowWork::wait(env->syncModel.insert(&keg));
+        }
+    }
     if (!integratorMarking)
         FlowWork::wait(env->syncModel.insert(&action));
 }

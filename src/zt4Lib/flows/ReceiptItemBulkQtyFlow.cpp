@@ -6,6 +6,7 @@
 #include "core/Money.h"
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
+#include "queries/KegLogic.h"
 #include "services/logic/LogicService.h"
 #include "services/mathcore/MathCoreService.h"
 
@@ -166,12 +167,7 @@ void ReceiptItemBulkQtyFlow::pour(KegAction oldAction, const ReceiptItem &newIte
     const bool marking = env->docsInBoxConfig.value().isEnabledMarking(menu.legal_entity_id);
 
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    keg.used_quantity = keg.used_quantity - oldItem.quantity + m_qty;
     keg.updated_at = now;
-    FlowWork::wait(env->kegModel.insert(keg));
-    if (!marking)
-        FlowWork::wait(env->syncModel.insert(&keg));
-
     oldAction.deleted_at = now;
     KegAction action;
     action.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -184,8 +180,12 @@ void ReceiptItemBulkQtyFlow::pour(KegAction oldAction, const ReceiptItem &newIte
     action.updated_at = now;
     FlowWork::wait(env->kegActionModel.insert(oldAction));
     FlowWork::wait(env->kegActionModel.insert(action));
-    if (!marking)
+    FlowWork::wait(env->kegModel.insert(keg));
+    if (!marking) {
+        keg = KegLogic::counted(keg);
+        FlowWork::wait(env->syncModel.insert(&keg));
         FlowWork::wait(env->syncModel.insert(QList<KegAction>{oldAction, action}));
+    }
 }
 
 bool ReceiptItemBulkQtyFlow::isChangeOption(int recipeChangeToId) const

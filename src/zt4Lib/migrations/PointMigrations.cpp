@@ -8,6 +8,7 @@
 #include "DxbxMigration.h"
 #include "FiscalTaskMigration.h"
 #include "InitMigration.h"
+#include "KegVolumeMigration.h"
 #include "KktTaskMigration.h"
 #include "MenuFavoriteMigration.h"
 #include "MenuStoppedFavoriteFields.h"
@@ -48,5 +49,6 @@ MigrationList pointMigrations()
     list.push_back(std::make_unique<CardOperationMigration>());
     list.push_back(std::make_unique<DeliveryLookupIndexMigration>());
     list.push_back(std::make_unique<FiscalTaskMigration>());
+    list.push_back(std::make_unique<KegVolumeMigration>());
     return list;
 }

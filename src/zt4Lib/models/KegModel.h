@@ -26,7 +26,7 @@ public Q_SLOTS:
     VoidFuture insert(const Keg &keg);
     VoidFuture insert(const QList<Keg> &list);
     VoidFuture insert(const QList<Keg *> &list);
-    // Empties the table, as the integrator's list replaces it whole; no
+    // Empties the table; no
     // signal, a failure reaches the caller unlogged.
     VoidFuture removeAll();
 };

@@ -25,7 +25,7 @@ public Q_SLOTS:
     VoidFuture insert(const Tap &tap);
     VoidFuture insert(const QList<Tap> &list);
     VoidFuture insert(const QList<Tap *> &list);
-    // Empties the table, as the integrator's list replaces it whole; no
+    // Empties the table; no
     // signal, a failure reaches the caller unlogged.
     VoidFuture removeAll();
 };

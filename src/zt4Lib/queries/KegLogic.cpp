@@ -19,3 +19,9 @@ QFuture<Keg> KegLogic::keg() const
 {
     return firstRecord<Keg>(kKeg, {m_kegUuid});
 }
+
+Keg KegLogic::counted(Keg keg)
+{
+    keg.used_quantity = KegLogic(keg.uuid).keg().result().used_quantity;
+    return keg;
+}

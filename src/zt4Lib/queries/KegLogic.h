@@ -17,6 +17,11 @@ public:
     // The keg row, soft-deleted or not; an invalid keg when there is none.
     QFuture<Keg> keg() const;
 
+    // The keg with the used volume the database counted from its live sales
+    // and spills, read at once on the calling thread (inside the writer's
+    // transaction, after its actions are written).
+    static Keg counted(Keg keg);
+
 private:
     QString m_kegUuid;
 };

@@ -166,6 +166,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, integratorMarking);
         QVERIFY(addKeg(QStringLiteral("k-1"), 30, 10, {{"tap_id", 1}}));
+        QVERIFY(addSpilledBefore(QStringLiteral("k-1"), 10));
         if (integratorMarking)
             enableIntegratorMarking(1);
         auto *checks = core().services().codeCheckService;

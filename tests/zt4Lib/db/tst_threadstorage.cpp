@@ -181,6 +181,30 @@ private Q_SLOTS:
         QCOMPARE(file, m_db->pointPath());
     }
 
+    // An ended thread's connections are closed and gone from the list, so
+    // threads that come and go leave no open handles behind.
+    void connectionsCloseWithTheirThread()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("still in use")));
+        const QStringList before = QSqlDatabase::connectionNames();
+        for (int round = 0; round < 3; ++round) {
+            const QStringList names = onNewThread([] {
+                QSqlDatabase db = ThreadStorage::instance()->database();
+                QSqlDatabase log = ThreadStorage::instance()->logDatabase();
+                QSqlQuery query(db);
+                query.exec(QStringLiteral("SELECT count(*) FROM note"));
+                const bool used = query.next() && QSqlQuery(log).exec(QStringLiteral("SELECT count(*) FROM entry"));
+                return used && db.isOpen() && log.isOpen()
+                    ? QStringList{db.connectionName(), log.connectionName()}
+                    : QStringList();
+            });
+            QCOMPARE(names.size(), 2);
+            for (const QString &name : names)
+                QVERIFY2(!QSqlDatabase::contains(name), qPrintable(name));
+        }
+        QCOMPARE(QSqlDatabase::connectionNames(), before);
+    }
+
     void networkManagers()
     {
         QNetworkAccessManager *gui1 = ThreadStorage::instance()->qnam();

@@ -173,6 +173,8 @@ private Q_SLOTS:
             {QStringLiteral("receiptItemRecipeChangeModel")});
         row("keg", "keg", false, {QStringLiteral("kegModel")});
         row("tap", "tap", false, {QStringLiteral("tapModel")});
+        // The actions count the kegs' used volumes anew.
+        row("keg_action", "keg_action", false, {QStringLiteral("kegModel")});
         row("kkt_payment_object", "kkt_payment_object", false, {QStringLiteral("kktPaymentObjectModel")});
         row("table with a general shift", "table", true, {QStringLiteral("tableModel")});
         // Each reference table reloads its own model.
@@ -196,7 +198,6 @@ private Q_SLOTS:
         row("receipt_fiscal", "receipt_fiscal", false, {});
         row("chz_logs", "chz_logs", false, {});
         row("docs_in_box", "docs_in_box", false, {});
-        row("keg_action", "keg_action", false, {});
         row("empty name", "", false, {});
     }
 

@@ -87,6 +87,8 @@ class TestClearOrderFlow : public QObject, public FlowTestCase
         QVERIFY(addPour(QStringLiteral("a-1"), QStringLiteral("k-1"), QStringLiteral("i-work"), 0.5));
         QVERIFY(addPour(QStringLiteral("a-2"), QStringLiteral("k-1"), QStringLiteral("i-idle"), 0.25));
         QVERIFY(addPour(QStringLiteral("a-3"), QStringLiteral("k-2"), QStringLiteral("i-return"), 1));
+        QVERIFY(addSpilledBefore(QStringLiteral("k-1"), 4.25));
+        QVERIFY(addSpilledBefore(QStringLiteral("k-2"), 1));
     }
 
 private Q_SLOTS:
@@ -231,6 +233,7 @@ private Q_SLOTS:
             QVERIFY(addItem(item, receipt, false));
             QVERIFY(addPour(QStringLiteral("a-%1").arg(n), QStringLiteral("k-1"), item, 0.5));
         }
+        QVERIFY(addSpilledBefore(QStringLiteral("k-1"), 7));
         for (int n = 1; n <= 6; ++n)
             runs << core().dispatch(QStringLiteral("clear_order"),
                                     {{QStringLiteral("uuid"), TestSupport::fixtureUuid('o', 10 + n)}});

@@ -331,6 +331,8 @@ private Q_SLOTS:
         QFETCH(bool, integratorMarking);
 
         QVERIFY(addKeg(QStringLiteral("k-1"), 30, used, times));
+        if (used > 0)
+            QVERIFY(addSpilledBefore(QStringLiteral("k-1"), used));
         if (integratorMarking)
             enableIntegratorMarking(1);
 
@@ -339,7 +341,7 @@ private Q_SLOTS:
         QCOMPARE(column(QStringLiteral("keg"), QStringLiteral("used_quantity"), QStringLiteral("k-1")).toDouble(),
                  used + qty);
         QCOMPARE(rows(QStringLiteral("SELECT keg_uuid, type, quantity, receipt_item_uuid, created_by, "
-                                     "IFNULL(tap_id, '') FROM keg_action")),
+                                     "IFNULL(tap_id, '') FROM keg_action WHERE type = 'sale'")),
                  (QStringList{QStringLiteral("k-1|sale|%1|%2|%3|").arg(qty).arg(uuid).arg(kUserId)}));
         QCOMPARE(column(QStringLiteral("receipt_item"),
                         QStringLiteral("markcode || '|' || rr_status || '|' || rr_description || '|' || lmchz_status"),

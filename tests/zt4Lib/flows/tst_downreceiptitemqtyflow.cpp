@@ -254,6 +254,7 @@ private Q_SLOTS:
                                                       {QStringLiteral("quantity"), 0.5},
                                                       {QStringLiteral("type"), QStringLiteral("sale")},
                                                       {QStringLiteral("receipt_item_uuid"), QStringLiteral("beer")}}));
+        QVERIFY(addSpilledBefore(QStringLiteral("k-1"), 9.5));
         if (integratorMarking)
             enableIntegratorMarking(1);
 

@@ -46,7 +46,7 @@ class TestReceiptItemBulkQtyFlow : public QObject, public FlowTestCase
     bool pourFromKeg(double used, double poured)
     {
         return insert("keg", ItemFlowFixtures::keg("k1", kDish, 30.0, used))
-            && insert("keg_action", kegAction("ka1", "k1", "w1", poured));
+            && insert("keg_action", kegAction("ka1", "k1", "w1", poured)) && addSpilledBefore(QStringLiteral("k1"), used - poured);
     }
 
 private Q_SLOTS:

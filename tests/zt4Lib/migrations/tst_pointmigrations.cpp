@@ -102,7 +102,40 @@ private Q_SLOTS:
                                      "RecipeChangeAddMigration", "ReceiptItemNomenclatureUuid", "KktTaskMigration",
                                      "ClientTotalSpentMigration", "ReceiptLookupIndexMigration",
                                      "OrderLookupIndexMigration", "CardOperationMigration",
-                                     "DeliveryLookupIndexMigration", "FiscalTaskMigration"}));
+                                     "DeliveryLookupIndexMigration", "FiscalTaskMigration", "KegVolumeMigration"}));
+    }
+
+    // Kegs two terminals wrote over each other get back what their live sales
+    // and spills add up to; a keg with neither keeps its figure. From then on
+    // every writer's keg and action rows are counted the same way, and the
+    // way down leaves the table as it was.
+    void kegVolumesAreCountedFromTheirActions()
+    {
+        const int position = int(m_steps.size());
+        QCOMPARE(step(position).name(), QStringLiteral("KegVolumeMigration"));
+        QVERIFY(upTo(position - 1));
+        insert(QStringLiteral("INSERT INTO keg (uuid, quantity, used_quantity) VALUES ('lost', 30, 2), ('none', 30, 7)"));
+        insert(QStringLiteral("INSERT INTO keg_action (uuid, keg_uuid, quantity, type) VALUES "
+                              "('a1', 'lost', 2, 'sale'), ('a2', 'lost', 1.5, 'sale'), ('a3', 'lost', 0.25, 'spill'), "
+                              "('a4', 'lost', 9, 'attach'), ('a5', 'none', 4, 'detach')"));
+        insert(QStringLiteral("INSERT INTO keg_action (uuid, keg_uuid, quantity, type, deleted_at) VALUES "
+                              "('a6', 'lost', 5, 'sale', 1700000000)"));
+        const QString used = QStringLiteral("SELECT uuid || '|' || used_quantity FROM keg ORDER BY uuid");
+        QVERIFY(step(position).up(m_db));
+        QCOMPARE(rows(m_db, used), (QStringList{"lost|3.75", "none|7"}));
+
+        // Written again with a stale figure, by an UPDATE of an action, or an action stored anew.
+        insert(QStringLiteral("INSERT INTO keg (uuid, quantity, used_quantity) VALUES ('lost', 30, 1)"));
+        QCOMPARE(rows(m_db, used), (QStringList{"lost|3.75", "none|7"}));
+        insert(QStringLiteral("UPDATE keg_action SET deleted_at = 1700000100 WHERE uuid = 'a2'"));
+        insert(QStringLiteral("INSERT INTO keg_action (uuid, keg_uuid, quantity, type) VALUES ('a7', 'none', 0.5, 'spill')"));
+        QCOMPARE(rows(m_db, used), (QStringList{"lost|2.25", "none|0.5"}));
+        insert(QStringLiteral("DELETE FROM keg_action WHERE uuid = 'a1'"));
+        QCOMPARE(rows(m_db, used), (QStringList{"lost|0.25", "none|0.5"}));
+
+        QVERIFY(step(position).down(m_db));
+        insert(QStringLiteral("INSERT INTO keg (uuid, quantity, used_quantity) VALUES ('lost', 30, 1)"));
+        QCOMPARE(rows(m_db, used), (QStringList{"lost|1", "none|0.5"}));
     }
 
     // Steps 1 to 8 log under their class names, the later ones under name().
@@ -118,7 +151,7 @@ private Q_SLOTS:
                                   "RecipeChangeAddMigration", "ReceiptItemNomenclatureUuid", "KktTaskMigration",
                                   "ClientTotalSpentMigration", "ReceiptLookupIndexMigration",
                                   "OrderLookupIndexMigration", "CardOperationMigration",
-                                  "DeliveryLookupIndexMigration", "FiscalTaskMigration"};
+                                  "DeliveryLookupIndexMigration", "FiscalTaskMigration", "KegVolumeMigration"};
         for (int position = 1; position <= tags.size(); ++position)
             QTest::addRow("%d", position) << position << tags.at(position - 1);
     }

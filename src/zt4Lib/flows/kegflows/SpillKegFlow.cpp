@@ -1,6 +1,7 @@
 #include "SpillKegFlow.h"
 
 #include "KegFlowFrame.h"
+#include "queries/KegLogic.h"
 #include "services/logic/LogicService.h"
 
 #include <QObject>
@@ -46,12 +47,12 @@ FlowResult SpillKegFlow::work() const
     action.created_at = now;
     action.updated_at = now;
 
-    keg.used_quantity += m_quantity;
     keg.updated_at = now;
 
     FlowWork::wait(env->kegModel.insert(keg));
     FlowWork::wait(env->kegActionModel.insert(action));
     FlowWork::wait(env->syncModel.insert(&action));
+    keg = KegLogic::counted(keg);
     FlowWork::wait(env->syncModel.insert(&keg));
     return {};
 }

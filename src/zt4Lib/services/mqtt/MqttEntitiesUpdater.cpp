@@ -148,6 +148,7 @@ MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &conte
 void MqttEntitiesUpdater::finish(const Applied &applied)
 {
     ZT_SCOPE("finish");
+    bool kegsChanged = false;
     for (const auto &[table, array] : applied.tables) {
         if (table == kClient) {
             m_env->clientModel.update();
@@ -181,11 +182,16 @@ void MqttEntitiesUpdater::finish(const Applied &applied)
         } else if (table == kReceiptItem) {
             Q_EMIT needHttpSync(QJsonObject{{kReceiptItem, array}}, kReceiptItem);
         } else if (table == kKeg) {
-            Q_EMIT m_env->kegModel.modelReset();
+            kegsChanged = true;
         } else if (table == kKegAction) {
             Q_EMIT m_env->kegActionModel.modelReset();
+            // The actions count the kegs' used volumes anew.
+            kegsChanged = true;
         }
     }
+    // Once for the kegs and their actions together.
+    if (kegsChanged)
+        Q_EMIT m_env->kegModel.modelReset();
 }
 
 QJsonObject MqttEntitiesUpdater::getMergedJsons(const QJsonObject &received, const QJsonObject &local) const

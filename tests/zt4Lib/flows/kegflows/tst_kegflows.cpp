@@ -1,6 +1,9 @@
 #include "models/KegModel.h"
 #include "models/SyncModel.h"
 #include "queries/TapLogic.h"
+#include "services/logic/LogicService.h"
+#include "services/mqtt/MqttEntitiesUpdater.h"
+#include "services/syncDB/HttpSyncDBService.h"
 #include "services/mqtt/MqttClient.h"
 #include "services/mqtt/MqttSyncDBService.h"
 #include "support/ItemFlowTestCase.h"
@@ -403,8 +406,9 @@ private Q_SLOTS:
         QFETCH(double, used);
         QFETCH(double, spilled);
         QFETCH(QStringList, answer);
-        QVERIFY(exec(QStringLiteral("UPDATE keg SET quantity = ?, used_quantity = ? WHERE uuid = ?"),
-                     {quantity, used, keg}));
+        QVERIFY(exec(QStringLiteral("UPDATE keg SET quantity = ?, used_quantity = 0 WHERE uuid = ?"), {quantity, keg}));
+        if (used > 0)
+            QVERIFY(addSpilledBefore(keg, used));
         const QString before = snapshot();
         QSignalSpy resets(&env().kegModel, &KegModel::modelReset);
 
@@ -418,7 +422,8 @@ private Q_SLOTS:
         QCOMPARE(resets.size(), 1);
         QCOMPARE(scalar(QStringLiteral("SELECT used_quantity FROM keg WHERE uuid = ?"), {keg}).toDouble(), used + spilled);
         QVERIFY(scalar(QStringLiteral("SELECT updated_at FROM keg WHERE uuid = ?"), {keg}).toLongLong() > 1700000000);
-        QCOMPARE(rows(QStringLiteral("SELECT keg_uuid, type, quantity, tap_id IS NULL, created_by FROM keg_action")),
+        QCOMPARE(rows(QStringLiteral("SELECT keg_uuid, type, quantity, tap_id IS NULL, created_by FROM keg_action "
+                                     "WHERE uuid NOT LIKE 'spilled-before-%'")),
                  QStringList{QStringLiteral("%1|spill|%2|1|%3").arg(keg).arg(spilled).arg(kUserId)});
         QCOMPARE(queuedNames(), (QStringList{QStringLiteral("keg_action"), QStringLiteral("keg")}));
         QVERIFY(queued(QStringLiteral("keg_action")).value(0).value(QStringLiteral("tap_id")).isNull());
@@ -562,6 +567,7 @@ private Q_SLOTS:
     void pourAndSpillAtOnce()
     {
         QVERIFY(exec(QStringLiteral("UPDATE keg SET expired_at = NULL, rotted_at = NULL WHERE uuid = 'k-1'")));
+        QVERIFY(addSpilledBefore(QStringLiteral("k-1"), 10.5));
         QList<QFuture<FlowResult>> runs;
         for (int round = 0; round < 6; ++round) {
             runs << core().dispatch(QStringLiteral("create_receipt_item"),
@@ -575,8 +581,86 @@ private Q_SLOTS:
             const FlowResult answer = run.result();
             QVERIFY(answer.isEmpty() || answer.first().isBool());
         }
-        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM keg_action")).toInt(), 12);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM keg_action")).toInt(), 13);
         QCOMPARE(scalar(QStringLiteral("SELECT used_quantity FROM keg WHERE uuid = 'k-1'")).toDouble(), 10.5 + 6 * 0.75);
+    }
+
+    // Two terminals pour from one keg; each writes the keg with the used
+    // volume it knew, the other terminal last. Whichever way its keg and
+    // actions come (from the terminal itself or from the back office), and
+    // whether they come before or after the pour here, no pour is lost: the
+    // used volume is what the live sales and spills add up to, and the keg
+    // queued here carries that sum.
+    void twoTerminalsPourFromOneKeg_data()
+    {
+        QTest::addColumn<bool>("throughBackOffice");
+        QTest::addColumn<bool>("theirsFirst");
+        QTest::newRow("from the terminal, after ours") << false << false;
+        QTest::newRow("from the terminal, before ours") << false << true;
+        QTest::newRow("from the back office, after ours") << true << false;
+        QTest::newRow("from the back office, before ours") << true << true;
+    }
+    void twoTerminalsPourFromOneKeg()
+    {
+        QFETCH(bool, throughBackOffice);
+        QFETCH(bool, theirsFirst);
+        const QString keg = QStringLiteral("k-2");
+        LogicService logic(&env());
+        MqttEntitiesUpdater fromPeer(&env(), &logic);
+        QSignalSpy kegResets(&env().kegModel, &KegModel::modelReset);
+        // What the other terminal sends: its keg as it knew it, and its own actions.
+        const auto theirs = [&](double used, const QJsonArray &actions) {
+            QJsonObject kegRow{{"uuid", keg},        {"menu_id", int(Beer)},  {"nomenclature_id", 2},
+                               {"quantity", 20},     {"used_quantity", used}, {"created_by", 3},
+                               {"created_at", 1700000000}, {"updated_at", QDateTime::currentSecsSinceEpoch() + 60}};
+            if (throughBackOffice) {
+                core().syncDBService()->updateTable(QStringLiteral("keg"), QJsonArray{kegRow});
+                core().syncDBService()->updateTable(QStringLiteral("keg_action"), actions);
+            } else {
+                const int before = int(kegResets.size());
+                fromPeer.update(QJsonObject{{"keg", QJsonArray{kegRow}}, {"keg_action", actions}});
+                QTRY_VERIFY_WITH_TIMEOUT(kegResets.size() > before, 30000);
+            }
+        };
+        const auto action = [&](const QString &uuid, const QString &type, double quantity, qint64 deleted) {
+            return QJsonObject{{"uuid", uuid},          {"keg_uuid", keg},         {"quantity", quantity},
+                               {"type", type},          {"created_by", 3},          {"created_at", 1700000100},
+                               {"updated_at", 1700000100 + deleted}, {"deleted_at", deleted ? QJsonValue(deleted) : QJsonValue()}};
+        };
+        const auto used = [&] {
+            return scalar(QStringLiteral("SELECT used_quantity FROM keg WHERE uuid = ?"), {keg}).toDouble();
+        };
+        const auto pourHere = [&] {
+            const QStringList answer = answerTexts(dispatch(QStringLiteral("create_receipt_item"),
+                                                            {{"id", int(Beer)}, {"qty", 0.5}, {"keg_uuid", keg}}));
+            QCOMPARE(answer.value(0), QStringLiteral("false"));
+        };
+
+        const QJsonObject theirPour = action(QStringLiteral("their-pour"), QStringLiteral("sale"), 0.7, 0);
+        const QJsonObject theirSpill = action(QStringLiteral("their-spill"), QStringLiteral("spill"), 1.25, 0);
+        // An attach moves no beer.
+        const QJsonObject theirAttach = action(QStringLiteral("their-attach"), QStringLiteral("attach"), 3, 0);
+        if (theirsFirst) {
+            theirs(1.95, {theirPour, theirSpill, theirAttach});
+            QCOMPARE(used(), 1.95);
+            pourHere();
+        } else {
+            pourHere();
+            QCOMPARE(used(), 0.5);
+            theirs(1.95, {theirPour, theirSpill, theirAttach});
+        }
+        QCOMPARE(used(), 2.45);
+
+        // The same again changes nothing; their pour given back counts no more.
+        theirs(1.95, {theirPour, theirSpill});
+        QCOMPARE(used(), 2.45);
+        theirs(1.25, {action(QStringLiteral("their-pour"), QStringLiteral("sale"), 0.7, 1700000200)});
+        QCOMPARE(used(), 1.75);
+
+        QCOMPARE(answerTexts(dispatch(QStringLiteral("spill_keg_flow"), {{"keg_uuid", keg}, {"quantity", 0.25}})),
+                 QStringList{});
+        QCOMPARE(used(), 2.0);
+        QCOMPARE(queued(QStringLiteral("keg")).last().value(QStringLiteral("used_quantity")).toDouble(), 2.0);
     }
 };
 

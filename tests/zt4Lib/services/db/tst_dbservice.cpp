@@ -62,8 +62,10 @@ const QStringList kAllNames = {
     QStringLiteral("CardOperationMigration"),
     QStringLiteral("DeliveryLookupIndexMigration"),
     QStringLiteral("FiscalTaskMigration"),
+    QStringLiteral("KegVolumeMigration"),
 };
-constexpr int kSteps = 22;
+// Every step of the point database, by position.
+const int kSteps = int(kAllNames.size());
 
 // Wraps a real step and records its calls by position ("up 3", "down 3"). At
 // the failing position up() answers false after the step has done its work,
@@ -276,7 +278,7 @@ private Q_SLOTS:
         QCOMPARE(steps.at(1), QStringLiteral("InitMigration:up end"));
         QVERIFY(steps.contains(QStringLiteral("MenuStoppedFavoriteFields:up start")));
         QVERIFY(steps.contains(QStringLiteral("OrderScreenMigration:up end")));
-        QCOMPARE(steps.last(), QStringLiteral("FiscalTaskMigration:up end"));
+        QCOMPARE(steps.last(), QStringLiteral("KegVolumeMigration:up end"));
     }
 
     void upToDateFileRunsNoStep()

@@ -94,6 +94,8 @@ struct MarkingPoint
                        "CAST(quantity AS INTEGER) || '|' || CAST(used_quantity AS INTEGER) || '|' || "
                        "IFNULL(markcode, '') || '|' || created_by FROM keg ORDER BY uuid");
     }
+    // "table|row" of each queued change, oldest first.
+    QStringList queued() const { return db.rows("SELECT name || '|' || entity_uuid FROM sync ORDER BY rowid"); }
     int requests(IntegratorStandin &integrator, IntegratorStandin::Operation operation) const
     {
         return int(integrator.requests(operation).size());
@@ -180,48 +182,53 @@ private Q_SLOTS:
         QCOMPARE(point.requests(point.second, IntegratorStandin::Dishes), secondOn > 0 ? 1 : 0);
     }
 
-    // The draught list becomes taps and kegs: the dish's "code" is the
-    // nomenclature (decimal text only) whose menu item the keg gets, the
-    // keg's GTIN is kept Base64-encoded, a keg holds 999; malformed entries
-    // are logged and skipped, and a store without new rows keeps its old ones.
-    // Nothing is queued for the back office.
+    // The draught list adds taps and kegs beside those the point has: the
+    // dish's "code" is the nomenclature (decimal text only) whose menu item
+    // the keg gets, the keg's GTIN is kept Base64-encoded, a new keg holds
+    // 999; malformed entries are logged and skipped. What was added is queued
+    // for the back office.
     void draftRefresh_data()
     {
         QTest::addColumn<QByteArray>("drafts");
         QTest::addColumn<QStringList>("taps");
         QTest::addColumn<QStringList>("kegs");
         QTest::addColumn<QStringList>("logged");
+        QTest::addColumn<QStringList>("queued");
 
-        const QStringList oldTaps{"old-tap|x|1|0"};
-        const QStringList oldKegs{"old-keg|old-tap|1|1|30|2||0"};
+        const QString oldTap = QStringLiteral("old-tap|x|1|0");
+        const QString oldKeg = QStringLiteral("old-keg|old-tap|1|1|30|2||0");
         const QByteArray tap1 = R"({"publicId":"t1","name":"Кран 1","keg":{"publicId":"k1","gtin":"04600000000012"}})";
+        const QStringList tapAndKeg{"tap|t1", "keg|k1"};
         QTest::newRow("dish with a tap and its keg")
-            << R"([{"dish":{"code":"12","name":"Пиво"},"taps":[)" + tap1 + "]}]" << QStringList{"t1|Кран 1|7|1"}
-            << QStringList{"k1|t1|12|120|999|0|MDQ2MDAwMDAwMDAwMTI=|7"} << QStringList();
-        QTest::newRow("code as a JSON number") << R"([{"dish":{"code":12},"taps":[)" + tap1 + "]}]"
-                                               << QStringList{"t1|Кран 1|7|1"}
-                                               << QStringList{"k1|t1|0|0|999|0|MDQ2MDAwMDAwMDAwMTI=|7"} << QStringList();
-        QTest::newRow("code not a whole number") << R"([{"dish":{"code":"12a"},"taps":[)" + tap1 + "]}]"
-                                                 << QStringList{"t1|Кран 1|7|1"}
-                                                 << QStringList{"k1|t1|0|0|999|0|MDQ2MDAwMDAwMDAwMTI=|7"}
-                                                 << QStringList();
+            << R"([{"dish":{"code":"12","name":"Пиво"},"taps":[)" + tap1 + "]}]" << QStringList{oldTap, "t1|Кран 1|7|1"}
+            << QStringList{"k1|t1|12|120|999|0|MDQ2MDAwMDAwMDAwMTI=|7", oldKeg} << QStringList() << tapAndKeg;
+        QTest::newRow("code as a JSON number")
+            << R"([{"dish":{"code":12},"taps":[)" + tap1 + "]}]" << QStringList{oldTap, "t1|Кран 1|7|1"}
+            << QStringList{"k1|t1|0|0|999|0|MDQ2MDAwMDAwMDAwMTI=|7", oldKeg} << QStringList() << tapAndKeg;
+        QTest::newRow("code not a whole number")
+            << R"([{"dish":{"code":"12a"},"taps":[)" + tap1 + "]}]" << QStringList{oldTap, "t1|Кран 1|7|1"}
+            << QStringList{"k1|t1|0|0|999|0|MDQ2MDAwMDAwMDAwMTI=|7", oldKeg} << QStringList() << tapAndKeg;
         QTest::newRow("no dish, taps and all skipped")
-            << R"([{"taps":[)" + tap1 + R"(]},{"dish":"12","taps":[]}])" << oldTaps << oldKegs
-            << QStringList{"Ошибка: неверный dish", "Ошибка: неверный dish"};
-        QTest::newRow("taps not an array") << QByteArray(R"([{"dish":{"code":"12"},"taps":{"publicId":"t1"}}])") << oldTaps
-                                           << oldKegs << QStringList{"Ошибка: неверный taps"};
+            << R"([{"taps":[)" + tap1 + R"(]},{"dish":"12","taps":[]}])" << QStringList{oldTap} << QStringList{oldKeg}
+            << QStringList{"Ошибка: неверный dish", "Ошибка: неверный dish"} << QStringList();
+        QTest::newRow("taps not an array") << QByteArray(R"([{"dish":{"code":"12"},"taps":{"publicId":"t1"}}])")
+                                           << QStringList{oldTap} << QStringList{oldKeg}
+                                           << QStringList{"Ошибка: неверный taps"} << QStringList();
         QTest::newRow("taps inside the dish do not count")
-            << R"([{"dish":{"code":"12","taps":[)" + tap1 + "]}}]" << oldTaps << oldKegs
-            << QStringList{"Ошибка: неверный taps"};
-        QTest::newRow("no keg anywhere: taps replaced, kegs kept")
+            << R"([{"dish":{"code":"12","taps":[)" + tap1 + "]}}]" << QStringList{oldTap} << QStringList{oldKeg}
+            << QStringList{"Ошибка: неверный taps"} << QStringList();
+        QTest::newRow("no keg anywhere: taps added, kegs kept")
             << QByteArray(R"([{"dish":{"code":"12"},"taps":[{"publicId":"t2","name":"Кран 2"},{"publicId":"t3","keg":"k"}]}])")
-            << QStringList{"t2|Кран 2|7|1", "t3||7|1"} << oldKegs
-            << QStringList{"Ошибка: неверный keg", "Ошибка: неверный keg"};
+            << QStringList{oldTap, "t2|Кран 2|7|1", "t3||7|1"} << QStringList{oldKeg}
+            << QStringList{"Ошибка: неверный keg", "Ошибка: неверный keg"} << QStringList{"tap|t2", "tap|t3"};
         QTest::newRow("a bad entry among good ones")
             << R"([{"dish":{}},{"dish":{"code":"12"},"taps":[)" + tap1 + R"(,{"publicId":"t2","name":"Кран 2"}]}])"
-            << QStringList{"t1|Кран 1|7|1", "t2|Кран 2|7|1"} << QStringList{"k1|t1|12|120|999|0|MDQ2MDAwMDAwMDAwMTI=|7"}
-            << QStringList{"Ошибка: неверный taps", "Ошибка: неверный keg"};
-        QTest::newRow("empty list") << QByteArray("[]") << oldTaps << oldKegs << QStringList();
+            << QStringList{oldTap, "t1|Кран 1|7|1", "t2|Кран 2|7|1"}
+            << QStringList{"k1|t1|12|120|999|0|MDQ2MDAwMDAwMDAwMTI=|7", oldKeg}
+            << QStringList{"Ошибка: неверный taps", "Ошибка: неверный keg"}
+            << QStringList{"tap|t1", "tap|t2", "keg|k1"};
+        QTest::newRow("empty list") << QByteArray("[]") << QStringList{oldTap} << QStringList{oldKeg} << QStringList()
+                                    << QStringList();
     }
     void draftRefresh()
     {
@@ -229,6 +236,7 @@ private Q_SLOTS:
         QFETCH(QStringList, taps);
         QFETCH(QStringList, kegs);
         QFETCH(QStringList, logged);
+        QFETCH(QStringList, queued);
         MarkingPoint point;
         point.first.setDrafts(QJsonDocument::fromJson(drafts).array());
         QVERIFY(!point.first.requests(IntegratorStandin::Drafts).size());
@@ -238,28 +246,109 @@ private Q_SLOTS:
         QCOMPARE(point.taps(), taps);
         QCOMPARE(point.kegs(), kegs);
         QCOMPARE(warnings(log), logged);
-        QCOMPARE(point.db.rows("SELECT COUNT(*) FROM sync"), QStringList{"0"});
+        QCOMPARE(point.queued(), queued);
     }
 
-    // A refused or failing draught read, or a failing keg write, changes
-    // neither store; a failing tap write keeps the old taps beside the new kegs.
+    // The list updates what it names and keeps the rest: a keg made on the
+    // warehouse page stays, a listed keg keeps its volume, its used volume,
+    // its actions and its dates and takes the integrator's tap, code and
+    // dish; a tap takes its new name. A list that changes nothing queues
+    // nothing. Rows with empty ids and a second live keg on one tap are
+    // refused one by one, the rest of the list is taken.
+    void draftMerge_data()
+    {
+        QTest::addColumn<QByteArray>("taps");
+        QTest::addColumn<QStringList>("tapRows");
+        QTest::addColumn<QStringList>("kegRows");
+        QTest::addColumn<QStringList>("queued");
+        QTest::addColumn<int>("refusals");
+
+        const QString oldTap = QStringLiteral("old-tap|x|1|0");
+        const QString oldKeg = QStringLiteral("old-keg|old-tap|1|1|30|2||0");
+        // The point's keg k1 on t1, 40 l, 3.5 of it sold and spilled.
+        const QString k1 = QStringLiteral("k1|t1|12|120|40|3|a2Vn|3");
+        QTest::newRow("the same list again") << QByteArray(R"([{"publicId":"t1","name":"Кран 1","keg":{"publicId":"k1","gtin":"keg"}}])")
+                                             << QStringList{oldTap, "t1|Кран 1|3|1"} << QStringList{k1, oldKeg}
+                                             << QStringList() << 0;
+        QTest::newRow("renamed tap, new code")
+            << QByteArray(R"([{"publicId":"t1","name":"Кран один","keg":{"publicId":"k1","gtin":"04600000000012"}}])")
+            << QStringList{oldTap, "t1|Кран один|3|0"} << QStringList{"k1|t1|12|120|40|3|MDQ2MDAwMDAwMDAwMTI=|3", oldKeg}
+            << QStringList{"tap|t1", "keg|k1"} << 0;
+        QTest::newRow("empty ids refused, the rest taken")
+            << QByteArray(R"([{"publicId":"","name":"без id","keg":{"publicId":"k5","gtin":"1"}},
+                              {"publicId":"t2","name":"Кран 2","keg":{"publicId":"","gtin":"1"}},
+                              {"publicId":"t3","name":"Кран 3","keg":{"publicId":"k3","gtin":"1"}}])")
+            << QStringList{oldTap, "t1|Кран 1|3|1", "t2|Кран 2|7|1", "t3|Кран 3|7|1"}
+            << QStringList{k1, "k3|t3|12|120|999|0|MQ==|7", oldKeg} << QStringList{"tap|t2", "tap|t3", "keg|k3"} << 3;
+        QTest::newRow("a second keg on a tap of the point refused")
+            << QByteArray(R"([{"publicId":"old-tap","name":"x","keg":{"publicId":"k4","gtin":"1"}}])")
+            << QStringList{oldTap, "t1|Кран 1|3|1"} << QStringList{k1, oldKeg} << QStringList() << 1;
+        QTest::newRow("two kegs on one listed tap: the first taken")
+            << QByteArray(R"([{"publicId":"t2","name":"Кран 2","keg":{"publicId":"k5","gtin":"1"}},
+                              {"publicId":"t2","name":"Кран 2","keg":{"publicId":"k6","gtin":"1"}}])")
+            << QStringList{oldTap, "t1|Кран 1|3|1", "t2|Кран 2|7|1"}
+            << QStringList{k1, "k5|t2|12|120|999|0|MQ==|7", oldKeg} << QStringList{"tap|t2", "keg|k5"} << 1;
+        QTest::newRow("a keg moved to a free tap")
+            << QByteArray(R"([{"publicId":"t2","name":"Кран 2","keg":{"publicId":"k1","gtin":"keg"}},
+                              {"publicId":"t1","name":"Кран 1","keg":{"publicId":"k7","gtin":"1"}}])")
+            << QStringList{oldTap, "t1|Кран 1|3|1", "t2|Кран 2|7|1"}
+            << QStringList{"k1|t2|12|120|40|3|a2Vn|3", "k7|t1|12|120|999|0|MQ==|7", oldKeg}
+            << QStringList{"tap|t2", "keg|k1", "keg|k7"} << 0;
+    }
+    void draftMerge()
+    {
+        QFETCH(QByteArray, taps);
+        QFETCH(QStringList, tapRows);
+        QFETCH(QStringList, kegRows);
+        QFETCH(QStringList, queued);
+        QFETCH(int, refusals);
+        MarkingPoint point;
+        QVERIFY(point.db.exec("INSERT INTO tap (id, name, created_by, created_at, updated_at) "
+                              "VALUES ('t1', 'Кран 1', 3, 5, 5)"));
+        QVERIFY(point.db.exec("INSERT INTO keg (uuid, tap_id, nomenclature_id, menu_id, quantity, used_quantity, "
+                              "markcode, opened_at, created_by, created_at, updated_at) "
+                              "VALUES ('k1', 't1', 12, 120, 40, 0, 'a2Vn', 1700000000, 3, 5, 5)"));
+        QVERIFY(point.db.exec("INSERT INTO keg_action (uuid, keg_uuid, quantity, type, created_at, updated_at) VALUES "
+                              "('a1', 'k1', 3, 'sale', 6, 6), ('a2', 'k1', 0.5, 'spill', 7, 7), "
+                              "('a3', 'k1', 9, 'sale', 8, 8)"));
+        QVERIFY(point.db.exec("UPDATE keg_action SET deleted_at = 9 WHERE uuid = 'a3'"));
+        const QString kept = QStringLiteral("3.5|1700000000|5");
+        QCOMPARE(point.db.rows("SELECT used_quantity || '|' || opened_at || '|' || created_at FROM keg WHERE uuid = 'k1'"),
+                 QStringList{kept});
+        const QByteArray list = R"([{"dish":{"code":"12"},"taps":)" + taps + "}]";
+        point.first.setDrafts(QJsonDocument::fromJson(list).array());
+        point.configure(true);
+        TestSupport::LogCapture log;
+        QVERIFY(point.run());
+        QCOMPARE(point.taps(), tapRows);
+        QCOMPARE(point.kegs(), kegRows);
+        QCOMPARE(point.queued(), queued);
+        QCOMPARE(warnings(log).size(), refusals);
+        QCOMPARE(point.db.rows("SELECT used_quantity || '|' || opened_at || '|' || created_at FROM keg WHERE uuid = 'k1'"),
+                 QStringList{kept});
+        QCOMPARE(point.db.rows("SELECT COUNT(*) FROM keg_action"), QStringList{"3"});
+        // The queued keg carries the used volume its actions add up to.
+        for (const QString &body : point.db.rows("SELECT body FROM sync WHERE entity_uuid = 'k1'"))
+            QCOMPARE(QJsonDocument::fromJson(body.toUtf8()).object().value("used_quantity").toDouble(), 3.5);
+    }
+
+    // A refused or failing draught read, or a failing write, changes neither store.
     void draftFailures_data()
     {
         QTest::addColumn<HttpCoreAnswer>("answer");
         QTest::addColumn<QString>("trigger");
-        QTest::addColumn<bool>("kegsReplaced");
 
         const QByteArray list = R"([{"dish":{"code":"12"},"taps":[{"publicId":"t1","name":"Кран 1",
                                     "keg":{"publicId":"k1","gtin":"1"}}]}])";
-        QTest::newRow("refused") << IntegratorStandin::refusal(401, "no") << QString() << false;
-        QTest::newRow("keg write fails") << ok(list) << "BEFORE INSERT ON keg WHEN NEW.uuid = 'k1'" << false;
-        QTest::newRow("tap write fails") << ok(list) << "BEFORE INSERT ON tap WHEN NEW.id = 't1'" << true;
+        QTest::newRow("refused") << IntegratorStandin::refusal(401, "no") << QString();
+        QTest::newRow("keg write fails") << ok(list) << "BEFORE INSERT ON keg WHEN NEW.uuid = 'k1'";
+        QTest::newRow("tap write fails") << ok(list) << "BEFORE INSERT ON tap WHEN NEW.id = 't1'";
+        QTest::newRow("queueing fails") << ok(list) << "BEFORE INSERT ON sync";
     }
     void draftFailures()
     {
         QFETCH(HttpCoreAnswer, answer);
         QFETCH(QString, trigger);
-        QFETCH(bool, kegsReplaced);
         MarkingPoint point;
         if (!trigger.isEmpty())
             QVERIFY(point.db.exec("CREATE TRIGGER refuse " + trigger + " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
@@ -267,15 +356,15 @@ private Q_SLOTS:
         point.configure(true);
         QVERIFY(point.run());
         QCOMPARE(point.taps(), QStringList{"old-tap|x|1|0"});
-        QCOMPARE(point.kegs(), kegsReplaced ? QStringList{"k1|t1|12|120|999|0|MQ==|7"}
-                                            : QStringList{"old-keg|old-tap|1|1|30|2||0"});
+        QCOMPARE(point.kegs(), QStringList{"old-keg|old-tap|1|1|30|2||0"});
+        QCOMPARE(point.queued(), QStringList());
     }
 
     // A run builds one client per marking-enabled legal entity with the
     // integrator headers, starts the 300 000 ms timer once and refreshes at
-    // once. A later run rebuilds the clients (one disabled since keeps its
-    // own), refreshes again and leaves the timer running as it was; after
-    // stop a run still refreshes but starts no timer. A tick refreshes too.
+    // once. A later run rebuilds the clients (one disabled since is no
+    // longer read), refreshes again and leaves the timer running as it was;
+    // after stop a run still refreshes but starts no timer. A tick refreshes too.
     void runsAndTimer()
     {
         MarkingPoint point;
@@ -306,11 +395,10 @@ private Q_SLOTS:
         QVERIFY(point.run());
         QCOMPARE(timer->timerId(), timerId);
         const DocsInBoxMarkingService::Clients secondClients = point.service.clients();
-        QCOMPARE(secondClients.keys(), (QList<int>{1, 2}));
+        QCOMPARE(secondClients.keys(), (QList<int>{1}));
         QVERIFY(secondClients.value(1) != firstClients.value(1));
-        QCOMPARE(secondClients.value(2), firstClients.value(2));
         QCOMPARE(point.requests(point.first, IntegratorStandin::Dishes), 2);
-        QCOMPARE(point.requests(point.second, IntegratorStandin::Drafts), 2);
+        QCOMPARE(point.requests(point.second, IntegratorStandin::Drafts), 1);
 
         QVERIFY(QMetaObject::invokeMethod(&point.service, "startTimer"));
         QVERIFY(TestSupport::settlePoolWork());
@@ -322,6 +410,31 @@ private Q_SLOTS:
         QVERIFY(point.run());
         QVERIFY(!timer->isActive());
         QCOMPARE(point.requests(point.first, IntegratorStandin::Dishes), 4);
+    }
+
+    // Marking switched off or on for a legal entity counts from the next
+    // tick, without a run (no restart).
+    void switchedAtTheNextTick()
+    {
+        MarkingPoint point;
+        point.configure(true, 1);
+        QVERIFY(point.run());
+        QCOMPARE(point.requests(point.second, IntegratorStandin::Drafts), 1);
+
+        point.configure(true, 0);
+        QVERIFY(QMetaObject::invokeMethod(&point.service, "startTimer"));
+        QVERIFY(TestSupport::settlePoolWork());
+        QCOMPARE(point.service.clients().keys(), (QList<int>{1}));
+        QCOMPARE(point.requests(point.first, IntegratorStandin::Drafts), 2);
+        QCOMPARE(point.requests(point.second, IntegratorStandin::Drafts), 1);
+        QCOMPARE(point.requests(point.second, IntegratorStandin::Dishes), 1);
+
+        point.configure(false, 1);
+        QVERIFY(QMetaObject::invokeMethod(&point.service, "startTimer"));
+        QVERIFY(TestSupport::settlePoolWork());
+        QCOMPARE(point.service.clients().keys(), (QList<int>{2}));
+        QCOMPARE(point.requests(point.first, IntegratorStandin::Drafts), 2);
+        QCOMPARE(point.requests(point.second, IntegratorStandin::Drafts), 2);
     }
 
     // A refresh keeps the clients it started with: a run that replaces them

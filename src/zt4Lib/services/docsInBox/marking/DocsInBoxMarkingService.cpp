@@ -1,5 +1,6 @@
 #include "DocsInBoxMarkingService.h"
 
+#include "DraughtRefresh.h"
 #include "core/Logger.h"
 #include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
@@ -77,6 +78,8 @@ void DocsInBoxMarkingService::stop()
 
 void DocsInBoxMarkingService::startTimer()
 {
+    // Marking switched on or off since is followed from this refresh on.
+    initApis();
     if (m_timerNotStarted) {
         m_timer.start(m_env->docsInBoxConfig.value().markingRefreshPeriodMs);
         m_timerNotStarted = false;
@@ -94,8 +97,8 @@ DocsInBoxMarkingService::Clients DocsInBoxMarkingService::clients() const
 void DocsInBoxMarkingService::initApis()
 {
     const DocsInBoxConfig config = m_env->docsInBoxConfig.value();
-    // A legal entity enabled at an earlier run keeps its client.
-    Clients clients = this->clients();
+    // Only the legal entities with marking on now: one switched off is no longer read.
+    Clients clients;
     for (auto it = config.instances.cbegin(); it != config.instances.cend(); ++it) {
         if (!it.value().is_marking_enabled)
             continue;
@@ -210,19 +213,7 @@ void DocsInBoxMarkingService::refreshDrafts(const Clients &clients)
                 }
             }
         }
-        // Each store is replaced in one go, and only by a list that has rows.
-        if (!kegs.isEmpty()) {
-            SqlTransaction together;
-            m_env->kegModel.removeAll().waitForFinished();
-            m_env->kegModel.insert(kegs).waitForFinished();
-            together.commit();
-        }
-        if (!taps.isEmpty()) {
-            SqlTransaction together;
-            m_env->tapModel.removeAll().waitForFinished();
-            m_env->tapModel.insert(taps).waitForFinished();
-            together.commit();
-        }
+        DraughtRefresh::merge(m_env, taps, kegs);
     } catch (const AppException &e) {
         logMarkingFailure(e, "selectDrafts", __LINE__);
     }

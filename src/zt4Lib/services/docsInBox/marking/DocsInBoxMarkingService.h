@@ -18,8 +18,8 @@ class Nomenclature;
 class ReceiptItem;
 
 // Draught-beer marking through the integrator. Mirrors each marking-enabled
-// legal entity's dish list into `docs_in_box_marking` and its draught list
-// into the tap and keg tables, at run and then every marking refresh period;
+// legal entity's dish list into `docs_in_box_marking` and adds its draught
+// list to the tap and keg tables, at run and then every marking refresh period;
 // a light-alcohol line takes its dish's GTIN from the local table. Refresh
 // failures only reach the log: sales go on with the rows last stored.
 class DocsInBoxMarkingService : public IService
@@ -47,7 +47,7 @@ public:
     VoidFuture selectDishes();
     VoidFuture selectDrafts();
 
-    // The clients of the last run, shared with the refreshes that hold them.
+    // The clients of the last refresh, shared with the refreshes that hold them.
     Clients clients() const;
     const QTimer *refreshTimer() const { return &m_timer; }
 
@@ -55,6 +55,7 @@ public Q_SLOTS:
     // Rebuilds the clients, starts the timer once in the service's life and refreshes now.
     void run() override;
     void stop() override;
+    // A tick: rebuilds the clients from the configuration as it stands and refreshes.
     void startTimer();
 
 private:
