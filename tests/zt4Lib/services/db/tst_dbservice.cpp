@@ -818,8 +818,13 @@ private Q_SLOTS:
         QVERIFY(!service.downAllMigrations());
         QCOMPARE(wholeFile(service.path()), wholeFile(copy));
         if (fault == QLatin1String("ended"))
-            QCOMPARE(calls, (QStringList{"down 22", "down 21", "down 20", "down 19", "down 18", "down 17",
-                                         "down 16", "down 15"}));
+        {
+            // Down from the last step to the one that ended the transaction, then no further.
+            QStringList downs;
+            for (int position = kSteps; position >= 15; --position)
+                downs << QStringLiteral("down %1").arg(position);
+            QCOMPARE(calls, downs);
+        }
     }
 };
 
