@@ -20,6 +20,8 @@ public:
     static inline const QString staticTableName = QStringLiteral("order_screen_app");
     static constexpr int kPort = 30058;
     static constexpr int kReconnectInterval = 1500;
+    // The most a display's frame or message may carry before the connection is closed.
+    static constexpr quint64 kMaxIncoming = 64 * 1024;
 
     // Takes "ip_address" from the settings (the parsed "data" column or the
     // form's object); the columns are filled by the registry.

@@ -147,11 +147,13 @@ private Q_SLOTS:
             << true << ok(two) << 0 << HttpCoreAnswer() << QStringList{"a|Эль|04600000000011", "b|Сидр|04600000000028"};
         QTest::newRow("empty array") << true << ok("[]") << 0 << HttpCoreAnswer() << old;
         QTest::newRow("object body") << true << ok("{}") << 0 << HttpCoreAnswer() << old;
-        QTest::newRow("numeric ids end in one row")
+        // A row without its text id would stand for every such dish: refused, not stored.
+        QTest::newRow("numeric ids are refused")
             << true << ok(R"([{"id":1,"name":"x","gtin":"1"},{"id":2,"name":"y","gtin":"2"}])") << 0 << HttpCoreAnswer()
-            << QStringList{"|y|2"};
-        QTest::newRow("missing keys read empty") << true << ok(R"([{"id":"a"}, 5])") << 0 << HttpCoreAnswer()
-                                                 << QStringList{"||", "a||"};
+            << old;
+        QTest::newRow("missing keys read empty, a row without id is refused")
+            << true << ok(R"([{"id":"a"}, 5, {"id":"","name":"z","gtin":"9"}])") << 0 << HttpCoreAnswer()
+            << QStringList{"a||"};
         QTest::newRow("later legal entity wins")
             << true << ok(R"([{"id":"a","name":"first","gtin":"1"},{"id":"c","name":"c","gtin":"3"}])") << 1
             << ok(R"([{"id":"a","name":"second","gtin":"2"}])") << QStringList{"a|second|2", "c|c|3"};
@@ -222,6 +224,11 @@ private Q_SLOTS:
             << QStringList{"t1|Кран 1|7|1", "t2|Кран 2|7|1"} << QStringList{"k1|t1|12|120|999|0|MDQ2MDAwMDAwMDAwMTI=|7"}
             << QStringList{"Ошибка: неверный taps", "Ошибка: неверный keg"};
         QTest::newRow("empty list") << QByteArray("[]") << oldTaps << oldKegs << QStringList();
+        QTest::newRow("a tap or a keg without id is refused")
+            << R"([{"dish":{"code":"12"},"taps":[{"name":"Без id","keg":{"publicId":"k9","gtin":"1"}},)" + tap1
+                   + R"(,{"publicId":"t2","name":"Кран 2","keg":{"publicId":"","gtin":"1"}}]}])"
+            << QStringList{"t1|Кран 1|7|1", "t2|Кран 2|7|1"} << QStringList{"k1|t1|12|120|999|0|MDQ2MDAwMDAwMDAwMTI=|7"}
+            << QStringList{"Ошибка: кран без id", "Ошибка: кега без id"};
     }
     void draftRefresh()
     {

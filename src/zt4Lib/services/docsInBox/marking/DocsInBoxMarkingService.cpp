@@ -141,6 +141,11 @@ void DocsInBoxMarkingService::refreshDishes(const Clients &clients)
             const QJsonArray answer = client->selectDishes().result();
             for (const QJsonValue &value : answer) {
                 const QJsonObject dish = value.toObject();
+                // A row without its id would stand for every such dish at once.
+                if (dish.value(QStringLiteral("id")).toString().isEmpty()) {
+                    logMarkingWarning(tr("Ошибка: блюдо без id"), "selectDishes", __LINE__);
+                    continue;
+                }
                 dishes.append({dish.value(QStringLiteral("id")).toString(), dish.value(QStringLiteral("name")).toString(),
                                dish.value(QStringLiteral("gtin")).toString()});
             }
@@ -183,6 +188,10 @@ void DocsInBoxMarkingService::refreshDrafts(const Clients &clients)
                     const qint64 now = QDateTime::currentSecsSinceEpoch();
                     Tap tap;
                     tap.id = tapObject.value(QStringLiteral("publicId")).toString();
+                    if (tap.id.isEmpty()) {
+                        logMarkingWarning(tr("Ошибка: кран без id"), "selectDrafts", __LINE__);
+                        continue;
+                    }
                     tap.name = tapObject.value(QStringLiteral("name")).toString();
                     tap.created_by = userId;
                     tap.created_at = now;
@@ -196,6 +205,10 @@ void DocsInBoxMarkingService::refreshDrafts(const Clients &clients)
                     Keg keg;
                     keg.tap_id = tap.id;
                     keg.uuid = kegObject.value(QStringLiteral("publicId")).toString();
+                    if (keg.uuid.isEmpty()) {
+                        logMarkingWarning(tr("Ошибка: кега без id"), "selectDrafts", __LINE__);
+                        continue;
+                    }
                     // Kegs keep the integrator's GTIN Base64-encoded, unlike the dish table.
                     keg.markcode = QString::fromLatin1(
                         kegObject.value(QStringLiteral("gtin")).toString().toLocal8Bit().toBase64());
