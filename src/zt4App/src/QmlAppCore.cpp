@@ -146,6 +146,8 @@ void QmlAppCore::runAction(const QString &name, const QJsonObject &args, const Q
 {
     // There is always an action: an unknown name gives the one that says so.
     QObject *action = ActionFactory::create(name, this, env(), m_pages, m_pageServices, m_root.data(), args);
+    // Owned by the core too: one still waiting when the core goes is deleted with it, not left behind.
+    action->setParent(this);
     QFuture<void> future = static_cast<IAction *>(action)->run();
 
     // A watcher reports a finished future on a later turn of the event loop,
