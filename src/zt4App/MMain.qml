@@ -152,7 +152,8 @@ ApplicationWindow {
             if (appCore.userAccessService && appCore.userAccessService.pinCodeAccess(pin)) {
                 _grantedDialog.close()
             } else {
-                _grantedDialog.errorText = qsTr("Неверный пин")
+                _grantedDialog.errorText = appCore.userAccessService && appCore.userAccessService.pinRefusal
+                        ? appCore.userAccessService.pinRefusal : qsTr("Неверный пин")
                 _grantedDialog.errorCode()
             }
         }

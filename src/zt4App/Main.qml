@@ -554,7 +554,8 @@ ApplicationWindow {
                 if (appCore.userAccessService && appCore.userAccessService.pinCodeAccess(pin)) {
                     dialog.close()
                 } else {
-                    dialog.errorText = qsTr("Неверный пин")
+                    dialog.errorText = appCore.userAccessService && appCore.userAccessService.pinRefusal
+                            ? appCore.userAccessService.pinRefusal : qsTr("Неверный пин")
                     dialog.errorCode()
                 }
             })

@@ -145,6 +145,14 @@ void CustomerDisplayStandin::dropAll()
     }
 }
 
+void CustomerDisplayStandin::sendToAll(const QByteArray &data)
+{
+    for (const QPointer<QWebSocket> &socket : std::as_const(m_sockets)) {
+        if (socket && socket->state() == QAbstractSocket::ConnectedState)
+            socket->sendBinaryMessage(data);
+    }
+}
+
 int CustomerDisplayStandin::openConnections() const
 {
     int open = 0;

@@ -57,6 +57,8 @@ public:
 
     // Closes every open connection from the display's side.
     void dropAll();
+    // Sends a binary message to the terminal on every open connection, as a display that talks back.
+    void sendToAll(const QByteArray &data);
 
     // While held, a new connection waits before its handshake is answered, so
     // the terminal's socket stays opening; released, the handshakes are answered.

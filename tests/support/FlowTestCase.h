@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppCore.h"
+#include "services/useraccess/UserAccessService.h"
 #include "support/DbTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -9,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -38,7 +40,12 @@ protected:
         if (!m_home->isValid())
             return false;
         DbTestSupport::useTemporaryHome(*m_home);
+        // Wrong PINs of an earlier test close no tries of this one.
+        QSettings().remove(QStringLiteral("pin"));
         m_core = std::make_unique<AppCore>();
+        // Flows run for a user who holds every right, in an open service menu,
+        // unless a test says otherwise: what the rights refuse is tested apart.
+        allowEverything();
         m_js = std::make_unique<QJSEngine>();
         m_js->globalObject().setProperty(QStringLiteral("answers"), m_js->newArray());
         m_callback = m_js->evaluate(
@@ -139,13 +146,28 @@ protected:
 
     qlonglong queuedCount() const { return scalar(QStringLiteral("SELECT COUNT(*) FROM sync")).toLongLong(); }
 
-    // The user logged in on the terminal.
-    void logIn(int id = kUserId, const QString &firstname = QStringLiteral("Анна"))
+    // The user logged in on the terminal, with every right unless told otherwise.
+    void logIn(int id = kUserId, const QString &firstname = QStringLiteral("Анна"), const QString &access = allRights())
     {
         User user;
         user.id = id;
         user.firstname = firstname;
+        user.access = access;
+        // The environment takes a user again only with a newer update time.
+        user.updated_at = ++m_userVersion;
         env().user.set(user);
+    }
+
+    static QString allRights() { return QString(20, QLatin1Char('a')); }
+
+    // Nobody has signed in, yet every right is held and the service menu is open.
+    void allowEverything()
+    {
+        User user;
+        user.access = allRights();
+        user.updated_at = ++m_userVersion;
+        env().user.set(user);
+        m_core->services().userAccessService->setServiceMenuOpen(true);
     }
 
     // An open general shift, stored and held by the environment; fiscal
@@ -185,4 +207,5 @@ private:
     std::unique_ptr<AppCore> m_core;
     std::unique_ptr<QJSEngine> m_js;
     QJSValue m_callback;
+    qint64 m_userVersion = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ServiceRights.h"
 #include "env/AppEnv.h"
 #include "services/kkt/Service.h"
 #include "support/MigratedPointDatabase.h"
@@ -61,11 +62,21 @@ struct KktServiceFixture
     std::unique_ptr<MigratedPointDatabase> db = std::make_unique<MigratedPointDatabase>();
     std::unique_ptr<AppEnv> env = std::make_unique<AppEnv>();
     std::unique_ptr<Kkt::Service> service = std::make_unique<Kkt::Service>(env.get());
+    // The register's forms and shift commands are used by a user who holds every right.
+    std::unique_ptr<ServiceRights> rights = granted(env.get(), service.get());
 
     ~KktServiceFixture()
     {
         service.reset();
+        rights.reset();
         QThreadPool::globalInstance()->waitForDone();
+    }
+
+    static std::unique_ptr<ServiceRights> granted(AppEnv *env, IService *service)
+    {
+        auto rights = std::make_unique<ServiceRights>(env);
+        rights->grant(service);
+        return rights;
     }
 
     RecordingKktDevice *addDevice(const QString &uuid, const QString &name, int legalEntityId)

@@ -42,6 +42,8 @@ inline void enter(AppCore &core)
     User user;
     user.id = kUser;
     user.firstname = QStringLiteral("Анна");
+    // The cashier holds every right: the scenario is about the crash, not the rights.
+    user.access = QString(20, QLatin1Char('a'));
     env->user.set(user);
     Shift shift;
     shift.uuid = kShift;

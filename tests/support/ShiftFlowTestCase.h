@@ -35,11 +35,13 @@ protected:
             insert("legal_entity", {{"id", kFirstEntity}, {"uuid", "le-1"}, {"name", "ООО «Ромашка»"}})
             && insert("legal_entity", {{"id", kSecondEntity}, {"uuid", "le-2"}, {"name", "ИП Петров"}})
             && insert("user_general", {{"id", kUserId}, {"firstname", "Анна"}, {"lastname", "Смирнова"},
-                                       {"inn", "770000000001"}, {"pin", pin + "1"}, {"is_active", 1}})
+                                       {"inn", "770000000001"}, {"pin", pin + "1"}, {"is_active", 1},
+                                       {"access", allRights()}})
             && insert("user_general", {{"id", kCashier}, {"firstname", "Олег"}, {"lastname", "Кузнецов"},
-                                       {"inn", "770000000002"}, {"pin", pin + "2"}, {"is_active", 1}})
+                                       {"inn", "770000000002"}, {"pin", pin + "2"}, {"is_active", 1},
+                                       {"access", allRights()}})
             && insert("user_general", {{"id", 9}, {"firstname", "Ира"}, {"lastname", "Белова"},
-                                       {"pin", pin + "3"}, {"is_active", 1}});
+                                       {"pin", pin + "3"}, {"is_active", 1}, {"access", allRights()}});
         if (!stored)
             return false;
         if (!TestSupport::waitFor(env().legalEntityModel.update()) || !TestSupport::waitFor(env().userModel.update()))

@@ -1,10 +1,13 @@
 #include "QmlAppCore.h"
+#include "services/useraccess/UserAccessService.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 #include "support/TestSupport.h"
 
@@ -214,6 +217,30 @@ private Q_SLOTS:
         }
         QCOMPARE(user.count(), userSignals);
         QCOMPARE(business.count(), businessSignals);
+    }
+
+    // The core goes while a removal waits for another user's PIN: the action
+    // it cancels ends without reaching the orders page, gone with the window.
+    void coreGoesWhileAnApprovalIsAsked()
+    {
+        auto engine = std::make_unique<QQmlApplicationEngine>();
+        auto core = std::make_unique<QmlAppCore>(engine.get());
+        auto main = std::make_unique<QObject>();
+        auto *orders = new QObject(main.get());
+        orders->setObjectName(QStringLiteral("orderpage"));
+        orders->setProperty("enabled", true);
+        core->mainCompleted(main.get());
+        User user;
+        user.id = 7;
+        user.access = QString(20, QLatin1Char('a'));
+        user.access[10] = QLatin1Char('i');
+        core->env()->user.set(user);
+        QSignalSpy asked(core->services().userAccessService, &UserAccessService::requestAccess);
+        core->runAction(QStringLiteral("remove_order_clicked"), {{"order_uuid", "0d000000-0000-4000-8000-000000000001"}});
+        QTRY_COMPARE(asked.size(), 1);
+        main.reset();
+        core.reset();
+        engine.reset();
     }
 };
 

@@ -70,6 +70,7 @@ QmlAppCore::QmlAppCore(QQmlApplicationEngine *engine, Start start, QObject *pare
       m_secretMenuPage(env(), m_pageServices),
       m_engine(engine)
 {
+    IAction::setPagesGone(false);
     m_pages.shiftPage = &m_shiftPage;
     m_pages.orderPage = &m_orderPage;
     m_pages.menuPage = &m_menuPage;
@@ -122,6 +123,9 @@ void QmlAppCore::firstWaveRan()
 
 QmlAppCore::~QmlAppCore()
 {
+    // The window went before the core: an action still waiting (a PIN question
+    // the core's end cancels) must not reach its items.
+    IAction::setPagesGone(true);
     if (m_engine) {
         m_engine->removeUrlInterceptor(&urlInterceptor());
         m_engine->setNetworkAccessManagerFactory(nullptr);
@@ -142,6 +146,8 @@ void QmlAppCore::runAction(const QString &name, const QJsonObject &args, const Q
 {
     // There is always an action: an unknown name gives the one that says so.
     QObject *action = ActionFactory::create(name, this, env(), m_pages, m_pageServices, m_root.data(), args);
+    // Owned by the core too: one still waiting when the core goes is deleted with it, not left behind.
+    action->setParent(this);
     QFuture<void> future = static_cast<IAction *>(action)->run();
 
     // A watcher reports a finished future on a later turn of the event loop,

@@ -111,8 +111,10 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
         &m_orderScreenAppService,
         &m_deviceService,
     };
-    for (IService *service : relayed)
+    for (IService *service : relayed) {
         relay(service);
+        service->setUserAccess(&m_userAccessService);
+    }
     connect(&m_codeCheckService, &CodeCheckService::addReceitItem, this, &AppCore::addReceiptItem, Qt::DirectConnection);
 
     // A login, online or offline, starts the back-office exchange.

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QJSValue>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+
+class UserAccessService;
 
 enum class PushType : int {
     Access = 0,
@@ -21,6 +24,9 @@ public:
     using QObject::QObject;
     ~IService() override = default;
 
+    // The rights of the signed-in user, for the calls whose effect a right guards.
+    void setUserAccess(UserAccessService *access) { m_userAccess = access; }
+
 Q_SIGNALS:
     void error(const QString &title, const QString &message);
     void push(PushType type, const QString &log, bool force = false);
@@ -29,6 +35,16 @@ Q_SIGNALS:
 public Q_SLOTS:
     virtual void run() = 0;
     virtual void stop() = 0;
+
+protected:
+    // Whether the right guards the call now (the user holds it or had it
+    // approved); when not, cb gets "Недостаточно прав" and nothing may change.
+    bool allowedTo(const QString &right, const QJSValue &cb, const char *where) const;
+    // The same for a call of the open service menu.
+    bool inServiceMenu(const QJSValue &cb, const char *where) const;
+
+private:
+    UserAccessService *m_userAccess = nullptr;
 };
 
 Q_DECLARE_METATYPE(std::function<void(bool)>)

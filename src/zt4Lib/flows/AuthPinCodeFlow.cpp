@@ -5,6 +5,7 @@
 #include "env/AppEnv.h"
 #include "queries/ShiftLogic.h"
 #include "services/logic/LogicService.h"
+#include "services/useraccess/UserAccessService.h"
 
 AuthPinCodeFlow::AuthPinCodeFlow(AppEnv *env, const AppServices &services, const QJsonObject &args)
     : IFlow(env, services, args, QStringLiteral("auth_pincode_flow")),
@@ -16,8 +17,16 @@ QFuture<FlowResult> AuthPinCodeFlow::run()
 {
     ZT_SCOPE("run");
     ZT_LOG(QStringLiteral("auth by pin code"), "run", Logger::Info); // never the code itself
+    // Tries are counted with the approval dialog's: a closed count refuses before the code is looked at.
+    if (userAccessService && !userAccessService->takePinTry())
+        return QtFuture::makeReadyFuture(FlowResult{QJSValue(userAccessService->pinRefusal()), QJSValue(QString())});
     const User user = env->userModel.byPinCode(code);
-    if (!user.isValid() || !user.is_active || user.deleted_at != 0)
+    const bool known = user.isValid() && user.is_active && user.deleted_at == 0;
+    if (userAccessService)
+        userAccessService->notePinResult(known, QStringLiteral("PIN page"));
+    if (!known && userAccessService && !userAccessService->pinRefusal().isEmpty())
+        return QtFuture::makeReadyFuture(FlowResult{QJSValue(userAccessService->pinRefusal()), QJSValue(QString())});
+    if (!known)
         return QtFuture::makeReadyFuture(FlowResult{QJSValue(true)});
 
     env->user.set(user);

@@ -4,6 +4,8 @@
 #include <QPromise>
 #include <QString>
 
+class QObject;
+
 // One pending right question of the user-rights service.
 class CanFlow
 {
@@ -21,6 +23,14 @@ public:
     void grant();
     QString getAction() const { return m_action; }
     int getIndex() const { return m_index; }
+    // What an approval by another user's PIN is bound to, and whose operation asked.
+    void bind(const QString &object, const QObject *holder)
+    {
+        m_object = object;
+        m_holder = holder;
+    }
+    QString object() const { return m_object; }
+    const QObject *holder() const { return m_holder; }
 
 private:
     QString m_action;
@@ -28,4 +38,6 @@ private:
     QPromise<void> *m_promise = nullptr;
     int m_index;
     bool m_finished = false;
+    QString m_object;
+    const QObject *m_holder = nullptr;
 };

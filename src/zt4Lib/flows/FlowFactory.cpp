@@ -37,6 +37,7 @@
 #include "ReceiptItemRecipeFlow.h"
 #include "RemoveDbFlow.h"
 #include "RemoveOrderFlow.h"
+#include "RefusedFlow.h"
 #include "RepeatKktTaskFlow.h"
 #include "ResetSelectedOrderFlow.h"
 #include "SecretMenuFlow.h"
@@ -52,8 +53,11 @@
 #include "kegflows/DetachKegFlow.h"
 #include "kegflows/EditKegFlow.h"
 #include "kegflows/SpillKegFlow.h"
+#include "services/useraccess/UserAccessService.h"
 
 #include <QDebug>
+#include <QHash>
+#include <QObject>
 
 namespace {
 template <typename T>
@@ -63,6 +67,93 @@ FlowFactory::Creator make()
         return new T(env, services, args);
     };
 }
+// What a flow's effect needs before it runs.
+struct Guard
+{
+    Guard(QStringList rights, QString orderKey = QString(), bool serviceMenu = false, QStringList freeKeys = {})
+        : rights(std::move(rights)), orderKey(std::move(orderKey)), serviceMenu(serviceMenu),
+          freeKeys(std::move(freeKeys))
+    {
+    }
+
+    // Any one of them, held or approved for this operation.
+    QStringList rights;
+    // The argument naming the order the flow works on; the current order when absent or empty.
+    QString orderKey;
+    // A flow of the service menu: the day's code accepted in the open menu.
+    bool serviceMenu = false;
+    // Arguments that alone need no right (the kitchen's status change of an order).
+    QStringList freeKeys;
+};
+
+const QHash<QString, Guard> &guards()
+{
+    const QStringList edit{QStringLiteral("edit_order")};
+    static const QHash<QString, Guard> table = {
+        {QStringLiteral("remove_order"), {{QStringLiteral("remove_order")}, QStringLiteral("uuid")}},
+        // Emptied before a removal too.
+        {QStringLiteral("clear_order"),
+         {{QStringLiteral("edit_order"), QStringLiteral("remove_order")}, QStringLiteral("uuid")}},
+        {QStringLiteral("change_parameters_order_flow"),
+         {edit, QStringLiteral("order_uuid"), false, {QStringLiteral("order_uuid"), QStringLiteral("order_status")}}},
+        {QStringLiteral("try_delete_receipt_item"), {edit}},
+        {QStringLiteral("up_receipt_item_qty"), {edit}},
+        {QStringLiteral("change_receipt_item_bulk_qty"), {edit}},
+        {QStringLiteral("change_receipt_item_recipe"), {edit}},
+        {QStringLiteral("create_receipt_item"), {edit}},
+        {QStringLiteral("change_receipt_item_comment"), {edit}},
+        {QStringLiteral("down_receipt_item_qty"), {edit}},
+        {QStringLiteral("change_discount_receipt_item"), {edit}},
+        {QStringLiteral("change_free_discount_receipt_item"), {edit}},
+        {QStringLiteral("change_discount_receipt"), {edit}},
+        {QStringLiteral("change_free_discount_receipt"), {edit}},
+        {QStringLiteral("change_free_price_item"), {edit}},
+        {QStringLiteral("undo_discount_receipt"), {edit}},
+        {QStringLiteral("undo_discount_item"), {edit}},
+        {QStringLiteral("change_receipt_item_in_work"), {edit}},
+        {QStringLiteral("return_payment"), {{QStringLiteral("return_order")}}},
+        {QStringLiteral("printed_receipt_cancel_flow"), {{QStringLiteral("payment_order")}}},
+        {QStringLiteral("create_payment_flow"), {{QStringLiteral("payment_order")}}},
+        {QStringLiteral("printed_receipt_payment_flow"), {{QStringLiteral("payment_order")}}},
+        {QStringLiteral("create_shift_transaction"), {{QStringLiteral("create_transaction")}}},
+        {QStringLiteral("change_stop_list_menu_flow"), {{QStringLiteral("change_stop_list")}}},
+        {QStringLiteral("edit_keg_flow"), {{QStringLiteral("edit_openned_keg")}}},
+        {QStringLiteral("open_shift"), {{QStringLiteral("open_shift")}}},
+        {QStringLiteral("close_shift"), {{QStringLiteral("close_shift")}}},
+        {QStringLiteral("open_personal_shift"), {{QStringLiteral("open_personal_shift")}}},
+        {QStringLiteral("print_x_report"), {{QStringLiteral("view_stats_shifts")}}},
+        {QStringLiteral("remove_db"), {{QStringLiteral("remove_db")}}},
+        {QStringLiteral("secret_menu"), {QStringList(), QString(), true}},
+        {QStringLiteral("send_db"), {QStringList(), QString(), true}},
+        {QStringLiteral("ping_cluster"), {QStringList(), QString(), true}},
+    };
+    return table;
+}
+
+// Empty when the flow may run now; else why not.
+QString refusal(const QString &name, const AppServices &services, const QJsonObject &args)
+{
+    const auto found = guards().constFind(name);
+    if (found == guards().cend())
+        return QString();
+    UserAccessService *access = services.userAccessService;
+    if (!access)
+        return QObject::tr("Действие недоступно этому пользователю");
+    if (!found->freeKeys.isEmpty()) {
+        bool free = true;
+        for (auto it = args.constBegin(); it != args.constEnd(); ++it)
+            free = free && found->freeKeys.contains(it.key());
+        if (free)
+            return QString();
+    }
+    if (found->serviceMenu && !access->serviceMenuOpen())
+        return QObject::tr("Сервисное меню закрыто");
+    const QString order = found->orderKey.isEmpty() ? QString() : args.value(found->orderKey).toString();
+    if (!found->rights.isEmpty() && !access->authorize(found->rights, order))
+        return QObject::tr("Действие недоступно этому пользователю");
+    return QString();
+}
+
 } // namespace
 
 std::vector<std::pair<QString, FlowFactory::Creator>> &FlowFactory::table()
@@ -147,8 +238,16 @@ QStringList FlowFactory::names()
 IFlow *FlowFactory::create(const QString &name, AppEnv *env, const AppServices &services, const QJsonObject &args)
 {
     for (const auto &entry : table()) {
-        if (entry.first == name)
-            return entry.second(env, services, args);
+        if (entry.first != name)
+            continue;
+        // Checked here, before the flow exists, so no dispatch reaches an effect its right guards.
+        const QString refused = refusal(name, services, args);
+        if (!refused.isEmpty()) {
+            Logger::debugInfo(QStringLiteral("flow %1 refused: %2").arg(name, refused), ZT_FILE, "create", __LINE__,
+                              Logger::Warning);
+            return new RefusedFlow(env, services, args, refused);
+        }
+        return entry.second(env, services, args);
     }
     QString text;
     QDebug(&text) << "unknown flow type" << name << args;

@@ -6,6 +6,7 @@
 #include "QmlAppCore.h"
 #include "db/AsyncSQLQuery.h"
 #include "services/api/ZTAPI.h"
+#include "services/useraccess/UserAccessService.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -15,6 +16,8 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+
+#include "services/useraccess/UserAccessService.h"
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
@@ -180,6 +183,8 @@ private Q_SLOTS:
                           QUrl(QStringLiteral("qrc:/zt4App/ServiceMenuHost.qml")));
         std::unique_ptr<QObject> page(component.create(qmlContext(root())));
         QVERIFY2(page, qPrintable(component.errorString()));
+        // The panel stands behind the service menu's code, accepted here.
+        m_core->services().userAccessService->setServiceMenuOpen(true);
         ZTAPI *api = m_core->api();
         const bool before = api->ignoresSslErrors();
         QCOMPARE(page->property("ignoreSslErros").toBool(), before);

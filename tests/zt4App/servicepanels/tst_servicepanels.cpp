@@ -2,9 +2,11 @@
 // viewers and the console on a migrated point.db and a real logs.db, the MQTT peer list.
 #include "zt4App/QuickTestSetup.h"
 
+#include "env/AppEnv.h"
 #include "services/device/DeviceService.h"
 #include "services/logs/LogWriter.h"
 #include "services/mqtt/MqttDeviceModel.h"
+#include "services/useraccess/UserAccessService.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/TestSupport.h"
 
@@ -26,8 +28,12 @@ public:
     ServicePanelsHost()
         : m_db(std::make_unique<TestSupport::MigratedPointDatabase>())
         , m_logs(std::make_unique<LogWriter>())
+        , m_access(&m_env)
     {
         m_logs->start();
+        // The console answers behind the service menu's accepted code.
+        m_access.setServiceMenuOpen(true);
+        m_service.setUserAccess(&m_access);
         m_service.run();
     }
 
@@ -61,6 +67,8 @@ public:
 private:
     std::unique_ptr<TestSupport::MigratedPointDatabase> m_db;
     std::unique_ptr<LogWriter> m_logs;
+    AppEnv m_env;
+    UserAccessService m_access;
     DeviceService m_service;
     MqttDeviceModel m_devices;
 };

@@ -188,6 +188,11 @@ private Q_SLOTS:
     void addReceiptItemBridge()
     {
         AppCore core;
+        // A line is added by a user who may edit the order.
+        User cashier;
+        cashier.id = 7;
+        cashier.access = QString(20, QLatin1Char('a'));
+        core.env()->user.set(cashier);
         // The bridge is a private slot reached through the marking queue's signal; call it by name.
         // The core takes the promise and deletes it once it has finished.
         auto *ok = new QPromise<QVariantList>();

@@ -1,5 +1,6 @@
 #include "core/exceptions/TextException.h"
 #include "flows/FlowFactory.h"
+#include "services/useraccess/UserAccessService.h"
 #include "flows/IFlow.h"
 #include "services/api/ZTApiService.h"
 
@@ -108,6 +109,10 @@ private Q_SLOTS:
             login.failure = TextException(failure, QStringLiteral("подробно"));
         AppServices services;
         services.apiService = &login;
+        // Flows of the service menu, whose code was accepted.
+        UserAccessService access(&env);
+        access.setServiceMenuOpen(true);
+        services.userAccessService = &access;
 
         std::unique_ptr<IFlow> running(FlowFactory::create(flow, &env, services, {{"domain", "ignored"}, {"n", 3}}));
         const QFuture<FlowResult> result = running->run();

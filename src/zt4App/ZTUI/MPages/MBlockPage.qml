@@ -45,6 +45,12 @@ Rectangle {
             return
         }
         _codeInput.reset()
+        // Tries are closed for a while: said on the page, as a wrong code is.
+        if (answer && appCore.userAccessService && String(answer) === appCore.userAccessService.pinRefusal) {
+            _blockPage.errorText = String(answer)
+            _errorSequence.start()
+            return
+        }
         if (answer) {
             appCore.error(String(answer), description === undefined || description === null ? "" : String(description))
             return
@@ -98,6 +104,8 @@ Rectangle {
                 objectName: "mblockpage.code"
                 anchors.horizontalCenter: parent.horizontalCenter
                 length: 4
+                // A PIN never shows, not even for a moment.
+                maskInterval: 0
                 // On the main background the light theme's usual fill would not show.
                 boxColor: Theme.isDark ? Theme.colorBackgroundSecondary : Theme.colorBackgroundPrimary
                 isError: _blockPage.errorText.trim() !== "" || _errorSequence.running

@@ -174,9 +174,24 @@ MBasePage {
         })
     }
 
+    // A device's row changes only with the devices right, another user's PIN where the user's needs one.
+    function withDevicesRight(call) {
+        // Without the rights service (a bare window) the service's own check decides.
+        if (!appCore.userAccessService) {
+            call()
+            return
+        }
+        appCore.userAccessService.can("interaction_with_devices", function (err) {
+            if (!err)
+                call()
+            else if (typeof err === "string" && err !== "")
+                failed(err, "")
+        })
+    }
+
     // A refused form says why under its fields and never answers.
     function saveKkt(check) {
-        kktService.save(check, function (failure, description) {
+        withDevicesRight(() => kktService.save(check, function (failure, description) {
             if (failed(failure, description))
                 return
             if (!check) {
@@ -192,7 +207,7 @@ MBasePage {
                             kktIndex = row.index
                     })
             }
-        })
+        }))
     }
 
     function addPrinter() {
@@ -216,10 +231,10 @@ MBasePage {
     }
 
     function savePrinter() {
-        printService.save(false, function (failure, description) {
+        withDevicesRight(() => printService.save(false, function (failure, description) {
             if (!failed(failure, description))
                 _stack.pop()
-        })
+        }))
     }
 
     function repeatTask(uuid) {
@@ -337,7 +352,7 @@ MBasePage {
         currentKktName: ""
         onAddClicked: _page.addKkt()
         onEditClicked: index => _page.editKkt(index)
-        onRemoveClicked: uuid => _page.kktService.remove(uuid, _page.failed)
+        onRemoveClicked: uuid => _page.withDevicesRight(() => _page.kktService.remove(uuid, _page.failed))
         onTaskManagerClicked: {
             _page.kktService.kktTaskModel.update()
             _stack.push(_tasks)
@@ -380,7 +395,7 @@ MBasePage {
         currentPrinterName: ""
         onAddClicked: _page.addPrinter()
         onEditClicked: index => _page.editPrinter(index)
-        onRemoveClicked: uuid => _page.printService.remove(uuid, _page.failed)
+        onRemoveClicked: uuid => _page.withDevicesRight(() => _page.printService.remove(uuid, _page.failed))
     }
 
     MCreateDeviceView {

@@ -29,6 +29,12 @@ Rectangle {
             return
         }
         _codeWidget.clearCode()
+        // Tries are closed for a while: said on the page, as a wrong code is.
+        if (answer && appCore.userAccessService && String(answer) === appCore.userAccessService.pinRefusal) {
+            _codeWidget.errorText = String(answer)
+            _codeWidget.errorCode()
+            return
+        }
         if (answer) {
             appCore.error(String(answer), description === undefined || description === null ? "" : String(description))
             return

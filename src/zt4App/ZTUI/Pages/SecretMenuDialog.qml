@@ -93,6 +93,8 @@ Dialog {
 
     // However it closed, the next opening asks for the code again.
     onClosed: {
+        if (appCore.secretmenuPage)
+            appCore.secretmenuPage.closeService()
         _dialog.serviceShown = false
         _loader.sourceComponent = null
         _dialog.currentAction = ""
@@ -173,6 +175,8 @@ Dialog {
                     objectName: "secretmenudialog.code"
                     anchors.horizontalCenter: parent.horizontalCenter
                     length: 4
+                    // The code never shows, not even for a moment.
+                    maskInterval: 0
                     isError: _dialog.errorText !== ""
                     onFilled: _dialog.checkCode(_code.password)
                 }

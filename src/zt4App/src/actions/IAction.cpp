@@ -43,13 +43,33 @@ IAction::IAction(AppCore *core, const AppEnv *env, const PageServices &services,
       env(env),
       root(root)
 {
+    m_accessAlive = userAccess;
 }
 
-IAction::~IAction() = default;
+namespace {
+std::atomic_bool s_pagesGone{false};
+} // namespace
+
+IAction::~IAction()
+{
+    // Approvals this action asked for end with it, unless one still waits for its flow.
+    if (m_accessAlive)
+        m_accessAlive->release(this);
+}
+
+void IAction::setPagesGone(bool gone)
+{
+    s_pagesGone = gone;
+}
+
+bool IAction::pagesGone()
+{
+    return s_pagesGone;
+}
 
 QObject *IAction::findItem(QObject *root, const QString &name)
 {
-    if (!root || name.isEmpty())
+    if (!root || name.isEmpty() || pagesGone())
         return nullptr;
     if (root->objectName() == name)
         return root;
@@ -58,7 +78,7 @@ QObject *IAction::findItem(QObject *root, const QString &name)
 
 void IAction::invokeQueued(QObject *item, const char *method, const QVariantList &args)
 {
-    if (!item)
+    if (!item || pagesGone())
         return;
     switch (args.size()) {
     case 0:
@@ -80,7 +100,7 @@ void IAction::invokeQueued(QObject *item, const char *method, const QVariantList
 
 void IAction::setOnGui(QObject *item, const char *name, const QVariant &value)
 {
-    if (!item)
+    if (!item || pagesGone())
         return;
     const QByteArray property(name);
     onGui(item, [item, property, value]() { item->setProperty(property.constData(), value); });
@@ -88,7 +108,7 @@ void IAction::setOnGui(QObject *item, const char *name, const QVariant &value)
 
 void IAction::onGui(QObject *context, std::function<void()> fn)
 {
-    if (!context)
+    if (!context || pagesGone())
         return;
     if (QThread::currentThread() == context->thread())
         fn();
@@ -141,7 +161,7 @@ void IAction::showFailure(const std::exception_ptr &error) const
         showErrorDialog(failure.title, failure.text);
 }
 
-VoidFuture IAction::askRight(const QString &right) const
+VoidFuture IAction::askRight(const QString &right, const QString &object) const
 {
     // A denied right would leave the question pending until the next one:
     // refuse it here, with a reason, so that the action ends.
@@ -152,10 +172,12 @@ VoidFuture IAction::askRight(const QString &right) const
         refused.finish();
         return refused.future();
     }
-    return userAccess->can(right);
+    return userAccess->canFor(right, object, this);
 }
 
 QFuture<FlowResult> IAction::dispatch(const QString &flow, const QJsonObject &args) const
 {
+    // The flow's right check runs within this call: it sees the approvals this action holds.
+    UserAccessService::Holding holding(this);
     return core->dispatch(flow, args);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <QPointer>
 #include <QPromise>
 
 #include <atomic>
@@ -82,17 +83,25 @@ public:
     };
     static Failure describe(const std::exception_ptr &error);
 
+    // Once the window's pages are gone (the core is going), an action still
+    // waiting ends without touching any item: every item helper does nothing.
+    static void setPagesGone(bool gone);
+    static bool pagesGone();
+
 protected:
-    // Asks the current user's right. A right the user lacks outright fails at
-    // once with a shown reason instead of waiting for a later question; a
-    // declined PIN cancels the future.
-    VoidFuture askRight(const QString &right) const;
+    // Asks the current user's right for an order (empty: the current one).
+    // A right the user lacks outright fails at once with a shown reason
+    // instead of waiting for a later question; a declined PIN cancels the
+    // future. Another user's PIN approves this action's flows only.
+    VoidFuture askRight(const QString &right, const QString &object = QString()) const;
     // Dispatches a flow; a failure answer arrives as a TextException.
     QFuture<FlowResult> dispatch(const QString &flow, const QJsonObject &args) const;
     // Shows what a failed chain carried, unless the user declined.
     void showFailure(const std::exception_ptr &error) const;
 
     UserAccessService *userAccess = nullptr;
+    // Outlived by the action when the core goes first.
+    QPointer<UserAccessService> m_accessAlive;
     BusinessAccessService *businessAccess = nullptr;
     ScanService *scanService = nullptr;
     LogicService *logic = nullptr;

@@ -17,7 +17,7 @@ IEditOrderAction::~IEditOrderAction() = default;
 
 VoidFuture IEditOrderAction::rightAndCheck()
 {
-    return askRight(QStringLiteral("edit_order")).then([this]() { return checkEditOrder(QString()); }).unwrap();
+    return askRight(QStringLiteral("edit_order"), orderUuid).then([this]() { return checkEditOrder(QString()); }).unwrap();
 }
 
 void IEditOrderAction::requireAnswer(const FlowResult &result, int size)

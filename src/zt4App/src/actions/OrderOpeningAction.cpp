@@ -7,7 +7,7 @@ VoidFuture OrderOpeningAction::start(QObject *page, const QString &right, const 
 {
     const VoidFuture answer = done.start();
     setOnGui(page, "enabled", false);
-    VoidFuture granted = right.isEmpty() ? QtFuture::makeReadyFuture() : askRight(right);
+    VoidFuture granted = right.isEmpty() ? QtFuture::makeReadyFuture() : askRight(right, args.value(QStringLiteral("uuid")).toString());
     QFuture<FlowResult> result = granted.then([this, flow, args]() { return dispatch(flow, args); }).unwrap();
     const Completion end = done;
     const QByteArray emitted(signal ? signal : "");

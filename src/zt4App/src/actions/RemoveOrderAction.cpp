@@ -25,7 +25,7 @@ VoidFuture RemoveOrderAction::run()
     const VoidFuture answer = m_done.start();
     LogicService *queries = logic;
     const QString uuid = orderUuid;
-    QFuture<int> counted = askRight(QStringLiteral("remove_order"))
+    QFuture<int> counted = askRight(QStringLiteral("remove_order"), uuid)
                                .then([this, uuid]() { return checkEditOrder(uuid); })
                                .unwrap()
                                .then([queries, uuid]() { return queries->order(uuid).receiptItemCount(); })

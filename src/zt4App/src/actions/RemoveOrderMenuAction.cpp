@@ -34,8 +34,9 @@ VoidFuture RemoveOrderMenuAction::run()
         return answer;
     }
     // The button follows a right that lets some users by without their PIN: the right is asked here.
-    VoidFuture checked =
-        askRight(QStringLiteral("remove_order")).then([this]() { return checkEditOrder(QString()); }).unwrap();
+    VoidFuture checked = askRight(QStringLiteral("remove_order"), m_removedUuid)
+                             .then([this]() { return checkEditOrder(QString()); })
+                             .unwrap();
     settleChain<void>(
         checked,
         [this]() {

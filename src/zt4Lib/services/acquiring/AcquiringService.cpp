@@ -159,6 +159,8 @@ std::shared_ptr<QPromise<QJsonObject>> AcquiringService::close(const std::shared
 void AcquiringService::callBack(QString code)
 {
     code.remove(QLatin1Char('\r'));
+    if (code == SKIP && !skipAllowed())
+        return;
     std::shared_ptr<QPromise<QJsonObject>> promise;
     {
         QMutexLocker lock(&m_requestLock);
@@ -177,6 +179,27 @@ void AcquiringService::callBack(QString code)
     promise->addResult(QJsonObject{{QStringLiteral("code"), code}});
     promise->finish();
     Q_EMIT closeDialog();
+}
+
+bool AcquiringService::skipAllowed()
+{
+    int amount = 0;
+    {
+        QMutexLocker lock(&m_requestLock);
+        if (!m_pending)
+            return false;
+        amount = m_pending->amount;
+    }
+    // A card payment taken without the terminal is money the terminal never saw.
+    if (!allowedTo(QStringLiteral("order_dangerous_operation"), QJSValue(), "callBack"))
+        return false;
+    const User user = m_env->user.value();
+    log(QStringLiteral("card payment continued without the terminal: user %1 %2 (id %3), order %4, amount %5")
+            .arg(user.firstname, user.lastname)
+            .arg(user.id)
+            .arg(m_env->order.value().uuid, QString::number(amount / 100.0, 'f', 2)),
+        "AcquiringService::callBack", __LINE__, Logger::Warning);
+    return true;
 }
 
 QFuture<QJsonObject> AcquiringService::busy()
@@ -480,6 +503,8 @@ void AcquiringService::runActions(QString uuid, QString type, QJSValue cb)
 
 void AcquiringService::remove(QString uuid, QJSValue cb)
 {
+    if (!allowedTo(QStringLiteral("interaction_with_devices"), cb, "remove"))
+        return;
     GuiSteps::then<void>(this, m_factory.remove(uuid), [cb](QFuture<void> done) {
         try {
             done.waitForFinished();
@@ -509,6 +534,8 @@ void AcquiringService::edit(QString uuid, QJSValue cb)
 
 void AcquiringService::save(QJSValue cb)
 {
+    if (!allowedTo(QStringLiteral("interaction_with_devices"), cb, "save"))
+        return;
     // An invalid form answers nothing: its items show what to fix.
     if (!m_settings.validate(m_factory.devices()))
         return;

@@ -72,6 +72,8 @@ Q_SIGNALS:
 private:
     enum class Waits { Device, Code };
 
+    // Whether the operator may close the waiting card payment as taken without the terminal.
+    bool skipAllowed();
     // Opens the one pending request; null while another operation still waits.
     std::shared_ptr<Pending> open(Waits waits, int amount, const QString &action);
     // Takes the promise of that operation's request out, if it is still the open one.

@@ -4,6 +4,7 @@
 #include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
 #include "db/AsyncSQLQuery.h"
+#include "db/ThreadStorage.h"
 #include "entities/CalculateScores.h"
 #include "entities/DatabaseTask.h"
 #include "entities/ITask.h"
@@ -11,7 +12,11 @@
 
 #include <QFutureWatcher>
 #include <QMap>
+#include <QRegularExpression>
+#include <QSqlDriver>
 #include <QThreadPool>
+
+#include <sqlite3.h>
 
 #include <climits>
 #include <memory>
@@ -36,7 +41,23 @@ struct ConsoleOutcome
     DBTableViewModel::Result result;
     QString lastError;
     QString description;
+    // The statement left a transaction open: it was rolled back.
+    bool rolledBack = false;
 };
+
+// Rolls back a transaction the statement left open on the console's connection.
+bool rollBackOpen(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *sqlite = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!sqlite || sqlite3_get_autocommit(sqlite) != 0)
+        return false;
+    QSqlQuery rollback(db);
+    rollback.exec(QStringLiteral("ROLLBACK"));
+    return true;
+}
 
 } // namespace
 
@@ -45,9 +66,14 @@ DeviceService::DeviceService(QObject *parent)
     , m_taskNames{TasksName::DATABASE, TasksName::CALCULCATION, TasksName::LIST}
     , m_modeNames{ModeName::ONETHREAD, ModeName::MANYTHREAD}
 {
+    m_consolePool.setMaxThreadCount(1);
+    m_consolePool.setExpiryTimeout(-1);
 }
 
-DeviceService::~DeviceService() = default;
+DeviceService::~DeviceService()
+{
+    m_consolePool.waitForDone();
+}
 
 void DeviceService::setIsSqlQuerySuccess(bool value)
 {
@@ -84,22 +110,63 @@ void DeviceService::stop()
 {
 }
 
+QString DeviceService::consoleRefusal(const QString &query)
+{
+    // The words as SQLite reads them: comments, case and line breaks do not hide them.
+    QString text = query;
+    static const QRegularExpression comments(QStringLiteral(R"(--[^\n]*|/\*.*?(\*/|$))"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    text.replace(comments, QStringLiteral(" "));
+    text = text.simplified().toUpper();
+    static const QRegularExpression files(QStringLiteral(R"(^(EXPLAIN\s+(QUERY\s+PLAN\s+)?)?(ATTACH|DETACH)\b)"));
+    static const QRegularExpression vacuumInto(QStringLiteral(R"(^(EXPLAIN\s+(QUERY\s+PLAN\s+)?)?VACUUM\b.*\bINTO\b)"));
+    if (text.contains(files) || text.contains(vacuumInto))
+        return tr("ATTACH, DETACH и VACUUM INTO в консоли не выполняются");
+    return QString();
+}
+
+void DeviceService::showConsoleFailure(const QString &text)
+{
+    m_isSqlQuerySuccess = false;
+    m_sqlQueryError = text;
+    m_sqlQueryResultViewModel.clear();
+    Q_EMIT isSqlQuerySuccessChanged();
+    Q_EMIT sqlQueryErrorChanged();
+}
+
 QFuture<void> DeviceService::executeSqlQuery(const QString &query)
 {
-    // Run as typed: the console is the service engineer's own tool.
-    const QFuture<ConsoleOutcome> outcome = AsyncSQLQuery::offGuiThread([query]() {
+    if (!inServiceMenu(QJSValue(), "executeSqlQuery")) {
+        showConsoleFailure(tr("Недостаточно прав"));
+        return QtFuture::makeReadyFuture();
+    }
+    const QString refusal = consoleRefusal(query);
+    if (!refusal.isEmpty()) {
+        ZT_LOG(QStringLiteral("console statement refused"), "executeSqlQuery", Logger::Warning);
+        showConsoleFailure(refusal);
+        return QtFuture::makeReadyFuture();
+    }
+    // Run as typed otherwise: the console is the service engineer's own tool.
+    const QFuture<ConsoleOutcome> outcome = PoolWork::run(&m_consolePool, [query]() {
         ConsoleOutcome out;
         try {
             QSqlQuery executed = AsyncSQLQuery::execHere(query);
             out.result = DBTableViewModel::readResult(executed);
             out.lastError = executed.lastError().text();
             out.ok = true;
+            executed.finish();
         } catch (const AppException &e) {
             out.description = e.description();
         }
+        out.rolledBack = rollBackOpen(ThreadStorage::instance()->database());
         return out;
     });
     return AsyncSQLQuery::applyOnGuiThread(this, outcome, [](DeviceService *s, const ConsoleOutcome &out) {
+        if (out.rolledBack) {
+            ZT_LOG(QStringLiteral("console transaction rolled back"), "executeSqlQuery", Logger::Warning);
+            s->showConsoleFailure(tr("Открытая транзакция отменена"));
+            return;
+        }
         if (out.ok) {
             s->m_resultQueryError = out.lastError;
             s->m_isSqlQuerySuccess = true;

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QStringList>
+#include <QThreadPool>
 
 class AppException;
 
@@ -63,9 +64,16 @@ public Q_SLOTS:
     void stop() override;
     // cb() once the whole test has run; cb(message, description) for every failed thread.
     void launchTest(QJSValue cb);
+    // Runs one typed statement on the console's own connection, while the
+    // service menu is open; a transaction it leaves open is rolled back.
     QFuture<void> executeSqlQuery(const QString &query);
 
+public:
+    // Why the console refuses a statement (one that reaches files outside the database); empty to run it.
+    static QString consoleRefusal(const QString &query);
+
 private:
+    void showConsoleFailure(const QString &text);
     void repeate(const QJSValue &cb);
     void finishedAllTask(const QJSValue &cb);
     void stageResult(quint64 test, const TaskResult &result, const QJSValue &cb);
@@ -93,6 +101,9 @@ private:
     DBTableViewModel m_logsTableViewModel;
     // The last error text of the console's last successful statement.
     QString m_resultQueryError;
+    // One thread that never ends, so the console keeps one connection of its
+    // own: a transaction typed there can wedge no other connection's writes.
+    QThreadPool m_consolePool;
     // Numbers the tests: what a thread of an earlier test delivers is dropped.
     quint64 m_test = 0;
     // Set at the first failure of the current test: later results of its threads are dropped.

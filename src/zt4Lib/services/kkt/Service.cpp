@@ -280,6 +280,8 @@ void Service::edit(QString uuid, QJSValue cb)
 
 void Service::save(bool needCheck, QJSValue cb)
 {
+    if (!allowedTo(QStringLiteral("interaction_with_devices"), cb, "save"))
+        return;
     ZT_SCOPE("save");
     if (!m_settings.validate(m_factory.getList()))
         return;
@@ -312,6 +314,8 @@ void Service::save(bool needCheck, QJSValue cb)
 
 void Service::remove(QString uuid, QJSValue cb)
 {
+    if (!allowedTo(QStringLiteral("interaction_with_devices"), cb, "remove"))
+        return;
     ZT_SCOPE("remove");
     m_factory.remove(uuid)
         .then(guiContext(), [cb] { answer(cb, {QJSValue(false)}); })
@@ -366,18 +370,24 @@ void Service::runOnDevice(const ShiftSlot &slot, const QString &uuid, const QJSV
 
 void Service::openKKtShift(QString uuid, QJSValue cb)
 {
+    if (!allowedTo(QStringLiteral("open_shift"), cb, "openKKtShift"))
+        return;
     runOnDevice({"openKKtShift", tr("Не удалось открыть смену"), tr("Смена открыта")}, uuid, cb,
                 QSharedPointer<ITask>(new OpenShiftTask(m_env->user.value())));
 }
 
 void Service::closeKktShift(QString uuid, QJSValue cb)
 {
+    if (!allowedTo(QStringLiteral("close_shift"), cb, "closeKktShift"))
+        return;
     runOnDevice({"closeKktShift", tr("Не удалось закрыть смену"), tr("Смена закрыта")}, uuid, cb,
                 QSharedPointer<ITask>(new CloseShiftTask(m_env->user.value())));
 }
 
 void Service::xReport(QString uuid, QJSValue cb)
 {
+    if (!allowedTo(QStringLiteral("view_stats_shifts"), cb, "xReport"))
+        return;
     runOnDevice({"xReport", tr("Не удалось напечатать X-отчет"), QString()}, uuid, cb,
                 QSharedPointer<ITask>(new XReportTask(m_env->user.value())));
 }

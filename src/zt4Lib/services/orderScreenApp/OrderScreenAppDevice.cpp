@@ -1,5 +1,8 @@
 #include "services/orderScreenApp/OrderScreenAppDevice.h"
 
+#include "core/Logger.h"
+
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QSqlQuery>
 #include <QUrl>
@@ -31,6 +34,9 @@ OrderScreenAppDevice::OrderScreenAppDevice(const QJsonObject &settings, QObject 
     , m_socket(QString(), QWebSocketProtocol::Version13)
 {
     m_reconnectTimer.setInterval(kReconnectInterval);
+    // A display only listens: whatever it sends is never read, and never held beyond this.
+    m_socket.setMaxAllowedIncomingFrameSize(kMaxIncoming);
+    m_socket.setMaxAllowedIncomingMessageSize(kMaxIncoming);
     connect(&m_socket, &QWebSocket::connected, this, &OrderScreenAppDevice::onConnected);
     connect(&m_socket, &QWebSocket::disconnected, this, &OrderScreenAppDevice::onDisconnected);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &OrderScreenAppDevice::onReconnectTimeout);
@@ -122,6 +128,12 @@ QUrl OrderScreenAppDevice::url() const
 
 void OrderScreenAppDevice::connectToServer()
 {
+    // A host name would be looked up and reached wherever it points: such a row stays, unconnected.
+    if (QHostAddress(ipAddress).isNull()) {
+        Logger::debugInfo(QStringLiteral("display %1 not connected: \"%2\" is not an IP address").arg(uuid, ipAddress),
+                          ZT_FILE, "connectToServer", __LINE__, Logger::Warning);
+        return;
+    }
     m_isConnecting = true;
     m_attemptClock.start();
     m_socket.open(url());

@@ -25,6 +25,8 @@ public:
     static constexpr int kReconnectInterval = 1500;
     // How long one attempt may stay unfinished before it counts as failed.
     static constexpr int kAttemptTimeout = 10000;
+    // The most a display's frame or message may carry before the connection is closed.
+    static constexpr quint64 kMaxIncoming = 64 * 1024;
 
     // Takes "ip_address" from the settings (the parsed "data" column or the
     // form's object); the columns are filled by the registry.

@@ -53,6 +53,8 @@ void OrderScreenAppService::add()
 
 void OrderScreenAppService::save(QJSValue cb)
 {
+    if (!allowedTo(QStringLiteral("interaction_with_devices"), cb, "save"))
+        return;
     // An invalid form answers nothing: its items show what to fix.
     if (!m_settings.validate(m_factory.devices()))
         return;
@@ -70,6 +72,8 @@ void OrderScreenAppService::save(QJSValue cb)
 
 void OrderScreenAppService::remove(QString uuid, QJSValue cb)
 {
+    if (!allowedTo(QStringLiteral("interaction_with_devices"), cb, "remove"))
+        return;
     GuiSteps::then<void>(this, m_factory.remove(uuid), [this, cb](QFuture<void> done) {
         try {
             done.waitForFinished();

@@ -210,6 +210,8 @@ void PrintService::edit(QString uuid, QJSValue cb)
 
 void PrintService::save(bool needCheck, QJSValue cb)
 {
+    if (!allowedTo(QStringLiteral("interaction_with_devices"), cb, "save"))
+        return;
     ZT_SCOPE("save");
     if (!m_settings.validate(m_factory.getList()))
         return;
@@ -247,6 +249,8 @@ void PrintService::save(bool needCheck, QJSValue cb)
 
 void PrintService::remove(QString uuid, QJSValue cb)
 {
+    if (!allowedTo(QStringLiteral("interaction_with_devices"), cb, "remove"))
+        return;
     ZT_SCOPE("remove");
     m_factory.remove(uuid)
         .then(guiContext(), [cb] { answer(cb, {QJSValue(false)}); })

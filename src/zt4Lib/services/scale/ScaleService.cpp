@@ -123,6 +123,8 @@ void ScaleService::edit(QString uuid, QJSValue cb)
 
 void ScaleService::save(bool needCheck, QJSValue cb)
 {
+    if (!allowedTo(QStringLiteral("interaction_with_devices"), cb, "save"))
+        return;
     // An invalid form answers nothing: its items show what to fix.
     if (!m_settings.validate(m_factory.devices()))
         return;
@@ -146,6 +148,8 @@ void ScaleService::save(bool needCheck, QJSValue cb)
 
 void ScaleService::remove(QString uuid, QJSValue cb)
 {
+    if (!allowedTo(QStringLiteral("interaction_with_devices"), cb, "remove"))
+        return;
     GuiSteps::then<void>(this, m_factory.remove(uuid), [cb](QFuture<void> done) {
         try {
             done.waitForFinished();

@@ -117,6 +117,8 @@ void ScanService::edit(QString uuid, QJSValue cb)
 
 void ScanService::save(bool needCheck, QJSValue cb)
 {
+    if (!allowedTo(QStringLiteral("interaction_with_devices"), cb, "save"))
+        return;
     ZT_SCOPE("ScanService::save");
     if (!m_settings.validate(m_factory.getList()))
         return;
@@ -136,6 +138,8 @@ void ScanService::save(bool needCheck, QJSValue cb)
 
 void ScanService::remove(QString uuid, QJSValue cb)
 {
+    if (!allowedTo(QStringLiteral("interaction_with_devices"), cb, "remove"))
+        return;
     ZT_SCOPE("ScanService::remove");
     m_factory.remove(uuid)
         .then([cb] { answer(cb, {QJSValue(false)}); })

@@ -5,13 +5,55 @@
 #include "env/AppEnv.h"
 #include "models/UserModel.h"
 
+#include <QMutexLocker>
 #include <QPromise>
 
 #include <utility>
 
-UserAccessService::UserAccessService(AppEnv *env, QObject *parent)
-    : IService(parent), m_env(env), m_users(&env->userModel)
+namespace {
+
+// The operation whose flows run on this thread now (see Holding).
+thread_local const QObject *t_holder = nullptr;
+
+bool allowedAt(const QString &access, int position, bool pinCounts)
 {
+    if (position < 0 || position >= access.size())
+        return false;
+    const QChar c = access.at(position);
+    return pinCounts ? c != QLatin1Char('d') : c == QLatin1Char('a');
+}
+
+bool isOrderRight(const QString &right)
+{
+    static const QStringList rights = {QStringLiteral("edit_order"), QStringLiteral("remove_order"),
+                                       QStringLiteral("payment_order"), QStringLiteral("return_order"),
+                                       QStringLiteral("order_dangerous_operation")};
+    return rights.contains(right);
+}
+
+} // namespace
+
+UserAccessService::Holding::Holding(const QObject *holder) : m_previous(std::exchange(t_holder, holder))
+{
+}
+
+UserAccessService::Holding::~Holding()
+{
+    t_holder = m_previous;
+}
+
+UserAccessService::UserAccessService(AppEnv *env, QObject *parent)
+    : IService(parent), m_env(env), m_users(&env->userModel), m_clock(&QDateTime::currentDateTimeUtc)
+{
+    // Approvals were given to the signed-in user: another one, or none, takes none of them.
+    auto userId = std::make_shared<int>(env->user.value().id);
+    connect(&env->user, &PrivateEnvVariable::changed, this, [this, userId]() {
+        const int now = m_env->user.value().id;
+        if (now == *userId)
+            return;
+        *userId = now;
+        dropApprovals();
+    });
     // Positions in the access string, fixed by the back office.
     m_views = {
         {QStringLiteral("view_stats_shifts"), 3},
@@ -40,6 +82,132 @@ UserAccessService::UserAccessService(AppEnv *env, QObject *parent)
 
 UserAccessService::~UserAccessService() = default;
 
+void UserAccessService::setClock(Clock clock)
+{
+    m_clock = clock;
+    m_pinAttempts.setClock(std::move(clock));
+}
+
+QString UserAccessService::objectFor(const QString &right, const QString &object) const
+{
+    if (!isOrderRight(right))
+        return QString();
+    return object.isEmpty() ? m_env->order.value().uuid : object;
+}
+
+bool UserAccessService::authorize(const QStringList &rights, const QString &object)
+{
+    const QString access = currentAccess();
+    for (const QString &right : rights) {
+        if (allowedAt(access, m_actions.value(right, m_views.value(right, -1)), false))
+            return true;
+    }
+    const QObject *holder = t_holder;
+    QMutexLocker lock(&m_mutex);
+    const QDateTime now = m_clock();
+    for (qsizetype i = 0; i < m_approvals.size();) {
+        Approval &approval = m_approvals[i];
+        const bool expired = !approval.used && approval.granted.addSecs(approvalSeconds) < now;
+        if (expired) {
+            m_approvals.removeAt(i);
+            continue;
+        }
+        // An approval held by a running operation serves that operation alone.
+        if (!rights.contains(approval.right) || approval.object != objectFor(approval.right, object)
+            || (approval.holder && approval.holder != holder)) {
+            ++i;
+            continue;
+        }
+        ZT_LOG(QStringLiteral("%1 approved by user %2 used for %3")
+                   .arg(approval.right)
+                   .arg(approval.approverId)
+                   .arg(approval.object.isEmpty() ? QStringLiteral("-") : approval.object),
+               "UserAccessService::authorize", Logger::Info);
+        if (approval.holder)
+            approval.used = true;
+        else
+            m_approvals.removeAt(i);
+        return true;
+    }
+    ZT_LOG(QStringLiteral("refused: %1 for user %2").arg(rights.join(QLatin1Char('/'))).arg(m_env->user.value().id),
+           "UserAccessService::authorize", Logger::Warning);
+    return false;
+}
+
+void UserAccessService::release(const QObject *holder)
+{
+    if (!holder)
+        return;
+    QMutexLocker lock(&m_mutex);
+    for (qsizetype i = 0; i < m_approvals.size();) {
+        Approval &approval = m_approvals[i];
+        if (approval.holder != holder) {
+            ++i;
+            continue;
+        }
+        if (approval.used) {
+            m_approvals.removeAt(i);
+            continue;
+        }
+        approval.holder = nullptr;
+        ++i;
+    }
+}
+
+void UserAccessService::approve(const CanFlow &question, const User &approver)
+{
+    QMutexLocker lock(&m_mutex);
+    m_approvals.append({question.getAction(), approver.id, question.object(), m_clock(), question.holder(), false});
+}
+
+void UserAccessService::dropApprovals()
+{
+    QMutexLocker lock(&m_mutex);
+    m_approvals.clear();
+}
+
+void UserAccessService::setServiceMenuOpen(bool open)
+{
+    QMutexLocker lock(&m_mutex);
+    if (open != m_serviceMenuOpen)
+        ZT_LOG(open ? QStringLiteral("service menu opened") : QStringLiteral("service menu closed"),
+               "UserAccessService::setServiceMenuOpen", Logger::Info);
+    m_serviceMenuOpen = open;
+}
+
+bool UserAccessService::serviceMenuOpen() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_serviceMenuOpen;
+}
+
+void UserAccessService::refreshPinRefusal()
+{
+    const QString refusal = m_pinAttempts.refusal();
+    if (refusal == m_pinRefusal)
+        return;
+    m_pinRefusal = refusal;
+    Q_EMIT pinRefusalChanged();
+}
+
+bool UserAccessService::takePinTry()
+{
+    refreshPinRefusal();
+    const QString refusal = m_pinRefusal;
+    if (!refusal.isEmpty())
+        ZT_LOG(QStringLiteral("PIN try refused: tries closed"), "UserAccessService::takePinTry", Logger::Warning);
+    return refusal.isEmpty();
+}
+
+void UserAccessService::notePinResult(bool right, const QString &where)
+{
+    if (right)
+        m_pinAttempts.succeeded();
+    else
+        m_pinAttempts.failed(where);
+    refreshPinRefusal();
+}
+
 void UserAccessService::run()
 {
 }
@@ -54,14 +222,6 @@ QString UserAccessService::currentAccess() const
 }
 
 namespace {
-
-bool allowedAt(const QString &access, int position, bool pinCounts)
-{
-    if (position < 0 || position >= access.size())
-        return false;
-    const QChar c = access.at(position);
-    return pinCounts ? c != QLatin1Char('d') : c == QLatin1Char('a');
-}
 
 bool holdsPosition(const QHash<QString, int> &table, int position)
 {
@@ -108,6 +268,11 @@ bool UserAccessService::accessTo(const QString &name) const
 
 QFuture<void> UserAccessService::can(const QString &name)
 {
+    return canFor(name, QString(), nullptr);
+}
+
+QFuture<void> UserAccessService::canFor(const QString &name, const QString &object, const QObject *holder)
+{
     const auto found = m_actions.constFind(name);
     const QString access = currentAccess();
     if (found == m_actions.cend() || access.isEmpty()) {
@@ -124,7 +289,9 @@ QFuture<void> UserAccessService::can(const QString &name)
     auto *promise = new QPromise<void>();
     promise->start();
     QFuture<void> future = promise->future();
-    ask(std::make_unique<CanFlow>(name, found.value(), promise), promise);
+    auto question = std::make_unique<CanFlow>(name, found.value(), promise);
+    question->bind(objectFor(name, object), holder);
+    ask(std::move(question), promise);
     return future;
 }
 
@@ -143,7 +310,9 @@ void UserAccessService::can(const QString &name, const QJSValue &callback)
             callback.call({QJSValue(tr("Доступ не определен"))});
         return;
     }
-    ask(std::make_unique<CanFlow>(name, found.value(), callback), nullptr);
+    auto question = std::make_unique<CanFlow>(name, found.value(), callback);
+    question->bind(objectFor(name, QString()), nullptr);
+    ask(std::move(question), nullptr);
 }
 
 void UserAccessService::ask(std::unique_ptr<CanFlow> question, QPromise<void> *promise)
@@ -168,9 +337,10 @@ void UserAccessService::ask(std::unique_ptr<CanFlow> question, QPromise<void> *p
 
 bool UserAccessService::pinCodeAccess(const QString &pin)
 {
-    if (!m_pending)
+    if (!m_pending || !takePinTry())
         return false;
     const User other = m_users->byPinCode(pin);
+    notePinResult(other.isValid() && other.is_active, QStringLiteral("approval dialog"));
     if (other.isValid()) {
         ZT_LOG(QStringLiteral("impersonate by: %1 %2").arg(other.firstname, other.lastname),
                "UserAccessService::pinCodeAccess", Logger::Debug);
@@ -180,6 +350,8 @@ bool UserAccessService::pinCodeAccess(const QString &pin)
             // Released after the grant, so a second PIN cannot run the action twice.
             std::unique_ptr<CanFlow> granted = std::move(m_pending);
             m_pendingPromise = nullptr;
+            // Stored before the grant: its continuation may run the flow at once.
+            approve(*granted, other);
             granted->grant();
             return true;
         }

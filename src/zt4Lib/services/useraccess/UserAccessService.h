@@ -2,27 +2,79 @@
 
 #include "core/IService.h"
 #include "flows/CanFlow.h"
+#include "services/useraccess/PinAttempts.h"
 
+#include <QDateTime>
 #include <QFuture>
 #include <QHash>
 #include <QJSValue>
+#include <QList>
+#include <QMutex>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class AppEnv;
+class User;
 class UserModel;
 
 // What the signed-in user may see and do, read from their access string, one
 // character per right: 'a' allowed, 'i' allowed with another user's PIN,
 // anything else denied. A PIN approves the one pending question only; the
-// signed-in user does not change. Lives and is called on the GUI thread.
+// signed-in user does not change, but the operation it was asked for gets a
+// one-shot approval that the flow doing the effect consumes (authorize()).
+// Lives and is called on the GUI thread; authorize() from any thread.
 class UserAccessService : public IService
 {
     Q_OBJECT
+    // Why the last PIN try was refused without being checked; empty when tries are taken.
+    Q_PROPERTY(QString pinRefusal READ pinRefusal NOTIFY pinRefusalChanged FINAL)
 public:
+    // How long an approval waits for the flow it was asked for.
+    static constexpr int approvalSeconds = 120;
+    using Clock = std::function<QDateTime()>;
+
     explicit UserAccessService(AppEnv *env, QObject *parent = nullptr);
     ~UserAccessService() override;
+
+    // Whether the effect guarded by one of the rights may happen now on the
+    // object (an order's uuid for the order rights; empty takes the current
+    // order): the current user holds one of them, or an approval of one for
+    // that object is taken (used up unless its action still runs).
+    bool authorize(const QStringList &rights, const QString &object);
+    // The object an order right is bound to: the one given, else the current order; empty for other rights.
+    QString objectFor(const QString &right, const QString &object) const;
+
+    // Approvals granted while a holder is set on this thread belong to the
+    // holder's operation: all its flows may use one until release(holder).
+    class Holding
+    {
+    public:
+        explicit Holding(const QObject *holder);
+        ~Holding();
+        Holding(const Holding &) = delete;
+        Holding &operator=(const Holding &) = delete;
+
+    private:
+        const QObject *m_previous;
+    };
+    // The holder's operation ended: an approval it never used waits for its
+    // flow as an unheld one, a used one is gone.
+    void release(const QObject *holder);
+
+    // The service menu's flows run only while the day's code is accepted in an open menu.
+    void setServiceMenuOpen(bool open);
+    bool serviceMenuOpen() const;
+
+    PinAttempts &pinAttempts() { return m_pinAttempts; }
+    QString pinRefusal() const { return m_pinRefusal; }
+    // Counts a PIN try of the PIN page or the approval dialog; false when tries are closed.
+    bool takePinTry();
+    void notePinResult(bool right, const QString &where);
+
+    void setClock(Clock clock);
 
     Q_INVOKABLE bool viewTo(int position) const;
     Q_INVOKABLE bool viewTo(const QString &name) const;
@@ -32,6 +84,7 @@ public:
 Q_SIGNALS:
     // The pending question needs another user's PIN.
     void requestAccess();
+    void pinRefusalChanged();
 
 public Q_SLOTS:
     void run() override;
@@ -41,6 +94,8 @@ public Q_SLOTS:
     // question; fails with an empty TextException for an unknown name or an
     // empty access string. A denial leaves it unfinished until then.
     QFuture<void> can(const QString &name);
+    // The same, for an object, on behalf of a holder's operation (null: none).
+    QFuture<void> canFor(const QString &name, const QString &object, const QObject *holder);
     // Error first: false (or null) when allowed, true for an unknown name, a
     // text for an empty access string; never called on a denial.
     void can(const QString &name, const QJSValue &callback);
@@ -53,6 +108,19 @@ private:
     bool answer(int position, const QString &key, bool isView) const;
     // Replaces the pending question and answers it from the current user's rights.
     void ask(std::unique_ptr<CanFlow> question, QPromise<void> *promise);
+    void approve(const CanFlow &question, const User &approver);
+    void dropApprovals();
+    void refreshPinRefusal();
+
+    struct Approval
+    {
+        QString right;
+        int approverId = 0;
+        QString object;
+        QDateTime granted;
+        const QObject *holder = nullptr;
+        bool used = false;
+    };
 
     AppEnv *m_env;
     UserModel *m_users;
@@ -61,4 +129,10 @@ private:
     std::unique_ptr<CanFlow> m_pending;
     // Whether the pending question holds a promise (a code question), which reject() cancels.
     QPromise<void> *m_pendingPromise = nullptr;
+    mutable QMutex m_mutex;
+    QList<Approval> m_approvals;
+    bool m_serviceMenuOpen = false;
+    Clock m_clock;
+    PinAttempts m_pinAttempts;
+    QString m_pinRefusal;
 };

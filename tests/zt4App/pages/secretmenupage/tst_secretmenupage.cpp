@@ -4,6 +4,7 @@
 #include "flows/SecretMenuFlow.h"
 #include "pages/secretmenupage/SecretMenuPage.h"
 #include "pages/secretmenupage/ServiceMenuCode.h"
+#include "services/useraccess/UserAccessService.h"
 
 #include <QDir>
 #include <QLockFile>
@@ -321,6 +322,24 @@ private Q_SLOTS:
             QVERIFY2(err.contains(storedKey.isEmpty() ? "service/menu_key" : "18.12.2026"), qPrintable(err));
         if (terminalRunning)
             QVERIFY(running.isLocked());
+    }
+
+    // The accepted code opens the service menu's flows until the menu closes.
+    void codeOpensTheMenusFlows()
+    {
+        QSettings().setValue(ServiceMenuCode::keySettingsKey, key);
+        m_now = QDateTime(day, QTime(10, 0));
+        UserAccessService access(m_env.get());
+        PageServices services;
+        services.userAccessService = &access;
+        SecretMenuPage page(m_env.get(), services);
+        page.setClock([this] { return m_now; });
+        QVERIFY(!page.checkCode(wrongFor(dayCode)));
+        QVERIFY(!access.serviceMenuOpen());
+        QVERIFY(page.checkCode(dayCode));
+        QVERIFY(access.serviceMenuOpen());
+        page.closeService();
+        QVERIFY(!access.serviceMenuOpen());
     }
 };
 

@@ -143,6 +143,9 @@ private Q_SLOTS:
             << QPointF(1000.7 * 1024 / 65535.0, 384) << QPointF(25, 404);
         QTest::newRow("missing coordinates read 0") << QByteArray(R"({"type":5})") << 5 << QPointF(0, 0)
                                                     << QPointF(10, 20);
+        // Outside input beyond the viewer's scale is held to it before any conversion.
+        QTest::newRow("huge coordinates are held to the far corner")
+            << QByteArray(R"({"type":5,"x":1e300,"y":-1e300})") << 5 << QPointF(1024, 0) << QPointF(1034, 20);
     }
     void deserializeMouseEvent()
     {
@@ -245,6 +248,9 @@ private Q_SLOTS:
             << QPointF(0, 0) << QPoint(0, 2) << QPoint(0, 8) << int(Qt::NoScrollPhase) << false;
         QTest::newRow("missing members") << QByteArray(R"({"type":31})") << QPointF(0, 0) << QPoint() << QPoint()
                                          << int(Qt::NoScrollPhase) << false;
+        QTest::newRow("a phase that is none reads no phase")
+            << QByteArray(R"({"type":31,"x":1e300,"y":65536,"phase":99})") << QPointF(0, 768) << QPoint() << QPoint()
+            << int(Qt::NoScrollPhase) << false;
     }
     void wheelEvent()
     {
@@ -267,6 +273,20 @@ private Q_SLOTS:
         QCOMPARE(event->buttons(), Qt::NoButton);
         QCOMPARE(event->modifiers(), Qt::NoModifier);
         QCOMPARE(event->source(), Qt::MouseEventNotSynthesized);
+    }
+
+    // Numbers that name no value of their enum pass as none.
+    void outsideEnumValues()
+    {
+        QQuickWindow window;
+        place(window);
+        const std::unique_ptr<QMouseEvent> event = EventFactory().deserializeMouseEvent(
+            json(R"({"type":99999,"button":3,"buttons":2147483647,"modifiers":-1})"), &window);
+        QCOMPARE(event->type(), QEvent::None);
+        QCOMPARE(event->button(), Qt::NoButton);
+        QCOMPARE(event->buttons(), Qt::MouseButtons(Qt::AllButtons));
+        QCOMPARE(event->modifiers(), Qt::KeyboardModifiers(Qt::KeyboardModifierMask));
+        QCOMPARE(int(EventFactory().sourceEvent(json(R"({"type":2147483647})"))), int(EventFactory::Unsupported));
     }
 };
 

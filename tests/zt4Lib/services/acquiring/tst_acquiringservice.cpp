@@ -1,3 +1,4 @@
+#include "support/ServiceRights.h"
 #include "env/AppEnv.h"
 #include "services/acquiring/AcquiringException.h"
 #include "services/acquiring/AcquiringService.h"
@@ -42,6 +43,7 @@ private:
     std::unique_ptr<AppEnv> m_env;
     std::unique_ptr<LogicService> m_logic;
     std::unique_ptr<ScanService> m_scanner;
+    std::unique_ptr<ServiceRights> m_rights;
     std::unique_ptr<AcquiringService> m_service;
     QList<ScriptedAcquiringDevice *> m_made;
 
@@ -68,6 +70,8 @@ private Q_SLOTS:
         m_logic = std::make_unique<LogicService>(m_env.get());
         m_scanner = std::make_unique<ScanService>();
         m_service = std::make_unique<AcquiringService>(m_env.get(), m_scanner.get(), m_logic.get());
+        m_rights = std::make_unique<ServiceRights>(m_env.get());
+        m_rights->grant(m_service.get());
         m_made.clear();
         m_service->factory()->setMaker([this](const QString &type, const QJsonObject &json) -> IAcquiringDevice * {
             if (type == "atol")
@@ -88,6 +92,7 @@ private Q_SLOTS:
     {
         QVERIFY(TestSupport::settlePoolWork());
         m_service.reset();
+        m_rights.reset();
         m_scanner.reset();
         m_logic.reset();
         m_env.reset();

@@ -1,8 +1,12 @@
+#include "env/AppEnv.h"
 #include "services/device/DeviceService.h"
 #include "services/logs/LogWriter.h"
+#include "services/useraccess/UserAccessService.h"
 #include "support/MigratedPointDatabase.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -48,6 +52,8 @@ class TestDeviceConsole : public QObject
 private:
     std::unique_ptr<MigratedPointDatabase> m_db;
     std::unique_ptr<LogWriter> m_logs;
+    std::unique_ptr<AppEnv> m_env;
+    std::unique_ptr<UserAccessService> m_access;
     std::unique_ptr<DeviceService> m_service;
 
     QStringList tablesOf(const QSqlDatabase &db) const
@@ -67,13 +73,20 @@ private Q_SLOTS:
         QVERIFY(m_db->isValid());
         m_logs = std::make_unique<LogWriter>();
         m_logs->start();
+        m_env = std::make_unique<AppEnv>();
+        m_access = std::make_unique<UserAccessService>(m_env.get());
+        // The console answers only behind the service menu's accepted code.
+        m_access->setServiceMenuOpen(true);
         m_service = std::make_unique<DeviceService>();
+        m_service->setUserAccess(m_access.get());
     }
 
     void cleanup()
     {
         QThreadPool::globalInstance()->waitForDone();
         m_service.reset();
+        m_access.reset();
+        m_env.reset();
         m_logs.reset();
         m_db.reset();
     }
@@ -238,6 +251,65 @@ private Q_SLOTS:
         QCOMPARE(status.size(), 2);
         QCOMPARE(error.size(), 1);
         QVERIFY(!m_service->isSqlQuerySuccess());
+    }
+
+    // What reaches files beyond the database is refused before it runs, however it is written.
+    void refusedStatements_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("attach") << "ATTACH DATABASE '/tmp/copy.db' AS copy";
+        QTest::newRow("attach in lower case after a comment") << "/* x */ -- y\n  attach '/tmp/copy.db' as c";
+        QTest::newRow("detach") << "DETACH DATABASE main";
+        QTest::newRow("vacuum into") << "VACUUM INTO '/tmp/copy.db'";
+        QTest::newRow("vacuum of a schema into") << "vacuum\nmain\ninto '/tmp/copy.db'";
+    }
+    void refusedStatements()
+    {
+        QFETCH(QString, sql);
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("copy.db"));
+        QString typed = sql;
+        typed.replace(QStringLiteral("/tmp/copy.db"), copy);
+        QVERIFY(finish(m_service->executeSqlQuery(typed)));
+        QVERIFY(!m_service->isSqlQuerySuccess());
+        QCOMPARE(m_service->sqlQueryError(), QStringLiteral("ATTACH, DETACH и VACUUM INTO в консоли не выполняются"));
+        QVERIFY(!QFileInfo::exists(copy));
+        // A plain vacuum is the engineer's to run.
+        QVERIFY(finish(m_service->executeSqlQuery(QStringLiteral("VACUUM"))));
+        QVERIFY(m_service->isSqlQuerySuccess());
+    }
+
+    // A transaction typed in the console ends with its statement: the terminal's
+    // own writes go on, and a later statement finds no transaction to end.
+    void openTransactionRolledBack_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("begin immediate") << "BEGIN IMMEDIATE";
+        QTest::newRow("begin exclusive") << "BEGIN EXCLUSIVE TRANSACTION";
+        QTest::newRow("savepoint") << "SAVEPOINT typed";
+    }
+    void openTransactionRolledBack()
+    {
+        QFETCH(QString, sql);
+        QVERIFY(finish(m_service->executeSqlQuery(sql)));
+        QVERIFY(!m_service->isSqlQuerySuccess());
+        QCOMPARE(m_service->sqlQueryError(), QStringLiteral("Открытая транзакция отменена"));
+        QVERIFY(m_db->exec("INSERT INTO printer (uuid, type, name) VALUES ('after', 'pos', 'Бар')"));
+        QVERIFY(finish(m_service->executeSqlQuery(QStringLiteral("ROLLBACK"))));
+        QVERIFY(!m_service->isSqlQuerySuccess());
+        QVERIFY(m_service->sqlQueryError().contains(QStringLiteral("no transaction")));
+        QCOMPARE(m_db->rows("SELECT name FROM printer WHERE uuid = 'after'"), QStringList{"Бар"});
+    }
+
+    // Closed service menu: nothing typed runs.
+    void closedServiceMenu()
+    {
+        m_access->setServiceMenuOpen(false);
+        QVERIFY(finish(m_service->executeSqlQuery(
+            QStringLiteral("INSERT INTO printer (uuid, type, name) VALUES ('typed', 'pos', 'Из консоли')"))));
+        QVERIFY(!m_service->isSqlQuerySuccess());
+        QCOMPARE(m_service->sqlQueryError(), QStringLiteral("Недостаточно прав"));
+        QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM printer WHERE uuid = 'typed'"), 0);
     }
 };
 

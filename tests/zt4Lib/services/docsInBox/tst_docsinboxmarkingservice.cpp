@@ -149,11 +149,13 @@ private Q_SLOTS:
             << true << ok(two) << 0 << HttpCoreAnswer() << QStringList{"a|Эль|04600000000011", "b|Сидр|04600000000028"};
         QTest::newRow("empty array") << true << ok("[]") << 0 << HttpCoreAnswer() << old;
         QTest::newRow("object body") << true << ok("{}") << 0 << HttpCoreAnswer() << old;
-        QTest::newRow("numeric ids end in one row")
+        // A row without its text id would stand for every such dish: refused, not stored.
+        QTest::newRow("numeric ids are refused")
             << true << ok(R"([{"id":1,"name":"x","gtin":"1"},{"id":2,"name":"y","gtin":"2"}])") << 0 << HttpCoreAnswer()
-            << QStringList{"|y|2"};
-        QTest::newRow("missing keys read empty") << true << ok(R"([{"id":"a"}, 5])") << 0 << HttpCoreAnswer()
-                                                 << QStringList{"||", "a||"};
+            << old;
+        QTest::newRow("missing keys read empty, a row without id is refused")
+            << true << ok(R"([{"id":"a"}, 5, {"id":"","name":"z","gtin":"9"}])") << 0 << HttpCoreAnswer()
+            << QStringList{"a||"};
         QTest::newRow("later legal entity wins")
             << true << ok(R"([{"id":"a","name":"first","gtin":"1"},{"id":"c","name":"c","gtin":"3"}])") << 1
             << ok(R"([{"id":"a","name":"second","gtin":"2"}])") << QStringList{"a|second|2", "c|c|3"};

@@ -45,6 +45,8 @@ private Q_SLOTS:
         user.id = 3;
         user.lastname = QStringLiteral("Петров");
         user.inn = QStringLiteral("770011");
+        // The cashier holds every right: the screens are tested, not the rights.
+        user.access = QString(20, QLatin1Char('a'));
         f->env->user.set(user);
     }
     void cleanup() { f.reset(); }

@@ -1,11 +1,14 @@
 #include "CustomerDisplayStandin.h"
 #include "services/orderScreenApp/OrderScreenAppDevice.h"
+#include "support/MigratedPointDatabase.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -134,13 +137,48 @@ private Q_SLOTS:
         QVERIFY(!built.hasQuery());
     }
 
-    // An address that is no host: the attempt fails like a refused one.
-    void addressThatIsNoHostFails()
+    // An address that is no IP literal (a host name, a path): never connected,
+    // never looked up, and said in the log; the row stays as it is.
+    void addressThatIsNoIpIsNotConnected_data()
     {
-        OrderScreenAppDevice device(at(QStringLiteral("127.0.0.1/x")));
+        QTest::addColumn<QString>("ip");
+        QTest::newRow("path") << "127.0.0.1/x";
+        QTest::newRow("localhost") << "localhost";
+        QTest::newRow("host name") << "display.example";
+    }
+    void addressThatIsNoIpIsNotConnected()
+    {
+        QFETCH(QString, ip);
+        OrderScreenAppDevice device(at(ip));
         QSignalSpy failed(&device, &OrderScreenAppDevice::failedConnection);
+        TestSupport::LogCapture log;
         device.connectToServer();
-        QTRY_VERIFY(failed.size() >= 1);
+        const auto warnings = log.lines(Logger::Warning);
+        QVERIFY(std::any_of(warnings.cbegin(), warnings.cend(),
+                            [](const auto &line) { return line.text.contains(QStringLiteral("is not an IP address")); }));
+        QCOMPARE(device.state(), QAbstractSocket::UnconnectedState);
+        QVERIFY(!device.isRetrying());
+        QCOMPARE(device.ipAddress, ip);
+    }
+
+    // What a display sends is never read: a small message leaves the connection
+    // up, one above 64 KiB closes it before it is held.
+    void displayThatTalksBack()
+    {
+        CustomerDisplayStandin display;
+        QVERIFY(display.listenOnRandomLoopback());
+        OrderScreenAppDevice device(at(display.address().toString()));
+        QSignalSpy changed(&device, &OrderScreenAppDevice::isConnectedChanged);
+        device.connectToServer();
+        QTRY_COMPARE(changed.size(), 1);
+        display.sendToAll(QByteArray(100, 'x'));
+        device.sendMessage(QByteArrayLiteral("{\"path\":\"x\",\"content\":{}}"));
+        QTRY_COMPARE(display.messages().size(), 1);
+        QVERIFY(device.isConnected());
+
+        display.setMode(CustomerDisplayStandin::Mode::Refuse);
+        display.sendToAll(QByteArray(int(OrderScreenAppDevice::kMaxIncoming) + 1, 'x'));
+        QTRY_COMPARE(changed.size(), 2);
         QVERIFY(!device.isConnected());
     }
 

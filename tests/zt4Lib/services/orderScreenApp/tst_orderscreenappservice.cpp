@@ -1,3 +1,4 @@
+#include "support/ServiceRights.h"
 #include "CustomerDisplayStandin.h"
 #include "core/PushDecimator.h"
 #include "env/AppEnv.h"
@@ -39,6 +40,7 @@ private:
     std::unique_ptr<TestSupport::MigratedPointDatabase> m_db;
     std::unique_ptr<AppEnv> m_env;
     std::unique_ptr<LogicService> m_logic;
+    std::unique_ptr<ServiceRights> m_rights;
     std::unique_ptr<OrderScreenAppService> m_service;
     QJSEngine m_js;
 
@@ -87,6 +89,8 @@ private Q_SLOTS:
         m_env->terminalConfig.set(terminal);
         m_logic = std::make_unique<LogicService>(m_env.get());
         m_service = std::make_unique<OrderScreenAppService>(m_env.get(), m_logic.get());
+        m_rights = std::make_unique<ServiceRights>(m_env.get());
+        m_rights->grant(m_service.get());
         QVERIFY(m_db->exec("INSERT INTO `order` (uuid, shift_uuid) VALUES ('o-1', 's-1')"));
     }
 
@@ -94,6 +98,7 @@ private Q_SLOTS:
     {
         QVERIFY(TestSupport::settlePoolWork());
         m_service.reset();
+        m_rights.reset();
         m_logic.reset();
         m_env.reset();
         m_db.reset();

@@ -1,3 +1,4 @@
+#include "support/ServiceRights.h"
 #include "PrinterStandin.h"
 #include "services/printing/PrintService.h"
 #include "services/printing/PrintingException.h"
@@ -36,6 +37,7 @@ class TestPrintService : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<KktServiceFixture> f;
+    std::unique_ptr<ServiceRights> m_rights;
     std::unique_ptr<PrintService> m_service;
 
     FakePrinter *adopt(const QString &uuid, const QString &type, const QJsonObject &flags = {})
@@ -64,11 +66,14 @@ private Q_SLOTS:
         f = std::make_unique<KktServiceFixture>();
         QVERIFY(f->db->isValid());
         m_service = std::make_unique<PrintService>(f->env.get(), f->service.get());
+        m_rights = std::make_unique<ServiceRights>(f->env.get());
+        m_rights->grant(m_service.get());
     }
     void cleanup()
     {
         qunsetenv(PrintService::demoPrinterVariable);
         m_service.reset();
+        m_rights.reset();
         f.reset();
     }
 

@@ -1,3 +1,4 @@
+#include "support/ServiceRights.h"
 #include "ScaleTestSupport.h"
 
 #include "ScalePeer.h"
@@ -21,6 +22,7 @@ class TestScaleService : public QObject
 private:
     std::unique_ptr<TestSupport::MigratedPointDatabase> m_db;
     std::unique_ptr<AppEnv> m_env;
+    std::unique_ptr<ServiceRights> m_rights;
     std::unique_ptr<ScaleService> m_service;
     std::unique_ptr<QJSEngine> m_engine;
     QJSValue m_cb;
@@ -51,6 +53,8 @@ private Q_SLOTS:
         QVERIFY(m_db->isValid());
         m_env = std::make_unique<AppEnv>();
         m_service = std::make_unique<ScaleService>(m_env.get());
+        m_rights = std::make_unique<ServiceRights>(m_env.get());
+        m_rights->grant(m_service.get());
         m_engine = std::make_unique<QJSEngine>();
         m_engine->globalObject().setProperty("answers", m_engine->newArray());
         m_cb = m_engine->evaluate("(function() { answers.push(Array.prototype.slice.call(arguments)); })");
@@ -60,6 +64,7 @@ private Q_SLOTS:
     {
         QVERIFY(TestSupport::settlePoolWork());
         m_service.reset();
+        m_rights.reset();
         m_env.reset();
         m_db.reset();
         m_engine.reset();

@@ -1,3 +1,4 @@
+#include "support/ServiceRights.h"
 #include "env/AppEnv.h"
 #include "services/kkt/base/BluetoothDiscovery.h"
 #include "services/scanner/CalibrateScanner.h"
@@ -37,6 +38,7 @@ class TestScanService : public QObject
 private:
     std::unique_ptr<TestSupport::MigratedPointDatabase> m_db;
     std::unique_ptr<AppEnv> m_env;
+    std::unique_ptr<ServiceRights> m_rights;
     std::unique_ptr<ScanService> m_service;
     std::unique_ptr<QJSEngine> m_js;
 
@@ -87,6 +89,8 @@ private Q_SLOTS:
         m_env = std::make_unique<AppEnv>();
         m_env->terminalConfig.set(TermianlConfig(QJsonObject{{"user_id", 7}}));
         m_service = std::make_unique<ScanService>(m_env.get(), nullptr, new SilentDiscovery);
+        m_rights = std::make_unique<ServiceRights>(m_env.get());
+        m_rights->grant(m_service.get());
         m_js = std::make_unique<QJSEngine>();
     }
 
@@ -94,6 +98,7 @@ private Q_SLOTS:
     {
         QVERIFY(TestSupport::settlePoolWork());
         m_service.reset();
+        m_rights.reset();
         m_js.reset();
         m_env.reset();
         m_db.reset();

@@ -7,6 +7,7 @@
 #include "support/QueryTestCase.h"
 
 #include <QJSEngine>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -65,6 +66,8 @@ private Q_SLOTS:
         VoidFuture loaded = m_env->userModel.update();
         QVERIFY(TestSupport::waitFor(loaded));
         QCOMPARE(m_env->userModel.rowCount(), 3);
+        // The count of wrong PINs outlives a service: each test starts without one.
+        QSettings().remove(QStringLiteral("pin"));
         m_access = std::make_unique<UserAccessService>(m_env.get());
     }
 
@@ -344,6 +347,60 @@ private Q_SLOTS:
         QVERIFY(first.isCanceled());
         QVERIFY(second.isFinished());
         QVERIFY(!second.isCanceled());
+    }
+
+    // Wrong PINs in a row close the tries for a while that doubles with each further five.
+    void pinTries_data()
+    {
+        QTest::addColumn<int>("rounds");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("five") << 1 << 30;
+        QTest::newRow("ten") << 2 << 60;
+        QTest::newRow("twenty") << 4 << 240;
+        QTest::newRow("capped") << 7 << 900;
+    }
+    void pinTries()
+    {
+        QFETCH(int, rounds);
+        QFETCH(int, seconds);
+        const QDateTime start = QDateTime::currentDateTimeUtc();
+        auto now = std::make_shared<QDateTime>(start);
+        m_access->setClock([now]() { return *now; });
+        signIn(kShort);
+        QFuture<void> asked = m_access->can(QStringLiteral("open_personal_shift"));
+        TestSupport::LogCapture log;
+        for (int round = 0; round < rounds; ++round) {
+            if (round > 0)
+                *now = now->addSecs(PinAttempts::maxLockSeconds);
+            for (int i = 0; i < PinAttempts::attemptsPerLock; ++i)
+                QVERIFY(!m_access->pinCodeAccess(QStringLiteral("9999")));
+        }
+        const QString refusal = QStringLiteral("Слишком много попыток. Повторите через %1 с").arg(seconds);
+        QCOMPARE(m_access->pinRefusal(), refusal);
+        // A right PIN is not even looked at while tries are closed.
+        QVERIFY(!m_access->pinCodeAccess(QStringLiteral("2222")));
+        QVERIFY(!asked.isFinished());
+        for (const auto &line : log.lines(Logger::Warning))
+            QVERIFY(!line.text.contains(QStringLiteral("9999")));
+        QVERIFY(loggedAt(log, Logger::Warning, QStringLiteral("wrong PIN")));
+
+        // Kept in the settings: a new service (a restart) still refuses.
+        m_access = std::make_unique<UserAccessService>(m_env.get());
+        m_access->setClock([now]() { return *now; });
+        asked = m_access->can(QStringLiteral("open_personal_shift"));
+        QVERIFY(!m_access->pinCodeAccess(QStringLiteral("2222")));
+        QCOMPARE(m_access->pinRefusal(), refusal);
+
+        *now = now->addSecs(seconds);
+        QVERIFY(m_access->pinCodeAccess(QStringLiteral("2222")));
+        QVERIFY(asked.isFinished());
+        QVERIFY(m_access->pinRefusal().isEmpty());
+        // The right PIN reset the count: four wrong ones close nothing.
+        asked = m_access->can(QStringLiteral("open_personal_shift"));
+        for (int i = 0; i < PinAttempts::attemptsPerLock - 1; ++i)
+            QVERIFY(!m_access->pinCodeAccess(QStringLiteral("9999")));
+        QVERIFY(m_access->pinRefusal().isEmpty());
+        QVERIFY(m_access->pinCodeAccess(QStringLiteral("2222")));
     }
 };
 

@@ -241,7 +241,20 @@ Rectangle {
         currency: appCore.qmlEnv.currency
         acceptText: qsTr("Продолжить без эквайринга")
 
-        onAccepted: appCore.acquiringService.callBack("skip")
+        // The dialog stays until the skip is taken: it needs its right, or another user's PIN.
+        onAccepted: {
+            if (!appCore.userAccessService) {
+                appCore.acquiringService.callBack("skip")
+                return
+            }
+            _acquiringDialog.open()
+            appCore.userAccessService.can("order_dangerous_operation", function (error) {
+                if (error)
+                    return
+                _acquiringDialog.close()
+                appCore.acquiringService.callBack("skip")
+            })
+        }
         onRejected: appCore.acquiringService.callBack("cancel")
     }
 

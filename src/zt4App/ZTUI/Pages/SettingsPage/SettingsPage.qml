@@ -127,12 +127,29 @@ Rectangle {
         _settingsPage.succeeded(qsTr("Успешно"), description)
     }
 
+    // A device's row changes only with the devices right, another user's PIN where the user's needs one.
+    function withDevicesRight(call) {
+        // Without the rights service (a bare window) the service's own check decides.
+        if (!appCore.userAccessService) {
+            call()
+            return
+        }
+        appCore.userAccessService.can("interaction_with_devices", function (err) {
+            if (!err)
+                call()
+            else if (typeof err === "string" && err !== "")
+                _settingsPage.failed(err, "")
+        })
+    }
+
     // What every device panel does the same way; saving differs by kind and stays with the panel.
     function serveDevices(panel, service) {
         panel.addClicked.connect(function () { service.add() })
         if (panel.editClicked)
             panel.editClicked.connect(function (uuid, next) { service.edit(uuid, _settingsPage.answer(next)) })
-        panel.removeClicked.connect(function (uuid) { service.remove(uuid, _settingsPage.answer(null)) })
+        panel.removeClicked.connect(function (uuid) {
+            _settingsPage.withDevicesRight(() => service.remove(uuid, _settingsPage.answer(null)))
+        })
     }
 
     objectName: "settingspage"
@@ -223,7 +240,7 @@ Rectangle {
 
             devicesModel: appCore.acquiringService.factory
             settingsModel: appCore.acquiringService.settings
-            onSaveClicked: next => appCore.acquiringService.save(_settingsPage.answer(next))
+            onSaveClicked: next => _settingsPage.withDevicesRight(() => appCore.acquiringService.save(_settingsPage.answer(next)))
             onActionClicked: (uuid, action) => appCore.acquiringService.runActions(uuid, action, _settingsPage.actionAnswer)
             Component.onCompleted: _settingsPage.serveDevices(_acquiring, appCore.acquiringService)
         }
@@ -237,7 +254,7 @@ Rectangle {
 
             devicesModel: appCore.printService.factory
             settingsModel: appCore.printService.settings
-            onSaveClicked: (needCheck, next) => appCore.printService.save(needCheck, _settingsPage.answer(next))
+            onSaveClicked: (needCheck, next) => _settingsPage.withDevicesRight(() => appCore.printService.save(needCheck, _settingsPage.answer(next)))
             onActionClicked: (uuid, type, next) => appCore.printService.runAction(uuid, type, _settingsPage.actionAnswer)
             Component.onCompleted: _settingsPage.serveDevices(_printers, appCore.printService)
         }
@@ -253,7 +270,7 @@ Rectangle {
             devicesModel: appCore.kktService.factory
             settingsModel: appCore.kktService.settings
             taskModel: appCore.kktService.kktTaskModel
-            onSaveClicked: (needCheck, next) => appCore.kktService.save(needCheck, _settingsPage.answer(next))
+            onSaveClicked: (needCheck, next) => _settingsPage.withDevicesRight(() => appCore.kktService.save(needCheck, _settingsPage.answer(next)))
             onBackSettingsClicked: appCore.kktService.stopUpdateSettings()
             onTaskManagerClicked: appCore.kktService.kktTaskModel.update()
             onRepeatTaskClicked: uuid => appCore.dispatch("repeat_kkt_task", { "uuid": uuid }, function (failure) {
@@ -282,7 +299,7 @@ Rectangle {
             devicesModel: appCore.scaleService.factory
             settingsModel: appCore.scaleService.settings
             testScale: appCore.scaleService.testScale
-            onSaveClicked: (needCheck, next) => appCore.scaleService.save(needCheck, _settingsPage.answer(next))
+            onSaveClicked: (needCheck, next) => _settingsPage.withDevicesRight(() => appCore.scaleService.save(needCheck, _settingsPage.answer(next)))
             Component.onCompleted: _settingsPage.serveDevices(_scales, appCore.scaleService)
         }
     }
@@ -296,7 +313,7 @@ Rectangle {
             devicesModel: appCore.scanService.factory
             settingsModel: appCore.scanService.settings
             testScanner: appCore.scanService.testScanner
-            onSaveClicked: (needCheck, next) => appCore.scanService.save(needCheck, _settingsPage.answer(next))
+            onSaveClicked: (needCheck, next) => _settingsPage.withDevicesRight(() => appCore.scanService.save(needCheck, _settingsPage.answer(next)))
             onBackSettingsClicked: appCore.scanService.stopUpdateSettings()
             // The calibration answers the panel itself.
             onActionClicked: (uuid, type, next) => appCore.scanService.runAction(uuid, type, next)
@@ -312,7 +329,7 @@ Rectangle {
 
             devicesModel: appCore.orderScreenAppService.factory
             settingsModel: appCore.orderScreenAppService.settings
-            onSaveClicked: next => appCore.orderScreenAppService.save(_settingsPage.answer(next))
+            onSaveClicked: next => _settingsPage.withDevicesRight(() => appCore.orderScreenAppService.save(_settingsPage.answer(next)))
             Component.onCompleted: _settingsPage.serveDevices(_displays, appCore.orderScreenAppService)
         }
     }

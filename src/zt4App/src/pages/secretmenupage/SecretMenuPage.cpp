@@ -3,6 +3,7 @@
 #include "ServiceMenuCode.h"
 #include "core/Logger.h"
 #include "env/AppEnv.h"
+#include "services/useraccess/UserAccessService.h"
 
 SecretMenuPage::SecretMenuPage(AppEnv *env, const PageServices &services, QObject *parent)
     : IPage(env, services, parent), m_clock(&QDateTime::currentDateTime)
@@ -69,6 +70,8 @@ bool SecretMenuPage::checkCode(const QString &code)
         return false;
     }
     ZT_LOG(QStringLiteral("service menu code accepted"), "checkCode", Logger::Info);
+    if (m_userAccessService)
+        m_userAccessService->setServiceMenuOpen(true);
     const bool wasLocked = m_settings.contains(lockedUntilSettingsKey);
     m_settings.remove(failuresSettingsKey);
     m_settings.remove(lockedUntilSettingsKey);
@@ -76,6 +79,12 @@ bool SecretMenuPage::checkCode(const QString &code)
     if (wasLocked)
         Q_EMIT lockedUntilChanged();
     return true;
+}
+
+void SecretMenuPage::closeService()
+{
+    if (m_userAccessService)
+        m_userAccessService->setServiceMenuOpen(false);
 }
 
 void SecretMenuPage::countFailure(const QDateTime &now)

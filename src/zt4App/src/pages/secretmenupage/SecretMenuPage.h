@@ -48,7 +48,10 @@ public:
 
     // Whether the code opens the service menu now: the code of the terminal's
     // local date under its key, while the entry is not locked.
+    // An accepted code opens the service menu's flows until closeService().
     Q_INVOKABLE bool checkCode(const QString &code);
+    // The menu closed: its flows are refused until the code is accepted again.
+    Q_INVOKABLE void closeService();
 
 Q_SIGNALS:
     void infoChanged();

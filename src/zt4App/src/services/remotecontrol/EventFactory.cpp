@@ -43,19 +43,41 @@ QPointF globalOf(const QQuickWindow *window, QPoint local)
     return window ? QPointF(window->mapToGlobal(local)) : QPointF(local);
 }
 
+// The viewer's numbers are outside input: only values of the enums pass.
 Qt::MouseButton buttonOf(const QJsonObject &object)
 {
-    return Qt::MouseButton(object.value(buttonKey).toInt());
+    const int button = object.value(buttonKey).toInt();
+    const bool one = button > 0 && button <= int(Qt::MaxMouseButton) && (button & (button - 1)) == 0;
+    return one ? Qt::MouseButton(button) : Qt::NoButton;
 }
 
 Qt::MouseButtons buttonsOf(const QJsonObject &object)
 {
-    return Qt::MouseButtons::fromInt(object.value(buttonsKey).toInt());
+    return Qt::MouseButtons::fromInt(object.value(buttonsKey).toInt() & int(Qt::AllButtons));
 }
 
 Qt::KeyboardModifiers modifiersOf(const QJsonObject &object)
 {
-    return Qt::KeyboardModifiers::fromInt(object.value(modifiersKey).toInt());
+    return Qt::KeyboardModifiers::fromInt(object.value(modifiersKey).toInt() & int(Qt::KeyboardModifierMask));
+}
+
+Qt::ScrollPhase phaseOf(const QJsonObject &object)
+{
+    const int phase = object.value(QStringLiteral("phase")).toInt();
+    return phase >= Qt::NoScrollPhase && phase <= Qt::ScrollMomentum ? Qt::ScrollPhase(phase) : Qt::NoScrollPhase;
+}
+
+QEvent::Type typeOf(const QJsonObject &object)
+{
+    const int type = object.value(typeKey).toInt();
+    return type >= 0 && type <= int(QEvent::MaxUser) ? QEvent::Type(type) : QEvent::None;
+}
+
+// A coordinate of the viewer's scale, held to it before any conversion.
+double coordinate(const QJsonObject &object, const QString &key)
+{
+    const double value = object.value(key).toDouble();
+    return std::isfinite(value) ? qBound(0.0, value, double(EventFactory::fullScale)) : 0.0;
 }
 
 std::unique_ptr<QMouseEvent> mouseEvent(QEvent::Type type, const QJsonObject &object, const QQuickWindow *window)
@@ -123,21 +145,21 @@ EventFactory::EventSource EventFactory::sourceEvent(const QJsonObject &object) c
     case QEvent::Wheel:
         return Wheel;
     default:
-        return type > 1000 ? EventSource(type) : Unsupported;
+        return type > 1000 && type < Unsupported ? EventSource(type) : Unsupported;
     }
 }
 
 QPointF EventFactory::localPosition(const QJsonObject &object, const QQuickWindow *window)
 {
     const QSize size = sizeOf(window);
-    return {object.value(xKey).toDouble() * size.width() / double(fullScale),
-            object.value(yKey).toDouble() * size.height() / double(fullScale)};
+    return {coordinate(object, xKey) * size.width() / double(fullScale),
+            coordinate(object, yKey) * size.height() / double(fullScale)};
 }
 
 std::unique_ptr<QMouseEvent> EventFactory::deserializeMouseEvent(const QJsonObject &object,
                                                                  const QQuickWindow *window) const
 {
-    return mouseEvent(QEvent::Type(object.value(typeKey).toInt()), object, window);
+    return mouseEvent(typeOf(object), object, window);
 }
 
 std::pair<std::unique_ptr<QMouseEvent>, std::unique_ptr<QMouseEvent>>
@@ -149,7 +171,7 @@ EventFactory::deserializeMouseClick(const QJsonObject &object, const QQuickWindo
 
 std::unique_ptr<QKeyEvent> EventFactory::deserializeKeyboardEvent(const QJsonObject &object) const
 {
-    return keyEvent(QEvent::Type(object.value(typeKey).toInt()), object);
+    return keyEvent(typeOf(object), object);
 }
 
 std::pair<std::unique_ptr<QKeyEvent>, std::unique_ptr<QKeyEvent>>
@@ -162,15 +184,18 @@ std::unique_ptr<QWheelEvent> EventFactory::deserializeWheelEvent(const QJsonObje
                                                                  const QQuickWindow *window) const
 {
     const QSize size = sizeOf(window);
-    auto scaled = [](int value, int extent) { return int(qint64(value) * extent / fullScale); };
-    const QPoint local(scaled(object.value(xKey).toInt(), size.width()), scaled(object.value(yKey).toInt(), size.height()));
+    // Whole numbers only (a fraction reads 0), held to the viewer's scale.
+    auto scaled = [&object](const QString &key, int extent) {
+        return int(qint64(qBound(0, object.value(key).toInt(), int(fullScale))) * extent / fullScale);
+    };
+    const QPoint local(scaled(xKey, size.width()), scaled(yKey, size.height()));
     const QPoint pixelDelta(object.value(QStringLiteral("delta_x")).toInt(),
                             object.value(QStringLiteral("delta_y")).toInt());
     const QPoint angleDelta(object.value(QStringLiteral("angle_x")).toInt(),
                             object.value(QStringLiteral("angle_y")).toInt());
     return std::make_unique<QWheelEvent>(QPointF(local), globalOf(window, local), pixelDelta, angleDelta,
                                          Qt::NoButton, Qt::NoModifier,
-                                         Qt::ScrollPhase(object.value(QStringLiteral("phase")).toInt()),
+                                         phaseOf(object),
                                          object.value(QStringLiteral("inverted")).toBool(), Qt::MouseEventNotSynthesized,
                                          QPointingDevice::primaryPointingDevice());
 }

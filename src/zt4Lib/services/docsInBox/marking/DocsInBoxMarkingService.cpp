@@ -144,6 +144,11 @@ void DocsInBoxMarkingService::refreshDishes(const Clients &clients)
             const QJsonArray answer = client->selectDishes().result();
             for (const QJsonValue &value : answer) {
                 const QJsonObject dish = value.toObject();
+                // A row without its id would stand for every such dish at once.
+                if (dish.value(QStringLiteral("id")).toString().isEmpty()) {
+                    logMarkingWarning(tr("Ошибка: блюдо без id"), "selectDishes", __LINE__);
+                    continue;
+                }
                 dishes.append({dish.value(QStringLiteral("id")).toString(), dish.value(QStringLiteral("name")).toString(),
                                dish.value(QStringLiteral("gtin")).toString()});
             }
