@@ -561,6 +561,8 @@ private Q_SLOTS:
         QVERIFY(!dialogField("createkegdialog.marking")->property("visible").toBool());
         QTRY_VERIFY_WITH_TIMEOUT(dialogField("createkegdialog.menu")->property("count").toInt() > 0, 30000);
         QTRY_VERIFY_WITH_TIMEOUT(dialogField("createkegdialog.tap")->property("count").toInt() > 0, 30000);
+        // The point's lists finish loading first (the keg actions' last): their end reloads the tap list under the form.
+        QVERIFY(TestSupport::settlePoolWork());
         dialogField("createkegdialog.volume")->setProperty("text", QStringLiteral("12.5"));
         kegDialog()->setProperty("isConnect", true);
         dialogField("createkegdialog.rottedDays")->setProperty("text", QStringLiteral("3"));
