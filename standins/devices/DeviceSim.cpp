@@ -78,7 +78,8 @@ int main(int argc, char *argv[])
                                           QStringLiteral("ms"), QStringLiteral("200"));
     parser.addOptions({dirOption, weightOption, scanOption, periodOption});
     parser.process(app);
-    const QString dir = parser.value(dirOption);
+    // Absolute: a local socket named by a relative path would be looked for in the temporary folder.
+    const QString dir = QDir(parser.value(dirOption)).absolutePath();
 
     if (parser.isSet(weightOption))
         return sendCommand(dir, "weight " + parser.value(weightOption).toUtf8());
