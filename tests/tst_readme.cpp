@@ -71,6 +71,24 @@ private Q_SLOTS:
         }
     }
 
+    // Each port variable the run command checks is named in the README's table of stand-ins.
+    void everyPortVariableIsNamed()
+    {
+        QFile script(BuildPaths::source("scripts/run.sh"));
+        QVERIFY(script.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(script.readAll());
+        const qsizetype from = text.indexOf(QStringLiteral("PORT_VARS=("));
+        QVERIFY(from >= 0);
+        const QString list = text.mid(from, text.indexOf(u')', from) - from);
+        static const QRegularExpression variable(QStringLiteral("ZT4_\\w+_PORT"));
+        int count = 0;
+        for (auto it = variable.globalMatch(list); it.hasNext(); ++count) {
+            const QString name = it.next().captured();
+            QVERIFY2(readme().contains(QStringLiteral("`%1`").arg(name)), qPrintable(name));
+        }
+        QCOMPARE(count, 12);
+    }
+
     // From a folder laid out as a clone's (build-release/standins, build-release/devices), with
     // the stand-ins on PATH: the device stand-in serves build-release/devices, and every command the
     // README gives it succeeds there.
