@@ -98,9 +98,10 @@ QString BackofficeStandin::hostAndPort() const
     return QStringLiteral("127.0.0.1:%1").arg(port());
 }
 
-void BackofficeStandin::seedDemoPoint(int kassatkaPort, int brokerPort, const QString &paymentSchema)
+void BackofficeStandin::seedDemoPoint(int kassatkaPort, int brokerPort, const QString &paymentSchema, int relayPort,
+                                      int displayPort)
 {
-    DemoPoint::seed(m_store, now(), kassatkaPort, brokerPort, paymentSchema);
+    DemoPoint::seed(m_store, now(), kassatkaPort, brokerPort, paymentSchema, relayPort, displayPort);
 }
 
 void BackofficeStandin::setClock(Clock clock)

@@ -92,7 +92,8 @@ public:
 
     // The seeded demo point (DemoPoint), changed now by the back office's clock.
     void seedDemoPoint(int kassatkaPort = DemoPoint::kassatkaPort, int brokerPort = DemoPoint::mqttPort,
-                       const QString &paymentSchema = QStringLiteral("standard"));
+                       const QString &paymentSchema = QStringLiteral("standard"), int relayPort = DemoPoint::relayPort,
+                       int displayPort = DemoPoint::displayPort);
     BackofficeStore &store() { return m_store; }
     const BackofficeStore &store() const { return m_store; }
 

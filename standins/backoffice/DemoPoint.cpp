@@ -92,7 +92,8 @@ QJsonObject menuRow(int id, const char *name, int category, int department, int 
 
 } // namespace
 
-void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort, const QString &paymentSchema)
+void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort, const QString &paymentSchema,
+          int relayPort, int displayPort)
 {
     const QJsonValue null(QJsonValue::Null);
     auto stamped = [now](QJsonObject row) {
@@ -194,13 +195,16 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort, 
               now);
 
     // A customer display at 127.0.0.1, shared by the point's terminals: the run command's zt4CustomerDisplaySim.
+    QJsonObject display{{"ip_address", "127.0.0.1"}};
+    if (displayPort != DemoPoint::displayPort)
+        display.insert("port", displayPort);
     store.put("order_screen_app",
               stamped({{"uuid", displayUuid},
                        {"name", "Экран покупателя"},
                        {"terminal_user_id", null},
                        {"created_by", null},
                        {"data", QString::fromUtf8(
-                                    QJsonDocument(QJsonObject{{"ip_address", "127.0.0.1"}}).toJson(QJsonDocument::Indented))}}),
+                                    QJsonDocument(display).toJson(QJsonDocument::Indented))}}),
               now);
 
     store.put("payment_type",

@@ -31,7 +31,8 @@ inline const QString relayToken = QStringLiteral("demo-relay-token");
 inline const QString administratorPin = QStringLiteral("1111");
 inline const QString cashierPin = QStringLiteral("2222");
 inline const QString waiterPin = QStringLiteral("3333");
-// The point's customer display, at 127.0.0.1 (the run command's zt4CustomerDisplaySim).
+// The point's customer display, at 127.0.0.1 (the run command's zt4CustomerDisplaySim), on the display's own port.
+inline constexpr int displayPort = 30058;
 inline const QString displayUuid = QStringLiteral("a0000001-0000-4000-8000-000000000001");
 
 // The point's site, a delivery source, and the number its orders carry on the terminal.
@@ -40,10 +41,11 @@ inline constexpr int deliveryOrderNumber = 1001;
 
 // Writes every row of the point into the store, changed at the given time; the
 // bar's register answers on 127.0.0.1 at the given port and the point's broker
-// listens on 127.0.0.1 at brokerPort. The point pays by paymentSchema: "standard" (the receipt is
+// listens on 127.0.0.1 at brokerPort, its relay and customer display at relayPort and displayPort. The point pays by paymentSchema: "standard" (the receipt is
 // fiscalised with the payment) or "intent" (printed first, then paid or cancelled).
 void seed(BackofficeStore &store, qint64 now, int kassatkaPort = DemoPoint::kassatkaPort,
-          int brokerPort = DemoPoint::mqttPort, const QString &paymentSchema = QStringLiteral("standard"));
+          int brokerPort = DemoPoint::mqttPort, const QString &paymentSchema = QStringLiteral("standard"),
+          int relayPort = DemoPoint::relayPort, int displayPort = DemoPoint::displayPort);
 
 // A Sber card terminal on 127.0.0.1 at the given port for each legal entity of the point, paid
 // into by the card payment type and shared by the point's terminals (the run command's zt4AcquiringSim).

@@ -34,6 +34,14 @@ int main(int argc, char *argv[])
                                         QStringLiteral("Give each legal entity a Sber card terminal on this port of "
                                                        "127.0.0.1 (none without it)."),
                                         QStringLiteral("port"));
+    // The demo point's other stand-ins, where the run command started them.
+    const QCommandLineOption kassatkaOption(QStringLiteral("kassatka-port"), QStringLiteral("Port of the bar's Kassatka register."),
+                                            QStringLiteral("port"), QString::number(DemoPoint::kassatkaPort));
+    const QCommandLineOption relayOption(QStringLiteral("relay-port"), QStringLiteral("Port of the remote-support relay."),
+                                         QStringLiteral("port"), QString::number(DemoPoint::relayPort));
+    const QCommandLineOption displayOption(QStringLiteral("display-port"), QStringLiteral("Port of the customer display."),
+                                           QStringLiteral("port"), QString::number(DemoPoint::displayPort));
+    parser.addOptions({kassatkaOption, relayOption, displayOption});
     parser.addOption(portOption);
     parser.addOption(sberOption);
     parser.addOption(schemaOption);
@@ -53,10 +61,15 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    const uint brokerPort = parser.value(mqttOption).toUInt(&ok);
-    if (!ok || brokerPort == 0 || brokerPort > 65535) {
-        QTextStream(stderr) << "zt4BackofficeSim: bad broker port " << parser.value(mqttOption) << '\n';
-        return 2;
+    int peerPorts[4] = {};
+    const QCommandLineOption *peerOptions[4] = {&mqttOption, &kassatkaOption, &relayOption, &displayOption};
+    for (int i = 0; i < 4; ++i) {
+        peerPorts[i] = int(parser.value(*peerOptions[i]).toUInt(&ok));
+        if (!ok || peerPorts[i] == 0 || peerPorts[i] > 65535) {
+            QTextStream(stderr) << "zt4BackofficeSim: bad port " << parser.value(*peerOptions[i]) << " for --"
+                                << peerOptions[i]->names().constFirst() << '\n';
+            return 2;
+        }
     }
 
     const QString schema = parser.value(schemaOption);
@@ -76,7 +89,7 @@ int main(int argc, char *argv[])
 
     BackofficeStandin backoffice;
     backoffice.setExpiresIn(expiresIn);
-    backoffice.seedDemoPoint(DemoPoint::kassatkaPort, int(brokerPort), schema);
+    backoffice.seedDemoPoint(peerPorts[1], peerPorts[0], schema, peerPorts[2], peerPorts[3]);
     if (sberPort != 0)
         DemoPoint::seedCardTerminals(backoffice.store(), backoffice.now(), int(sberPort));
     QObject::connect(&backoffice, &BackofficeStandin::requestReceived, [](const StandinRequest &request) {

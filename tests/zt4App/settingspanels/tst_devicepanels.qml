@@ -157,6 +157,23 @@ Item {
             return item
         }
 
+        // A row of a list just shown is placed over the next frames (its layout, its height): the
+        // finger goes down once the target has stood still, shown and sized, for 300 ms.
+        function tapWhenStill(target) {
+            let last = ""
+            let since = 0
+            tryVerify(() => {
+                const at = target.mapToItem(null, 0, 0)
+                const now = [at.x, at.y, target.width, target.height, target.visible].join(" ")
+                if (now !== last) {
+                    last = now
+                    since = Date.now()
+                }
+                return target.visible && target.width > 0 && target.height > 0 && Date.now() - since >= 300
+            }, 30000)
+            mouseClick(target)
+        }
+
         function settle(item) {
             tryVerify(() => !item.stack.busy, 30000)
         }
@@ -298,7 +315,7 @@ Item {
             compare(item.stack.currentItem, journal)
             tryCompare(findChild(journal, "kkttaskmanager.list"), "count", 2, 30000)
             Shots.grabBothThemes(_case, Theme, item, "KktTaskManagerWidget")
-            mouseClick(findChild(findChild(journal, "kkttaskmanager.task.t-1"), "task.repeat"))
+            tapWhenStill(findChild(findChild(journal, "kkttaskmanager.task.t-1"), "task.repeat"))
             compare(_host.last("repeatTaskClicked"), ["t-1"])
             mouseClick(findChild(journal, "kkttaskmanager.back"))
             settle(item)

@@ -26,11 +26,18 @@ QJsonObject displayDataObject(const QString &text)
     return doc.isObject() ? doc.object() : QJsonObject();
 }
 
+int portOf(const QJsonObject &settings)
+{
+    const int port = settings.value(QLatin1String("port")).toInt(OrderScreenAppDevice::kPort);
+    return port > 0 && port <= 65535 ? port : OrderScreenAppDevice::kPort;
+}
+
 } // namespace
 
 OrderScreenAppDevice::OrderScreenAppDevice(const QJsonObject &settings, QObject *parent)
     : QObject(parent)
     , ipAddress(settings.value(QLatin1String("ip_address")).toString())
+    , port(portOf(settings))
     , m_socket(QString(), QWebSocketProtocol::Version13)
 {
     m_reconnectTimer.setInterval(kReconnectInterval);

@@ -12,7 +12,7 @@
 
 // A customer display: a row of the table "order_screen_app" and the live
 // WebSocket connection to the display application on port 30058 of its
-// address. Once asked to connect it retries every 1500 ms for as long as it
+// address (or the "port" its settings name). Once asked to connect it retries every 1500 ms for as long as it
 // exists; an attempt that has not connected within 10 s (a handshake never
 // answered, or answered with garbage) is aborted at the next tick and a new
 // one started. Lives on the GUI thread; the registry owns it.
@@ -28,7 +28,7 @@ public:
     // The most a display's frame or message may carry before the connection is closed.
     static constexpr quint64 kMaxIncoming = 64 * 1024;
 
-    // Takes "ip_address" from the settings (the parsed "data" column or the
+    // Takes "ip_address" and "port" from the settings (the parsed "data" column or the
     // form's object); the columns are filled by the registry.
     explicit OrderScreenAppDevice(const QJsonObject &settings, QObject *parent = nullptr);
     ~OrderScreenAppDevice() override;
@@ -69,7 +69,7 @@ public:
     qint64 deleted_at = 0;
 
     const QString ipAddress;
-    const int port = kPort;
+    const int port;
 
 Q_SIGNALS:
     void isConnectedChanged();

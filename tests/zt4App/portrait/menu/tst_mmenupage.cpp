@@ -88,13 +88,13 @@ class TestMMenuPage : public QObject
         return shown(window()->contentItem(), [&name](QQuickItem *candidate) { return candidate->objectName() == name; });
     }
 
-    [[nodiscard]] bool tap(QQuickItem *target) const
+    // As a finger taps what the window has drawn: a row just shown is placed by the next frame.
+    [[nodiscard]] bool tap(QQuickItem *target) const { return DemoPointHarness::tap(window(), target, kPatience); }
+    // A tap on a dish's name, which the press area under the whole tile takes, once the tile is placed.
+    [[nodiscard]] bool tapName(QQuickItem *dish) const
     {
-        if (!target || !target->isVisible() || !target->isEnabled())
-            return false;
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-        return true;
+        return DemoPointHarness::readyToTap(window(), dish, kPatience)
+            && DemoPointHarness::tapCentre(window(), dish->findChild<QQuickItem *>(QStringLiteral("mmenudelegate.name")));
     }
 
     // The names of the dishes the grid holds, in its order.
@@ -309,7 +309,7 @@ private Q_SLOTS:
         }
         QQuickItem *tea = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((tea = tile(5, QStringLiteral("Чай чёрный"))), kPatience);
-        QVERIFY(tap(tea->findChild<QQuickItem *>(QStringLiteral("mmenudelegate.name"))));
+        QVERIFY(tapName(tea));
         QTRY_VERIFY_WITH_TIMEOUT(drawer->property("opened").toBool(), kPatience);
         QCOMPARE(drawer->property("name").toString(), QStringLiteral("Чай чёрный"));
         QCOMPARE(drawer->property("price").toInt(), 17639);
@@ -330,7 +330,7 @@ private Q_SLOTS:
         QVERIFY(tap(shown(QStringLiteral("menupage.category.1"))));
         QQuickItem *soup = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((soup = tile(1, QStringLiteral("Борщ"))), kPatience);
-        QVERIFY(tap(soup->findChild<QQuickItem *>(QStringLiteral("mmenudelegate.name"))));
+        QVERIFY(tapName(soup));
         QTRY_VERIFY_WITH_TIMEOUT(drawer->property("opened").toBool(), kPatience);
         QCOMPARE(drawer->property("name").toString(), QStringLiteral("Борщ"));
         QCOMPARE(drawer->property("compositionModel").toStringList(), QStringList{"свёкла, капуста, говядина"});

@@ -137,6 +137,27 @@ private Q_SLOTS:
         QVERIFY(!built.hasQuery());
     }
 
+    // A "port" in the settings moves the connection off 30058; one out of range keeps it.
+    void portFromSettings_data()
+    {
+        QTest::addColumn<QJsonValue>("port");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("named") << QJsonValue(30059) << 30059;
+        QTest::newRow("none") << QJsonValue(QJsonValue::Undefined) << 30058;
+        QTest::newRow("zero") << QJsonValue(0) << 30058;
+        QTest::newRow("too big") << QJsonValue(70000) << 30058;
+    }
+    void portFromSettings()
+    {
+        QFETCH(QJsonValue, port);
+        QFETCH(int, expected);
+        QJsonObject settings = at(QStringLiteral("127.0.0.1"));
+        if (!port.isUndefined())
+            settings.insert(QStringLiteral("port"), port);
+        OrderScreenAppDevice device(settings);
+        QCOMPARE(device.url().port(), expected);
+    }
+
     // An address that is no IP literal (a host name, a path): never connected,
     // never looked up, and said in the log; the row stays as it is.
     void addressThatIsNoIpIsNotConnected_data()

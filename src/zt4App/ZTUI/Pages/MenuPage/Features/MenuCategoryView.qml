@@ -9,9 +9,10 @@ Flickable {
     property bool visibleHome: true
     property bool visibleBack: true
     property int currentIndex: 0
+    // Fixed rows: the buttons stay the same items while the path changes, only shown or hidden.
     readonly property var buttons: [
-        {"text": "<<", "visible": visibleHome, "icon": "qrc:/icons/double-chevron-left-white.svg", "action": "reset"},
-        {"text": "<", "visible": visibleBack, "icon": "qrc:/icons/chevron-left-white.svg", "action": "back"}
+        {"text": "<<", "icon": "qrc:/icons/double-chevron-left-white.svg", "action": "reset"},
+        {"text": "<", "icon": "qrc:/icons/chevron-left-white.svg", "action": "back"}
     ]
 
     signal homeClicked
@@ -43,7 +44,7 @@ Flickable {
                 height: width
                 radius: DpiSettings.scaling(8)
                 color: Theme.colorSelected
-                visible: modelData.visible
+                visible: modelData.action === "reset" ? _view.visibleHome : _view.visibleBack
                 Accessible.role: Accessible.Button
                 Accessible.name: modelData.text
 
