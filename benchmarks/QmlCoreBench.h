@@ -33,6 +33,10 @@ struct QmlCoreBench
         BenchHome::quiet();
     }
 
+    // The window goes before the core, as at the entry's end: a core gone first leaves the page's
+    // bindings reading a null appCore and moneyFormatter while the window is torn down.
+    ~QmlCoreBench() { engine.reset(); }
+
     bool start(const std::function<bool(QSqlDatabase)> &seed, int timeoutMs)
     {
         {

@@ -32,6 +32,7 @@
 // login page shows before any exchange, and nothing leaves the machine.
 
 #include "AppStart.h"
+#include "BenchEntry.h"
 #include "BenchSupport.h"
 #include "QmlAppCore.h"
 
@@ -54,9 +55,6 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -115,23 +113,6 @@ qint64 processorNs()
     return clockNs(CLOCK_PROCESS_CPUTIME_ID);
 }
 
-// A loopback port that takes connections and never answers: the back office's
-// address for the start (the socket stays open until the child ends).
-quint16 silentLocalPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 || ::listen(fd, 16) != 0
-        || ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
-        ::close(fd);
-        return 0;
-    }
-    return ntohs(address.sin_port);
-}
-
 // ---- child: one start, measured -------------------------------------------
 
 struct Phases
@@ -146,29 +127,15 @@ struct Phases
     qint64 cpuShown = 0;   // processor time at the first frame
 };
 
-bool loginPageCurrent(QObject *root)
-{
-    QObject *stack = root->findChild<QObject *>(QStringLiteral("stackView"));
-    auto *current = stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
-    return current && current->objectName() == QLatin1String("authpage") && current->isVisible();
-}
-
 int runChild(char **argv, const QByteArray &kind)
 {
     const bool application = kind == kApp;
     const bool withCore = kind != kEmpty;
     // The application reads the back office's address from its command line.
-    QByteArray host = "127.0.0.1:" + QByteArray::number(silentLocalPort());
-    char hostSwitch[] = "--host";
-    char httpSwitch[] = "--use-http";
-    char *arguments[] = {argv[0], hostSwitch, host.data(), httpSwitch, nullptr};
-    int count = 4;
+    SilentHostArguments arguments(argv[0]);
 
-    QApplication app(count, arguments);
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    AppStart::setIdentity(app);
-    AppStart::setVersion(app);
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QApplication app(arguments.count, arguments.values);
+    prepareEntryApplication(app);
 
     Phases phases;
     QElapsedTimer timer;

@@ -15,6 +15,7 @@
 // sets another number, 0 the whole length of each view.
 
 #include "AppStart.h"
+#include "BenchEntry.h"
 #include "BenchSupport.h"
 #include "QmlAppCore.h"
 #include "records/Order.h"
@@ -35,10 +36,6 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -60,22 +57,6 @@ const QString kShift = QStringLiteral("5e1f0000-0000-4000-8000-000000000000");
 QString uuidOf(char kind, int n)
 {
     return QStringLiteral("%1%2").arg(QLatin1Char(kind)).arg(n, 35, 10, QLatin1Char('0'));
-}
-
-// A loopback port that takes connections and never answers (open until the process ends).
-quint16 silentLocalPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 || ::listen(fd, 16) != 0
-        || ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
-        ::close(fd);
-        return 0;
-    }
-    return ntohs(address.sin_port);
 }
 
 bool exec(QSqlQuery &query)
@@ -310,12 +291,8 @@ int main(int argc, char **argv)
     BenchHome home;
     const int limit = argc > 1 ? QByteArray(argv[1]).toInt() : kDefaultFrames;
     // The back office is a loopback port that never answers: nothing leaves the machine.
-    QByteArray host = "127.0.0.1:" + QByteArray::number(silentLocalPort());
-    char hostSwitch[] = "--host";
-    char httpSwitch[] = "--use-http";
-    char *arguments[] = {argv[0], hostSwitch, host.data(), httpSwitch, nullptr};
-    int count = 4;
-    QApplication app(count, arguments);
+    SilentHostArguments arguments(argv[0]);
+    QApplication app(arguments.count, arguments.values);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     AppStart::setIdentity(app);
     AppStart::setVersion(app);

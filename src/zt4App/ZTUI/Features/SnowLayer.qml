@@ -3,6 +3,8 @@ import zt4App
 
 // The winter snow over the window: flakes fade in and out with the winter design, and their one
 // movement timer stops a while after the design is switched off, so a summer terminal moves nothing.
+// Every step redraws the whole window, so the one timer also does the fades (no animation drives
+// frames at the display's rate), and it rests while the window is not shown.
 Item {
     id: _snow
 
@@ -10,8 +12,13 @@ Item {
     property int flakeCount: 40
     // How long the flakes keep moving (while they fade out) once the design is off.
     property int stopDelay: 30000
+    // One step of the flakes; their speed a second does not depend on it.
+    property int tick: 200
     readonly property bool moving: _move.running
     readonly property int flakes: _flakes.count
+    // Moving, as far as the design goes; the timer runs only while the window is also shown.
+    property bool _stepping: false
+    readonly property bool _windowShown: Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized
 
     function restartFlake(flake) {
         flake.x = Math.random() * _snow.width
@@ -20,14 +27,34 @@ Item {
         flake.dy = _snow.height / 10 / 60
     }
 
+    function step() {
+        const scale = _snow.tick / 50
+        for (let i = 0; i < _flakes.count; ++i) {
+            const flake = _flakes.itemAt(i)
+            if (!flake)
+                continue
+            // Fading out ends within the stop delay, so no flake is left half shown when the timer stops.
+            if (_snow.active)
+                flake.opacity = Math.min(1, flake.opacity + _snow.tick / flake.fade)
+            else
+                flake.opacity = Math.max(0, flake.opacity - _snow.tick / Math.min(flake.fade, _snow.stopDelay))
+            if (flake.opacity <= 0)
+                continue
+            flake.x += flake.dx * scale
+            flake.y += flake.dy * scale
+            if (flake.y > _snow.height)
+                _snow.restartFlake(flake)
+        }
+    }
+
     Component.onCompleted: {
         if (_snow.active)
-            _move.start()
+            _snow._stepping = true
     }
     onActiveChanged: {
         if (_snow.active) {
             _stop.stop()
-            _move.start()
+            _snow._stepping = true
         } else {
             _stop.restart()
         }
@@ -52,13 +79,8 @@ Item {
             width: 5 + Math.random() * 15
             height: width
             color: "transparent"
-            opacity: _snow.active ? 1 : 0
-
-            Behavior on opacity {
-                NumberAnimation {
-                    duration: _flake.fade
-                }
-            }
+            opacity: 0
+            visible: opacity > 0
 
             Image {
                 anchors.fill: parent
@@ -72,25 +94,16 @@ Item {
     Timer {
         id: _move
 
-        interval: 50
+        interval: _snow.tick
         repeat: true
-        onTriggered: {
-            for (let i = 0; i < _flakes.count; ++i) {
-                const flake = _flakes.itemAt(i)
-                if (!flake)
-                    continue
-                flake.x += flake.dx
-                flake.y += flake.dy
-                if (flake.y > _snow.height)
-                    _snow.restartFlake(flake)
-            }
-        }
+        running: _snow._stepping && _snow._windowShown
+        onTriggered: _snow.step()
     }
 
     Timer {
         id: _stop
 
         interval: _snow.stopDelay
-        onTriggered: _move.stop()
+        onTriggered: _snow._stepping = false
     }
 }
