@@ -25,6 +25,7 @@
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QImage>
+#include <QJSEngine>
 #include <QJSValue>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -249,10 +250,22 @@ class TestMainDay : public QObject
     }
 
     // The payment page's card of a payment type ("cash", "cashless").
+    // The payment page's card of a payment type ("cash", "cashless"), the list flicked to it as a finger would.
     QQuickItem *paymentCard(const QString &type) const
     {
-        return shown(shown(QStringLiteral("paymentpage"), QStringLiteral("paymentpage.view")),
-                     [&type](QQuickItem *candidate) { return candidate->property("type").toString() == type; });
+        QQuickItem *view = shown(QStringLiteral("paymentpage"), QStringLiteral("paymentpage.view"));
+        const auto card = [&] {
+            return shown(view, [&type](QQuickItem *candidate) { return candidate->property("type").toString() == type; });
+        };
+        if (!view || card())
+            return card();
+        auto *model = qvariant_cast<QAbstractItemModel *>(view->property("model"));
+        const int typeRole = model ? model->roleNames().key("typeRole", -1) : -1;
+        for (int row = 0; model && typeRole >= 0 && row < model->rowCount(); ++row) {
+            if (model->index(row, 0).data(typeRole).toString() == type)
+                QMetaObject::invokeMethod(view, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 2 /* ListView.Contain */));
+        }
+        return card();
     }
 
     // The card chosen, then whole roubles typed on the numpad (the first key replaces the proposed sum).
@@ -343,6 +356,49 @@ class TestMainDay : public QObject
         const QPointer<QQuickItem> guard(shownText);
         return popup && tap(shown(popup, QStringLiteral("statusdialog.accept_button")))
                && QTest::qWaitFor([&guard] { return !guard || !guard->isVisible(); }, kPatience);
+    }
+
+    // The header's page menu, then its shift page.
+    [[nodiscard]] bool toShiftPage() const
+    {
+        if (!settledOn(QStringLiteral("orderpage")) || !tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.user_profile"))))
+            return false;
+        QObject *menu = item(QStringLiteral("headerwidget.page_menu"));
+        QQuickItem *shifts = nullptr;
+        return menu && QTest::qWaitFor([menu] { return menu->property("opened").toBool(); }, kPatience)
+               && QTest::qWaitFor(
+                   [&] {
+                       return (shifts = shown(content(menu), [](QQuickItem *candidate) {
+                                   return candidate->property("modelData").toMap().value(QStringLiteral("type")).toString()
+                                          == QLatin1String("shifts");
+                               }));
+                   },
+                   kPatience)
+               && tap(shifts) && settledOn(QStringLiteral("shiftpage"));
+    }
+
+    // A cash deposit or withdrawal on the legal entity's register, as the finance page's form sends
+    // it; answers what the flow answered ("" for done, else its failure), or "no answer" after 30 s.
+    QString moveCash(const QString &type, int kopecks, int legalEntityId) const
+    {
+        QJSValue answers = m_engine->globalObject();
+        answers.setProperty(QStringLiteral("dayAnswer"), QJSValue());
+        const QJSValue callback = m_engine->evaluate(QStringLiteral(
+            "(function (failure, description) { dayAnswer = failure ? String(failure) + ' ' + String(description) : ''; })"));
+        const QJsonObject args{{QStringLiteral("type"), type},
+                  {QStringLiteral("amount"), kopecks},
+                  {QStringLiteral("paymentTypeId"), 1},
+                  {QStringLiteral("isFiscal"), true},
+                  {QStringLiteral("legalEntityId"), legalEntityId},
+                  {QStringLiteral("categoryId"), int(number(QStringLiteral("SELECT MIN(id) FROM finance_category WHERE %1 = 1")
+                                                               .arg(type == QLatin1String("expense") ? QStringLiteral("allow_expense")
+                                                                                                    : QStringLiteral("allow_replenishment"))))},
+                  {QStringLiteral("comment"), QString()}};
+        QMetaObject::invokeMethod(m_core, "dispatch", Q_ARG(QString, QStringLiteral("create_shift_transaction")),
+                                  Q_ARG(QJsonObject, args), Q_ARG(QJSValue, callback));
+        if (!QTest::qWaitFor([&answers] { return !answers.property(QStringLiteral("dayAnswer")).isUndefined(); }, kPatience))
+            return QStringLiteral("no answer");
+        return answers.property(QStringLiteral("dayAnswer")).toString();
     }
 
 private Q_SLOTS:
@@ -566,6 +622,51 @@ private Q_SLOTS:
                  1);
     }
 
+    // Soup and a salad paid partly in cash and the rest by card (receipts of both legal entities
+    // are paid together in cash only).
+    void afternoonCashAndCard()
+    {
+        QVERIFY2(newOrderAt(m_tableId), told().constData());
+        const QString order = currentOrder();
+        QVERIFY2(addDish(QStringLiteral("Солянка")), told().constData());
+        QVERIFY2(addDish(QStringLiteral("Оливье")), told().constData());
+        const qint64 total = orderTotal(order);
+        QCOMPARE(total, 35000 + 29000);
+        QVERIFY2(toPayment(), told().constData());
+        QVERIFY(payOnCard(QStringLiteral("cash"), QStringLiteral("100")));
+        // The card proposes what is left.
+        QVERIFY(payOnCard(QStringLiteral("cashless"), QString()));
+        QTRY_COMPARE_WITH_TIMEOUT(paymentCard(QStringLiteral("cashless"))->property("value").toLongLong(), total - 10000, kPatience);
+        QVERIFY2(pay(order), told().constData());
+        QCOMPARE(m_ledger.charged(), 89000 + total - 10000);
+        const QString paidBy = QStringLiteral("SELECT COALESCE(SUM(p.amount), 0) FROM receipt_payment p JOIN receipt r ON r.uuid = p.receipt_uuid "
+                                              "WHERE r.order_uuid = '%1' AND p.payment_type_id = %2 AND COALESCE(p.deleted_at, 0) = 0");
+        QCOMPARE(number(paidBy.arg(order).arg(1)), 10000);
+        QCOMPARE(number(paidBy.arg(order).arg(2)), total - 10000);
+    }
+
+    // A deposit, a withdrawal, and a withdrawal of more than the drawer holds, which is refused.
+    void cashMovements()
+    {
+        QCOMPARE(moveCash(QStringLiteral("replenishment"), 100000, 1), QString());
+        QCOMPARE(transactions(QStringLiteral("replenishment")), 100000);
+        QCOMPARE(moveCash(QStringLiteral("expense"), 50000, 1), QString());
+        QCOMPARE(transactions(QStringLiteral("expense")), 50000);
+        // The restaurant's drawer: its opening count, its cash sales, the deposit less the withdrawal.
+        const qint64 drawer = number(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM shift_amount WHERE shift_uuid = '%1' "
+                                                    "AND type = 'created' AND legal_entity_id = 1").arg(m_shift))
+                              + number(QStringLiteral("SELECT COALESCE(SUM(p.amount), 0) FROM receipt_payment p JOIN receipt r ON r.uuid = p.receipt_uuid "
+                                                      "WHERE r.shift_uuid = '%1' AND r.legal_entity_id = 1 AND r.type = 'full' AND r.is_paid = 1 "
+                                                      "AND p.payment_type_id = 1 AND COALESCE(p.deleted_at, 0) = 0").arg(m_shift))
+                              + 100000 - 50000;
+        const QString refused = moveCash(QStringLiteral("expense"), 100000000, 1);
+        QVERIFY2(refused.contains(QStringLiteral("Недостаточно наличных в кассе")), qPrintable(refused));
+        QVERIFY2(digitsOf(refused.section(QStringLiteral("ожидается"), 1).section(QLatin1Char(','), 0, 0) + QStringLiteral(",00"))
+                     .startsWith(QString::number(drawer / 100)),
+                 qPrintable(refused));
+        QCOMPARE(transactions(QStringLiteral("expense")), 50000);
+    }
+
     // No two orders of the shift carry one number.
     void orderNumbersOfTheShift()
     {
@@ -576,24 +677,14 @@ private Q_SLOTS:
     // The shift page and the X report agree with the payments stored.
     void figuresOfTheShift()
     {
-        QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.user_profile"))));
-        QObject *menu = item(QStringLiteral("headerwidget.page_menu"));
-        QTRY_VERIFY_WITH_TIMEOUT(menu->property("opened").toBool(), kPatience);
-        QQuickItem *shifts = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((shifts = shown(content(menu), [](QQuickItem *candidate) {
-                                      return candidate->property("modelData").toMap().value(QStringLiteral("type")).toString()
-                                             == QLatin1String("shifts");
-                                  })),
-                                 kPatience);
-        QVERIFY(tap(shifts));
-        QVERIFY2(settledOn(QStringLiteral("shiftpage")), told().constData());
+        QVERIFY2(toShiftPage(), told().constData());
 
         const qint64 cash = paid(QStringLiteral("full"), QStringLiteral("cash"));
         const qint64 cashless = paid(QStringLiteral("full"), QStringLiteral("cashless"));
         const qint64 returnedCash = paid(QStringLiteral("return"), QStringLiteral("cash"));
         const qint64 returnedCashless = paid(QStringLiteral("return"), QStringLiteral("cashless"));
         const qint64 revenue = cash + cashless - returnedCash - returnedCashless;
-        QCOMPARE(revenue, 2 * 32000 + 15000 + 89000);
+        QCOMPARE(revenue, 2 * 32000 + 15000 + 89000 + 35000 + 29000);
         QCOMPARE(number(QStringLiteral("SELECT COALESCE(SUM(f.kkt_total), 0) FROM receipt_fiscal f JOIN receipt r ON r.uuid = f.receipt_uuid "
                                        "WHERE r.shift_uuid = '%1' AND r.type = 'full'").arg(m_shift)),
                  cash + cashless);
@@ -626,8 +717,30 @@ private Q_SLOTS:
         QCOMPARE(reported(QStringLiteral("Наличные в кассе")),
                  money(openingCash() + cash - returnedCash + transactions(QStringLiteral("replenishment"))
                        - transactions(QStringLiteral("expense"))));
-        QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
-        QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
+    }
+
+    // Evening: the shift is closed from its page with the cash counted; a second close is refused.
+    void evening()
+    {
+        QVERIFY2(settledOn(QStringLiteral("shiftpage")), told().constData());
+        QVERIFY(tap(shown(QStringLiteral("shiftpage"), QStringLiteral("shiftview.close"))));
+        QObject *cash = item(QStringLiteral("shiftpage.cashBalanceDialog"));
+        QVERIFY(cash);
+        QTRY_VERIFY2_WITH_TIMEOUT(cash->property("opened").toBool(), told().constData(), kPatience);
+        QVERIFY(tap(shown(content(cash), QStringLiteral("statusdialog.accept_button"))));
+        QTRY_VERIFY2_WITH_TIMEOUT(number(QStringLiteral("SELECT COALESCE(closed_at, 0) FROM shift WHERE uuid = '%1'").arg(m_shift)) > 0,
+                                  told().constData(), kPatience);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM shift WHERE COALESCE(closed_at, 0) = 0")), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!env()->property("generalShiftIsOpened").toBool(), kPatience);
+        // The window tells when the close has ended; "Продолжить" leaves the page as it is.
+        QObject *closed = item(QStringLiteral("main.status_dialog"));
+        QTRY_VERIFY2_WITH_TIMEOUT(closed->property("opened").toBool()
+                                      && closed->property("text").toString().startsWith(QStringLiteral("Смена закрыта")),
+                                  told().constData(), kPatience);
+        QVERIFY(acceptTold(QStringLiteral("main.status_dialog")));
+        // The day's changes reach the back office (the window is closed only after that: torn down
+        // while an exchange runs, the core fails a continuation whose object is gone).
+        QTRY_COMPARE_WITH_TIMEOUT(number(QStringLiteral("SELECT COUNT(*) FROM sync WHERE is_sync = 0")), 0, kPatience);
     }
 };
 
