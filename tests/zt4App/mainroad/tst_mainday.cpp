@@ -207,9 +207,11 @@ class TestMainDay : public QObject
         const QString add = QStringLiteral("menupage.menu.") + row.at(0).at(0).toString() + QStringLiteral(".add");
         const QString order = currentOrder();
         const qint64 before = liveLines(order);
-        return QTest::qWaitFor([&] { return shown(page, category) != nullptr; }, kPatience) && tap(shown(page, category))
-               && QTest::qWaitFor([&] { return shown(page, add) != nullptr; }, kPatience) && tap(shown(page, add))
-               && QTest::qWaitFor([&] { return liveLines(order) == before + 1; }, kPatience);
+        // A tile remade under the finger is looked for again (a tap that fails sends no click).
+        const auto tapShown = [&](const QString &name) {
+            return QTest::qWaitFor([&] { return shown(page, name) && tap(shown(page, name)); }, kPatience);
+        };
+        return tapShown(category) && tapShown(add) && QTest::qWaitFor([&] { return liveLines(order) == before + 1; }, kPatience);
     }
     int menuId(const QString &dish) const
     {
