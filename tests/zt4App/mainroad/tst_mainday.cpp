@@ -744,8 +744,7 @@ private Q_SLOTS:
                                       && closed->property("text").toString().startsWith(QStringLiteral("Смена закрыта")),
                                   told().constData(), kPatience);
         QVERIFY(acceptTold(QStringLiteral("main.status_dialog")));
-        // The day's changes reach the back office (the window is closed only after that: torn down
-        // while an exchange runs, the core fails a continuation whose object is gone).
+        // The day's changes reach the back office.
         QTRY_COMPARE_WITH_TIMEOUT(number(QStringLiteral("SELECT COUNT(*) FROM sync WHERE is_sync = 0")), 0, kPatience);
     }
 };

@@ -154,6 +154,17 @@ private Q_SLOTS:
         QCOMPARE(m_page->shiftStatistic().value(QStringLiteral("number")).toInt(), 7);
     }
 
+    // The page goes (the window closes) while a selection still reads: its reads end without it,
+    // and the callback is not called on a page that is gone.
+    void aPageGoneBeforeItsSelectionEnds()
+    {
+        m_page->selectShift(m_open, m_js.evaluate(QStringLiteral("(function() { calls.push([]); })")));
+        m_page.reset();
+        QVERIFY(TestSupport::settlePoolWork());
+        QCoreApplication::processEvents();
+        QCOMPARE(calls(), 0);
+    }
+
     void generalShiftChangeAnnouncesTheGuard()
     {
         QSignalSpy closed(m_page.get(), &ShiftPage::isClosedShiftChanged);

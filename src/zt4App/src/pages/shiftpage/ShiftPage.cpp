@@ -1,5 +1,9 @@
 #include "ShiftPage.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QPromise>
+
 #include "core/exceptions/AppException.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
@@ -7,6 +11,36 @@
 #include "services/businessaccess/BusinessAccessService.h"
 #include "services/logic/LogicService.h"
 #include "services/useraccess/UserAccessService.h"
+
+namespace {
+
+// Continuations that must run on the GUI thread name the application, which
+// outlives every chain: the page may go (the window closes) while its reads run.
+QObject *guiContext()
+{
+    return QCoreApplication::instance();
+}
+
+// Starts step on the GUI thread once before has ended; a page gone by then
+// starts nothing and the answer is cancelled.
+template <typename Step>
+VoidFuture afterOnGuiThread(const QPointer<ShiftPage> &page, VoidFuture before, Step step)
+{
+    return before
+        .then(guiContext(),
+              [page, step]() -> VoidFuture {
+                  if (page)
+                      return step(page.data());
+                  QPromise<void> dropped;
+                  dropped.start();
+                  dropped.future().cancel();
+                  dropped.finish();
+                  return dropped.future();
+              })
+        .unwrap();
+}
+
+} // namespace
 
 ShiftPage::ShiftPage(AppEnv *env, const PageServices &services, QObject *parent)
     : IPage(env, services, parent),
@@ -137,11 +171,12 @@ void ShiftPage::selectShift(const QString &uuid, const QJSValue &cb)
     QFuture<void> personal = readPersonalShift();
     // The payments load once the departments are in, the returns after them,
     // each started here on the GUI thread.
-    QFuture<void> statistics = m_statsDepartmentViewModel->update(uuid)
-                                   .then(this, [this, uuid] { return m_statsPaymentViewModel->update(uuid); })
-                                   .unwrap()
-                                   .then(this, [this, uuid] { return m_statsReturnViewModel->update(uuid); })
-                                   .unwrap();
+    const QPointer<ShiftPage> self(this);
+    QFuture<void> statistics =
+        afterOnGuiThread(self, m_statsDepartmentViewModel->update(uuid),
+                         [uuid](ShiftPage *page) { return page->m_statsPaymentViewModel->update(uuid); });
+    statistics = afterOnGuiThread(self, statistics,
+                                  [uuid](ShiftPage *page) { return page->m_statsReturnViewModel->update(uuid); });
     // The callback runs on this thread once every read is in place.
     QFuture<bool> done = closed
                              .then([personal, statistics]() mutable {
@@ -164,11 +199,11 @@ void ShiftPage::selectShift(const QString &uuid, const QJSValue &cb)
     });
     // A failed read still answers the caller, with the reason, so that the page stops waiting.
     AsyncSQLQuery::logAndPass(answered, ZT_FILE, "selectShift", __LINE__)
-        .onFailed(this, [cb](const AppException &failure) mutable {
+        .onFailed(guiContext(), [cb](const AppException &failure) mutable {
             if (cb.isCallable())
                 cb.call({failure.message(), failure.description()});
         })
-        .onFailed(this, [cb]() mutable {
+        .onFailed(guiContext(), [cb]() mutable {
             if (cb.isCallable())
                 cb.call({tr("Внутренная ошибка приложения"), QString()});
         });
