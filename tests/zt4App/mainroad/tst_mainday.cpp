@@ -19,6 +19,7 @@
 #include "services/printing/IPrinterDevice.h"
 #include "services/printing/PrintFactory.h"
 #include "services/printing/PrintService.h"
+#include "services/printing/documents/PredCheckDocument.h"
 #include "services/printing/documents/XReportDocument.h"
 #include "services/scale/ScaleService.h"
 
@@ -61,6 +62,17 @@ QString digitsOf(const QString &text)
             digits += c;
     }
     return digits;
+}
+
+// The sum a printed document's table row titled so carries, as digitsOf reads it.
+QString tableSum(const QStringList &rows, const QString &title)
+{
+    const QString start = QStringLiteral("| ") + title + QStringLiteral(" | ");
+    for (const QString &row : rows) {
+        if (row.startsWith(start))
+            return digitsOf(row.mid(start.size()));
+    }
+    return QString();
 }
 
 } // namespace
@@ -360,6 +372,61 @@ class TestMainDay : public QObject
                && QTest::qWaitFor([&guard] { return !guard || !guard->isVisible(); }, kPatience);
     }
 
+    // Taps the target again while a tap was lost (the popup still laying out): done answers at once
+    // after a tap that took.
+    [[nodiscard]] bool tapUntil(const std::function<QQuickItem *()> &target, const std::function<bool()> &done) const
+    {
+        return QTest::qWaitFor(
+            [&] {
+                if (done())
+                    return true;
+                QQuickItem *found = target();
+                return found && tap(found) && done();
+            },
+            kPatience);
+    }
+    // A discount card of the ready dialog, chosen by its name.
+    [[nodiscard]] bool chooseReadyDiscount(QObject *dialog, const QString &name) const
+    {
+        const int id = int(number(QStringLiteral("SELECT id FROM discount WHERE name = '%1' AND COALESCE(deleted_at, 0) = 0").arg(name)));
+        return id != 0
+               && tapUntil(
+                   [&] {
+                       return shown(content(dialog), [&name](QQuickItem *candidate) {
+                           return candidate->objectName().startsWith(QLatin1String("discount_ready_dialog.card."))
+                                  && candidate->property("name").toString() == name;
+                       });
+                   },
+                   [&] { return dialog->property("discountId").toInt() == id; });
+    }
+    // Keys typed on the numpad of the discount dialog, each seen in its field.
+    [[nodiscard]] bool typeOnDiscountNumpad(QObject *dialog, const QString &keys) const
+    {
+        for (qsizetype typed = 1; typed <= keys.size(); ++typed) {
+            const QString key = QStringLiteral("numpad.key") + keys.at(typed - 1);
+            const QString expected = keys.left(typed);
+            if (!tapUntil([&] { return shown(content(dialog), key); },
+                          [&] { return dialog->property("cash").toString() == expected; }))
+                return false;
+        }
+        return true;
+    }
+
+    // The pre-bill printed from the window on the demo printer, which gets it as a picture; its
+    // rows read from the same document (none if it was not printed).
+    QStringList printedPreBill(const QString &order) const
+    {
+        const int jobs = m_printer.finishedCount();
+        runAction(QStringLiteral("print_precheck_clicked"), {});
+        if (!QTest::qWaitFor([&] { return m_printer.finishedCount() > jobs; }, kPatience))
+            return {};
+        Printing::PredCheckDocument bill(order, m_core->env());
+        const QFuture<void> laidOut = bill.init();
+        if (!QTest::qWaitFor([&laidOut] { return laidOut.isFinished(); }, kPatience))
+            return {};
+        return PrintedLines::of(bill);
+    }
+
     // The header's page menu, then its shift page.
     [[nodiscard]] bool toShiftPage() const
     {
@@ -647,6 +714,116 @@ private Q_SLOTS:
         QCOMPARE(number(paidBy.arg(order).arg(2)), total - 10000);
     }
 
+    // A borscht and a steak for a guest of the house: the ready 10 % discount on the order, then the
+    // pre-bill, whose totals are the stored lines' own; paid in cash.
+    void guestOfTheHouse()
+    {
+        QVERIFY2(newOrderAt(m_tableId), told().constData());
+        const QString order = currentOrder();
+        QVERIFY2(addDish(QStringLiteral("Борщ")), told().constData());
+        QVERIFY2(addDish(QStringLiteral("Стейк из говядины")), told().constData());
+        QCOMPARE(orderTotal(order), 32000 + 89000);
+
+        const QList<QVariantList> guest = read(QStringLiteral("SELECT id, percent FROM discount WHERE name = 'Гость заведения' AND COALESCE(deleted_at, 0) = 0"));
+        QCOMPARE(guest.size(), 1);
+        QCOMPARE(guest.at(0).at(1).toInt(), 1000);
+        QObject *dialog = item(QStringLiteral("menupage.discount_ready_dialog"));
+        QVERIFY(dialog);
+        // The dialog starts from the total the page shows, as a person reads it first.
+        QTRY_COMPARE_WITH_TIMEOUT(m_core->property("menuPage").value<QObject *>()->property("totalAmount").toLongLong(), 32000 + 89000,
+                                  kPatience);
+        runAction(QStringLiteral("ready_discount_receipt_clicked"), {});
+        QTRY_VERIFY2_WITH_TIMEOUT(dialog->property("opened").toBool(), told().constData(), kPatience);
+        QVERIFY(chooseReadyDiscount(dialog, QStringLiteral("Гость заведения")));
+        QQuickItem *result = shown(content(dialog), QStringLiteral("discount_ready_dialog.result"));
+        QVERIFY(result);
+        QTRY_COMPARE_WITH_TIMEOUT(digitsOf(result->property("text").toString()), money(121000 - 12100), kPatience);
+        QVERIFY(tap(shown(window()->contentItem(), QStringLiteral("discount_ready_dialog.apply"))));
+        QTRY_VERIFY2_WITH_TIMEOUT(!dialog->property("visible").toBool(), told().constData(), kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(orderTotal(order), 121000 - 12100, kPatience);
+
+        // What the pre-bill must read, from the stored lines: a raised price counts as price.
+        const QList<QVariantList> sums = read(QStringLiteral(
+            "SELECT SUM(ri.total + MAX(COALESCE(ri.discount_amount, 0), 0) + COALESCE(ri.discount_receipt, 0)), "
+            "SUM(MAX(COALESCE(ri.discount_amount, 0), 0) + COALESCE(ri.discount_receipt, 0)), SUM(ri.total) "
+            "FROM receipt_item ri JOIN receipt r ON r.uuid = ri.receipt_uuid "
+            "WHERE r.order_uuid = '%1' AND COALESCE(ri.deleted_at, 0) = 0").arg(order));
+        QCOMPARE(sums.size(), 1);
+        const qint64 withoutDiscount = sums.at(0).at(0).toLongLong();
+        const qint64 discount = sums.at(0).at(1).toLongLong();
+        const qint64 toPay = sums.at(0).at(2).toLongLong();
+        QCOMPARE(withoutDiscount - discount, toPay);
+        QCOMPARE(discount, 12100);
+
+        const QStringList rows = printedPreBill(order);
+        QVERIFY2(!rows.isEmpty(), told().constData());
+        QCOMPARE(tableSum(rows, QStringLiteral("Итого без скидки:")), money(withoutDiscount));
+        QCOMPARE(tableSum(rows, QStringLiteral("Скидка:")), money(discount));
+        QCOMPARE(tableSum(rows, QStringLiteral("К оплате:")), money(toPay));
+        QTRY_COMPARE_WITH_TIMEOUT(number(QStringLiteral("SELECT is_printed_predcheck FROM \"order\" WHERE uuid = '%1'").arg(order)), 1,
+                                  kPatience);
+
+        QVERIFY2(toPayment(), told().constData());
+        QVERIFY(payOnCard(QStringLiteral("cash"), QStringLiteral("1100")));
+        QVERIFY2(pay(order), told().constData());
+        QCOMPARE(number(QStringLiteral("SELECT COALESCE(SUM(p.amount), 0) FROM receipt_payment p JOIN receipt r ON r.uuid = p.receipt_uuid "
+                                       "WHERE r.order_uuid = '%1' AND COALESCE(p.deleted_at, 0) = 0").arg(order)),
+                 toPay);
+    }
+
+    // The chef's compliment off a salad, and a free 15 % off two steaks folded into one line.
+    void discountsOnLines()
+    {
+        QVERIFY2(newOrderAt(m_tableId), told().constData());
+        const QString order = currentOrder();
+        QVERIFY2(addDish(QStringLiteral("Оливье")), told().constData());
+        QVERIFY2(addDish(QStringLiteral("Стейк из говядины")), told().constData());
+        runAction(QStringLiteral("increase_menu_clicked"), {{QStringLiteral("menu_id"), menuId(QStringLiteral("Стейк из говядины"))}, {QStringLiteral("qty"), 2}});
+        QTRY_COMPARE_WITH_TIMEOUT(units(order, QStringLiteral("Стейк из говядины")), 2, kPatience);
+        const auto lineUuids = [&](const QString &dish) {
+            QStringList uuids;
+            for (const QVariantList &row : read(QStringLiteral(
+                     "SELECT ri.uuid FROM receipt_item ri JOIN receipt r ON r.uuid = ri.receipt_uuid JOIN menu m ON m.id = ri.menu_id "
+                     "WHERE r.order_uuid = '%1' AND m.name = '%2' AND COALESCE(ri.deleted_at, 0) = 0 ORDER BY ri.uuid").arg(order, dish)))
+                uuids << row.at(0).toString();
+            return uuids;
+        };
+        const auto stored = [&](const QString &dish) {
+            return read(QStringLiteral("SELECT COALESCE(ri.discount_amount, 0), ri.total FROM receipt_item ri JOIN receipt r ON r.uuid = ri.receipt_uuid "
+                                       "JOIN menu m ON m.id = ri.menu_id WHERE r.order_uuid = '%1' AND m.name = '%2' "
+                                       "AND COALESCE(ri.deleted_at, 0) = 0").arg(order, dish));
+        };
+
+        // "Комплимент от шефа": 100,00 off the salad's line.
+        QObject *ready = item(QStringLiteral("menupage.discount_ready_dialog"));
+        runAction(QStringLiteral("ready_discount_item_clicked"), {{QStringLiteral("receipt_item_uuid"), lineUuids(QStringLiteral("Оливье")).value(0)}});
+        QTRY_VERIFY2_WITH_TIMEOUT(ready->property("opened").toBool(), told().constData(), kPatience);
+        QVERIFY(chooseReadyDiscount(ready, QStringLiteral("Комплимент от шефа")));
+        QTRY_COMPARE_WITH_TIMEOUT(digitsOf(shown(content(ready), QStringLiteral("discount_ready_dialog.result"))->property("text").toString()),
+                                  money(29000 - 10000), kPatience);
+        QVERIFY(tap(shown(window()->contentItem(), QStringLiteral("discount_ready_dialog.apply"))));
+        QTRY_VERIFY2_WITH_TIMEOUT(!ready->property("visible").toBool(), told().constData(), kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(stored(QStringLiteral("Оливье")), (QList<QVariantList>{{10000, 19000}}), kPatience);
+
+        // A free 15 % on "Стейк 2 шт", typed on the dialog's numpad: each unit takes its share.
+        QObject *free = item(QStringLiteral("menupage.discount_numpad_dialog"));
+        runAction(QStringLiteral("free_discount_item_clicked"), {{QStringLiteral("itemUuid"), lineUuids(QStringLiteral("Стейк из говядины")).value(0)},
+                                                                 {QStringLiteral("menuPrice"), 89000}});
+        QTRY_VERIFY2_WITH_TIMEOUT(free->property("opened").toBool(), told().constData(), kPatience);
+        QVERIFY(tapUntil([&] { return shown(content(free), QStringLiteral("discount_numpad_dialog.unit_percent")); },
+                         [free] { return free->property("isPercent").toBool(); }));
+        QVERIFY(typeOnDiscountNumpad(free, QStringLiteral("15")));
+        QVERIFY(tap(shown(window()->contentItem(), QStringLiteral("menupage.discount_numpad_dialog.apply"))));
+        QTRY_VERIFY2_WITH_TIMEOUT(!free->property("visible").toBool(), told().constData(), kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(stored(QStringLiteral("Стейк из говядины")), (QList<QVariantList>{{13350, 75650}, {13350, 75650}}), kPatience);
+
+        const qint64 total = orderTotal(order);
+        QCOMPARE(total, 19000 + 2 * 75650);
+        QVERIFY2(toPayment(), told().constData());
+        QVERIFY(payOnCard(QStringLiteral("cash"), QStringLiteral("2000")));
+        QVERIFY2(pay(order), told().constData());
+    }
+
     // A deposit, a withdrawal, and a withdrawal of more than the drawer holds, which is refused.
     void cashMovements()
     {
@@ -690,7 +867,7 @@ private Q_SLOTS:
         const qint64 returnedCash = paid(QStringLiteral("return"), QStringLiteral("cash"));
         const qint64 returnedCashless = paid(QStringLiteral("return"), QStringLiteral("cashless"));
         const qint64 revenue = cash + cashless - returnedCash - returnedCashless;
-        QCOMPARE(revenue, 2 * 32000 + 15000 + 89000 + 35000 + 29000);
+        QCOMPARE(revenue, 2 * 32000 + 15000 + 89000 + 35000 + 29000 + 108900 + 19000 + 2 * 75650);
         QCOMPARE(number(QStringLiteral("SELECT COALESCE(SUM(f.kkt_total), 0) FROM receipt_fiscal f JOIN receipt r ON r.uuid = f.receipt_uuid "
                                        "WHERE r.shift_uuid = '%1' AND r.type = 'full'").arg(m_shift)),
                  cash + cashless);
@@ -708,14 +885,7 @@ private Q_SLOTS:
         const QFuture<void> gathered = report.init();
         QTRY_VERIFY_WITH_TIMEOUT(gathered.isFinished(), kPatience);
         const QStringList rows = PrintedLines::of(report);
-        const auto reported = [&rows](const QString &title) {
-            const QString start = QStringLiteral("| ") + title + QStringLiteral(" | ");
-            for (const QString &row : rows) {
-                if (row.startsWith(start))
-                    return digitsOf(row.mid(start.size()));
-            }
-            return QString();
-        };
+        const auto reported = [&rows](const QString &title) { return tableSum(rows, title); };
         QCOMPARE(reported(QStringLiteral("ИТОГО ВЫРУЧКА")), money(revenue));
         QCOMPARE(reported(QStringLiteral("Наличные на начало смены")), money(openingCash()));
         QCOMPARE(reported(QStringLiteral("Приход наличными")), money(cash));
