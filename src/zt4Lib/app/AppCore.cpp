@@ -81,6 +81,9 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
     connect(&m_mqttSyncDBService, &MqttSyncDBService::updateEnvEntity, &m_envService, &ENVService::updateEnvEntities);
     // Orders and items a peer changed reach the back office with the next exchange.
     connect(&m_mqttSyncDBService, &MqttSyncDBService::needHttpSync, &m_syncDBService, &HttpSyncDBService::insertMqttSync);
+    // Receipts a peer's lines or discount changed are recalculated, whichever way the rows came.
+    m_mqttSyncDBService.updater()->setMathCore(&m_mathCoreService);
+    m_syncDBService.setRecalculation(&m_logicService, &m_mathCoreService);
 
     // In the order of the services record.
     const QList<IService *> relayed = {

@@ -5,6 +5,7 @@
 #include "core/exceptions/AppException.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
+#include "flows/PeerRecalculation.h"
 #include "models/StoreWrites.h"
 #include "repositories/EntityRepo.h"
 #include "services/logic/LogicService.h"
@@ -140,6 +141,13 @@ MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &conte
         else if (table == kKegAction)
             updateKegAction(array);
         applied.tables.append({table, array});
+    }
+    if (m_math) {
+        try {
+            PeerRecalculation::recalculate(m_env, m_logic, m_math, PeerRecalculation::ordersOf(content));
+        } catch (const AppException &) {
+            warn("apply", "orders of the received receipts not read");
+        }
     }
     return applied;
 }

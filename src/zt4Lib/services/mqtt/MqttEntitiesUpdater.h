@@ -15,6 +15,7 @@
 
 class AppEnv;
 class LogicService;
+class MathCoreService;
 
 // Writes the rows of another terminal's change message into the local
 // database, table by table, with each table's merge rule, and keeps the
@@ -32,6 +33,10 @@ class MqttEntitiesUpdater : public QObject
 public:
     MqttEntitiesUpdater(AppEnv *env, LogicService *logic, QObject *parent = nullptr);
     ~MqttEntitiesUpdater() override;
+
+    // With the engine, a message that changes a receipt's lines or its
+    // discount has the order recalculated after its rows are written.
+    void setMathCore(MathCoreService *math) { m_math = math; }
 
     // Queues the content of one change message; called on the updater's
     // thread. The answer finishes once the message is applied, its GUI step
@@ -93,6 +98,7 @@ private:
 
     AppEnv *m_env;
     LogicService *m_logic;
+    MathCoreService *m_math = nullptr;
     QList<Pending> m_queue;
     bool m_busy = false;
     // The pool part of the running message; waited for at destruction only.

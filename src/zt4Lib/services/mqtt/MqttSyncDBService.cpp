@@ -200,10 +200,15 @@ void MqttSyncDBService::debouncePublish()
     }
     if (m_pointTopic.isEmpty())
         return;
+    send(m_pointTopic, {{QStringLiteral("content"), content(taken)}, {QStringLiteral("from"), senderId()}});
+}
+
+QJsonObject MqttSyncDBService::content(const QList<Sync> &syncs)
+{
     // One entry per entity, in the order first changed.
     QStringList order;
     QHash<QString, QPair<QString, QJsonObject>> entries;
-    for (const Sync &sync : std::as_const(taken)) {
+    for (const Sync &sync : syncs) {
         if (sync.is_sync)
             continue;
         auto found = entries.find(sync.entity_uuid);
@@ -222,7 +227,7 @@ void MqttSyncDBService::debouncePublish()
         rows.append(row);
         content.insert(table, rows);
     }
-    send(m_pointTopic, {{QStringLiteral("content"), content}, {QStringLiteral("from"), senderId()}});
+    return content;
 }
 
 QJsonObject MqttSyncDBService::mergeJsons(const QJsonObject &earlier, const QJsonObject &later)

@@ -43,6 +43,10 @@ public:
 
     // The later change wins key by key; keys it lacks keep their earlier values.
     static QJsonObject mergeJsons(const QJsonObject &earlier, const QJsonObject &later);
+    // The content of one change message for a batch of queued changes: one
+    // row per entity, in the order first changed, its changes merged; sent
+    // changes left out.
+    static QJsonObject content(const QList<Sync> &syncs);
 
     // Shortened by tests.
     void setHeartbeatInterval(int ms) { m_heartbeatTimer.setInterval(ms); }

@@ -7,6 +7,7 @@
 #include "db/AsyncSQLQuery.h"
 #include "db/ThreadStorage.h"
 #include "env/AppEnv.h"
+#include "flows/PeerRecalculation.h"
 #include "flows/ShiftFlowWork.h"
 #include "records/Order.h"
 #include "records/PinDigest.h"
@@ -590,6 +591,15 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
         if (table == Shift::staticTableName)
             handShiftsOver(arrivedShifts(rows));
         Q_EMIT tableSynced(table);
+    }
+    if (m_logic && m_math) {
+        // What the order's receipts take from another terminal's lines or discount;
+        // a failure here leaves the exchange itself done.
+        try {
+            PeerRecalculation::recalculate(m_env, m_logic, m_math, PeerRecalculation::ordersOf(tables));
+        } catch (const AppException &e) {
+            AsyncSQLQuery::logFailure(e, ZT_FILE, "sync", __LINE__);
+        }
     }
 
     if (timestamp != 0) {

@@ -18,6 +18,8 @@
 
 class AppEnv;
 class AppException;
+class LogicService;
+class MathCoreService;
 class SyncConfig;
 class ZTAPI;
 
@@ -52,6 +54,14 @@ public:
 
     HttpSyncDBService(ZTAPI *api, AppEnv *env, QObject *parent = nullptr);
     ~HttpSyncDBService() override;
+
+    // With them, an exchange that brings receipts, lines or modifier lines
+    // has their orders recalculated once the tables are written.
+    void setRecalculation(LogicService *logic, MathCoreService *math)
+    {
+        m_logic = logic;
+        m_math = math;
+    }
 
     // The synchronised tables in ascending order of name: asked for in this
     // order and written in it.
@@ -143,6 +153,8 @@ private:
     void keepExchangeTime(qint64 timestamp);
 
     ZTAPI *m_api;
+    LogicService *m_logic = nullptr;
+    MathCoreService *m_math = nullptr;
     QTimer m_syncTimer;
     AppEnv *m_env;
     std::atomic<bool> m_firstSyncPending{true};

@@ -1,0 +1,177 @@
+#include "PeerRecalculation.h"
+
+#include "DiscountFlowWork.h"
+#include "FlowLocks.h"
+#include "OrderRecalculation.h"
+#include "core/Logger.h"
+#include "core/exceptions/AppException.h"
+#include "db/AsyncSQLQuery.h"
+#include "services/logic/LogicService.h"
+#include "services/mathcore/MathCoreService.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonArray>
+#include <QSet>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace PeerRecalculation {
+
+namespace {
+
+const QString kPeerAction = QStringLiteral("peer_change");
+
+// Statements that name each a received row's order, by the row's uuid.
+const QString kReceiptOrders = QStringLiteral("SELECT r.order_uuid FROM receipt r WHERE r.uuid IN (%1)");
+const QString kItemOrders = QStringLiteral(
+    "SELECT r.order_uuid FROM receipt_item ri JOIN receipt r ON r.uuid = ri.receipt_uuid WHERE ri.uuid IN (%1)");
+const QString kLineOrders = QStringLiteral(
+    "SELECT r.order_uuid FROM receipt_item_recipe_change rirc "
+    "JOIN receipt_item ri ON ri.uuid = rirc.receipt_item_uuid "
+    "JOIN receipt r ON r.uuid = ri.receipt_uuid WHERE rirc.uuid IN (%1)");
+// Far below SQLite's limit of bound values.
+constexpr qsizetype kChunk = 500;
+
+void collectOrders(const QString &statement, const QJsonArray &rows, QStringList &orders, QSet<QString> &seen)
+{
+    QVariantList uuids;
+    for (const QJsonValue &row : rows) {
+        const QString uuid = row.toObject().value(QStringLiteral("uuid")).toString();
+        if (!uuid.isEmpty())
+            uuids << uuid;
+    }
+    for (qsizetype from = 0; from < uuids.size(); from += kChunk) {
+        const QVariantList chunk = uuids.mid(from, kChunk);
+        const QStringList marks(chunk.size(), QStringLiteral("?"));
+        QSqlQuery query = AsyncSQLQuery::execHere(statement.arg(marks.join(QLatin1Char(','))), chunk);
+        while (query.next()) {
+            const QString order = query.value(0).toString();
+            if (!order.isEmpty() && !seen.contains(order)) {
+                seen.insert(order);
+                orders << order;
+            }
+        }
+    }
+}
+
+// A receipt with a payment, a printed document or a fiscal one is settled:
+// its lines are what the guest was charged.
+bool settled(LogicService *logic, const Order &order, const QList<Receipt> &receipts)
+{
+    if (order.is_paid || order.is_closed || order.deleted_at != 0)
+        return true;
+    for (const Receipt &receipt : receipts) {
+        if (receipt.is_paid || receipt.is_fiscal || receipt.is_printed)
+            return true;
+        if (logic->receipt(receipt.uuid).receiptFiscal().result().isValid())
+            return true;
+    }
+    return false;
+}
+
+template <typename Row, typename Same>
+QList<Row> changedOnly(const QList<Row> &answered, const QList<Row> &stored, Same same)
+{
+    QHash<QString, qsizetype> at;
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        at.insert(stored.at(i).uuid, i);
+    QList<Row> changed;
+    for (const Row &row : answered) {
+        const auto found = at.constFind(row.uuid);
+        if (found == at.cend() || !same(stored.at(*found), row))
+            changed.append(row);
+    }
+    return changed;
+}
+
+} // namespace
+
+QStringList ordersOf(const QJsonObject &tables)
+{
+    QStringList orders;
+    QSet<QString> seen;
+    collectOrders(kReceiptOrders, tables.value(Receipt::staticTableName).toArray(), orders, seen);
+    collectOrders(kItemOrders, tables.value(ReceiptItem::staticTableName).toArray(), orders, seen);
+    collectOrders(kLineOrders, tables.value(ReceiptItemRecipeChange::staticTableName).toArray(), orders, seen);
+    return orders;
+}
+
+int recalculate(AppEnv *env, LogicService *logic, MathCoreService *math, const QStringList &orders)
+{
+    int written = 0;
+    for (const QString &order : orders) {
+        try {
+            written += recalculateOrder(env, logic, math, order);
+        } catch (const AppException &e) {
+            AsyncSQLQuery::logFailure(e, ZT_FILE, "recalculate", __LINE__);
+        }
+    }
+    return written;
+}
+
+int recalculateOrder(AppEnv *env, LogicService *logic, MathCoreService *math, const QString &orderUuid)
+{
+    ZT_SCOPE("PeerRecalculation::recalculateOrder");
+    // A flow of this terminal on the same order never interleaves with it.
+    const FlowLocks::Hold held = FlowLocks::hold(FlowLocks::orderKey(orderUuid));
+    const Order order = logic->order(orderUuid).order().result();
+    if (!order.isValid())
+        return 0;
+    OrderRecalculation::Base base = OrderRecalculation::read(logic, orderUuid);
+    if (base.receipts.isEmpty() || settled(logic, order, base.receipts))
+        return 0;
+    for (const ReceiptItem &item : std::as_const(base.items)) {
+        // Spent bonuses lie in the totals, which the engine counts without them.
+        if (item.expense_bonus != 0)
+            return 0;
+    }
+    // Whatever order each terminal stored them in, both spread a remainder
+    // onto the same line; otherwise each would undo the other's kopeck.
+    const auto byAge = [](const auto &a, const auto &b) {
+        return a.created_at != b.created_at ? a.created_at < b.created_at : a.uuid < b.uuid;
+    };
+    std::sort(base.receipts.begin(), base.receipts.end(), byAge);
+    std::sort(base.items.begin(), base.items.end(), byAge);
+    const OrderRecalculation::Base stored = base;
+
+    ReceiptItemDiscount answer;
+    QList<Receipt> receipts;
+    {
+        const MathCoreService::Recalculation hold = math->lock();
+        math->initBaseList(base.receipts, base.items, base.changes);
+        answer = math->calculateReceipt({}, kPeerAction, {});
+        receipts = OrderRecalculation::distinct(math->updatedListReceipt());
+    }
+
+    const QList<ReceiptItem> items =
+        changedOnly(answer.items, stored.items, [](const ReceiptItem &a, const ReceiptItem &b) {
+            return a.price == b.price && a.total == b.total && a.discount_receipt == b.discount_receipt;
+        });
+    QList<ReceiptItemRecipeChange> lines = changedOnly(
+        answer.changes, stored.changes, [](const ReceiptItemRecipeChange &a, const ReceiptItemRecipeChange &b) {
+            return a.price == b.price && a.total == b.total && a.discount_receipt_amount == b.discount_receipt_amount;
+        });
+    const QList<Receipt> changedReceipts =
+        changedOnly(receipts, stored.receipts, [](const Receipt &a, const Receipt &b) {
+            return a.discount_amount == b.discount_amount && a.discount_base_sum == b.discount_base_sum
+                && a.discount_base_percent == b.discount_base_percent && a.discount_id == b.discount_id;
+        });
+    if (items.isEmpty() && lines.isEmpty() && changedReceipts.isEmpty())
+        return 0;
+    // The engine leaves a modifier line's time alone; a peer takes the newer row.
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (ReceiptItemRecipeChange &line : lines)
+        line.set_updated_at(now);
+    DiscountFlowWork::store(env, items, lines, changedReceipts);
+    ZT_LOG(QStringLiteral("order %1 recalculated after a peer's change: %2 lines, %3 modifier lines, %4 receipts")
+               .arg(orderUuid)
+               .arg(items.size())
+               .arg(lines.size())
+               .arg(changedReceipts.size()),
+           "recalculateOrder", Logger::Info);
+    return int(items.size() + lines.size() + changedReceipts.size());
+}
+
+} // namespace PeerRecalculation

@@ -1,0 +1,270 @@
+#include "db/ThreadStorage.h"
+#include "services/logic/LogicService.h"
+#include "services/mqtt/MqttEntitiesUpdater.h"
+#include "services/mqtt/MqttSyncDBService.h"
+#include "services/syncDB/HttpSyncDBService.h"
+#include "support/ItemFlowTestCase.h"
+#include "support/SyncDbBackOffice.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+// Two terminals of one point, each with its own point database: one puts an
+// order discount on the order while the other adds a line to it, and their
+// change messages cross. Once both have heard each other, both databases
+// hold the new line with its share of the discount and the same receipt
+// figures; a change that alters no figure is written and queued by nobody.
+// The terminals take turns on one core: the point database every thread
+// uses is switched from one file to the other between their steps.
+class TestPeerRecalculation : public QObject, public ItemFlowTestCase
+{
+    Q_OBJECT
+
+    static inline const QString kReceipt = TestSupport::fixtureUuid('r', 1);
+    static inline const QString kFirstLine = TestSupport::fixtureUuid('l', 1);
+
+    QString m_pathA;
+    QString m_pathB;
+    // Per terminal, the last queue row already turned into a message.
+    qlonglong m_sentA = 0;
+    qlonglong m_sentB = 0;
+    std::unique_ptr<LogicService> m_logic;
+    std::unique_ptr<MqttEntitiesUpdater> m_updater;
+
+    // Every thread's connection to the point database moves to the file.
+    void use(const QString &path)
+    {
+        TestSupport::settlePoolWork();
+        QSqlDatabase gui = db();
+        gui.close();
+        gui.setDatabaseName(path);
+        QVERIFY(gui.open());
+        ThreadStorage::instance()->setDatabase(gui);
+    }
+
+    void useA() { use(m_pathA); }
+    void useB() { use(m_pathB); }
+
+    // What the terminal queued since its last message, as the exchange
+    // between terminals sends a batch.
+    QJsonObject message(qlonglong *sent)
+    {
+        TestSupport::settlePoolWork();
+        QSqlQuery query(db());
+        query.prepare(QStringLiteral("SELECT rowid, name, entity_uuid, body FROM sync WHERE rowid > ? ORDER BY rowid"));
+        query.addBindValue(*sent);
+        query.exec();
+        QList<Sync> batch;
+        while (query.next()) {
+            *sent = query.value(0).toLongLong();
+            Sync change;
+            change.name = query.value(1).toString();
+            change.entity_uuid = query.value(2).toString();
+            change.body = QJsonDocument::fromJson(query.value(3).toByteArray()).object();
+            batch << change;
+        }
+        return MqttSyncDBService::content(batch);
+    }
+
+    // The other terminal's message arrives over the point's broker.
+    void hear(const QJsonObject &content)
+    {
+        if (content.isEmpty())
+            return;
+        QVERIFY(TestSupport::waitFor(m_updater->update(content), 30000));
+        TestSupport::settlePoolWork();
+    }
+
+    // The figures both terminals must agree on.
+    QStringList figures() const
+    {
+        return rows(QStringLiteral("SELECT uuid, price, total, discount_receipt FROM receipt_item "
+                                   "WHERE deleted_at IS NULL ORDER BY uuid"))
+            + rows(QStringLiteral("SELECT uuid, discount_amount, discount_base_percent, discount_base_sum, "
+                                  "ifnull(discount_id, 0) FROM receipt ORDER BY uuid"));
+    }
+
+    // The rows a write could touch, with their times.
+    QStringList snapshot() const
+    {
+        return rows(QStringLiteral("SELECT * FROM receipt_item ORDER BY uuid"))
+            + rows(QStringLiteral("SELECT * FROM receipt ORDER BY uuid"));
+    }
+
+    QString newLine() const
+    {
+        return scalar(QStringLiteral("SELECT uuid FROM receipt_item WHERE uuid <> ?"), {kFirstLine}).toString();
+    }
+
+    int shareOf(const QString &line) const
+    {
+        return scalar(QStringLiteral("SELECT discount_receipt FROM receipt_item WHERE uuid = ?"), {line}).toInt();
+    }
+
+    // B adds a 100 ₽ dish (answering its message), then A puts a typed-in 10 % on the order.
+    QJsonObject lineOnBWhileADiscounts()
+    {
+        useB();
+        const QString added =
+            answerTexts(dispatch(QStringLiteral("create_receipt_item"), {{"id", int(SideDish)}, {"qty", 1}})).value(0);
+        const QJsonObject fromB = message(&m_sentB);
+        useA();
+        const QStringList discounted =
+            answerTexts(dispatch(QStringLiteral("change_free_discount_receipt"), {{"type", "percent"}, {"value", 10}}));
+        return added == QStringLiteral("false") && discounted.isEmpty() ? fromB : QJsonObject();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(setUpCore());
+        QVERIFY(addReceipt(kReceipt));
+        QVERIFY(addLine(kFirstLine, kReceipt, Dish, 20000, 1));
+        m_pathA = db().databaseName();
+        m_pathB = m_pathA + QStringLiteral(".b");
+        // The other terminal starts from the same rows.
+        QVERIFY(exec(QStringLiteral("VACUUM INTO ?"), {m_pathB}));
+        m_sentA = m_sentB = scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM sync")).toLongLong();
+        m_logic = std::make_unique<LogicService>(&env());
+        m_updater = std::make_unique<MqttEntitiesUpdater>(&env(), m_logic.get());
+        m_updater->setMathCore(core().services().mathCoreService);
+    }
+
+    void cleanup()
+    {
+        m_updater.reset();
+        m_logic.reset();
+        useA();
+        drop();
+    }
+
+    void crossedChangesMeetAtTheDiscount_data()
+    {
+        QTest::addColumn<QString>("flow");
+        QTest::addColumn<QJsonObject>("args");
+        QTest::addColumn<int>("share");
+        QTest::newRow("typed-in 10 %") << "change_free_discount_receipt"
+                                       << QJsonObject{{"type", "percent"}, {"value", 10}} << 1000;
+        QTest::newRow("ready 15 %") << "change_discount_receipt" << QJsonObject{{"id", int(ReadyPercent)}} << 1500;
+        // 50 ₽ over 200 ₽ and 100 ₽.
+        QTest::newRow("ready 50 ₽") << "change_discount_receipt" << QJsonObject{{"id", int(ReadySum)}} << 1666;
+    }
+
+    void crossedChangesMeetAtTheDiscount()
+    {
+        QFETCH(QString, flow);
+        QFETCH(QJsonObject, args);
+        QFETCH(int, share);
+
+        // A discounts the order; B adds a 100 ₽ dish meanwhile.
+        useA();
+        QCOMPARE(answerTexts(dispatch(flow, args)), QStringList{});
+        const QJsonObject fromA = message(&m_sentA);
+        useB();
+        QCOMPARE(answerTexts(dispatch(QStringLiteral("create_receipt_item"), {{"id", int(SideDish)}, {"qty", 1}}))
+                     .value(0),
+                 QStringLiteral("false"));
+        const QString line = newLine();
+        QCOMPARE(shareOf(line), 0);
+        const QJsonObject fromB = message(&m_sentB);
+
+        // Each hears the other; what each recalculates goes out in its next message.
+        useA();
+        hear(fromB);
+        QCOMPARE(shareOf(line), share);
+        const QJsonObject againFromA = message(&m_sentA);
+        QVERIFY(againFromA.contains(QStringLiteral("receipt_item")));
+        // The first line's figures stay what the discount gave them, unless the sum is spread anew.
+        const bool sum = flow == QStringLiteral("change_discount_receipt") && args.value("id").toInt() == ReadySum;
+        QCOMPARE(againFromA.value(QStringLiteral("receipt_item")).toArray().size(), sum ? 2 : 1);
+        const QStringList atA = figures();
+
+        useB();
+        hear(fromA);
+        QCOMPARE(shareOf(line), share);
+        hear(againFromA);
+        const QJsonObject againFromB = message(&m_sentB);
+        QCOMPARE(figures(), atA);
+
+        // What B sends back alters no figure at A: A writes and queues nothing more.
+        useA();
+        hear(againFromB);
+        QCOMPARE(figures(), atA);
+        QCOMPARE(message(&m_sentA), QJsonObject());
+        const QStringList stored = snapshot();
+        hear(againFromB);
+        QCOMPARE(snapshot(), stored);
+        QCOMPARE(message(&m_sentA), QJsonObject());
+
+        // The receipt takes the whole discount, on both terminals.
+        const int total = scalar(QStringLiteral("SELECT SUM(discount_receipt) FROM receipt_item")).toInt();
+        QCOMPARE(scalar(QStringLiteral("SELECT discount_amount FROM receipt WHERE uuid = ?"), {kReceipt}).toInt(), total);
+        QCOMPARE(scalar(QStringLiteral("SELECT total FROM receipt_item WHERE uuid = ?"), {line}).toInt(), 10000 - share);
+    }
+
+    // A settled receipt keeps what the guest was charged: a line heard for it
+    // changes no figure of the order here and nothing is queued.
+    void aSettledReceiptIsLeftAsItIs_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::newRow("paid") << "is_paid";
+        QTest::newRow("fiscalised") << "is_fiscal";
+        QTest::newRow("printed") << "is_printed";
+    }
+
+    void aSettledReceiptIsLeftAsItIs()
+    {
+        QFETCH(QString, column);
+        const QJsonObject fromB = lineOnBWhileADiscounts();
+        QVERIFY(!fromB.isEmpty());
+        QVERIFY(exec(QStringLiteral("UPDATE receipt SET %1 = 1").arg(column)));
+        message(&m_sentA);
+        hear(fromB);
+        QCOMPARE(shareOf(newLine()), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT discount_amount FROM receipt WHERE uuid = ?"), {kReceipt}).toInt(), 2000);
+        QCOMPARE(message(&m_sentA), QJsonObject());
+    }
+
+    // The other terminal's line may come through the back office instead:
+    // the exchange that writes it recalculates the order too, and the line
+    // and the receipt go back with the next exchange.
+    void aLineFromTheBackOfficeTakesTheDiscount()
+    {
+        const QJsonObject fromB = lineOnBWhileADiscounts();
+        QVERIFY(!fromB.isEmpty());
+
+        SyncDbBackOffice office;
+        QVERIFY(office.port() != 0);
+        for (const QJsonValue &row : fromB.value(QStringLiteral("receipt_item")).toArray())
+            office.put(QStringLiteral("receipt_item"), row.toObject());
+        env().host.set(QStringLiteral("127.0.0.1:%1").arg(office.port()));
+        env().useHttps.set(false);
+        core().api()->setAccessToken(QStringLiteral("token"));
+        SyncConfig config;
+        config.enabled = true;
+        config.http_sync_ms = 600000;
+        config.rows_to_sent = 100;
+        env().syncConfig.set(config);
+        env().isOnline.set(true);
+        HttpSyncDBService *exchange = core().syncDBService();
+        QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
+        const QString line = newLine();
+        QVERIFY(!line.isEmpty());
+        QCOMPARE(shareOf(line), 1000);
+        QCOMPARE(scalar(QStringLiteral("SELECT discount_amount FROM receipt WHERE uuid = ?"), {kReceipt}).toInt(), 3000);
+
+        // The next exchange carries them to the back office; what it answers changes nothing more.
+        QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
+        QCOMPARE(office.row(QStringLiteral("receipt_item"), line).value(QStringLiteral("discount_receipt")).toInt(), 1000);
+        QCOMPARE(office.row(QStringLiteral("receipt"), kReceipt).value(QStringLiteral("discount_amount")).toInt(), 3000);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM sync WHERE is_sync = 0")).toInt(), 0);
+        QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM sync WHERE is_sync = 0")).toInt(), 0);
+        exchange->stop();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPeerRecalculation)
+#include "tst_peerrecalculation.moc"
