@@ -7,6 +7,7 @@
 #include "PaymentCommand/CardQuestions.h"
 #include "PaymentCommand/ClearPaymentCommand.h"
 #include "PaymentCommand/FiskalKktCommand.h"
+#include "PaymentCommand/LeftToPay.h"
 #include "PaymentCommand/NonFiskalKktCommand.h"
 #include "PaymentCommand/PaymentsCommon.h"
 #include "PaymentCommand/ReceiptPaymentCommand.h"
@@ -101,18 +102,8 @@ FlowResult CreatePaymentFlow::fixReceipts()
     ZT_SCOPE("fixReceipts");
     const QString orderUuid = env->order.value().uuid;
     const QString receiptUuid = args.value(QStringLiteral("receiptUuid")).toString();
-    enum Kind { Pay, Finish, Settled };
-    // A receipt with a fiscal document but without its flag was cut short
-    // after the register answered; one with neither, not printed either, is
-    // still to be paid, also when a cut-short sale marked it paid.
-    const auto kindOf = [this](const Receipt &receipt) {
-        const bool document = logicService->receipt(receipt.uuid).receiptFiscal().result().isValid();
-        if (document && !receipt.is_fiscal)
-            return Finish;
-        if (!document && !receipt.is_fiscal && !receipt.is_printed)
-            return Pay;
-        return Settled;
-    };
+    using LeftToPay::Step;
+    const auto kindOf = [this](const Receipt &receipt) { return LeftToPay::stepOf(logicService, receipt); };
     QStringList pay;
     QStringList finish;
     // Receipts of the open order that have their document: paying the whole
@@ -126,14 +117,14 @@ FlowResult CreatePaymentFlow::fixReceipts()
                 continue;
             anyFiscal = anyFiscal || receipt.is_fiscal;
             switch (kindOf(receipt)) {
-            case Pay:
+            case Step::Pay:
                 pay << receipt.uuid;
                 resumed = resumed || receipt.is_paid;
                 break;
-            case Finish:
+            case Step::Finish:
                 finish << receipt.uuid;
                 break;
-            case Settled:
+            case Step::Settled:
                 if (receipt.is_fiscal)
                     settled << receipt.uuid;
                 break;
@@ -153,33 +144,21 @@ FlowResult CreatePaymentFlow::fixReceipts()
             receipt.order_uuid != orderUuid)
             return {QJSValue(QObject::tr("Не удалось найти чек")), QJSValue(receiptUuid)};
         switch (kindOf(receipt)) {
-        case Pay:
+        case Step::Pay:
             pay << receipt.uuid;
             resumed = receipt.is_paid;
             break;
-        case Finish:
+        case Step::Finish:
             finish << receipt.uuid;
             break;
-        case Settled:
+        case Step::Settled:
             // A settled receipt paid again would be charged or fiscalised twice.
             return {QJSValue(QObject::tr("Чек уже оплачен")), QJSValue(receiptUuid)};
         }
     }
 
     // Charges of a sale cut short that stand: by the journal, or stored on their payment.
-    QSet<QString> charged;
-    for (const CardOperation &operation : CardOperations::ofReceipts(pay)) {
-        if (operation.charged())
-            charged.insert(operation.paymentUuid);
-    }
-    for (const CardOperation &operation : CardOperations::ofReceipts(finish)) {
-        if (operation.charged())
-            charged.insert(operation.paymentUuid);
-    }
-    for (const CardOperation &operation : CardOperations::ofReceipts(settled)) {
-        if (operation.charged())
-            charged.insert(operation.paymentUuid);
-    }
+    const QSet<QString> charged = LeftToPay::chargedByJournal(pay + finish + settled);
     // Due and standing charges are counted over the same receipts as the amounts
     // entered for the whole order: a receipt with its document is never charged again.
     for (const QString &receipt : pay + finish + settled) {
@@ -189,7 +168,7 @@ FlowResult CreatePaymentFlow::fixReceipts()
                 m_scope->due += item.total;
         }
         for (const ReceiptPayment &payment : logic.listPayment().result()) {
-            if (payment.deleted_at != 0 || (payment.system_uuid.isEmpty() && !charged.contains(payment.uuid)))
+            if (!LeftToPay::stands(payment, charged))
                 continue;
             m_scope->keptByType[payment.payment_type_id] += payment.amount;
             if (!pay.contains(receipt))

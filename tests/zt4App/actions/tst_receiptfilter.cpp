@@ -126,6 +126,49 @@ private Q_SLOTS:
         QCOMPARE(prop("paymentpage.payOrCancel", "visible").toBool(), false);
     }
 
+    // A sale cut short after the kitchen receipt's document, with the bar
+    // receipt's card share of 100 ₽ charged: opening the payment page again,
+    // or going back to the whole order, asks only for what is left of the bar
+    // receipt (250 ₽ less its standing charge), which its own payment types pay.
+    void partlyFiscalisedAsksWhatIsLeft_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QJsonObject>("args");
+        QTest::newRow("payment page opened") << "payment_clicked" << QJsonObject();
+        QTest::newRow("Все") << "filter_receipt_item_action" << QJsonObject{{"uuid", ""}};
+    }
+
+    void partlyFiscalisedAsksWhatIsLeft()
+    {
+        QFETCH(QString, action);
+        QFETCH(QJsonObject, args);
+        QVERIFY(exec(QStringLiteral("UPDATE receipt SET is_paid = 1, is_fiscal = 1 WHERE uuid = ?"), {kKitchen}));
+        QVERIFY(exec(QStringLiteral("INSERT INTO receipt_fiscal (uuid, receipt_uuid, type, kkt_doc_number) "
+                                    "VALUES ('f-1', ?, 'sell', 12)"),
+                     {kKitchen}));
+        for (const auto &[uuid, receipt, type, amount, charge] :
+             {std::tuple{"p-1", kKitchen, 3, 5000, "op-1"}, std::tuple{"p-2", kKitchen, 2, 5000, ""},
+              std::tuple{"p-3", kBar, 3, 10000, "op-2"}, std::tuple{"p-4", kBar, 2, 15000, ""}}) {
+            // The bar receipt's cash share was never taken: only its card charge stands.
+            if (QLatin1String(uuid) == QLatin1String("p-4"))
+                continue;
+            QVERIFY(insert(QStringLiteral("receipt_payment"), {{"uuid", uuid},
+                                                               {"receipt_uuid", receipt},
+                                                               {"payment_type_id", type},
+                                                               {"amount", amount},
+                                                               {"system_uuid", charge},
+                                                               {"created_at", 1700000100},
+                                                               {"updated_at", 1700000100}}));
+        }
+        start(action, args);
+        QVERIFY(endedNormally(30000));
+        QCOMPARE(prop("main.status_dialog", "shown").toInt(), 0);
+        PaymentTypeViewModel *types = m_pages->payment.paymentTypeViewModel();
+        QCOMPARE(types->totalAmount(), 15000);
+        // One receipt is left, of one legal entity: not cash only.
+        QCOMPARE(offeredTypes(), (QStringList{"cash", "card"}));
+    }
+
     // A read that fails is shown, and the action still ends.
     void failedReadShown()
     {

@@ -468,7 +468,7 @@ private Q_SLOTS:
     // payment carried by exactly one standing charge of the terminal, with
     // its operation stored (or, for a charge the terminal never answered,
     // confirmed by the cashier).
-    void checkFinished(const QString &point)
+    void checkFinished(const QString &point, int cardCharged = 500)
     {
         for (const auto &[receipt, due] : {std::pair{kReceiptA, 300}, std::pair{kReceiptB, 700}}) {
             QVERIFY2(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_fiscal WHERE receipt_uuid = ?"), {receipt}).toInt() == 1,
@@ -497,7 +497,7 @@ private Q_SLOTS:
         int charged = 0;
         for (const auto &entry : standing)
             charged += entry.amount;
-        QVERIFY2(charged == 500, qPrintable(point + QStringLiteral(": the card stands charged %1").arg(charged)));
+        QVERIFY2(charged == cardCharged, qPrintable(point + QStringLiteral(": the card stands charged %1").arg(charged)));
         const int cardRows = scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_payment WHERE payment_type_id = ? "
                                                    "AND deleted_at IS NULL AND amount > 0"),
                                     {SellFixtures::Card})
@@ -662,24 +662,49 @@ private Q_SLOTS:
     }
 
     // A sale cut short after the first receipt's document, paid again with
-    // only what is left (the second receipt's 700 less its standing card
-    // share of 350, in cash): nothing is charged again, every receipt is paid in full.
+    // only what is left, as the page asks for it: the second receipt's 700
+    // less its standing card share of 350. What the cashier meant to pay (the
+    // change the page gave back is no part of it) is all new money: the card
+    // is charged only what was entered for it, the standing share is not
+    // charged again, and every receipt is paid in full.
+    void payingWhatIsLeft_data()
+    {
+        QTest::addColumn<int>("cash");
+        QTest::addColumn<int>("card");
+        QTest::addColumn<int>("change");
+        QTest::addColumn<int>("cashPaid");
+        QTest::newRow("in cash") << 350 << 0 << 0 << 350;
+        QTest::newRow("100 by card, 900 in cash, 650 handed back") << 900 << 100 << 650 << 250;
+    }
+
     void payingWhatIsLeft()
     {
+        QFETCH(int, cash);
+        QFETCH(int, card);
+        QFETCH(int, change);
+        QFETCH(int, cashPaid);
         QVERIFY(freshHome());
         QString output;
         QVERIFY2(runChild(QStringLiteral("fiscalising:fiskalKktCommand#2"), &output, QStringLiteral("card")), qPrintable(output));
         openCore();
-        QJsonObject left = payment(false);
-        QJsonArray payments = left.value(QStringLiteral("payment")).toArray();
-        QJsonObject cash = payments.first().toObject();
-        cash.insert(QStringLiteral("value"), 350);
-        left.insert(QStringLiteral("payment"), QJsonArray{cash});
+        QJsonObject left = payment(true);
+        const QJsonArray entered = left.value(QStringLiteral("payment")).toArray();
+        QJsonObject inCash = entered.at(0).toObject();
+        inCash.insert(QStringLiteral("value"), cash);
+        QJsonObject byCard = entered.at(1).toObject();
+        byCard.insert(QStringLiteral("value"), card);
+        left.insert(QStringLiteral("payment"), card == 0 ? QJsonArray{inCash} : QJsonArray{inCash, byCard});
+        left.insert(QStringLiteral("change"), change);
         int questions = 0;
         const QStringList answer = payAgain(&questions, {}, left);
         QVERIFY2(answer.isEmpty(), qPrintable(answer.join(QLatin1Char('|'))));
         QCOMPARE(questions, 0);
-        checkFinished(QStringLiteral("what is left"));
+        checkFinished(QStringLiteral("what is left"), 500 + card);
+        QCOMPARE(scalar(QStringLiteral("SELECT SUM(amount) FROM receipt_payment WHERE receipt_uuid = ? AND payment_type_id = ? "
+                                       "AND deleted_at IS NULL"),
+                        {kReceiptB, SellFixtures::Cash})
+                     .toInt(),
+                 cashPaid);
         closeCore();
         m_home.reset();
     }

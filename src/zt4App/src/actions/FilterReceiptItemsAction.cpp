@@ -4,6 +4,7 @@
 #include "PaymentPageModels.h"
 #include "core/PoolWork.h"
 #include "env/AppEnv.h"
+#include "flows/PaymentCommand/LeftToPay.h"
 #include "pages/paymentpage/PaymentPage.h"
 #include "pages/paymentpage/models/FilterReceiptItemViewModel.h"
 #include "pages/paymentpage/models/ReceiptViewModel.h"
@@ -47,6 +48,13 @@ VoidFuture FilterReceiptItemsAction::run()
         Read r;
         if (receiptUuid.isEmpty()) {
             r.receipts = queries->order(orderUuid).receipts(Receipt::TYPE_FULL).result().size();
+            // After a sale cut short only the receipts still to pay are asked for.
+            const LeftToPay::Left left = LeftToPay::of(queries, orderUuid);
+            if (left.amount >= 0) {
+                r.left = left.amount;
+                r.toPay = left.receipts.size();
+                r.legalEntityId = r.toPay == 1 ? left.receipts.first().legal_entity_id : 0;
+            }
             return r;
         }
         const Receipt receipt = queries->receipt(receiptUuid).receipt().result();
@@ -74,10 +82,10 @@ void FilterReceiptItemsAction::apply(const Read &read)
                 m_info->setProperty("currentIndex", 0);
         }
         // Receipts of several legal entities are paid together only in cash.
-        cashOnly = read.receipts >= 2;
+        cashOnly = (read.left >= 0 ? read.toPay : read.receipts) >= 2;
         if (items)
             items->filterByOrderUuid(order.uuid);
-        amount = PaymentPageModels::orderTotal(m_menuPage);
+        amount = read.left >= 0 ? int(read.left) : PaymentPageModels::orderTotal(m_menuPage);
     } else {
         if (items)
             items->filterByReceiptUuid(m_receiptUuid);

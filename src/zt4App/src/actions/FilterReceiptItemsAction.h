@@ -23,6 +23,9 @@ private:
     {
         qsizetype receipts = 0;
         int legalEntityId = 0;
+        // After a sale cut short: what is left, and how many receipts are still to pay; -1 when the whole order is due.
+        qint64 left = -1;
+        qsizetype toPay = 0;
     };
     void apply(const Read &read);
     void end(const std::exception_ptr &error);

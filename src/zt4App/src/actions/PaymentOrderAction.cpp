@@ -4,6 +4,7 @@
 #include "PaymentPageModels.h"
 #include "core/PoolWork.h"
 #include "env/AppEnv.h"
+#include "flows/PaymentCommand/LeftToPay.h"
 #include "queries/OrderLogic.h"
 #include "services/businessaccess/BusinessAccessService.h"
 #include "services/logic/LogicService.h"
@@ -40,6 +41,12 @@ VoidFuture PaymentOrderAction::run()
                                            c.order = environment->order.value();
                                            c.receipts =
                                                queries->order(c.order.uuid).receipts(Receipt::TYPE_FULL).result();
+                                           // After a sale cut short only the receipts still to pay are asked for.
+                                           const LeftToPay::Left left = LeftToPay::of(queries, c.order.uuid);
+                                           if (left.amount >= 0) {
+                                               c.left = left.amount;
+                                               c.receipts = left.receipts;
+                                           }
                                            return c;
                                        });
                                    })
@@ -64,7 +71,7 @@ void PaymentOrderAction::prepare(const Checked &checked)
     const bool split = count >= 2;
     const int legalEntityId = count == 1 ? checked.receipts.first().legal_entity_id : 0;
     PaymentPageModels::showOrderItems(m_paymentPage, checked.order.uuid);
-    const int total = PaymentPageModels::orderTotal(m_menuPage);
+    const int total = checked.left >= 0 ? int(checked.left) : PaymentPageModels::orderTotal(m_menuPage);
     const Completion end = m_done;
     // The rows are rebuilt off the GUI thread; the amount and the state follow them.
     settleChain<void>(

@@ -29,6 +29,8 @@ private:
         bool allowed = false;
         Order order;
         QList<Receipt> receipts;
+        // What is left after a sale cut short; -1 when the whole order is due.
+        qint64 left = -1;
     };
     void prepare(const Checked &checked);
     void finishPreparing(int total);

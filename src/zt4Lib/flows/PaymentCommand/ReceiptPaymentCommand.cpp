@@ -272,10 +272,12 @@ FlowResult ReceiptPaymentCommand::pay()
         throw TextException(QObject::tr("Присутствуют заблокированные позиции (ЕГАИС)"), QString());
 
     if (scope && !scope->keptByType.isEmpty()) {
-        qint64 entered = 0;
+        // What the cashier meant to pay: the change the page gave back is no part of it.
+        qint64 entered = -args.value(QStringLiteral("change")).toInteger(0);
         for (const QJsonValue &payment : std::as_const(payments))
             entered += valueOf(payment.toObject());
         // Entered again for the whole order: what the card has charged already is not charged twice.
+        // The page asks only for what is left, and what is entered for that is all new money.
         if (entered >= scope->due)
             payments = withoutKeptCharges(payments, scope->keptByType);
     }
