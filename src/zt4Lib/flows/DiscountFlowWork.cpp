@@ -337,6 +337,25 @@ void shareReceiptDiscount(QList<ReceiptItemRecipeChange> &lines, int itemBase, i
     }
 }
 
+void withoutReceiptShare(ReceiptItem &item, const QList<ReceiptItemRecipeChange> &own, qint64 now)
+{
+    const qint64 total = truncated(amountOf(own) + grossOf(item) - item.discount_amount);
+    item.set_discount_receipt(0);
+    item.set_updated_at(now);
+    item.set_price(linePrice(double(total), item.quantity));
+    // A line a typed-in discount made free stays free, never below 0.
+    item.set_total(kopecks(qMax<qint64>(0, total)));
+}
+
+void withoutReceiptShare(ReceiptItemRecipeChange &line)
+{
+    if (line.is_removed)
+        return;
+    line.set_total(kopecks(qint64(line.total) + line.discount_receipt_amount));
+    line.set_discount_receipt_amount(0);
+    line.set_price(kopecks(perUnit(double(line.total), line.quantity)));
+}
+
 QList<Receipt> receiptsWithDiscount(LogicService *logic, const QString &orderUuid, const QList<ReceiptItem> &items,
                                     const ReceiptRule &rule)
 {

@@ -140,6 +140,11 @@ ReceiptPlan planReceiptDiscount(LogicService *logic, const QString &orderUuid, c
 void shareReceiptDiscount(QList<ReceiptItemRecipeChange> &lines, int itemBase, int modifierBase,
                           const ReceiptRule &rule);
 
+// A line with its share of the order's discount given back (its own discount
+// stays off), own being its modifier lines; the same for one modifier line.
+void withoutReceiptShare(ReceiptItem &item, const QList<ReceiptItemRecipeChange> &own, qint64 now);
+void withoutReceiptShare(ReceiptItemRecipeChange &line);
+
 // The order's full receipts recording the discount and the lines' shares.
 QList<Receipt> receiptsWithDiscount(LogicService *logic, const QString &orderUuid, const QList<ReceiptItem> &items,
                                     const ReceiptRule &rule);

@@ -86,6 +86,51 @@ QList<Row> changedOnly(const QList<Row> &answered, const QList<Row> &stored, Sam
     return changed;
 }
 
+// No receipt names any discount: one it names but the engine does not know
+// (the reference lists not loaded yet) must not read as none.
+bool withoutDiscount(const QList<Receipt> &receipts)
+{
+    for (const Receipt &receipt : receipts) {
+        if (receipt.discount_id != 0 || receipt.discount_base_percent != 0 || receipt.discount_base_sum != 0)
+            return false;
+    }
+    return true;
+}
+
+// The lines and modifier lines that still carry a share of an order
+// discount, without it (into the answer), and the receipts that still count one.
+QList<Receipt> withoutShares(const OrderRecalculation::Base &stored, ReceiptItemDiscount &answer)
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QHash<QString, QList<ReceiptItemRecipeChange>> modifiers;
+    for (const ReceiptItemRecipeChange &line : stored.changes)
+        modifiers[line.receipt_item_uuid].append(line);
+    answer.items.clear();
+    answer.changes.clear();
+    // Only what carries a share: the rest of the order is none of this.
+    for (ReceiptItem item : stored.items) {
+        if (item.deleted_at != 0 || item.discount_receipt == 0)
+            continue;
+        DiscountFlowWork::withoutReceiptShare(item, modifiers.value(item.uuid), now);
+        answer.items.append(item);
+    }
+    for (ReceiptItemRecipeChange line : stored.changes) {
+        if (line.discount_receipt_amount == 0)
+            continue;
+        DiscountFlowWork::withoutReceiptShare(line);
+        answer.changes.append(line);
+    }
+    QList<Receipt> receipts;
+    for (Receipt receipt : stored.receipts) {
+        if (receipt.discount_amount == 0)
+            continue;
+        receipt.set_discount_amount(0);
+        receipt.set_updated_at(now);
+        receipts.append(receipt);
+    }
+    return receipts;
+}
+
 } // namespace
 
 QStringList ordersOf(const QJsonObject &tables)
@@ -143,6 +188,11 @@ int recalculateOrder(AppEnv *env, LogicService *logic, MathCoreService *math, co
         math->initBaseList(base.receipts, base.items, base.changes);
         answer = math->calculateReceipt({}, kPeerAction, {});
         receipts = OrderRecalculation::distinct(math->updatedListReceipt());
+    }
+
+    if (!answer.discount.found && withoutDiscount(stored.receipts)) {
+        // The discount was taken off: the lines give their shares back.
+        receipts = withoutShares(stored, answer);
     }
 
     const QList<ReceiptItem> items =

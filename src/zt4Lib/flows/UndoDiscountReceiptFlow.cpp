@@ -6,14 +6,10 @@
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
 #include "services/logic/LogicService.h"
-#include "services/mathcore/shared/DiscountArithmetic.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
-
-using DiscountArithmetic::kopecks;
-using DiscountArithmetic::truncated;
 
 UndoDiscountReceiptFlow::UndoDiscountReceiptFlow(AppEnv *env, const AppServices &services, const QJsonObject &args)
     : IFlow(env, services, args, QStringLiteral("undo_discount_receipt_flow"))
@@ -55,14 +51,7 @@ FlowResult UndoDiscountReceiptFlow::work()
                 continue;
             const QList<ReceiptItemRecipeChange> own = modifiers.value(item.uuid);
             lines.append(own);
-            // The line's own discount stays off.
-            const qint64 total = truncated(DiscountFlowWork::amountOf(own) + DiscountFlowWork::grossOf(item)
-                                           - item.discount_amount);
-            item.set_discount_receipt(0);
-            item.set_updated_at(QDateTime::currentSecsSinceEpoch());
-            item.set_price(DiscountArithmetic::linePrice(double(total), item.quantity));
-            // A line a typed-in discount made free stays free, never below 0.
-            item.set_total(kopecks(qMax<qint64>(0, total)));
+            DiscountFlowWork::withoutReceiptShare(item, own, QDateTime::currentSecsSinceEpoch());
             items.append(item);
         }
         receipt.set_discount_amount(0);
@@ -71,13 +60,8 @@ FlowResult UndoDiscountReceiptFlow::work()
         receipt.set_discount_base_sum(0);
         receipt.set_updated_at(QDateTime::currentSecsSinceEpoch());
     }
-    for (ReceiptItemRecipeChange &line : lines) {
-        if (line.is_removed)
-            continue;
-        line.set_total(kopecks(qint64(line.total) + line.discount_receipt_amount));
-        line.set_discount_receipt_amount(0);
-        line.set_price(kopecks(DiscountArithmetic::perUnit(double(line.total), line.quantity)));
-    }
+    for (ReceiptItemRecipeChange &line : lines)
+        DiscountFlowWork::withoutReceiptShare(line);
 
     DiscountFlowWork::store(env, items, lines, receipts);
     DiscountFlowWork::reportReceipts(docsInBoxEgaisService, receipts, items, ZT_FILE);

@@ -103,17 +103,30 @@ class TestPeerRecalculation : public QObject, public ItemFlowTestCase
         return scalar(QStringLiteral("SELECT discount_receipt FROM receipt_item WHERE uuid = ?"), {line}).toInt();
     }
 
-    // B adds a 100 ₽ dish (answering its message), then A puts a typed-in 10 % on the order.
-    QJsonObject lineOnBWhileADiscounts()
+    // B adds a 100 ₽ dish: the new line's uuid (empty when refused), and B's message.
+    QString addDishOnB(QJsonObject *fromB)
     {
         useB();
         const QString added =
             answerTexts(dispatch(QStringLiteral("create_receipt_item"), {{"id", int(SideDish)}, {"qty", 1}})).value(0);
-        const QJsonObject fromB = message(&m_sentB);
+        *fromB = message(&m_sentB);
+        return added == QStringLiteral("false") ? newLine() : QString();
+    }
+
+    // A puts a typed-in 10 % on the order.
+    bool discountOnA()
+    {
         useA();
-        const QStringList discounted =
-            answerTexts(dispatch(QStringLiteral("change_free_discount_receipt"), {{"type", "percent"}, {"value", 10}}));
-        return added == QStringLiteral("false") && discounted.isEmpty() ? fromB : QJsonObject();
+        return answerTexts(dispatch(QStringLiteral("change_free_discount_receipt"), {{"type", "percent"}, {"value", 10}}))
+            .isEmpty();
+    }
+
+    // B adds a dish (answering its message), then A discounts the order.
+    QJsonObject lineOnBWhileADiscounts()
+    {
+        QJsonObject fromB;
+        const bool added = !addDishOnB(&fromB).isEmpty();
+        return added && discountOnA() ? fromB : QJsonObject();
     }
 
 private Q_SLOTS:
@@ -162,13 +175,10 @@ private Q_SLOTS:
         useA();
         QCOMPARE(answerTexts(dispatch(flow, args)), QStringList{});
         const QJsonObject fromA = message(&m_sentA);
-        useB();
-        QCOMPARE(answerTexts(dispatch(QStringLiteral("create_receipt_item"), {{"id", int(SideDish)}, {"qty", 1}}))
-                     .value(0),
-                 QStringLiteral("false"));
-        const QString line = newLine();
+        QJsonObject fromB;
+        const QString line = addDishOnB(&fromB);
+        QVERIFY(!line.isEmpty());
         QCOMPARE(shareOf(line), 0);
-        const QJsonObject fromB = message(&m_sentB);
 
         // Each hears the other; what each recalculates goes out in its next message.
         useA();
@@ -202,6 +212,42 @@ private Q_SLOTS:
         const int total = scalar(QStringLiteral("SELECT SUM(discount_receipt) FROM receipt_item")).toInt();
         QCOMPARE(scalar(QStringLiteral("SELECT discount_amount FROM receipt WHERE uuid = ?"), {kReceipt}).toInt(), total);
         QCOMPARE(scalar(QStringLiteral("SELECT total FROM receipt_item WHERE uuid = ?"), {line}).toInt(), 10000 - share);
+    }
+
+    // The other way round: both hold A's 10 %, A takes it off while B adds
+    // a dish that B gives its share. Once they have exchanged, the new line
+    // has its share back on both, and the receipts count no discount.
+    void anUndoneDiscountTakesTheNewLinesShareBack()
+    {
+        QVERIFY(discountOnA());
+        const QJsonObject discounted = message(&m_sentA);
+        useB();
+        hear(discounted);
+        QCOMPARE(message(&m_sentB), QJsonObject());
+
+        useA();
+        QCOMPARE(answerTexts(dispatch(QStringLiteral("undo_discount_receipt"))), QStringList{});
+        const QJsonObject fromA = message(&m_sentA);
+        QJsonObject fromB;
+        const QString line = addDishOnB(&fromB);
+        QVERIFY(!line.isEmpty());
+        QCOMPARE(shareOf(line), 1000);
+
+        useA();
+        hear(fromB);
+        const QJsonObject againFromA = message(&m_sentA);
+        useB();
+        hear(fromA);
+        hear(againFromA);
+        const QJsonObject againFromB = message(&m_sentB);
+        const QStringList atB = figures();
+        useA();
+        hear(againFromB);
+        QCOMPARE(message(&m_sentA), QJsonObject());
+        QCOMPARE(figures(), atB);
+        QCOMPARE(shareOf(line), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT total FROM receipt_item WHERE uuid = ?"), {line}).toInt(), 10000);
+        QCOMPARE(scalar(QStringLiteral("SELECT discount_amount FROM receipt WHERE uuid = ?"), {kReceipt}).toInt(), 0);
     }
 
     // A settled receipt keeps what the guest was charged: a line heard for it
