@@ -23,14 +23,18 @@ namespace {
 
 const QString kPeerAction = QStringLiteral("peer_change");
 
-// Statements that name each a received row's order, by the row's uuid.
-const QString kReceiptOrders = QStringLiteral("SELECT r.order_uuid FROM receipt r WHERE r.uuid IN (%1)");
-const QString kItemOrders = QStringLiteral(
-    "SELECT r.order_uuid FROM receipt_item ri JOIN receipt r ON r.uuid = ri.receipt_uuid WHERE ri.uuid IN (%1)");
+// Statements that name each a received row's open order, by the row's uuid:
+// most orders an exchange brings are paid, and cost nothing more here.
+const QString kOpen = QStringLiteral(
+    " JOIN `order` o ON o.uuid = r.order_uuid "
+    "WHERE ifnull(o.is_paid, 0) = 0 AND ifnull(o.is_closed, 0) = 0 AND ifnull(o.deleted_at, 0) = 0 AND ");
+const QString kReceiptOrders = QStringLiteral("SELECT r.order_uuid FROM receipt r") + kOpen + QStringLiteral("r.uuid IN (%1)");
+const QString kItemOrders = QStringLiteral("SELECT r.order_uuid FROM receipt_item ri JOIN receipt r ON r.uuid = ri.receipt_uuid")
+    + kOpen + QStringLiteral("ri.uuid IN (%1)");
 const QString kLineOrders = QStringLiteral(
     "SELECT r.order_uuid FROM receipt_item_recipe_change rirc "
     "JOIN receipt_item ri ON ri.uuid = rirc.receipt_item_uuid "
-    "JOIN receipt r ON r.uuid = ri.receipt_uuid WHERE rirc.uuid IN (%1)");
+    "JOIN receipt r ON r.uuid = ri.receipt_uuid") + kOpen + QStringLiteral("rirc.uuid IN (%1)");
 // Far below SQLite's limit of bound values.
 constexpr qsizetype kChunk = 500;
 
@@ -58,10 +62,8 @@ void collectOrders(const QString &statement, const QJsonArray &rows, QStringList
 
 // A receipt with a payment, a printed document or a fiscal one is settled:
 // its lines are what the guest was charged.
-bool settled(LogicService *logic, const Order &order, const QList<Receipt> &receipts)
+bool settled(LogicService *logic, const QList<Receipt> &receipts)
 {
-    if (order.is_paid || order.is_closed || order.deleted_at != 0)
-        return true;
     for (const Receipt &receipt : receipts) {
         if (receipt.is_paid || receipt.is_fiscal || receipt.is_printed)
             return true;
@@ -162,11 +164,14 @@ int recalculateOrder(AppEnv *env, LogicService *logic, MathCoreService *math, co
     // A flow of this terminal on the same order never interleaves with it.
     const FlowLocks::Hold held = FlowLocks::hold(FlowLocks::orderKey(orderUuid));
     const Order order = logic->order(orderUuid).order().result();
-    if (!order.isValid())
+    if (!order.isValid() || order.is_paid || order.is_closed || order.deleted_at != 0)
         return 0;
-    OrderRecalculation::Base base = OrderRecalculation::read(logic, orderUuid);
-    if (base.receipts.isEmpty() || settled(logic, order, base.receipts))
+    OrderRecalculation::Base base;
+    base.receipts = logic->order(orderUuid).receipts(Receipt::TYPE_FULL).result();
+    if (base.receipts.isEmpty() || settled(logic, base.receipts))
         return 0;
+    base.items = logic->order(orderUuid).items(Receipt::TYPE_FULL).result();
+    base.changes = logic->order(orderUuid).receiptItemRecipeChange().result();
     for (const ReceiptItem &item : std::as_const(base.items)) {
         // Spent bonuses lie in the totals, which the engine counts without them.
         if (item.expense_bonus != 0)

@@ -16,9 +16,9 @@ class MathCoreService;
 // paid, printed or fiscalised receipt is left as it is. Pool work only.
 namespace PeerRecalculation {
 
-// The orders of the received receipts, lines and modifier lines ("receipt",
-// "receipt_item", "receipt_item_recipe_change" arrays by table name), read
-// from the rows as stored, each order once.
+// The open orders of the received receipts, lines and modifier lines
+// ("receipt", "receipt_item", "receipt_item_recipe_change" arrays by table
+// name), read from the rows as stored, each order once.
 QStringList ordersOf(const QJsonObject &tables);
 
 // Recalculates each order under its order key; answers how many rows were

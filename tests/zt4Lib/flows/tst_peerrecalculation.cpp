@@ -250,22 +250,26 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT discount_amount FROM receipt WHERE uuid = ?"), {kReceipt}).toInt(), 0);
     }
 
-    // A settled receipt keeps what the guest was charged: a line heard for it
-    // changes no figure of the order here and nothing is queued.
+    // A settled receipt or order keeps what the guest was charged: a line
+    // heard for it changes no figure of the order here and nothing is queued.
     void aSettledReceiptIsLeftAsItIs_data()
     {
+        QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("column");
-        QTest::newRow("paid") << "is_paid";
-        QTest::newRow("fiscalised") << "is_fiscal";
-        QTest::newRow("printed") << "is_printed";
+        QTest::newRow("paid") << "receipt" << "is_paid";
+        QTest::newRow("fiscalised") << "receipt" << "is_fiscal";
+        QTest::newRow("printed") << "receipt" << "is_printed";
+        QTest::newRow("order paid") << "`order`" << "is_paid";
+        QTest::newRow("order closed") << "`order`" << "is_closed";
     }
 
     void aSettledReceiptIsLeftAsItIs()
     {
+        QFETCH(QString, table);
         QFETCH(QString, column);
         const QJsonObject fromB = lineOnBWhileADiscounts();
         QVERIFY(!fromB.isEmpty());
-        QVERIFY(exec(QStringLiteral("UPDATE receipt SET %1 = 1").arg(column)));
+        QVERIFY(exec(QStringLiteral("UPDATE %1 SET %2 = 1").arg(table, column)));
         message(&m_sentA);
         hear(fromB);
         QCOMPARE(shareOf(newLine()), 0);
