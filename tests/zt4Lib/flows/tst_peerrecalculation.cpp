@@ -1,9 +1,12 @@
 #include "db/ThreadStorage.h"
 #include "services/logic/LogicService.h"
+#include "services/mqtt/MqttClient.h"
 #include "services/mqtt/MqttEntitiesUpdater.h"
 #include "services/mqtt/MqttSyncDBService.h"
 #include "services/syncDB/HttpSyncDBService.h"
 #include "support/ItemFlowTestCase.h"
+#include "support/MosquittoBroker.h"
+#include "support/PointBroker.h"
 #include "support/SyncDbBackOffice.h"
 
 #include <QSqlQuery>
@@ -275,6 +278,49 @@ private Q_SLOTS:
         QCOMPARE(shareOf(newLine()), 0);
         QCOMPARE(scalar(QStringLiteral("SELECT discount_amount FROM receipt WHERE uuid = ?"), {kReceipt}).toInt(), 2000);
         QCOMPARE(message(&m_sentA), QJsonObject());
+    }
+
+    // Over a real broker, as the terminal runs: B's message heard on the
+    // point's topic has the order recalculated here, and the new line goes
+    // back to the point with its share.
+    void overThePointsBroker()
+    {
+        using TestSupport::MosquittoBroker;
+        if (!MosquittoBroker::available())
+            QSKIP("mosquitto is not installed");
+        const QJsonObject fromB = lineOnBWhileADiscounts();
+        QVERIFY(!fromB.isEmpty());
+        const QString line = fromB.value(QStringLiteral("receipt_item")).toArray().first()[QStringLiteral("uuid")].toString();
+
+        MosquittoBroker broker;
+        QVERIFY(broker.start());
+        const QString pointTopic = PointBroker::kPointTopic;
+        MqttSyncDBService *exchange = core().mqttSyncDBService();
+        PointBroker::join(env(), exchange, broker);
+
+        MqttClient peer;
+        QJsonObject heardLine;
+        connect(&peer, &MqttClient::messageReceived, this, [&](const MqttMessage &message) {
+            const QJsonObject said = QJsonDocument::fromJson(message.payload).object();
+            // Only what this terminal says, not the peer's own message coming back.
+            if (message.topic != pointTopic || said.value(QStringLiteral("from")).toString() != QStringLiteral("tr-aaaa"))
+                return;
+            const QJsonObject content = said.value(QStringLiteral("content")).toObject();
+            for (const QJsonValue &row : content.value(QStringLiteral("receipt_item")).toArray()) {
+                if (row[QStringLiteral("uuid")].toString() == line)
+                    heardLine = row.toObject();
+            }
+        });
+        QVERIFY(PointBroker::connectPeer(peer, broker));
+        QVERIFY(QTest::qWaitFor([&] { return exchange->isConnected(); }, 30000));
+
+        const QJsonObject said{{"from", "tr-bbbb"}, {"content", fromB}};
+        QVERIFY(peer.publish(pointTopic, QJsonDocument(said).toJson(QJsonDocument::Compact), 1));
+        QTRY_VERIFY_WITH_TIMEOUT(!heardLine.isEmpty(), 30000);
+        QCOMPARE(heardLine.value(QStringLiteral("discount_receipt")).toInt(), 1000);
+        QCOMPARE(heardLine.value(QStringLiteral("total")).toInt(), 9000);
+        QCOMPARE(shareOf(line), 1000);
+        exchange->stop();
     }
 
     // The other terminal's line may come through the back office instead:

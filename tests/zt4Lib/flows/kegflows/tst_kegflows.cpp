@@ -8,6 +8,7 @@
 #include "services/mqtt/MqttSyncDBService.h"
 #include "support/ItemFlowTestCase.h"
 #include "support/MosquittoBroker.h"
+#include "support/PointBroker.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -500,34 +501,18 @@ private Q_SLOTS:
             QSKIP("mosquitto is not installed");
         MosquittoBroker broker;
         QVERIFY(broker.start());
-        const QString pointTopic = QStringLiteral("demo/point/5");
-        env().terminalUuid.set(QStringLiteral("aaaa"));
-        env().domain.set(QStringLiteral("demo"));
-        env().pointConfig.set(PointConfig(QJsonObject{{"id", 5}}));
-        env().terminalConfig.set(TermianlConfig(QJsonObject{{"name", "Бар"}, {"is_master", false}}));
-        env().mqttConfig.set(MqttConfig(QJsonObject{{"enabled", true},
-                                                    {"host", "127.0.0.1"},
-                                                    {"port", broker.port()},
-                                                    {"login", broker.user()},
-                                                    {"password", broker.password()},
-                                                    {"offline_check_timeout", 300}}));
+        const QString pointTopic = PointBroker::kPointTopic;
         MqttSyncDBService *exchange = core().mqttSyncDBService();
-        exchange->setDebounceInterval(50);
-        exchange->run();
+        PointBroker::join(env(), exchange, broker);
 
         // The other terminal, as far as the wire goes: everything said under the point.
         MqttClient peer;
-        peer.setPort(broker.port());
-        peer.setUsername(broker.user());
-        peer.setPassword(broker.password());
         QList<QJsonObject> heard;
         connect(&peer, &MqttClient::messageReceived, this, [&](const MqttMessage &message) {
             if (message.topic == pointTopic)
                 heard << QJsonDocument::fromJson(message.payload).object().value(QStringLiteral("content")).toObject();
         });
-        peer.connectToHost();
-        QVERIFY(QTest::qWaitFor([&] { return peer.state() == MqttClient::State::Connected; }, 30000));
-        QVERIFY(peer.subscribe(pointTopic + QStringLiteral("/#"), 1));
+        QVERIFY(PointBroker::connectPeer(peer, broker));
         QVERIFY(QTest::qWaitFor([&] { return exchange->isConnected(); }, 30000));
 
         // The rolled-back run and the committed one on the same pool thread.

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "env/AppEnv.h"
+#include "services/mqtt/MqttClient.h"
+#include "services/mqtt/MqttSyncDBService.h"
+#include "support/MosquittoBroker.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QTest>
+
+// A core's terminal ("aaaa", not a master) of point 5 of the "demo" domain
+// on a real broker, and the point's other terminal as far as the wire goes.
+namespace PointBroker {
+
+inline const QString kPointTopic = QStringLiteral("demo/point/5");
+
+// Points the core's exchange between terminals at the broker, batches leaving
+// 50 ms after the last change, and runs it; connected or not yet.
+inline void join(AppEnv &env, MqttSyncDBService *exchange, const TestSupport::MosquittoBroker &broker)
+{
+    env.terminalUuid.set(QStringLiteral("aaaa"));
+    env.domain.set(QStringLiteral("demo"));
+    env.pointConfig.set(PointConfig(QJsonObject{{"id", 5}}));
+    env.terminalConfig.set(TermianlConfig(QJsonObject{{"name", "Бар"}, {"is_master", false}}));
+    env.mqttConfig.set(MqttConfig(QJsonObject{{"enabled", true},
+                                              {"host", "127.0.0.1"},
+                                              {"port", broker.port()},
+                                              {"login", broker.user()},
+                                              {"password", broker.password()},
+                                              {"offline_check_timeout", 300}}));
+    exchange->setDebounceInterval(50);
+    exchange->run();
+}
+
+// The other terminal: connected and subscribed to everything said under the
+// point, within 30 s; false when it could not be.
+inline bool connectPeer(MqttClient &peer, const TestSupport::MosquittoBroker &broker)
+{
+    peer.setPort(broker.port());
+    peer.setUsername(broker.user());
+    peer.setPassword(broker.password());
+    peer.connectToHost();
+    return QTest::qWaitFor([&] { return peer.state() == MqttClient::State::Connected; }, 30000)
+        && peer.subscribe(kPointTopic + QStringLiteral("/#"), 1);
+}
+
+} // namespace PointBroker
