@@ -128,7 +128,8 @@ private Q_SLOTS:
 
     // A sale cut short after the kitchen receipt's document, with the bar
     // receipt's card share of 100 ₽ charged: opening the payment page again,
-    // or going back to the whole order, asks only for what is left of the bar
+    // going back to the whole order or to the bar receipt's chip asks only
+    // for what is left of the bar
     // receipt (250 ₽ less its standing charge), which its own payment types pay.
     void partlyFiscalisedAsksWhatIsLeft_data()
     {
@@ -136,6 +137,7 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("args");
         QTest::newRow("payment page opened") << "payment_clicked" << QJsonObject();
         QTest::newRow("Все") << "filter_receipt_item_action" << QJsonObject{{"uuid", ""}};
+        QTest::newRow("bar chip") << "filter_receipt_item_action" << QJsonObject{{"uuid", kBar}};
     }
 
     void partlyFiscalisedAsksWhatIsLeft()

@@ -14,6 +14,8 @@
 
 #include <QThreadPool>
 
+#include <algorithm>
+
 namespace {
 template<typename T>
 T *published(QObject *page, const char *property)
@@ -59,6 +61,7 @@ VoidFuture FilterReceiptItemsAction::run()
         }
         const Receipt receipt = queries->receipt(receiptUuid).receipt().result();
         r.legalEntityId = receipt.uuid.isEmpty() ? 0 : receipt.legal_entity_id;
+        r.standing = LeftToPay::standingOn(queries, receiptUuid);
         return r;
     });
     const Completion finished = m_done;
@@ -91,6 +94,8 @@ void FilterReceiptItemsAction::apply(const Read &read)
             items->filterByReceiptUuid(m_receiptUuid);
         auto *receipts = published<ReceiptViewModel>(m_paymentPage, "receiptViewModel");
         amount = receipts ? receipts->totalByReceiptUuid(m_receiptUuid) : 0;
+        // A sale cut short: what its standing charges paid is not asked for again.
+        amount = int(std::max<qint64>(0, amount - read.standing));
     }
     const Completion finished = m_done;
     settleChain<void>(

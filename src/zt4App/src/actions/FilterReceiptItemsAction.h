@@ -26,6 +26,8 @@ private:
         // After a sale cut short: what is left, and how many receipts are still to pay; -1 when the whole order is due.
         qint64 left = -1;
         qsizetype toPay = 0;
+        // What the charges that stand for the receipt shown have paid of it.
+        qint64 standing = 0;
     };
     void apply(const Read &read);
     void end(const std::exception_ptr &error);

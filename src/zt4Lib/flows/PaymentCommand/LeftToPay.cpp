@@ -32,6 +32,20 @@ bool stands(const ReceiptPayment &payment, const QSet<QString> &charged)
     return payment.deleted_at == 0 && (!payment.system_uuid.isEmpty() || charged.contains(payment.uuid));
 }
 
+qint64 standingOn(LogicService *logic, const QString &receiptUuid)
+{
+    const Receipt receipt = logic->receipt(receiptUuid).receipt().result();
+    if (receipt.uuid.isEmpty() || stepOf(logic, receipt) != Step::Pay)
+        return 0;
+    const QSet<QString> charged = chargedByJournal({receiptUuid});
+    qint64 standing = 0;
+    for (const ReceiptPayment &payment : logic->receipt(receiptUuid).listPayment().result()) {
+        if (stands(payment, charged))
+            standing += payment.amount;
+    }
+    return standing;
+}
+
 Left of(LogicService *logic, const QString &orderUuid)
 {
     Left answer;

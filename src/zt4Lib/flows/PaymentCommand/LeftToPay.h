@@ -29,6 +29,9 @@ QSet<QString> chargedByJournal(const QStringList &receipts);
 // stored, or the journal's word in `charged`).
 bool stands(const ReceiptPayment &payment, const QSet<QString> &charged);
 
+// What the charges that stand for one receipt still to pay have paid of it.
+qint64 standingOn(LogicService *logic, const QString &receiptUuid);
+
 // What is left to pay of the order once a sale was cut short: the live lines
 // of the receipts still to pay less the charges that stand for them.
 struct Left
