@@ -1,11 +1,16 @@
 // Cold start to the login page, offscreen: the time to the first frame the
 // window shows with the login page current, for Main on a real QmlAppCore
-// against an empty Quick Controls ApplicationWindow of the same size (goal:
-// within 2x of it), measured from the creation of the QML engine and from the
-// start of the process. A third kind, the core with the empty window, tells
-// what the core costs apart from Main. The core opens, brings up to date and
-// reads its database after the first frame; the time it is ready (the login
-// page can sign in) is reported too.
+// against an empty Quick Controls ApplicationWindow of the same size, measured
+// from the start of the process and from the creation of the QML engine
+// (goals: the first start within 1.3x from the process's start and 2x from the
+// engine, the restart within 1.2x from the process's start). The application
+// starts as the entry does: the crash handler, the instance lock in the data
+// folder, the faces and plugins on their threads, the window compiled while
+// the core is made. Two more kinds tell what the login page costs apart: the
+// core with the empty window, and the empty window with one line of text (the
+// system's font configuration read, a font engine made, its glyphs drawn).
+// The core opens, brings up to date and reads its database after the first
+// frame; the time it is ready (the login page can sign in) is reported too.
 //
 // Cold means a fresh process: the benchmark runs itself as a child for every
 // measurement, the kinds taking turns, each child in a home folder of its
@@ -35,6 +40,8 @@
 #include "BenchEntry.h"
 #include "BenchSupport.h"
 #include "QmlAppCore.h"
+#include "SingleApplication.h"
+#include "services/crashdump/CrashDumpService.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,6 +76,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
 
@@ -82,7 +90,8 @@ const char *const kLaunchVariable = "ZT4_COLDSTART_LAUNCH";
 const QByteArray kApp = "app";
 const QByteArray kCore = "core";
 const QByteArray kEmpty = "empty";
-const QList<QByteArray> kKinds{kEmpty, kCore, kApp};
+const QByteArray kText = "text";
+const QList<QByteArray> kKinds{kEmpty, kText, kCore, kApp};
 
 // Five years of a busy point: about 55 orders a day of five lines each.
 constexpr int kHistoryYears = 5;
@@ -94,6 +103,16 @@ constexpr int kLogRecordsPerDay = 300;
 const QByteArray kEmptyWindow = "import QtQuick\n"
                                 "import QtQuick.Controls\n"
                                 "ApplicationWindow { width: 1280; height: 776; visible: true }\n";
+// The same window with one line of text in the default face.
+const QByteArray kTextWindow = "import QtQuick\n"
+                               "import QtQuick.Controls\n"
+                               "ApplicationWindow { width: 1280; height: 776; visible: true\n"
+                               "    Text { x: 40; y: 40; font.pixelSize: 16; text: \"Вход\" } }\n";
+
+// The goals, each against the empty window.
+constexpr double kFirstGoalFromLaunch = 1.3;
+constexpr double kFirstGoalFromEngine = 2.0;
+constexpr double kRestartGoalFromLaunch = 1.2;
 
 qint64 clockNs(clockid_t clock)
 {
@@ -130,12 +149,21 @@ struct Phases
 int runChild(char **argv, const QByteArray &kind)
 {
     const bool application = kind == kApp;
-    const bool withCore = kind != kEmpty;
+    const bool withCore = kind == kApp || kind == kCore;
     // The application reads the back office's address from its command line.
     SilentHostArguments arguments(argv[0]);
 
+    // As the entry starts: its crash handler before the application object, its instance lock
+    // (the data folder made) before the engine; counted from the process's start.
+    if (application)
+        CrashDumpService::installHandler();
     QApplication app(arguments.count, arguments.values);
     prepareEntryApplication(app);
+    std::optional<SingleApplication> guard;
+    if (application && !guard.emplace().check()) {
+        std::fprintf(stderr, "%s: %s\n", kind.constData(), qPrintable(guard->failureText()));
+        return 1;
+    }
 
     Phases phases;
     QElapsedTimer timer;
@@ -174,7 +202,8 @@ int runChild(char **argv, const QByteArray &kind)
         engine.load(mainWindow);
         AppStart::endWindowLoad();
     } else {
-        engine.loadData(kEmptyWindow, QUrl(QStringLiteral("file:///coldstart/EmptyWindow.qml")));
+        engine.loadData(kind == kText ? kTextWindow : kEmptyWindow,
+                        QUrl(QStringLiteral("file:///coldstart/EmptyWindow.qml")));
     }
     phases.loaded = timer.nsecsElapsed();
     ZT4_PHASE_MARK("load");
@@ -216,6 +245,8 @@ int runChild(char **argv, const QByteArray &kind)
     std::printf("%lld %lld %lld %lld %lld %lld %lld %lld\n", phases.engine, phases.core, phases.loaded, phases.shown,
                 phases.ready, phases.launched, phases.cpuAtStart, phases.cpuShown);
     std::fflush(stdout);
+    // The lock is let go as the entry lets it go at its end, so that the restart finds none.
+    guard.reset();
     // The core's later work (the models' first loads) may still run on the
     // pool; the home is thrown away or reused as it is, so nothing waits for it.
     std::_Exit(0);
@@ -323,15 +354,16 @@ double ratio(const QList<qint64> &times, const QList<qint64> &peer)
     return double(medianNs(times)) / double(medianNs(peer));
 }
 
-// The kinds side by side, each against the empty window.
-void printComparison(const char *title, const QList<Series> &series)
+// The kinds side by side (in the order of kKinds), each against the empty window; a goal of 0 is none.
+void printComparison(const char *title, const QList<Series> &series, double goalFromLaunch, double goalFromEngine)
 {
-    static const char *const names[] = {"  empty window:", "  core, empty window:", "  login page:"};
+    static const char *const names[] = {"  empty window:", "  empty window, a line of text:", "  core, empty window:",
+                                        "  login page:"};
     std::printf("%s\n", title);
     const Series &empty = series.at(0);
     for (int kind = 0; kind < series.size(); ++kind) {
         series.at(kind).print(names[kind]);
-        series.at(kind).printPhases(kind > 0);
+        series.at(kind).printPhases(kKinds.at(kind) == kCore || kKinds.at(kind) == kApp);
         if (kind > 0)
             std::printf("    ratio to the empty window %.2f from the engine, %.2f from the process's start "
                         "(processor time %.2f, %.2f)\n",
@@ -341,10 +373,18 @@ void printComparison(const char *title, const QList<Series> &series)
                         ratio(series.at(kind).cpuFromLaunch, empty.cpuFromLaunch));
     }
     const Series &login = series.constLast();
-    std::printf("  login page against the empty window: %.2f from the engine, %.2f from the process's start "
-                "(goal within 2.00; processor time %.2f, %.2f)\n",
-                ratio(login.shown, empty.shown), ratio(login.launchedToShown, empty.launchedToShown),
-                ratio(login.cpuFromEngine, empty.cpuFromEngine), ratio(login.cpuFromLaunch, empty.cpuFromLaunch));
+    const double fromLaunch = ratio(login.launchedToShown, empty.launchedToShown);
+    const double fromEngine = ratio(login.shown, empty.shown);
+    std::printf("  login page against the empty window: %.2f from the process's start (goal within %.2f: %s)",
+                fromLaunch, goalFromLaunch, fromLaunch <= goalFromLaunch ? "met" : "not met");
+    if (goalFromEngine > 0)
+        std::printf(", %.2f from the engine (goal within %.2f: %s)", fromEngine, goalFromEngine,
+                    fromEngine <= goalFromEngine ? "met" : "not met");
+    else
+        std::printf(", %.2f from the engine", fromEngine);
+    std::printf("; processor time %.2f from the process's start, %.2f from the engine\n",
+                ratio(login.cpuFromLaunch, empty.cpuFromLaunch),
+                ratio(login.cpuFromEngine, empty.cpuFromEngine));
 }
 
 QString dataFolder(const QString &home)
@@ -495,8 +535,8 @@ int runParent(int argc, char **argv)
     }
 
     std::printf("Engine created to the first frame with the page, offscreen; %d fresh processes of each\n", rounds);
-    printComparison("First start (new home, no database)", first);
-    printComparison("Restart (the home the first start left)", again);
+    printComparison("First start (new home, no database)", first, kFirstGoalFromLaunch, kFirstGoalFromEngine);
+    printComparison("Restart (the home the first start left)", again, kRestartGoalFromLaunch, 0);
 
     const Series &plain = again.constLast();
     std::printf("Restart with %d years of history (point.db %.0f MB, logs.db %.0f MB) against the restart without\n",
