@@ -141,8 +141,8 @@ private Q_SLOTS:
             else
                 QCOMPARE(call.args, QJsonObject({{"menu_id", 12}, {"qty", 3}}));
         }
-        // A refusal is shown; a declined question is not.
-        QCOMPARE(status()->property("shown").toInt(), shownTitle.isEmpty() ? 0 : 1);
+        // A refusal is shown (posted to the window after the action's end); a declined question is not.
+        QTRY_COMPARE_WITH_TIMEOUT(status()->property("shown").toInt(), shownTitle.isEmpty() ? 0 : 1, 30000);
         if (!shownTitle.isEmpty()) {
             QCOMPARE(status()->property("text").toString(), shownTitle);
             QCOMPARE(status()->property("body").toString(), shownBody);
@@ -175,7 +175,7 @@ private Q_SLOTS:
         start(QStringLiteral("increase_menu_clicked"), {{"menu_id", 12}, {"qty", 3}});
         QVERIFY(endedNormally());
         QVERIFY(flowNames().isEmpty());
-        QCOMPARE(status()->property("shown").toInt(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(status()->property("shown").toInt(), 1, 30000);
         QCOMPARE(status()->property("openCount").toInt(), 1);
         QCOMPARE(status()->property("text").toString(), QStringLiteral("Недостаточно прав"));
     }
