@@ -14,6 +14,7 @@
 #include "QmlAppCore.h"
 #include "ScalePeer.h"
 #include "core/exceptions/AppException.h"
+#include "env/AppEnv.h"
 #include "SberTerminalStandin.h"
 #include "pages/settingspage/SettingsPage.h"
 #include "services/printing/IPrinterDevice.h"
@@ -93,6 +94,7 @@ class TestMainDay : public QObject
     QString m_shift;
     int m_tableId = 0;
     QString m_firstOrder;
+    QString m_personalShift;
 
     QObject *root() const { return m_engine->rootObjects().value(0); }
     QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(root()); }
@@ -208,22 +210,45 @@ class TestMainDay : public QObject
                                      "AND COALESCE(ri.deleted_at, 0) = 0").arg(order, dish));
     }
 
-    // A dish's category chip, then its tile's add button; the order holds one more line.
-    [[nodiscard]] bool addDish(const QString &dish) const
+    // A dish's category chip, then a part of its tile (".add", ".info"), the grid scrolled to the
+    // whole tile as a finger would flick it.
+    [[nodiscard]] bool tapTile(const QString &dish, const QString &part) const
     {
         const QList<QVariantList> row = read(QStringLiteral("SELECT id, category_id FROM menu WHERE name = '%1'").arg(dish));
         if (row.size() != 1)
             return false;
         auto *page = qobject_cast<QQuickItem *>(item(QStringLiteral("menupage")));
         const QString category = QStringLiteral("menupage.category.") + row.at(0).at(1).toString();
-        const QString add = QStringLiteral("menupage.menu.") + row.at(0).at(0).toString() + QStringLiteral(".add");
-        const QString order = currentOrder();
-        const qint64 before = liveLines(order);
+        const QString target = QStringLiteral("menupage.menu.") + row.at(0).at(0).toString() + part;
         // A tile remade under the finger is looked for again (a tap that fails sends no click).
         const auto tapShown = [&](const QString &name) {
             return QTest::qWaitFor([&] { return shown(page, name) && tap(shown(page, name)); }, kPatience);
         };
-        return tapShown(category) && tapShown(add) && QTest::qWaitFor([&] { return liveLines(order) == before + 1; }, kPatience);
+        if (!tapShown(category))
+            return false;
+        QQuickItem *grid = shown(page, QStringLiteral("menupage.menu_view"));
+        auto *model = grid ? qvariant_cast<QAbstractItemModel *>(grid->property("model")) : nullptr;
+        const int idRole = model ? model->roleNames().key("menuId", -1) : -1;
+        const bool listed = QTest::qWaitFor(
+            [&] {
+                for (int i = 0; idRole >= 0 && i < model->rowCount(); ++i) {
+                    if (model->index(i, 0).data(idRole).toInt() == row.at(0).at(0).toInt()) {
+                        QMetaObject::invokeMethod(grid, "positionViewAtIndex", Q_ARG(int, i), Q_ARG(int, 2 /* GridView.Contain */));
+                        return true;
+                    }
+                }
+                return false;
+            },
+            kPatience);
+        return listed && tapShown(target);
+    }
+
+    // A dish's category chip, then its tile's add button; the order holds one more line.
+    [[nodiscard]] bool addDish(const QString &dish) const
+    {
+        const QString order = currentOrder();
+        const qint64 before = liveLines(order);
+        return tapTile(dish, QStringLiteral(".add")) && QTest::qWaitFor([&] { return liveLines(order) == before + 1; }, kPatience);
     }
     int menuId(const QString &dish) const
     {
@@ -352,14 +377,14 @@ class TestMainDay : public QObject
                && QTest::qWaitFor([dialog] { return !dialog->property("visible").toBool(); }, kPatience);
     }
 
-    // The dialog made on the fly that shows the text: its "Продолжить", and it is gone.
+    // The dialog made on the fly whose text starts so: its "Продолжить", and it is gone.
     [[nodiscard]] bool acceptShownDialog(const QString &text) const
     {
         QQuickItem *shownText = nullptr;
         if (!QTest::qWaitFor(
                 [&] {
                     return (shownText = shown(window()->contentItem(), [&text](QQuickItem *candidate) {
-                                return candidate->inherits("QQuickText") && candidate->property("text").toString() == text;
+                                return candidate->inherits("QQuickText") && candidate->property("text").toString().startsWith(text);
                             }));
                 },
                 kPatience))
@@ -444,6 +469,28 @@ class TestMainDay : public QObject
                    },
                    kPatience)
                && tap(shifts) && settledOn(QStringLiteral("shiftpage"));
+    }
+
+    // The header's lock, then another user's PIN: the orders page shows for them.
+    [[nodiscard]] bool signInAs(const QString &pin) const
+    {
+        return settledOn(QStringLiteral("orderpage")) && tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_lock")))
+               && settledOn(QStringLiteral("blockpage")) && DemoPointHarness::tapPin(window(), pin, kPatience)
+               && settledOn(QStringLiteral("orderpage"));
+    }
+
+    // The shown line of the receipt panel for the dish, tapped: its card opens.
+    [[nodiscard]] bool openLineCard(const QString &dish) const
+    {
+        QObject *card = item(QStringLiteral("menupage.receipt_item_info_dialog"));
+        QQuickItem *list = shown(QStringLiteral("menupage"), QStringLiteral("menupage.contentview"));
+        const auto line = [&] {
+            return shown(list, [&dish](QQuickItem *candidate) {
+                return candidate->objectName() == QLatin1String("receiptline.title") && candidate->property("text").toString().startsWith(dish);
+            });
+        };
+        return card && QTest::qWaitFor([&] { return line() != nullptr; }, kPatience) && tap(line())
+               && QTest::qWaitFor([card] { return card->property("opened").toBool(); }, kPatience);
     }
 
     // A cash deposit or withdrawal on the legal entity's register, as the finance page's form sends
@@ -553,6 +600,29 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(printers->index(0, 0).data(Printing::PrintFactory::JsonDataRole).toJsonObject()
                                       .value(QStringLiteral("type_print")).toString(),
                                   QStringLiteral("text"), kPatience);
+    }
+
+    // The waiter comes in and opens her personal shift within the general one from the shift page;
+    // then the administrator takes the terminal back.
+    void personalShift()
+    {
+        QVERIFY2(signInAs(DemoPoint::waiterPin), told().constData());
+        const int waiter = m_core->env()->user.value().id;
+        QVERIFY2(toShiftPage(), told().constData());
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY2_WITH_TIMEOUT((button = shown(QStringLiteral("shiftpage"), QStringLiteral("personalshiftwidget.button")))
+                                      && button->property("text").toString() == QStringLiteral("Открыть личную смену"),
+                                  told().constData(), kPatience);
+        QVERIFY(tap(button));
+        QVERIFY2(acceptShownDialog(QStringLiteral("Личная смена открыта")), told().constData());
+        QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
+        const QString opened = QStringLiteral("SELECT uuid, parent_uuid FROM shift WHERE type = 'personal' AND COALESCE(closed_at, 0) = 0 "
+                                              "AND user_id = %1").arg(waiter);
+        QTRY_COMPARE_WITH_TIMEOUT(read(opened).size(), 1, kPatience);
+        const QList<QVariantList> personal = read(opened);
+        QCOMPARE(personal.at(0).at(1).toString(), m_shift);
+        m_personalShift = personal.at(0).at(0).toString();
+        QVERIFY2(signInAs(DemoPoint::administratorPin), told().constData());
     }
 
     // Lunch at a table: soups, a drink, a dish whose quantity is lowered; the order goes to the
@@ -824,6 +894,132 @@ private Q_SLOTS:
         QVERIFY2(pay(order), told().constData());
     }
 
+    // From the kitchen: a double burger with cheese and bacon, a salad weighed on the scale and the
+    // banquet dish at the price agreed with the guest; paid in cash.
+    void kitchenSpecials()
+    {
+        QVERIFY2(newOrderAt(m_tableId), told().constData());
+        const QString order = currentOrder();
+        const auto stored = [&](const QString &dish) {
+            return read(QStringLiteral("SELECT ri.quantity, ri.price, COALESCE(ri.discount_amount, 0), ri.total, COALESCE(ri.recipe_id, 0) "
+                                       "FROM receipt_item ri JOIN receipt r ON r.uuid = ri.receipt_uuid JOIN menu m ON m.id = ri.menu_id "
+                                       "WHERE r.order_uuid = '%1' AND m.name = '%2' AND COALESCE(ri.deleted_at, 0) = 0").arg(order, dish));
+        };
+
+        // The burger's size, then its toppings.
+        const qint64 before = liveLines(order);
+        QVERIFY2(tapTile(QStringLiteral("Бургер"), QStringLiteral(".add")), told().constData());
+        QObject *sizes = item(QStringLiteral("menupage.recipe_dialog"));
+        QVERIFY(sizes);
+        QTRY_VERIFY2_WITH_TIMEOUT(sizes->property("opened").toBool(), told().constData(), kPatience);
+        QVERIFY(tapUntil([&] { return shown(content(sizes), [](QQuickItem *candidate) {
+                                   return candidate->objectName().startsWith(QLatin1String("recipe_dialog.row."))
+                                          && candidate->property("name").toString() == QStringLiteral("Двойной");
+                               }); },
+                         [sizes] { return !sizes->property("visible").toBool(); }));
+        QObject *toppings = item(QStringLiteral("menupage.modif_dialog"));
+        QVERIFY(toppings);
+        QTRY_VERIFY2_WITH_TIMEOUT(toppings->property("opened").toBool(), told().constData(), kPatience);
+        for (const QString &topping : {QStringLiteral("Сыр чеддер"), QStringLiteral("Бекон")}) {
+            const auto row = [&] {
+                return shown(content(toppings), [&topping](QQuickItem *candidate) {
+                    return candidate->objectName().startsWith(QLatin1String("modif_dialog.row.")) && candidate->property("name").toString() == topping;
+                });
+            };
+            QVERIFY(tapUntil([&] { return row() ? shown(row(), QStringLiteral("recipedelegate.check")) : nullptr; },
+                             [&] { return row() && row()->property("isCheckedState").toBool(); }));
+        }
+        QVERIFY(tap(shown(shown(content(toppings), QStringLiteral("modif_dialog.footer")), QStringLiteral("statusdialog.accept_button"))));
+        QTRY_COMPARE_WITH_TIMEOUT(liveLines(order), before + 1, kPatience);
+        // The line's price holds its size and its toppings.
+        QCOMPARE(stored(QStringLiteral("Бургер")), (QList<QVariantList>{{1, 45000 + 15000 + 5000 + 7000, 0, 45000 + 15000 + 5000 + 7000, 2}}));
+        QCOMPARE(read(QStringLiteral("SELECT n.name, c.price, c.quantity FROM receipt_item_recipe_change c JOIN recipe_change_to t ON t.id = c.recipe_change_to_id "
+                                     "JOIN nomenclature n ON n.id = t.nomenclature_id JOIN receipt_item ri ON ri.uuid = c.receipt_item_uuid "
+                                     "JOIN receipt r ON r.uuid = ri.receipt_uuid WHERE r.order_uuid = '%1' ORDER BY n.name").arg(order)),
+                 (QList<QVariantList>{{QStringLiteral("Бекон"), 7000, 1}, {QStringLiteral("Сыр чеддер"), 5000, 1}}));
+
+        // The salad on the scale: the weighing dialog reads it in grams.
+        QVERIFY2(tapTile(QStringLiteral("Салат весовой"), QStringLiteral(".add")), told().constData());
+        QObject *weighing = item(QStringLiteral("menupage.bulk_dialog"));
+        QVERIFY(weighing);
+        QTRY_VERIFY2_WITH_TIMEOUT(weighing->property("opened").toBool() && weighing->property("weight").toString() == QStringLiteral("350"),
+                                  told().constData(), kPatience);
+        QVERIFY(tap(shown(shown(content(weighing), QStringLiteral("bulk_dialog.footer")), QStringLiteral("statusdialog.accept_button"))));
+        QTRY_COMPARE_WITH_TIMEOUT(stored(QStringLiteral("Салат весовой")), (QList<QVariantList>{{350, 60, 0, 350 * 60, 0}}), kPatience);
+
+        // The banquet dish at its list price, then at the price agreed, typed on the line's card.
+        QVERIFY2(addDish(QStringLiteral("Банкетное блюдо")), told().constData());
+        QCOMPARE(stored(QStringLiteral("Банкетное блюдо")), (QList<QVariantList>{{1, 150000, 0, 150000, 0}}));
+        QVERIFY2(openLineCard(QStringLiteral("Банкетное блюдо")), told().constData());
+        QObject *card = item(QStringLiteral("menupage.receipt_item_info_dialog"));
+        QObject *price = item(QStringLiteral("menupage.discount_numpad_dialog"));
+        QVERIFY(tap(shown(content(card), QStringLiteral("infodialog.discount.free_price"))));
+        QTRY_VERIFY2_WITH_TIMEOUT(price->property("opened").toBool(), told().constData(), kPatience);
+        QCOMPARE(price->property("footerPrice").toInt(), 100000);
+        QVERIFY(typeOnDiscountNumpad(price, QStringLiteral("2500")));
+        QVERIFY(tap(shown(window()->contentItem(), QStringLiteral("menupage.discount_numpad_dialog.apply"))));
+        QTRY_VERIFY2_WITH_TIMEOUT(!price->property("visible").toBool(), told().constData(), kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(stored(QStringLiteral("Банкетное блюдо")), (QList<QVariantList>{{1, 250000, -100000, 250000, 0}}), kPatience);
+        if (card->property("visible").toBool())
+            QVERIFY(tap(shown(content(card), QStringLiteral("infodialog.button_exit"))));
+
+        const qint64 total = orderTotal(order);
+        QCOMPARE(total, 45000 + 15000 + 5000 + 7000 + 350 * 60 + 250000);
+        QVERIFY2(toPayment(), told().constData());
+        QVERIFY(payOnCard(QStringLiteral("cash"), QString::number(total / 100 + 1)));
+        QVERIFY2(pay(order), told().constData());
+    }
+
+    // The noodle soup has run out: put on the stop list from its card, its tile says "Стоп" at once
+    // and a stale tile's add is refused; cooked again, it comes off the list and is sold.
+    void stopList()
+    {
+        const QString soup = QStringLiteral("Суп-лапша");
+        const int soupId = menuId(soup);
+        QVERIFY2(newOrderAt(m_tableId), told().constData());
+        const QString order = currentOrder();
+        QObject *info = item(QStringLiteral("menupage.menu_info_dialog"));
+        QVERIFY(info);
+        const auto stopButton = [&] { return shown(content(info), QStringLiteral("menuinfodialog.stop_list_button")); };
+        QVERIFY2(tapTile(soup, QStringLiteral(".info")), told().constData());
+        QTRY_VERIFY2_WITH_TIMEOUT(info->property("opened").toBool() && stopButton(), told().constData(), kPatience);
+        QCOMPARE(stopButton()->property("text").toString(), QStringLiteral("В стоп-лист"));
+        QVERIFY(tap(stopButton()));
+        QObject *comment = item(QStringLiteral("menupage.text_area_dialog"));
+        QVERIFY(comment);
+        QTRY_VERIFY2_WITH_TIMEOUT(comment->property("opened").toBool(), told().constData(), kPatience);
+        QVERIFY(tap(shown(content(comment), QStringLiteral("statusdialog.accept_button"))));
+        QTRY_COMPARE_WITH_TIMEOUT(number(QStringLiteral("SELECT COALESCE(is_stopped, 0) FROM menu WHERE id = %1").arg(soupId)), 1, kPatience);
+
+        // The tile follows at once, nothing reloaded by hand.
+        const QString add = QStringLiteral("menupage.menu.") + QString::number(soupId) + QStringLiteral(".add");
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("menupage"), add)
+                                     && shown(QStringLiteral("menupage"), add)->property("text").toString() == QStringLiteral("Стоп")
+                                     && !shown(QStringLiteral("menupage"), add)->isEnabled(),
+                                 kPatience);
+        QVERIFY(grabInBothThemes(QStringLiteral("Main-day-stop-list")));
+        // A tile another terminal still shows as free: the add is refused.
+        runAction(QStringLiteral("create_receipt_item_clicked"), {{QStringLiteral("menu_id"), soupId},
+                                                                  {QStringLiteral("measurement"), QStringLiteral("шт")},
+                                                                  {QStringLiteral("sale_specification"), QStringLiteral("simple")},
+                                                                  {QStringLiteral("payment_object"), 1}});
+        QVERIFY2(acceptShownDialog(QStringLiteral("Блюдо в стоп-листе")), told().constData());
+        QCOMPARE(liveLines(order), 0);
+
+        // Off the list again: no reason asked, and the soup is sold.
+        QVERIFY2(tapTile(soup, QStringLiteral(".info")), told().constData());
+        QTRY_VERIFY2_WITH_TIMEOUT(info->property("opened").toBool() && stopButton()
+                                      && stopButton()->property("text").toString() == QStringLiteral("Удалить из стоп-листа"),
+                                  told().constData(), kPatience);
+        QVERIFY(tap(stopButton()));
+        QTRY_COMPARE_WITH_TIMEOUT(number(QStringLiteral("SELECT COALESCE(is_stopped, 0) FROM menu WHERE id = %1").arg(soupId)), 0, kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("menupage"), add) && shown(QStringLiteral("menupage"), add)->isEnabled(), kPatience);
+        QVERIFY2(addDish(soup), told().constData());
+        QVERIFY2(toPayment(), told().constData());
+        QVERIFY(payOnCard(QStringLiteral("cash"), QStringLiteral("300")));
+        QVERIFY2(pay(order), told().constData());
+    }
+
     // A deposit, a withdrawal, and a withdrawal of more than the drawer holds, which is refused.
     void cashMovements()
     {
@@ -867,7 +1063,8 @@ private Q_SLOTS:
         const qint64 returnedCash = paid(QStringLiteral("return"), QStringLiteral("cash"));
         const qint64 returnedCashless = paid(QStringLiteral("return"), QStringLiteral("cashless"));
         const qint64 revenue = cash + cashless - returnedCash - returnedCashless;
-        QCOMPARE(revenue, 2 * 32000 + 15000 + 89000 + 35000 + 29000 + 108900 + 19000 + 2 * 75650);
+        QCOMPARE(revenue, 2 * 32000 + 15000 + 89000 + 35000 + 29000 + 108900 + 19000 + 2 * 75650
+                              + 45000 + 15000 + 5000 + 7000 + 350 * 60 + 250000 + 27000);
         QCOMPARE(number(QStringLiteral("SELECT COALESCE(SUM(f.kkt_total), 0) FROM receipt_fiscal f JOIN receipt r ON r.uuid = f.receipt_uuid "
                                        "WHERE r.shift_uuid = '%1' AND r.type = 'full'").arg(m_shift)),
                  cash + cashless);
