@@ -690,6 +690,21 @@ private Q_SLOTS:
                                      "GROUP BY ri.deleted_reason ORDER BY ri.deleted_reason").arg(m_firstOrder)),
                  (QList<QVariantList>{{QString(), 1}, {QStringLiteral("client_cancel"), 2}}));
         QTRY_VERIFY_WITH_TIMEOUT(!causes->property("visible").toBool(), kPatience);
+        // The kitchen is told on the next "Отправить в работу": a cancellation ticket of the two.
+        QQuickItem *inWork = nullptr;
+        QTRY_VERIFY2_WITH_TIMEOUT((inWork = shown(shown(QStringLiteral("menupage"), QStringLiteral("menupage.order_item_widget.in_work")),
+                                                  [](QQuickItem *candidate) {
+                                                      return candidate->property("text").toString() == QStringLiteral("Отправить в работу");
+                                                  })),
+                                  told().constData(), kPatience);
+        QVERIFY(tap(inWork));
+        // (The ticket's dishes are a table, which the printer gets as a picture.)
+        QTRY_VERIFY2_WITH_TIMEOUT(printed(QStringLiteral("Отмена блюда  \"КУХНЯ\"")), qPrintable(printedJobs().join(QStringLiteral("\n----\n"))),
+                                  kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(number(QStringLiteral("SELECT COUNT(*) FROM receipt_item ri JOIN receipt r ON r.uuid = ri.receipt_uuid "
+                                                        "WHERE r.order_uuid = '%1' AND ri.in_work = 1 AND ri.deleted_reason = 'client_cancel'")
+                                             .arg(m_firstOrder)),
+                                  2, kPatience);
 
         // While the order is open its table is busy on the plan.
         QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
