@@ -33,8 +33,11 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -212,7 +215,7 @@ class TestMainDay : public QObject
 
     // A dish's category chip, then a part of its tile (".add", ".info"), the grid scrolled to the
     // whole tile as a finger would flick it.
-    [[nodiscard]] bool tapTile(const QString &dish, const QString &part) const
+    [[nodiscard]] bool tapTile(const QString &dish, const QString &part, const QString &child = QString()) const
     {
         const QList<QVariantList> row = read(QStringLiteral("SELECT id, category_id FROM menu WHERE name = '%1'").arg(dish));
         if (row.size() != 1)
@@ -221,8 +224,9 @@ class TestMainDay : public QObject
         const QString category = QStringLiteral("menupage.category.") + row.at(0).at(1).toString();
         const QString target = QStringLiteral("menupage.menu.") + row.at(0).at(0).toString() + part;
         // A tile remade under the finger is looked for again (a tap that fails sends no click).
-        const auto tapShown = [&](const QString &name) {
-            return QTest::qWaitFor([&] { return shown(page, name) && tap(shown(page, name)); }, kPatience);
+        const auto tapShown = [&](const QString &name, const QString &inside = QString()) {
+            const auto found = [&] { return inside.isEmpty() ? shown(page, name) : shown(shown(page, name), inside); };
+            return QTest::qWaitFor([&] { return found() && tap(found()); }, kPatience);
         };
         if (!tapShown(category))
             return false;
@@ -240,7 +244,7 @@ class TestMainDay : public QObject
                 return false;
             },
             kPatience);
-        return listed && tapShown(target);
+        return listed && tapShown(target, child);
     }
 
     // A dish's category chip, then its tile's add button; the order holds one more line.
@@ -353,7 +357,26 @@ class TestMainDay : public QObject
                && tap(shown(QStringLiteral("menupage"), QStringLiteral("menupage.payment_button"))) && settledOn(QStringLiteral("paymentpage"));
     }
 
+    // The pictures for a person to look at. The offscreen platform's software renderer draws no
+    // shader effect, so a layer drawn through one (the receipt list's rounded mask) would show
+    // empty: there the effects are off while the window is grabbed, as the kit's pictures are.
     [[nodiscard]] bool grabInBothThemes(const QString &name) const
+    {
+        const bool software = window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+        const auto effects = [this](bool on) {
+            QQmlExpression(qmlContext(root()), root(),
+                           on ? QStringLiteral("UiSettings.isEnabledEffects = Qt.binding(() => !appCore.settingsPage.isEnabledEffects)")
+                              : QStringLiteral("UiSettings.isEnabledEffects = false"))
+                .evaluate();
+        };
+        if (software)
+            effects(false);
+        const bool saved = grabThemes(name);
+        if (software)
+            effects(true);
+        return saved;
+    }
+    [[nodiscard]] bool grabThemes(const QString &name) const
     {
         const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots"));
         bool saved = true;
@@ -652,8 +675,17 @@ private Q_SLOTS:
         QVERIFY2(addDish(QStringLiteral("Котлета по-киевски")), told().constData());
         runAction(QStringLiteral("increase_menu_clicked"), {{QStringLiteral("menu_id"), menuId(QStringLiteral("Котлета по-киевски"))}, {QStringLiteral("qty"), 3}});
         QTRY_COMPARE_WITH_TIMEOUT(units(m_firstOrder, QStringLiteral("Котлета по-киевски")), 3, kPatience);
-        runAction(QStringLiteral("decrease_menu_clicked"), {{QStringLiteral("menu_id"), menuId(QStringLiteral("Котлета по-киевски"))}, {QStringLiteral("qty"), 2}});
+        QVERIFY2(tapTile(QStringLiteral("Котлета по-киевски"), QStringLiteral(".quantity"), QStringLiteral("ztspinbox.minus")), told().constData());
         QTRY_COMPARE_WITH_TIMEOUT(units(m_firstOrder, QStringLiteral("Котлета по-киевски")), 2, kPatience);
+        // The panel lists the lines the order holds, the cutlets as one line of two.
+        QQuickItem *lines = shown(QStringLiteral("menupage"), QStringLiteral("menupage.contentview"));
+        QVERIFY(lines);
+        QTRY_COMPARE_WITH_TIMEOUT(lines->property("count").toInt(), 3, kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(lines, [](QQuickItem *candidate) {
+                                     return candidate->property("name").toString() == QStringLiteral("Котлета по-киевски")
+                                            && candidate->property("quantity").toDouble() == 2;
+                                 }),
+                                 kPatience);
         QVERIFY(grabInBothThemes(QStringLiteral("Main-day-menu")));
 
         // To the kitchen and the bar: one ticket each on the demo printer.
