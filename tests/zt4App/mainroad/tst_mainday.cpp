@@ -447,12 +447,12 @@ class TestMainDay : public QObject
                    },
                    [&] { return dialog->property("discountId").toInt() == id; });
     }
-    // Keys typed on the numpad of the discount dialog, each seen in its field.
-    [[nodiscard]] bool typeOnDiscountNumpad(QObject *dialog, const QString &keys) const
+    // Keys typed on the numpad of the discount dialog after what it shows, each seen in its field.
+    [[nodiscard]] bool typeOnDiscountNumpad(QObject *dialog, const QString &keys, const QString &shownBefore = QString()) const
     {
         for (qsizetype typed = 1; typed <= keys.size(); ++typed) {
             const QString key = QStringLiteral("numpad.key") + keys.at(typed - 1);
-            const QString expected = keys.left(typed);
+            const QString expected = shownBefore + keys.left(typed);
             if (!tapUntil([&] { return shown(content(dialog), key); },
                           [&] { return dialog->property("cash").toString() == expected; }))
                 return false;
@@ -1002,9 +1002,15 @@ private Q_SLOTS:
         QObject *price = item(QStringLiteral("menupage.discount_numpad_dialog"));
         QVERIFY(tap(shown(content(card), QStringLiteral("infodialog.discount.free_price"))));
         QTRY_VERIFY2_WITH_TIMEOUT(price->property("opened").toBool(), told().constData(), kPatience);
+        // Under the dish's minimum of 1 000,00 the price cannot be applied.
         QCOMPARE(price->property("footerPrice").toInt(), 100000);
-        QVERIFY(typeOnDiscountNumpad(price, QStringLiteral("2500")));
-        QVERIFY(tap(shown(window()->contentItem(), QStringLiteral("menupage.discount_numpad_dialog.apply"))));
+        QQuickItem *apply = shown(window()->contentItem(), QStringLiteral("menupage.discount_numpad_dialog.apply"));
+        QVERIFY(apply);
+        QVERIFY(typeOnDiscountNumpad(price, QStringLiteral("250")));
+        QTRY_VERIFY_WITH_TIMEOUT(!apply->isEnabled(), kPatience);
+        QVERIFY(typeOnDiscountNumpad(price, QStringLiteral("0"), QStringLiteral("250")));
+        QTRY_VERIFY_WITH_TIMEOUT(apply->isEnabled(), kPatience);
+        QVERIFY(tap(apply));
         QTRY_VERIFY2_WITH_TIMEOUT(!price->property("visible").toBool(), told().constData(), kPatience);
         QTRY_COMPARE_WITH_TIMEOUT(stored(QStringLiteral("Банкетное блюдо")), (QList<QVariantList>{{1, 250000, -100000, 250000, 0}}), kPatience);
         if (card->property("visible").toBool())
