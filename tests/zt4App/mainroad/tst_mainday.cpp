@@ -1041,8 +1041,17 @@ private Q_SLOTS:
         QObject *comment = item(QStringLiteral("menupage.text_area_dialog"));
         QVERIFY(comment);
         QTRY_VERIFY2_WITH_TIMEOUT(comment->property("opened").toBool(), told().constData(), kPatience);
+        // The reason typed on the keyboard into the dialog's field.
+        QQuickItem *field = shown(content(comment), [](QQuickItem *candidate) { return candidate->inherits("QQuickTextEdit"); });
+        QVERIFY(tap(field));
+        QTRY_VERIFY_WITH_TIMEOUT(field->hasActiveFocus(), kPatience);
+        const QString reason = QStringLiteral("Закончилась лапша");
+        for (const QChar character : reason)
+            QTest::sendKeyEvent(QTest::Click, window(), Qt::Key_unknown, QString(character), Qt::NoModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(comment->property("text").toString(), reason, kPatience);
         QVERIFY(tap(shown(content(comment), QStringLiteral("statusdialog.accept_button"))));
-        QTRY_COMPARE_WITH_TIMEOUT(number(QStringLiteral("SELECT COALESCE(is_stopped, 0) FROM menu WHERE id = %1").arg(soupId)), 1, kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(read(QStringLiteral("SELECT COALESCE(is_stopped, 0), stopped_comment FROM menu WHERE id = %1").arg(soupId)),
+                                  (QList<QVariantList>{{1, reason}}), kPatience);
 
         // The tile follows at once, nothing reloaded by hand.
         const QString add = QStringLiteral("menupage.menu.") + QString::number(soupId) + QStringLiteral(".add");
