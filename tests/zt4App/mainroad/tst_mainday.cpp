@@ -994,9 +994,16 @@ private Q_SLOTS:
         QVERIFY(tap(shown(shown(content(weighing), QStringLiteral("bulk_dialog.footer")), QStringLiteral("statusdialog.accept_button"))));
         QTRY_COMPARE_WITH_TIMEOUT(stored(QStringLiteral("Салат весовой")), (QList<QVariantList>{{350, 60, 0, 350 * 60, 0}}), kPatience);
 
-        // The banquet dish at its list price, then at the price agreed, typed on the line's card.
+        // The banquet dish at its list price, at the foot of the grid: the grid stays where the
+        // finger put it once the tile counts the line. Then at the price agreed, typed on the line's card.
         QVERIFY2(addDish(QStringLiteral("Банкетное блюдо")), told().constData());
         QCOMPARE(stored(QStringLiteral("Банкетное блюдо")), (QList<QVariantList>{{1, 150000, 0, 150000, 0}}));
+        QQuickItem *grid = shown(QStringLiteral("menupage"), QStringLiteral("menupage.menu_view"));
+        const qreal scrolled = grid->property("contentY").toReal();
+        QVERIFY(scrolled > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(grid, QStringLiteral("menupage.menu.%1.quantity").arg(menuId(QStringLiteral("Банкетное блюдо")))),
+                                 kPatience);
+        QCOMPARE(grid->property("contentY").toReal(), scrolled);
         QVERIFY2(openLineCard(QStringLiteral("Банкетное блюдо")), told().constData());
         QObject *card = item(QStringLiteral("menupage.receipt_item_info_dialog"));
         QObject *price = item(QStringLiteral("menupage.discount_numpad_dialog"));
