@@ -1112,8 +1112,8 @@ private Q_SLOTS:
     }
 
     // Still to join the day here, once the window does them: a card refused for a legal entity
-    // without a terminal, the stop list's tile, the orders list keeping its place, a marking check
-    // that cannot run, the rights checks, and a fiscal gap in the journal.
+    // without a terminal, the orders list keeping its place, a marking check that cannot run, the
+    // rights checks, and a fiscal gap in the journal.
 
     // No two orders of the shift carry one number.
     void orderNumbersOfTheShift()
