@@ -435,6 +435,17 @@ inline bool underFinger(QQuickWindow *window, QQuickItem *item)
     return true;
 }
 
+// The PIN on the lock page's keys, each once a finger can reach it.
+[[nodiscard]] inline bool tapPin(QQuickWindow *window, const QString &pin, int timeout)
+{
+    auto *pad = window ? window->findChild<QQuickItem *>(QStringLiteral("blockpage.login_code")) : nullptr;
+    for (const QChar digit : pin) {
+        if (!tap(window, shown(pad, QStringLiteral("numpad.key") + digit), timeout))
+            return false;
+    }
+    return true;
+}
+
 // The page stack from the bottom, by the pages' object names (a page without one: its type's).
 inline QStringList stackPages(QObject *stack)
 {

@@ -14,6 +14,7 @@
 #include "QmlAppCore.h"
 #include "ScalePeer.h"
 #include "core/exceptions/AppException.h"
+#include "env/AppEnv.h"
 #include "SberTerminalStandin.h"
 #include "pages/settingspage/SettingsPage.h"
 #include "services/printing/IPrinterDevice.h"
@@ -32,8 +33,11 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -93,6 +97,7 @@ class TestMainDay : public QObject
     QString m_shift;
     int m_tableId = 0;
     QString m_firstOrder;
+    QString m_personalShift;
 
     QObject *root() const { return m_engine->rootObjects().value(0); }
     QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(root()); }
@@ -208,22 +213,46 @@ class TestMainDay : public QObject
                                      "AND COALESCE(ri.deleted_at, 0) = 0").arg(order, dish));
     }
 
-    // A dish's category chip, then its tile's add button; the order holds one more line.
-    [[nodiscard]] bool addDish(const QString &dish) const
+    // A dish's category chip, then a part of its tile (".add", ".info"), the grid scrolled to the
+    // whole tile as a finger would flick it.
+    [[nodiscard]] bool tapTile(const QString &dish, const QString &part, const QString &child = QString()) const
     {
         const QList<QVariantList> row = read(QStringLiteral("SELECT id, category_id FROM menu WHERE name = '%1'").arg(dish));
         if (row.size() != 1)
             return false;
         auto *page = qobject_cast<QQuickItem *>(item(QStringLiteral("menupage")));
         const QString category = QStringLiteral("menupage.category.") + row.at(0).at(1).toString();
-        const QString add = QStringLiteral("menupage.menu.") + row.at(0).at(0).toString() + QStringLiteral(".add");
+        const QString target = QStringLiteral("menupage.menu.") + row.at(0).at(0).toString() + part;
+        // A tile remade under the finger is looked for again (a tap that fails sends no click).
+        const auto tapShown = [&](const QString &name, const QString &inside = QString()) {
+            const auto found = [&] { return inside.isEmpty() ? shown(page, name) : shown(shown(page, name), inside); };
+            return QTest::qWaitFor([&] { return found() && tap(found()); }, kPatience);
+        };
+        if (!tapShown(category))
+            return false;
+        QQuickItem *grid = shown(page, QStringLiteral("menupage.menu_view"));
+        auto *model = grid ? qvariant_cast<QAbstractItemModel *>(grid->property("model")) : nullptr;
+        const int idRole = model ? model->roleNames().key("menuId", -1) : -1;
+        const bool listed = QTest::qWaitFor(
+            [&] {
+                for (int i = 0; idRole >= 0 && i < model->rowCount(); ++i) {
+                    if (model->index(i, 0).data(idRole).toInt() == row.at(0).at(0).toInt()) {
+                        QMetaObject::invokeMethod(grid, "positionViewAtIndex", Q_ARG(int, i), Q_ARG(int, 2 /* GridView.Contain */));
+                        return true;
+                    }
+                }
+                return false;
+            },
+            kPatience);
+        return listed && tapShown(target, child);
+    }
+
+    // A dish's category chip, then its tile's add button; the order holds one more line.
+    [[nodiscard]] bool addDish(const QString &dish) const
+    {
         const QString order = currentOrder();
         const qint64 before = liveLines(order);
-        // A tile remade under the finger is looked for again (a tap that fails sends no click).
-        const auto tapShown = [&](const QString &name) {
-            return QTest::qWaitFor([&] { return shown(page, name) && tap(shown(page, name)); }, kPatience);
-        };
-        return tapShown(category) && tapShown(add) && QTest::qWaitFor([&] { return liveLines(order) == before + 1; }, kPatience);
+        return tapTile(dish, QStringLiteral(".add")) && QTest::qWaitFor([&] { return liveLines(order) == before + 1; }, kPatience);
     }
     int menuId(const QString &dish) const
     {
@@ -328,7 +357,26 @@ class TestMainDay : public QObject
                && tap(shown(QStringLiteral("menupage"), QStringLiteral("menupage.payment_button"))) && settledOn(QStringLiteral("paymentpage"));
     }
 
+    // The pictures for a person to look at. The offscreen platform's software renderer draws no
+    // shader effect, so a layer drawn through one (the receipt list's rounded mask) would show
+    // empty: there the effects are off while the window is grabbed, as the kit's pictures are.
     [[nodiscard]] bool grabInBothThemes(const QString &name) const
+    {
+        const bool software = window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+        const auto effects = [this](bool on) {
+            QQmlExpression(qmlContext(root()), root(),
+                           on ? QStringLiteral("UiSettings.isEnabledEffects = Qt.binding(() => !appCore.settingsPage.isEnabledEffects)")
+                              : QStringLiteral("UiSettings.isEnabledEffects = false"))
+                .evaluate();
+        };
+        if (software)
+            effects(false);
+        const bool saved = grabThemes(name);
+        if (software)
+            effects(true);
+        return saved;
+    }
+    [[nodiscard]] bool grabThemes(const QString &name) const
     {
         const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots"));
         bool saved = true;
@@ -352,14 +400,14 @@ class TestMainDay : public QObject
                && QTest::qWaitFor([dialog] { return !dialog->property("visible").toBool(); }, kPatience);
     }
 
-    // The dialog made on the fly that shows the text: its "Продолжить", and it is gone.
+    // The dialog made on the fly whose text starts so: its "Продолжить", and it is gone.
     [[nodiscard]] bool acceptShownDialog(const QString &text) const
     {
         QQuickItem *shownText = nullptr;
         if (!QTest::qWaitFor(
                 [&] {
                     return (shownText = shown(window()->contentItem(), [&text](QQuickItem *candidate) {
-                                return candidate->inherits("QQuickText") && candidate->property("text").toString() == text;
+                                return candidate->inherits("QQuickText") && candidate->property("text").toString().startsWith(text);
                             }));
                 },
                 kPatience))
@@ -399,12 +447,12 @@ class TestMainDay : public QObject
                    },
                    [&] { return dialog->property("discountId").toInt() == id; });
     }
-    // Keys typed on the numpad of the discount dialog, each seen in its field.
-    [[nodiscard]] bool typeOnDiscountNumpad(QObject *dialog, const QString &keys) const
+    // Keys typed on the numpad of the discount dialog after what it shows, each seen in its field.
+    [[nodiscard]] bool typeOnDiscountNumpad(QObject *dialog, const QString &keys, const QString &shownBefore = QString()) const
     {
         for (qsizetype typed = 1; typed <= keys.size(); ++typed) {
             const QString key = QStringLiteral("numpad.key") + keys.at(typed - 1);
-            const QString expected = keys.left(typed);
+            const QString expected = shownBefore + keys.left(typed);
             if (!tapUntil([&] { return shown(content(dialog), key); },
                           [&] { return dialog->property("cash").toString() == expected; }))
                 return false;
@@ -444,6 +492,28 @@ class TestMainDay : public QObject
                    },
                    kPatience)
                && tap(shifts) && settledOn(QStringLiteral("shiftpage"));
+    }
+
+    // The header's lock, then another user's PIN: the orders page shows for them.
+    [[nodiscard]] bool signInAs(const QString &pin) const
+    {
+        return settledOn(QStringLiteral("orderpage")) && tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_lock")))
+               && settledOn(QStringLiteral("blockpage")) && DemoPointHarness::tapPin(window(), pin, kPatience)
+               && settledOn(QStringLiteral("orderpage"));
+    }
+
+    // The shown line of the receipt panel for the dish, tapped: its card opens.
+    [[nodiscard]] bool openLineCard(const QString &dish) const
+    {
+        QObject *card = item(QStringLiteral("menupage.receipt_item_info_dialog"));
+        QQuickItem *list = shown(QStringLiteral("menupage"), QStringLiteral("menupage.contentview"));
+        const auto line = [&] {
+            return shown(list, [&dish](QQuickItem *candidate) {
+                return candidate->objectName() == QLatin1String("receiptline.title") && candidate->property("text").toString().startsWith(dish);
+            });
+        };
+        return card && QTest::qWaitFor([&] { return line() != nullptr; }, kPatience) && tap(line())
+               && QTest::qWaitFor([card] { return card->property("opened").toBool(); }, kPatience);
     }
 
     // A cash deposit or withdrawal on the legal entity's register, as the finance page's form sends
@@ -555,6 +625,29 @@ private Q_SLOTS:
                                   QStringLiteral("text"), kPatience);
     }
 
+    // The waiter comes in and opens her personal shift within the general one from the shift page;
+    // then the administrator takes the terminal back.
+    void personalShift()
+    {
+        QVERIFY2(signInAs(DemoPoint::waiterPin), told().constData());
+        const int waiter = m_core->env()->user.value().id;
+        QVERIFY2(toShiftPage(), told().constData());
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY2_WITH_TIMEOUT((button = shown(QStringLiteral("shiftpage"), QStringLiteral("personalshiftwidget.button")))
+                                      && button->property("text").toString() == QStringLiteral("Открыть личную смену"),
+                                  told().constData(), kPatience);
+        QVERIFY(tap(button));
+        QVERIFY2(acceptShownDialog(QStringLiteral("Личная смена открыта")), told().constData());
+        QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
+        const QString opened = QStringLiteral("SELECT uuid, parent_uuid FROM shift WHERE type = 'personal' AND COALESCE(closed_at, 0) = 0 "
+                                              "AND user_id = %1").arg(waiter);
+        QTRY_COMPARE_WITH_TIMEOUT(read(opened).size(), 1, kPatience);
+        const QList<QVariantList> personal = read(opened);
+        QCOMPARE(personal.at(0).at(1).toString(), m_shift);
+        m_personalShift = personal.at(0).at(0).toString();
+        QVERIFY2(signInAs(DemoPoint::administratorPin), told().constData());
+    }
+
     // Lunch at a table: soups, a drink, a dish whose quantity is lowered; the order goes to the
     // kitchen and the bar, and a line the kitchen has is removed with a cause.
     void lunchAtATable()
@@ -582,8 +675,17 @@ private Q_SLOTS:
         QVERIFY2(addDish(QStringLiteral("Котлета по-киевски")), told().constData());
         runAction(QStringLiteral("increase_menu_clicked"), {{QStringLiteral("menu_id"), menuId(QStringLiteral("Котлета по-киевски"))}, {QStringLiteral("qty"), 3}});
         QTRY_COMPARE_WITH_TIMEOUT(units(m_firstOrder, QStringLiteral("Котлета по-киевски")), 3, kPatience);
-        runAction(QStringLiteral("decrease_menu_clicked"), {{QStringLiteral("menu_id"), menuId(QStringLiteral("Котлета по-киевски"))}, {QStringLiteral("qty"), 2}});
+        QVERIFY2(tapTile(QStringLiteral("Котлета по-киевски"), QStringLiteral(".quantity"), QStringLiteral("ztspinbox.minus")), told().constData());
         QTRY_COMPARE_WITH_TIMEOUT(units(m_firstOrder, QStringLiteral("Котлета по-киевски")), 2, kPatience);
+        // The panel lists the lines the order holds, the cutlets as one line of two.
+        QQuickItem *lines = shown(QStringLiteral("menupage"), QStringLiteral("menupage.contentview"));
+        QVERIFY(lines);
+        QTRY_COMPARE_WITH_TIMEOUT(lines->property("count").toInt(), 3, kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(lines, [](QQuickItem *candidate) {
+                                     return candidate->property("name").toString() == QStringLiteral("Котлета по-киевски")
+                                            && candidate->property("quantity").toDouble() == 2;
+                                 }),
+                                 kPatience);
         QVERIFY(grabInBothThemes(QStringLiteral("Main-day-menu")));
 
         // To the kitchen and the bar: one ticket each on the demo printer.
@@ -620,6 +722,21 @@ private Q_SLOTS:
                                      "GROUP BY ri.deleted_reason ORDER BY ri.deleted_reason").arg(m_firstOrder)),
                  (QList<QVariantList>{{QString(), 1}, {QStringLiteral("client_cancel"), 2}}));
         QTRY_VERIFY_WITH_TIMEOUT(!causes->property("visible").toBool(), kPatience);
+        // The kitchen is told on the next "Отправить в работу": a cancellation ticket of the two.
+        QQuickItem *inWork = nullptr;
+        QTRY_VERIFY2_WITH_TIMEOUT((inWork = shown(shown(QStringLiteral("menupage"), QStringLiteral("menupage.order_item_widget.in_work")),
+                                                  [](QQuickItem *candidate) {
+                                                      return candidate->property("text").toString() == QStringLiteral("Отправить в работу");
+                                                  })),
+                                  told().constData(), kPatience);
+        QVERIFY(tap(inWork));
+        // (The ticket's dishes are a table, which the printer gets as a picture.)
+        QTRY_VERIFY2_WITH_TIMEOUT(printed(QStringLiteral("Отмена блюда  \"КУХНЯ\"")), qPrintable(printedJobs().join(QStringLiteral("\n----\n"))),
+                                  kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(number(QStringLiteral("SELECT COUNT(*) FROM receipt_item ri JOIN receipt r ON r.uuid = ri.receipt_uuid "
+                                                        "WHERE r.order_uuid = '%1' AND ri.in_work = 1 AND ri.deleted_reason = 'client_cancel'")
+                                             .arg(m_firstOrder)),
+                                  2, kPatience);
 
         // While the order is open its table is busy on the plan.
         QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
@@ -824,6 +941,154 @@ private Q_SLOTS:
         QVERIFY2(pay(order), told().constData());
     }
 
+    // From the kitchen: a double burger with cheese and bacon, a salad weighed on the scale and the
+    // banquet dish at the price agreed with the guest; paid in cash.
+    void kitchenSpecials()
+    {
+        QVERIFY2(newOrderAt(m_tableId), told().constData());
+        const QString order = currentOrder();
+        const auto stored = [&](const QString &dish) {
+            return read(QStringLiteral("SELECT ri.quantity, ri.price, COALESCE(ri.discount_amount, 0), ri.total, COALESCE(ri.recipe_id, 0) "
+                                       "FROM receipt_item ri JOIN receipt r ON r.uuid = ri.receipt_uuid JOIN menu m ON m.id = ri.menu_id "
+                                       "WHERE r.order_uuid = '%1' AND m.name = '%2' AND COALESCE(ri.deleted_at, 0) = 0").arg(order, dish));
+        };
+
+        // The burger's size, then its toppings.
+        const qint64 before = liveLines(order);
+        QVERIFY2(tapTile(QStringLiteral("Бургер"), QStringLiteral(".add")), told().constData());
+        QObject *sizes = item(QStringLiteral("menupage.recipe_dialog"));
+        QVERIFY(sizes);
+        QTRY_VERIFY2_WITH_TIMEOUT(sizes->property("opened").toBool(), told().constData(), kPatience);
+        QVERIFY(tapUntil([&] { return shown(content(sizes), [](QQuickItem *candidate) {
+                                   return candidate->objectName().startsWith(QLatin1String("recipe_dialog.row."))
+                                          && candidate->property("name").toString() == QStringLiteral("Двойной");
+                               }); },
+                         [sizes] { return !sizes->property("visible").toBool(); }));
+        QObject *toppings = item(QStringLiteral("menupage.modif_dialog"));
+        QVERIFY(toppings);
+        QTRY_VERIFY2_WITH_TIMEOUT(toppings->property("opened").toBool(), told().constData(), kPatience);
+        for (const QString &topping : {QStringLiteral("Сыр чеддер"), QStringLiteral("Бекон")}) {
+            const auto row = [&] {
+                return shown(content(toppings), [&topping](QQuickItem *candidate) {
+                    return candidate->objectName().startsWith(QLatin1String("modif_dialog.row.")) && candidate->property("name").toString() == topping;
+                });
+            };
+            QVERIFY(tapUntil([&] { return row() ? shown(row(), QStringLiteral("recipedelegate.check")) : nullptr; },
+                             [&] { return row() && row()->property("isCheckedState").toBool(); }));
+        }
+        QVERIFY(tap(shown(shown(content(toppings), QStringLiteral("modif_dialog.footer")), QStringLiteral("statusdialog.accept_button"))));
+        QTRY_COMPARE_WITH_TIMEOUT(liveLines(order), before + 1, kPatience);
+        // The line's price holds its size and its toppings.
+        QCOMPARE(stored(QStringLiteral("Бургер")), (QList<QVariantList>{{1, 45000 + 15000 + 5000 + 7000, 0, 45000 + 15000 + 5000 + 7000, 2}}));
+        QCOMPARE(read(QStringLiteral("SELECT n.name, c.price, c.quantity FROM receipt_item_recipe_change c JOIN recipe_change_to t ON t.id = c.recipe_change_to_id "
+                                     "JOIN nomenclature n ON n.id = t.nomenclature_id JOIN receipt_item ri ON ri.uuid = c.receipt_item_uuid "
+                                     "JOIN receipt r ON r.uuid = ri.receipt_uuid WHERE r.order_uuid = '%1' ORDER BY n.name").arg(order)),
+                 (QList<QVariantList>{{QStringLiteral("Бекон"), 7000, 1}, {QStringLiteral("Сыр чеддер"), 5000, 1}}));
+
+        // The salad on the scale: the weighing dialog reads it in grams.
+        QVERIFY2(tapTile(QStringLiteral("Салат весовой"), QStringLiteral(".add")), told().constData());
+        QObject *weighing = item(QStringLiteral("menupage.bulk_dialog"));
+        QVERIFY(weighing);
+        QTRY_VERIFY2_WITH_TIMEOUT(weighing->property("opened").toBool() && weighing->property("weight").toString() == QStringLiteral("350"),
+                                  told().constData(), kPatience);
+        QVERIFY(tap(shown(shown(content(weighing), QStringLiteral("bulk_dialog.footer")), QStringLiteral("statusdialog.accept_button"))));
+        QTRY_COMPARE_WITH_TIMEOUT(stored(QStringLiteral("Салат весовой")), (QList<QVariantList>{{350, 60, 0, 350 * 60, 0}}), kPatience);
+
+        // The banquet dish at its list price, at the foot of the grid: the grid stays where the
+        // finger put it once the tile counts the line. Then at the price agreed, typed on the line's card.
+        QVERIFY2(addDish(QStringLiteral("Банкетное блюдо")), told().constData());
+        QCOMPARE(stored(QStringLiteral("Банкетное блюдо")), (QList<QVariantList>{{1, 150000, 0, 150000, 0}}));
+        QQuickItem *grid = shown(QStringLiteral("menupage"), QStringLiteral("menupage.menu_view"));
+        const qreal scrolled = grid->property("contentY").toReal();
+        QVERIFY(scrolled > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(grid, QStringLiteral("menupage.menu.%1.quantity").arg(menuId(QStringLiteral("Банкетное блюдо")))),
+                                 kPatience);
+        QCOMPARE(grid->property("contentY").toReal(), scrolled);
+        QVERIFY2(openLineCard(QStringLiteral("Банкетное блюдо")), told().constData());
+        QObject *card = item(QStringLiteral("menupage.receipt_item_info_dialog"));
+        QObject *price = item(QStringLiteral("menupage.discount_numpad_dialog"));
+        QVERIFY(tap(shown(content(card), QStringLiteral("infodialog.discount.free_price"))));
+        QTRY_VERIFY2_WITH_TIMEOUT(price->property("opened").toBool(), told().constData(), kPatience);
+        // Under the dish's minimum of 1 000,00 the price cannot be applied.
+        QCOMPARE(price->property("footerPrice").toInt(), 100000);
+        QQuickItem *apply = shown(window()->contentItem(), QStringLiteral("menupage.discount_numpad_dialog.apply"));
+        QVERIFY(apply);
+        QVERIFY(typeOnDiscountNumpad(price, QStringLiteral("250")));
+        QTRY_VERIFY_WITH_TIMEOUT(!apply->isEnabled(), kPatience);
+        QVERIFY(typeOnDiscountNumpad(price, QStringLiteral("0"), QStringLiteral("250")));
+        QTRY_VERIFY_WITH_TIMEOUT(apply->isEnabled(), kPatience);
+        QVERIFY(tap(apply));
+        QTRY_VERIFY2_WITH_TIMEOUT(!price->property("visible").toBool(), told().constData(), kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(stored(QStringLiteral("Банкетное блюдо")), (QList<QVariantList>{{1, 250000, -100000, 250000, 0}}), kPatience);
+        if (card->property("visible").toBool())
+            QVERIFY(tap(shown(content(card), QStringLiteral("infodialog.button_exit"))));
+
+        const qint64 total = orderTotal(order);
+        QCOMPARE(total, 45000 + 15000 + 5000 + 7000 + 350 * 60 + 250000);
+        QVERIFY2(toPayment(), told().constData());
+        QVERIFY(payOnCard(QStringLiteral("cash"), QString::number(total / 100 + 1)));
+        QVERIFY2(pay(order), told().constData());
+    }
+
+    // The noodle soup has run out: put on the stop list from its card, its tile says "Стоп" at once
+    // and a stale tile's add is refused; cooked again, it comes off the list and is sold.
+    void stopList()
+    {
+        const QString soup = QStringLiteral("Суп-лапша");
+        const int soupId = menuId(soup);
+        QVERIFY2(newOrderAt(m_tableId), told().constData());
+        const QString order = currentOrder();
+        QObject *info = item(QStringLiteral("menupage.menu_info_dialog"));
+        QVERIFY(info);
+        const auto stopButton = [&] { return shown(content(info), QStringLiteral("menuinfodialog.stop_list_button")); };
+        QVERIFY2(tapTile(soup, QStringLiteral(".info")), told().constData());
+        QTRY_VERIFY2_WITH_TIMEOUT(info->property("opened").toBool() && stopButton(), told().constData(), kPatience);
+        QCOMPARE(stopButton()->property("text").toString(), QStringLiteral("В стоп-лист"));
+        QVERIFY(tap(stopButton()));
+        QObject *comment = item(QStringLiteral("menupage.text_area_dialog"));
+        QVERIFY(comment);
+        QTRY_VERIFY2_WITH_TIMEOUT(comment->property("opened").toBool(), told().constData(), kPatience);
+        // The reason typed on the keyboard into the dialog's field.
+        QQuickItem *field = shown(content(comment), [](QQuickItem *candidate) { return candidate->inherits("QQuickTextEdit"); });
+        QVERIFY(tap(field));
+        QTRY_VERIFY_WITH_TIMEOUT(field->hasActiveFocus(), kPatience);
+        const QString reason = QStringLiteral("Закончилась лапша");
+        for (const QChar character : reason)
+            QTest::sendKeyEvent(QTest::Click, window(), Qt::Key_unknown, QString(character), Qt::NoModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(comment->property("text").toString(), reason, kPatience);
+        QVERIFY(tap(shown(content(comment), QStringLiteral("statusdialog.accept_button"))));
+        QTRY_COMPARE_WITH_TIMEOUT(read(QStringLiteral("SELECT COALESCE(is_stopped, 0), stopped_comment FROM menu WHERE id = %1").arg(soupId)),
+                                  (QList<QVariantList>{{1, reason}}), kPatience);
+
+        // The tile follows at once, nothing reloaded by hand.
+        const QString add = QStringLiteral("menupage.menu.") + QString::number(soupId) + QStringLiteral(".add");
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("menupage"), add)
+                                     && shown(QStringLiteral("menupage"), add)->property("text").toString() == QStringLiteral("Стоп")
+                                     && !shown(QStringLiteral("menupage"), add)->isEnabled(),
+                                 kPatience);
+        QVERIFY(grabInBothThemes(QStringLiteral("Main-day-stop-list")));
+        // A tile another terminal still shows as free: the add is refused.
+        runAction(QStringLiteral("create_receipt_item_clicked"), {{QStringLiteral("menu_id"), soupId},
+                                                                  {QStringLiteral("measurement"), QStringLiteral("шт")},
+                                                                  {QStringLiteral("sale_specification"), QStringLiteral("simple")},
+                                                                  {QStringLiteral("payment_object"), 1}});
+        QVERIFY2(acceptShownDialog(QStringLiteral("Блюдо в стоп-листе")), told().constData());
+        QCOMPARE(liveLines(order), 0);
+
+        // Off the list again: no reason asked, and the soup is sold.
+        QVERIFY2(tapTile(soup, QStringLiteral(".info")), told().constData());
+        QTRY_VERIFY2_WITH_TIMEOUT(info->property("opened").toBool() && stopButton()
+                                      && stopButton()->property("text").toString() == QStringLiteral("Удалить из стоп-листа"),
+                                  told().constData(), kPatience);
+        QVERIFY(tap(stopButton()));
+        QTRY_COMPARE_WITH_TIMEOUT(number(QStringLiteral("SELECT COALESCE(is_stopped, 0) FROM menu WHERE id = %1").arg(soupId)), 0, kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("menupage"), add) && shown(QStringLiteral("menupage"), add)->isEnabled(), kPatience);
+        QVERIFY2(addDish(soup), told().constData());
+        QVERIFY2(toPayment(), told().constData());
+        QVERIFY(payOnCard(QStringLiteral("cash"), QStringLiteral("300")));
+        QVERIFY2(pay(order), told().constData());
+    }
+
     // A deposit, a withdrawal, and a withdrawal of more than the drawer holds, which is refused.
     void cashMovements()
     {
@@ -847,8 +1112,8 @@ private Q_SLOTS:
     }
 
     // Still to join the day here, once the window does them: a card refused for a legal entity
-    // without a terminal, the stop list's tile, the orders list keeping its place, a marking check
-    // that cannot run, the rights checks, and a fiscal gap in the journal.
+    // without a terminal, the orders list keeping its place, a marking check that cannot run, the
+    // rights checks, and a fiscal gap in the journal.
 
     // No two orders of the shift carry one number.
     void orderNumbersOfTheShift()
@@ -867,7 +1132,8 @@ private Q_SLOTS:
         const qint64 returnedCash = paid(QStringLiteral("return"), QStringLiteral("cash"));
         const qint64 returnedCashless = paid(QStringLiteral("return"), QStringLiteral("cashless"));
         const qint64 revenue = cash + cashless - returnedCash - returnedCashless;
-        QCOMPARE(revenue, 2 * 32000 + 15000 + 89000 + 35000 + 29000 + 108900 + 19000 + 2 * 75650);
+        QCOMPARE(revenue, 2 * 32000 + 15000 + 89000 + 35000 + 29000 + 108900 + 19000 + 2 * 75650
+                              + 45000 + 15000 + 5000 + 7000 + 350 * 60 + 250000 + 27000);
         QCOMPARE(number(QStringLiteral("SELECT COALESCE(SUM(f.kkt_total), 0) FROM receipt_fiscal f JOIN receipt r ON r.uuid = f.receipt_uuid "
                                        "WHERE r.shift_uuid = '%1' AND r.type = 'full'").arg(m_shift)),
                  cash + cashless);

@@ -162,14 +162,7 @@ class TestMainRoad : public QObject
     }
 
     // The PIN on the lock page's keys.
-    [[nodiscard]] bool tapPin(const QString &pin) const
-    {
-        for (const QChar digit : pin) {
-            if (!tap(shown(QStringLiteral("blockpage.login_code"), QStringLiteral("numpad.key") + digit)))
-                return false;
-        }
-        return true;
-    }
+    [[nodiscard]] bool tapPin(const QString &pin) const { return DemoPointHarness::tapPin(window(), pin, kPatience); }
 
     // A dish's category chip, then its tile's add button, each once it shows.
     [[nodiscard]] bool addFromTheGrid(QQuickItem *page, int menuId, int categoryId) const

@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -283,6 +284,31 @@ private Q_SLOTS:
         m_model->setEnabled(true);
         settle();
         QCOMPARE(role(row, MenuViewModel::CountRole), QVariant(4));
+    }
+
+    // A line added to the order changes a count, not the dishes: the grid keeps its tiles and its
+    // place (no reset), and only that dish's row is told; a dish that comes on sale is inserted
+    // where it stands.
+    void aLineAddedKeepsTheTiles()
+    {
+        QSignalSpy resets(m_model.get(), &QAbstractItemModel::modelReset);
+        QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(m_model.get(), &QAbstractItemModel::rowsInserted);
+        const int row = rowOf(1);
+        lines("r2", 1, 1);
+        Q_EMIT m_env->receiptItemModel.modelReset();
+        settle();
+        QCOMPARE(role(row, MenuViewModel::CountRole), QVariant(4));
+        QCOMPARE(resets.count(), 0);
+        QVERIFY(!changed.isEmpty());
+
+        dish(20, 15);
+        Q_EMIT m_env->receiptItemModel.modelReset();
+        settle();
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(role(rowOf(20), MenuViewModel::MenuIdRole), QVariant(20));
+        QCOMPARE(rowOf(20), row + 1);
     }
 };
 

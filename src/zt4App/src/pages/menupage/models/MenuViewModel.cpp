@@ -204,6 +204,8 @@ QHash<int, QByteArray> MenuViewModel::roleNames() const
 
 void MenuViewModel::templateUpdate()
 {
-    // No order yet: an empty text matches no receipt, so every count is 0.
-    reload(kSelect, {m_env->order.value().uuid}, Apply::RowCount);
+    // No order yet: an empty text matches no receipt, so every count is 0. The rows are matched
+    // by dish: a line added changes counts only, and a reset would remake every tile and put the
+    // grid back at its top under the waiter's finger.
+    reload(kSelect, {m_env->order.value().uuid}, Apply::Keyed);
 }

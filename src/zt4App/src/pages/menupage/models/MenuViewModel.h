@@ -67,6 +67,7 @@ public:
 
 protected:
     void templateUpdate() override;
+    QString rowKey(const MenuRow &row) const override { return QString::number(row.id); }
 
 private:
     const AppEnv *m_env;
