@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
 #include <QFile>
 #include <QSocketNotifier>
 
@@ -11,19 +14,64 @@
 #include <termios.h>
 #include <unistd.h>
 
-PtyPeer::PtyPeer(QObject *parent) : QObject(parent)
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Where the serial port takes its lock files, as it looks for them.
+bool lockedByName(const QString &slavePath)
 {
-    char name[256] = {};
-    if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0) {
-        m_master = m_slave = -1;
-        return;
+    QString device = slavePath.mid(slavePath.indexOf(QLatin1String("/dev/")) + 5);
+    const QString name = QStringLiteral("LCK..") + device.replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QStringList dirs{QStringLiteral("/var/lock"), QStringLiteral("/etc/locks"), QStringLiteral("/var/spool/locks"),
+                           QStringLiteral("/var/spool/uucp"), QDir::tempPath()};
+    for (const QString &dir : dirs) {
+        if (QFileInfo::exists(dir + QLatin1Char('/') + name))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool PtyPeer::openRawPair(int &master, int &slave, QString &slavePath)
+{
+    // Numbers still locked are held open meanwhile, so the next pair gets another.
+    std::vector<std::pair<int, int>> held;
+    bool opened = false;
+    for (int attempt = 0; attempt < 32 && !opened; ++attempt) {
+        char name[256] = {};
+        if (::openpty(&master, &slave, name, nullptr, nullptr) != 0)
+            break;
+        slavePath = QString::fromLocal8Bit(name);
+        if (lockedByName(slavePath)) {
+            held.emplace_back(master, slave);
+            continue;
+        }
+        opened = true;
+    }
+    for (const auto &[m, s] : held) {
+        ::close(m);
+        ::close(s);
+    }
+    if (!opened) {
+        master = slave = -1;
+        slavePath.clear();
+        return false;
     }
     termios tio{};
-    ::tcgetattr(m_slave, &tio);
+    ::tcgetattr(slave, &tio);
     ::cfmakeraw(&tio);
-    ::tcsetattr(m_slave, TCSANOW, &tio);
-    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
-    m_slavePath = QString::fromLocal8Bit(name);
+    ::tcsetattr(slave, TCSANOW, &tio);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    return true;
+}
+
+PtyPeer::PtyPeer(QObject *parent) : QObject(parent)
+{
+    if (!openRawPair(m_master, m_slave, m_slavePath))
+        return;
     m_notifier = new QSocketNotifier(qintptr(m_master), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &PtyPeer::readMaster);
 }

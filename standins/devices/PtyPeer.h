@@ -17,6 +17,11 @@ public:
     explicit PtyPeer(QObject *parent = nullptr);
     ~PtyPeer() override;
 
+    // A raw pair whose slave number no serial-port lock file names: the kernel hands a freed
+    // number out again at once, while the lock of the process that used it last may still stand,
+    // and the terminal's open of the port would then fail.
+    static bool openRawPair(int &master, int &slave, QString &slavePath);
+
     bool isValid() const { return m_master >= 0; }
     // The port name the terminal opens (the slave's path, or the stable link).
     QString portPath() const;

@@ -1,6 +1,7 @@
 #include "services/device/DesktopSerialPort.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
@@ -46,6 +47,7 @@ bool DesktopSerialPort::open(const QString &name, int baudRate)
     port->setParity(QSerialPort::NoParity);
     port->setStopBits(QSerialPort::OneStop);
     if (!port->open(QIODevice::ReadWrite)) {
+        qWarning().noquote() << "serial port" << name << "not opened:" << port->errorString() << port->error();
         delete port;
         return false;
     }

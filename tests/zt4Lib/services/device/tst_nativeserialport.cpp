@@ -23,18 +23,7 @@ struct PtyPair
     int slave = -1;
     QString slavePath;
 
-    PtyPair()
-    {
-        char name[256] = {};
-        if (::openpty(&master, &slave, name, nullptr, nullptr) != 0)
-            return;
-        termios tio{};
-        ::tcgetattr(slave, &tio);
-        ::cfmakeraw(&tio);
-        ::tcsetattr(slave, TCSANOW, &tio);
-        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-        slavePath = QString::fromLocal8Bit(name);
-    }
+    PtyPair() { PtyPeer::openRawPair(master, slave, slavePath); }
     ~PtyPair()
     {
         ::close(master);
