@@ -22,7 +22,7 @@ const QString kManagerPin = QStringLiteral("2222");
 
 // A cashier whose payments need another user's PIN pays an order receipt by receipt through the
 // real flows: the PIN given when the payment page opened serves the first payment, each further
-// part-payment asks for its own, and a declined PIN pays nothing.
+// part-payment (and a printed receipt's answer) asks for its own, and a declined PIN pays nothing.
 class TestPaymentApproval : public QObject, public PaymentTestCase
 {
     Q_OBJECT
@@ -65,15 +65,19 @@ class TestPaymentApproval : public QObject, public PaymentTestCase
         return false;
     }
 
-    // The payment page opened with the manager's PIN, the first receipt then paid without another;
-    // the second receipt's payment waits for a PIN of its own.
-    void firstPaidThenSecondAsks(QSignalSpy &asked)
+    void openedWithThePin(QSignalSpy &asked)
     {
         start(QStringLiteral("payment_clicked"));
         QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 30000);
         QVERIFY(access()->pinCodeAccess(kManagerPin));
         QVERIFY(endedNormally());
+    }
 
+    // The payment page opened with the manager's PIN, the first receipt then paid without another;
+    // the second receipt's payment waits for a PIN of its own.
+    void firstPaidThenSecondAsks(QSignalSpy &asked)
+    {
+        openedWithThePin(asked);
         QVERIFY(cashFor(kFirst, kFirstDue));
         start(QStringLiteral("create_payment_clicked"));
         QVERIFY2(endedNormally(), m_road.told().constData());
@@ -147,6 +151,31 @@ private Q_SLOTS:
         QVERIFY(!paid(kSecond));
         QCOMPARE(m_register->sales().size(), 1);
         QVERIFY(prop("paymentpage.view", "enabled").toBool());
+        QCOMPARE(prop("main.status_dialog", "shown").toInt(), 0);
+    }
+
+    // Under the "intent" schema the receipt is printed first; the pay-or-cancel panel's answer is
+    // a payment step of its own and asks its own PIN.
+    void aPrintedReceiptsAnswerAsksItsApproval()
+    {
+        PointConfig point = env().pointConfig.value();
+        point.payment_schema = QStringLiteral("intent");
+        env().pointConfig.set(point);
+        QSignalSpy asked(access(), &UserAccessService::requestAccess);
+        openedWithThePin(asked);
+        QVERIFY(cashFor(kFirst, kFirstDue));
+        start(QStringLiteral("create_payment_clicked"));
+        QVERIFY2(endedNormally(), m_road.told().constData());
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(flagsOf(kFirst), QStringLiteral("0 1 1"));
+
+        start(QStringLiteral("printed_receipt_cancel_clicked"));
+        QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, 30000);
+        QVERIFY(!m_road.actionFinished());
+        QVERIFY(access()->pinCodeAccess(kManagerPin));
+        QVERIFY2(endedNormally(), m_road.told().constData());
+        QCOMPARE(flagsOf(kFirst), QStringLiteral("0 1 0"));
+        QCOMPARE(m_register->sales().size(), 2);
         QCOMPARE(prop("main.status_dialog", "shown").toInt(), 0);
     }
 
