@@ -33,16 +33,21 @@ CreatePaymentAction::CreatePaymentAction(const QJsonObject &args, AppCore *core,
 VoidFuture CreatePaymentAction::run()
 {
     const VoidFuture answer = m_done.start();
+    whenPaymentAllowed(m_done, [this]() { begin(); }, [this](std::exception_ptr error) { end(error); });
+    return answer;
+}
+
+void CreatePaymentAction::begin()
+{
     const bool fiscal = PaymentsCommon::fiscalSale(env->generalShift.value(), PaymentPageModels::paymentsJson(m_paymentPage));
     const bool electronic = m_info && m_info->property("isElectronicReceipt").toBool();
     if (fiscal && electronic && m_receiptDialog && m_textInputDialog) {
         m_step = Step::ChoosingKind;
         invokeQueued(m_receiptDialog, "open");
-        return answer;
+        return;
     }
     m_printed = true;
     pay();
-    return answer;
 }
 
 void CreatePaymentAction::chooseTypeReceipt(const QString &type)

@@ -27,6 +27,8 @@ public Q_SLOTS:
 private:
     enum class Step { Starting, ChoosingKind, TypingAddress, Paying, Done };
 
+    // Once the right is granted: the receipt's kind asked, or the payment made.
+    void begin();
     void enableWindows(bool enable);
     void pay();
     void end(const std::exception_ptr &error);

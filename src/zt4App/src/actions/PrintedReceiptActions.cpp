@@ -19,6 +19,12 @@ PrintedReceiptAction::PrintedReceiptAction(const QString &flow, bool lockAll, Ap
 VoidFuture PrintedReceiptAction::run()
 {
     const VoidFuture answer = m_done.start();
+    whenPaymentAllowed(m_done, [this]() { runFlow(); }, [this](std::exception_ptr error) { end(error); });
+    return answer;
+}
+
+void PrintedReceiptAction::runFlow()
+{
     enableWindows(false);
     const QString receiptUuid = m_info ? m_info->property("currentReceiptUuid").toString() : QString();
     // The action lives until its completion finishes, which only these steps do;
@@ -46,7 +52,6 @@ VoidFuture PrintedReceiptAction::run()
                 end(nullptr);
             });
         });
-    return answer;
 }
 
 void PrintedReceiptAction::enableWindows(bool enable)

@@ -24,6 +24,8 @@ protected:
     PaymentPage *m_paymentPage = nullptr;
 
 private:
+    // Once the right is granted.
+    void runFlow();
     // The waiter and the whole split for a payment; the panel alone for a cancel.
     void enableWindows(bool enable);
     void end(const std::exception_ptr &error);

@@ -1,11 +1,15 @@
 #include "ReturnPaymentAction.h"
 
+#include "GuiSteps.h"
 #include "Pages.h"
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
 #include "pages/returnorderpage/ReturnOrderPage.h"
 
 #include <QJsonArray>
+#include <QPointer>
+
+using GuiSteps::afterOnGuiThread;
 
 ReturnPaymentAction::ReturnPaymentAction(const QJsonObject &args, AppCore *core, const AppEnv *env,
                                          const Pages &pages, const PageServices &services, QObject *root)
@@ -49,13 +53,14 @@ void ReturnPaymentAction::returnChecked()
 
 void ReturnPaymentAction::afterReturn()
 {
-    ReturnReceiptItemViewModel *items = m_returnPage->receiptItemViewModel();
-    QFuture<void> shown = items->filterByReceiptUuid(m_receiptUuid).then(this, [this, items]() -> VoidFuture {
-        // The receipt keeps what is left to return: it stays.
-        if (items->rowCount() > 0)
-            return QtFuture::makeReadyFuture();
-        return selectNextReceipt();
-    }).unwrap();
+    QFuture<void> shown = afterOnGuiThread(QPointer<ReturnPaymentAction>(this),
+                                           m_returnPage->receiptItemViewModel()->filterByReceiptUuid(m_receiptUuid),
+                                           [](ReturnPaymentAction *action) -> VoidFuture {
+                                               // The receipt keeps what is left to return: it stays.
+                                               if (action->m_returnPage->receiptItemViewModel()->rowCount() > 0)
+                                                   return QtFuture::makeReadyFuture();
+                                               return action->selectNextReceipt();
+                                           });
     settleChain<void>(
         shown, [this]() { onGui(this, [this]() { end(nullptr); }); },
         [this](std::exception_ptr error) { onGui(this, [this, error]() { end(error); }); },
@@ -64,30 +69,29 @@ void ReturnPaymentAction::afterReturn()
 
 VoidFuture ReturnPaymentAction::selectNextReceipt()
 {
-    NotReturnReceiptViewModel *receipts = m_returnPage->receiptViewModel();
+    const QPointer<ReturnPaymentAction> self(this);
     const QString orderUuid = env->order.value().uuid;
-    return receipts->filterByOrderUuid(orderUuid)
-        .then(this,
-              [this, receipts]() -> VoidFuture {
-                  if (receipts->rowCount() == 0) {
-                      // Raised once the page is unlocked: the window goes back to the orders.
-                      invokeQueued(m_page, "returnFinished");
-                      return QtFuture::makeReadyFuture();
-                  }
-                  const QModelIndex first = receipts->index(0, 0);
-                  m_currentReceiptUuid = first.data(NotReturnReceiptViewModel::UuidRole).toString();
-                  if (m_page)
-                      m_page->setProperty("currentReceiptUuid", m_currentReceiptUuid);
-                  receipts->setData(first, true, NotReturnReceiptViewModel::CheckedRole);
-                  m_returnPage->updateReceiptBaseAmount(m_currentReceiptUuid);
-                  const QString uuid = m_currentReceiptUuid;
-                  ReturnOrderPage *page = m_returnPage;
-                  return page->receiptItemViewModel()
-                      ->filterByReceiptUuid(uuid)
-                      .then(this, [page, uuid]() { return page->paymentTypeViewModel()->filterByReceiptUuid(uuid); })
-                      .unwrap();
-              })
-        .unwrap();
+    return afterOnGuiThread(
+        self, m_returnPage->receiptViewModel()->filterByOrderUuid(orderUuid),
+        [self](ReturnPaymentAction *action) -> VoidFuture {
+            NotReturnReceiptViewModel *receipts = action->m_returnPage->receiptViewModel();
+            if (receipts->rowCount() == 0) {
+                // Raised once the page is unlocked: the window goes back to the orders.
+                invokeQueued(action->m_page, "returnFinished");
+                return QtFuture::makeReadyFuture();
+            }
+            const QModelIndex first = receipts->index(0, 0);
+            action->m_currentReceiptUuid = first.data(NotReturnReceiptViewModel::UuidRole).toString();
+            if (action->m_page)
+                action->m_page->setProperty("currentReceiptUuid", action->m_currentReceiptUuid);
+            receipts->setData(first, true, NotReturnReceiptViewModel::CheckedRole);
+            action->m_returnPage->updateReceiptBaseAmount(action->m_currentReceiptUuid);
+            const QString uuid = action->m_currentReceiptUuid;
+            return afterOnGuiThread(self, action->m_returnPage->receiptItemViewModel()->filterByReceiptUuid(uuid),
+                                    [uuid](ReturnPaymentAction *next) {
+                                        return next->m_returnPage->paymentTypeViewModel()->filterByReceiptUuid(uuid);
+                                    });
+        });
 }
 
 void ReturnPaymentAction::unlock()

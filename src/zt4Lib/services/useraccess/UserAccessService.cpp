@@ -160,6 +160,26 @@ void UserAccessService::approve(const CanFlow &question, const User &approver)
     m_approvals.append({question.getAction(), approver.id, question.object(), m_clock(), question.holder(), false});
 }
 
+bool UserAccessService::adopt(const CanFlow &question)
+{
+    if (!question.holder())
+        return false;
+    QMutexLocker lock(&m_mutex);
+    const QDateTime now = m_clock();
+    for (Approval &approval : m_approvals) {
+        if (approval.holder || approval.used || approval.right != question.getAction()
+            || approval.object != question.object() || approval.granted.addSecs(approvalSeconds) < now)
+            continue;
+        ZT_LOG(QStringLiteral("%1 approved by user %2 taken by the next operation")
+                   .arg(approval.right)
+                   .arg(approval.approverId),
+               "UserAccessService::adopt", Logger::Info);
+        approval.holder = question.holder();
+        return true;
+    }
+    return false;
+}
+
 void UserAccessService::dropApprovals()
 {
     QMutexLocker lock(&m_mutex);
@@ -322,7 +342,7 @@ void UserAccessService::ask(std::unique_ptr<CanFlow> question, QPromise<void> *p
     m_pendingPromise = nullptr;
     m_pending.reset();
     const int answer = question->check(currentAccess());
-    if (answer == CanFlow::Granted) {
+    if (answer == CanFlow::Granted || (answer == CanFlow::NeedsPin && adopt(*question))) {
         // Answered once: nothing is left for a PIN or a reject to act on. The
         // grant may run a caller's continuation that asks the next question.
         question->grant();

@@ -109,6 +109,9 @@ private:
     // Replaces the pending question and answers it from the current user's rights.
     void ask(std::unique_ptr<CanFlow> question, QPromise<void> *promise);
     void approve(const CanFlow &question, const User &approver);
+    // An approval no running operation holds (one asked by an action that ran no flow with it)
+    // answers the same question of the next operation, which then holds it: no second PIN.
+    bool adopt(const CanFlow &question);
     void dropApprovals();
     void refreshPinRefusal();
 

@@ -296,6 +296,40 @@ private Q_SLOTS:
         QCOMPARE(m_page->receiptAmount(), 3633);
         QCOMPARE(m_page->receiptBaseAmount(), 300);
     }
+
+    // The page goes (the window closes) while one of its lists still reads: the reads end
+    // without it, and what the page would have shown next is dropped.
+    void aPageGoneWhileItsReadRuns_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::newRow("the receipts, on opening") << "receipts";
+        QTest::newRow("a picked receipt's items") << "items";
+        QTest::newRow("a picked receipt's payments") << "payments";
+    }
+
+    void aPageGoneWhileItsReadRuns()
+    {
+        QFETCH(QString, held);
+        open(kOrder);
+        const std::shared_ptr<QMutex> lock =
+            held == QStringLiteral("receipts")
+                ? Held<NotReturnReceiptViewModel>::lockOf(*m_page->receiptViewModel())
+                : (held == QStringLiteral("items")
+                       ? Held<ReturnReceiptItemViewModel>::lockOf(*m_page->receiptItemViewModel())
+                       : Held<NotReturnReceiptPaymentViewModel>::lockOf(*m_page->paymentTypeViewModel()));
+        VoidFuture shownNext;
+        {
+            QMutexLocker hold(lock.get());
+            shownNext = held == QStringLiteral("receipts") ? m_page->showCurrentOrder()
+                                                           : m_page->filterByReceiptUuid(kTea);
+            // The payments are read once the items are in.
+            if (held == QStringLiteral("payments"))
+                QVERIFY(QTest::qWaitFor([&] { return itemUuids() == QStringList{"t1"}; }, 30000));
+            m_page.reset();
+        }
+        QVERIFY(TestSupport::settlePoolWork());
+        QVERIFY(TestSupport::waitFor(shownNext, 30000));
+    }
 };
 
 QTEST_MAIN(TestReturnOrderPage)

@@ -258,6 +258,57 @@ private Q_SLOTS:
         }
     }
 
+    // An approval its operation never used (the payment page's opening) answers the next
+    // operation's question without a second PIN; a used, expired or unheld one does not.
+    void anUnusedApprovalAnswersTheNextOperation_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("left unused") << "unused" << true;
+        QTest::newRow("used by its operation") << "used" << false;
+        QTest::newRow("past its time") << "expired" << false;
+        QTest::newRow("asked by no operation") << "unheld question" << false;
+    }
+
+    void anUnusedApprovalAnswersTheNextOperation()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, taken);
+        const QString right = QStringLiteral("open_personal_shift");
+        signIn(kShort);
+        auto now = std::make_shared<QDateTime>(QDateTime::currentDateTimeUtc());
+        m_access->setClock([now]() { return *now; });
+        QSignalSpy asked(m_access.get(), &UserAccessService::requestAccess);
+        QObject first;
+        QObject next;
+        QFuture<void> approved = m_access->canFor(right, QString(), &first);
+        QVERIFY(m_access->pinCodeAccess(QStringLiteral("2222")));
+        QVERIFY(approved.isFinished() && !approved.isCanceled());
+        if (before == QStringLiteral("used")) {
+            UserAccessService::Holding holding(&first);
+            QVERIFY(m_access->authorize({right}, QString()));
+        }
+        m_access->release(&first);
+        if (before == QStringLiteral("expired"))
+            *now = now->addSecs(UserAccessService::approvalSeconds + 1);
+
+        const QObject *asker = before == QStringLiteral("unheld question") ? nullptr : &next;
+        QFuture<void> question = m_access->canFor(right, QString(), asker);
+        QCOMPARE(question.isFinished(), taken);
+        QCOMPARE(asked.size(), taken ? 1 : 2);
+        if (!taken)
+            return;
+        // The next operation holds it: it runs once, and then nothing is left.
+        {
+            UserAccessService::Holding holding(&next);
+            QVERIFY(m_access->authorize({right}, QString()));
+        }
+        m_access->release(&next);
+        QVERIFY(!m_access->authorize({right}, QString()));
+        QVERIFY(!m_access->canFor(right, QString(), &first).isFinished());
+        QCOMPARE(asked.size(), 2);
+    }
+
     void pinFromQml()
     {
         signIn(kShort);

@@ -1,7 +1,13 @@
 #include "ReturnOrderPage.h"
 
+#include "GuiSteps.h"
 #include "core/exceptions/AppException.h"
 #include "env/AppEnv.h"
+
+#include <QPointer>
+
+using GuiSteps::afterOnGuiThread;
+using GuiSteps::guiContext;
 
 ReturnOrderPage::ReturnOrderPage(AppEnv *env, const PageServices &services, QObject *parent)
     : IPage(env, services, parent)
@@ -24,23 +30,23 @@ VoidFuture ReturnOrderPage::showCurrentOrder()
         showNothing();
         return QtFuture::makeReadyFuture();
     }
-    return m_receiptViewModel.filterByOrderUuid(orderUuid)
-        .then(this,
-              [this, request]() -> VoidFuture {
-                  if (request != m_request)
-                      return QtFuture::makeReadyFuture();
-                  const QModelIndex first = m_receiptViewModel.index(0);
-                  m_firstReceiptUuid = m_receiptViewModel.data(first, NotReturnReceiptViewModel::UuidRole).toString();
-                  if (m_firstReceiptUuid.isEmpty()) {
-                      showNothing();
-                      return QtFuture::makeReadyFuture();
-                  }
-                  m_receiptViewModel.setData(first, true, NotReturnReceiptViewModel::CheckedRole);
-                  return showReceipt(request, m_firstReceiptUuid);
-              })
-        .unwrap()
+    return afterOnGuiThread(QPointer<ReturnOrderPage>(this), m_receiptViewModel.filterByOrderUuid(orderUuid),
+                            [request](ReturnOrderPage *page) -> VoidFuture {
+                                if (request != page->m_request)
+                                    return QtFuture::makeReadyFuture();
+                                NotReturnReceiptViewModel &receipts = page->m_receiptViewModel;
+                                const QModelIndex first = receipts.index(0);
+                                page->m_firstReceiptUuid =
+                                    receipts.data(first, NotReturnReceiptViewModel::UuidRole).toString();
+                                if (page->m_firstReceiptUuid.isEmpty()) {
+                                    page->showNothing();
+                                    return QtFuture::makeReadyFuture();
+                                }
+                                receipts.setData(first, true, NotReturnReceiptViewModel::CheckedRole);
+                                return page->showReceipt(request, page->m_firstReceiptUuid);
+                            })
         // The lists log their own failures; the amounts keep their values.
-        .onFailed(this, [](const AppException &) {});
+        .onFailed(guiContext(), [](const AppException &) {});
 }
 
 VoidFuture ReturnOrderPage::filterByReceiptUuid(const QString &uuid)
@@ -50,21 +56,20 @@ VoidFuture ReturnOrderPage::filterByReceiptUuid(const QString &uuid)
 
 VoidFuture ReturnOrderPage::showReceipt(quint64 request, const QString &uuid)
 {
-    return m_receiptItemViewModel.filterByReceiptUuid(uuid)
-        .then(this,
-              [this, request, uuid]() -> VoidFuture {
-                  if (request != m_request)
-                      return QtFuture::makeReadyFuture();
-                  return m_paymentTypeViewModel.filterByReceiptUuid(uuid);
-              })
-        .unwrap()
-        .then(this, [this, request, uuid]() {
-            if (request != m_request)
-                return;
-            setReceiptAmount(m_receiptItemViewModel.totalAmount());
-            setReceiptBaseAmount(m_receiptViewModel.totalByUuid(uuid));
-            setFullChecked(m_receiptItemViewModel.isFullChecked());
-        });
+    const QPointer<ReturnOrderPage> self(this);
+    const VoidFuture payments = afterOnGuiThread(self, m_receiptItemViewModel.filterByReceiptUuid(uuid),
+                                                 [request, uuid](ReturnOrderPage *page) -> VoidFuture {
+                                                     if (request != page->m_request)
+                                                         return QtFuture::makeReadyFuture();
+                                                     return page->m_paymentTypeViewModel.filterByReceiptUuid(uuid);
+                                                 });
+    return afterOnGuiThread(self, payments, [request, uuid](ReturnOrderPage *page) {
+        if (request != page->m_request)
+            return;
+        page->setReceiptAmount(page->m_receiptItemViewModel.totalAmount());
+        page->setReceiptBaseAmount(page->m_receiptViewModel.totalByUuid(uuid));
+        page->setFullChecked(page->m_receiptItemViewModel.isFullChecked());
+    });
 }
 
 void ReturnOrderPage::showNothing()

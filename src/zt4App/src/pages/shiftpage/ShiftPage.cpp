@@ -1,9 +1,8 @@
 #include "ShiftPage.h"
 
-#include <QCoreApplication>
 #include <QPointer>
-#include <QPromise>
 
+#include "GuiSteps.h"
 #include "core/exceptions/AppException.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
@@ -12,35 +11,8 @@
 #include "services/logic/LogicService.h"
 #include "services/useraccess/UserAccessService.h"
 
-namespace {
-
-// Continuations that must run on the GUI thread name the application, which
-// outlives every chain: the page may go (the window closes) while its reads run.
-QObject *guiContext()
-{
-    return QCoreApplication::instance();
-}
-
-// Starts step on the GUI thread once before has ended; a page gone by then
-// starts nothing and the answer is cancelled.
-template <typename Step>
-VoidFuture afterOnGuiThread(const QPointer<ShiftPage> &page, VoidFuture before, Step step)
-{
-    return before
-        .then(guiContext(),
-              [page, step]() -> VoidFuture {
-                  if (page)
-                      return step(page.data());
-                  QPromise<void> dropped;
-                  dropped.start();
-                  dropped.future().cancel();
-                  dropped.finish();
-                  return dropped.future();
-              })
-        .unwrap();
-}
-
-} // namespace
+using GuiSteps::afterOnGuiThread;
+using GuiSteps::guiContext;
 
 ShiftPage::ShiftPage(AppEnv *env, const PageServices &services, QObject *parent)
     : IPage(env, services, parent),
