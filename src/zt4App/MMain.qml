@@ -7,6 +7,9 @@ import zt4App
 ApplicationWindow {
     id: _app
 
+    // The software scene graph draws no shader effect, so a layer with one would come out empty.
+    property bool drawsShaderEffects: GraphicsInfo.api !== GraphicsInfo.Software
+
     // Pops down to the given page (it stays on top).
     function popTo(page) {
         if (_stack.find(function (item) { return item === page }))
@@ -51,7 +54,9 @@ ApplicationWindow {
 
     Component.onCompleted: {
         // The settings keep "effects off"; the singleton holds the positive.
-        UiSettings.isEnabledEffects = Qt.binding(function () { return !appCore.settingsPage.isEnabledEffects })
+        UiSettings.isEnabledEffects = Qt.binding(function () {
+            return !appCore.settingsPage.isEnabledEffects && _app.drawsShaderEffects
+        })
         DpiSettings.parentWidth = Qt.binding(function () { return _app.width })
         Theme.theme = Qt.binding(function () { return appCore.settingsPage.currentTheme })
         appCore.mainCompleted(_app)

@@ -10,6 +10,8 @@ ApplicationWindow {
     // Nobody has passed the PIN page yet (or has locked the terminal).
     readonly property bool isOnlyEntryPages: _stack.depth <= 3
     property bool firstFrameShown: false
+    // The software scene graph draws no shader effect, so a layer with one would come out empty.
+    property bool drawsShaderEffects: GraphicsInfo.api !== GraphicsInfo.Software
 
     // The page menu's entries; only pages that exist are offered.
     readonly property var availablePages: [
@@ -243,7 +245,9 @@ ApplicationWindow {
     }
     Component.onCompleted: {
         // The settings keep "effects off" and "order list off"; the singletons hold the positive.
-        UiSettings.isEnabledEffects = Qt.binding(function () { return !appCore.settingsPage.isEnabledEffects })
+        UiSettings.isEnabledEffects = Qt.binding(function () {
+            return !appCore.settingsPage.isEnabledEffects && _app.drawsShaderEffects
+        })
         UiSettings.visibleOrderTab = Qt.binding(function () { return !appCore.settingsPage.visibleOrderTab })
         UiSettings.winterDesign = Qt.binding(function () { return appCore.settingsPage.winterDesign })
         DpiSettings.parentWidth = Qt.binding(function () { return _app.width })

@@ -16,6 +16,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSGRendererInterface>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
@@ -191,11 +193,19 @@ private Q_SLOTS:
     void cleanupTestCase() { DemoPointHarness::tearDown(m_engine, m_core, m_office); }
 
     // The interface switches and the theme come from the settings page, the
-    // two "off" switches inverted; the page menu's icons follow the theme.
+    // two "off" switches inverted; the page menu's icons follow the theme. Where the scene graph
+    // draws no shader effects, the effects stay off whatever is stored.
     void settingsReachTheWindow()
     {
         SettingsPage *settings = m_core->settingsPage();
+        auto *window = qobject_cast<QQuickWindow *>(root());
+        QVERIFY(window);
+        const bool drawsShaders = window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software;
+        QCOMPARE(inWindow(QStringLiteral("drawsShaderEffects")).toBool(), drawsShaders);
+        QCOMPARE(inWindow(QStringLiteral("UiSettings.isEnabledEffects")).toBool(), !settings->isEnabledEffects() && drawsShaders);
+        QVERIFY(root()->setProperty("drawsShaderEffects", true));
         QCOMPARE(inWindow(QStringLiteral("UiSettings.isEnabledEffects")).toBool(), !settings->isEnabledEffects());
+        QVERIFY(root()->setProperty("drawsShaderEffects", drawsShaders));
         QCOMPARE(inWindow(QStringLiteral("UiSettings.visibleOrderTab")).toBool(), !settings->visibleOrderTab());
         QCOMPARE(inWindow(QStringLiteral("UiSettings.winterDesign")).toBool(), settings->winterDesign());
         QCOMPARE(inWindow(QStringLiteral("Theme.theme")).toString(), QStringLiteral("dark"));
@@ -518,11 +528,15 @@ private Q_SLOTS:
         QCOMPARE(archiveRows->rowCount(), 5);
     }
 
-    // The exchange's interval restarts the header's countdown strip from empty.
+    // The exchange's interval restarts the header's countdown strip from empty. The strip runs with
+    // the effects on, so the window is told it draws them, whatever this scene graph does.
     void exchangeTimeoutRestartsTheCountdown()
     {
         QObject *strip = item(QStringLiteral("statusconnectpopup.progress"));
         QVERIFY(strip);
+        const QVariant drawsShaders = root()->property("drawsShaderEffects");
+        const auto restore = qScopeGuard([&] { root()->setProperty("drawsShaderEffects", drawsShaders); });
+        QVERIFY(root()->setProperty("drawsShaderEffects", true));
         QVERIFY(inWindow(QStringLiteral("UiSettings.isEnabledEffects")).toBool());
         const auto width = [strip] { return strip->property("width").toDouble(); };
         // A short interval fills the strip at once; a long one starts it again from empty.

@@ -6,13 +6,16 @@
 #include "QmlAppCore.h"
 
 #include <QAbstractItemModel>
+#include <QImage>
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -69,6 +72,25 @@ class TestMenuPageWindow : public QObject
         return burger && burger->parentItem() ? burger->parentItem()->parentItem() : nullptr;
     }
 
+    QAbstractItemModel *lines() const
+    {
+        return qvariant_cast<QAbstractItemModel *>(m_core->property("menuPage").value<QObject *>()->property("receiptItemViewModel"));
+    }
+
+    // The dish added from its tile on the page: one line more.
+    [[nodiscard]] bool addFromTile(const QString &dish) const
+    {
+        const QVariantList row = read(QStringLiteral("SELECT id, category_id FROM menu WHERE name = '%1'").arg(dish)).value(0);
+        if (row.size() != 2 || !lines())
+            return false;
+        const int before = lines()->rowCount();
+        const QString category = QStringLiteral("menupage.category.") + row.at(1).toString();
+        const QString add = QStringLiteral("menupage.menu.") + row.at(0).toString() + QStringLiteral(".add");
+        return QTest::qWaitFor([&] { return shown(page(), category) && tap(shown(page(), category)); }, kPatience)
+               && QTest::qWaitFor([&] { return shown(page(), add) && tap(shown(page(), add)); }, kPatience)
+               && QTest::qWaitFor([&] { return lines()->rowCount() == before + 1; }, kPatience);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -104,17 +126,10 @@ private Q_SLOTS:
     // and closes once the line is removed.
     void cardFollowsItsLine()
     {
-        const QVariantList soup = read(QStringLiteral("SELECT id, category_id FROM menu WHERE name = 'Борщ'")).value(0);
-        QCOMPARE(soup.size(), 2);
-        auto *lines = qvariant_cast<QAbstractItemModel *>(m_core->property("menuPage").value<QObject *>()->property("receiptItemViewModel"));
-        QVERIFY(lines);
-        const int before = lines->rowCount();
-        const QString tile = QStringLiteral("menupage.menu.") + soup.at(0).toString();
-        QTRY_VERIFY_WITH_TIMEOUT(shown(page(), QStringLiteral("menupage.category.") + soup.at(1).toString()), kPatience);
-        QVERIFY(tap(shown(page(), QStringLiteral("menupage.category.") + soup.at(1).toString())));
-        QTRY_VERIFY_WITH_TIMEOUT(shown(page(), tile + QStringLiteral(".add")), kPatience);
-        QVERIFY(tap(shown(page(), tile + QStringLiteral(".add"))));
-        QTRY_COMPARE_WITH_TIMEOUT(lines->rowCount(), before + 1, kPatience);
+        const int soup = read(QStringLiteral("SELECT id FROM menu WHERE name = 'Борщ'")).value(0).value(0).toInt();
+        QVERIFY(lines());
+        const int before = lines()->rowCount();
+        QVERIFY(addFromTile(QStringLiteral("Борщ")));
 
         QQuickItem *line = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((line = shown(shown(page(), QStringLiteral("menupage.contentview")),
@@ -143,9 +158,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!card->property("visible").toBool(), kPatience);
         // The soup is plain goods: its two units are one line, and removing the line takes both.
         QTRY_COMPARE_WITH_TIMEOUT(read(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE menu_id = %1 AND deleted_at IS NULL")
-                                           .arg(soup.at(0).toInt())).value(0).value(0).toInt(),
+                                           .arg(soup)).value(0).value(0).toInt(),
                                   0, kPatience);
-        QTRY_COMPARE_WITH_TIMEOUT(lines->rowCount(), before, kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(lines()->rowCount(), before, kPatience);
     }
 
     // The comment saved in the bill's dialog reaches the order and the panel; saved emptied, it
@@ -183,6 +198,47 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(footer, "accepted");
         QTRY_VERIFY_WITH_TIMEOUT(!tables->property("visible").toBool(), kPatience);
         QTRY_COMPARE_WITH_TIMEOUT(orderColumn(QStringLiteral("table_id")).toInt(), other.at(0).toInt(), kPatience);
+    }
+
+    // Where the scene graph draws no shader effects, the receipt lines are drawn without the card's
+    // rounded mask whatever the stored switch says: the list's area shows the lines, not blank.
+    void receiptLinesDrawnWithoutShaderEffects()
+    {
+        if (window()->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+            QSKIP("this scene graph draws shader effects");
+        QVERIFY(!m_core->settingsPage()->isEnabledEffects());
+        for (const QString &dish : {QStringLiteral("Борщ"), QStringLiteral("Солянка"), QStringLiteral("Суп-лапша")})
+            QVERIFY2(addFromTile(dish), qPrintable(dish));
+
+        auto *list = shown(page(), QStringLiteral("menupage.contentview"));
+        QVERIFY(list);
+        QObject *layer = list->property("layer").value<QObject *>();
+        QVERIFY(layer);
+        QTRY_VERIFY_WITH_TIMEOUT(!layer->property("enabled").toBool(), kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(), lines()->rowCount(), kPatience);
+
+        // A line is text: ink far from the card's colour. An empty layer leaves only the card there
+        // (and the winter design's faint snowflakes).
+        // The delegates are remade with every reload of the lines: the first one is looked up anew.
+        const auto inked = [&] {
+            const QImage shot = window()->grabWindow();
+            QQuickItem *first = nullptr;
+            if (!QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0)) || !first)
+                return 0;
+            const QRect area = first->mapRectToScene(QRectF(0, 0, first->width(), first->height())).toRect()
+                                   .intersected(list->mapRectToScene(QRectF(0, 0, list->width(), list->height())).toRect())
+                                   .intersected(shot.rect());
+            if (area.isEmpty())
+                return 0;
+            const int card = qGray(shot.pixel(area.topLeft()));
+            int count = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    count += std::abs(qGray(shot.pixel(x, y)) - card) > 96 ? 1 : 0;
+            return count;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(inked() > 100, kPatience);
+        DemoPointHarness::grabInBothThemes(root(), m_core, QStringLiteral("Main-menupagewindow-lines"));
     }
 };
 

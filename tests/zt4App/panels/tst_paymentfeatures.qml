@@ -261,6 +261,7 @@ Item {
 
         function test_dimmedBehind(data) {
             const dialog = data.dialog === "code" ? _code : _qr
+            const effects = UiSettings.isEnabledEffects
             UiSettings.isEnabledEffects = data.effects
             dialog.open()
             tryCompare(dialog, "opened", true)
@@ -270,7 +271,7 @@ Item {
             compare(layers[0].width, _root.width)
             compare(layers[0].children[0].visible, data.effects)
             verify(Qt.colorEqual(layers[0].children[1].color, "#AA000000"))
-            UiSettings.isEnabledEffects = true
+            UiSettings.isEnabledEffects = effects
         }
 
         function test_codeScreenshot() {

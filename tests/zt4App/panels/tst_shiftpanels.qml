@@ -386,6 +386,7 @@ Item {
         }
 
         function test_dimmedBehind(data) {
+            const effects = UiSettings.isEnabledEffects
             UiSettings.isEnabledEffects = data.effects
             openCash()
             const layers = Array.prototype.filter.call(_cash.parent.children,
@@ -393,7 +394,7 @@ Item {
             compare(layers.length, 1)
             compare(layers[0].children[0].visible, data.effects)
             verify(Qt.colorEqual(layers[0].children[1].color, "#AA000000"))
-            UiSettings.isEnabledEffects = true
+            UiSettings.isEnabledEffects = effects
         }
 
         function test_rowsListHeight_data() {
