@@ -82,6 +82,24 @@ Item {
         }
     }
 
+    // The kit's small secondary button on a tile's ground, for the tile's plain "add" to be compared with.
+    Rectangle {
+        id: _kitGround
+
+        z: 10
+        width: _kit.width
+        height: _kit.height
+        visible: false
+        color: Theme.colorBackgroundBasic
+
+        TextButton {
+            id: _kit
+
+            type: "secondary"
+            size: "s"
+        }
+    }
+
     TestCase {
         name: "MenuView"
         when: windowShown
@@ -186,6 +204,61 @@ Item {
                 compare(add.parent.enabled, !data.disabled)
                 compare(control(0, "quantity"), null)
             }
+        }
+
+        // "Add" is drawn from plain items as the kit's small secondary button, pixel for pixel: in both themes,
+        // enabled or not, pressed or not, "Добавить" or "Стоп".
+        function test_addLooksLikeTheKitButton_data() {
+            const rows = []
+            for (const theme of ["dark", "light"]) {
+                rows.push({ tag: theme, theme: theme, enabled: true, pressed: false, stopped: false })
+                rows.push({ tag: theme + ", pressed", theme: theme, enabled: true, pressed: true, stopped: false })
+                rows.push({ tag: theme + ", no edit right", theme: theme, enabled: false, pressed: false, stopped: false })
+                rows.push({ tag: theme + ", stopped", theme: theme, enabled: true, pressed: false, stopped: true })
+            }
+            return rows
+        }
+        function test_addLooksLikeTheKitButton(data) {
+            Theme.theme = data.theme
+            _grid.enabledAddItemButton = data.enabled
+            _dishes.append(dish(7, { "isStopped": data.stopped }))
+            const add = control(0, "add")
+            // The same place within a pixel, so that both are drawn alike.
+            const at = add.mapToItem(_root, 0, 0)
+            _kitGround.x = 100 + at.x - Math.floor(at.x)
+            _kitGround.y = 700 + at.y - Math.floor(at.y)
+            _kit.width = add.width
+            _kit.text = add.text
+            _kit.enabled = add.enabled
+            _kitGround.visible = true
+            // The window is grabbed whole: the grab of an item takes its place within its parent for the window's.
+            const grab = (item) => {
+                if (data.pressed)
+                    mousePress(item)
+                waitForRendering(_root)
+                const image = grabImage(_root)
+                if (data.pressed)
+                    mouseRelease(item)
+                const origin = item.mapToItem(_root, 0, 0)
+                return { "image": image, "x": Math.floor(origin.x), "y": Math.floor(origin.y) }
+            }
+            const plain = grab(add)
+            const kit = grab(_kit)
+            _kitGround.visible = false
+            let differ = 0
+            let first = ""
+            for (let y = 0; y < Math.ceil(add.height); ++y) {
+                for (let x = 0; x < Math.ceil(add.width); ++x) {
+                    const a = String(plain.image.pixel(plain.x + x, plain.y + y))
+                    const b = String(kit.image.pixel(kit.x + x, kit.y + y))
+                    if (a !== b && differ++ === 0)
+                        first = "at " + x + "," + y + ": " + a + " against " + b
+                }
+            }
+            compare(differ, 0, first)
+            // The green of "add" itself, not only its ground, was compared.
+            verify(String(plain.image.pixel(plain.x + 4, plain.y + add.height / 2))
+                   !== String(plain.image.pixel(plain.x - 4, plain.y + add.height / 2)))
         }
 
         function test_requests() {

@@ -47,6 +47,11 @@ Rectangle {
     signal removeClicked(string uuid)
     signal statusClicked(string uuid, string statusName)
 
+    // A card the list takes back waits hidden until it is handed to another order: taken back as its order
+    // goes, it can be left where it stood, under the cards shown and in the way of a tap.
+    ListView.onPooled: visible = false
+    ListView.onReused: visible = true
+
     height: isCurrentItem ? _content.height + DpiSettings.scaling(28) : DpiSettings.scaling(76)
     radius: DpiSettings.scaling(12)
     color: Theme.colorBackgroundBasic

@@ -12,6 +12,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -248,6 +249,52 @@ private Q_SLOTS:
         QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, kFinger);
         QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 1, 30000);
         QCOMPARE(clicked.first().first().toString(), orderUuid(fingerNumber));
+    }
+
+    // The list hands the cards that leave the view to the orders coming in: scrolled down to the
+    // last order and back up, every card shown reads its own order, and a tap opens that order.
+    void aCardBroughtBackShowsItsOwnOrder()
+    {
+        QQuickItem *list = listView();
+        auto *contentItem = list->property("contentItem").value<QQuickItem *>();
+        QSet<QQuickItem *> cards;
+        const auto checkShown = [&] {
+            int shown = 0;
+            for (QQuickItem *card : contentItem->childItems()) {
+                if (!card->isVisible())
+                    continue;
+                cards.insert(card);
+                const int number = card->property("orderNumber").toInt();
+                const int row = card->property("index").toInt();
+                const QModelIndex index = m_filter->index(row, 0);
+                if (number != m_filter->data(index, OrderViewModel::OrderNumberRole).toInt()
+                    || named(card, "order.number")->property("text").toString() != QStringLiteral("#%1").arg(number)
+                    || card->property("orderUuid").toString() != orderUuid(number))
+                    return false;
+                ++shown;
+            }
+            return shown > 0;
+        };
+        const qreal end = list->property("contentHeight").toReal() - list->height();
+        QVERIFY(end > 84 * 10);
+        for (qreal y = 0; y < end + 84; y += 84 * 2) {
+            list->setProperty("contentY", qMin(y, end));
+            QTRY_VERIFY_WITH_TIMEOUT(checkShown(), 30000);
+        }
+        for (qreal y = end; y > -84; y -= 84 * 3) {
+            list->setProperty("contentY", qMax(y, 0.0));
+            QTRY_VERIFY_WITH_TIMEOUT(checkShown(), 30000);
+        }
+        // Fewer cards than orders were made: the ones shown again were handed on.
+        QVERIFY(cards.size() < kLast - kFirst + 1);
+
+        QSignalSpy clicked(host(), SIGNAL(orderClicked(QString)));
+        QQuickItem *card = cardAt(kFinger);
+        QVERIFY(card);
+        const int number = card->property("orderNumber").toInt();
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centreOf(named(card, "order.tapArea")));
+        QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 1, 30000);
+        QCOMPARE(clicked.first().first().toString(), orderUuid(number));
     }
 
     // A tap opens the order of the card tapped, whichever card it is.

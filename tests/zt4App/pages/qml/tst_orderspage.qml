@@ -709,11 +709,14 @@ Item {
             compare(lastAction().args.order_uuid, "delivery-7")
         }
 
-        // Until a card's unfolding has ended: its height holds between two looks.
+        // Until a card's unfolding has ended: it is as high as its content and margins (or folded) and holds
+        // there between two looks; a first frame late after the click must not pass for the end.
         function settled(card) {
+            const target = () => card.isCurrentItem ? card.children[0].height + DpiSettings.scaling(28)
+                                                    : DpiSettings.scaling(76)
             let last = -1
             tryVerify(() => {
-                const same = card.height === last
+                const same = card.height === last && Math.abs(card.height - target()) < 0.5
                 last = card.height
                 return same
             })

@@ -55,8 +55,9 @@ Rectangle {
     MouseArea {
         objectName: "menupage.menu." + _tile.menuId + ".info"
         anchors.fill: parent
-        enabled: [_tile.description, _tile.fat, _tile.protein, _tile.carbohydrate, _tile.kilocalories,
-                  _tile.compound, _tile.allergens].some(text => text !== "")
+        // Compared one by one: a list and a callback made for every tile would feed the collector.
+        enabled: _tile.description !== "" || _tile.fat !== "" || _tile.protein !== "" || _tile.carbohydrate !== ""
+                 || _tile.kilocalories !== "" || _tile.compound !== "" || _tile.allergens !== ""
         onClicked: _tile.infoClicked()
     }
 
@@ -210,15 +211,45 @@ Rectangle {
         }
     }
 
+    // "Add" drawn as the kit's small secondary button from a rectangle, its text and a mouse area: nearly
+    // every tile shows it, and the kit button's state groups and colour properties were most of what a
+    // tile made, and handed to the collector, as the grid scrolled.
     Component {
         id: _add
 
-        TextButton {
+        Rectangle {
+            id: _addButton
+
+            property alias text: _addText.text
+
             objectName: "menupage.menu." + _tile.menuId + ".add"
-            type: "secondary"
-            size: "s"
-            text: _tile.isStopped ? qsTr("Стоп") : qsTr("Добавить")
-            onClicked: _tile.addClicked()
+            height: DpiSettings.scaling(40)
+            radius: DpiSettings.scaling(12)
+            color: !enabled ? Theme.colorBackgroundAdditive : _addArea.containsPress ? Theme.colorGreenDark : Theme.colorGreen
+            activeFocusOnTab: true
+
+            Text {
+                id: _addText
+
+                x: _addButton.width / 2 - width / 2
+                y: _addButton.height / 2 - height / 2
+                font.family: "Onest"
+                font.pixelSize: DpiSettings.fontScaling(14)
+                font.weight: 700
+                color: _addButton.enabled ? Theme.colorTextButton : Theme.colorTextDisable
+                textFormat: Text.PlainText
+                text: _tile.isStopped ? qsTr("Стоп") : qsTr("Добавить")
+            }
+            MouseArea {
+                id: _addArea
+
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: {
+                    _addButton.forceActiveFocus()
+                    _tile.addClicked()
+                }
+            }
         }
     }
 

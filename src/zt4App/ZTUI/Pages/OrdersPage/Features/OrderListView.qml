@@ -95,6 +95,9 @@ Column {
         clip: true
         // Cards ahead are made between frames, so a card entering the view is mostly ready.
         cacheBuffer: DpiSettings.scaling(84) * 6
+        // A card leaving the view is handed to the order coming in rather than remade: making cards as the
+        // list scrolled fed the collector, whose pauses were the long frames.
+        reuseItems: true
         currentIndex: -1
         model: _orderListView.orderModel
         onModelChanged: currentIndex = -1
