@@ -5,9 +5,13 @@
 #include "services/mqtt/MqttSyncDBService.h"
 #include "support/MosquittoBroker.h"
 
+#include <QByteArray>
 #include <QJsonObject>
+#include <QObject>
 #include <QString>
 #include <QTest>
+
+#include <functional>
 
 // A core's terminal ("aaaa", not a master) of point 5 of the "demo" domain
 // on a real broker, and the point's other terminal as far as the wire goes.
@@ -41,8 +45,39 @@ inline bool connectPeer(MqttClient &peer, const TestSupport::MosquittoBroker &br
     peer.setUsername(broker.user());
     peer.setPassword(broker.password());
     peer.connectToHost();
-    return QTest::qWaitFor([&] { return peer.state() == MqttClient::State::Connected; }, 30000)
-        && peer.subscribe(kPointTopic + QStringLiteral("/#"), 1);
+    if (!QTest::qWaitFor([&] { return peer.state() == MqttClient::State::Connected; }, 30000)
+        || !peer.subscribe(kPointTopic + QStringLiteral("/#"), 1))
+        return false;
+    // The broker answers a subscription without telling the client: the peer's own probe
+    // coming back shows the subscription stands, so nothing said after it is missed.
+    const QString probe = kPointTopic + QStringLiteral("/probe");
+    bool heard = false;
+    const QMetaObject::Connection listening =
+        QObject::connect(&peer, &MqttClient::messageReceived, [&](const MqttMessage &message) {
+            if (message.topic == probe)
+                heard = true;
+        });
+    const bool subscribed = QTest::qWaitFor(
+        [&] {
+            if (!heard)
+                peer.publish(probe, QByteArrayLiteral("{}"), 1);
+            return heard || QTest::qWaitFor([&] { return heard; }, 500);
+        },
+        30000);
+    QObject::disconnect(listening);
+    return subscribed;
+}
+
+// Publishes until `heard` holds: the terminal's own subscription is answered without
+// telling anyone either, and hearing the same rows again changes nothing there.
+inline bool publishUntil(MqttClient &peer, const QByteArray &payload, const std::function<bool()> &heard)
+{
+    return QTest::qWaitFor(
+        [&] {
+            peer.publish(kPointTopic, payload, 1);
+            return QTest::qWaitFor(heard, 2000);
+        },
+        30000);
 }
 
 } // namespace PointBroker

@@ -315,8 +315,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return exchange->isConnected(); }, 30000));
 
         const QJsonObject said{{"from", "tr-bbbb"}, {"content", fromB}};
-        QVERIFY(peer.publish(pointTopic, QJsonDocument(said).toJson(QJsonDocument::Compact), 1));
-        QTRY_VERIFY_WITH_TIMEOUT(!heardLine.isEmpty(), 30000);
+        QVERIFY(PointBroker::publishUntil(peer, QJsonDocument(said).toJson(QJsonDocument::Compact),
+                                          [&] { return !heardLine.isEmpty(); }));
         QCOMPARE(heardLine.value(QStringLiteral("discount_receipt")).toInt(), 1000);
         QCOMPARE(heardLine.value(QStringLiteral("total")).toInt(), 9000);
         QCOMPARE(shareOf(line), 1000);
