@@ -216,6 +216,8 @@ int main(int argc, char **argv)
     User user;
     user.id = 7;
     user.firstname = QStringLiteral("bench");
+    // Signed in with every right, as a waiter who may edit the order.
+    user.access = QString(32, QLatin1Char('a'));
     env.user.set(user);
     Shift shift;
     shift.uuid = kShift;

@@ -9,6 +9,7 @@
 
 #include "app/AppCore.h"
 #include "records/Order.h"
+#include "records/User.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -160,6 +161,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot load the discounts\n");
         return 1;
     }
+    // Signed in with every right, as a waiter who may edit the order.
+    User user;
+    user.id = 7;
+    user.access = QString(32, QLatin1Char('a'));
+    core.env()->user.set(user);
 
     const qint64 small = measure(core, QStringLiteral("small"));
     const qint64 large = measure(core, QStringLiteral("large"));
