@@ -1,8 +1,10 @@
 #include "ReceiptItemRow.h"
 
+#include "records/ColumnLayout.h"
 #include "records/Nomenclature.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
@@ -10,20 +12,26 @@
 namespace {
 
 // The column's value by name, matched without regard to case; a missing
-// column reads as NULL.
+// column reads as NULL. Where each name stands is worked out once for the
+// rows of one statement (the names are the literals read below).
 class Columns
 {
 public:
     explicit Columns(const QSqlQuery &query)
         : m_query(query)
-        , m_record(query.record())
     {
+        const QSqlRecord record = query.record();
+        if (!t_layout.follows(record))
+            t_positions.clear();
+        m_record = record;
     }
 
     QVariant value(const char *name) const
     {
-        const int column = m_record.indexOf(QLatin1String(name));
-        return column < 0 ? QVariant() : m_query.value(column);
+        auto known = t_positions.constFind(name);
+        if (known == t_positions.cend())
+            known = t_positions.insert(name, m_record.indexOf(QLatin1String(name)));
+        return *known < 0 ? QVariant() : m_query.value(*known);
     }
     int toInt(const char *name) const { return value(name).toInt(); }
     qint64 toLong(const char *name) const { return value(name).toLongLong(); }
@@ -32,9 +40,15 @@ public:
     QString toText(const char *name) const { return value(name).toString(); }
 
 private:
+    static thread_local ColumnLayout t_layout;
+    static thread_local QHash<const char *, int> t_positions;
+
     const QSqlQuery &m_query;
     QSqlRecord m_record;
 };
+
+thread_local ColumnLayout Columns::t_layout;
+thread_local QHash<const char *, int> Columns::t_positions;
 
 bool isMarkedCode(int systemCode)
 {
