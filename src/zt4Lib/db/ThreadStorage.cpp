@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QSqlQuery>
 #include <QThread>
 #include <QThreadStorage>
 
@@ -141,8 +142,11 @@ QSqlDatabase ThreadStorage::database()
 
 QSqlDatabase ThreadStorage::logDatabase()
 {
-    if (!storageLogDatabases.hasLocalData())
+    if (!storageLogDatabases.hasLocalData()) {
         storageLogDatabases.setLocalData(new ThreadConnection(openConnection(logConnectionName(), logSettings())));
+        // Log records are synced at the log's checkpoints only (see LogWriter::start).
+        QSqlQuery(storageLogDatabases.localData()->db).exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    }
     return storageLogDatabases.localData()->db;
 }
 
