@@ -5,10 +5,12 @@
 // answered, the lines reloaded with it, the totals recomputed with it). Each
 // round adds another dish to the next order in turn, so every order stays
 // near its 25 lines, with a 15 % receipt discount to spread. The time to the
-// flow's answer alone is printed beside it. Goal: under 16 ms median, quiet.
+// flow's answer alone is printed beside it. Goal: median under 8 ms and 99th
+// percentile under 16 ms, quiet; the peer is the flow's answer alone.
 //
-// Each added line is one transaction with its change queue rows; count its
-// disk syncs with: strace -f -c -e trace=fsync,fdatasync ./bench_createitem
+// Each added line is one transaction with its change queue rows; goal: at
+// most 2 disk syncs per added line, counted with
+// strace -f -c -e trace=fsync,fdatasync ./bench_createitem
 
 #include "BenchSupport.h"
 #include "app/AppCore.h"
@@ -260,10 +262,15 @@ int main(int argc, char **argv)
     };
     std::printf("create_receipt_item, %d orders, %d lines at the start (%lld at the end), %d dishes, %d rounds\n",
                 kOrders, kOrders * kLinesPerOrder, count, kDishes, kRounds);
-    std::printf("to the lines and totals shown: median %8.2f ms (goal under 16 ms), 99th percentile %8.2f ms\n",
-                ms(shown.at(shown.size() / 2)), ms(p99(shown)));
-    std::printf("to the flow's answer:          median %8.2f ms, 99th percentile %8.2f ms\n",
-                ms(answered.at(answered.size() / 2)), ms(p99(answered)));
+    const qint64 median = shown.at(shown.size() / 2);
+    const qint64 percentile = p99(shown);
+    const qint64 answeredMedian = answered.at(answered.size() / 2);
+    std::printf("to the lines and totals shown: median %8.2f ms (goal under 8 ms), 99th percentile %8.2f ms "
+                "(goal under 16 ms)\n",
+                ms(median), ms(percentile));
+    std::printf("to the flow's answer (peer):   median %8.2f ms, 99th percentile %8.2f ms; ratio of the medians %.2f\n",
+                ms(answeredMedian), ms(p99(answered)), double(median) / double(answeredMedian));
     std::printf("fastest shown: %8.2f ms, slowest: %8.2f ms\n", ms(shown.first()), ms(shown.last()));
-    return 0;
+    std::printf("disk syncs: goal at most 2 per added line (strace -f -c -e trace=fsync,fdatasync)\n");
+    return median < 8'000'000 && percentile < 16'000'000 ? 0 : 2;
 }
