@@ -244,7 +244,7 @@ namespace {
 // Where each property of a record type stands in the rows this thread reads
 // (-1 where a row has no such column), then "uuid", "created_at" and
 // "updated_at": worked out again only when the columns change.
-const QList<int> &columnsOf(const QMetaObject *meta, const QSqlRecord &record)
+const QList<int> &columnsOf(const QMetaObject *meta, const QSqlQuery &query)
 {
     struct Positions
     {
@@ -254,8 +254,9 @@ const QList<int> &columnsOf(const QMetaObject *meta, const QSqlRecord &record)
     thread_local QHash<const QMetaObject *, Positions> known;
     Positions &positions = known[meta];
     const int count = meta->propertyCount();
-    if (positions.layout.follows(record) && positions.columns.size() == count + 3)
+    if (positions.layout.follows(query) && positions.columns.size() == count + 3)
         return positions.columns;
+    const QSqlRecord &record = positions.layout.columns();
     positions.columns.clear();
     positions.columns.reserve(count + 3);
     for (int i = 0; i < count; ++i)
@@ -269,26 +270,28 @@ const QList<int> &columnsOf(const QMetaObject *meta, const QSqlRecord &record)
 
 void SyncEntityV2::fromRow(const QSqlQuery &query)
 {
-    const QSqlRecord record = query.record();
     const QMetaObject *meta = recordMetaObject();
-    const QList<int> &columns = columnsOf(meta, record);
+    const QList<int> &columns = columnsOf(meta, query);
     const int count = meta->propertyCount();
+    // Off a row every column reads as NULL.
+    const bool positioned = query.isValid();
+    const auto valueAt = [&query, positioned](int column) { return positioned ? query.value(column) : QVariant(); };
     for (int i = 0; i < count; ++i) {
         const int column = columns.at(i);
         if (column < 0)
             continue;
         const QMetaProperty property = meta->property(i);
-        QVariant value = record.value(column);
+        QVariant value = valueAt(column);
         if (value.isNull() || !value.convert(property.metaType()))
             value = emptyValue(property);
         property.writeOnGadget(gadget(), value);
     }
     if (const int column = columns.at(count); column >= 0)
-        uuid = record.value(column).toString();
+        uuid = valueAt(column).toString();
     if (const int column = columns.at(count + 1); column >= 0)
-        created_at = record.value(column).toLongLong();
+        created_at = valueAt(column).toLongLong();
     if (const int column = columns.at(count + 2); column >= 0)
-        updated_at = record.value(column).toLongLong();
+        updated_at = valueAt(column).toLongLong();
 }
 
 void SyncEntityV2::fromJson(const QJsonObject &json)

@@ -4,51 +4,24 @@
 #include "records/Nomenclature.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
 
 namespace {
 
-// The column's value by name, matched without regard to case; a missing
-// column reads as NULL. Where each name stands is worked out once for the
-// rows of one statement (the names are the literals read below).
-class Columns
+// The column's value by name, as NamedColumns finds it.
+class Columns : public NamedColumns
 {
 public:
-    explicit Columns(const QSqlQuery &query)
-        : m_query(query)
-    {
-        const QSqlRecord record = query.record();
-        if (!t_layout.follows(record))
-            t_positions.clear();
-        m_record = record;
-    }
+    using NamedColumns::NamedColumns;
 
-    QVariant value(const char *name) const
-    {
-        auto known = t_positions.constFind(name);
-        if (known == t_positions.cend())
-            known = t_positions.insert(name, m_record.indexOf(QLatin1String(name)));
-        return *known < 0 ? QVariant() : m_query.value(*known);
-    }
     int toInt(const char *name) const { return value(name).toInt(); }
     qint64 toLong(const char *name) const { return value(name).toLongLong(); }
     double toDouble(const char *name) const { return value(name).toDouble(); }
     bool toBool(const char *name) const { return value(name).toBool(); }
     QString toText(const char *name) const { return value(name).toString(); }
-
-private:
-    static thread_local ColumnLayout t_layout;
-    static thread_local QHash<const char *, int> t_positions;
-
-    const QSqlQuery &m_query;
-    QSqlRecord m_record;
 };
-
-thread_local ColumnLayout Columns::t_layout;
-thread_local QHash<const char *, int> Columns::t_positions;
 
 bool isMarkedCode(int systemCode)
 {
