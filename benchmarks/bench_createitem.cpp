@@ -2,16 +2,20 @@
 // through the core on a point database holding 200 open orders, 5,000
 // receipt lines and a menu of 200 dishes, timed from the dispatch until the
 // order's lines and its totals on the menu page show the new line (the flow
-// answered, the lines reloaded with it, the totals recomputed with it). Each
+// answered, the lines reloaded with it, the totals recomputed with it), while
+// the page's dish grid reloads beside them as it does after every line. Each
 // round adds another dish to the next order in turn, so every order stays
 // near its 25 lines, with a 15 % receipt discount to spread. The time to the
-// flow's answer alone is printed beside it. Goal: under 16 ms median, quiet.
+// flow's answer alone is printed beside it. Goal: median under 8 ms and 99th
+// percentile under 16 ms, quiet; the peer is the flow's answer alone.
 //
-// Each added line is one transaction with its change queue rows; count its
-// disk syncs with: strace -f -c -e trace=fsync,fdatasync ./bench_createitem
+// Each added line is one transaction with its change queue rows; goal: at
+// most 2 disk syncs per added line, counted with
+// strace -f -c -e trace=fsync,fdatasync ./bench_createitem
 
 #include "BenchSupport.h"
 #include "app/AppCore.h"
+#include "pages/menupage/models/MenuViewModel.h"
 #include "pages/menupage/models/OrderBillOverview.h"
 #include "pages/menupage/models/ReceiptItemViewModel.h"
 #include "records/Order.h"
@@ -27,6 +31,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -136,7 +141,8 @@ struct Round
 
 // Makes the order current and lets its lines and totals load; then adds one
 // dish and times it to the answer and to the lines and totals that show it.
-Round addOne(AppCore &core, ReceiptItemViewModel &lines, OrderBillOverview &totals, int round)
+Round addOne(AppCore &core, ReceiptItemViewModel &lines, OrderBillOverview &totals, const MenuViewModel &dishes,
+             int round)
 {
     AppEnv &env = *core.env();
     Order order;
@@ -149,6 +155,17 @@ Round addOne(AppCore &core, ReceiptItemViewModel &lines, OrderBillOverview &tota
     env.order.set(order);
     runUntil(lines, totals, [&] { return totalsLoaded && !lines.isUpdating(); });
     QObject::disconnect(loaded);
+    // The dish grid follows the switch too; the waiter looks at the order before adding.
+    if (dishes.isUpdating()) {
+        QEventLoop idle;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &idle, [&] {
+            if (!dishes.isUpdating())
+                idle.quit();
+        });
+        poll.start(1);
+        idle.exec();
+    }
     const double quantityBefore = shownQuantity(lines);
     const int totalBefore = totals.totalAmount();
 
@@ -216,6 +233,8 @@ int main(int argc, char **argv)
     User user;
     user.id = 7;
     user.firstname = QStringLiteral("bench");
+    // Signed in with every right, as a waiter who may edit the order.
+    user.access = QString(32, QLatin1Char('a'));
     env.user.set(user);
     Shift shift;
     shift.uuid = kShift;
@@ -224,16 +243,19 @@ int main(int argc, char **argv)
     shift.created_at = 1700000000;
     env.generalShift.set(shift);
 
-    // The menu page's order lines and totals, shown.
+    // The menu page's order lines and totals, shown; its dish grid reloads
+    // beside them after every added line, as on the page.
     ReceiptItemViewModel lines(&env);
     lines.setEnabled(true);
     OrderBillOverview totals(&env);
     totals.enable();
+    MenuViewModel dishes(&env);
+    dishes.setEnabled(true);
 
     QList<qint64> answered;
     QList<qint64> shown;
     for (int round = 0; round < kWarmUp + kRounds; ++round) {
-        const Round times = addOne(core, lines, totals, round);
+        const Round times = addOne(core, lines, totals, dishes, round);
         if (times.shown < 0) {
             std::fprintf(stderr, "create_receipt_item failed in round %d\n", round);
             return 1;
@@ -258,10 +280,15 @@ int main(int argc, char **argv)
     };
     std::printf("create_receipt_item, %d orders, %d lines at the start (%lld at the end), %d dishes, %d rounds\n",
                 kOrders, kOrders * kLinesPerOrder, count, kDishes, kRounds);
-    std::printf("to the lines and totals shown: median %8.2f ms (goal under 16 ms), 99th percentile %8.2f ms\n",
-                ms(shown.at(shown.size() / 2)), ms(p99(shown)));
-    std::printf("to the flow's answer:          median %8.2f ms, 99th percentile %8.2f ms\n",
-                ms(answered.at(answered.size() / 2)), ms(p99(answered)));
+    const qint64 median = shown.at(shown.size() / 2);
+    const qint64 percentile = p99(shown);
+    const qint64 answeredMedian = answered.at(answered.size() / 2);
+    std::printf("to the lines and totals shown: median %8.2f ms (goal under 8 ms), 99th percentile %8.2f ms "
+                "(goal under 16 ms)\n",
+                ms(median), ms(percentile));
+    std::printf("to the flow's answer (peer):   median %8.2f ms, 99th percentile %8.2f ms; ratio of the medians %.2f\n",
+                ms(answeredMedian), ms(p99(answered)), double(median) / double(answeredMedian));
     std::printf("fastest shown: %8.2f ms, slowest: %8.2f ms\n", ms(shown.first()), ms(shown.last()));
-    return 0;
+    std::printf("disk syncs: goal at most 2 per added line (strace -f -c -e trace=fsync,fdatasync)\n");
+    return median < 8'000'000 && percentile < 16'000'000 ? 0 : 2;
 }

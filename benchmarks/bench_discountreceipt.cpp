@@ -2,13 +2,14 @@
 // dispatched through the core on an order of 300 lines with 600 modifier lines,
 // against the same on an order of 30 lines with 60, timed from the dispatch to
 // the answer, when every line, modifier line and receipt is stored and queued.
-// Goal: the large order under 500 ms median and a ratio under 12 (nothing
-// grows faster than the order).
+// Goal: the large order under 50 ms median, the small one under 10 ms, and a
+// ratio under 12 (nothing grows faster than the order).
 
 #include "BenchSupport.h"
 
 #include "app/AppCore.h"
 #include "records/Order.h"
+#include "records/User.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -160,6 +161,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot load the discounts\n");
         return 1;
     }
+    // Signed in with every right, as a waiter who may edit the order.
+    User user;
+    user.id = 7;
+    user.access = QString(32, QLatin1Char('a'));
+    core.env()->user.set(user);
 
     const qint64 small = measure(core, QStringLiteral("small"));
     const qint64 large = measure(core, QStringLiteral("large"));
@@ -170,6 +176,6 @@ int main(int argc, char **argv)
     const double ratio = double(large) / double(small);
     std::printf("change_discount_receipt, 30 lines + 60 modifier lines:   median %.2f ms\n", small / 1e6);
     std::printf("change_discount_receipt, 300 lines + 600 modifier lines: median %.2f ms\n", large / 1e6);
-    std::printf("ratio %.2f (goal under 12; large goal under 500 ms)\n", ratio);
-    return ratio < 12.0 && large < 500'000'000 ? 0 : 2;
+    std::printf("ratio %.2f (goal under 12; large goal under 50 ms, small goal under 10 ms)\n", ratio);
+    return ratio < 12.0 && large < 50'000'000 && small < 10'000'000 ? 0 : 2;
 }

@@ -1,9 +1,18 @@
 #include "ThreadStorage.h"
 
+#include "PreparedQueries.h"
+#include "core/exceptions/DBException.h"
+#include "db/AsyncSQLQuery.h"
+
 #include <QCoreApplication>
+#include <QHash>
 #include <QNetworkAccessManager>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <QThreadStorage>
+
+#include <memory>
 
 namespace {
 
@@ -14,12 +23,21 @@ const QString kDriver = QStringLiteral("QSQLITE");
 // of the process, one more set for every pool thread that ever ran.
 struct ThreadConnection
 {
+    // A statement kept prepared, and whether a read of its rows is under way.
+    struct Prepared
+    {
+        QSqlQuery query;
+        bool busy = false;
+    };
+
     explicit ThreadConnection(QSqlDatabase connection)
         : db(std::move(connection))
     {
     }
     ~ThreadConnection()
     {
+        // The statements go before their connection, or it would stay in use.
+        prepared.clear();
         const QString name = db.connectionName();
         db.close();
         db = QSqlDatabase();
@@ -30,7 +48,12 @@ struct ThreadConnection
     ThreadConnection &operator=(const ThreadConnection &) = delete;
 
     QSqlDatabase db;
+    QHash<QString, std::shared_ptr<Prepared>> prepared;
 };
+
+// Statements kept per thread: enough for every list's reload, bounded against
+// texts made up per call.
+constexpr qsizetype kKeptStatements = 64;
 
 // Hold pointers: the storage deletes them when their thread ends.
 QThreadStorage<ThreadConnection *> storageDatabases;
@@ -132,6 +155,7 @@ QSqlDatabase ThreadStorage::database()
     if (db.databaseName() == settings.databaseName && db.hostName() == settings.hostName)
         return db;
     // The point database moved: reopen this thread's connection, under its name, on the new file.
+    storageDatabases.localData()->prepared.clear();
     db.close();
     db.setHostName(settings.hostName);
     db.setDatabaseName(settings.databaseName);
@@ -141,8 +165,11 @@ QSqlDatabase ThreadStorage::database()
 
 QSqlDatabase ThreadStorage::logDatabase()
 {
-    if (!storageLogDatabases.hasLocalData())
+    if (!storageLogDatabases.hasLocalData()) {
         storageLogDatabases.setLocalData(new ThreadConnection(openConnection(logConnectionName(), logSettings())));
+        // Log records are synced at the log's checkpoints only (see LogWriter::start).
+        QSqlQuery(storageLogDatabases.localData()->db).exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    }
     return storageLogDatabases.localData()->db;
 }
 
@@ -173,4 +200,53 @@ bool ThreadStorage::isLogDatabaseSet() const
 bool ThreadStorage::hasQnam() const
 {
     return storageQnam.hasLocalData();
+}
+
+void PreparedQueries::read(const QString &sql, const QVariantList &values,
+                           const std::function<void(QSqlQuery &)> &read)
+{
+    ThreadStorage *storage = ThreadStorage::instance();
+    if (!storage || ThreadStorage::isGuiThread()) {
+        QSqlQuery query = AsyncSQLQuery::execHere(sql, values);
+        read(query);
+        return;
+    }
+    const QSqlDatabase db = storage->database();
+    auto &kept = storageDatabases.localData()->prepared;
+    std::shared_ptr<ThreadConnection::Prepared> statement = kept.value(sql);
+    if (statement && statement->busy) {
+        QSqlQuery query = AsyncSQLQuery::execHere(sql, values);
+        read(query);
+        return;
+    }
+    if (!statement) {
+        if (kept.size() >= kKeptStatements) {
+            kept.removeIf([](const auto &entry) { return !entry.value()->busy; });
+        }
+        // Made on this thread's connection (a QSqlQuery made without one would take the GUI thread's).
+        statement = std::make_shared<ThreadConnection::Prepared>(ThreadConnection::Prepared{QSqlQuery(db)});
+        // The driver's parse error is the useful text for a statement that cannot be prepared.
+        if (!statement->query.prepare(sql))
+            throw DBException(statement->query.lastError());
+        kept.insert(sql, statement);
+    }
+    QSqlQuery &query = statement->query;
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!query.exec()) {
+        const QSqlError failure = query.lastError();
+        query.finish();
+        kept.remove(sql);
+        throw DBException(failure);
+    }
+    statement->busy = true;
+    try {
+        read(query);
+    } catch (...) {
+        query.finish();
+        statement->busy = false;
+        throw;
+    }
+    query.finish();
+    statement->busy = false;
 }

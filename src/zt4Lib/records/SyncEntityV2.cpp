@@ -1,7 +1,9 @@
 #include "SyncEntityV2.h"
 
+#include "ColumnLayout.h"
 #include "SyncEntity.h"
 
+#include <QHash>
 #include <QMetaProperty>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -237,26 +239,59 @@ QJsonObject SyncEntityV2::changedToJson() const
     return json;
 }
 
+namespace {
+
+// Where each property of a record type stands in the rows this thread reads
+// (-1 where a row has no such column), then "uuid", "created_at" and
+// "updated_at": worked out again only when the columns change.
+const QList<int> &columnsOf(const QMetaObject *meta, const QSqlQuery &query)
+{
+    struct Positions
+    {
+        ColumnLayout layout;
+        QList<int> columns;
+    };
+    thread_local QHash<const QMetaObject *, Positions> known;
+    Positions &positions = known[meta];
+    const int count = meta->propertyCount();
+    if (positions.layout.follows(query) && positions.columns.size() == count + 3)
+        return positions.columns;
+    const QSqlRecord &record = positions.layout.columns();
+    positions.columns.clear();
+    positions.columns.reserve(count + 3);
+    for (int i = 0; i < count; ++i)
+        positions.columns.append(record.indexOf(QString::fromLatin1(meta->property(i).name())));
+    for (const char *name : {"uuid", "created_at", "updated_at"})
+        positions.columns.append(record.indexOf(QLatin1String(name)));
+    return positions.columns;
+}
+
+} // namespace
+
 void SyncEntityV2::fromRow(const QSqlQuery &query)
 {
-    const QSqlRecord record = query.record();
     const QMetaObject *meta = recordMetaObject();
-    for (int i = 0; i < meta->propertyCount(); ++i) {
-        const QMetaProperty property = meta->property(i);
-        const int column = record.indexOf(QString::fromLatin1(property.name()));
+    const QList<int> &columns = columnsOf(meta, query);
+    const int count = meta->propertyCount();
+    // Off a row every column reads as NULL.
+    const bool positioned = query.isValid();
+    const auto valueAt = [&query, positioned](int column) { return positioned ? query.value(column) : QVariant(); };
+    for (int i = 0; i < count; ++i) {
+        const int column = columns.at(i);
         if (column < 0)
             continue;
-        QVariant value = record.value(column);
+        const QMetaProperty property = meta->property(i);
+        QVariant value = valueAt(column);
         if (value.isNull() || !value.convert(property.metaType()))
             value = emptyValue(property);
         property.writeOnGadget(gadget(), value);
     }
-    if (const int column = record.indexOf(QStringLiteral("uuid")); column >= 0)
-        uuid = record.value(column).toString();
-    if (const int column = record.indexOf(QStringLiteral("created_at")); column >= 0)
-        created_at = record.value(column).toLongLong();
-    if (const int column = record.indexOf(QStringLiteral("updated_at")); column >= 0)
-        updated_at = record.value(column).toLongLong();
+    if (const int column = columns.at(count); column >= 0)
+        uuid = valueAt(column).toString();
+    if (const int column = columns.at(count + 1); column >= 0)
+        created_at = valueAt(column).toLongLong();
+    if (const int column = columns.at(count + 2); column >= 0)
+        updated_at = valueAt(column).toLongLong();
 }
 
 void SyncEntityV2::fromJson(const QJsonObject &json)

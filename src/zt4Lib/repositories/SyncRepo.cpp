@@ -72,20 +72,27 @@ void SyncRepo::insertHere(Table table, const QList<Sync> &rows)
 {
     if (rows.isEmpty())
         return;
-    auto write = [&] {
-        for (qsizetype first = 0; first < rows.size(); first += rowsPerInsert) {
-            const qsizetype count = qMin<qsizetype>(rowsPerInsert, rows.size() - first);
-            QVariantList values;
-            for (qsizetype i = first; i < first + count; ++i)
-                values << rows.at(i).toRow(table);
-            AsyncSQLQuery::execHere(insertStatement(table, count), values);
-        }
-        return true;
+    // Each text is prepared once and its values bound through SQLite itself
+    // (the Qt driver's binding costs the square of a statement's values);
+    // all the rows go in or none.
+    const qsizetype width = Sync::columns(table).size();
+    const qsizetype perRun = qMin<qsizetype>(rowsPerInsert, rows.size());
+    const qsizetype fullRuns = rows.size() / perRun;
+    const qsizetype rest = rows.size() - fullRuns * perRun;
+    const auto fillFrom = [&rows, table](qsizetype first, qsizetype count, QVariantList &values) {
+        for (qsizetype i = first; i < first + count; ++i)
+            values << rows.at(i).toRow(table);
     };
-    if (rows.size() <= rowsPerInsert)
-        write(); // one statement: whole or nothing by itself
-    else
-        inSavepoint(write);
+    QList<AsyncSQLQuery::Statement> statements{
+        {insertStatement(table, perRun), {}, 0, fullRuns, perRun * width,
+         [&fillFrom, perRun](qsizetype run, QVariantList &values) { fillFrom(run * perRun, perRun, values); }}};
+    if (rest > 0) {
+        statements.append({insertStatement(table, rest), {}, 0, 1, rest * width,
+                           [&fillFrom, first = fullRuns * perRun, rest](qsizetype, QVariantList &values) {
+                               fillFrom(first, rest, values);
+                           }});
+    }
+    AsyncSQLQuery::execTransactionHere(statements);
 }
 
 int SyncRepo::markSyncedHere(Table table, const QStringList &uuids)

@@ -1,3 +1,5 @@
+#include "db/AsyncSQLQuery.h"
+#include "db/PreparedQueries.h"
 #include "db/ThreadStorage.h"
 #include "support/TestDatabase.h"
 
@@ -203,6 +205,60 @@ private Q_SLOTS:
                 QVERIFY2(!QSqlDatabase::contains(name), qPrintable(name));
         }
         QCOMPARE(QSqlDatabase::connectionNames(), before);
+    }
+
+    // A kept statement reads the rows as they are now, is read again within
+    // its own read, follows a moved database and goes with its thread.
+    void keptStatementsReadWhatIsStored()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("still in use|does not belong")));
+        const QString otherPath = m_db->filePath(QStringLiteral("kept.db"));
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("kept"));
+        other.setHostName(QStringLiteral("zentor"));
+        other.setDatabaseName(otherPath);
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("CREATE TABLE kept_note (text TEXT)")));
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("INSERT INTO kept_note VALUES ('elsewhere')")));
+        const QSqlDatabase point = TestDatabase::db();
+        const QString sql = QStringLiteral("SELECT text FROM kept_note WHERE text <> ? ORDER BY text");
+        const auto texts = [&sql](const QString &skip) {
+            QStringList seen;
+            PreparedQueries::read(sql, {skip}, [&seen](QSqlQuery &query) {
+                while (query.next())
+                    seen << query.value(0).toString();
+            });
+            return seen;
+        };
+
+        const QList<QStringList> seen = onNewThread([&] {
+            QList<QStringList> answers;
+            AsyncSQLQuery::execHere(QStringLiteral("CREATE TABLE kept_note (text TEXT)"));
+            AsyncSQLQuery::execHere(QStringLiteral("INSERT INTO kept_note VALUES ('a')"));
+            answers << texts(QStringLiteral("-"));
+            AsyncSQLQuery::execHere(QStringLiteral("INSERT INTO kept_note VALUES ('b')"));
+            answers << texts(QStringLiteral("a"));
+            QStringList nested;
+            PreparedQueries::read(sql, {QStringLiteral("-")}, [&](QSqlQuery &query) {
+                while (query.next())
+                    nested << query.value(0).toString() + QLatin1Char('/') + texts(QStringLiteral("b")).join(',');
+            });
+            answers << nested;
+            ThreadStorage::instance()->setDatabase(other);
+            answers << texts(QStringLiteral("-"));
+            ThreadStorage::instance()->setDatabase(point);
+            answers << texts(QStringLiteral("b"));
+            AsyncSQLQuery::execHere(QStringLiteral("DROP TABLE kept_note"));
+            return answers;
+        });
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("kept"));
+        const QList<QStringList> expected{{QStringLiteral("a")},
+                                          {QStringLiteral("b")},
+                                          {QStringLiteral("a/a"), QStringLiteral("b/a")},
+                                          {QStringLiteral("elsewhere")},
+                                          {QStringLiteral("a")}};
+        QCOMPARE(seen, expected);
     }
 
     void networkManagers()

@@ -4,6 +4,7 @@
 #include "core/Logger.h"
 #include "core/exceptions/AppException.h"
 #include "db/AsyncSQLQuery.h"
+#include "db/PreparedQueries.h"
 
 #include <QAbstractListModel>
 #include <QByteArray>
@@ -135,9 +136,11 @@ protected:
         auto work = [sql, values, parse, parseLock = lock]() {
             Outcome outcome;
             try {
-                QSqlQuery query = AsyncSQLQuery::execHere(sql, values);
-                QMutexLocker locker(parseLock.get());
-                outcome.loaded = parse(query);
+                // Kept prepared: a list reloads after every change it follows.
+                PreparedQueries::read(sql, values, [&](QSqlQuery &query) {
+                    QMutexLocker locker(parseLock.get());
+                    outcome.loaded = parse(query);
+                });
             } catch (const AppException &exception) {
                 outcome.failed = true;
                 outcome.failure = AsyncSQLQuery::failureText(exception);

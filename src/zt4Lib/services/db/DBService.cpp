@@ -84,9 +84,18 @@ void DBService::open()
     ThreadStorage::instance()->setDatabase(m_db);
 
     // A file that cannot be opened is reported by run().
-    if (!m_db.open())
+    if (!m_db.open()) {
         ZT_LOG(QStringLiteral("Cannot open %1: %2").arg(m_path, m_db.lastError().text()), "DBService::open",
                Logger::Warning);
+        return;
+    }
+    // A write-ahead log, kept in the file for every connection: a commit
+    // syncs the log once instead of a journal, the file and its folder.
+    // Syncing stays full, so a committed line survives a power loss too.
+    QSqlQuery journal(m_db);
+    if (!journal.exec(QStringLiteral("PRAGMA journal_mode = WAL")))
+        ZT_LOG(QStringLiteral("Cannot keep a write-ahead log for %1: %2").arg(m_path, journal.lastError().text()),
+               "DBService::open", Logger::Warning);
 }
 
 bool DBService::ensureOpen()

@@ -90,6 +90,11 @@ void LogWriter::start()
 
     if (!db.open())
         return;
+    // A write-ahead log, synced at its checkpoints only (each connection
+    // says so for itself): a record costs no disk sync, and a power loss
+    // takes at most the last records, never the file.
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
     // Compacted only when many pages are free: a full rewrite at every start grows with the history.
     SqliteVacuum::vacuumIfDue(db);
 

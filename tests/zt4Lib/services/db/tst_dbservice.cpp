@@ -163,6 +163,14 @@ QStringList wholeFile(const QString &path)
     return lines;
 }
 
+// A copy of an open file with everything committed in it: the rows its
+// write-ahead log still holds are moved into the file first.
+bool copyWhole(const QSqlDatabase &db, const QString &path, const QString &copy)
+{
+    QSqlQuery checkpoint(db);
+    return checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) && QFile::copy(path, copy);
+}
+
 QList<int> range(int from, int to)
 {
     QList<int> list;
@@ -486,7 +494,7 @@ private Q_SLOTS:
                 const qlonglong pages = scalar(db, QStringLiteral("PRAGMA page_count")).toLongLong();
                 QVERIFY(exec(db, QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 3)));
             }
-            QVERIFY(QFile::copy(service.path(), copy));
+            QVERIFY(copyWhole(db, service.path(), copy));
 
             QVERIFY_THROWS_EXCEPTION(AppException, service.run());
 
@@ -813,7 +821,7 @@ private Q_SLOTS:
             return;
         if (fault == QLatin1String("leftover"))
             QVERIFY(exec(service.connection(), QStringLiteral("CREATE TABLE kept_by_someone (a TEXT)")));
-        QVERIFY(QFile::copy(service.path(), copy));
+        QVERIFY(copyWhole(service.connection(), service.path(), copy));
 
         QVERIFY(!service.downAllMigrations());
         QCOMPARE(wholeFile(service.path()), wholeFile(copy));

@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonDocument>
+#include <QHash>
 #include <QSet>
 #include <QThreadPool>
 #include <QUuid>
@@ -249,6 +250,8 @@ void DocsInBoxEgaisService::sendDxbxInfoForDeleteItem(const Nomenclature &nomenc
 void DocsInBoxEgaisService::sendDxbxInfoForReceipts(const QList<Receipt> &receipts, const QList<ReceiptItem> &items)
 {
     ZT_SCOPE("sendDxbxInfoForReceipts");
+    // A dish's stock item is read once, however many lines sell it.
+    QHash<int, Nomenclature> byMenu;
     for (const Receipt &receipt : receipts) {
         // Each receipt is its own integrator order: a product in two receipts changes in both.
         QSet<int> recipes;
@@ -256,7 +259,10 @@ void DocsInBoxEgaisService::sendDxbxInfoForReceipts(const QList<Receipt> &receip
         for (const ReceiptItem &item : items) {
             if (item.receipt_uuid != receipt.uuid)
                 continue;
-            const Nomenclature nomenclature = m_logic->menu(item.menu_id).nomenclature().result();
+            auto known = byMenu.constFind(item.menu_id);
+            if (known == byMenu.cend())
+                known = byMenu.insert(item.menu_id, m_logic->menu(item.menu_id).nomenclature().result());
+            const Nomenclature &nomenclature = *known;
             if (!nomenclature.isStrongAlcohol())
                 continue;
             QSet<int> &handled = byRecipe(nomenclature, item.recipe_id) ? recipes : nomenclatures;

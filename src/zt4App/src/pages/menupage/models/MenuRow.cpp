@@ -1,12 +1,10 @@
 #include "MenuRow.h"
 
+#include "records/ColumnLayout.h"
 #include "records/Nomenclature.h"
-#include "records/RecordFieldRules.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
-
-using F = RecordFieldRules;
 
 namespace {
 
@@ -18,44 +16,44 @@ constexpr int kMarkedGoodsWithoutCode = 33;
 
 void MenuRow::fromRow(const QSqlQuery &query)
 {
-    const QSqlRecord row = query.record();
-    id = F::intColumn(row, "id");
-    uuid = F::textColumn(row, "uuid");
-    category_id = F::intColumn(row, "category_id");
-    legal_entity_id = F::intColumn(row, "legal_entity_id");
-    name = F::textColumn(row, "name");
-    vat = F::textColumn(row, "vat");
-    taxation = F::textColumn(row, "taxation");
-    price = F::intColumn(row, "price");
-    is_bulk = F::boolColumn(row, "is_bulk");
-    is_active = F::boolColumn(row, "is_active");
-    is_mod = F::boolColumn(row, "is_mod");
-    sort_position = F::intColumn(row, "sort_position");
-    department_id = F::intColumn(row, "department_id");
-    image = F::textColumn(row, "image");
-    icon = F::textColumn(row, "icon");
-    icon_color = F::textColumn(row, "icon_color");
-    created_at = F::int64Column(row, "created_at");
-    updated_at = F::int64Column(row, "updated_at");
-    deleted_at = F::int64Column(row, "deleted_at");
-    measurement = F::textColumn(row, "measurement");
-    description = F::textColumn(row, "description");
-    compound = F::textColumn(row, "compound");
-    allergens = F::textColumn(row, "allergens");
-    carbohydrate = F::doubleColumn(row, "carbohydrate");
-    fat = F::doubleColumn(row, "fat");
-    protein = F::doubleColumn(row, "protein");
-    kilocalories = F::doubleColumn(row, "kilocalories");
-    count = F::intColumn(row, "count");
-    system_code = F::intColumn(row, "system_code");
-    kkt_payment_object_id = F::intColumn(row, "kkt_payment_object_id");
-    count_recipe = F::intColumn(row, "count_recipe");
-    sale_specification = F::textColumn(row, "sale_specification");
-    keg_quantity = F::doubleColumn(row, "keg_quantity");
-    keg_used_quantity = F::doubleColumn(row, "keg_used_quantity");
-    is_favorite = F::boolColumn(row, "is_favorite");
-    is_stopped = F::boolColumn(row, "is_stopped");
-    stopped_comment = F::textColumn(row, "stopped_comment");
+    const NamedColumns row(query);
+    id = row.value("id").toInt();
+    uuid = row.value("uuid").toString();
+    category_id = row.value("category_id").toInt();
+    legal_entity_id = row.value("legal_entity_id").toInt();
+    name = row.value("name").toString();
+    vat = row.value("vat").toString();
+    taxation = row.value("taxation").toString();
+    price = row.value("price").toInt();
+    is_bulk = row.value("is_bulk").toBool();
+    is_active = row.value("is_active").toBool();
+    is_mod = row.value("is_mod").toBool();
+    sort_position = row.value("sort_position").toInt();
+    department_id = row.value("department_id").toInt();
+    image = row.value("image").toString();
+    icon = row.value("icon").toString();
+    icon_color = row.value("icon_color").toString();
+    created_at = row.value("created_at").toLongLong();
+    updated_at = row.value("updated_at").toLongLong();
+    deleted_at = row.value("deleted_at").toLongLong();
+    measurement = row.value("measurement").toString();
+    description = row.value("description").toString();
+    compound = row.value("compound").toString();
+    allergens = row.value("allergens").toString();
+    carbohydrate = row.value("carbohydrate").toDouble();
+    fat = row.value("fat").toDouble();
+    protein = row.value("protein").toDouble();
+    kilocalories = row.value("kilocalories").toDouble();
+    count = row.value("count").toInt();
+    system_code = row.value("system_code").toInt();
+    kkt_payment_object_id = row.value("kkt_payment_object_id").toInt();
+    count_recipe = row.value("count_recipe").toInt();
+    sale_specification = row.value("sale_specification").toString();
+    keg_quantity = row.value("keg_quantity").toDouble();
+    keg_used_quantity = row.value("keg_used_quantity").toDouble();
+    is_favorite = row.value("is_favorite").toBool();
+    is_stopped = row.value("is_stopped").toBool();
+    stopped_comment = row.value("stopped_comment").toString();
 }
 
 bool MenuRow::isKeg() const

@@ -3,6 +3,7 @@
 #include "core/Logger.h"
 #include "core/exceptions/AppException.h"
 #include "db/AsyncSQLQuery.h"
+#include "db/PreparedQueries.h"
 #include "env/AppEnv.h"
 
 #include <QSqlQuery>
@@ -72,12 +73,13 @@ void OrderBillOverview::update()
     auto figures = AsyncSQLQuery::offGuiThread([orderUuid]() {
         Figures result;
         try {
-            QSqlQuery query = AsyncSQLQuery::execHere(kSelectFigures, {orderUuid, orderUuid});
-            if (query.next()) {
-                result.totalAmount = query.value(QStringLiteral("total_sum")).toInt();
-                result.totalReceiptDiscount = query.value(QStringLiteral("total_discount_receipt")).toInt();
-                result.inWork = query.value(QStringLiteral("in_work")).toBool();
-            }
+            PreparedQueries::read(kSelectFigures, {orderUuid, orderUuid}, [&result](QSqlQuery &query) {
+                if (query.next()) {
+                    result.totalAmount = query.value(QStringLiteral("total_sum")).toInt();
+                    result.totalReceiptDiscount = query.value(QStringLiteral("total_discount_receipt")).toInt();
+                    result.inWork = query.value(QStringLiteral("in_work")).toBool();
+                }
+            });
             result.ok = true;
         } catch (const AppException &exception) {
             result.failure = AsyncSQLQuery::failureText(exception);

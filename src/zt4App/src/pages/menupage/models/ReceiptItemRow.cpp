@@ -1,5 +1,6 @@
 #include "ReceiptItemRow.h"
 
+#include "records/ColumnLayout.h"
 #include "records/Nomenclature.h"
 
 #include <QByteArray>
@@ -9,31 +10,17 @@
 
 namespace {
 
-// The column's value by name, matched without regard to case; a missing
-// column reads as NULL.
-class Columns
+// The column's value by name, as NamedColumns finds it.
+class Columns : public NamedColumns
 {
 public:
-    explicit Columns(const QSqlQuery &query)
-        : m_query(query)
-        , m_record(query.record())
-    {
-    }
+    using NamedColumns::NamedColumns;
 
-    QVariant value(const char *name) const
-    {
-        const int column = m_record.indexOf(QLatin1String(name));
-        return column < 0 ? QVariant() : m_query.value(column);
-    }
     int toInt(const char *name) const { return value(name).toInt(); }
     qint64 toLong(const char *name) const { return value(name).toLongLong(); }
     double toDouble(const char *name) const { return value(name).toDouble(); }
     bool toBool(const char *name) const { return value(name).toBool(); }
     QString toText(const char *name) const { return value(name).toString(); }
-
-private:
-    const QSqlQuery &m_query;
-    QSqlRecord m_record;
 };
 
 bool isMarkedCode(int systemCode)
