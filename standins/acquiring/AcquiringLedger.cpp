@@ -82,6 +82,6 @@ SberTerminalStandin::Responder AcquiringLedger::sber(Decline decline)
             charge(kopecks, QString::fromLatin1(transaction));
         else if (code == "REF")
             refund(kopecks, QString::fromLatin1(transaction));
-        return SberTerminalStandin::send(SberTerminalStandin::approval(code, transaction, kopecks, QStringLiteral("ОДОБРЕНО")));
+        return SberTerminalStandin::send(SberTerminalStandin::approval(code, transaction, kopecks, SberTerminalStandin::slip(code, kopecks)));
     };
 }

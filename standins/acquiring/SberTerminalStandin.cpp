@@ -200,13 +200,17 @@ SberTerminalStandin::Responder SberTerminalStandin::approving(int delayMs)
         const QByteArray code = request.value("01", "PUR");
         const int kopecks = request.value("04").toInt();
         const QByteArray transaction = "SB" + QByteArray::number(++*counter).rightJustified(6, '0');
-        const QString when = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
-        const QString slip = code == "SRV"
-                                 ? QStringLiteral("СВЕРКА ИТОГОВ\n%1\nИТОГИ СОВПАЛИ").arg(when)
-                                 : QStringLiteral("%1\n%2\nСУММА: %3.%4 руб.\nОДОБРЕНО")
-                                       .arg(code == "REF" ? QStringLiteral("ВОЗВРАТ") : QStringLiteral("ОПЛАТА"), when)
-                                       .arg(kopecks / 100)
-                                       .arg(kopecks % 100, 2, 10, QLatin1Char('0'));
-        return send(approval(code, transaction, kopecks, slip), delayMs);
+        return send(approval(code, transaction, kopecks, slip(code, kopecks)), delayMs);
     };
+}
+
+QString SberTerminalStandin::slip(const QByteArray &operationCode, int kopecks)
+{
+    const QString when = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    if (operationCode == "SRV")
+        return QStringLiteral("СВЕРКА ИТОГОВ\n%1\nИТОГИ СОВПАЛИ").arg(when);
+    return QStringLiteral("%1\n%2\nСУММА: %3.%4 руб.\nОДОБРЕНО")
+        .arg(operationCode == "REF" ? QStringLiteral("ВОЗВРАТ") : QStringLiteral("ОПЛАТА"), when)
+        .arg(kopecks / 100)
+        .arg(kopecks % 100, 2, 10, QLatin1Char('0'));
 }

@@ -56,6 +56,9 @@ public:
     static QByteArray withoutCode(const QByteArray &operationCode);
     static QByteArray cp866(const QString &text);
     static Reply send(const QByteArray &bytes, int delayMs = 0);
+    // The slip of an approved operation: its name ("ОПЛАТА", "ВОЗВРАТ", a reconciliation's), the time
+    // and the sum.
+    static QString slip(const QByteArray &operationCode, int kopecks);
     // Answers every request with an approval of its own operation and amount after delayMs.
     static Responder approving(int delayMs);
 

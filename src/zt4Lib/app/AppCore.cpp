@@ -85,8 +85,33 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
     m_mqttSyncDBService.updater()->setMathCore(&m_mathCoreService);
     m_syncDBService.setRecalculation(&m_logicService, &m_mathCoreService);
 
+    for (IService *service : relayedServices()) {
+        relay(service);
+        service->setUserAccess(&m_userAccessService);
+    }
+    connect(&m_codeCheckService, &CodeCheckService::addReceitItem, this, &AppCore::addReceiptItem, Qt::DirectConnection);
+
+    // A login, online or offline, starts the back-office exchange.
+    connect(&m_apiService, &ZTApiService::logged, this, &AppCore::sync);
+
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &AppCore::prepareQuit);
+    // A card slip the acquiring service hands over goes to the printers that take slips.
+    connect(&m_acquiringService, &AcquiringService::print, &m_printService, &Printing::PrintService::printAcquiringSlip);
+}
+
+AppCore::~AppCore()
+{
+    // The services end after this body: what one tells on its way out (a print its registry abandons
+    // fails its waiter) reaches no application whose own parts are gone already.
+    for (IService *service : relayedServices())
+        disconnect(service, nullptr, this, nullptr);
+}
+
+QList<IService *> AppCore::relayedServices()
+{
     // In the order of the services record.
-    const QList<IService *> relayed = {
+    return {
         &m_dbService,
         &m_envService,
         &m_syncDBService,
@@ -114,22 +139,7 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
         &m_orderScreenAppService,
         &m_deviceService,
     };
-    for (IService *service : relayed) {
-        relay(service);
-        service->setUserAccess(&m_userAccessService);
-    }
-    connect(&m_codeCheckService, &CodeCheckService::addReceitItem, this, &AppCore::addReceiptItem, Qt::DirectConnection);
-
-    // A login, online or offline, starts the back-office exchange.
-    connect(&m_apiService, &ZTApiService::logged, this, &AppCore::sync);
-
-    if (QCoreApplication::instance())
-        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &AppCore::prepareQuit);
-    // A card slip the acquiring service hands over goes to the printers that take slips.
-    connect(&m_acquiringService, &AcquiringService::print, &m_printService, &Printing::PrintService::printAcquiringSlip);
 }
-
-AppCore::~AppCore() = default;
 
 void AppCore::start()
 {

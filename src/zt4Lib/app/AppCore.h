@@ -119,6 +119,8 @@ protected:
 
 private:
     void relay(IService *service);
+    // The services whose errors, notices and requests this relays.
+    QList<IService *> relayedServices();
     void runFirstWave();
 
     ServiceRunner m_runService;

@@ -120,15 +120,16 @@ class DemoOffice
 public:
     ~DemoOffice() { stop(); }
 
-    // Seeds the demo point; with holdAnswers the account's login waits for releaseHeld().
-    bool start(quint16 port, bool holdAnswers)
+    // Seeds the demo point; with holdAnswers the account's login waits for releaseHeld(). With
+    // marking the point keeps the demo's marking entries, whose stand-ins the caller starts.
+    bool start(quint16 port, bool holdAnswers, bool marking = false)
     {
         m_thread.start();
         m_context.moveToThread(&m_thread);
         bool listening = false;
         QMetaObject::invokeMethod(
             &m_context,
-            [this, port, holdAnswers, &listening] {
+            [this, port, holdAnswers, marking, &listening] {
                 m_bar = new KassatkaStandin;
                 m_office = new BackofficeStandin;
                 if (port == DemoPointHarness::port())
@@ -138,18 +139,19 @@ public:
                 // No customer display application listens here: its failed connection would add a
                 // notice to the ones these tests count.
                 m_office->store().remove(QStringLiteral("order_screen_app"), QStringLiteral("uuid:") + DemoPoint::displayUuid);
-                // Nor the marking operator and module: the point's marking entries are off, so the demo adds
-                // none to reach.
+                // Nor, unless the caller starts them, the marking operator and module: the point's marking
+                // entries are off, so the demo adds none to reach.
                 const QJsonObject off{{QStringLiteral("is_active"), false}};
                 const QString entries = QString::fromUtf8(
                     QJsonDocument(QJsonObject{{QStringLiteral("1"), off}, {QStringLiteral("2"), off}})
                         .toJson(QJsonDocument::Compact));
                 for (const char *key : {"markcode-online-config", "markcode-offline-config"}) {
-                    m_office->store().put(QStringLiteral("config"),
-                                          {{QStringLiteral("key"), QString::fromLatin1(key)},
-                                           {QStringLiteral("value"), entries},
-                                           {QStringLiteral("updated_at"), m_office->now()}},
-                                          m_office->now());
+                    if (!marking)
+                        m_office->store().put(QStringLiteral("config"),
+                                              {{QStringLiteral("key"), QString::fromLatin1(key)},
+                                               {QStringLiteral("value"), entries},
+                                               {QStringLiteral("updated_at"), m_office->now()}},
+                                              m_office->now());
                 }
                 if (holdAnswers)
                     m_office->holdAnswers();
@@ -444,6 +446,29 @@ inline bool underFinger(QQuickWindow *window, QQuickItem *item)
             return false;
     }
     return true;
+}
+
+// The orders page's list shown from its tool bar, then the order's card unfolded by its arrow, as a
+// finger does: the unfolded card, or null when a step does not come within the timeout.
+inline QQuickItem *unfoldedOrderCard(QQuickWindow *window, QQuickItem *region, const QString &order, int timeout)
+{
+    if (!tap(window, shown(shown(region, QStringLiteral("orderwidget.toolbar")), QStringLiteral("toolbar.button0")), timeout))
+        return nullptr;
+    QQuickItem *list = shown(region, QStringLiteral("orderwidget.list"));
+    QQuickItem *swipe = shown(region, QStringLiteral("orderwidget.swipe"));
+    if (!list || !swipe || !QTest::qWaitFor([&] { return list->mapToItem(swipe, QPointF(0, 0)) == QPointF(0, 0); }, timeout))
+        return nullptr;
+    QQuickItem *card = nullptr;
+    const bool listed = QTest::qWaitFor(
+        [&] {
+            return (card = shown(list, [&order](QQuickItem *candidate) {
+                        return candidate->property("orderUuid").toString() == order && candidate->property("isCurrentItem").isValid();
+                    }));
+        },
+        timeout);
+    if (!listed || !tap(window, shown(card, QStringLiteral("order.arrowArea")), timeout))
+        return nullptr;
+    return QTest::qWaitFor([card] { return card->property("isCurrentItem").toBool(); }, timeout) ? card : nullptr;
 }
 
 // The page stack from the bottom, by the pages' object names (a page without one: its type's).

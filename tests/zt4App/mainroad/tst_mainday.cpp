@@ -9,6 +9,8 @@
 #include "DemoPoint.h"
 #include "DemoPointHarness.h"
 #include "EscPosDecoder.h"
+#include "LocalModuleStandin.h"
+#include "MarkingOperatorStandin.h"
 #include "support/PrintedLines.h"
 #include "PrinterStandin.h"
 #include "QmlAppCore.h"
@@ -16,13 +18,16 @@
 #include "core/exceptions/AppException.h"
 #include "env/AppEnv.h"
 #include "SberTerminalStandin.h"
+#include "SerialScannerPeer.h"
 #include "pages/settingspage/SettingsPage.h"
 #include "services/printing/IPrinterDevice.h"
 #include "services/printing/PrintFactory.h"
 #include "services/printing/PrintService.h"
 #include "services/printing/documents/PredCheckDocument.h"
 #include "services/printing/documents/XReportDocument.h"
+#include "services/markirovkaonline/DemoMarking.h"
 #include "services/scale/ScaleService.h"
+#include "services/scanner/ScanService.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
@@ -49,6 +54,7 @@ Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
 namespace {
 
 constexpr int kPatience = 30000;
+constexpr const char *kMarkingApiKey = "day-api-key";
 
 // A sum's sign and digits, as digitsOf reads a written one.
 QString money(qint64 kopecks)
@@ -90,6 +96,10 @@ class TestMainDay : public QObject
     SberTerminalStandin m_sber;
     AcquiringLedger m_ledger;
     CasMPeer m_scale;
+    SerialScannerPeer m_scanner;
+    // The marking operator with its CDN hosts and the local module, as the demo starts them.
+    MarkingOperatorStandin m_markingOperator{QString::fromLatin1(kMarkingApiKey)};
+    LocalModuleStandin m_markingModule{QStringLiteral("admin"), QStringLiteral("admin")};
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QmlAppCore *m_core = nullptr;
     bool m_broken = false;
@@ -98,6 +108,7 @@ class TestMainDay : public QObject
     int m_tableId = 0;
     QString m_firstOrder;
     QString m_personalShift;
+    QString m_cashAndCardOrder;
 
     QObject *root() const { return m_engine->rootObjects().value(0); }
     QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(root()); }
@@ -516,14 +527,24 @@ class TestMainDay : public QObject
                && QTest::qWaitFor([card] { return card->property("opened").toBool(); }, kPatience);
     }
 
-    // A cash deposit or withdrawal on the legal entity's register, as the finance page's form sends
-    // it; answers what the flow answered ("" for done, else its failure), or "no answer" after 30 s.
-    QString moveCash(const QString &type, int kopecks, int legalEntityId) const
+    // What the flow answered as the window dispatches it ("" for done, else its failure), or
+    // "no answer" after 30 s.
+    QString answerOf(const QString &flow, const QJsonObject &args) const
     {
         QJSValue answers = m_engine->globalObject();
         answers.setProperty(QStringLiteral("dayAnswer"), QJSValue());
         const QJSValue callback = m_engine->evaluate(QStringLiteral(
             "(function (failure, description) { dayAnswer = failure ? String(failure) + ' ' + String(description) : ''; })"));
+        QMetaObject::invokeMethod(m_core, "dispatch", Q_ARG(QString, flow), Q_ARG(QJsonObject, args), Q_ARG(QJSValue, callback));
+        if (!QTest::qWaitFor([&answers] { return !answers.property(QStringLiteral("dayAnswer")).isUndefined(); }, kPatience))
+            return QStringLiteral("no answer");
+        return answers.property(QStringLiteral("dayAnswer")).toString();
+    }
+
+    // A cash deposit or withdrawal on the legal entity's register, as the finance page's form sends
+    // it; answers what the flow answered.
+    QString moveCash(const QString &type, int kopecks, int legalEntityId) const
+    {
         const QJsonObject args{{QStringLiteral("type"), type},
                   {QStringLiteral("amount"), kopecks},
                   {QStringLiteral("paymentTypeId"), 1},
@@ -533,11 +554,7 @@ class TestMainDay : public QObject
                                                                .arg(type == QLatin1String("expense") ? QStringLiteral("allow_expense")
                                                                                                     : QStringLiteral("allow_replenishment"))))},
                   {QStringLiteral("comment"), QString()}};
-        QMetaObject::invokeMethod(m_core, "dispatch", Q_ARG(QString, QStringLiteral("create_shift_transaction")),
-                                  Q_ARG(QJsonObject, args), Q_ARG(QJSValue, callback));
-        if (!QTest::qWaitFor([&answers] { return !answers.property(QStringLiteral("dayAnswer")).isUndefined(); }, kPatience))
-            return QStringLiteral("no answer");
-        return answers.property(QStringLiteral("dayAnswer")).toString();
+        return answerOf(QStringLiteral("create_shift_transaction"), args);
     }
 
 private Q_SLOTS:
@@ -554,7 +571,16 @@ private Q_SLOTS:
         // Cards are charged on the Sber stand-in, which both legal entities reach.
         m_sber.setResponder(m_ledger.sber());
         QVERIFY(m_sber.listen());
-        QVERIFY(m_office.start(DemoPointHarness::port(), false));
+        // Marked goods are checked at the marking stand-ins, their codes scanned on a serial scanner.
+        QVERIFY(m_markingOperator.listen(2));
+        QVERIFY(m_markingModule.listen());
+        for (const char *address : {"ZT4_MARKING_PRODUCTION_URL", "ZT4_MARKING_SANDBOX_URL"})
+            qputenv(address, m_markingOperator.baseUrl().toUtf8());
+        qputenv(DemoMarking::apiKeyVariable, kMarkingApiKey);
+        qputenv(DemoMarking::modulePortVariable, QByteArray::number(m_markingModule.port()));
+        QVERIFY(m_scanner.isValid());
+        qputenv(ScanService::demoScannerVariable, m_scanner.portPath().toUtf8());
+        QVERIFY(m_office.start(DemoPointHarness::port(), false, true));
         const int sberPort = m_sber.port();
         m_office.script([sberPort](BackofficeStandin *office) {
             DemoPoint::seedCardTerminals(office->store(), office->now(), sberPort);
@@ -585,6 +611,9 @@ private Q_SLOTS:
         DemoPointHarness::tearDown(m_engine, m_core, m_office);
         qunsetenv(Printing::PrintService::demoPrinterVariable);
         qunsetenv(ScaleService::demoScaleVariable);
+        for (const char *variable : {"ZT4_MARKING_PRODUCTION_URL", "ZT4_MARKING_SANDBOX_URL", DemoMarking::apiKeyVariable,
+                                     DemoMarking::modulePortVariable, ScanService::demoScannerVariable})
+            qunsetenv(variable);
     }
 
     // Morning: the administrator opens the general shift with the cash offered for every legal
@@ -824,11 +853,57 @@ private Q_SLOTS:
         QVERIFY(payOnCard(QStringLiteral("cashless"), QString()));
         QTRY_COMPARE_WITH_TIMEOUT(paymentCard(QStringLiteral("cashless"))->property("value").toLongLong(), total - 10000, kPatience);
         QVERIFY2(pay(order), told().constData());
+        m_cashAndCardOrder = order;
         QCOMPARE(m_ledger.charged(), 89000 + total - 10000);
         const QString paidBy = QStringLiteral("SELECT COALESCE(SUM(p.amount), 0) FROM receipt_payment p JOIN receipt r ON r.uuid = p.receipt_uuid "
                                               "WHERE r.order_uuid = '%1' AND p.payment_type_id = %2 AND COALESCE(p.deleted_at, 0) = 0");
         QCOMPARE(number(paidBy.arg(order).arg(1)), 10000);
         QCOMPARE(number(paidBy.arg(order).arg(2)), total - 10000);
+    }
+
+    // The guest of the afternoon brings the soup and the salad back: the whole receipt is returned
+    // from the order's card, each payment gives back its own part, the card's on the Sber stand-in.
+    void returnOfASale()
+    {
+        const QString order = m_cashAndCardOrder;
+        QVERIFY(!order.isEmpty());
+        const qint64 refunded = m_ledger.refunded();
+        QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
+        QQuickItem *card = DemoPointHarness::unfoldedOrderCard(
+            window(), qobject_cast<QQuickItem *>(item(QStringLiteral("orderpage.region"))), order, kPatience);
+        QVERIFY2(card, told().constData());
+        QTRY_VERIFY_WITH_TIMEOUT(shown(card, QStringLiteral("delegate.return_button")), kPatience);
+        QVERIFY(tap(shown(card, QStringLiteral("delegate.return_button"))));
+        QVERIFY2(settledOn(QStringLiteral("returnorderpage")), told().constData());
+
+        // Every line ticked: the whole receipt to return.
+        QObject *returns = m_core->property("returnOrderPage").value<QObject *>();
+        QVERIFY(returns);
+        QVERIFY(tapUntil([&] { return shown(QStringLiteral("returnorderpage"), QStringLiteral("returnorderinfowidget.all")); },
+                         [returns] { return returns->property("isFullChecked").toBool(); }));
+        QTRY_COMPARE_WITH_TIMEOUT(returns->property("receiptAmount").toLongLong(), orderTotal(order), kPatience);
+        QVERIFY(grabInBothThemes(QStringLiteral("Main-day-return")));
+        const int jobs = m_printer.finishedCount();
+        QVERIFY(tap(shown(shown(QStringLiteral("returnorderpage"), QStringLiteral("returnorderpage.numpad")),
+                          QStringLiteral("numpadwidget.button_pay"))));
+        const QString returnedBy = QStringLiteral(
+            "SELECT COALESCE(SUM(p.amount), 0) FROM receipt_payment p JOIN receipt r ON r.uuid = p.receipt_uuid "
+            "JOIN payment_type t ON t.id = p.payment_type_id WHERE r.order_uuid = '%1' AND r.type = 'return' AND r.is_paid = 1 "
+            "AND t.type = '%2' AND COALESCE(p.deleted_at, 0) = 0");
+        QTRY_VERIFY2_WITH_TIMEOUT(number(returnedBy.arg(order, QStringLiteral("cash"))) > 0, told().constData(), kPatience);
+        QTRY_VERIFY2_WITH_TIMEOUT(settledOn(QStringLiteral("orderpage")), told().constData(), kPatience);
+
+        // The return gives back what each payment paid: 100,00 in cash, the rest to the card.
+        QCOMPARE(number(returnedBy.arg(order, QStringLiteral("cash"))), 10000);
+        QCOMPARE(number(returnedBy.arg(order, QStringLiteral("cashless"))), 35000 + 29000 - 10000);
+        QCOMPARE(m_ledger.refunded(), refunded + 35000 + 29000 - 10000);
+        QCOMPARE(m_ledger.lines().constLast(), QStringLiteral("refund %1").arg(35000 + 29000 - 10000));
+        QCOMPARE(number(QStringLiteral("SELECT COALESCE(SUM(f.kkt_total), 0) FROM receipt_fiscal f JOIN receipt r ON r.uuid = f.receipt_uuid "
+                                       "WHERE r.order_uuid = '%1' AND r.type = 'return'").arg(order)),
+                 35000 + 29000);
+        // The terminal's slip of the refund is printed.
+        QTRY_VERIFY2_WITH_TIMEOUT(m_printer.finishedCount() > jobs && printed(QStringLiteral("ВОЗВРАТ")),
+                                  qPrintable(printedJobs().join(QStringLiteral("\n----\n"))), kPatience);
     }
 
     // A borscht and a steak for a guest of the house: the ready 10 % discount on the order, then the
@@ -1089,6 +1164,71 @@ private Q_SLOTS:
         QVERIFY2(pay(order), told().constData());
     }
 
+    // At the bar: a bottle of marked beer, its code scanned and checked at the marking stand-ins, and
+    // half a litre poured from the keg on "Кран 1"; the drinks are paid by card, sold by the bar on
+    // its own register.
+    void drinksAtTheBar()
+    {
+        QVERIFY2(newOrderAt(m_tableId), told().constData());
+        const QString order = currentOrder();
+        // The demo's scanner is on its line before the bottle asks for its code.
+        QTRY_VERIFY_WITH_TIMEOUT(m_core->scanService()->factory()->getList().size() == 1
+                                     && m_core->scanService()->factory()->getList().constFirst()->isConnected(),
+                                 kPatience);
+        const int checks = m_markingOperator.checkCount();
+        const qint64 logged = number(QStringLiteral("SELECT COUNT(*) FROM chz_logs"));
+        QObject *scan = item(QStringLiteral("menupage.required_scan_dialog"));
+        QVERIFY(scan);
+        QVERIFY2(tapTile(QStringLiteral("Пиво бутылочное"), QStringLiteral(".add")), told().constData());
+        QTRY_VERIFY2_WITH_TIMEOUT(scan->property("opened").toBool(), told().constData(), kPatience);
+        const QByteArray code = SerialScannerPeer::groupCode({"0104600439931256215abcdefg", "93abcd"});
+        m_scanner.scan(code);
+        QTRY_VERIFY2_WITH_TIMEOUT(liveLines(order) == 1 && !scan->property("visible").toBool(), told().constData(), kPatience);
+        QCOMPARE(read(QStringLiteral("SELECT ri.markcode FROM receipt_item ri JOIN receipt r ON r.uuid = ri.receipt_uuid "
+                                     "WHERE r.order_uuid = '%1'").arg(order)),
+                 (QList<QVariantList>{{QString::fromLatin1(code.toBase64())}}));
+        // The operator's verdict is stored on the line and in the check log.
+        QTRY_VERIFY_WITH_TIMEOUT(m_markingOperator.checkCount() > checks, kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(read(QStringLiteral("SELECT ri.rr_status FROM receipt_item ri JOIN receipt r ON r.uuid = ri.receipt_uuid "
+                                                      "WHERE r.order_uuid = '%1'").arg(order)),
+                                  (QList<QVariantList>{{QStringLiteral("success")}}), kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(number(QStringLiteral("SELECT COUNT(*) FROM chz_logs")), logged + 1, kPatience);
+        // The module and the register have had their say too: nothing is left pending.
+        QTRY_COMPARE_WITH_TIMEOUT(number(QStringLiteral("SELECT COUNT(*) FROM receipt_item ri JOIN receipt r ON r.uuid = ri.receipt_uuid "
+                                                        "WHERE r.order_uuid = '%1' AND 'pending' IN (COALESCE(ri.rr_status, ''), "
+                                                        "COALESCE(ri.lmchz_status, ''), COALESCE(ri.oism_status, ''))").arg(order)),
+                                  0, kPatience);
+
+        // Half a litre from the keg on the tap: the keg's used volume grows by it.
+        const QString usedQuery = QStringLiteral("SELECT used_quantity FROM keg WHERE tap_id = 1 AND COALESCE(deleted_at, 0) = 0");
+        const double used = read(usedQuery).value(0).value(0).toDouble();
+        QObject *kegs = item(QStringLiteral("menupage.select_keg_dialog"));
+        QVERIFY(kegs);
+        QVERIFY2(tapTile(QStringLiteral("Пиво светлое разливное"), QStringLiteral(".add")), told().constData());
+        QTRY_VERIFY2_WITH_TIMEOUT(kegs->property("opened").toBool(), told().constData(), kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(!kegs->property("kegView").value<QObject *>()->property("selectKegUuid").toString().isEmpty(), kPatience);
+        QVERIFY(tapUntil([&] { return shown(content(kegs), QStringLiteral("presett.cell1")); },
+                         [kegs] { return kegs->property("volumeText").toString() == QStringLiteral("0,50"); }));
+        QVERIFY(tap(shown(content(kegs), QStringLiteral("selectkegdialog.add"))));
+        QTRY_VERIFY2_WITH_TIMEOUT(liveLines(order) == 2, told().constData(), kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(!kegs->property("visible").toBool(), kPatience);
+        QCOMPARE(read(usedQuery).value(0).value(0).toDouble(), used + 0.5);
+
+        const qint64 total = orderTotal(order);
+        QCOMPARE(total, 25000 + 15000);
+        const qint64 charged = m_ledger.charged();
+        QVERIFY2(toPayment(), told().constData());
+        QVERIFY(payOnCard(QStringLiteral("cashless"), QStringLiteral("400")));
+        QVERIFY2(pay(order), told().constData());
+        QCOMPARE(m_ledger.charged(), charged + total);
+        // The card's slip comes out of the printer for the guest.
+        QTRY_VERIFY2_WITH_TIMEOUT(printed(QStringLiteral("ОПЛАТА")) && printed(QStringLiteral("СУММА: 400.00")),
+                                  qPrintable(printedJobs().join(QStringLiteral("\n----\n"))), kPatience);
+        QCOMPARE(read(QStringLiteral("SELECT r.legal_entity_id, r.is_paid, (SELECT COUNT(*) FROM receipt_fiscal f WHERE f.receipt_uuid = r.uuid) "
+                                     "FROM receipt r WHERE r.order_uuid = '%1' AND COALESCE(r.deleted_at, 0) = 0").arg(order)),
+                 (QList<QVariantList>{{DemoPoint::barLegalEntityId, 1, 1}}));
+    }
+
     // A deposit, a withdrawal, and a withdrawal of more than the drawer holds, which is refused.
     void cashMovements()
     {
@@ -1096,12 +1236,14 @@ private Q_SLOTS:
         QCOMPARE(transactions(QStringLiteral("replenishment")), 100000);
         QCOMPARE(moveCash(QStringLiteral("expense"), 50000, 1), QString());
         QCOMPARE(transactions(QStringLiteral("expense")), 50000);
-        // The restaurant's drawer: its opening count, its cash sales, the deposit less the withdrawal.
+        // The restaurant's drawer: its opening count, its cash sales less its cash returns, the deposit
+        // less the withdrawal.
         const qint64 drawer = number(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM shift_amount WHERE shift_uuid = '%1' "
                                                     "AND type = 'created' AND legal_entity_id = 1").arg(m_shift))
-                              + number(QStringLiteral("SELECT COALESCE(SUM(p.amount), 0) FROM receipt_payment p JOIN receipt r ON r.uuid = p.receipt_uuid "
-                                                      "WHERE r.shift_uuid = '%1' AND r.legal_entity_id = 1 AND r.type = 'full' AND r.is_paid = 1 "
-                                                      "AND p.payment_type_id = 1 AND COALESCE(p.deleted_at, 0) = 0").arg(m_shift))
+                              + number(QStringLiteral("SELECT COALESCE(SUM(CASE r.type WHEN 'return' THEN -p.amount ELSE p.amount END), 0) "
+                                                      "FROM receipt_payment p JOIN receipt r ON r.uuid = p.receipt_uuid "
+                                                      "WHERE r.shift_uuid = '%1' AND r.legal_entity_id = 1 AND r.type IN ('full', 'return') "
+                                                      "AND r.is_paid = 1 AND p.payment_type_id = 1 AND COALESCE(p.deleted_at, 0) = 0").arg(m_shift))
                               + 100000 - 50000;
         const QString refused = moveCash(QStringLiteral("expense"), 100000000, 1);
         QVERIFY2(refused.contains(QStringLiteral("Недостаточно наличных в кассе")), qPrintable(refused));
@@ -1132,11 +1274,14 @@ private Q_SLOTS:
         const qint64 returnedCash = paid(QStringLiteral("return"), QStringLiteral("cash"));
         const qint64 returnedCashless = paid(QStringLiteral("return"), QStringLiteral("cashless"));
         const qint64 revenue = cash + cashless - returnedCash - returnedCashless;
-        QCOMPARE(revenue, 2 * 32000 + 15000 + 89000 + 35000 + 29000 + 108900 + 19000 + 2 * 75650
+        // The afternoon's soup and salad were returned; the drinks came from the bar.
+        QCOMPARE(revenue, 2 * 32000 + 15000 + 89000 + 108900 + 19000 + 2 * 75650 + 25000 + 15000
                               + 45000 + 15000 + 5000 + 7000 + 350 * 60 + 250000 + 27000);
-        QCOMPARE(number(QStringLiteral("SELECT COALESCE(SUM(f.kkt_total), 0) FROM receipt_fiscal f JOIN receipt r ON r.uuid = f.receipt_uuid "
-                                       "WHERE r.shift_uuid = '%1' AND r.type = 'full'").arg(m_shift)),
-                 cash + cashless);
+        QVERIFY(returnedCash > 0 && returnedCashless > 0);
+        QCOMPARE(number(QStringLiteral("SELECT COALESCE(SUM(CASE r.type WHEN 'return' THEN -f.kkt_total ELSE f.kkt_total END), 0) "
+                                       "FROM receipt_fiscal f JOIN receipt r ON r.uuid = f.receipt_uuid "
+                                       "WHERE r.shift_uuid = '%1' AND r.type IN ('full', 'return')").arg(m_shift)),
+                 revenue);
         QQuickItem *shown_ = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((shown_ = shown(QStringLiteral("shiftpage"), QStringLiteral("shiftview.revenue"))), kPatience);
         QTRY_COMPARE_WITH_TIMEOUT(digitsOf(shown_->property("value").toString()), money(revenue), kPatience);
@@ -1161,10 +1306,43 @@ private Q_SLOTS:
                        - transactions(QStringLiteral("expense"))));
     }
 
-    // Evening: the shift is closed from its page with the cash counted; a second close is refused.
+    // Evening: the personal shift, when one is open, is closed from its button, then the general shift
+    // from its page with the cash counted; neither can be closed again.
     void evening()
     {
+        // The waiter closes her own personal shift; the administrator then closes the day.
+        const auto handOver = [this](const QString &pin) {
+            return tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_lock"))) && settledOn(QStringLiteral("blockpage"))
+                   && DemoPointHarness::tapPin(window(), pin, kPatience) && settledOn(QStringLiteral("orderpage")) && toShiftPage();
+        };
+        if (!m_personalShift.isEmpty()) {
+            QVERIFY2(settledOn(QStringLiteral("shiftpage")), told().constData());
+            QVERIFY2(handOver(DemoPoint::waiterPin), told().constData());
+        }
         QVERIFY2(settledOn(QStringLiteral("shiftpage")), told().constData());
+        QObject *shifts = m_core->property("shiftPage").value<QObject *>();
+        QVERIFY(shifts);
+        const QString personal = env()->property("personalShiftUuid").toString();
+        QTRY_COMPARE_WITH_TIMEOUT(shifts->property("isOpenPersonalShift").toBool(), !m_personalShift.isEmpty(), kPatience);
+        if (shifts->property("isOpenPersonalShift").toBool()) {
+            QCOMPARE(personal, m_personalShift);
+            QQuickItem *button = shown(QStringLiteral("shiftpage"), QStringLiteral("personalshiftwidget.button"));
+            QVERIFY(button);
+            QCOMPARE(button->property("text").toString(), QStringLiteral("Закрыть личную смену"));
+            QVERIFY(tap(button));
+            QVERIFY2(acceptShownDialog(QStringLiteral("Личная смена закрыта")), told().constData());
+            QTRY_VERIFY_WITH_TIMEOUT(number(QStringLiteral("SELECT COALESCE(closed_at, 0) FROM shift WHERE uuid = '%1'").arg(personal)) > 0,
+                                     kPatience);
+            QTRY_COMPARE_WITH_TIMEOUT(button->property("text").toString(), QStringLiteral("Открыть личную смену"), kPatience);
+        }
+        const QString again = answerOf(QStringLiteral("close_personal_shift"), {});
+        QVERIFY2(again.contains(QStringLiteral("Личная смена еще не открыта")), qPrintable(again));
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM shift WHERE type = 'personal' AND parent_uuid = '%1' "
+                                       "AND COALESCE(closed_at, 0) = 0").arg(m_shift)),
+                 0);
+        if (!m_personalShift.isEmpty())
+            QVERIFY2(handOver(DemoPoint::administratorPin), told().constData());
+
         QVERIFY(tap(shown(QStringLiteral("shiftpage"), QStringLiteral("shiftview.close"))));
         QObject *cash = item(QStringLiteral("shiftpage.cashBalanceDialog"));
         QVERIFY(cash);
@@ -1180,6 +1358,14 @@ private Q_SLOTS:
                                       && closed->property("text").toString().startsWith(QStringLiteral("Смена закрыта")),
                                   told().constData(), kPatience);
         QVERIFY(acceptTold(QStringLiteral("main.status_dialog")));
+        // The page offers no second close; one sent all the same is refused and changes nothing.
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("shiftpage"), QStringLiteral("shiftview.close")), kPatience);
+        const QString closedAt = QStringLiteral("SELECT closed_at, closed_amount, (SELECT COUNT(*) FROM shift_amount a "
+                                                "WHERE a.shift_uuid = s.uuid) FROM shift s WHERE s.uuid = '%1'").arg(m_shift);
+        const QList<QVariantList> asClosed = read(closedAt);
+        const QString refused = answerOf(QStringLiteral("close_shift"), {{QStringLiteral("is_fiscal"), true}});
+        QVERIFY2(refused.startsWith(QStringLiteral("Невозможно закрыть смену")), qPrintable(refused));
+        QCOMPARE(read(closedAt), asClosed);
         // The day's changes reach the back office.
         QTRY_COMPARE_WITH_TIMEOUT(number(QStringLiteral("SELECT COUNT(*) FROM sync WHERE is_sync = 0")), 0, kPatience);
     }

@@ -1146,19 +1146,10 @@ private Q_SLOTS:
 
         // The order list, then the order's card unfolded.
         auto *region = qobject_cast<QQuickItem *>(item(QStringLiteral("orderpage.region")));
-        QVERIFY(tap(shown(shown(region, QStringLiteral("orderwidget.toolbar")), QStringLiteral("toolbar.button0"))));
+        QQuickItem *card = DemoPointHarness::unfoldedOrderCard(window(), region, order, kPatience);
+        QVERIFY(card);
         QQuickItem *list = shown(region, QStringLiteral("orderwidget.list"));
-        QVERIFY(list);
-        QQuickItem *swipe = shown(region, QStringLiteral("orderwidget.swipe"));
-        QTRY_COMPARE_WITH_TIMEOUT(list->mapToItem(swipe, QPointF(0, 0)), QPointF(0, 0), kPatience);
-        QQuickItem *card = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((card = shown(list, [&order](QQuickItem *candidate) {
-                                      return candidate->property("orderUuid").toString() == order
-                                             && candidate->property("isCurrentItem").isValid();
-                                  })),
-                                 kPatience);
-        QVERIFY(tap(shown(card, QStringLiteral("order.arrowArea"))));
-        QTRY_VERIFY_WITH_TIMEOUT(card->property("isCurrentItem").toBool() && shown(card, QStringLiteral("delegate.remove_button")), kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(card, QStringLiteral("delegate.remove_button")), kPatience);
         // The card unfolds: its button is tapped once it is placed and shows where the finger goes
         // (before its column is laid out it lies under the card's summary, which would take the tap).
         QVERIFY(tap(shown(card, QStringLiteral("delegate.remove_button"))));

@@ -454,6 +454,24 @@ private Q_SLOTS:
                                     &ENVService::updateEnvEntities));
     }
 
+    // What a service tells while the core is torn down (a print its registry abandons fails its
+    // waiter with a notice) reaches the core no more: the core's own parts may be gone already.
+    void nothingReachesACoreOnItsWayOut()
+    {
+        auto core = std::make_unique<AppCore>();
+        QSignalSpy pushes(core.get(), &AppCore::push);
+        QSignalSpy errors(core.get(), &AppCore::error);
+        auto *print = dynamic_cast<Printing::PrintService *>(core->services().printService);
+        QVERIFY(print);
+        connect(print, &QObject::destroyed, this, [print] {
+            Q_EMIT print->push(PushType::Error, QStringLiteral("Не удалось произвести печать"), true);
+            Q_EMIT print->error(QStringLiteral("Ошибка"), QStringLiteral("Не удалось напечатать документ"));
+        });
+        core.reset();
+        QCOMPARE(pushes.size(), 0);
+        QCOMPARE(errors.size(), 0);
+    }
+
     void pushDecimation()
     {
         AppCore core;
