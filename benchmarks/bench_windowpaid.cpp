@@ -181,6 +181,8 @@ int main(int argc, char **argv)
     if (argc == 4 && qstrcmp(argv[1], "--office") == 0)
         return office(argc, argv);
     const int further = roundsFrom(argc, argv, 2 * kStep);
+    // As the entry does first.
+    AppStart::limitHeapArenas();
 
     BenchHome home;
     DemoPointHarness::holdLocalPort();
