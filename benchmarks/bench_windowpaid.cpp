@@ -263,10 +263,10 @@ int main(int argc, char **argv)
     std::printf("paid orders stored: %lld of %d; unsent queue rows at the end: %lld; %.1f s for the measured orders\n", paid,
                 total, unsent, double(measuredMs) / 1000.0);
     std::printf("peer, the window idle for as long: resident %+.2f MB per the time of %d orders\n", idle, kStep);
-    std::printf("growth per %d paid orders after the first %d: resident %.2f MB, heap %.2f MB; ratio to the idle window %.2f; "
+    const QByteArray ratio = idle > 0.01 ? QByteArray::number(resident / idle, 'f', 2) : QByteArray("none (the idle window did not grow)");
+    std::printf("growth per %d paid orders after the first %d: resident %.2f MB, heap %.2f MB; ratio to the idle window %s; "
                 "goal at most %.1f MB: %s\n",
-                kStep, kFirst, resident, heap, idle > 0.01 ? resident / idle : 0.0, kGoalMbPerStep,
-                resident <= kGoalMbPerStep ? "met" : "NOT met");
+                kStep, kFirst, resident, heap, ratio.constData(), kGoalMbPerStep, resident <= kGoalMbPerStep ? "met" : "NOT met");
     std::fflush(stdout);
 
     DemoPointHarness::DemoOffice none;
