@@ -242,6 +242,7 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         backOffice.kill();
         backOffice.waitForFinished(5000);
+        broker.kill();
         std::_Exit(0);
     }
     const qint64 paid = DemoPointHarness::readPoint(QStringLiteral("SELECT COUNT(*) FROM \"order\" WHERE is_paid = 1"))
