@@ -11,10 +11,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
+#include <unistd.h>
 
 // What every benchmark does before it measures: a throw-away home folder (so
 // no real point.db is touched), test-mode paths and no debug scope lines.
@@ -106,6 +109,38 @@ inline bool waitInLoop(QFuture<void> future)
         return false;
     }
     return true;
+}
+
+// This process's resident memory now, in MB.
+inline double benchResidentMb()
+{
+    long pages = 0;
+    long resident = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+struct BenchMemory
+{
+    double residentMb = 0;
+    double heapMb = 0;
+};
+
+// Resident memory and heap in use once the pool's work and the GUI thread's follow-ups settled.
+inline BenchMemory benchMemoryNow()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    BenchMemory memory;
+    memory.residentMb = benchResidentMb();
+    const struct mallinfo2 info = mallinfo2();
+    memory.heapMb = double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+    return memory;
 }
 
 // Wall time of one sqlite3 shell process reading the batch on the file, in

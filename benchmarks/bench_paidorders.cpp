@@ -122,31 +122,6 @@ bool payOne(AppCore &core)
                        {"email", QString()}});
 }
 
-struct Memory
-{
-    double residentMb = 0;
-    double heapMb = 0;
-};
-
-Memory memoryNow()
-{
-    // Let the pool's work and the GUI thread's follow-ups settle first.
-    QThreadPool::globalInstance()->waitForDone();
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    Memory memory;
-    long pages = 0;
-    long resident = 0;
-    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    memory.residentMb = double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-    const struct mallinfo2 info = mallinfo2();
-    memory.heapMb = double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
-    return memory;
-}
 
 } // namespace
 
@@ -188,7 +163,7 @@ int main(int argc, char **argv)
     shift.created_at = opened;
     env.generalShift.set(shift);
 
-    QList<Memory> marks;
+    QList<BenchMemory> marks;
     const int total = kFirst + further;
     for (int order = 1; order <= total; ++order) {
         if (!payOne(core)) {
@@ -196,7 +171,7 @@ int main(int argc, char **argv)
             return 1;
         }
         if (order == kFirst || (order > kFirst && (order - kFirst) % kStep == 0) || order == total) {
-            marks << memoryNow();
+            marks << benchMemoryNow();
             std::printf("%5d paid orders: resident %.1f MB, heap in use %.1f MB\n", order, marks.last().residentMb,
                         marks.last().heapMb);
             std::fflush(stdout);

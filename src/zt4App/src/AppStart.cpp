@@ -13,9 +13,16 @@
 #include <QQmlComponent>
 #include <QThread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace AppStart {
 
 namespace {
+
+// Two arenas: the pool threads' work is short and mostly waits for the database and the network.
+constexpr int kHeapArenas = 2;
 
 // The thread registering the faces, from beginInterfaceFont() to useInterfaceFont().
 QThread *registering = nullptr;
@@ -148,6 +155,13 @@ void endWindowLoad()
 {
     delete windowLoad;
     windowLoad = nullptr;
+}
+
+void limitHeapArenas()
+{
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, kHeapArenas);
+#endif
 }
 
 void setIdentity(QCoreApplication &app)

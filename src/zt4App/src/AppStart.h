@@ -7,6 +7,10 @@ class QQmlApplicationEngine;
 class QUrl;
 
 namespace AppStart {
+// Before any thread is made: the heap in a few arenas shared by all threads. With one arena per
+// pool thread (up to eight per core) each arena keeps the pages of the largest work it once did,
+// so the resident memory grows with the day while the heap in use stays flat.
+void limitHeapArenas();
 // Identity set before the instance lock is taken (the data folder derives from it).
 void setIdentity(QCoreApplication &app);
 // Version set only once the lock is held.

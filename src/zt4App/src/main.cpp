@@ -34,6 +34,7 @@ bool asksServiceCode(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    AppStart::limitHeapArenas();
     CrashDumpService::installHandler();
     // Today's service-menu code, printed without a window: also beside a running
     // terminal, which holds the instance lock.

@@ -202,6 +202,8 @@ void SyncModel::addStep(quint64 stamp, int delta, const QList<Sync> &announced)
 {
     beginResetModel();
     m_count.addChange(stamp, delta);
+    if (m_recountsWaiting == 0)
+        m_count.forgetSteps();
     endResetModel();
     if (!announced.isEmpty())
         Q_EMIT inserted(announced);
@@ -211,7 +213,16 @@ void SyncModel::applyRecount(const Recount &recount)
 {
     beginResetModel();
     m_count.applyRecount(recount.serial, recount.seenWrites, recount.counted);
+    recountEnded();
     endResetModel();
+}
+
+void SyncModel::recountEnded()
+{
+    if (m_recountsWaiting > 0)
+        --m_recountsWaiting;
+    if (m_recountsWaiting == 0)
+        m_count.forgetSteps();
 }
 
 VoidFuture SyncModel::update(const QString &uuid)
@@ -221,13 +232,26 @@ VoidFuture SyncModel::update(const QString &uuid)
     if (m_readOnly)
         return QtFuture::makeReadyFuture();
     const std::shared_ptr<CountGate> gate = m_gate;
-    QFuture<Recount> counted = AsyncSQLQuery::offGuiThread([gate] {
-        std::unique_lock lock(gate->mutex);
-        Recount recount;
-        recount.counted = SyncRepo::countUnsyncedHere();
-        recount.seenWrites = gate->writes.load();
-        recount.serial = ++gate->recounts;
-        return recount;
+    // The steps applied meanwhile are kept until the recount is in or failed.
+    ++m_recountsWaiting;
+    QPointer<SyncModel> guard(this);
+    QFuture<Recount> counted = AsyncSQLQuery::offGuiThread([gate, guard] {
+        try {
+            std::unique_lock lock(gate->mutex);
+            Recount recount;
+            recount.counted = SyncRepo::countUnsyncedHere();
+            recount.seenWrites = gate->writes.load();
+            recount.serial = ++gate->recounts;
+            return recount;
+        } catch (...) {
+            if (QCoreApplication *app = QCoreApplication::instance()) {
+                QMetaObject::invokeMethod(app, [guard] {
+                    if (guard)
+                        guard->recountEnded();
+                });
+            }
+            throw;
+        }
     });
     return AsyncSQLQuery::logAndPass(
         AsyncSQLQuery::applyOnGuiThread(this, counted,

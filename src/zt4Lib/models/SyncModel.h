@@ -33,6 +33,8 @@ public:
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // The count's steps kept for recounts still waiting (GUI thread).
+    qsizetype keptCountSteps() const { return m_count.keptSteps(); }
 
     // Queues one change of the record under its table, with its whole JSON,
     // and announces it through inserted() unless it came from another terminal
@@ -133,6 +135,7 @@ private:
     }
     void addStep(quint64 stamp, int delta, const QList<Sync> &announced);
     void applyRecount(const Recount &recount);
+    void recountEnded();
 
     EnvVariable<User> *m_user;
     // A copy of the user's id, kept on the GUI thread, for writers on pool threads.
@@ -141,4 +144,5 @@ private:
     std::shared_ptr<CountGate> m_gate = std::make_shared<CountGate>();
     // GUI thread only.
     UnsentChangeCount m_count;
+    int m_recountsWaiting = 0;
 };

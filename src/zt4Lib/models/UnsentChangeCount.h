@@ -26,6 +26,10 @@ public:
     // The serial-th recount counted `counted` changes and saw the steps up to
     // `seenWrites`; false when a later recount was applied first.
     bool applyRecount(quint64 serial, quint64 seenWrites, int counted);
+    // While no recount is waiting, every applied step will be seen by any
+    // later recount: the steps need not be kept (their sum stays counted).
+    void forgetSteps() { m_addedSince.clear(); }
+    qsizetype keptSteps() const { return m_addedSince.size(); }
 
 private:
     int m_value = 0;

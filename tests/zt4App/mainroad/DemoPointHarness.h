@@ -90,24 +90,43 @@ inline void releaseLocalPort()
 // registers, the back office at port()), the Basic style and the interface font. The core's call
 // traces are left out of the output, so a failure's messages and a crash's stack show; test
 // functions and data rows given on the command line still select.
-template <typename T>
-int run(int argc, char *argv[])
+// The entry's command line on the demo point (simulated registers, the back office at port()),
+// held for the application's life.
+struct DemoCommandLine
 {
-    holdLocalPort();
-    QList<QByteArray> arguments{QByteArray(argc > 0 ? argv[0] : "test"), "--demo-registers", "--host",
-                                "127.0.0.1:" + QByteArray::number(port()), "--use-http"};
+    QList<QByteArray> arguments;
     std::vector<char *> pointers;
-    for (QByteArray &argument : arguments)
-        pointers.push_back(argument.data());
-    int count = int(pointers.size());
-    QApplication app(count, pointers.data());
+    int count = 0;
+
+    explicit DemoCommandLine(const char *program)
+        : arguments{QByteArray(program), "--demo-registers", "--host", "127.0.0.1:" + QByteArray::number(port()),
+                    "--use-http"}
+    {
+        for (QByteArray &argument : arguments)
+            pointers.push_back(argument.data());
+        count = int(pointers.size());
+    }
+};
+
+// The Basic style, the entry's identity and the interface font.
+inline void styleAsEntry(QApplication &app)
+{
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     AppStart::setIdentity(app);
     AppStart::setVersion(app);
     AppStart::useInterfaceFont(app);
+}
+
+template <typename T>
+int run(int argc, char *argv[])
+{
+    holdLocalPort();
+    DemoCommandLine line(argc > 0 ? argv[0] : "test");
+    QApplication app(line.count, line.pointers.data());
+    styleAsEntry(app);
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     T test;
-    std::vector<char *> testArgs{pointers.front()};
+    std::vector<char *> testArgs{line.pointers.front()};
     for (int i = 1; i < argc; ++i)
         testArgs.push_back(argv[i]);
     return QTest::qExec(&test, int(testArgs.size()), testArgs.data());

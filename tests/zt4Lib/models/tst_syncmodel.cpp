@@ -272,6 +272,9 @@ private Q_SLOTS:
             << QStringList{"w3", "w1", "r1:2:2", "w2", "w4"} << 4;
         QTest::newRow("two recounts between writes") << QStringList{"w2", "r1:1:1", "w1", "r2:2:2", "w3"} << 3;
         QTest::newRow("a repeated increment counts once") << QStringList{"w1", "w1"} << 1;
+        // "f": the steps forgotten while no recount waits; the later recount sees them.
+        QTest::newRow("steps forgotten, then a recount that saw them") << QStringList{"w1", "w2", "f", "r1:2:2"} << 2;
+        QTest::newRow("a step forgotten, another while the recount ran") << QStringList{"w1", "f", "w2", "r1:1:1"} << 2;
     }
     void countKeepsEveryChangeOnce()
     {
@@ -281,12 +284,42 @@ private Q_SLOTS:
         for (const QString &event : events) {
             if (event.startsWith(QLatin1Char('w'))) {
                 count.addWrite(event.mid(1).toULongLong());
+            } else if (event == QLatin1String("f")) {
+                count.forgetSteps();
+                QCOMPARE(count.keptSteps(), 0);
             } else {
                 const QStringList parts = event.mid(1).split(QLatin1Char(':'));
                 count.applyRecount(parts.at(0).toULongLong(), parts.at(1).toULongLong(), parts.at(2).toInt());
             }
         }
         QCOMPARE(count.value(), expected);
+    }
+
+    // A day of writes with no recount waiting keeps no step of the count in memory, and a
+    // recount's steps go once it is in; the count stays the queue's.
+    void theCountKeepsNoStepWhileNoRecountWaits()
+    {
+        EnvVariable<User> user(userWithId(3));
+        SyncModel model(&user);
+        constexpr int kWrites = 300;
+        QList<VoidFuture> writes;
+        for (int i = 0; i < kWrites; ++i) {
+            ShiftAmount record = amount(QStringLiteral("kept-%1").arg(i));
+            writes << model.insert(&record);
+        }
+        for (const VoidFuture &write : std::as_const(writes))
+            QVERIFY(TestSupport::waitFor(write));
+        QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), kWrites, 30000);
+        QCOMPARE(model.keptCountSteps(), 0);
+
+        ShiftAmount during = amount(QStringLiteral("during"));
+        VoidFuture counted = model.update();
+        VoidFuture written = model.insert(&during);
+        QVERIFY(TestSupport::waitFor(counted));
+        QVERIFY(TestSupport::waitFor(written));
+        QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), kWrites + 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(model.keptCountSteps(), 0, 30000);
+        QCOMPARE(model.rowCount(), kWrites + 1);
     }
 
     // Writers on the pool and recounts from the GUI thread at once: the count

@@ -11,6 +11,7 @@
 namespace {
 constexpr int kHeartbeatMs = 5000;
 constexpr int kDebounceMs = 1500;
+constexpr int kLongestBatchMs = 5000;
 } // namespace
 
 MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *parent)
@@ -26,6 +27,8 @@ MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *
     // early, the batch leaves before the debounce is over; late, every peer
     // waits that much longer for the change.
     m_debounceTimer.setTimerType(Qt::PreciseTimer);
+    m_batchTimer.setSingleShot(true);
+    m_batchTimer.setInterval(kLongestBatchMs);
 
     connect(&m_client, &MqttClient::stateChanged, this, &MqttSyncDBService::mqttStateChanged);
     // One connection for the client's life: subscribing again after a
@@ -37,6 +40,7 @@ MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *
     connect(&m_reconnectTimer, &QTimer::timeout, this, &MqttSyncDBService::tryConnectMqtt);
     connect(&m_heartbeatTimer, &QTimer::timeout, this, &MqttSyncDBService::heartbeatTimeout);
     connect(&m_debounceTimer, &QTimer::timeout, this, &MqttSyncDBService::debouncePublish);
+    connect(&m_batchTimer, &QTimer::timeout, this, &MqttSyncDBService::debouncePublish);
     connect(&m_updater, &MqttEntitiesUpdater::needHttpSync, this, &MqttSyncDBService::needHttpSync);
     connect(&m_updater, &MqttEntitiesUpdater::generalShiftOpen, this, &MqttSyncDBService::generalShiftOpen);
     connect(&m_updater, &MqttEntitiesUpdater::generealShiftClose, this, &MqttSyncDBService::generealShiftClose);
@@ -121,6 +125,7 @@ void MqttSyncDBService::stop()
     m_reconnectTimer.stop();
     m_heartbeatTimer.stop();
     m_debounceTimer.stop();
+    m_batchTimer.stop();
     m_client.disconnectFromHost();
 }
 
@@ -188,11 +193,15 @@ void MqttSyncDBService::publish(const QList<Sync> &syncs)
         m_pending.append(syncs);
     }
     m_debounceTimer.start();
+    if (!m_batchTimer.isActive())
+        m_batchTimer.start();
 }
 
 void MqttSyncDBService::debouncePublish()
 {
     ZT_SCOPE("debouncePublish");
+    m_debounceTimer.stop();
+    m_batchTimer.stop();
     QList<Sync> taken;
     {
         QMutexLocker lock(&m_pendingMutex);

@@ -51,6 +51,7 @@ public:
     // Shortened by tests.
     void setHeartbeatInterval(int ms) { m_heartbeatTimer.setInterval(ms); }
     void setDebounceInterval(int ms) { m_debounceTimer.setInterval(ms); }
+    void setLongestBatchInterval(int ms) { m_batchTimer.setInterval(ms); }
 
 Q_SIGNALS:
     void connectedChanged();
@@ -95,5 +96,8 @@ private:
     QList<Sync> m_pending;
     QMutex m_pendingMutex;
     QTimer m_debounceTimer;
+    // Started with a batch's first change: a burst that never pauses still leaves, and its
+    // changes are not all held in memory meanwhile.
+    QTimer m_batchTimer;
     MqttEntitiesUpdater m_updater;
 };

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -241,6 +242,36 @@ private Q_SLOTS:
             disconnect(arrival);
             QVERIFY2(arrivedAfter >= kDebounceMs, qPrintable(QString::number(arrivedAfter)));
         }
+    }
+
+    // A burst that never pauses for a debounce still leaves, batch by batch, each within the
+    // longest wait after its first change: its changes are not held until the burst ends.
+    void aBurstWithoutPauseLeavesWithinTheLongestWait()
+    {
+        constexpr int kLongestMs = 1200;
+        constexpr int kChanges = 30;
+        m_a->service->setLongestBatchInterval(kLongestMs);
+        QVERIFY(startAll());
+        int beforeTheEnd = 0;
+        for (int i = 0; i < kChanges; ++i) {
+            m_a->publish({change("order", QStringLiteral("burst-%1").arg(i), {{"uuid", QStringLiteral("burst-%1").arg(i)}})});
+            // Changes 100 ms apart, closer than the debounce.
+            QTest::qWait(100);
+        }
+        beforeTheEnd = int(m_observer->on(kPointTopic, QStringLiteral("tr-aaaa")).size());
+        QVERIFY2(beforeTheEnd >= 1, "nothing left while the burst went on");
+        QSet<QString> sent;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                sent.clear();
+                for (const QJsonObject &message : m_observer->on(kPointTopic, QStringLiteral("tr-aaaa"))) {
+                    for (const QJsonValue &row : message.value("content").toObject().value("order").toArray())
+                        sent.insert(row.toObject().value("uuid").toString());
+                }
+                return sent.size() == kChanges;
+            }(),
+            30000);
+        QVERIFY(m_observer->on(kPointTopic, QStringLiteral("tr-aaaa")).size() > beforeTheEnd);
     }
 
     // Only a master confirms, with the message's uuid; non-JSON payloads are
