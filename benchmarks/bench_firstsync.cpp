@@ -2,7 +2,7 @@
 // 5,000 menu rows and 50,000 document rows (orders, each with one receipt of
 // two lines), timed from run() to firstSyncFinished, against the sqlite3 shell
 // inserting the same rows in one transaction into another empty point.db, in
-// one run (goal: the exchange within 3x of the shell).
+// one run (goal: the exchange within 1.3x of the shell).
 
 #include "BackofficeStandin.h"
 #include "BenchSupport.h"
@@ -246,6 +246,6 @@ int main(int argc, char **argv)
                 4 * kOrders, kOrders, kOrders, 2 * kOrders);
     std::printf("run() to firstSyncFinished:     %9.1f ms\n", exchangeMs);
     std::printf("sqlite3 shell, one transaction: %9.1f ms\n", shellMs);
-    std::printf("ratio exchange/shell:           %9.2f (goal within 3.00)\n", exchangeMs / shellMs);
+    std::printf("ratio exchange/shell:           %9.2f (goal within 1.30)\n", exchangeMs / shellMs);
     return 0;
 }

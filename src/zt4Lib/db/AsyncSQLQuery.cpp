@@ -3,6 +3,7 @@
 #include "core/Logger.h"
 #include "core/exceptions/AppException.h"
 #include "core/exceptions/DBException.h"
+#include "db/SqliteDirect.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -45,14 +46,22 @@ QSqlQuery runHere(Target target, const QString &sql, const QVariantList &values)
     return query;
 }
 
-// The connection's own SQLite handle, or none for another driver.
-sqlite3 *sqliteHandle(const QSqlDatabase &db)
+} // namespace
+
+void SqliteDirect::Finalizer::operator()(sqlite3_stmt *statement) const
+{
+    sqlite3_finalize(statement);
+}
+
+sqlite3 *SqliteDirect::handle(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3 *const *>(handle.constData());
 }
+
+namespace {
 
 // The failure as the Qt driver words it: its own text, SQLite's message and code.
 DBException sqliteFailure(sqlite3 *db, const char *driverText, QSqlError::ErrorType type, int code)
@@ -123,22 +132,50 @@ int bindAsTheDriver(sqlite3_stmt *statement, int position, const QVariant &value
     }
 }
 
-struct StatementFinalizer
-{
-    void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
-};
+} // namespace
 
-// One text prepared once and run over its groups of values through SQLite
-// itself: the Qt driver names and looks up a placeholder for every value it
-// binds, which costs a long list more than SQLite takes to store it.
-void runThroughSqlite(sqlite3 *db, const AsyncSQLQuery::Statement &statement, QVariantList &filled)
+SqliteDirect::Statement SqliteDirect::prepare(sqlite3 *db, const QString &sql)
 {
     sqlite3_stmt *prepared = nullptr;
-    int code = sqlite3_prepare16_v2(db, statement.sql.utf16(), int((statement.sql.size() + 1) * sizeof(QChar)),
-                                    &prepared, nullptr);
-    const std::unique_ptr<sqlite3_stmt, StatementFinalizer> owner(prepared);
+    const int code = sqlite3_prepare16_v2(db, sql.utf16(), int((sql.size() + 1) * sizeof(QChar)), &prepared, nullptr);
+    Statement owner(prepared);
     if (code != SQLITE_OK)
         throw sqliteFailure(db, "Unable to execute statement", QSqlError::StatementError, code);
+    return owner;
+}
+
+void SqliteDirect::bind(sqlite3 *db, sqlite3_stmt *statement, int position, const QVariant &value)
+{
+    const int code = bindAsTheDriver(statement, position, value);
+    if (code != SQLITE_OK)
+        throw sqliteFailure(db, "Unable to bind parameters", QSqlError::StatementError, code);
+}
+
+bool SqliteDirect::step(sqlite3 *db, sqlite3_stmt *statement)
+{
+    int code = sqlite3_step(statement);
+    if (code == SQLITE_DONE || code == SQLITE_ROW) {
+        sqlite3_reset(statement);
+        return code == SQLITE_ROW;
+    }
+    // A generic error's own message comes with the reset.
+    const int primary = code & 0xff;
+    if (primary == SQLITE_CONSTRAINT || primary == SQLITE_ERROR) {
+        code = sqlite3_reset(statement);
+        throw sqliteFailure(db, "Unable to fetch row", QSqlError::ConnectionError, code);
+    }
+    const DBException failure = sqliteFailure(db, "Unable to fetch row", QSqlError::ConnectionError, code);
+    sqlite3_reset(statement);
+    throw failure;
+}
+
+namespace {
+
+// One text prepared once and run over its groups of values through SQLite itself.
+void runThroughSqlite(sqlite3 *db, const AsyncSQLQuery::Statement &statement, QVariantList &filled)
+{
+    const SqliteDirect::Statement owner = SqliteDirect::prepare(db, statement.sql);
+    sqlite3_stmt *prepared = owner.get();
     const int width = int(statement.valuesPerRun);
     if (statement.runs > 0 && sqlite3_bind_parameter_count(prepared) != width) {
         throw DBException(QSqlError(QCoreApplication::translate("QSQLiteResult", "Parameter count mismatch"),
@@ -153,25 +190,9 @@ void runThroughSqlite(sqlite3 *db, const AsyncSQLQuery::Statement &statement, QV
             values = &filled;
             first = 0;
         }
-        for (int i = 0; i < width; ++i) {
-            code = bindAsTheDriver(prepared, i + 1, values->at(first + i));
-            if (code != SQLITE_OK)
-                throw sqliteFailure(db, "Unable to bind parameters", QSqlError::StatementError, code);
-        }
-        code = sqlite3_step(prepared);
-        if (code == SQLITE_DONE || code == SQLITE_ROW) {
-            sqlite3_reset(prepared);
-            continue;
-        }
-        // A generic error's own message comes with the reset.
-        const int primary = code & 0xff;
-        if (primary == SQLITE_CONSTRAINT || primary == SQLITE_ERROR) {
-            code = sqlite3_reset(prepared);
-            throw sqliteFailure(db, "Unable to fetch row", QSqlError::ConnectionError, code);
-        }
-        const DBException failure = sqliteFailure(db, "Unable to fetch row", QSqlError::ConnectionError, code);
-        sqlite3_reset(prepared);
-        throw failure;
+        for (int i = 0; i < width; ++i)
+            SqliteDirect::bind(db, prepared, i + 1, values->at(first + i));
+        SqliteDirect::step(db, prepared);
     }
 }
 
@@ -205,7 +226,7 @@ void runStatements(const QList<AsyncSQLQuery::Statement> &statements)
     if (!control.exec(kSavepoint))
         throw DBException(control.lastError());
     try {
-        sqlite3 *handle = sqliteHandle(db);
+        sqlite3 *handle = SqliteDirect::handle(db);
         QVariantList filled;
         for (const AsyncSQLQuery::Statement &statement : statements) {
             if (handle)

@@ -5,6 +5,7 @@
 #include "core/exceptions/AppException.h"
 #include "core/exceptions/DBException.h"
 #include "db/AsyncSQLQuery.h"
+#include "db/SqliteDirect.h"
 #include "db/ThreadStorage.h"
 #include "env/AppEnv.h"
 #include "flows/PeerRecalculation.h"
@@ -123,113 +124,137 @@ QString keyColumn(QSqlDatabase &db, const QString &table)
 // Writes received rows column by column: a column the row lacks keeps its
 // stored value, or takes the schema's default in a new row. Document tables
 // take a row only over a stored one that is not newer (NULL on either side is
-// never newer).
+// never newer). Rows of one answer mostly carry the same columns: each
+// statement is prepared once per set of columns and run through SQLite itself.
 class RowWriter
 {
 public:
     RowWriter(QSqlDatabase &db, const QString &table, const QStringList &columns)
-        : m_db(db), m_table(table), m_columns(columns), m_key(keyColumn(db, table)),
+        : m_db(SqliteDirect::handle(db)), m_table(table), m_columns(columns),
+          m_key(int(columns.indexOf(keyColumn(db, table)))), m_updatedAt(int(columns.indexOf(kUpdatedAtColumn))),
+          m_pin(table == kUserTable ? int(columns.indexOf(kPinColumn)) : -1),
           m_document(HttpSyncDBService::isDocumentTable(table))
     {
+        if (!m_db) {
+            throw DBException(QSqlError(QStringLiteral("RowWriter"), QStringLiteral("The connection is no SQLite one"),
+                                        QSqlError::ConnectionError));
+        }
     }
 
     void write(const QJsonObject &row)
     {
-        QStringList carried;
-        QVariantList values;
-        QVariant key;
-        for (const QString &column : m_columns) {
-            const auto found = row.constFind(column);
+        m_carried.clear();
+        m_values.clear();
+        qsizetype key = -1;
+        qsizetype updatedAt = -1;
+        for (int column = 0; column < m_columns.size(); ++column) {
+            const auto found = row.constFind(m_columns.at(column));
             if (found == row.constEnd())
                 continue;
-            carried << column;
-            values << storedValue(m_table, column, *found);
             if (column == m_key)
-                key = values.constLast();
+                key = m_values.size();
+            if (column == m_updatedAt)
+                updatedAt = m_values.size();
+            m_carried.append(column);
+            m_values.append(column == m_pin ? storedValue(m_table, kPinColumn, *found)
+                                            : HttpSyncDBService::columnValue(*found));
         }
-        if (carried.isEmpty())
+        if (m_carried.isEmpty())
             return;
-        if (key.isNull() || !isStored(key)) {
-            insert(carried, values);
+        if (key < 0 || m_values.at(key).isNull() || !isStored(m_values.at(key))) {
+            insert();
             return;
         }
-        update(carried, values, key);
+        update(key, updatedAt);
     }
 
 private:
+    enum Kind { Exists = -1, Insert = -2, Update = -3 };
+
     bool isStored(const QVariant &key)
     {
-        QSqlQuery &query = prepared(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(quotedTable(m_table),
-                                                                                        quotedColumn(m_key)));
-        run(query, {key});
-        const bool stored = query.next();
-        query.finish();
-        return stored;
+        m_shape = {Exists};
+        sqlite3_stmt *statement = prepared([this] {
+            return QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
+                .arg(quotedTable(m_table), quotedColumn(m_columns.at(m_key)));
+        });
+        SqliteDirect::bind(m_db, statement, 1, key);
+        return SqliteDirect::step(m_db, statement);
     }
 
-    void insert(const QStringList &carried, const QVariantList &values)
+    void insert()
     {
-        QStringList names;
-        for (const QString &column : carried)
-            names << quotedColumn(column);
-        run(prepared(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                         .arg(quotedTable(m_table), names.join(QLatin1Char(',')),
-                              HttpSyncDBService::sqlPlaceholder(int(carried.size()), 1))),
-            values);
+        m_shape = m_carried;
+        m_shape.prepend(Insert);
+        sqlite3_stmt *statement = prepared([this] {
+            QStringList names;
+            for (const int column : std::as_const(m_carried))
+                names << quotedColumn(m_columns.at(column));
+            return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                .arg(quotedTable(m_table), names.join(QLatin1Char(',')),
+                     HttpSyncDBService::sqlPlaceholder(int(m_carried.size()), 1));
+        });
+        for (qsizetype i = 0; i < m_values.size(); ++i)
+            SqliteDirect::bind(m_db, statement, int(i + 1), m_values.at(i));
+        SqliteDirect::step(m_db, statement);
     }
 
-    void update(const QStringList &carried, const QVariantList &values, const QVariant &key)
+    void update(qsizetype key, qsizetype updatedAt)
     {
-        QStringList assignments;
-        QVariantList bound;
-        QVariant updatedAt;
-        for (qsizetype i = 0; i < carried.size(); ++i) {
-            if (carried.at(i) == m_key)
-                continue;
-            assignments << QStringLiteral("%1 = ?").arg(quotedColumn(carried.at(i)));
-            bound << values.at(i);
-            if (carried.at(i) == kUpdatedAtColumn)
-                updatedAt = values.at(i);
-        }
-        if (assignments.isEmpty() || (m_document && updatedAt.isNull()))
+        if (m_carried.size() < 2 || (m_document && (updatedAt < 0 || m_values.at(updatedAt).isNull())))
             return;
-        QString statement = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                .arg(quotedTable(m_table), assignments.join(QLatin1Char(',')), quotedColumn(m_key));
-        bound << key;
-        if (m_document) {
-            statement += QStringLiteral(" AND %1 <= ?").arg(quotedColumn(kUpdatedAtColumn));
-            bound << updatedAt;
+        m_shape = m_carried;
+        m_shape.prepend(Update);
+        sqlite3_stmt *statement = prepared([this] {
+            QStringList assignments;
+            for (const int column : std::as_const(m_carried)) {
+                if (column != m_key)
+                    assignments << QStringLiteral("%1 = ?").arg(quotedColumn(m_columns.at(column)));
+            }
+            QString text = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                               .arg(quotedTable(m_table), assignments.join(QLatin1Char(',')),
+                                    quotedColumn(m_columns.at(m_key)));
+            if (m_document)
+                text += QStringLiteral(" AND %1 <= ?").arg(quotedColumn(kUpdatedAtColumn));
+            return text;
+        });
+        int position = 0;
+        for (qsizetype i = 0; i < m_values.size(); ++i) {
+            if (i != key)
+                SqliteDirect::bind(m_db, statement, ++position, m_values.at(i));
         }
-        run(prepared(statement), bound);
+        SqliteDirect::bind(m_db, statement, ++position, m_values.at(key));
+        if (m_document)
+            SqliteDirect::bind(m_db, statement, ++position, m_values.at(updatedAt));
+        SqliteDirect::step(m_db, statement);
     }
 
-    // Rows of one answer mostly carry the same columns: each statement is prepared once.
-    QSqlQuery &prepared(const QString &statement)
+    // The statement of m_shape, prepared from text() the first time.
+    template<typename Text>
+    sqlite3_stmt *prepared(Text text)
     {
-        auto found = m_statements.find(statement);
+        auto found = m_statements.find(m_shape);
         if (found == m_statements.end()) {
-            QSqlQuery query(m_db);
-            if (!query.prepare(statement))
-                throw DBException(query.lastError());
-            found = m_statements.insert(statement, query);
+            auto statement = std::make_shared<SqliteDirect::Statement>(SqliteDirect::prepare(m_db, text()));
+            found = m_statements.emplace(m_shape, std::move(statement));
         }
-        return *found;
+        return found.value()->get();
     }
 
-    static void run(QSqlQuery &query, const QVariantList &values)
-    {
-        for (qsizetype i = 0; i < values.size(); ++i)
-            query.bindValue(int(i), values.at(i));
-        if (!query.exec())
-            throw DBException(query.lastError());
-    }
-
-    QSqlDatabase &m_db;
+    sqlite3 *const m_db;
     const QString m_table;
     const QStringList m_columns;
-    const QString m_key;
+    // Positions among m_columns, -1 when the table has no such column.
+    const int m_key;
+    const int m_updatedAt;
+    const int m_pin;
     const bool m_document;
-    QHash<QString, QSqlQuery> m_statements;
+    // The row at hand: the positions of the columns it carries and their values, in column order.
+    QList<int> m_carried;
+    QVariantList m_values;
+    // A statement's kind followed by the columns it writes.
+    QList<int> m_shape;
+    QHash<QList<int>, std::shared_ptr<SqliteDirect::Statement>> m_statements;
 };
 
 void writeRows(QSqlDatabase &db, const QString &table, const QStringList &columns, const QJsonArray &rows,

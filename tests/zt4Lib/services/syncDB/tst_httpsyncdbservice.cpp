@@ -868,6 +868,13 @@ private Q_SLOTS:
             << "order_status" << "[]" << "[{\"id\":4,\"name\":\"cooking\"}]"
             << "SELECT name || ' ' || is_active || ' ' || ifnull(title, 'null') FROM order_status" << "cooking 1 null"
             << false;
+        QTest::newRow("rows of one answer carrying different columns")
+            << "department" << "[{\"id\":1,\"name\":\"Кухня\",\"created_at\":5}]"
+            << "[{\"id\":2,\"name\":\"Бар\"},{\"id\":1,\"created_at\":6},{\"id\":3,\"name\":\"Зал\","
+               "\"created_at\":7},{\"id\":2,\"created_at\":8},{\"id\":1,\"name\":\"Цех\"}]"
+            << "SELECT group_concat(id || ' ' || name || ' ' || ifnull(created_at, 'null'), ', ') FROM "
+               "(SELECT * FROM department ORDER BY id)"
+            << "1 Цех 6, 2 Бар 8, 3 Зал 7" << false;
         QTest::newRow("unknown keys ignored") << "department" << "[]"
                                               << "[{\"id\":1,\"name\":\"Бар\",\"not_a_column\":1}]"
                                               << "SELECT name FROM department" << "Бар" << false;
