@@ -1135,8 +1135,14 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(item(QStringLiteral("menupage.contentview"))->property("count").toInt(), 1, kPatience);
 
         // The kitchen takes the line (the demo point has no kitchen printer to send it through).
-        read(QStringLiteral("UPDATE receipt_item SET in_work = 1 WHERE receipt_uuid IN "
+        // The take is a newer version of the line than the one the point sent the back office,
+        // which an exchange's answer brings back: the answer leaves the take as it is.
+        read(QStringLiteral("UPDATE receipt_item SET in_work = 1, updated_at = updated_at + 1 WHERE receipt_uuid IN "
                             "(SELECT uuid FROM receipt WHERE order_uuid = '%1')").arg(order), true);
+        HttpSyncDBService *exchange = m_core->syncDBService();
+        QTRY_VERIFY_WITH_TIMEOUT(exchange->currentSync().isFinished(), kPatience);
+        const VoidFuture answered = exchange->update();
+        QTRY_VERIFY_WITH_TIMEOUT(answered.isFinished(), kPatience);
         QCOMPARE(read(QStringLiteral("SELECT COUNT(*) FROM receipt_item ri JOIN receipt r ON r.uuid = ri.receipt_uuid "
                                      "WHERE r.order_uuid = '%1' AND ri.in_work = 1").arg(order))
                      .value(0).value(0).toInt(),
