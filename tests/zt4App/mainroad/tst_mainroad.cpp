@@ -219,8 +219,10 @@ class TestMainRoad : public QObject
     // Into the build's screenshots/ folder, as the Quick tests keep theirs; nothing on show may look broken.
     [[nodiscard]] bool grab(const QString &name) const
     {
-        const QStringList faults = visibleFaults(window()->contentItem());
-        if (!faults.isEmpty()) {
+        // A picture still loading (the snow's flakes load asynchronously) is waited for; one that
+        // stays broken is reported.
+        QStringList faults;
+        if (!QTest::qWaitFor([&] { return (faults = visibleFaults(window()->contentItem())).isEmpty(); }, kPatience)) {
             qWarning() << name << "shows what a person would see as broken:" << faults;
             return false;
         }
