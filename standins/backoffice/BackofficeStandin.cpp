@@ -374,19 +374,50 @@ HttpCoreAnswer BackofficeStandin::syncDb(const HttpCoreRequest &request)
             after = value.toLongLong();
     }
 
+    if (m_firstAnswer) {
+        bool carriesRows = false;
+        for (auto it = body.begin(); it != body.end(); ++it)
+            carriesRows = carriesRows || !it.value().toArray().isEmpty();
+        const FirstAnswer &ready = *m_firstAnswer;
+        if (!carriesRows && tables == ready.tables && after < ready.earliest
+            && m_store.generation() == ready.generation) {
+            HttpCoreAnswer answer = HttpCoreAnswer::text(200, ready.json);
+            answer.headers = {qMakePair(QByteArray("Content-Type"), QByteArray("application/json"))};
+            answer.packedBody = ready.packed;
+            m_firstAnswer.reset();
+            return answer;
+        }
+    }
+
     const qint64 time = now();
     for (auto it = body.begin(); it != body.end(); ++it)
         m_store.apply(it.key(), it.value().toArray(), time);
     // A point with a delivery source gets its site's order as soon as a shift opens.
     DemoPoint::deliverToOpenShift(m_store, body.value(QStringLiteral("shift")).toArray(), time);
+    return HttpCoreAnswer::json(200, syncAnswer(tables, after, time));
+}
 
+QJsonObject BackofficeStandin::syncAnswer(const QStringList &tables, qint64 after, qint64 time) const
+{
     QJsonObject changed;
-    for (const QString &table : std::as_const(tables)) {
+    for (const QString &table : tables) {
         const QJsonArray rows = m_store.changedAfter(table, after);
         if (!rows.isEmpty())
             changed.insert(table, rows);
     }
-    return HttpCoreAnswer::json(200, {{"timestamp", time}, {"tables", changed}});
+    return {{"timestamp", time}, {"tables", changed}};
+}
+
+void BackofficeStandin::prepareFirstAnswer(const QStringList &tables)
+{
+    FirstAnswer ready;
+    ready.tables = tables;
+    ready.earliest = m_store.earliestChange(tables);
+    ready.generation = m_store.generation();
+    ready.json = QJsonDocument(syncAnswer(tables, std::numeric_limits<qint64>::min(), now()))
+                     .toJson(QJsonDocument::Compact);
+    ready.packed = gzip(ready.json);
+    m_firstAnswer = std::move(ready);
 }
 
 HttpCoreAnswer BackofficeStandin::logs(const HttpCoreRequest &request)

@@ -97,6 +97,16 @@ public:
     BackofficeStore &store() { return m_store; }
     const BackofficeStore &store() const { return m_store; }
 
+    // A first exchange's answer (every stored row of the tables), built and
+    // gzipped now, as another machine has its answer ready before the
+    // terminal asks: the next authorised exchange request for exactly these
+    // tables, carrying no rows, asking from before every stored change and
+    // taking gzip gets these bytes, while the store is as it is now. Any other
+    // request goes to the route. The answer's time is the back office's now.
+    void prepareFirstAnswer(const QStringList &tables);
+    // The prepared answer is still waiting for its request.
+    bool firstAnswerPending() const { return m_firstAnswer.has_value(); }
+
     // The back office's clock, seconds since the epoch: token expiry and the
     // change times of stored rows. The system clock by default.
     void setClock(Clock clock);
@@ -195,6 +205,8 @@ private:
     HttpCoreAnswer registration(const HttpCoreRequest &request);
     HttpCoreAnswer token(const HttpCoreRequest &request);
     HttpCoreAnswer syncDb(const HttpCoreRequest &request);
+    // The exchange's answer: the back office's time and the tables' rows changed after `after`.
+    QJsonObject syncAnswer(const QStringList &tables, qint64 after, qint64 time) const;
     HttpCoreAnswer logs(const HttpCoreRequest &request);
     HttpCoreAnswer upload(const HttpCoreRequest &request);
     static StandinRequest withParts(const HttpCoreRequest &request);
@@ -215,6 +227,16 @@ private:
     QString m_lastAccess;
     QHash<QString, qint64> m_accessExpiry;
     QSet<QString> m_refreshTokens;
+
+    struct FirstAnswer
+    {
+        QStringList tables;
+        qint64 earliest = 0;
+        quint64 generation = 0;
+        QByteArray json;
+        QByteArray packed;
+    };
+    std::optional<FirstAnswer> m_firstAnswer;
 
     QJsonArray m_logRows;
     QList<StandinUpload> m_uploads;

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -58,6 +59,7 @@ QString BackofficeStore::keyOf(const QJsonObject &row)
 
 int BackofficeStore::apply(const QString &table, const QJsonArray &rows, qint64 changedAt)
 {
+    ++m_generation;
     Table &stored = m_tables[table];
     int written = 0;
     for (const QJsonValue &value : rows) {
@@ -86,6 +88,7 @@ void BackofficeStore::put(const QString &table, const QJsonObject &row, qint64 c
     const QString key = keyOf(row);
     if (key.isEmpty())
         return;
+    ++m_generation;
     Table &stored = m_tables[table];
     const auto found = stored.index.constFind(key);
     if (found == stored.index.cend()) {
@@ -106,6 +109,7 @@ bool BackofficeStore::remove(const QString &table, const QString &key)
     const auto found = stored->index.constFind(key);
     if (found == stored->index.cend())
         return false;
+    ++m_generation;
     const qsizetype position = *found;
     stored->rows.removeAt(position);
     stored->changedAt.removeAt(position);
@@ -128,6 +132,17 @@ QJsonArray BackofficeStore::changedAfter(const QString &table, qint64 after) con
             changed.append(stored->rows.at(i));
     }
     return changed;
+}
+
+qint64 BackofficeStore::earliestChange(const QStringList &tables) const
+{
+    qint64 earliest = std::numeric_limits<qint64>::max();
+    for (const QString &table : tables) {
+        const auto stored = m_tables.constFind(table);
+        if (stored != m_tables.cend() && !stored->changedAt.isEmpty())
+            earliest = std::min(earliest, *std::min_element(stored->changedAt.cbegin(), stored->changedAt.cend()));
+    }
+    return earliest;
 }
 
 QJsonArray BackofficeStore::rows(const QString &table) const

@@ -32,7 +32,15 @@ public:
     // One row as given, replacing a stored row of the same key (seeding).
     void put(const QString &table, const QJsonObject &row, qint64 changedAt);
     bool remove(const QString &table, const QString &key);
-    void clear() { m_tables.clear(); }
+    void clear()
+    {
+        m_tables.clear();
+        ++m_generation;
+    }
+    // Counts the changes made through apply(), put(), remove() and clear().
+    quint64 generation() const { return m_generation; }
+    // The earliest change time among the tables' rows; the latest time there is when they hold none.
+    qint64 earliestChange(const QStringList &tables) const;
 
     // The rows changed after the time, in the order they were first stored.
     QJsonArray changedAfter(const QString &table, qint64 after) const;
@@ -50,4 +58,5 @@ private:
     };
 
     QHash<QString, Table> m_tables;
+    quint64 m_generation = 0;
 };

@@ -336,7 +336,7 @@ void StandinHttpServer::respond(QTcpSocket *socket, const HttpCoreRequest &reque
     const bool packed = !hasEncoding && !answer.body.isEmpty()
                         && (answer.encoding == HttpCoreAnswer::Encoding::Gzip
                             || (answer.encoding == HttpCoreAnswer::Encoding::AsAsked && asksForGzip(request)));
-    const QByteArray body = packed ? gzip(answer.body) : answer.body;
+    const QByteArray body = packed ? (answer.packedBody.isEmpty() ? gzip(answer.body) : answer.packedBody) : answer.body;
     QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonOf(answer.status) + "\r\n";
     for (const auto &header : answer.headers)
         response += header.first + ": " + header.second + "\r\n";

@@ -46,6 +46,8 @@ struct HttpCoreAnswer
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    // The body's gzip made beforehand, sent as it is when the answer goes packed.
+    QByteArray packedBody;
     int delayMs = 0;
     bool none = false;
     bool held = false;

@@ -346,6 +346,65 @@ private Q_SLOTS:
         QCOMPARE(reply.json().value("tables").toObject().value("menu").toArray().size(), 19);
     }
 
+    // The first exchange's answer made before the request: taken once by
+    // that request only; any other is the route's, answered by the clock then.
+    void aPreparedFirstAnswerIsTakenOnce_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("prepared");
+        QTest::newRow("the first exchange's request") << "first" << 200 << true;
+        QTest::newRow("gzip not asked") << "plain" << 200 << true;
+        QTest::newRow("no token") << "no token" << 401 << false;
+        QTest::newRow("a row sent") << "row" << 200 << false;
+        QTest::newRow("other tables") << "tables" << 200 << false;
+        QTest::newRow("a window from a stored change") << "window" << 200 << false;
+        QTest::newRow("the store changed since") << "changed" << 200 << false;
+    }
+    void aPreparedFirstAnswerIsTakenOnce()
+    {
+        QFETCH(QString, request);
+        QFETCH(int, status);
+        QFETCH(bool, prepared);
+        server->store().put("menu", {{"id", 1}, {"name", "Борщ"}}, 100);
+        server->store().put("hall", {{"id", 7}}, 150);
+        const QString token = takeToken();
+        server->prepareFirstAnswer({"hall", "menu"});
+        QVERIFY(server->firstAnswerPending());
+        const qint64 preparedAt = clock->seconds;
+        clock->seconds += 60;
+
+        QJsonObject body;
+        QStringList tables{"hall", "menu"};
+        qint64 after = -30;
+        if (request == QLatin1String("row"))
+            body = {{"shift", QJsonArray{QJsonObject{{"uuid", "s"}}}}};
+        else if (request == QLatin1String("tables"))
+            tables = {"menu"};
+        else if (request == QLatin1String("window"))
+            after = 100;
+        else if (request == QLatin1String("changed"))
+            server->store().put("menu", {{"id", 2}}, clock->seconds);
+        const bool gzip = request != QLatin1String("plain");
+        const QString bearer = request == QLatin1String("no token") ? QString() : token;
+        const Reply reply = post(BackofficeStandin::syncDbPath, compact(body), bearer, window(tables, after), gzip);
+        QCOMPARE(reply.status, status);
+        QCOMPARE(server->firstAnswerPending(), !prepared);
+        if (status != 200)
+            return;
+        QCOMPARE(reply.contentEncoding, gzip ? QByteArray("gzip") : QByteArray());
+        QCOMPARE(reply.json().value("timestamp").toInteger(), prepared ? preparedAt : clock->seconds);
+        if (!prepared)
+            return;
+        const QJsonObject tablesAnswered{{"hall", QJsonArray{QJsonObject{{"id", 7}}}},
+                                         {"menu", QJsonArray{QJsonObject{{"id", 1}, {"name", "Борщ"}}}}};
+        QCOMPARE(reply.json().value("tables").toObject(), tablesAnswered);
+        // Taken once: the same request again is the route's.
+        const Reply again = post(BackofficeStandin::syncDbPath, compact(body), bearer, window(tables, after), gzip);
+        QCOMPARE(again.json().value("timestamp").toInteger(), clock->seconds);
+        QCOMPARE(again.json().value("tables").toObject(), tablesAnswered);
+    }
+
     // Per path: an error status, silence, a held answer, apply-then-drop;
     // each taken in turn, then the route answers again.
     void scriptedOutcomes()
