@@ -11,6 +11,8 @@ namespace {
 constexpr int kGzipWindowBits = 15 + 16;
 constexpr int kInflateChunk = 8192;
 constexpr int kDeflateChunk = 16384;
+// The most unpacked bytes reserved ahead per packed byte.
+constexpr qsizetype kReserveRatio = 32;
 
 // zlib counts in uInt; larger inputs are fed piece by piece.
 void feed(z_stream &stream, const char *&next, qsizetype &left)
@@ -47,6 +49,12 @@ QByteArray Gzip::decompress(const QByteArray &data, bool *ok)
     const char *next = data.constData();
     qsizetype left = data.size();
     QByteArray result;
+    // The trailer's size of the (last) member spares the growing of a large
+    // answer; only a hint, bounded so a damaged trailer cannot claim much.
+    const auto *tail = reinterpret_cast<const uchar *>(data.constData() + data.size() - 4);
+    const qsizetype trailerSize = qsizetype(tail[0]) | qsizetype(tail[1]) << 8 | qsizetype(tail[2]) << 16
+                                  | qsizetype(tail[3]) << 24;
+    result.reserve(std::min(trailerSize, data.size() * kReserveRatio));
     char buffer[kInflateChunk];
 
     for (;;) {
