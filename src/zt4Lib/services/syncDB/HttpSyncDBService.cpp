@@ -33,6 +33,8 @@
 #include <QThreadPool>
 #include <QUuid>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -143,33 +145,44 @@ public:
 
     void write(const QJsonObject &row)
     {
-        m_carried.clear();
-        m_values.clear();
-        qsizetype key = -1;
-        qsizetype updatedAt = -1;
-        for (int column = 0; column < m_columns.size(); ++column) {
-            const auto found = row.constFind(m_columns.at(column));
-            if (found == row.constEnd())
-                continue;
-            if (column == m_key)
-                key = m_values.size();
-            if (column == m_updatedAt)
-                updatedAt = m_values.size();
-            m_carried.append(column);
-            m_values.append(column == m_pin ? storedValue(m_table, kPinColumn, *found)
-                                            : HttpSyncDBService::columnValue(*found));
-        }
+        if (!sameColumnsAsBefore(row))
+            collect(row);
         if (m_carried.isEmpty())
             return;
-        if (key < 0 || m_values.at(key).isNull() || !isStored(m_values.at(key))) {
-            insert();
+        const qsizetype key = m_carried.indexOf(m_key);
+        const qsizetype updatedAt = m_carried.indexOf(m_updatedAt);
+        if (key < 0 || m_values.at(key).isNull()) {
+            insert(false);
             return;
         }
-        update(key, updatedAt);
+        if (!m_askFirst.contains(m_carried)) {
+            try {
+                // A stored key leaves the insert undone (the table's own REPLACE
+                // would lose the columns the row lacks): the row is laid over it.
+                if (!insert(true))
+                    update(key, updatedAt);
+                return;
+            } catch (const DBException &e) {
+                // SQLite checks NOT NULL before the key: a partial row of a
+                // stored key fails the insert. Rows of its columns ask first.
+                if (!isConstraint(e) || sqlite3_get_autocommit(m_db))
+                    throw;
+                m_askFirst.insert(m_carried);
+            }
+        }
+        if (isStored(m_values.at(key)))
+            update(key, updatedAt);
+        else
+            insert(false);
     }
 
 private:
-    enum Kind { Exists = -1, Insert = -2, Update = -3 };
+    enum Kind { Exists = -1, Insert = -2, Update = -3, InsertNew = -4 };
+
+    static bool isConstraint(const DBException &e)
+    {
+        return (e.error().nativeErrorCode().toInt() & 0xff) == SQLITE_CONSTRAINT;
+    }
 
     bool isStored(const QVariant &key)
     {
@@ -182,21 +195,61 @@ private:
         return SqliteDirect::step(m_db, statement);
     }
 
-    void insert()
+    QVariant valueOf(int column, const QJsonValue &value) const
+    {
+        return column == m_pin ? storedValue(m_table, kPinColumn, value) : HttpSyncDBService::columnValue(value);
+    }
+
+    // Rows of one answer mostly carry the same columns: a row of as many keys
+    // as the row before carried columns, holding each of them, carries just those.
+    bool sameColumnsAsBefore(const QJsonObject &row)
+    {
+        m_values.clear();
+        if (m_carried.isEmpty() || row.size() != m_carried.size())
+            return false;
+        for (const int column : std::as_const(m_carried)) {
+            const auto found = row.constFind(m_columns.at(column));
+            if (found == row.constEnd())
+                return false;
+            m_values.append(valueOf(column, *found));
+        }
+        return true;
+    }
+
+    // The columns the row carries and their values, in column order.
+    void collect(const QJsonObject &row)
+    {
+        m_carried.clear();
+        m_values.clear();
+        for (int column = 0; column < m_columns.size(); ++column) {
+            const auto found = row.constFind(m_columns.at(column));
+            if (found == row.constEnd())
+                continue;
+            m_carried.append(column);
+            m_values.append(valueOf(column, *found));
+        }
+    }
+
+    // Whether the row was added; a new one only gives way to a stored row of the same key.
+    bool insert(bool onlyNew)
     {
         m_shape = m_carried;
-        m_shape.prepend(Insert);
-        sqlite3_stmt *statement = prepared([this] {
+        m_shape.prepend(onlyNew ? InsertNew : Insert);
+        sqlite3_stmt *statement = prepared([this, onlyNew] {
             QStringList names;
             for (const int column : std::as_const(m_carried))
                 names << quotedColumn(m_columns.at(column));
-            return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                .arg(quotedTable(m_table), names.join(QLatin1Char(',')),
-                     HttpSyncDBService::sqlPlaceholder(int(m_carried.size()), 1));
+            QString text = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                               .arg(quotedTable(m_table), names.join(QLatin1Char(',')),
+                                    HttpSyncDBService::sqlPlaceholder(int(m_carried.size()), 1));
+            if (onlyNew)
+                text += QStringLiteral(" ON CONFLICT(%1) DO NOTHING").arg(quotedColumn(m_columns.at(m_key)));
+            return text;
         });
         for (qsizetype i = 0; i < m_values.size(); ++i)
             SqliteDirect::bind(m_db, statement, int(i + 1), m_values.at(i));
         SqliteDirect::step(m_db, statement);
+        return sqlite3_changes(m_db) > 0;
     }
 
     void update(qsizetype key, qsizetype updatedAt)
@@ -255,6 +308,8 @@ private:
     // A statement's kind followed by the columns it writes.
     QList<int> m_shape;
     QHash<QList<int>, std::shared_ptr<SqliteDirect::Statement>> m_statements;
+    // Sets of columns whose insert of a stored key failed a constraint.
+    QSet<QList<int>> m_askFirst;
 };
 
 void writeRows(QSqlDatabase &db, const QString &table, const QStringList &columns, const QJsonArray &rows,

@@ -875,6 +875,13 @@ private Q_SLOTS:
             << "SELECT group_concat(id || ' ' || name || ' ' || ifnull(created_at, 'null'), ', ') FROM "
                "(SELECT * FROM department ORDER BY id)"
             << "1 Цех 6, 2 Бар 8, 3 Зал 7" << false;
+        QTest::newRow("rows of as many keys, one no column")
+            << "department" << "[]"
+            << "[{\"id\":1,\"name\":\"a\",\"not_a_column\":1},{\"id\":2,\"name\":\"b\"},"
+               "{\"id\":3,\"name\":\"c\",\"created_at\":7},{\"id\":1,\"not_a_column\":2,\"created_at\":9}]"
+            << "SELECT group_concat(id || ' ' || name || ' ' || ifnull(created_at, 'null'), ', ') FROM "
+               "(SELECT * FROM department ORDER BY id)"
+            << "1 a 9, 2 b null, 3 c 7" << false;
         QTest::newRow("unknown keys ignored") << "department" << "[]"
                                               << "[{\"id\":1,\"name\":\"Бар\",\"not_a_column\":1}]"
                                               << "SELECT name FROM department" << "Бар" << false;
