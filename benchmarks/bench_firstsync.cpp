@@ -7,16 +7,19 @@
 // Timed: what the terminal does, from run() to firstSyncFinished: its
 // request, the back office's answer crossing the socket (17.7 MB of JSON,
 // gzipped), and the terminal's whole path (download, unzip, parse, the writes
-// of the four tables and their commits). The back office is another machine:
-// it builds and gzips that answer before the span (printed apart, not
-// counted), as a server has its answer at hand; within the span it checks
-// the token and the request and sends the bytes.
+// of the four tables and their commits, and the look-up of the received
+// receipts' open orders for recalculation, wired as the terminal wires it).
+// The back office is another machine: it builds and gzips that answer before
+// the span (printed apart, not counted), as a server has its answer at hand;
+// within the span it checks the token and the request and sends the bytes.
 
 #include "BackofficeStandin.h"
 #include "BenchSupport.h"
 #include "env/AppEnv.h"
 #include "services/api/ZTAPI.h"
 #include "services/db/DBService.h"
+#include "services/logic/LogicService.h"
+#include "services/mathcore/MathCoreService.h"
 #include "services/syncDB/HttpSyncDBService.h"
 
 #include <QCoreApplication>
@@ -221,6 +224,10 @@ int main(int argc, char **argv)
     const qint64 backofficeNs = built.nsecsElapsed();
 
     HttpSyncDBService service(&api, &env);
+    // As the terminal wires it: received receipts and lines have their open orders recalculated.
+    LogicService logic(&env);
+    MathCoreService math(&env);
+    service.setRecalculation(&logic, &math);
     QEventLoop loop;
     bool finished = false;
     QObject::connect(&service, &HttpSyncDBService::firstSyncFinished, &loop, [&] {
