@@ -157,6 +157,8 @@ class TestChangeStamps : public QObject, public ItemFlowTestCase
             return exec("UPDATE `order` SET is_paid = 1, is_closed = 1")
                 && insert("user_general", {{"id", kUserId}, {"firstname", "Анна"}, {"is_active", 1}})
                 && TestSupport::waitFor(env().userModel.update()) && run("open_personal_shift", {{"open_date", QDateTime::currentSecsSinceEpoch() - 60}});
+        if (fixture == "modified dish")
+            return dish();
         return fixture == "empty order";
     }
 
@@ -274,6 +276,14 @@ private Q_SLOTS:
         QTest::newRow("a dish added under an order discount")
             << "modified dish under an order discount" << "create_receipt_item"
             << QJsonObject{{"id", int(SideDish)}, {"qty", 1}};
+        QTest::newRow("an item discount") << "modified dish" << "change_discount_receipt_item"
+                                          << QJsonObject{{"uuid", "dish"}, {"id", int(ReadyPercent)}};
+        QTest::newRow("a typed-in item discount") << "modified dish" << "change_free_discount_receipt_item"
+                                                  << QJsonObject{{"uuid", "dish"}, {"type", "percent"}, {"value", 10}};
+        QTest::newRow("an order discount") << "modified dish" << "change_discount_receipt"
+                                           << QJsonObject{{"id", int(ReadySum)}};
+        QTest::newRow("a typed-in order discount") << "modified dish" << "change_free_discount_receipt"
+                                                   << QJsonObject{{"type", "percent"}, {"value", 10}};
         QTest::newRow("an item discount undone") << "modified dish with its own discount" << "undo_discount_item"
                                                  << QJsonObject{{"uuid", "dish"}};
         QTest::newRow("an order discount undone") << "modified dish under an order discount"
