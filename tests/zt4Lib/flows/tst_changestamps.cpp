@@ -198,13 +198,6 @@ class TestChangeStamps : public QObject, public ItemFlowTestCase
         TestSupport::settlePoolWork();
     }
 
-    QJsonObject lineAsBefore(const QJsonObject &before, qint64 updatedAt)
-    {
-        QJsonObject row = before;
-        row.insert(QStringLiteral("updated_at"), updatedAt);
-        return QJsonObject{{"receipt_item", QJsonArray{row}}};
-    }
-
 private Q_SLOTS:
     void init()
     {
@@ -220,37 +213,80 @@ private Q_SLOTS:
         drop();
     }
 
-    // A cleared order's line heard again as it was: it stays removed. Heard
-    // with a later change it takes that change, as any newer row does.
-    void aClearedLineStaysCleared_data()
+    // The live modifier line of the line.
+    QString modifierOf(const QString &line) const
     {
-        QTest::addColumn<bool>("fromPeer");
-        QTest::addColumn<qint64>("later");
-        QTest::addColumn<bool>("removed");
-        QTest::newRow("previous version from a terminal") << true << qint64(0) << true;
-        QTest::newRow("previous version from the back office") << false << qint64(0) << true;
-        QTest::newRow("newer row from a terminal") << true << qint64(3600) << false;
-        QTest::newRow("newer row from the back office") << false << qint64(3600) << false;
+        return scalar(QStringLiteral("SELECT uuid FROM receipt_item_recipe_change WHERE receipt_item_uuid = ? "
+                                     "AND deleted_at IS NULL LIMIT 1"),
+                      {line})
+            .toString();
     }
-    void aClearedLineStaysCleared()
-    {
-        QFETCH(bool, fromPeer);
-        QFETCH(qint64, later);
-        QFETCH(bool, removed);
-        QVERIFY(run("create_receipt_item", {{"id", int(Dish)}, {"qty", 1}}));
-        QVERIFY(age());
-        const QString line = lineOf(Dish);
-        const QJsonObject before = rowsOf("receipt_item").value(line);
-        QVERIFY(run("clear_order", {{"uuid", kOrder}, {"cause", "Гость ушёл"}}));
-        QVERIFY(column("receipt_item", "deleted_at", line).toLongLong() > 0);
 
-        const QJsonObject heard = lineAsBefore(before, later ? QDateTime::currentSecsSinceEpoch() + later : kAged);
+    // A row a flow retired (a cleared order's line or pour, a replaced
+    // modifier line) heard again as it was: it stays retired, and the keg's
+    // used volume leaves the cleared pour out. Heard with a later change it
+    // takes that change, as any newer row does.
+    void aRetiredRowStaysRetired_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("flow");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("fromPeer");
+        QTest::addColumn<bool>("newer");
+        const struct
+        {
+            const char *name;
+            const char *fixture;
+            const char *flow;
+            const char *table;
+        } cases[] = {
+            {"a cleared order's line", "modified dish poured", "clear_order", "receipt_item"},
+            {"a cleared order's pour", "modified dish poured", "clear_order", "keg_action"},
+            {"a replaced modifier line", "modified dish", "change_receipt_item_recipe", "receipt_item_recipe_change"},
+        };
+        for (const auto &c : cases) {
+            for (const bool fromPeer : {true, false}) {
+                for (const bool newer : {false, true}) {
+                    QTest::addRow("%s, %s from %s", c.name, newer ? "a newer row" : "its previous version",
+                                  fromPeer ? "a terminal" : "the back office")
+                        << c.fixture << c.flow << c.table << fromPeer << newer;
+                }
+            }
+        }
+    }
+    void aRetiredRowStaysRetired()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, flow);
+        QFETCH(QString, table);
+        QFETCH(bool, fromPeer);
+        QFETCH(bool, newer);
+        QVERIFY(prepare(fixture));
+        const QString line = lineOf(Dish);
+        const QString uuid = table == "receipt_item" ? line : table == "keg_action" ? QStringLiteral("a-1") : modifierOf(line);
+        QVERIFY(!uuid.isEmpty());
+        QVERIFY(age());
+        const QJsonObject before = rowsOf(table).value(uuid);
+        const QJsonObject args = flow == "clear_order"
+            ? QJsonObject{{"uuid", kOrder}, {"cause", "Гость ушёл"}}
+            : QJsonObject{{"receiptItemUuid", line},
+                          {"modItems", QJsonObject{{"modItems", QJsonArray{QJsonObject{
+                                           {"recipeChangeToId", int(ChangeOption)}, {"qty", 1}, {"price", 3000}}}}}}};
+        QVERIFY(run(flow, args));
+        QVERIFY(column(table, "deleted_at", uuid).toLongLong() > 0);
+
+        QJsonObject row = before;
+        row.insert(QStringLiteral("updated_at"), newer ? QDateTime::currentSecsSinceEpoch() + 3600 : kAged);
+        const QJsonObject heard{{table, QJsonArray{row}}};
         if (fromPeer)
             hearFromPeer(heard);
         else
             hearFromBackOffice(heard);
-        QCOMPARE(column("receipt_item", "deleted_at", line).isNull(), !removed);
-        QCOMPARE(column("receipt_item", "deleted_reason", line).isNull(), !removed);
+        QCOMPARE(column(table, "deleted_at", uuid).isNull(), newer);
+        if (table == "receipt_item")
+            QCOMPARE(column(table, "deleted_reason", uuid).isNull(), newer);
+        if (table == "keg_action")
+            QCOMPARE(column("keg", "used_quantity", "k-1").toDouble(), newer ? 0.5 : 0.0);
     }
 
     // Every row the flow queues carries a time later than the row had, the
@@ -343,18 +379,20 @@ private Q_SLOTS:
                      last.value(change.table + QLatin1Char(' ') + change.uuid));
         }
 
-        // Another terminal compares the times of orders, receipts, lines, payments and kegs.
+        // Another terminal compares the times of every table a flow of an order writes, shifts aside.
         QJsonObject fromPeer;
-        for (const QString &table : QStringList{"order", "receipt", "receipt_item", "receipt_payment", "keg"}) {
+        for (const QString &table : QStringList{"order", "receipt", "receipt_item", "receipt_item_recipe_change",
+                                                "receipt_payment", "keg", "keg_action"}) {
             if (previous.contains(table))
                 fromPeer.insert(table, previous.value(table));
         }
         hearFromPeer(fromPeer);
         QVERIFY2(differences(after).isEmpty(), qPrintable(differences(after)));
 
-        // The back office those of its documents: orders, receipts, lines and their modifiers.
+        // The back office those of its documents (orders, receipts, lines and their modifiers) and of pours.
         QJsonObject fromBackOffice;
-        for (const QString &table : QStringList{"order", "receipt", "receipt_item", "receipt_item_recipe_change"}) {
+        for (const QString &table :
+             QStringList{"order", "receipt", "receipt_item", "receipt_item_recipe_change", "keg_action"}) {
             if (previous.contains(table))
                 fromBackOffice.insert(table, previous.value(table));
         }
