@@ -379,10 +379,10 @@ private Q_SLOTS:
                      last.value(change.table + QLatin1Char(' ') + change.uuid));
         }
 
-        // Another terminal compares the times of every table a flow of an order writes, shifts aside.
+        // Another terminal compares the times of every table a flow of an order writes.
         QJsonObject fromPeer;
         for (const QString &table : QStringList{"order", "receipt", "receipt_item", "receipt_item_recipe_change",
-                                                "receipt_payment", "keg", "keg_action"}) {
+                                                "receipt_payment", "keg", "keg_action", "shift"}) {
             if (previous.contains(table))
                 fromPeer.insert(table, previous.value(table));
         }

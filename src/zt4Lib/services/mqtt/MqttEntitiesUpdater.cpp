@@ -303,6 +303,10 @@ QList<Shift> MqttEntitiesUpdater::updateShift(QJsonArray array) const
             const QString type = element.value(QStringLiteral("type")).toString();
             const Shift general = m_logic->shift(QString()).shift().result();
             const Shift stored = m_logic->personalShift(uuid).shift().result();
+            // Opened and closed on two terminals, a shift keeps its latest word:
+            // an opening heard again reopens nothing, nor does an earlier close win.
+            if (stored.isValid() && isOlder(element, stored.updated_at))
+                continue;
             Shift record;
             if (!stored.isValid()) {
                 record = fromJson<Shift>(element);

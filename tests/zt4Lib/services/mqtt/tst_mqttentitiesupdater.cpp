@@ -403,6 +403,50 @@ private Q_SLOTS:
         QCOMPARE(text(row.arg("number"), {changed.uuid}), QString::number(changed.number));
     }
 
+    // A shift closed here, heard again as it was when opened (or closed
+    // earlier elsewhere), keeps its close; a later change is taken.
+    void olderShiftChangesNothing_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("heardOpen");
+        QTest::addColumn<qint64>("age");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("closedComment");
+
+        QTest::newRow("general, its opening again") << "general" << true << qint64(-60) << false << "Сдал кассу";
+        QTest::newRow("personal, its opening again") << "personal" << true << qint64(-60) << false << "Сдал кассу";
+        // Closed on two terminals: the later close stays on both.
+        QTest::newRow("general, closed earlier elsewhere") << "general" << false << qint64(-60) << false << "Сдал кассу";
+        QTest::newRow("general, closed later elsewhere") << "general" << false << qint64(60) << false << "Поправка";
+        QTest::newRow("general, reopened later") << "general" << true << qint64(60) << true << "Поправка";
+        QTest::newRow("personal, reopened later") << "personal" << true << qint64(60) << true << "Поправка";
+    }
+    void olderShiftChangesNothing()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, heardOpen);
+        QFETCH(qint64, age);
+        QFETCH(bool, open);
+        Shift closed = target == QLatin1String("general") ? general(9, false) : ShiftFixtures::makeShift(9);
+        closed.set_closed_comment(QStringLiteral("Сдал кассу"));
+        store(closed);
+        EnvVariable<Shift> &variable = target == QLatin1String("general") ? m_env->generalShift : m_env->personalShift;
+        variable.set(closed);
+        QSignalSpy opened(m_updater.get(), &MqttEntitiesUpdater::generalShiftOpen);
+
+        QJsonObject heard = closed.toJson();
+        heard.insert(QStringLiteral("closed_at"), heardOpen ? 0 : closed.closed_at - 30);
+        heard.insert(QStringLiteral("closed_comment"), QStringLiteral("Поправка"));
+        heard.insert(QStringLiteral("updated_at"), closed.updated_at + age);
+        QVERIFY(apply(content("shift", {heard})));
+
+        const QString row = QStringLiteral("SELECT %1 FROM shift WHERE uuid = ?");
+        QCOMPARE(text(row.arg("ifnull(closed_at, 0) = 0"), {closed.uuid}), open ? QStringLiteral("1") : QStringLiteral("0"));
+        QTEST(text(row.arg("closed_comment"), {closed.uuid}), "closedComment");
+        QCOMPARE(variable.value().isOpened(), open);
+        QCOMPARE(opened.size(), open && target == QLatin1String("general") ? 1 : 0);
+    }
+
     // A personal shift of another user is written but is not this terminal's.
     void personalShiftOfAnotherUser()
     {
