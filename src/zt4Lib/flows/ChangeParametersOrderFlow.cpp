@@ -125,9 +125,11 @@ void ChangeParametersOrderFlow::discountForClient(int percent)
 
     FlowWork::wait(env->receiptItemModel.insert(answer.items));
     FlowWork::wait(env->syncModel.insertV2(answer.items));
-    if (!answer.changes.isEmpty()) {
-        FlowWork::wait(env->receiptItemRecipeChangeModel.insert(answer.changes));
-        FlowWork::wait(env->syncModel.insertV2(answer.changes));
+    // The engine leaves a modifier line's time as it was.
+    const QList<ReceiptItemRecipeChange> lines = FlowWork::stamped(answer.changes, now);
+    if (!lines.isEmpty()) {
+        FlowWork::wait(env->receiptItemRecipeChangeModel.insert(lines));
+        FlowWork::wait(env->syncModel.insertV2(lines));
     }
     // Without any discount left on the receipts the engine answers none; the
     // new base percent must still reach the back office.

@@ -66,6 +66,7 @@ FlowResult ClearOrderFlow::work()
 
     QList<ReceiptItem> removedItems;
     for (ReceiptItem item : items) {
+        item.set_updated_at(now);
         item.set_deleted_at(now);
         item.set_deleted_reason(m_cause);
         if (item.in_work)

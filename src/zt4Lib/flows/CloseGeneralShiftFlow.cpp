@@ -57,6 +57,8 @@ FlowResult CloseGeneralShiftFlow::work()
         personal.set_closed_at(m_closeDate);
         shifts << personal;
     }
+    // With the close time: an echo of a shift as it was open never reopens it.
+    shifts = FlowWork::stamped(shifts, m_closeDate);
     Shift general = logic.shift().result();
     if (general.uuid.isEmpty())
         throw TextException(title, notFound);

@@ -117,9 +117,14 @@ Recalculated recalculate(MathCoreService *math, LogicService *logic, const QStri
     return answer;
 }
 
-void store(AppEnv *env, const QList<ReceiptItem> &items, const QList<ReceiptItemRecipeChange> &changes,
-           const QList<Receipt> &receipts)
+void store(AppEnv *env, const QList<ReceiptItem> &changedItems,
+           const QList<ReceiptItemRecipeChange> &changedLines, const QList<Receipt> &changedReceipts)
 {
+    // The engine and the discount passes leave a modifier line's time as it was.
+    const qint64 at = now();
+    const QList<ReceiptItem> items = FlowWork::stamped(changedItems, at);
+    const QList<ReceiptItemRecipeChange> changes = FlowWork::stamped(changedLines, at);
+    const QList<Receipt> receipts = FlowWork::stamped(changedReceipts, at);
     SqlTransaction together;
     FlowWork::wait(env->receiptItemModel.insert(items));
     FlowWork::wait(env->syncModel.insertV2(items));

@@ -71,7 +71,7 @@ Recalculated recalculate(MathCoreService *math, LogicService *logic, const QStri
 
 // Items, then modifier lines (when there are any), then receipts: each list
 // stored, then queued, each step waited for before the next, all of it one
-// transaction.
+// transaction. Every changed row goes with the time of the store.
 void store(AppEnv *env, const QList<ReceiptItem> &items, const QList<ReceiptItemRecipeChange> &changes,
            const QList<Receipt> &receipts);
 

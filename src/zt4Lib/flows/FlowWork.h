@@ -59,4 +59,18 @@ inline void wait(VoidFuture future)
     future.waitForFinished();
 }
 
+// Gives each changed record (one with a marked property) the time of the
+// change, unless it carries a later one already. Peers and the back office
+// take a received row unless it is older than theirs, so a change left with
+// its old time is undone by the next echo of the version before it.
+template <typename Record>
+QList<Record> stamped(QList<Record> records, qint64 now)
+{
+    for (Record &record : records) {
+        if (record.changeMask() != 0 && record.updated_at < now)
+            record.set_updated_at(now);
+    }
+    return records;
+}
+
 } // namespace FlowWork

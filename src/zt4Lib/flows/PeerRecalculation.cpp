@@ -204,7 +204,7 @@ int recalculateOrder(AppEnv *env, LogicService *logic, MathCoreService *math, co
         changedOnly(answer.items, stored.items, [](const ReceiptItem &a, const ReceiptItem &b) {
             return a.price == b.price && a.total == b.total && a.discount_receipt == b.discount_receipt;
         });
-    QList<ReceiptItemRecipeChange> lines = changedOnly(
+    const QList<ReceiptItemRecipeChange> lines = changedOnly(
         answer.changes, stored.changes, [](const ReceiptItemRecipeChange &a, const ReceiptItemRecipeChange &b) {
             return a.price == b.price && a.total == b.total && a.discount_receipt_amount == b.discount_receipt_amount;
         });
@@ -215,10 +215,6 @@ int recalculateOrder(AppEnv *env, LogicService *logic, MathCoreService *math, co
         });
     if (items.isEmpty() && lines.isEmpty() && changedReceipts.isEmpty())
         return 0;
-    // The engine leaves a modifier line's time alone; a peer takes the newer row.
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    for (ReceiptItemRecipeChange &line : lines)
-        line.set_updated_at(now);
     DiscountFlowWork::store(env, items, lines, changedReceipts);
     ZT_LOG(QStringLiteral("order %1 recalculated after a peer's change: %2 lines, %3 modifier lines, %4 receipts")
                .arg(orderUuid)

@@ -62,6 +62,7 @@ FlowResult ReceiptItemBulkQtyFlow::work()
     // A retired line has its successor already; a second one would sell the dish twice.
     if (oldItem.deleted_at != 0)
         throw TextException(title(), QObject::tr("Позиция уже удалена"));
+    oldItem.set_updated_at(now);
     oldItem.set_deleted_at(now);
     oldItem.set_in_work(false);
 
@@ -128,7 +129,8 @@ FlowResult ReceiptItemBulkQtyFlow::work()
         answer = mathCoreService->calculateReceipt({newItem}, MathCoreService::CREATE_ITEM, m_lines);
         receipts = OrderRecalculation::distinct(mathCoreService->updatedListReceipt());
     }
-    m_lines = answer.changes;
+    // The modifiers moved to the new line, and those the engine spread the discount over.
+    m_lines = FlowWork::stamped(answer.changes, now);
 
     FlowWork::wait(env->receiptItemModel.insert(answer.items));
     QList<ReceiptItem> queued = answer.items;
@@ -168,6 +170,7 @@ void ReceiptItemBulkQtyFlow::pour(KegAction oldAction, const ReceiptItem &newIte
 
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     keg.updated_at = now;
+    oldAction.updated_at = now;
     oldAction.deleted_at = now;
     KegAction action;
     action.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);

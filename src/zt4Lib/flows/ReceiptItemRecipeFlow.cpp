@@ -277,7 +277,8 @@ FlowResult ReceiptItemRecipeFlow::work()
         answer = mathCoreService->calculateReceipt({item}, kModifierAction, lines);
         receipts = OrderRecalculation::distinct(mathCoreService->updatedListReceipt());
     }
-    lines = answer.changes;
+    // The kept modifiers the item's discount or the engine spread anew.
+    lines = FlowWork::stamped(answer.changes, item.updated_at);
 
     {
         SqlTransaction together;

@@ -7,6 +7,7 @@ using namespace QueryAnswers;
 namespace {
 
 const QString kKeg = QStringLiteral("SELECT * FROM keg WHERE uuid = ? LIMIT 1");
+const QString kAction = QStringLiteral("SELECT * FROM keg_action WHERE uuid = ? LIMIT 1");
 
 } // namespace
 
@@ -18,6 +19,11 @@ KegLogic::KegLogic(const QString &kegUuid)
 QFuture<Keg> KegLogic::keg() const
 {
     return firstRecord<Keg>(kKeg, {m_kegUuid});
+}
+
+QFuture<KegAction> KegLogic::action(const QString &actionUuid) const
+{
+    return firstRecord<KegAction>(kAction, {actionUuid});
 }
 
 Keg KegLogic::counted(Keg keg)

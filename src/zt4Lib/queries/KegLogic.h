@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/Keg.h"
+#include "records/KegAction.h"
 
 #include <QFuture>
 #include <QString>
@@ -16,6 +17,8 @@ public:
 
     // The keg row, soft-deleted or not; an invalid keg when there is none.
     QFuture<Keg> keg() const;
+    // The keg action of that uuid, soft-deleted or not, whatever its keg. The key is not used.
+    QFuture<KegAction> action(const QString &actionUuid) const;
 
     // The keg with the used volume the database counted from its live sales
     // and spills, read at once on the calling thread (inside the writer's

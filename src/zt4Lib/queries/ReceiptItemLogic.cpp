@@ -11,6 +11,7 @@ const QString kReturnLine = QStringLiteral("SELECT * FROM receipt_item WHERE ret
 const QString kKegAction = QStringLiteral("SELECT * FROM keg_action WHERE receipt_item_uuid = ?");
 const QString kModifierLines = QStringLiteral(
     "SELECT * FROM receipt_item_recipe_change WHERE receipt_item_uuid = ? AND deleted_at IS NULL");
+const QString kModifierLine = QStringLiteral("SELECT * FROM receipt_item_recipe_change WHERE uuid = ? LIMIT 1");
 const QString kCodeSold = QStringLiteral(
     "SELECT EXISTS (SELECT 1 FROM receipt_item WHERE markcode = ? AND deleted_at IS NULL) AS result");
 const QString kNomenclature = QStringLiteral(
@@ -42,6 +43,11 @@ QFuture<KegAction> ReceiptItemLogic::kegAction() const
 QFuture<QList<ReceiptItemRecipeChange>> ReceiptItemLogic::receiptItemRecipeChanges() const
 {
     return recordList<ReceiptItemRecipeChange>(kModifierLines, {m_itemUuid});
+}
+
+QFuture<ReceiptItemRecipeChange> ReceiptItemLogic::recipeChange(const QString &uuid) const
+{
+    return firstRecord<ReceiptItemRecipeChange>(kModifierLine, {uuid});
 }
 
 QFuture<bool> ReceiptItemLogic::isContainsCode(const QString &markcode) const

@@ -23,6 +23,8 @@ public:
     QFuture<ReceiptItem> byReturnItem(const QString &soldItemUuid) const;
     QFuture<KegAction> kegAction() const;
     QFuture<QList<ReceiptItemRecipeChange>> receiptItemRecipeChanges() const;
+    // The modifier line of that uuid, soft-deleted or not. The key is not used.
+    QFuture<ReceiptItemRecipeChange> recipeChange(const QString &uuid) const;
     // A live line of any receipt carries exactly this marking code, so it was
     // sold already. The key is not used.
     QFuture<bool> isContainsCode(const QString &markcode) const;

@@ -135,8 +135,8 @@ private Q_SLOTS:
             QVERIFY(column("receipt_item", "deleted_at", item).toLongLong() >= before);
             QCOMPARE(column("receipt_item", "deleted_reason", item).toString(), reason);
             QCOMPARE(column("receipt_item", "in_work", item).toInt(), 0);
-            // A line keeps its own update time.
-            QCOMPARE(column("receipt_item", "updated_at", item).toLongLong(), 1700000020);
+            // A line takes the time of its removal, as its receipt does.
+            QCOMPARE(column("receipt_item", "updated_at", item), column("receipt_item", "deleted_at", item));
         }
         QVERIFY(column("receipt_item", "deleted_at", "i-return").isNull());
 

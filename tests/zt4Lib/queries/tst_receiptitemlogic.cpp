@@ -96,6 +96,10 @@ private Q_SLOTS:
 
         QCOMPARE(sortedUuids(answer(sold.receiptItemRecipeChanges())), QStringList{"m1"});
         QVERIFY(answer(ReceiptItemLogic(QStringLiteral("i-return")).receiptItemRecipeChanges()).isEmpty());
+        // One modifier line by its uuid, removed or not, whatever the key.
+        QCOMPARE(answer(ReceiptItemLogic(QString()).recipeChange(QStringLiteral("m2-deleted"))).deleted_at, t0);
+        QCOMPARE(answer(sold.recipeChange(QStringLiteral("m3"))).receipt_item_uuid, QStringLiteral("i-deleted"));
+        QVERIFY(!answer(sold.recipeChange(QStringLiteral("m-none"))).isValid());
     }
 
     void stockItemOfTheLine_data()

@@ -38,6 +38,12 @@ qint64 updatedAt(const QJsonObject &json)
     return json.value(QStringLiteral("updated_at")).toInteger(0);
 }
 
+// An older received row changes nothing; an equal one is taken.
+bool isOlder(const QJsonObject &received, qint64 storedUpdatedAt)
+{
+    return updatedAt(received) < storedUpdatedAt;
+}
+
 // A write issued on the task's thread has run when it returns; its failure comes out here.
 void awaitWrite(VoidFuture write)
 {
@@ -227,7 +233,7 @@ QList<Record> MqttEntitiesUpdater::commonRule(const QJsonArray &array, Read read
         Record record;
         if (local.isValid()) {
             const QJsonObject localJson = local.toJson();
-            if (updatedAt(element) < updatedAt(localJson))
+            if (isOlder(element, updatedAt(localJson)))
                 continue;
             record = fromJson<Record>(getMergedJsons(element, localJson));
         } else {
@@ -297,6 +303,10 @@ QList<Shift> MqttEntitiesUpdater::updateShift(QJsonArray array) const
             const QString type = element.value(QStringLiteral("type")).toString();
             const Shift general = m_logic->shift(QString()).shift().result();
             const Shift stored = m_logic->personalShift(uuid).shift().result();
+            // Opened and closed on two terminals, a shift keeps its latest word:
+            // an opening heard again reopens nothing, nor does an earlier close win.
+            if (stored.isValid() && isOlder(element, stored.updated_at))
+                continue;
             Shift record;
             if (!stored.isValid()) {
                 record = fromJson<Shift>(element);
@@ -364,29 +374,12 @@ void MqttEntitiesUpdater::updateReceiptItem(const QJsonArray &array) const
 void MqttEntitiesUpdater::updateReceiptItemRecipeChange(const QJsonArray &array) const
 {
     ZT_SCOPE("updateReceiptItemRecipeChange");
-    try {
-        QList<ReceiptItemRecipeChange> kept;
-        for (const QJsonValue &value : array) {
-            const QJsonObject element = value.toObject();
-            const QString itemUuid = element.value(QStringLiteral("receipt_item_uuid")).toString();
-            const QString uuid = element.value(QStringLiteral("uuid")).toString();
-            const QList<ReceiptItemRecipeChange> live =
-                m_logic->receiptItem(itemUuid).receiptItemRecipeChanges().result();
-            ReceiptItemRecipeChange record = fromJson<ReceiptItemRecipeChange>(element);
-            for (const ReceiptItemRecipeChange &change : live) {
-                if (change.isValid() && change.uuid == uuid) {
-                    record = fromJson<ReceiptItemRecipeChange>(getMergedJsons(element, change.toJson()));
-                    break;
-                }
-            }
-            if (record.isValid())
-                kept.append(record);
-        }
-        if (!kept.isEmpty())
-            awaitWrite(m_env->receiptItemRecipeChangeModel.insert(kept));
-    } catch (const AppException &) {
-        warn("updateReceiptItemRecipeChange", "receipt item recipe change not inserted");
-    }
+    // Compared with the stored line, removed or not: an echo of a removed line's earlier version stays out.
+    writeUnderCommonRule<ReceiptItemRecipeChange>(
+        array,
+        [this](const QString &uuid) { return m_logic->receiptItem(QString()).recipeChange(uuid).result(); },
+        [this](const QList<ReceiptItemRecipeChange> &kept) { return m_env->receiptItemRecipeChangeModel.insert(kept); },
+        "updateReceiptItemRecipeChange", "receipt item recipe change not inserted");
 }
 
 void MqttEntitiesUpdater::updateReceiptPayment(const QJsonArray &array) const
@@ -409,7 +402,9 @@ void MqttEntitiesUpdater::updateKeg(const QJsonArray &array) const
 void MqttEntitiesUpdater::updateKegAction(const QJsonArray &array) const
 {
     ZT_SCOPE("updateKegAction");
-    writeEachAlone<KegAction>(
-        array, [this](const QList<KegAction> &kept) { return m_env->kegActionModel.insert(kept); }, "updateKegAction",
+    // The kegs' used volumes follow the written actions in the database itself.
+    writeUnderCommonRule<KegAction>(
+        array, [this](const QString &uuid) { return m_logic->keg(QString()).action(uuid).result(); },
+        [this](const QList<KegAction> &kept) { return m_env->kegActionModel.insert(kept); }, "updateKegAction",
         "keg action not inserted");
 }

@@ -399,7 +399,8 @@ const QStringList &HttpSyncDBService::syncTables()
 bool HttpSyncDBService::isDocumentTable(const QString &table)
 {
     return table == Order::staticTableName || table == Receipt::staticTableName
-        || table == ReceiptItem::staticTableName || table == ReceiptItemRecipeChange::staticTableName;
+        || table == ReceiptItem::staticTableName || table == ReceiptItemRecipeChange::staticTableName
+        || table == QLatin1String("keg_action");
 }
 
 int HttpSyncDBService::interval() const

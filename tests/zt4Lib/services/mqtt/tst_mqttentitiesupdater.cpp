@@ -231,27 +231,94 @@ private Q_SLOTS:
         QTRY_COMPARE(m_env->clientModel.byUuid(client.uuid).firstname, QStringLiteral("Анна"));
     }
 
-    // A recipe change merges over the live change of that uuid without a
-    // time comparison; an unknown one is taken as received.
+    // A modifier line follows the common rule over the stored line, removed
+    // or not: an older one is not written, an equal or newer one is merged
+    // over it (what it does not carry stays), an unknown one is taken as
+    // received.
+    void recipeChangeRule_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<qint64>("age");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("deletedAt");
+
+        const ReceiptItemRecipeChange line = ReceiptFixtures::makeRecipeChange(1);
+        const QString deleted = QString::number(line.deleted_at);
+        QTest::newRow("older, live line") << false << qint64(-50) << "2.5" << "<null>";
+        QTest::newRow("equal, live line") << false << qint64(0) << "4" << "<null>";
+        QTest::newRow("newer, live line") << false << qint64(50) << "4" << "<null>";
+        // An earlier version of a removed line heard again leaves it removed.
+        QTest::newRow("older, removed line") << true << qint64(-50) << "2.5" << deleted;
+        QTest::newRow("newer, removed line") << true << qint64(50) << "4" << "<null>";
+    }
     void recipeChangeRule()
     {
-        ReceiptItemRecipeChange live = ReceiptFixtures::makeRecipeChange(1);
-        live.set_deleted_at(0);
+        QFETCH(bool, removed);
+        QFETCH(qint64, age);
+        ReceiptItemRecipeChange stored = ReceiptFixtures::makeRecipeChange(1);
+        if (!removed)
+            stored.set_deleted_at(0);
         store(ReceiptFixtures::makeItem(1));
-        store(live);
-        const QJsonObject older{{"uuid", live.uuid},
-                                {"receipt_item_uuid", live.receipt_item_uuid},
-                                {"updated_at", live.updated_at - 50},
-                                {"quantity", 4.0}};
+        store(stored);
+        const QJsonObject received{{"uuid", stored.uuid},
+                                   {"receipt_item_uuid", stored.receipt_item_uuid},
+                                   {"updated_at", stored.updated_at + age},
+                                   {"quantity", 4.0},
+                                   {"deleted_at", QJsonValue::Null}};
         const QString fresh = TestSupport::fixtureUuid('m', 2);
-        const QJsonObject unknown{{"uuid", fresh}, {"receipt_item_uuid", live.receipt_item_uuid}, {"quantity", 1.5}};
-        QVERIFY(apply(content("receipt_item_recipe_change", {older, unknown})));
+        const QJsonObject unknown{{"uuid", fresh}, {"receipt_item_uuid", stored.receipt_item_uuid}, {"quantity", 1.5}};
+        QVERIFY(apply(content("receipt_item_recipe_change", {received, unknown})));
 
         const QString table = QStringLiteral("SELECT %1 FROM receipt_item_recipe_change WHERE uuid = ?");
-        QCOMPARE(text(table.arg("quantity"), {live.uuid}), QStringLiteral("4"));
-        QCOMPARE(text(table.arg("price"), {live.uuid}), QString::number(live.price));
+        QTEST(text(table.arg("quantity"), {stored.uuid}), "quantity");
+        QTEST(text(table.arg("deleted_at"), {stored.uuid}), "deletedAt");
+        QCOMPARE(text(table.arg("price"), {stored.uuid}), QString::number(stored.price));
         QCOMPARE(text(table.arg("quantity"), {fresh}), QStringLiteral("1.5"));
         QCOMPARE(text(table.arg("price"), {fresh}), QStringLiteral("0"));
+    }
+
+    // A keg action follows the common rule too, and the keg's used volume is
+    // the sum of its live pours whatever was written: an earlier version of a
+    // cleared pour brings it back neither in the table nor in the volume.
+    void kegActionRule_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("storedRemoved");
+        QTest::addColumn<bool>("receivedRemoved");
+        QTest::addColumn<qint64>("age");
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<double>("used");
+
+        QTest::newRow("unknown pour") << false << false << false << qint64(0) << false << 0.5;
+        QTest::newRow("cleared pour, its earlier version") << true << true << false << qint64(-50) << true << 0.0;
+        QTest::newRow("cleared pour, same time") << true << true << false << qint64(0) << false << 0.5;
+        QTest::newRow("cleared pour, poured again later") << true << true << false << qint64(50) << false << 0.5;
+        QTest::newRow("live pour, cleared later") << true << false << true << qint64(50) << true << 0.0;
+        QTest::newRow("live pour, an earlier clearing") << true << false << true << qint64(-50) << false << 0.5;
+    }
+    void kegActionRule()
+    {
+        QFETCH(bool, stored);
+        QFETCH(bool, storedRemoved);
+        QFETCH(bool, receivedRemoved);
+        QFETCH(qint64, age);
+        KegAction pour = KegFixtures::makeKegAction(1);
+        const Keg keg = KegFixtures::makeKeg(1);
+        EntityRepo::insert(static_cast<const SyncEntity *>(&keg)).waitForFinished();
+        if (stored) {
+            KegAction local = pour;
+            local.deleted_at = storedRemoved ? local.updated_at : 0;
+            EntityRepo::insert(static_cast<const SyncEntity *>(&local)).waitForFinished();
+        }
+        KegAction received = pour;
+        received.updated_at += age;
+        received.deleted_at = receivedRemoved ? received.updated_at : 0;
+        QVERIFY(apply(content("keg_action", {received.toJson()})));
+
+        const QString deletedAt =
+            text(QStringLiteral("SELECT ifnull(deleted_at, 0) FROM keg_action WHERE uuid = ?"), {pour.uuid});
+        QTEST(deletedAt != QStringLiteral("0"), "removed");
+        QTEST(text(QStringLiteral("SELECT used_quantity FROM keg WHERE uuid = ?"), {pour.keg_uuid}).toDouble(), "used");
     }
 
     // A general shift opened elsewhere becomes this terminal's, on the GUI
@@ -334,6 +401,50 @@ private Q_SLOTS:
         QTEST(text(row.arg("created_comment"), {changed.uuid}), "createdComment");
         QTEST(text(row.arg("closed_comment"), {changed.uuid}), "closedComment");
         QCOMPARE(text(row.arg("number"), {changed.uuid}), QString::number(changed.number));
+    }
+
+    // A shift closed here, heard again as it was when opened (or closed
+    // earlier elsewhere), keeps its close; a later change is taken.
+    void olderShiftChangesNothing_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("heardOpen");
+        QTest::addColumn<qint64>("age");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("closedComment");
+
+        QTest::newRow("general, its opening again") << "general" << true << qint64(-60) << false << "Сдал кассу";
+        QTest::newRow("personal, its opening again") << "personal" << true << qint64(-60) << false << "Сдал кассу";
+        // Closed on two terminals: the later close stays on both.
+        QTest::newRow("general, closed earlier elsewhere") << "general" << false << qint64(-60) << false << "Сдал кассу";
+        QTest::newRow("general, closed later elsewhere") << "general" << false << qint64(60) << false << "Поправка";
+        QTest::newRow("general, reopened later") << "general" << true << qint64(60) << true << "Поправка";
+        QTest::newRow("personal, reopened later") << "personal" << true << qint64(60) << true << "Поправка";
+    }
+    void olderShiftChangesNothing()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, heardOpen);
+        QFETCH(qint64, age);
+        QFETCH(bool, open);
+        Shift closed = target == QLatin1String("general") ? general(9, false) : ShiftFixtures::makeShift(9);
+        closed.set_closed_comment(QStringLiteral("Сдал кассу"));
+        store(closed);
+        EnvVariable<Shift> &variable = target == QLatin1String("general") ? m_env->generalShift : m_env->personalShift;
+        variable.set(closed);
+        QSignalSpy opened(m_updater.get(), &MqttEntitiesUpdater::generalShiftOpen);
+
+        QJsonObject heard = closed.toJson();
+        heard.insert(QStringLiteral("closed_at"), heardOpen ? 0 : closed.closed_at - 30);
+        heard.insert(QStringLiteral("closed_comment"), QStringLiteral("Поправка"));
+        heard.insert(QStringLiteral("updated_at"), closed.updated_at + age);
+        QVERIFY(apply(content("shift", {heard})));
+
+        const QString row = QStringLiteral("SELECT %1 FROM shift WHERE uuid = ?");
+        QCOMPARE(text(row.arg("ifnull(closed_at, 0) = 0"), {closed.uuid}), open ? QStringLiteral("1") : QStringLiteral("0"));
+        QTEST(text(row.arg("closed_comment"), {closed.uuid}), "closedComment");
+        QCOMPARE(variable.value().isOpened(), open);
+        QCOMPARE(opened.size(), open && target == QLatin1String("general") ? 1 : 0);
     }
 
     // A personal shift of another user is written but is not this terminal's.
