@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -28,34 +29,34 @@ const QString kPeerAction = QStringLiteral("peer_change");
 const QString kOpen = QStringLiteral(
     " JOIN `order` o ON o.uuid = r.order_uuid "
     "WHERE ifnull(o.is_paid, 0) = 0 AND ifnull(o.is_closed, 0) = 0 AND ifnull(o.deleted_at, 0) = 0 AND ");
-const QString kReceiptOrders = QStringLiteral("SELECT r.order_uuid FROM receipt r") + kOpen + QStringLiteral("r.uuid IN (%1)");
+const QString kReceiptOrders = QStringLiteral("SELECT r.order_uuid FROM receipt r") + kOpen + QStringLiteral("r.uuid IN (SELECT value FROM json_each(?))");
 const QString kItemOrders = QStringLiteral("SELECT r.order_uuid FROM receipt_item ri JOIN receipt r ON r.uuid = ri.receipt_uuid")
-    + kOpen + QStringLiteral("ri.uuid IN (%1)");
+    + kOpen + QStringLiteral("ri.uuid IN (SELECT value FROM json_each(?))");
 const QString kLineOrders = QStringLiteral(
     "SELECT r.order_uuid FROM receipt_item_recipe_change rirc "
     "JOIN receipt_item ri ON ri.uuid = rirc.receipt_item_uuid "
-    "JOIN receipt r ON r.uuid = ri.receipt_uuid") + kOpen + QStringLiteral("rirc.uuid IN (%1)");
-// Far below SQLite's limit of bound values.
-constexpr qsizetype kChunk = 500;
+    "JOIN receipt r ON r.uuid = ri.receipt_uuid") + kOpen + QStringLiteral("rirc.uuid IN (SELECT value FROM json_each(?))");
 
 void collectOrders(const QString &statement, const QJsonArray &rows, QStringList &orders, QSet<QString> &seen)
 {
-    QVariantList uuids;
+    QJsonArray uuids;
     for (const QJsonValue &row : rows) {
         const QString uuid = row.toObject().value(QStringLiteral("uuid")).toString();
         if (!uuid.isEmpty())
-            uuids << uuid;
+            uuids.append(uuid);
     }
-    for (qsizetype from = 0; from < uuids.size(); from += kChunk) {
-        const QVariantList chunk = uuids.mid(from, kChunk);
-        const QStringList marks(chunk.size(), QStringLiteral("?"));
-        QSqlQuery query = AsyncSQLQuery::execHere(statement.arg(marks.join(QLatin1Char(','))), chunk);
-        while (query.next()) {
-            const QString order = query.value(0).toString();
-            if (!order.isEmpty() && !seen.contains(order)) {
-                seen.insert(order);
-                orders << order;
-            }
+    if (uuids.isEmpty())
+        return;
+    // All the uuids as one bound array: the driver names and looks up a
+    // placeholder for every value bound, which grows with the square of a
+    // first exchange's tens of thousands of rows.
+    QSqlQuery query = AsyncSQLQuery::execHere(
+        statement, {QString::fromUtf8(QJsonDocument(uuids).toJson(QJsonDocument::Compact))});
+    while (query.next()) {
+        const QString order = query.value(0).toString();
+        if (!order.isEmpty() && !seen.contains(order)) {
+            seen.insert(order);
+            orders << order;
         }
     }
 }
