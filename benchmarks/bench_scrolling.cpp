@@ -351,6 +351,7 @@ int main(int argc, char **argv)
         return 1;
     }
     waitFrame(window);
+    const int menuObjects = int(menuPage->findChildren<QObject *>().size());
     const Pass gridReal = scroll(window, grid, limit);
     menuPage->setVisible(false);
     QMetaObject::invokeMethod(menuPage, "deactivate");
@@ -374,6 +375,8 @@ int main(int argc, char **argv)
         return 1;
     }
     waitFrame(window);
+    const int ordersObjects = int(ordersPage->findChildren<QObject *>().size());
+    const int windowObjects = int(window->findChildren<QObject *>().size());
     const Pass listReal = scroll(window, list, limit);
     ordersPage->setVisible(false);
     waitFrame(window);
@@ -388,6 +391,10 @@ int main(int argc, char **argv)
     }
 
     std::printf("Scrolling 40 px a frame, offscreen, %dx%d window\n", window->width(), window->height());
+    // The script engine's collections walk every live object: the objects each page holds before its pass
+    // (the views' tiles and cards have no object parent and are not among them).
+    std::printf("objects held: menu page %d, orders page %d, the whole window %d\n", menuObjects, ordersObjects,
+                windowObjects);
     print(qPrintable(QStringLiteral("menu grid, %1 dishes, %2 columns, cache buffer %3 px")
                          .arg(kDishes)
                          .arg(int(grid->width() / grid->property("cellWidth").toReal()))

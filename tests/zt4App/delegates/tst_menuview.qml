@@ -127,10 +127,10 @@ Item {
             tryVerify(() => !_grid.infoDialog.visible)
         }
 
+        // The grid's delegate is the tile itself.
         function tile(row) {
             _grid.forceLayout()
-            const cell = _grid.itemAtIndex(row === undefined ? 0 : row)
-            return cell ? cell.children[0] : null
+            return _grid.itemAtIndex(row === undefined ? 0 : row)
         }
         function control(row, name) {
             return findChild(tile(row), "menupage.menu." + _dishes.get(row === undefined ? 0 : row).menuId + "." + name)

@@ -75,7 +75,13 @@ Item {
                 { tag: "three words", name: "Кофе с молоком", expected: "КМ" },
                 { tag: "spaces only", name: "   ", expected: "" },
                 { tag: "only the first bracket goes", name: "Пицца (Маргарита)", expected: "ПМ" },
-                { tag: "one letter", name: "Ы", expected: "Ы" }
+                { tag: "one letter", name: "Ы", expected: "Ы" },
+                { tag: "a tab parts words", name: "Суп\tдня", expected: "СД" },
+                { tag: "a no-break space parts words", name: "Суп\u00a0дня", expected: "СД" },
+                { tag: "a lone dash is no word", name: "Суп - дня", expected: "СД" },
+                { tag: "preposition last", name: "Чай с", expected: "ЧА" },
+                { tag: "only the first mark goes", name: "«Цезарь» с курицей", expected: "ЦК" },
+                { tag: "marks only", name: "- *", expected: "" }
             ]
         }
 

@@ -30,12 +30,15 @@ QtObject {
         return months[index]
     }
 
+    // Every dish tile coming into view asks for its colour and initials: worked out by scanning, with no
+    // arrays, regular expressions or callbacks made per call for the collector.
     function colorByText(value) {
         const text = String(value)
         let sum = 0
         for (let i = 0; i < text.length; ++i)
             sum += text.charCodeAt(i)
-        return ["#009CF3", "#F36E0E", "#64CC64"][sum % 3]
+        const rest = sum % 3
+        return rest === 0 ? "#009CF3" : rest === 1 ? "#F36E0E" : "#64CC64"
     }
 
     function signByUsername(firstName, lastName) {
@@ -138,15 +141,62 @@ QtObject {
         return qsTr("Гость")
     }
 
+    // The first of these marks goes from a dish's name before its initials are taken.
+    function isSignMark(code) {
+        return code === 34 || code === 39 || code === 42 || code === 43 || code === 45 || code === 40 || code === 41
+               || code === 0xab || code === 0xbb || code === 46
+    }
+    // What separates words: the script's white space.
+    function isSignSpace(code) {
+        return code === 32 || (code >= 9 && code <= 13) || code === 0xa0 || code === 0x1680
+               || (code >= 0x2000 && code <= 0x200a) || code === 0x2028 || code === 0x2029 || code === 0x202f
+               || code === 0x205f || code === 0x3000 || code === 0xfeff
+    }
+    // Short words and lone marks that never give an initial.
+    function isSignSkipped(word) {
+        switch (word) {
+        case "С": case "И": case "НА": case "В": case "ПО": case "ДЛЯ": case "ИЗ": case "БЕЗ":
+        case "\"": case "'": case "*": case "-": case ".": case "+":
+            return true
+        }
+        return false
+    }
+
     function signMenu(name) {
-        const excluded = ["С", "И", "НА", "В", "ПО", "ДЛЯ", "ИЗ", "БЕЗ", "\"", "'", "*", "-", ".", "+"]
-        const words = name.replace(/["'\*\+\-()«».]/, "").toUpperCase().split(/\s+/)
-                          .filter(word => word !== "" && excluded.indexOf(word) < 0)
-        if (words.length === 0)
+        let text = String(name)
+        for (let i = 0; i < text.length; ++i) {
+            if (isSignMark(text.charCodeAt(i))) {
+                text = text.slice(0, i) + text.slice(i + 1)
+                break
+            }
+        }
+        text = text.toUpperCase()
+        let first = ""
+        let last = ""
+        let words = 0
+        let start = -1
+        for (let i = 0; i <= text.length; ++i) {
+            if (i < text.length && !isSignSpace(text.charCodeAt(i))) {
+                if (start < 0)
+                    start = i
+                continue
+            }
+            if (start >= 0) {
+                const word = text.slice(start, i)
+                start = -1
+                if (isSignSkipped(word))
+                    continue
+                if (words === 0)
+                    first = word
+                last = word
+                ++words
+            }
+        }
+        if (words === 0)
             return ""
-        if (words.length === 1)
-            return words[0].slice(0, 2)
-        return words[0].charAt(0) + words[words.length - 1].charAt(0)
+        if (words === 1)
+            return first.slice(0, 2)
+        return first.charAt(0) + last.charAt(0)
     }
 
     function calculatePercentage(number, part) {

@@ -79,7 +79,8 @@ Rectangle {
 
                     anchors.fill: parent
                     source: _tile.icon
-                    sourceSize: Qt.size(width, height)
+                    sourceSize.width: width
+                    sourceSize.height: height
                 }
                 Loader {
                     anchors.fill: parent
@@ -131,7 +132,8 @@ Rectangle {
                 y: DpiSettings.scaling(4)
                 width: DpiSettings.scaling(24)
                 height: width
-                sourceSize: Qt.size(width, height)
+                sourceSize.width: width
+                sourceSize.height: height
                 source: _tile.isFavorite ? "qrc:/icons/favorite-red.svg" : "qrc:/icons/favorite-white.svg"
             }
             MouseArea {

@@ -64,63 +64,34 @@ GridView {
         policy: _view.contentHeight > _view.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
     }
 
-    delegate: Item {
-        id: _cell
+    // The tile is the delegate itself: the view fills its role properties directly, with no cell in between
+    // to hold a copy of every role and a binding per role, so a row coming into view makes fewer objects,
+    // values and strings for the collector.
+    delegate: MenuDelegate {
+        id: _tile
 
         required property int index
-        required property var model
 
-        width: _view.cellWidth
-        height: _view.cellHeight
-
-        MenuDelegate {
-            id: _tile
-
-            objectName: "menupage.menu." + menuId
-            x: _view.spacing * (_cell.index % _view.columns) / _view.columns
-            width: _view.tileWidth
-            menuId: _cell.model.menuId
-            name: _cell.model.name
-            price: _cell.model.price
-            image: _cell.model.image
-            icon: _cell.model.icon
-            iconColor: _cell.model.iconColor
-            count: _cell.model.count
-            isBulk: _cell.model.isBulk
-            isMod: _cell.model.isMod
-            countRecipe: _cell.model.countRecipe
-            fat: _cell.model.fat
-            protein: _cell.model.protein
-            carbohydrate: _cell.model.carbohydrate
-            kilocalories: _cell.model.kilocalories
-            description: _cell.model.description
-            compound: _cell.model.compound
-            allergens: _cell.model.allergens
-            measurement: _cell.model.measurement
-            paymentObjectCode: _cell.model.paymentObjectCode
-            saleSpecification: _cell.model.saleSpecification
-            isKeg: _cell.model.isKeg
-            isStrongAlcohol: _cell.model.isStrongAlcohol
-            kegQuatity: _cell.model.kegQuatity
-            kegUsedQuatity: _cell.model.kegUsedQuatity
-            isMark: _cell.model.isMark
-            isFavorite: _cell.model.isFavorite
-            isStopped: _cell.model.isStopped
-            currency: _view.currency
-            enabledAddItemButton: _view.enabledAddItemButton
-            onAddClicked: _view.addMenuClicked({
-                "menu_id": menuId,
-                "measurement": measurement,
-                "is_bulk": isBulk,
-                "is_mod": isMod,
-                "sale_specification": saleSpecification,
-                "payment_object": paymentObjectCode
-            })
-            onLikeClicked: _view.addFavoriteClicked({"menu_id": menuId})
-            onIncreaseClicked: _view.increaseMenuClicked(menuId, count + 1)
-            onDecreaseClicked: _view.decreaseMenuClicked(menuId, count - 1)
-            onInfoClicked: _view.openInfo(_tile)
+        objectName: "menupage.menu." + menuId
+        width: _view.tileWidth
+        // Each tile sits in its cell so that the gaps between tiles are exactly the spacing.
+        transform: Translate {
+            x: _view.spacing * (_tile.index % _view.columns) / _view.columns
         }
+        currency: _view.currency
+        enabledAddItemButton: _view.enabledAddItemButton
+        onAddClicked: _view.addMenuClicked({
+            "menu_id": menuId,
+            "measurement": measurement,
+            "is_bulk": isBulk,
+            "is_mod": isMod,
+            "sale_specification": saleSpecification,
+            "payment_object": paymentObjectCode
+        })
+        onLikeClicked: _view.addFavoriteClicked({"menu_id": menuId})
+        onIncreaseClicked: _view.increaseMenuClicked(menuId, count + 1)
+        onDecreaseClicked: _view.decreaseMenuClicked(menuId, count - 1)
+        onInfoClicked: _view.openInfo(_tile)
     }
 
     MenuInfoDialog {
