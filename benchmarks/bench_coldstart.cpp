@@ -52,6 +52,7 @@
 #include <QProcessEnvironment>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -87,6 +88,8 @@ constexpr int kChildTimeoutMs = 120000;
 const char *const kKindVariable = "ZT4_COLDSTART_KIND";
 // The parent's monotonic clock, in nanoseconds, right before it starts the child.
 const char *const kLaunchVariable = "ZT4_COLDSTART_LAUNCH";
+// A file to save the first frame with the page to, to compare runs by eye or by pixel; not timed.
+const char *const kGrabVariable = "ZT4_COLDSTART_GRAB";
 const QByteArray kApp = "app";
 const QByteArray kCore = "core";
 const QByteArray kEmpty = "empty";
@@ -223,6 +226,8 @@ int runChild(char **argv, const QByteArray &kind)
         phases.shown = timer.nsecsElapsed();
         phases.cpuShown = processorNs();
         ZT4_PHASE_MARK("first frame");
+        if (const QString grab = qEnvironmentVariable(kGrabVariable); !grab.isEmpty())
+            window->grabWindow().save(grab);
         if (kind == kCore) {
             // Without Main, started as Main's window starts it: after the first frame.
             QTimer::singleShot(0, core.get(), [&] { core->start(); });

@@ -1,5 +1,6 @@
 #include "AppStart.h"
 
+#include "FontConfiguration.h"
 #include "QmlAppCore.h"
 
 #include <QApplication>
@@ -52,6 +53,8 @@ void loadQmlPlugins()
 
 void registerFaces()
 {
+    // Before the font database first reads the configuration.
+    FontConfiguration::useOwn();
     for (const char *weight : {"Regular", "Medium", "SemiBold", "Bold"})
         QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Onest/Onest-%1.ttf").arg(QLatin1String(weight)));
 }
