@@ -5,7 +5,7 @@
 // (goals: the first start within 1.3x from the process's start and 2x from the
 // engine, the restart within 1.2x from the process's start). The application
 // starts as the entry does: the crash handler, the instance lock in the data
-// folder, the faces and plugins on their threads, the window compiled while
+// folder taken on a thread, the faces and plugins on their threads, the window compiled while
 // the core is made. Two more kinds tell what the login page costs apart: the
 // core with the empty window, and the empty window with one line of text (the
 // system's font configuration read, a font engine made, its glyphs drawn).
@@ -157,16 +157,13 @@ int runChild(char **argv, const QByteArray &kind)
     SilentHostArguments arguments(argv[0]);
 
     // As the entry starts: its crash handler before the application object, its instance lock
-    // (the data folder made) before the engine; counted from the process's start.
+    // (the data folder made) taken while the engine is made, before the core; counted from the
+    // process's start.
     if (application)
         CrashDumpService::installHandler();
     QApplication app(arguments.count, arguments.values);
     prepareEntryApplication(app);
     std::optional<SingleApplication> guard;
-    if (application && !guard.emplace().check()) {
-        std::fprintf(stderr, "%s: %s\n", kind.constData(), qPrintable(guard->failureText()));
-        return 1;
-    }
 
     Phases phases;
     QElapsedTimer timer;
@@ -178,6 +175,7 @@ int runChild(char **argv, const QByteArray &kind)
     // The application registers its interface font and loads its plugins while it makes its
     // engine and core, as main() does; counted.
     if (application) {
+        AppStart::beginInstanceLock(guard.emplace());
         AppStart::beginInterfaceFont();
         AppStart::beginPlugins();
     }
@@ -186,6 +184,11 @@ int runChild(char **argv, const QByteArray &kind)
     if (application) {
         engine.addImportPath(QStringLiteral("qrc:/"));
         AppStart::beginWindowLoad(engine, mainWindow);
+        if (!AppStart::awaitInstanceLock()) {
+            AppStart::abandonStart();
+            std::fprintf(stderr, "%s: %s\n", kind.constData(), qPrintable(guard->failureText()));
+            return 1;
+        }
     }
     phases.engine = timer.nsecsElapsed();
     ZT4_PHASE_MARK("engine");

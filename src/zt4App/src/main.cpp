@@ -49,11 +49,7 @@ int main(int argc, char *argv[])
     AppStart::setIdentity(app);
 
     SingleApplication guard;
-    if (!guard.check()) {
-        UserMessage::critical(QObject::tr("Ошибка"), guard.failureText());
-        return 1;
-    }
-    AppStart::setVersion(app);
+    AppStart::beginInstanceLock(guard);
     AppStart::beginInterfaceFont();
     AppStart::beginPlugins();
 
@@ -64,6 +60,12 @@ int main(int argc, char *argv[])
         engine.addImportPath(QStringLiteral("qrc:/"));
         const QUrl window(QString::fromLatin1(kMainWindow));
         AppStart::beginWindowLoad(engine, window);
+        if (!AppStart::awaitInstanceLock()) {
+            AppStart::abandonStart();
+            UserMessage::critical(QObject::tr("Ошибка"), guard.failureText());
+            return 1;
+        }
+        AppStart::setVersion(app);
         // The core opens its database once the login page has shown its first frame.
         auto *core = new QmlAppCore(&engine, AppCore::Start::Later, &app);
         if (QObject *filter = core->remoteEventFilter())
