@@ -8,7 +8,8 @@
 // folder taken on a thread, the faces and plugins on their threads, the window compiled while
 // the core is made. Two more kinds tell what the login page costs apart: the
 // core with the empty window, and the empty window with one line of text (the
-// system's font configuration read, a font engine made, its glyphs drawn).
+// system's font configuration read, a font engine made, its glyphs drawn; the
+// application reads its own, smaller one instead).
 // The core opens, brings up to date and reads its database after the first
 // frame; the time it is ready (the login page can sign in) is reported too.
 //

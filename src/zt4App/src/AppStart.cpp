@@ -119,7 +119,7 @@ void useInterfaceFont(QGuiApplication &app)
 
 void prepareLoginText(const QApplication &app)
 {
-    // The login page's sizes and weights, in pixels. Each engine is matched through the system's
+    // The login page's sizes and weights, in pixels. Each engine is matched through the
     // font configuration and loads its shaping tables on first use; made here, on the GUI thread
     // whose font cache the texts share, they are ready when the window is built. Between them the
     // loader's requests are answered, so the window's compile does not wait for this.
