@@ -5,7 +5,7 @@
 // (goals: the first start within 1.3x from the process's start and 2x from the
 // engine, the restart within 1.2x from the process's start). The application
 // starts as the entry does: the crash handler, the instance lock in the data
-// folder taken on a thread, the faces and plugins on their threads, the window compiled while
+// folder taken while the faces and plugins start on their threads, the window compiled while
 // the core is made. Two more kinds tell what the login page costs apart: the
 // core with the empty window, and the empty window with one line of text (the
 // system's font configuration read, a font engine made, its glyphs drawn; the
@@ -158,8 +158,8 @@ int runChild(char **argv, const QByteArray &kind)
     SilentHostArguments arguments(argv[0]);
 
     // As the entry starts: its crash handler before the application object, its instance lock
-    // (the data folder made) taken while the engine is made, before the core; counted from the
-    // process's start.
+    // (the data folder made) before the engine, taken while the faces' and the plugins' threads
+    // start (counted from the engine); counted from the process's start.
     if (application)
         CrashDumpService::installHandler();
     QApplication app(arguments.count, arguments.values);
@@ -179,17 +179,17 @@ int runChild(char **argv, const QByteArray &kind)
         AppStart::beginInstanceLock(guard.emplace());
         AppStart::beginInterfaceFont();
         AppStart::beginPlugins();
+        if (!AppStart::awaitInstanceLock()) {
+            AppStart::abandonStart();
+            std::fprintf(stderr, "%s: %s\n", kind.constData(), qPrintable(guard->failureText()));
+            return 1;
+        }
     }
     QQmlApplicationEngine engine;
     const QUrl mainWindow(QStringLiteral("qrc:/zt4App/Main.qml"));
     if (application) {
         engine.addImportPath(QStringLiteral("qrc:/"));
         AppStart::beginWindowLoad(engine, mainWindow);
-        if (!AppStart::awaitInstanceLock()) {
-            AppStart::abandonStart();
-            std::fprintf(stderr, "%s: %s\n", kind.constData(), qPrintable(guard->failureText()));
-            return 1;
-        }
     }
     phases.engine = timer.nsecsElapsed();
     ZT4_PHASE_MARK("engine");

@@ -16,14 +16,14 @@ void limitHeapArenas();
 void setIdentity(QCoreApplication &app);
 // Version set only once the lock is held.
 void setVersion(QApplication &app);
-// Takes the instance lock on a thread of its own while the engine is made: the lock file is
-// written through to the disk, which takes milliseconds, more on a terminal's flash storage.
+// Takes the instance lock on a thread of its own, so that the faces' and the plugins' threads
+// start meanwhile: the lock file is written through to the disk, which takes milliseconds, more
+// on a terminal's flash storage.
 void beginInstanceLock(SingleApplication &guard);
-// Whether this process holds the lock (waiting for beginInstanceLock()); before the core, which
-// opens the data folder.
+// Whether this process holds the lock (waiting for beginInstanceLock()); before the engine.
 bool awaitInstanceLock();
-// Finishes what was begun for a start that cannot go on (the faces, the plugins, the window's
-// compile), so that the process can end.
+// Finishes what was begun for a start that cannot go on (the faces, the plugins), so that the
+// process can end.
 void abandonStart();
 // Starts registering the interface family's four faces on a thread of their own, so that the
 // engine and the core are made meanwhile.

@@ -52,6 +52,12 @@ int main(int argc, char *argv[])
     AppStart::beginInstanceLock(guard);
     AppStart::beginInterfaceFont();
     AppStart::beginPlugins();
+    if (!AppStart::awaitInstanceLock()) {
+        AppStart::abandonStart();
+        UserMessage::critical(QObject::tr("Ошибка"), guard.failureText());
+        return 1;
+    }
+    AppStart::setVersion(app);
 
     int code = 0;
     {
@@ -60,12 +66,6 @@ int main(int argc, char *argv[])
         engine.addImportPath(QStringLiteral("qrc:/"));
         const QUrl window(QString::fromLatin1(kMainWindow));
         AppStart::beginWindowLoad(engine, window);
-        if (!AppStart::awaitInstanceLock()) {
-            AppStart::abandonStart();
-            UserMessage::critical(QObject::tr("Ошибка"), guard.failureText());
-            return 1;
-        }
-        AppStart::setVersion(app);
         // The core opens its database once the login page has shown its first frame.
         auto *core = new QmlAppCore(&engine, AppCore::Start::Later, &app);
         if (QObject *filter = core->remoteEventFilter())
