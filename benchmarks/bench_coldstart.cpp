@@ -5,10 +5,11 @@
 // (goals: the first start within 1.3x from the process's start and 2x from the
 // engine, the restart within 1.2x from the process's start). The application
 // starts as the entry does: the crash handler, the instance lock in the data
-// folder, the faces and plugins on their threads, the window compiled while
+// folder taken while the faces and plugins start on their threads, the window compiled while
 // the core is made. Two more kinds tell what the login page costs apart: the
 // core with the empty window, and the empty window with one line of text (the
-// system's font configuration read, a font engine made, its glyphs drawn).
+// system's font configuration read, a font engine made, its glyphs drawn; the
+// application reads its own, smaller one instead).
 // The core opens, brings up to date and reads its database after the first
 // frame; the time it is ready (the login page can sign in) is reported too.
 //
@@ -52,6 +53,7 @@
 #include <QProcessEnvironment>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -87,6 +89,8 @@ constexpr int kChildTimeoutMs = 120000;
 const char *const kKindVariable = "ZT4_COLDSTART_KIND";
 // The parent's monotonic clock, in nanoseconds, right before it starts the child.
 const char *const kLaunchVariable = "ZT4_COLDSTART_LAUNCH";
+// A file to save the first frame with the page to, to compare runs by eye or by pixel; not timed.
+const char *const kGrabVariable = "ZT4_COLDSTART_GRAB";
 const QByteArray kApp = "app";
 const QByteArray kCore = "core";
 const QByteArray kEmpty = "empty";
@@ -154,16 +158,13 @@ int runChild(char **argv, const QByteArray &kind)
     SilentHostArguments arguments(argv[0]);
 
     // As the entry starts: its crash handler before the application object, its instance lock
-    // (the data folder made) before the engine; counted from the process's start.
+    // (the data folder made) before the engine, taken while the faces' and the plugins' threads
+    // start (counted from the engine); counted from the process's start.
     if (application)
         CrashDumpService::installHandler();
     QApplication app(arguments.count, arguments.values);
     prepareEntryApplication(app);
     std::optional<SingleApplication> guard;
-    if (application && !guard.emplace().check()) {
-        std::fprintf(stderr, "%s: %s\n", kind.constData(), qPrintable(guard->failureText()));
-        return 1;
-    }
 
     Phases phases;
     QElapsedTimer timer;
@@ -175,8 +176,14 @@ int runChild(char **argv, const QByteArray &kind)
     // The application registers its interface font and loads its plugins while it makes its
     // engine and core, as main() does; counted.
     if (application) {
+        AppStart::beginInstanceLock(guard.emplace());
         AppStart::beginInterfaceFont();
         AppStart::beginPlugins();
+        if (!AppStart::awaitInstanceLock()) {
+            AppStart::abandonStart();
+            std::fprintf(stderr, "%s: %s\n", kind.constData(), qPrintable(guard->failureText()));
+            return 1;
+        }
     }
     QQmlApplicationEngine engine;
     const QUrl mainWindow(QStringLiteral("qrc:/zt4App/Main.qml"));
@@ -223,6 +230,8 @@ int runChild(char **argv, const QByteArray &kind)
         phases.shown = timer.nsecsElapsed();
         phases.cpuShown = processorNs();
         ZT4_PHASE_MARK("first frame");
+        if (const QString grab = qEnvironmentVariable(kGrabVariable); !grab.isEmpty())
+            window->grabWindow().save(grab);
         if (kind == kCore) {
             // Without Main, started as Main's window starts it: after the first frame.
             QTimer::singleShot(0, core.get(), [&] { core->start(); });

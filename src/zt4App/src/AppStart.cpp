@@ -1,6 +1,8 @@
 #include "AppStart.h"
 
+#include "FontConfiguration.h"
 #include "QmlAppCore.h"
+#include "SingleApplication.h"
 
 #include <QApplication>
 #include <QFont>
@@ -24,6 +26,9 @@ namespace {
 // Two arenas: the pool threads' work is short and mostly waits for the database and the network.
 constexpr int kHeapArenas = 2;
 
+// The thread taking the instance lock, from beginInstanceLock() to awaitInstanceLock().
+QThread *locking = nullptr;
+bool locked = false;
 // The thread registering the faces, from beginInterfaceFont() to useInterfaceFont().
 QThread *registering = nullptr;
 // The thread loading plugins, from beginPlugins() to awaitPlugins().
@@ -52,11 +57,45 @@ void loadQmlPlugins()
 
 void registerFaces()
 {
+    // Before the font database first reads the configuration.
+    FontConfiguration::useOwn();
     for (const char *weight : {"Regular", "Medium", "SemiBold", "Bold"})
         QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Onest/Onest-%1.ttf").arg(QLatin1String(weight)));
 }
 
+// Waits for a thread begun here and lets it go; nothing to wait for without one.
+void finish(QThread *&thread)
+{
+    if (!thread)
+        return;
+    thread->wait();
+    delete thread;
+    thread = nullptr;
+}
+
 } // namespace
+
+void beginInstanceLock(SingleApplication &guard)
+{
+    if (locking)
+        return;
+    locked = false;
+    locking = QThread::create([&guard] { locked = guard.check(); });
+    locking->start();
+}
+
+bool awaitInstanceLock()
+{
+    finish(locking);
+    return locked;
+}
+
+void abandonStart()
+{
+    finish(registering);
+    awaitPlugins();
+    endWindowLoad();
+}
 
 void beginInterfaceFont()
 {
@@ -69,13 +108,10 @@ void beginInterfaceFont()
 
 void useInterfaceFont(QGuiApplication &app)
 {
-    if (registering) {
-        registering->wait();
-        delete registering;
-        registering = nullptr;
-    } else {
+    if (registering)
+        finish(registering);
+    else
         registerFaces();
-    }
     QFont font = app.font();
     font.setFamily(QStringLiteral("Onest"));
     app.setFont(font);
@@ -83,7 +119,7 @@ void useInterfaceFont(QGuiApplication &app)
 
 void prepareLoginText(const QApplication &app)
 {
-    // The login page's sizes and weights, in pixels. Each engine is matched through the system's
+    // The login page's sizes and weights, in pixels. Each engine is matched through the
     // font configuration and loads its shaping tables on first use; made here, on the GUI thread
     // whose font cache the texts share, they are ready when the window is built. Between them the
     // loader's requests are answered, so the window's compile does not wait for this.
@@ -117,11 +153,7 @@ void beginPlugins()
 
 void awaitPlugins()
 {
-    if (!loadingPlugins)
-        return;
-    loadingPlugins->wait();
-    delete loadingPlugins;
-    loadingPlugins = nullptr;
+    finish(loadingPlugins);
 }
 
 void beginWindowLoad(QQmlApplicationEngine &engine, const QUrl &url)

@@ -5,6 +5,7 @@ class QGuiApplication;
 class QCoreApplication;
 class QQmlApplicationEngine;
 class QUrl;
+class SingleApplication;
 
 namespace AppStart {
 // Before any thread is made: the heap in a few arenas shared by all threads. With one arena per
@@ -15,6 +16,15 @@ void limitHeapArenas();
 void setIdentity(QCoreApplication &app);
 // Version set only once the lock is held.
 void setVersion(QApplication &app);
+// Takes the instance lock on a thread of its own, so that the faces' and the plugins' threads
+// start meanwhile: the lock file is written through to the disk, which takes milliseconds, more
+// on a terminal's flash storage.
+void beginInstanceLock(SingleApplication &guard);
+// Whether this process holds the lock (waiting for beginInstanceLock()); before the engine.
+bool awaitInstanceLock();
+// Finishes what was begun for a start that cannot go on (the faces, the plugins), so that the
+// process can end.
+void abandonStart();
 // Starts registering the interface family's four faces on a thread of their own, so that the
 // engine and the core are made meanwhile.
 void beginInterfaceFont();

@@ -49,13 +49,15 @@ int main(int argc, char *argv[])
     AppStart::setIdentity(app);
 
     SingleApplication guard;
-    if (!guard.check()) {
+    AppStart::beginInstanceLock(guard);
+    AppStart::beginInterfaceFont();
+    AppStart::beginPlugins();
+    if (!AppStart::awaitInstanceLock()) {
+        AppStart::abandonStart();
         UserMessage::critical(QObject::tr("Ошибка"), guard.failureText());
         return 1;
     }
     AppStart::setVersion(app);
-    AppStart::beginInterfaceFont();
-    AppStart::beginPlugins();
 
     int code = 0;
     {
