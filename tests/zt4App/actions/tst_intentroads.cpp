@@ -166,6 +166,19 @@ private Q_SLOTS:
         QCOMPARE(finished.size(), 0);
         QCOMPARE(prop("main.status_dialog", "shown").toInt(), 0);
     }
+
+    // The page ends on the stored order: the window's copy of it may still read unpaid when the
+    // payment's last step answers.
+    void aStoredPaidOrderEndsThePage()
+    {
+        QVERIFY(exec(QStringLiteral("UPDATE receipt SET is_paid = 1, is_printed = 1, is_fiscal = 1 WHERE uuid = ?"), {kReceipt}));
+        QVERIFY(exec(QStringLiteral("UPDATE `order` SET is_paid = 1, is_closed = 1 WHERE uuid = ?"), {kOrder}));
+        QVERIFY(!env().order.value().is_paid);
+        QSignalSpy finished(item("paymentpage"), SIGNAL(paymentFinished()));
+        start(QStringLiteral("filter_receipt_item_action"));
+        QVERIFY2(endedNormally(), told().constData());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+    }
 };
 
 QTEST_MAIN(TestIntentRoads)

@@ -64,17 +64,19 @@ VoidFuture PayOrVisibleActionCommon::run()
     applied->start();
     const VoidFuture answer = applied->future();
     // The GUI thread does not wait for the two reads.
-    QFuture<std::pair<bool, bool>> state =
-        PoolWork::run(QThreadPool::globalInstance(), [logic, orderUuid, receiptUuid]() {
-            return std::make_pair(checkAllPrinted(logic, orderUuid, receiptUuid),
-                                  checkAllPaid(logic, orderUuid, receiptUuid));
-        });
-    settleValue<std::pair<bool, bool>>(
+    QFuture<Found> state = PoolWork::run(QThreadPool::globalInstance(), [logic, orderUuid, receiptUuid]() {
+        Found found;
+        found.printed = checkAllPrinted(logic, orderUuid, receiptUuid);
+        found.paid = checkAllPaid(logic, orderUuid, receiptUuid);
+        found.orderPaid = !orderUuid.isEmpty() && logic->order(orderUuid).order().result().is_paid;
+        return found;
+    });
+    settleValue<Found>(
         state,
-        [this, applied, fiscal](const std::pair<bool, bool> &found) {
+        [this, applied, fiscal](const Found &found) {
             // Dropped with this object, which then cancels the answer.
             IAction::onGui(this, [this, applied, fiscal, found]() {
-                apply(found.first, found.second, fiscal);
+                apply(found, fiscal);
                 applied->finish();
             });
         },
@@ -89,8 +91,10 @@ VoidFuture PayOrVisibleActionCommon::run()
     return answer;
 }
 
-void PayOrVisibleActionCommon::apply(bool printed, bool paid, bool fiscal)
+void PayOrVisibleActionCommon::apply(const Found &found, bool fiscal)
 {
+    const bool printed = found.printed;
+    const bool paid = found.paid;
     if (m_info)
         m_info->setProperty("isPaid", paid);
     // The panel's two buttons run actions of their own: it is offered only once both exist.
@@ -106,6 +110,7 @@ void PayOrVisibleActionCommon::apply(bool printed, bool paid, bool fiscal)
         locked->setProperty("enabled", !panel);
         locked->setProperty("opacity", panel ? 0.1 : 1.0);
     }
-    if (m_env->order.value().is_paid)
+    // The stored order decides: the window's copy of it may not have caught up yet.
+    if (found.orderPaid || m_env->order.value().is_paid)
         IAction::invokeQueued(m_page, "paymentFinished");
 }

@@ -32,7 +32,14 @@ public:
     static bool checkAllPaid(LogicService *logic, const QString &orderUuid, const QString &receiptUuid);
 
 private:
-    void apply(bool printed, bool paid, bool fiscal);
+    // What the pool thread read of the page's receipts and of the stored order.
+    struct Found
+    {
+        bool printed = false;
+        bool paid = false;
+        bool orderPaid = false;
+    };
+    void apply(const Found &found, bool fiscal);
 
     const AppEnv *m_env = nullptr;
     LogicService *m_logic = nullptr;
