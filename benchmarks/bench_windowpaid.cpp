@@ -134,13 +134,14 @@ QMap<quint64, Mapping> mappings()
     return found;
 }
 
-// Resident memory by kind: malloc's main heap, its further arenas (anonymous, at 64 MB bounds),
-// thread stacks' and the script engine's and malloc's own large blocks among the other anonymous
-// mappings, and the files mapped.
+// Resident memory by kind: malloc's main heap, its further arenas (anonymous, at 64 MB bounds), the
+// script engine's heap (its chunks are mapped from a memory file of its own), thread stacks and
+// malloc's own large blocks among the other anonymous mappings, and the files mapped.
 struct Breakdown
 {
     double heap = 0;
     double arenas = 0;
+    double script = 0;
     double anonymous = 0;
     double files = 0;
     int anonymousCount = 0;
@@ -155,6 +156,8 @@ Breakdown breakdown(const QMap<quint64, Mapping> &all)
             parts.heap += mb;
         else if (mapping.name.isEmpty() && mapping.start % kArenaBound == 0 && mapping.size == kArenaBound)
             parts.arenas += mb;
+        else if (mapping.name.contains("JSGCHeap"))
+            parts.script += mb;
         else if (mapping.name.isEmpty() || mapping.name.startsWith('['))
             parts.anonymous += mb, ++parts.anonymousCount;
         else
@@ -191,8 +194,9 @@ void printBreakdown(const QMap<quint64, Mapping> &now, const QMap<quint64, Mappi
     int pointFiles = 0;
     int logFiles = 0;
     countOpen(&threads, &pointFiles, &logFiles);
-    std::printf("      resident: [heap] %.1f, further arenas %.1f, other anonymous %.1f (%d mappings), files %.1f MB\n",
-                parts.heap, parts.arenas, parts.anonymous, parts.anonymousCount, parts.files);
+    std::printf("      resident: [heap] %.1f, further arenas %.1f, script heap %.1f, other anonymous %.1f (%d mappings), "
+                "files %.1f MB\n",
+                parts.heap, parts.arenas, parts.script, parts.anonymous, parts.anonymousCount, parts.files);
     std::printf("      malloc: held %.1f (arenas %.1f, own mappings %.1f), in use %.1f, free inside %.1f MB; "
                 "sqlite: %.1f MB (page cache %.1f)\n",
                 double(info.arena + info.hblkhd) / kMb, double(info.arena) / kMb, double(info.hblkhd) / kMb,
