@@ -9,7 +9,7 @@
 // running (a minute at most, carried over to the same time), and the ratio.
 // Goal: at most 5 MB more resident memory per 1 000 paid orders after the first 200.
 //
-// Run by hand: ./bench_windowpaid [orders after the first 200, default 2000] [--leave | --untrimmed]
+// Run by hand: ./bench_windowpaid [orders after the first 200, default 2000] [--leave]
 // With --leave it ends at once after the last order, without the peer or the teardown, so a heap
 // profiler's "leaked" is what the day holds then (heaptrack_print --diff of two lengths shows the growth).
 #include "BenchSupport.h"
@@ -358,10 +358,6 @@ int main(int argc, char **argv)
     const quint16 port = DemoPointHarness::port();
     DemoPointHarness::DemoCommandLine line(argv[0]);
     QApplication app(line.count, line.pointers.data());
-    // --untrimmed leaves out the entry's trimming of the heap, to show what it buys.
-    const bool untrimmed = argc > 2 && qstrcmp(argv[2], "--untrimmed") == 0;
-    if (!untrimmed)
-        AppStart::keepHeapTrimmed(app);
     DemoPointHarness::styleAsEntry(app);
     BenchHome::quiet();
 

@@ -12,8 +12,6 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QThread>
-#include <QThreadPool>
-#include <QTimer>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -25,9 +23,6 @@ namespace {
 
 // Two arenas: the pool threads' work is short and mostly waits for the database and the network.
 constexpr int kHeapArenas = 2;
-
-// How often the heap's free pages are given back: a trim walks every free block under the arenas' locks.
-constexpr int kHeapTrimEveryMs = 60000;
 
 // The thread registering the faces, from beginInterfaceFont() to useInterfaceFont().
 QThread *registering = nullptr;
@@ -166,18 +161,6 @@ void limitHeapArenas()
 {
 #if defined(__GLIBC__)
     mallopt(M_ARENA_MAX, kHeapArenas);
-#endif
-}
-
-void keepHeapTrimmed(QCoreApplication &app)
-{
-#if defined(__GLIBC__)
-    auto *timer = new QTimer(&app);
-    timer->setInterval(kHeapTrimEveryMs);
-    QObject::connect(timer, &QTimer::timeout, timer, [] { QThreadPool::globalInstance()->start([] { malloc_trim(0); }); });
-    timer->start();
-#else
-    Q_UNUSED(app);
 #endif
 }
 

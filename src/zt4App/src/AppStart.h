@@ -11,10 +11,6 @@ namespace AppStart {
 // pool thread (up to eight per core) each arena keeps the pages of the largest work it once did,
 // so the resident memory grows with the day while the heap in use stays flat.
 void limitHeapArenas();
-// Once the application object is made: now and then, off the GUI thread, malloc gives the free
-// pages inside its arenas back to the system. It returns only the top of an arena by itself, so the
-// pages freed between live blocks over a day of orders would stay resident.
-void keepHeapTrimmed(QCoreApplication &app);
 // Identity set before the instance lock is taken (the data folder derives from it).
 void setIdentity(QCoreApplication &app);
 // Version set only once the lock is held.

@@ -44,7 +44,6 @@ int main(int argc, char *argv[])
         return ServiceMenuCode::printFromArguments(app.arguments(), QSettings());
     }
     QApplication app(argc, argv);
-    AppStart::keepHeapTrimmed(app);
     // The kit draws every control itself; the Basic style gives it plain templates on every platform.
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     AppStart::setIdentity(app);
