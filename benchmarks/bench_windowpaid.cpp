@@ -166,6 +166,19 @@ Breakdown breakdown(const QMap<quint64, Mapping> &all)
     return parts;
 }
 
+// The highest resident memory of the process so far, in MB.
+double highestResidentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
 // The process's threads and its open descriptors on the point's and the log's databases.
 void countOpen(int *threads, int *pointFiles, int *logFiles)
 {
@@ -190,6 +203,10 @@ void printBreakdown(const QMap<quint64, Mapping> &now, const QMap<quint64, Mappi
     sqlite3_int64 pageCache = 0;
     sqlite3_int64 highest = 0;
     sqlite3_status64(SQLITE_STATUS_PAGECACHE_OVERFLOW, &pageCache, &highest, 0);
+    // SQLite's highest since the last breakdown: a statement's sorting and its results come and go between marks.
+    sqlite3_int64 sqliteNow = 0;
+    sqlite3_int64 sqliteHighest = 0;
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &sqliteNow, &sqliteHighest, 1);
     int threads = 0;
     int pointFiles = 0;
     int logFiles = 0;
@@ -198,10 +215,11 @@ void printBreakdown(const QMap<quint64, Mapping> &now, const QMap<quint64, Mappi
                 "files %.1f MB\n",
                 parts.heap, parts.arenas, parts.script, parts.anonymous, parts.anonymousCount, parts.files);
     std::printf("      malloc: held %.1f (arenas %.1f, own mappings %.1f), in use %.1f, free inside %.1f MB; "
-                "sqlite: %.1f MB (page cache %.1f)\n",
+                "sqlite: %.1f MB (page cache %.1f, highest since the last breakdown %.1f)\n",
                 double(info.arena + info.hblkhd) / kMb, double(info.arena) / kMb, double(info.hblkhd) / kMb,
                 double(info.uordblks + info.hblkhd) / kMb, double(info.fordblks) / kMb,
-                double(sqlite3_memory_used()) / kMb, double(pageCache) / kMb);
+                double(sqlite3_memory_used()) / kMb, double(pageCache) / kMb, double(sqliteHighest) / kMb);
+    std::printf("      highest resident so far %.1f MB\n", highestResidentMb());
     std::printf("      threads %d, point.db descriptors %d, logs.db descriptors %d\n", threads, pointFiles, logFiles);
     if (since.isEmpty())
         return;
