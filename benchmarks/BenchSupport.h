@@ -128,6 +128,9 @@ struct BenchMemory
 {
     double residentMb = 0;
     double heapMb = 0;
+    // What malloc holds from the system (its arenas and its own mappings) and what is free inside.
+    double mallocHeldMb = 0;
+    double mallocFreeMb = 0;
 };
 
 // Resident memory and heap in use once the pool's work and the GUI thread's follow-ups settled.
@@ -140,6 +143,8 @@ inline BenchMemory benchMemoryNow()
     memory.residentMb = benchResidentMb();
     const struct mallinfo2 info = mallinfo2();
     memory.heapMb = double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+    memory.mallocHeldMb = double(info.arena + info.hblkhd) / (1024.0 * 1024.0);
+    memory.mallocFreeMb = double(info.fordblks) / (1024.0 * 1024.0);
     return memory;
 }
 

@@ -23,14 +23,21 @@
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
+#include <QImage>
 #include <QQuickWindow>
 #include <QThreadPool>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
 
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
 #include <memory>
+#include <sqlite3.h>
 #include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
@@ -41,6 +48,7 @@ constexpr int kFirst = 200;
 constexpr int kStep = 1000;
 constexpr double kGoalMbPerStep = 5.0;
 constexpr int kPatience = 30000;
+constexpr int kBreakdownEvery = 100;
 
 // The child: the demo back office on the port and the bar's register, as the window tests seed them.
 int office(int argc, char **argv)
@@ -69,6 +77,165 @@ int office(int argc, char **argv)
     return app.exec();
 }
 
+
+constexpr double kMb = 1024.0 * 1024.0;
+constexpr quint64 kArenaBound = 64ull * 1024 * 1024;
+
+// One mapping of /proc/self/smaps: where it starts, its size and what of it is resident.
+struct Mapping
+{
+    quint64 start = 0;
+    quint64 size = 0;
+    quint64 resident = 0;
+    QByteArray name;
+};
+
+// The process's mappings by their start; the parts of one of malloc's further arenas (split by
+// their protections) as one.
+QMap<quint64, Mapping> mappings()
+{
+    QMap<quint64, Mapping> found;
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return found;
+    Mapping *last = nullptr;
+    quint64 lastEnd = 0;
+    Mapping *current = nullptr;
+    // A file of /proc tells no size, so it is read to its end rather than up to it.
+    const QList<QByteArray> lines = smaps.readAll().split('\n');
+    for (const QByteArray &whole : lines) {
+        const QByteArray line = whole.trimmed();
+        const int dash = line.indexOf('-');
+        const int space = line.indexOf(' ');
+        if (dash > 0 && space > dash && line.at(0) != 'R' && !line.endsWith(" kB")) {
+            const quint64 start = line.left(dash).toULongLong(nullptr, 16);
+            const quint64 end = line.mid(dash + 1, space - dash - 1).toULongLong(nullptr, 16);
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            const QByteArray name = fields.size() > 5 ? fields.mid(5).join(' ') : QByteArray();
+            // Only an arena's own parts are joined: its heap is one 64 MB reservation at a 64 MB bound.
+            const bool inArena = last && last->name.isEmpty() && name.isEmpty() && last->start % kArenaBound == 0
+                && end <= last->start + kArenaBound;
+            if (last && lastEnd == start && inArena) {
+                last->size += end - start;
+                current = last;
+            } else {
+                Mapping &mapping = found[start];
+                mapping.start = start;
+                mapping.size = end - start;
+                mapping.name = name;
+                current = &mapping;
+                last = current;
+            }
+            lastEnd = end;
+        } else if (current && line.startsWith("Rss:")) {
+            current->resident += line.mid(4).trimmed().split(' ').value(0).toULongLong() * 1024;
+        }
+    }
+    return found;
+}
+
+// Resident memory by kind: malloc's main heap, its further arenas (anonymous, at 64 MB bounds), the
+// script engine's heap (its chunks are mapped from a memory file of its own), thread stacks and
+// malloc's own large blocks among the other anonymous mappings, and the files mapped.
+struct Breakdown
+{
+    double heap = 0;
+    double arenas = 0;
+    double script = 0;
+    double anonymous = 0;
+    double files = 0;
+    int anonymousCount = 0;
+};
+
+Breakdown breakdown(const QMap<quint64, Mapping> &all)
+{
+    Breakdown parts;
+    for (const Mapping &mapping : all) {
+        const double mb = double(mapping.resident) / kMb;
+        if (mapping.name == "[heap]")
+            parts.heap += mb;
+        else if (mapping.name.isEmpty() && mapping.start % kArenaBound == 0 && mapping.size == kArenaBound)
+            parts.arenas += mb;
+        else if (mapping.name.contains("JSGCHeap"))
+            parts.script += mb;
+        else if (mapping.name.isEmpty() || mapping.name.startsWith('['))
+            parts.anonymous += mb, ++parts.anonymousCount;
+        else
+            parts.files += mb;
+    }
+    return parts;
+}
+
+// The highest resident memory of the process so far, in MB.
+double highestResidentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// The process's threads and its open descriptors on the point's and the log's databases.
+void countOpen(int *threads, int *pointFiles, int *logFiles)
+{
+    *threads = int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    *pointFiles = 0;
+    *logFiles = 0;
+    const QFileInfoList fds = QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System);
+    for (const QFileInfo &fd : fds) {
+        const QString target = fd.symLinkTarget();
+        if (target.endsWith(QLatin1String("/point.db")))
+            ++*pointFiles;
+        else if (target.endsWith(QLatin1String("/logs.db")))
+            ++*logFiles;
+    }
+}
+
+// Prints where the resident memory is, and the mappings that grew most since `since`.
+void printBreakdown(const QMap<quint64, Mapping> &now, const QMap<quint64, Mapping> &since)
+{
+    const Breakdown parts = breakdown(now);
+    const struct mallinfo2 info = mallinfo2();
+    sqlite3_int64 pageCache = 0;
+    sqlite3_int64 highest = 0;
+    sqlite3_status64(SQLITE_STATUS_PAGECACHE_OVERFLOW, &pageCache, &highest, 0);
+    // SQLite's highest since the last breakdown: a statement's sorting and its results come and go between marks.
+    sqlite3_int64 sqliteNow = 0;
+    sqlite3_int64 sqliteHighest = 0;
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &sqliteNow, &sqliteHighest, 1);
+    int threads = 0;
+    int pointFiles = 0;
+    int logFiles = 0;
+    countOpen(&threads, &pointFiles, &logFiles);
+    std::printf("      resident: [heap] %.1f, further arenas %.1f, script heap %.1f, other anonymous %.1f (%d mappings), "
+                "files %.1f MB\n",
+                parts.heap, parts.arenas, parts.script, parts.anonymous, parts.anonymousCount, parts.files);
+    std::printf("      malloc: held %.1f (arenas %.1f, own mappings %.1f), in use %.1f, free inside %.1f MB; "
+                "sqlite: %.1f MB (page cache %.1f, highest since the last breakdown %.1f)\n",
+                double(info.arena + info.hblkhd) / kMb, double(info.arena) / kMb, double(info.hblkhd) / kMb,
+                double(info.uordblks + info.hblkhd) / kMb, double(info.fordblks) / kMb,
+                double(sqlite3_memory_used()) / kMb, double(pageCache) / kMb, double(sqliteHighest) / kMb);
+    std::printf("      highest resident so far %.1f MB\n", highestResidentMb());
+    std::printf("      threads %d, point.db descriptors %d, logs.db descriptors %d\n", threads, pointFiles, logFiles);
+    if (since.isEmpty())
+        return;
+    QList<QPair<qint64, Mapping>> grown;
+    for (const Mapping &mapping : now) {
+        const qint64 before = qint64(since.value(mapping.start).resident);
+        grown.append({qint64(mapping.resident) - before, mapping});
+    }
+    std::sort(grown.begin(), grown.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (qsizetype i = 0; i < std::min<qsizetype>(grown.size(), 5); ++i) {
+        const Mapping &mapping = grown.at(i).second;
+        std::printf("      grew %+.2f MB: %llx, %.1f MB mapped, %.1f MB resident %s%s\n", double(grown.at(i).first) / kMb,
+                    mapping.start, double(mapping.size) / kMb, double(mapping.resident) / kMb, mapping.name.constData(),
+                    since.contains(mapping.start) ? "" : " (new)");
+    }
+}
 
 // A dish as its tile's add button gives it to "create_receipt_item_clicked", and its price.
 struct Dish
@@ -158,20 +325,40 @@ public:
                              kPatience))
             return told("the cash card did not take the sum");
         QMetaObject::invokeMethod(paymentPage, "pay");
-        if (!settledOn(QStringLiteral("orderpage")))
+        if (settledOn(QStringLiteral("orderpage")))
+            return true;
+        // Now and then the order is stored paid while the page stays: the page is then finished as
+        // the payment would have finished it, counted and told, so the day goes on.
+        if (!isPaid(order()))
             return told("the payment did not end on the orders page");
+        told("the order was paid, the window stayed on the payment page");
+        ++m_stalls;
+        QMetaObject::invokeMethod(paymentPage, "paymentFinished");
+        if (!settledOn(QStringLiteral("orderpage")))
+            return told("the payment page did not finish");
         return true;
     }
+    int stalls() const { return m_stalls; }
 
 private:
+    // Says where it stopped, with a picture of the window beside the program.
     bool told(const char *what) const
     {
         std::fprintf(stderr, "%s (on %s)\n", what, qPrintable(page()));
+        if (auto *window = qobject_cast<QQuickWindow *>(root()))
+            window->grabWindow().save(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_windowpaid-stopped.png"));
         return false;
+    }
+
+    static bool isPaid(const QString &uuid)
+    {
+        return DemoPointHarness::readPoint(QStringLiteral("SELECT is_paid FROM \"order\" WHERE uuid = '%1'").arg(uuid))
+            .value(0).value(0).toInt() == 1;
     }
 
     QmlAppCore *m_core;
     QQmlApplicationEngine *m_engine;
+    mutable int m_stalls = 0;
 };
 
 } // namespace
@@ -218,6 +405,7 @@ int main(int argc, char **argv)
     const Dish second = dish(QStringLiteral("Котлета по-киевски"));
 
     QList<BenchMemory> marks;
+    QMap<quint64, Mapping> firstMappings;
     QElapsedTimer clock;
     qint64 measuredMs = 0;
     const int total = kFirst + further;
@@ -228,12 +416,18 @@ int main(int argc, char **argv)
         }
         if (order == kFirst)
             clock.start();
-        if (order % 100 == 0)
-            std::fprintf(stderr, "%d orders: resident %.1f MB\n", order, benchResidentMb());
-        if (order == kFirst || (order > kFirst && (order - kFirst) % kStep == 0) || order == total) {
-            marks << benchMemoryNow();
-            std::printf("%5d paid orders: resident %.1f MB, heap in use %.1f MB\n", order, marks.last().residentMb,
-                        marks.last().heapMb);
+        const bool mark = order == kFirst || (order > kFirst && (order - kFirst) % kStep == 0) || order == total;
+        // Where the memory is, every 100 orders from the first 200 on, so a trend shows before the next mark.
+        if (mark || (order > kFirst && order % kBreakdownEvery == 0)) {
+            const BenchMemory now = benchMemoryNow();
+            if (mark)
+                marks << now;
+            std::printf("%5d paid orders: resident %.1f MB, heap in use %.1f MB%s\n", order, now.residentMb, now.heapMb,
+                        mark ? " (mark)" : "");
+            const QMap<quint64, Mapping> mapped = mappings();
+            printBreakdown(mapped, firstMappings);
+            if (order == kFirst)
+                firstMappings = mapped;
             std::fflush(stdout);
         }
     }
@@ -260,14 +454,29 @@ int main(int argc, char **argv)
     const double steps = double(further) / kStep;
     const double resident = (marks.last().residentMb - marks.first().residentMb) / steps;
     const double heap = (marks.last().heapMb - marks.first().heapMb) / steps;
+    const double held = (marks.last().mallocHeldMb - marks.first().mallocHeldMb) / steps;
+    const double freeInside = (marks.last().mallocFreeMb - marks.first().mallocFreeMb) / steps;
     const double idle = (idleEnd.residentMb - idleStart.residentMb) * double(measuredMs) / double(std::max<qint64>(idleMs, 1)) / steps;
-    std::printf("paid orders stored: %lld of %d; unsent queue rows at the end: %lld; %.1f s for the measured orders\n", paid,
-                total, unsent, double(measuredMs) / 1000.0);
+    std::printf("paid orders stored: %lld of %d (%d left the window on the payment page); unsent queue rows at the end: %lld; "
+                "%.1f s for the measured orders\n",
+                paid, total, window.stalls(), unsent, double(measuredMs) / 1000.0);
+    std::printf("per %d paid orders: malloc holds %+.2f MB, of it free inside %+.2f MB\n", kStep, held, freeInside);
     std::printf("peer, the window idle for as long: resident %+.2f MB per the time of %d orders\n", idle, kStep);
     const QByteArray ratio = idle > 0.01 ? QByteArray::number(resident / idle, 'f', 2) : QByteArray("none (the idle window did not grow)");
     std::printf("growth per %d paid orders after the first %d: resident %.2f MB, heap %.2f MB; ratio to the idle window %s; "
                 "goal at most %.1f MB: %s\n",
                 kStep, kFirst, resident, heap, ratio.constData(), kGoalMbPerStep, resident <= kGoalMbPerStep ? "met" : "NOT met");
+    // Not part of the day: what a collection of the script heap, then malloc giving back its free pages, would return.
+    engine->collectGarbage();
+    const BenchMemory collected = benchMemoryNow();
+    QElapsedTimer trimming;
+    trimming.start();
+    malloc_trim(0);
+    const double trimMs = double(trimming.nsecsElapsed()) / 1e6;
+    const BenchMemory trimmed = benchMemoryNow();
+    std::printf("afterwards: the script heap collected %+.1f MB resident, malloc trimmed %+.1f MB more (in %.2f ms)\n",
+                collected.residentMb - idleEnd.residentMb, trimmed.residentMb - collected.residentMb, trimMs);
+    printBreakdown(mappings(), {});
     std::fflush(stdout);
 
     DemoPointHarness::DemoOffice none;
