@@ -8,7 +8,8 @@ ApplicationWindow {
     id: _app
 
     // The software scene graph draws no shader effect, so a layer with one would come out empty.
-    property bool drawsShaderEffects: GraphicsInfo.api !== GraphicsInfo.Software
+    // GraphicsInfo attaches to items only: the window is asked through its content item.
+    property bool drawsShaderEffects: contentItem.GraphicsInfo.api !== GraphicsInfo.Software
 
     // Pops down to the given page (it stays on top).
     function popTo(page) {

@@ -11,7 +11,8 @@ ApplicationWindow {
     readonly property bool isOnlyEntryPages: _stack.depth <= 3
     property bool firstFrameShown: false
     // The software scene graph draws no shader effect, so a layer with one would come out empty.
-    property bool drawsShaderEffects: GraphicsInfo.api !== GraphicsInfo.Software
+    // GraphicsInfo attaches to items only: the window is asked through its content item.
+    property bool drawsShaderEffects: contentItem.GraphicsInfo.api !== GraphicsInfo.Software
 
     // The page menu's entries; only pages that exist are offered.
     readonly property var availablePages: [

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
+#include <QQmlError>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -97,8 +98,21 @@ private Q_SLOTS:
         QVERIFY(DemoPointHarness::port() != 0);
         QVERIFY(m_office.start(DemoPointHarness::port(), false));
         m_engine = std::make_unique<QQmlApplicationEngine>();
+        // A binding of the window that fails keeps its default silently: the window's own file warns of nothing.
+        QStringList windowWarnings;
+        connect(m_engine.get(), &QQmlEngine::warnings, this, [&windowWarnings](const QList<QQmlError> &warnings) {
+            for (const QQmlError &warning : warnings) {
+                if (warning.url().fileName() == QStringLiteral("Main.qml"))
+                    windowWarnings << warning.toString();
+            }
+        });
         m_core = DemoPointHarness::loadMain(m_engine.get());
         QVERIFY(DemoPointHarness::atPinPage(root(), m_core));
+        m_engine->disconnect(this);
+        QVERIFY2(windowWarnings.isEmpty(), qPrintable(windowWarnings.join(QLatin1Char('\n'))));
+        // Under the software scene graph the window says it draws no shader effect.
+        QCOMPARE(window()->property("drawsShaderEffects").toBool(),
+                 window()->rendererInterface()->graphicsApi() != QSGRendererInterface::Software);
         // Taps and keys go to an active window only.
         window()->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window()));
