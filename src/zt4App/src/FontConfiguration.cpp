@@ -111,11 +111,6 @@ bool environmentChooses()
     return false;
 }
 
-QByteArray text()
-{
-    return QByteArray::fromRawData(kText, sizeof(kText) - 1);
-}
-
 FcConfig *create()
 {
     FcConfig *config = FcConfigCreate();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QByteArray>
-
 #include <fontconfig/fontconfig.h>
 
 // The terminal's own font configuration: the system's font folders and caches (every installed
@@ -11,8 +9,6 @@ namespace FontConfiguration {
 // The environment names a configuration of its own (FONTCONFIG_FILE, FONTCONFIG_PATH,
 // FONTCONFIG_SYSROOT); it is kept.
 bool environmentChooses();
-// The configuration's text.
-QByteArray text();
 // The configuration with the installed faces (from the caches); nullptr when it cannot be made.
 // The caller owns it (FcConfigDestroy).
 FcConfig *create();
