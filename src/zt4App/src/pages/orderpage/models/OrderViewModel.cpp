@@ -5,29 +5,17 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
-// The orders of one shift (and one author unless 0) with their totals. The
-// totals read only the receipts of those orders (through the receipt's order
-// index), never the whole history of the point.
+// The orders of one shift (and one author unless 0) with their totals. Each
+// order's totals are summed from its own receipts as the row is read, so the
+// statement streams: nothing of the whole shift is materialised, grouped or
+// sorted at once, and a reload's memory stays the same however long the shift.
+// The five totals come packed in one column, from one look-up of the receipts.
 const QString kOrdersOfShift = QStringLiteral(R"sql(
-WITH shift_orders AS (
-    SELECT * FROM `order`
-    WHERE deleted_at IS NULL AND shift_uuid = ? AND (? = 0 OR created_by = ?)
-),
-order_totals AS (
-    SELECT r.order_uuid AS order_uuid,
-        SUM(CASE WHEN r.is_paid = 1 AND r.type <> 'return'
-                 THEN ri.total + IFNULL(ri.expense_bonus, 0) ELSE 0 END) AS total_amount_is_paid,
-        SUM(CASE WHEN r.type <> 'return' THEN ri.total + IFNULL(ri.expense_bonus, 0) ELSE 0 END) AS total_amount,
-        SUM(CASE WHEN r.type = 'return' THEN ri.total + IFNULL(ri.expense_bonus, 0) ELSE 0 END) AS total_amount_return,
-        SUM(CASE WHEN r.type = 'full' AND ri.status = 'ready' THEN 1 ELSE 0 END) AS count_ready_items,
-        SUM(CASE WHEN r.type = 'full' THEN 1 ELSE 0 END) AS total_receipt_count
-    FROM receipt r
-    JOIN receipt_item ri ON ri.receipt_uuid = r.uuid AND ri.deleted_at IS NULL
-    WHERE r.order_uuid IN (SELECT uuid FROM shift_orders)
-    GROUP BY r.order_uuid
-)
 SELECT o.id, o.uuid AS order_uuid, o.number, o.shift_uuid, o.created_at, o.closed_at, o.created_by,
     o.client_uuid, o.status, o.comment, o.table_id, o.number_guests, o.is_paid, o.is_closed, o.is_shipped,
     o.is_delivery, o.deleted_at, o.source,
@@ -36,21 +24,60 @@ SELECT o.id, o.uuid AS order_uuid, o.number, o.shift_uuid, o.created_at, o.close
     c.phone_number AS client_phone,
     s.title AS status_title, s.color AS status_color,
     u.firstname AS user_firstname, u.lastname AS user_lastname, u.patronymic AS user_patronymic,
-    IFNULL(ot.total_amount_is_paid, 0) AS total_amount_is_paid,
-    IFNULL(ot.total_amount, 0) AS total_amount,
-    IFNULL(ot.total_amount_return, 0) AS total_amount_return,
-    IFNULL(ot.count_ready_items, 0) AS count_ready_items,
-    IFNULL(ot.total_receipt_count, 0) AS total_receipt_count,
+    (SELECT printf('%s %s %s %s %s',
+            IFNULL(SUM(CASE WHEN r.is_paid = 1 AND r.type <> 'return'
+                            THEN ri.total + IFNULL(ri.expense_bonus, 0) ELSE 0 END), 0),
+            IFNULL(SUM(CASE WHEN r.type <> 'return' THEN ri.total + IFNULL(ri.expense_bonus, 0) ELSE 0 END), 0),
+            IFNULL(SUM(CASE WHEN r.type = 'return' THEN ri.total + IFNULL(ri.expense_bonus, 0) ELSE 0 END), 0),
+            IFNULL(SUM(CASE WHEN r.type = 'full' AND ri.status = 'ready' THEN 1 ELSE 0 END), 0),
+            IFNULL(SUM(CASE WHEN r.type = 'full' THEN 1 ELSE 0 END), 0))
+        FROM receipt r
+        JOIN receipt_item ri ON ri.receipt_uuid = r.uuid AND ri.deleted_at IS NULL
+        WHERE r.order_uuid = o.uuid) AS totals,
     %1 AS is_interrupted
-FROM shift_orders o
+FROM `order` o
 LEFT JOIN client c ON c.uuid = o.client_uuid
 LEFT JOIN order_status s ON s.name = o.status
 LEFT JOIN `table` t ON t.id = o.table_id
 LEFT JOIN hall h ON h.id = t.hall_id
 LEFT JOIN user_general u ON u.id = o.created_by
-LEFT JOIN order_totals ot ON ot.order_uuid = o.uuid
-ORDER BY o.number DESC
+WHERE o.deleted_at IS NULL AND o.shift_uuid = ? AND (? = 0 OR o.created_by = ?)
 )sql").arg(InterruptedSales::condition());
+
+// The next of the packed totals, rounded as a stored sum is read; 0 when missing.
+int nextTotal(const char *&at)
+{
+    char *end = nullptr;
+    const double value = std::strtod(at, &end);
+    if (end == at)
+        return 0;
+    at = end;
+    return int(qRound64(value));
+}
+
+// The rows read, highest number first. An order that has not changed keeps the
+// row the list holds, so a reload allocates only for the orders that changed.
+QList<OrderRow> sortedByNumber(QSqlQuery &query, const QList<OrderRow> &held)
+{
+    QHash<QString, qsizetype> heldAt;
+    heldAt.reserve(held.size());
+    for (qsizetype i = 0; i < held.size(); ++i)
+        heldAt.insert(held.at(i).order_uuid, i);
+    QList<OrderRow> fresh;
+    fresh.reserve(held.size() + 1);
+    while (query.next()) {
+        OrderRow row;
+        row.fromRow(query);
+        const auto found = heldAt.constFind(row.order_uuid);
+        if (found != heldAt.cend() && held.at(*found) == row)
+            fresh.append(held.at(*found));
+        else
+            fresh.append(std::move(row));
+    }
+    std::stable_sort(fresh.begin(), fresh.end(),
+                     [](const OrderRow &a, const OrderRow &b) { return a.number > b.number; });
+    return fresh;
+}
 
 } // namespace
 
@@ -90,11 +117,13 @@ void OrderRow::fromRow(const QSqlQuery &query)
     user_firstname = text("user_firstname");
     user_lastname = text("user_lastname");
     user_patronymic = text("user_patronymic");
-    total_amount_is_paid = integer("total_amount_is_paid");
-    total_amount = integer("total_amount");
-    total_amount_return = integer("total_amount_return");
-    count_ready_items = integer("count_ready_items");
-    total_receipt_count = integer("total_receipt_count");
+    const QByteArray totals = query.value(QLatin1String("totals")).toByteArray();
+    const char *at = totals.constData();
+    total_amount_is_paid = nextTotal(at);
+    total_amount = nextTotal(at);
+    total_amount_return = nextTotal(at);
+    count_ready_items = nextTotal(at);
+    total_receipt_count = nextTotal(at);
     source = text("source");
     is_interrupted = flag("is_interrupted");
 }
@@ -215,9 +244,9 @@ void OrderViewModel::templateUpdate()
     reload<int>(
         kOrdersOfShift, {shift, m_userIdFilter, m_userIdFilter},
         Apply::Keyed,
-        [](QSqlQuery &query) {
+        [held = rows](QSqlQuery &query) {
             ZT_SCOPE("templateUpdate");
-            return Loaded<int>{AsyncSQLQuery::records<OrderRow>(query), -1};
+            return Loaded<int>{sortedByNumber(query, held), -1};
         },
         // The current order may have changed while the statement ran: its row
         // is looked up in the new rows as they go in.

@@ -55,6 +55,7 @@ struct OrderRow
     bool is_interrupted = false;
 
     void fromRow(const QSqlQuery &query);
+    bool operator==(const OrderRow &) const = default;
 };
 
 // The orders of the current general shift, highest number first, with their
