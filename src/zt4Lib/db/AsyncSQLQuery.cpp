@@ -36,6 +36,8 @@ QSqlDatabase connectionFor(Target target)
 QSqlQuery runHere(Target target, const QString &sql, const QVariantList &values)
 {
     QSqlQuery query(connectionFor(target));
+    // Rows are read once, in order: without this the driver keeps a copy of every row read.
+    query.setForwardOnly(true);
     // The driver's parse error is the useful text for a statement that cannot be prepared.
     if (!query.prepare(sql))
         throw DBException(query.lastError());

@@ -225,6 +225,8 @@ void PreparedQueries::read(const QString &sql, const QVariantList &values,
         }
         // Made on this thread's connection (a QSqlQuery made without one would take the GUI thread's).
         statement = std::make_shared<ThreadConnection::Prepared>(ThreadConnection::Prepared{QSqlQuery(db)});
+        // Otherwise the kept statement would hold a copy of every row of its last read until its next.
+        statement->query.setForwardOnly(true);
         // The driver's parse error is the useful text for a statement that cannot be prepared.
         if (!statement->query.prepare(sql))
             throw DBException(statement->query.lastError());
