@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <malloc.h>
+
 using TestSupport::onNewThread;
 using TestSupport::TestDatabase;
 
@@ -259,6 +261,43 @@ private Q_SLOTS:
                                           {QStringLiteral("elsewhere")},
                                           {QStringLiteral("a")}};
         QCOMPARE(seen, expected);
+    }
+
+    // Rows are read once, in order: neither a kept statement nor a statement
+    // run here keeps a copy of the rows it has read (20 000 rows would be
+    // about 3 MB).
+    void readRowsAreNotKept()
+    {
+        const auto inUse = [] { return qint64(mallinfo2().uordblks); };
+        const qint64 bound = 1024 * 1024;
+        const QList<qint64> grown = onNewThread([&] {
+            AsyncSQLQuery::execHere(QStringLiteral("CREATE TABLE read_note (uuid TEXT, name TEXT, number INTEGER)"));
+            AsyncSQLQuery::execHere(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                "INSERT INTO read_note SELECT printf('%08d-4e2a-4c1d-9b7f-3d5ba79eacc3', i), 'Борщ', i FROM n"));
+            QList<qint64> answers;
+            qint64 length = 0;
+            const qint64 before = inUse();
+            PreparedQueries::read(QStringLiteral("SELECT uuid, name, number FROM read_note WHERE number > ?"), {0},
+                                  [&](QSqlQuery &query) {
+                                      while (query.next())
+                                          length += query.value(0).toString().size();
+                                      answers << inUse() - before;
+                                  });
+            answers << inUse() - before;
+            const qint64 again = inUse();
+            QSqlQuery query = AsyncSQLQuery::execHere(QStringLiteral("SELECT uuid, name, number FROM read_note"));
+            while (query.next())
+                length += query.value(1).toString().size();
+            answers << inUse() - again;
+            AsyncSQLQuery::execHere(QStringLiteral("DROP TABLE read_note"));
+            answers << length;
+            return answers;
+        });
+        QCOMPARE(grown.size(), 4);
+        QCOMPARE(grown.at(3), 20000 * 36 + 20000 * 4);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(grown.at(i) < bound, qPrintable(QString::number(grown.at(i))));
     }
 
     void networkManagers()
