@@ -63,6 +63,13 @@ bool listed(const Process &process)
     return stateOf(process) != 0;
 }
 
+// Ended, collected or not; read once, as the state may go from ended to collected between reads.
+bool ended(const Process &process)
+{
+    const char state = stateOf(process);
+    return state == 0 || state == 'Z';
+}
+
 QList<Process> childrenOf(qint64 parent)
 {
     QList<Process> children;
@@ -173,12 +180,19 @@ private Q_SLOTS:
             }(),
             qPrintable(log()), 30000);
         QVERIFY2(standins.size() == 10, qPrintable(namesOf(standins).join(u' ') + u'\n' + log()));
+        // Ended once it runs: it has signed in to the back office. (Its start loads plugins on
+        // several threads at once, where a crash signal's dump can wait forever on the loader.)
+        const auto signedIn = [&dir] {
+            QFile file(dir.filePath(QStringLiteral("run.log")));
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains("POST /terminal/v1/oauth/token");
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(signedIn(), qPrintable(log()), 30000);
 
         if (target == QLatin1String("terminal"))
             QCOMPARE(::kill(pid_t(terminal.pid), signal), 0);
         else
             QCOMPARE(::kill(pid_t(target == QLatin1String("run") ? runPid : -runPid), signal), 0);
-        QTRY_VERIFY2_WITH_TIMEOUT(stateOf(terminal) == 0 || stateOf(terminal) == 'Z', qPrintable(log()), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(ended(terminal), qPrintable(log()), 30000);
         QElapsedTimer outlived;
         outlived.start();
         // The run ends with its terminal and leaves no stand-in behind, running or not collected.

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QFile>
 #include <QHostAddress>
 #include <QMap>
 #include <QProcessEnvironment>
+#include <QRandomGenerator>
 #include <QStringList>
 #include <QTcpServer>
 
@@ -25,22 +27,23 @@ struct DemoPorts
     // False when no free run of ports was found for a variable.
     bool hold()
     {
+        const int below = firstSystemPort();
         for (const QString &name : variables()) {
+            const int count = name == QLatin1String("ZT4_MARKING_PORT") ? 3 : 1;
             quint16 found = 0;
-            for (int attempt = 0; attempt < 50 && found == 0; ++attempt) {
-                auto first = std::make_unique<QTcpServer>();
-                if (!first->listen(QHostAddress::LocalHost))
-                    return false;
-                found = first->serverPort();
-                held.push_back(std::move(first));
-                if (name == QLatin1String("ZT4_MARKING_PORT")) {
-                    for (quint16 next : {quint16(found + 1), quint16(found + 2)}) {
-                        auto more = std::make_unique<QTcpServer>();
-                        if (!more->listen(QHostAddress::LocalHost, next))
-                            found = 0;
-                        held.push_back(std::move(more));
-                    }
+            for (int attempt = 0; attempt < 200 && found == 0; ++attempt) {
+                // Without room below the system's range, the system picks the first.
+                quint16 first = below > kLowest + 100 ? quint16(QRandomGenerator::global()->bounded(kLowest, below - count)) : 0;
+                int listening = 0;
+                for (; listening < count; ++listening) {
+                    auto server = std::make_unique<QTcpServer>();
+                    if (!server->listen(QHostAddress::LocalHost, listening == 0 ? first : quint16(first + listening)))
+                        break;
+                    first = quint16(server->serverPort() - listening);
+                    held.push_back(std::move(server));
                 }
+                if (listening == count)
+                    found = first;
             }
             if (found == 0)
                 return false;
@@ -66,6 +69,19 @@ struct DemoPorts
 
     QMap<QString, quint16> port;
     std::vector<std::unique_ptr<QTcpServer>> held;
+
+private:
+    static constexpr int kLowest = 10000;
+
+    // Ports are taken below the range the system hands out by itself, so that no other test's
+    // server or connection gets one between its release here and a stand-in's listening on it.
+    static int firstSystemPort()
+    {
+        QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+        if (!range.open(QIODevice::ReadOnly))
+            return 0;
+        return range.readAll().simplified().split(' ').value(0).toInt();
+    }
 };
 
 } // namespace TestSupport
