@@ -16,7 +16,7 @@ PACKAGES=(
   qt6-serialport-dev qt6-connectivity-dev qt6-websockets-dev qml6-module-qtwebsockets
   zlib1g-dev libzip-dev libzxing-dev libmosquitto-dev mosquitto mosquitto-clients sqlite3 libsqlite3-dev gzip unzip openssl
   xvfb xauth
-  strace
+  strace procps
   fonts-dejavu-core
   libqt6svg6
 )

@@ -1,22 +1,10 @@
 // The run command looks at every port of the demo before it installs, builds or starts anything:
 // a taken one stops it with the port, what holds it and the variable that moves it.
 #include "support/BuildPaths.h"
+#include "support/DemoPorts.h"
 
-#include <QHostAddress>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTest>
-
-#include <memory>
-#include <vector>
-
-namespace {
-
-const QStringList kPortVariables{"ZT4_BACKOFFICE_PORT", "ZT4_PRINTER_PORT", "ZT4_KASSATKA_PORT", "ZT4_SBER_PORT",
-                                 "ZT4_SMARTSALE_PORT", "ZT4_YANDEX_PORT", "ZT4_MARKING_PORT", "ZT4_MARKING_MODULE_PORT",
-                                 "ZT4_INTEGRATOR_PORT", "ZT4_RELAY_PORT", "ZT4_DISPLAY_PORT", "ZT4_MQTT_PORT"};
-
-} // namespace
 
 class TestRunPorts : public QObject
 {
@@ -45,36 +33,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, variable);
         QFETCH(QString, use);
-        // Free ports for every stand-in (the marking operator takes three in a row): found by
-        // listening on them, then let go, but for the one this case holds.
-        std::vector<std::unique_ptr<QTcpServer>> held;
+        // Free ports for every stand-in, but for the one this case holds.
+        TestSupport::DemoPorts ports;
+        QVERIFY(ports.hold());
+        const quint16 taken = ports.port.value(variable);
+        ports.releaseAllBut(taken);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        quint16 taken = 0;
-        for (const QString &name : kPortVariables) {
-            quint16 port = 0;
-            for (int attempt = 0; attempt < 50 && port == 0; ++attempt) {
-                auto first = std::make_unique<QTcpServer>();
-                QVERIFY(first->listen(QHostAddress::LocalHost));
-                port = first->serverPort();
-                held.push_back(std::move(first));
-                if (name == QLatin1String("ZT4_MARKING_PORT")) {
-                    for (quint16 next : {quint16(port + 1), quint16(port + 2)}) {
-                        auto more = std::make_unique<QTcpServer>();
-                        if (!more->listen(QHostAddress::LocalHost, next))
-                            port = 0;
-                        held.push_back(std::move(more));
-                    }
-                }
-            }
-            QVERIFY(port != 0);
-            environment.insert(name, QString::number(port));
-            if (name == variable)
-                taken = port;
-        }
-        for (auto &server : held) {
-            if (server->serverPort() != taken)
-                server->close();
-        }
+        ports.insertInto(environment);
         QProcess process;
         runCommand(process, environment);
         QVERIFY(process.waitForFinished(30000));

@@ -2,6 +2,7 @@
 #include "DemoPoint.h"
 #include "records/PinDigest.h"
 #include "support/BuildPaths.h"
+#include "support/TerminalEnvironment.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -24,19 +25,6 @@
 class TestDemoExchange : public QObject
 {
     Q_OBJECT
-
-    static QProcessEnvironment envFor(const QString &home)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("ZT4_MESSAGES"), QStringLiteral("stderr"));
-        return env;
-    }
 
     // The rows of one query on a connection opened for this read alone, so
     // the terminal's writes are never held up; empty while the file or the
@@ -108,7 +96,7 @@ private Q_SLOTS:
         const QString port = listening.match(QString::fromUtf8(printed)).captured(1);
 
         QProcess terminal;
-        QProcessEnvironment terminalEnv = envFor(home.path());
+        QProcessEnvironment terminalEnv = TestSupport::terminalEnvironment(home.path());
         // The run command's printer stand-in; nothing is printed here.
         terminalEnv.insert(QStringLiteral("ZT4_DEMO_PRINTER"), QStringLiteral("127.0.0.1:19100"));
         terminal.setProcessEnvironment(terminalEnv);

@@ -1,4 +1,5 @@
 #include "support/BuildPaths.h"
+#include "support/TerminalEnvironment.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -9,19 +10,6 @@ class TestSingleInstance : public QObject
 {
     Q_OBJECT
 private:
-    QProcessEnvironment envFor(const QString &home)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("ZT4_MESSAGES"), QStringLiteral("stderr"));
-        return env;
-    }
-
     QString lockFile(const QString &home)
     {
         return home + QStringLiteral("/data/Zentor/Zentor Terminal V4/file.lock");
@@ -35,7 +23,7 @@ private Q_SLOTS:
         QDir(home.path()).mkpath(QStringLiteral("run"));
 
         QProcess first;
-        first.setProcessEnvironment(envFor(home.path()));
+        first.setProcessEnvironment(TestSupport::terminalEnvironment(home.path()));
         first.start(BuildPaths::appBinary(), {});
         QVERIFY(first.waitForStarted());
         // The data folder does not exist yet: the first start creates it with its parents.
@@ -44,7 +32,7 @@ private Q_SLOTS:
         QCOMPARE(first.state(), QProcess::Running);
 
         QProcess second;
-        second.setProcessEnvironment(envFor(home.path()));
+        second.setProcessEnvironment(TestSupport::terminalEnvironment(home.path()));
         second.start(BuildPaths::appBinary(), {});
         QVERIFY(second.waitForFinished(20000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
@@ -60,7 +48,7 @@ private Q_SLOTS:
         QTemporaryDir otherHome;
         QDir(otherHome.path()).mkpath(QStringLiteral("run"));
         QProcess other;
-        other.setProcessEnvironment(envFor(otherHome.path()));
+        other.setProcessEnvironment(TestSupport::terminalEnvironment(otherHome.path()));
         other.start(BuildPaths::appBinary(), {});
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lockFile(otherHome.path())), 20000);
         QTest::qWait(300);
@@ -84,7 +72,7 @@ private Q_SLOTS:
         blocker.close();
 
         QProcess start;
-        start.setProcessEnvironment(envFor(home.path()));
+        start.setProcessEnvironment(TestSupport::terminalEnvironment(home.path()));
         start.start(BuildPaths::appBinary(), {});
         QVERIFY(start.waitForFinished(20000));
         QCOMPARE(start.exitStatus(), QProcess::NormalExit);

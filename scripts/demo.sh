@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# Starts the demo from a build run.sh has made: the stand-ins, each on 127.0.0.1, then the terminal, and
+# stops every stand-in once the terminal has exited (also when it was killed or crashed) or this script
+# is stopped (Ctrl+C, SIGTERM, SIGHUP). Usage: demo.sh BUILD_DIR PAYMENT_SCHEMA [terminal argument...],
+# with every port variable of run.sh set.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+[ $# -ge 2 ] || { echo "demo.sh: BUILD_DIR and PAYMENT_SCHEMA are needed" >&2; exit 2; }
+BUILD_DIR=$(cd "$1" && pwd)
+PAYMENT_SCHEMA=$2
+shift 2
+APP_ARGS=("$@")
+
+APP="$BUILD_DIR/src/zt4App/zt4App"
+# The demonstration run: fiscal registers are simulated (a legal entity without a register gets one).
+DEMO_ARGS=(--demo-registers)
+
+# The stand-ins of the demonstration run start here, each on 127.0.0.1, and stop with this script.
+STANDIN_PIDS=()
+TERMINAL_PID=""
+UNDER_XVFB=0
+# Waits up to 2 s for the given children of this script to end, kills what is left and collects them
+# all: none outlives the script, not even as an ended process nobody has collected.
+reap() {
+  local pid left=()
+  for _ in $(seq 40); do
+    left=()
+    for pid in "$@"; do kill -0 "$pid" 2>/dev/null && left+=("$pid"); done
+    [ ${#left[@]} -eq 0 ] && break
+    sleep 0.05
+  done
+  [ ${#left[@]} -eq 0 ] || kill -KILL "${left[@]}" 2>/dev/null || true
+  wait "$@" 2>/dev/null || true
+}
+stop_standins() {
+  [ ${#STANDIN_PIDS[@]} -gt 0 ] || return 0
+  kill "${STANDIN_PIDS[@]}" 2>/dev/null || true
+  reap "${STANDIN_PIDS[@]}"
+}
+# Ctrl+C, SIGTERM or SIGHUP to this script: the terminal ends first, then (on exit) the stand-ins.
+stop_demo() {
+  trap '' INT TERM HUP
+  if [ -n "$TERMINAL_PID" ]; then
+    # xvfb-run ends with its terminal and then removes its display; ended itself, it would leave both.
+    if [ "$UNDER_XVFB" = 1 ]; then pkill -TERM -P "$TERMINAL_PID" || true; else kill "$TERMINAL_PID" 2>/dev/null || true; fi
+    reap "$TERMINAL_PID"
+  fi
+  exit "$1"
+}
+trap stop_standins EXIT
+trap 'stop_demo 130' INT
+trap 'stop_demo 143' TERM
+trap 'stop_demo 129' HUP
+
+# The printer stand-in writes each job into $ZT4_PRINTER_JOBS (raw bytes, text lines, PNG pictures);
+# a terminal without a printer gets one ESC/POS printer there.
+export ZT4_PRINTER_JOBS=${ZT4_PRINTER_JOBS:-$BUILD_DIR/printer-jobs}
+"$BUILD_DIR/standins/printer/zt4PrinterSim" --port "$ZT4_PRINTER_PORT" --out "$ZT4_PRINTER_JOBS" &
+STANDIN_PIDS+=($!)
+export ZT4_DEMO_PRINTER="127.0.0.1:$ZT4_PRINTER_PORT"
+
+# Simulated acquiring devices: Sber on 127.0.0.1:8888, SmartSale on :27015 and both Yandex services
+# on :8890, which this run's Yandex addresses point at.
+"$BUILD_DIR/standins/acquiring/zt4AcquiringSim" --sber-port "$ZT4_SBER_PORT" --smartsale-port "$ZT4_SMARTSALE_PORT" \
+  --yandex-port "$ZT4_YANDEX_PORT" &
+STANDIN_PIDS+=($!)
+export ZT4_YANDEX_PAY_BASE_URL=http://127.0.0.1:$ZT4_YANDEX_PORT
+export ZT4_YANDEX_LUNCH_PAY_BASE_URL=http://127.0.0.1:$ZT4_YANDEX_PORT
+export ZT4_YANDEX_LUNCH_CANCEL_BASE_URL=http://127.0.0.1:$ZT4_YANDEX_PORT/eats/v1/corp-orders
+
+# The demo back office: the point of account "demo" (menu, halls and tables, users with PINs 1111, 2222
+# and 3333), any terminal counted as registered, tokens, the exchange; the terminal reaches it over plain
+# http and, with the demo switch, logs in to "demo" by itself.
+# The point's "mqtt-config" names the broker started below, on $ZT4_MQTT_PORT.
+# Its register, relay and display rows name the ports this run's stand-ins take; each legal entity
+# pays by card on the Sber stand-in.
+MQTT_PORT=$ZT4_MQTT_PORT
+"$BUILD_DIR/standins/backoffice/zt4BackofficeSim" --port "$ZT4_BACKOFFICE_PORT" --mqtt-port "$MQTT_PORT" \
+  --kassatka-port "$ZT4_KASSATKA_PORT" --relay-port "$ZT4_RELAY_PORT" --display-port "$ZT4_DISPLAY_PORT" \
+  --payment-schema "$PAYMENT_SCHEMA" \
+  --sber-port "$ZT4_SBER_PORT" &
+STANDIN_PIDS+=($!)
+DEMO_ARGS+=(--host "127.0.0.1:$ZT4_BACKOFFICE_PORT" --use-http)
+
+# Serial devices on pseudo-terminals: a CAS-M scale streaming its weight and a serial barcode scanner,
+# linked as $ZT4_DEVICE_SIM_DIR/scale and .../scanner. Change the weight with
+# `zt4DeviceSim --weight 1.250`, scan with `zt4DeviceSim --scan '0104600439931256\x1D93abc'`
+# (both with the same ZT4_DEVICE_SIM_DIR). A terminal without a scale or scanner gets these.
+export ZT4_DEVICE_SIM_DIR=${ZT4_DEVICE_SIM_DIR:-$BUILD_DIR/devices}
+"$BUILD_DIR/standins/devices/zt4DeviceSim" --dir "$ZT4_DEVICE_SIM_DIR" &
+STANDIN_PIDS+=($!)
+for _ in $(seq 50); do [ -e "$ZT4_DEVICE_SIM_DIR/scanner" ] && break; sleep 0.1; done
+export ZT4_SERIAL_PORTS="$ZT4_DEVICE_SIM_DIR/scale:$ZT4_DEVICE_SIM_DIR/scanner"
+export ZT4_DEMO_SCALE="$ZT4_DEVICE_SIM_DIR/scale"
+export ZT4_DEMO_SCANNER="$ZT4_DEVICE_SIM_DIR/scanner"
+
+# The marking operator (main address :8895 listing CDN hosts :8896 and :8897) and a local marking
+# module on :5995; the demo switch gives every legal entity online checking and a module there.
+"$BUILD_DIR/standins/marking/zt4MarkingSim" --port "$ZT4_MARKING_PORT" --module-port "$ZT4_MARKING_MODULE_PORT" &
+STANDIN_PIDS+=($!)
+export ZT4_MARKING_PRODUCTION_URL=http://127.0.0.1:$ZT4_MARKING_PORT
+export ZT4_MARKING_SANDBOX_URL=http://127.0.0.1:$ZT4_MARKING_PORT
+
+# The EGAIS and draught-beer marking integrator on :8898; the demo switch gives the first legal
+# entity EGAIS reporting and marking there (with the token "demo-token") unless the back office sent
+# "docsinbox-config".
+"$BUILD_DIR/standins/integrator/zt4IntegratorSim" --port "$ZT4_INTEGRATOR_PORT" --token "${ZT4_INTEGRATOR_DEMO_TOKEN:-demo-token}" &
+STANDIN_PIDS+=($!)
+
+# The bar's Kassatka register on :18780, shared by the point: the demo point's legal entity "Бар"
+# sells its drinks through it (the back office's register row names $ZT4_KASSATKA_PORT).
+"$BUILD_DIR/standins/kassatka/zt4KassatkaSim" --port "$ZT4_KASSATKA_PORT" &
+STANDIN_PIDS+=($!)
+
+# The remote-support relay on :8899 (token "demo-relay-token"), named by the demo point's "remote-control-config".
+# Once the terminal's two sockets are in a room it plays the engineer's viewer; the last picture of the screen it
+# received is $BUILD_DIR/relay/last-frame.jpg.
+"$BUILD_DIR/standins/relay/zt4RelaySim" --port "$ZT4_RELAY_PORT" --token demo-relay-token --frame "$BUILD_DIR/relay/last-frame.jpg" &
+STANDIN_PIDS+=($!)
+# The customer display on 127.0.0.1:30058: the demo point's display "Экран покупателя" connects to it, and
+# each message the terminal sends it (the order, the logo, the promotional images) is one line on its output.
+"$BUILD_DIR/standins/customerdisplay/zt4CustomerDisplaySim" --address 127.0.0.1 --port "$ZT4_DISPLAY_PORT" &
+STANDIN_PIDS+=($!)
+
+# The point's MQTT broker for the exchange between terminals: 127.0.0.1:$ZT4_MQTT_PORT (18830), login "demo" (password
+# "demo"), anonymous clients refused. The demo point's "mqtt-config" names it. Watch the point with
+# `mosquitto_sub -h 127.0.0.1 -p 18830 -u demo -P demo -t 'demo/point/1/#' -v`.
+MQTT_DIR="$BUILD_DIR/mqtt"
+mkdir -p "$MQTT_DIR"
+rm -f "$MQTT_DIR/passwd"
+mosquitto_passwd -c -b "$MQTT_DIR/passwd" demo demo
+chmod 600 "$MQTT_DIR/passwd"
+# "user": started as root, mosquitto would switch to a user who cannot read the password file.
+printf 'listener %s 127.0.0.1\nallow_anonymous false\npassword_file %s\npersistence false\nuser %s\n' \
+  "$MQTT_PORT" "$MQTT_DIR/passwd" "$(id -un)" >"$MQTT_DIR/mosquitto.conf"
+MOSQUITTO=$(command -v mosquitto || echo /usr/sbin/mosquitto)
+"$MOSQUITTO" -c "$MQTT_DIR/mosquitto.conf" >"$MQTT_DIR/mosquitto.log" 2>&1 &
+STANDIN_PIDS+=($!)
+
+# Not exec: the script stays to stop the stand-ins when the terminal exits. The terminal runs as a
+# background job waited for, so that a signal to the script is handled at once, not once it has ended.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  export ZT4_MESSAGES=stderr
+  UNDER_XVFB=1
+  xvfb-run -a -s "-screen 0 1280x800x24" "$APP" "${DEMO_ARGS[@]}" ${APP_ARGS[@]+"${APP_ARGS[@]}"} &
+else
+  "$APP" "${DEMO_ARGS[@]}" ${APP_ARGS[@]+"${APP_ARGS[@]}"} &
+fi
+TERMINAL_PID=$!
+status=0
+wait "$TERMINAL_PID" || status=$?
+exit "$status"
