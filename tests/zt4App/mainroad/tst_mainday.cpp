@@ -293,8 +293,13 @@ class TestMainDay : public QObject
     // A new order at the table, from its tile on the plan: the menu page shows the order.
     [[nodiscard]] bool newOrderAt(int tableId) const
     {
-        QQuickItem *table = nullptr;
-        if (!showPlan() || !QTest::qWaitFor([&] { return (table = planTable(tableId)) != nullptr; }, kPatience) || !tap(table))
+        // The plan remakes its tables when an exchange brings orders: a table gone before the finger came down is
+        // looked up again.
+        bool tapped = false;
+        if (!showPlan() || !QTest::qWaitFor([&] {
+                QQuickItem *table = planTable(tableId);
+                return table && (tapped = tap(table));
+            }, kPatience) || !tapped)
             return false;
         QObject *dialog = item(QStringLiteral("ordertableview.dialog"));
         if (!dialog || !QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }, kPatience))
