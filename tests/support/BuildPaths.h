@@ -16,6 +16,7 @@ extern const char queueCrashChild[];
 extern const char backofficeSim[];
 extern const char deviceSim[];
 extern const char atolStandin[];
+extern const char holdLoader[];
 } // namespace generated
 
 inline QString appBinary() { return QString::fromUtf8(generated::appBinary); }
@@ -25,6 +26,8 @@ inline QString backofficeSim() { return QString::fromUtf8(generated::backofficeS
 inline QString deviceSim() { return QString::fromUtf8(generated::deviceSim); }
 // The register driver stand-in library.
 inline QString atolStandin() { return QString::fromUtf8(generated::atolStandin); }
+// A library whose loading never ends: it holds the loader's lock (the crash dump test).
+inline QString holdLoader() { return QString::fromUtf8(generated::holdLoader); }
 
 // A file or folder below the source root, such as "src/zt4App".
 inline QString source(const char *relative)

@@ -191,7 +191,12 @@ void fatalSignalHandler(int signal, siginfo_t *info, void *)
             writeText(fd, "\n\nbacktrace:\n");
             void *frames[128];
             const int count = backtrace(frames, 128);
-            backtrace_symbols_fd(frames, count, fd);
+            // Raw addresses, read against the maps below: naming them here takes the loader's lock,
+            // which a thread loading a library may hold while it waits for what the crashed thread holds.
+            for (int i = 0; i < count; ++i) {
+                writeHex(fd, (unsigned long long)(quintptr)frames[i]);
+                writeText(fd, "\n");
+            }
             writeText(fd, "\nmaps:\n");
             copyFile(fd, "/proc/self/maps");
             if (CrashDumpService::isFullDump.load()) {

@@ -1,6 +1,7 @@
 #include "env/AppEnv.h"
 #include "services/api/ZTAPI.h"
 #include "services/crashdump/CrashDumpService.h"
+#include "support/BuildPaths.h"
 
 #include "BackofficeStandin.h"
 #include "support/DbTestSupport.h"
@@ -14,6 +15,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <dlfcn.h>
+#include <thread>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <zip.h>
@@ -68,6 +72,19 @@ int crashChild(const char *folder, const char *signalName, const char *full)
         raise(SIGBUS);
     } else if (name == "OVERFLOW") {
         exhaustStack(0);
+    } else if (name == "LOADING") {
+        // Another thread is inside the loader (a plugin being loaded) when this one crashes.
+        int held[2];
+        if (pipe(held) != 0)
+            return 1;
+        setenv("ZT4_HOLD_LOADER_FD", QByteArray::number(held[1]).constData(), 1);
+        const QByteArray library = qgetenv("ZT4_HOLD_LOADER");
+        std::thread([library] { dlopen(library.constData(), RTLD_NOW); }).detach();
+        char answer = 0;
+        if (read(held[0], &answer, 1) != 1)
+            return 1;
+        volatile int *nowhere = nullptr;
+        *nowhere = 1;
     } else if (name == "POOL_OVERFLOW") {
         // A thread of the pool that flows run on, started after the handler.
         QtConcurrent::run([] { exhaustStack(0); }).waitForFinished();
@@ -103,8 +120,13 @@ int spawnChild(const QString &folder, const QString &signalName, bool full,
     pid_t pid = 0;
     if (posix_spawn(&pid, self.constData(), nullptr, nullptr, argv.data(), envp.data()) != 0)
         return -1;
+    // A handler that hangs fails the case instead of the whole run: the child is then killed.
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (!QTest::qWaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30000)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -2;
+    }
     return status;
 }
 
@@ -228,6 +250,7 @@ private Q_SLOTS:
         QTest::newRow("bus error, full dump") << "BUS" << SIGBUS << true;
         QTest::newRow("stack overflow") << "OVERFLOW" << SIGSEGV << false;
         QTest::newRow("stack overflow on a pool thread") << "POOL_OVERFLOW" << SIGSEGV << false;
+        QTest::newRow("segmentation fault while a library loads") << "LOADING" << SIGSEGV << false;
     }
     void crashLeavesADump()
     {
@@ -235,7 +258,7 @@ private Q_SLOTS:
         QFETCH(int, signalNumber);
         QFETCH(bool, full);
         const QDateTime before = QDateTime::currentDateTime();
-        const int status = spawnChild(folder, signalName, full);
+        const int status = spawnChild(folder, signalName, full, {{"ZT4_HOLD_LOADER", QFile::encodeName(BuildPaths::holdLoader())}});
         const QDateTime after = QDateTime::currentDateTime();
 
         // The child still dies of its own signal.
@@ -251,6 +274,12 @@ private Q_SLOTS:
         const QByteArray content = readAll(dumpPath(dumps.first()));
         QVERIFY(content.contains("signal: " + QByteArray::number(signalNumber) + '\n'));
         QVERIFY(content.contains("backtrace:\n"));
+        // The frames as addresses, one a line, read against the maps that follow.
+        const qsizetype framesAt = content.indexOf("backtrace:\n") + 11;
+        const QList<QByteArray> frames = content.mid(framesAt, content.indexOf("\nmaps:\n") - framesAt).trimmed().split('\n');
+        QVERIFY(!frames.isEmpty());
+        for (const QByteArray &frame : frames)
+            QVERIFY2(QRegularExpression(QStringLiteral("^0x[0-9a-f]{16}$")).match(QString::fromLatin1(frame)).hasMatch(), frame.constData());
         QVERIFY(content.contains("maps:\n"));
         QVERIFY(content.contains("r-xp"));
         QCOMPARE(content.contains("status:\n"), full);
