@@ -154,6 +154,8 @@ int main(int argc, char **argv)
     User user;
     user.id = 7;
     user.firstname = QStringLiteral("bench");
+    // Every right, as a cashier who takes orders and payments has them.
+    user.access = QString(20, QLatin1Char('a'));
     env.user.set(user);
     Shift shift;
     shift.uuid = kShift;
