@@ -25,6 +25,10 @@ namespace {
 
 // Two arenas: the pool threads' work is short and mostly waits for the database and the network.
 constexpr int kHeapArenas = 2;
+// malloc's own default, kept: left to itself malloc raises it to the largest block ever freed (the
+// first exchange's answer), and from then on blocks that grow with the shift, such as a list's rows,
+// come from the arenas, where each larger one leaves the space of the last behind.
+constexpr int kMappedBlock = 128 * 1024;
 
 // The thread taking the instance lock, from beginInstanceLock() to awaitInstanceLock().
 QThread *locking = nullptr;
@@ -193,6 +197,7 @@ void limitHeapArenas()
 {
 #if defined(__GLIBC__)
     mallopt(M_ARENA_MAX, kHeapArenas);
+    mallopt(M_MMAP_THRESHOLD, kMappedBlock);
 #endif
 }
 

@@ -10,7 +10,8 @@ class SingleApplication;
 namespace AppStart {
 // Before any thread is made: the heap in a few arenas shared by all threads. With one arena per
 // pool thread (up to eight per core) each arena keeps the pages of the largest work it once did,
-// so the resident memory grows with the day while the heap in use stays flat.
+// so the resident memory grows with the day while the heap in use stays flat. Blocks from 128 KiB
+// up are mapped on their own and given back when freed.
 void limitHeapArenas();
 // Identity set before the instance lock is taken (the data folder derives from it).
 void setIdentity(QCoreApplication &app);

@@ -268,7 +268,9 @@ protected:
             endRemoveRows();
             end = first - 1;
         }
-        // Coming rows, from the top down, each run where the new list puts it.
+        // Coming rows, from the top down, each run where the new list puts it; room for all of
+        // them at once, so the list is not copied again for each run.
+        rows.reserve(fresh.size());
         for (qsizetype at = 0; at < fresh.size();) {
             if (held.contains(rowKey(fresh.at(at)))) {
                 ++at;
