@@ -5,8 +5,9 @@
 
 #include <QSqlQuery>
 
+#include <QByteArrayView>
+
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -45,14 +46,13 @@ WHERE o.deleted_at IS NULL AND o.shift_uuid = ? AND (? = 0 OR o.created_by = ?)
 )sql").arg(InterruptedSales::condition());
 
 // The next of the packed totals, rounded as a stored sum is read; 0 when missing.
-int nextTotal(const char *&at)
+// Read in the C locale, as SQLite writes them, whatever the process's locale.
+int nextTotal(QByteArrayView &rest)
 {
-    char *end = nullptr;
-    const double value = std::strtod(at, &end);
-    if (end == at)
-        return 0;
-    at = end;
-    return int(qRound64(value));
+    const qsizetype space = rest.indexOf(' ');
+    const QByteArrayView text = space < 0 ? rest : rest.first(space);
+    rest = space < 0 ? QByteArrayView() : rest.sliced(space + 1);
+    return int(qRound64(text.toDouble()));
 }
 
 // The rows read, highest number first. An order that has not changed keeps the
@@ -118,12 +118,12 @@ void OrderRow::fromRow(const QSqlQuery &query)
     user_lastname = text("user_lastname");
     user_patronymic = text("user_patronymic");
     const QByteArray totals = query.value(QLatin1String("totals")).toByteArray();
-    const char *at = totals.constData();
-    total_amount_is_paid = nextTotal(at);
-    total_amount = nextTotal(at);
-    total_amount_return = nextTotal(at);
-    count_ready_items = nextTotal(at);
-    total_receipt_count = nextTotal(at);
+    QByteArrayView rest(totals);
+    total_amount_is_paid = nextTotal(rest);
+    total_amount = nextTotal(rest);
+    total_amount_return = nextTotal(rest);
+    count_ready_items = nextTotal(rest);
+    total_receipt_count = nextTotal(rest);
     source = text("source");
     is_interrupted = flag("is_interrupted");
 }
