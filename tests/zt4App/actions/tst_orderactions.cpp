@@ -1,5 +1,6 @@
 #include "ActionTestCase.h"
 
+#include "records/PinDigest.h"
 #include "services/useraccess/UserAccessService.h"
 
 #include <QSignalSpy>
@@ -121,6 +122,24 @@ private Q_SLOTS:
         core().services().userAccessService->reject();
         QVERIFY(endedNormally());
         QVERIFY(flowNames().isEmpty());
+    }
+
+    // The right to create orders held with another user's PIN: that PIN approves the
+    // creation, which the flow table checks again before the order is made.
+    void newOrderWithAnotherUsersPin()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO user_general (id, firstname, lastname, pin, access, is_active) "
+                                    "VALUES (?, ?, ?, ?, ?, 1)"),
+                     {77, "Ольга", "Смирнова", PinDigest::digest("2222"), allAllowed()}));
+        QVERIFY(TestSupport::waitFor(env().userModel.update(), 30000));
+        logInWith(allowedBut(kCreateOrder, 'i'));
+        QSignalSpy pin(core().services().userAccessService, &UserAccessService::requestAccess);
+        start(QStringLiteral("create_order_clicked"), {{"table_id", 4}});
+        QTRY_COMPARE(pin.size(), 1);
+        QVERIFY(core().services().userAccessService->pinCodeAccess(QStringLiteral("2222")));
+        QVERIFY(endedNormally());
+        QCOMPARE(flowNames(), QStringList{"create_order"});
+        QCOMPARE(prop("main.status_dialog", "shown").toInt(), 0);
     }
 };
 
