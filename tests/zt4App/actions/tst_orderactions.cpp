@@ -1,6 +1,5 @@
 #include "ActionTestCase.h"
 
-#include "records/PinDigest.h"
 #include "services/useraccess/UserAccessService.h"
 
 #include <QSignalSpy>
@@ -128,10 +127,7 @@ private Q_SLOTS:
     // creation, which the flow table checks again before the order is made.
     void newOrderWithAnotherUsersPin()
     {
-        QVERIFY(exec(QStringLiteral("INSERT INTO user_general (id, firstname, lastname, pin, access, is_active) "
-                                    "VALUES (?, ?, ?, ?, ?, 1)"),
-                     {77, "Ольга", "Смирнова", PinDigest::digest("2222"), allAllowed()}));
-        QVERIFY(TestSupport::waitFor(env().userModel.update(), 30000));
+        QVERIFY(addApprover());
         logInWith(allowedBut(kCreateOrder, 'i'));
         QSignalSpy pin(core().services().userAccessService, &UserAccessService::requestAccess);
         start(QStringLiteral("create_order_clicked"), {{"table_id", 4}});

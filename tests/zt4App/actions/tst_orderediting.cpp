@@ -1,7 +1,6 @@
 #include "ActionTestCase.h"
 
 #include "services/useraccess/UserAccessService.h"
-#include "records/PinDigest.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -632,10 +631,7 @@ private Q_SLOTS:
         QVERIFY(flowNames().isEmpty());
         QTRY_COMPARE(prop("main.status_dialog", "text").toString(), QStringLiteral("Недостаточно прав"));
 
-        QVERIFY(exec(QStringLiteral("INSERT INTO user_general (id, firstname, lastname, pin, access, is_active) "
-                                    "VALUES (?, ?, ?, ?, ?, 1)"),
-                     {77, "Ольга", "Смирнова", PinDigest::digest("2222"), allAllowed()}));
-        QVERIFY(TestSupport::waitFor(env().userModel.update(), 30000));
+        QVERIFY(addApprover());
         logInWith(allowedBut(kRemoveOrder, 'i'));
         QSignalSpy pin(core().services().userAccessService, &UserAccessService::requestAccess);
         start(QStringLiteral("remove_order_clicked"), {{"order_uuid", kOther}});
@@ -652,10 +648,7 @@ private Q_SLOTS:
     {
         QVERIFY(addOrder(kOther, 2));
         QVERIFY(exec(QStringLiteral("UPDATE `order` SET is_printed_predcheck = 1 WHERE uuid = ?"), {kOther}));
-        QVERIFY(exec(QStringLiteral("INSERT INTO user_general (id, firstname, lastname, pin, access, is_active) "
-                                    "VALUES (?, ?, ?, ?, ?, 1)"),
-                     {77, "Ольга", "Смирнова", PinDigest::digest("2222"), allAllowed()}));
-        QVERIFY(TestSupport::waitFor(env().userModel.update(), 30000));
+        QVERIFY(addApprover());
         logInWith(allowedBut(kDangerous, 'i'));
         QSignalSpy pin(core().services().userAccessService, &UserAccessService::requestAccess);
         start(QStringLiteral("remove_order_clicked"), {{"order_uuid", kOther}});
