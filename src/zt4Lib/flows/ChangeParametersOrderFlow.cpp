@@ -52,6 +52,10 @@ FlowResult ChangeParametersOrderFlow::work()
     // A row without a uuid must never be written, sent or selected.
     if (!order.isValid())
         throw TextException(QObject::tr("Заказ не найден"), QString());
+    // The client's discount rewrites the order's lines and receipts: only while the order may change.
+    if (!m_clientUuid.isEmpty())
+        FlowWork::guardStoredOrder(businessAccessService, logicService, userAccessService, m_orderUuid,
+                                   QObject::tr("Невозможно изменить заказ"));
     order.set_updated_at(now);
     if (!m_status.isEmpty())
         order.set_status(m_status);

@@ -32,7 +32,7 @@ FlowResult ClearOrderFlow::work()
     if (m_uuid.isEmpty())
         throw TextException(title, QObject::tr("Заказ не найден"));
     const FlowLocks::Hold orderHeld = FlowLocks::hold(FlowLocks::orderKey(m_uuid));
-    FlowWork::guard(businessAccessService, BusinessAccessService::EditOrder, m_uuid, title);
+    FlowWork::guardStoredOrder(businessAccessService, logicService, userAccessService, m_uuid, title);
 
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     const OrderLogic logic = logicService->order(m_uuid);

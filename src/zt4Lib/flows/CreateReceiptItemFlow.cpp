@@ -79,7 +79,7 @@ FlowResult CreateReceiptItemFlow::work()
         keys << FlowLocks::kegKey(m_kegUuid);
     const FlowLocks::Hold held = FlowLocks::hold(keys);
 
-    FlowWork::guard(businessAccessService, BusinessAccessService::EditOrder, QString(), refused);
+    FlowWork::guardStoredOrder(businessAccessService, logicService, userAccessService, m_orderUuid, refused);
     // The modifier share divides by the quantity, and a line of nothing sells nothing.
     if (!(m_qty > 0))
         throw TextException(QObject::tr("Невозможно добавить позицию"),

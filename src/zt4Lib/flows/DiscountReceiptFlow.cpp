@@ -5,6 +5,8 @@
 #include "FlowWork.h"
 #include "env/AppEnv.h"
 
+#include <QObject>
+
 DiscountReceiptFlow::DiscountReceiptFlow(AppEnv *env, const AppServices &services, const QJsonObject &args)
     : IFlow(env, services, args, QStringLiteral("discount_receipt_flow")),
       m_discountId(args.value(QStringLiteral("id")).toInt(0))
@@ -21,6 +23,7 @@ FlowResult DiscountReceiptFlow::work()
 {
     ZT_SCOPE("run");
     const FlowLocks::Hold held = FlowLocks::hold(FlowLocks::orderKey(m_orderUuid));
+    FlowWork::guardStoredOrder(businessAccessService, logicService, userAccessService, m_orderUuid, QObject::tr("Невозможно применить скидку"));
     // An id naming no row gives a sum of 0: every share becomes 0.
     const Discount discount = env->discountModel.byId(m_discountId);
 

@@ -82,14 +82,16 @@ FlowResult DownReceiptItemQtyFlow::work()
     if (!orderUuid.isEmpty())
         held = FlowLocks::hold(FlowLocks::orderKey(orderUuid));
 
-    FlowWork::guard(businessAccessService, BusinessAccessService::EditOrder, QString(),
-                    QObject::tr("Невозможно изменить заказ!"));
+    FlowWork::guardStoredOrder(businessAccessService, logicService, userAccessService, orderUuid,
+                               QObject::tr("Невозможно изменить заказ!"));
 
     // The minus button of a tile names the dish, not a line. Looked up here on
     // the pool rather than in the constructor, which runs on the GUI thread.
     if (m_uuid.isEmpty() && m_menuId != 0 && !orderUuid.isEmpty())
         m_uuid = logicService->order(orderUuid).anyItemUuid(m_menuId).result();
 
+    if (!orderUuid.isEmpty())
+        FlowWork::guardLineOf(logicService, m_uuid, orderUuid, QObject::tr("Невозможно изменить заказ!"));
     const ReceiptItem line =
         m_uuid.isEmpty() ? ReceiptItem() : logicService->receiptItem(m_uuid).item().result();
     if (line.uuid.isEmpty())

@@ -90,7 +90,11 @@ const QHash<QString, Guard> &guards()
 {
     const QStringList edit{QStringLiteral("edit_order")};
     static const QHash<QString, Guard> table = {
+        {QStringLiteral("create_order"), {{QStringLiteral("create_order")}}},
         {QStringLiteral("remove_order"), {{QStringLiteral("remove_order")}, QStringLiteral("uuid")}},
+        // Cancelling a printed pre-bill is the dangerous operation's own step.
+        {QStringLiteral("cancel_precheck"),
+         {{QStringLiteral("order_dangerous_operation")}, QStringLiteral("order_uuid")}},
         // Emptied before a removal too.
         {QStringLiteral("clear_order"),
          {{QStringLiteral("edit_order"), QStringLiteral("remove_order")}, QStringLiteral("uuid")}},
@@ -123,6 +127,7 @@ const QHash<QString, Guard> &guards()
         {QStringLiteral("open_personal_shift"), {{QStringLiteral("open_personal_shift")}}},
         {QStringLiteral("print_x_report"), {{QStringLiteral("view_stats_shifts")}}},
         {QStringLiteral("remove_db"), {{QStringLiteral("remove_db")}}},
+        {QStringLiteral("repeat_kkt_task"), {{QStringLiteral("interaction_with_devices")}}},
         {QStringLiteral("secret_menu"), {QStringList(), QString(), true}},
         {QStringLiteral("send_db"), {QStringList(), QString(), true}},
         {QStringLiteral("ping_cluster"), {QStringList(), QString(), true}},

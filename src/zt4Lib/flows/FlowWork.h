@@ -15,7 +15,9 @@
 #include <utility>
 
 class AppEnv;
+class LogicService;
 class Order;
+class UserAccessService;
 
 // What the order and receipt-item flows share: the pool task with its one
 // failure handler, the business guard, and the hand-over of the current order
@@ -47,6 +49,19 @@ QFuture<FlowResult> onPool(const QByteArray &file, Work work)
 // only pool work calls it.
 void guard(BusinessAccessService *service, BusinessAccessService::Action action, const QVariant &argument,
            const QString &title);
+
+// The stored order a flow is about to change may change now: read afresh, since
+// another terminal may have paid, closed or removed it while this one still
+// shows it. Then the business guard's edit rule for that order; a printed
+// pre-bill needs the dangerous-operation right. Raises a TextException with the
+// title and the reason. An empty uuid (no order chosen) goes to the rule alone.
+// Called under the order's lock, before anything is written.
+void guardStoredOrder(BusinessAccessService *business, LogicService *logic, UserAccessService *access,
+                      const QString &orderUuid, const QString &title);
+
+// The line belongs to the order the flow acts on: a line of another order is
+// refused. An empty uuid, or one naming no line, is left to the flow.
+void guardLineOf(LogicService *logic, const QString &itemUuid, const QString &orderUuid, const QString &title);
 
 // Makes the order current on the GUI thread, which owns the environment, and
 // returns once it is: a flow's result is never reported before its order is

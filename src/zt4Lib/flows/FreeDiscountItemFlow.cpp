@@ -26,6 +26,8 @@ FlowResult FreeDiscountItemFlow::work()
     ZT_SCOPE("run");
     const FlowLocks::Hold held = FlowLocks::hold(FlowLocks::orderKey(m_orderUuid));
     const QString title = QObject::tr("Невозможно применить скидку");
+    FlowWork::guardStoredOrder(businessAccessService, logicService, userAccessService, m_orderUuid, title);
+    FlowWork::guardLineOf(logicService, m_uuid, m_orderUuid, title);
     const DiscountFlowWork::Target target = DiscountFlowWork::readTarget(logicService, m_uuid, title);
 
     DiscountFlowWork::ItemRule rule;

@@ -4,6 +4,8 @@
 #include "FlowLocks.h"
 #include "FlowWork.h"
 #include "env/AppEnv.h"
+
+#include <QObject>
 #include "services/mathcore/shared/DiscountArithmetic.h"
 
 FreeDiscountReceiptFlow::FreeDiscountReceiptFlow(AppEnv *env, const AppServices &services, const QJsonObject &args)
@@ -23,6 +25,7 @@ FlowResult FreeDiscountReceiptFlow::work()
 {
     ZT_SCOPE("run");
     const FlowLocks::Hold held = FlowLocks::hold(FlowLocks::orderKey(m_orderUuid));
+    FlowWork::guardStoredOrder(businessAccessService, logicService, userAccessService, m_orderUuid, QObject::tr("Невозможно применить скидку"));
 
     DiscountFlowWork::ReceiptRule rule;
     rule.percent = m_type == QStringLiteral("percent");

@@ -32,6 +32,8 @@ FlowResult FreePriceItemFlow::work()
     ZT_SCOPE("run");
     const FlowLocks::Hold held = FlowLocks::hold(FlowLocks::orderKey(m_orderUuid));
     const QString title = QObject::tr("Невозможно применить цену");
+    FlowWork::guardStoredOrder(businessAccessService, logicService, userAccessService, m_orderUuid, title);
+    FlowWork::guardLineOf(logicService, m_uuid, m_orderUuid, title);
     const DiscountFlowWork::Target target = DiscountFlowWork::readTarget(logicService, m_uuid, title);
     if (target.menu.isValid() && m_value < target.menu.min_price)
         throw TextException(title, QObject::tr("Свободная цена должна быть выше минимальной"));

@@ -47,7 +47,6 @@ QFuture<FlowResult> ReceiptItemBulkQtyFlow::run()
 FlowResult ReceiptItemBulkQtyFlow::work()
 {
     ZT_SCOPE("run");
-    FlowWork::guard(businessAccessService, BusinessAccessService::EditOrder, QVariant(), title());
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     // Every price below is divided by the new quantity.
     if (!std::isfinite(m_qty) || m_qty <= 0)
@@ -55,6 +54,8 @@ FlowResult ReceiptItemBulkQtyFlow::work()
     const User user = env->user.value();
     const QString orderUuid = env->order.value().uuid;
     const FlowLocks::Hold held = FlowLocks::hold(FlowLocks::orderKey(orderUuid));
+    FlowWork::guardStoredOrder(businessAccessService, logicService, userAccessService, orderUuid, title());
+    FlowWork::guardLineOf(logicService, m_uuid, orderUuid, title());
 
     ReceiptItem oldItem = logicService->receiptItem(m_uuid).item().result();
     if (oldItem.uuid.isEmpty())

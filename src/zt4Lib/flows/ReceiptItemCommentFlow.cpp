@@ -1,5 +1,6 @@
 #include "ReceiptItemCommentFlow.h"
 
+#include "FlowLocks.h"
 #include "FlowWork.h"
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
@@ -23,8 +24,11 @@ QFuture<FlowResult> ReceiptItemCommentFlow::run()
 FlowResult ReceiptItemCommentFlow::work()
 {
     ZT_SCOPE("run");
-    FlowWork::guard(businessAccessService, BusinessAccessService::EditOrder, QString(),
-                    QObject::tr("Невозможно изменить заказ!"));
+    const QString orderUuid = env->order.value().uuid;
+    // The lines of one order change one flow at a time, each after the stored order's check.
+    const FlowLocks::Hold held = FlowLocks::hold(FlowLocks::orderKey(orderUuid));
+    FlowWork::guardStoredOrder(businessAccessService, logicService, userAccessService, orderUuid, QObject::tr("Невозможно изменить заказ!"));
+    FlowWork::guardLineOf(logicService, m_itemUuid, orderUuid, QObject::tr("Невозможно изменить заказ!"));
 
     const ReceiptItem line =
         m_itemUuid.isEmpty() ? ReceiptItem() : logicService->receiptItem(m_itemUuid).item().result();

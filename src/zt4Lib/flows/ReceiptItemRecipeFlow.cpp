@@ -152,9 +152,10 @@ bool ReceiptItemRecipeFlow::isReplacement(const RecipeChangeTo &option) const
 FlowResult ReceiptItemRecipeFlow::work()
 {
     ZT_SCOPE("run");
-    FlowWork::guard(businessAccessService, BusinessAccessService::EditOrder, QVariant(), title());
     const QString orderUuid = env->order.value().uuid;
     const FlowLocks::Hold held = FlowLocks::hold(FlowLocks::orderKey(orderUuid));
+    FlowWork::guardStoredOrder(businessAccessService, logicService, userAccessService, orderUuid, title());
+    FlowWork::guardLineOf(logicService, m_uuid, orderUuid, title());
 
     ReceiptItem item = m_uuid.isEmpty() ? ReceiptItem() : logicService->receiptItem(m_uuid).item().result();
     // Lines must never be written under an empty or retired line.

@@ -19,6 +19,9 @@ QFuture<FlowResult> RepeatKktTaskFlow::run()
     *task = env->kktTaskModel.byUuid(taskUuid);
     if (task->uuid.isEmpty())
         return QtFuture::makeReadyFuture(FlowResult{QJSValue(QObject::tr("Задача не найдена"))});
+    // A task the register carried out is done: sending it again would print a second document.
+    if (task->is_completed)
+        return QtFuture::makeReadyFuture(FlowResult{QJSValue(QObject::tr("Задача уже выполнена"))});
     if (!kktService)
         return QtFuture::makeReadyFuture(FlowResult{QJSValue(QObject::tr("Не удалось повторить задачу"))});
 

@@ -47,8 +47,9 @@ FlowResult UndoDiscountItemFlow::work()
 {
     ZT_SCOPE("run");
     const FlowLocks::Hold held = FlowLocks::hold(FlowLocks::orderKey(m_orderUuid));
-    FlowWork::guard(businessAccessService, BusinessAccessService::EditOrder, m_orderUuid,
-                    QObject::tr("Невозможно изменить заказ"));
+    FlowWork::guardStoredOrder(businessAccessService, logicService, userAccessService, m_orderUuid,
+                               QObject::tr("Невозможно изменить заказ"));
+    FlowWork::guardLineOf(logicService, m_uuid, m_orderUuid, QObject::tr("Невозможно изменить заказ"));
     const QString title = QObject::tr("Невозможно отменить скидку");
     FlowWork::guard(businessAccessService, BusinessAccessService::UndoDiscountItem, m_uuid, title);
     const DiscountFlowWork::Target target = DiscountFlowWork::readTarget(logicService, m_uuid, title);

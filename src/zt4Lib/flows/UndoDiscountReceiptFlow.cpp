@@ -26,8 +26,8 @@ FlowResult UndoDiscountReceiptFlow::work()
 {
     ZT_SCOPE("run");
     const FlowLocks::Hold held = FlowLocks::hold(FlowLocks::orderKey(m_order.uuid));
-    FlowWork::guard(businessAccessService, BusinessAccessService::EditOrder, m_order.uuid,
-                    QObject::tr("Невозможно изменить заказ"));
+    FlowWork::guardStoredOrder(businessAccessService, logicService, userAccessService, m_order.uuid,
+                               QObject::tr("Невозможно изменить заказ"));
     if (businessAccessService) {
         const AccessResult answer = businessAccessService->can(BusinessAccessService::UndoDiscountReceipt, QVariant());
         if (!answer.allowed)

@@ -64,17 +64,18 @@ QFuture<FlowResult> UpReceiptItemQtyFlow::run()
 FlowResult UpReceiptItemQtyFlow::work()
 {
     ZT_SCOPE("run");
-    FlowWork::guard(businessAccessService, BusinessAccessService::EditOrder, QVariant(), title());
     const User user = env->user.value();
     const QString orderUuid = env->order.value().uuid;
     // New units and the receipts they change must not interleave with another
     // flow on the same order.
     const FlowLocks::Hold held = FlowLocks::hold(FlowLocks::orderKey(orderUuid));
+    FlowWork::guardStoredOrder(businessAccessService, logicService, userAccessService, orderUuid, title());
 
     // The increase from the menu names only the dish: its newest unit in the
     // order. Looked up here, so the dispatching thread never waits for it.
     if (m_uuid.isEmpty())
         m_uuid = logicService->order(orderUuid).anyItemUuid(m_menuId).result();
+    FlowWork::guardLineOf(logicService, m_uuid, orderUuid, title());
     const ReceiptItem unit =
         m_uuid.isEmpty() ? ReceiptItem() : logicService->receiptItem(m_uuid).item().result();
     if (unit.uuid.isEmpty())

@@ -7,6 +7,7 @@
 #include "actions/IAction.h"
 #include "flows/FlowFactory.h"
 #include "flows/IFlow.h"
+#include "records/PinDigest.h"
 #include "support/FlowTestCase.h"
 
 #include <QJsonArray>
@@ -245,6 +246,15 @@ protected:
         QString access = allAllowed();
         access[position] = c;
         return access;
+    }
+
+    // Another user of the terminal, with every right, whose PIN approves a question.
+    bool addApprover(const QString &pin = QStringLiteral("2222"))
+    {
+        return exec(QStringLiteral("INSERT INTO user_general (id, firstname, lastname, pin, access, is_active) "
+                                   "VALUES (?, ?, ?, ?, ?, 1)"),
+                    {77, "Ольга", "Смирнова", PinDigest::digest(pin), allAllowed()})
+               && TestSupport::waitFor(env().userModel.update(), 30000);
     }
 
     QList<RecordedFlows::Call> calls() const { return RecordedFlows::instance().calls(); }

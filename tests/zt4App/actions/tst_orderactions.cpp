@@ -122,6 +122,21 @@ private Q_SLOTS:
         QVERIFY(endedNormally());
         QVERIFY(flowNames().isEmpty());
     }
+
+    // The right to create orders held with another user's PIN: that PIN approves the
+    // creation, which the flow table checks again before the order is made.
+    void newOrderWithAnotherUsersPin()
+    {
+        QVERIFY(addApprover());
+        logInWith(allowedBut(kCreateOrder, 'i'));
+        QSignalSpy pin(core().services().userAccessService, &UserAccessService::requestAccess);
+        start(QStringLiteral("create_order_clicked"), {{"table_id", 4}});
+        QTRY_COMPARE(pin.size(), 1);
+        QVERIFY(core().services().userAccessService->pinCodeAccess(QStringLiteral("2222")));
+        QVERIFY(endedNormally());
+        QCOMPARE(flowNames(), QStringList{"create_order"});
+        QCOMPARE(prop("main.status_dialog", "shown").toInt(), 0);
+    }
 };
 
 QTEST_MAIN(TestOrderActions)

@@ -1,7 +1,6 @@
 #include "ActionTestCase.h"
 
 #include "services/useraccess/UserAccessService.h"
-#include "records/PinDigest.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -10,6 +9,7 @@ namespace {
 // Positions of the rights in the access string.
 constexpr int kEditOrder = 9;
 constexpr int kRemoveOrder = 10;
+constexpr int kDangerous = 15;
 const QString kOther = QStringLiteral("0d000000-0000-4000-8000-0000000000aa");
 const QString kReceipt = QStringLiteral("0e000000-0000-4000-8000-000000000001");
 } // namespace
@@ -631,10 +631,7 @@ private Q_SLOTS:
         QVERIFY(flowNames().isEmpty());
         QTRY_COMPARE(prop("main.status_dialog", "text").toString(), QStringLiteral("Недостаточно прав"));
 
-        QVERIFY(exec(QStringLiteral("INSERT INTO user_general (id, firstname, lastname, pin, access, is_active) "
-                                    "VALUES (?, ?, ?, ?, ?, 1)"),
-                     {77, "Ольга", "Смирнова", PinDigest::digest("2222"), allAllowed()}));
-        QVERIFY(TestSupport::waitFor(env().userModel.update(), 30000));
+        QVERIFY(addApprover());
         logInWith(allowedBut(kRemoveOrder, 'i'));
         QSignalSpy pin(core().services().userAccessService, &UserAccessService::requestAccess);
         start(QStringLiteral("remove_order_clicked"), {{"order_uuid", kOther}});
@@ -643,6 +640,27 @@ private Q_SLOTS:
         QVERIFY(core().services().userAccessService->pinCodeAccess(QStringLiteral("2222")));
         QVERIFY(endedNormally());
         QCOMPARE(flowNames(), QStringList{"remove_order"});
+    }
+
+    // Removing another order whose pre-bill is printed: another user's PIN approves the
+    // dangerous operation for that order, whose pre-bill is cancelled before the removal.
+    void prebilledOtherOrderRemovedWithAnotherUsersPin()
+    {
+        QVERIFY(addOrder(kOther, 2));
+        QVERIFY(exec(QStringLiteral("UPDATE `order` SET is_printed_predcheck = 1 WHERE uuid = ?"), {kOther}));
+        QVERIFY(addApprover());
+        logInWith(allowedBut(kDangerous, 'i'));
+        QSignalSpy pin(core().services().userAccessService, &UserAccessService::requestAccess);
+        start(QStringLiteral("remove_order_clicked"), {{"order_uuid", kOther}});
+        QObject *question = item("main.status_dialog");
+        QTRY_COMPARE_WITH_TIMEOUT(question->property("text").toString(), QStringLiteral("Предчек распечатан"), 30000);
+        question->setProperty("opened", false);
+        QVERIFY(QMetaObject::invokeMethod(question, "accepted"));
+        QTRY_COMPARE(pin.size(), 1);
+        QVERIFY(core().services().userAccessService->pinCodeAccess(QStringLiteral("2222")));
+        QVERIFY(endedNormally());
+        QCOMPARE(flowNames(), (QStringList{"cancel_precheck", "remove_order"}));
+        QCOMPARE(argsOf("cancel_precheck").value(0), (QJsonObject{{"order_uuid", kOther}}));
     }
 };
 

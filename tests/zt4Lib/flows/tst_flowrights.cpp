@@ -1,4 +1,6 @@
 #include "records/PinDigest.h"
+#include "services/kkt/Service.h"
+#include "support/KktServiceFixtures.h"
 #include "services/useraccess/UserAccessService.h"
 #include "support/FlowTestCase.h"
 #include "support/OrderFixtures.h"
@@ -13,13 +15,20 @@ const QString kOtherOrder = QStringLiteral("5e1f0000-0000-4000-8000-0000000000a2
 const QString kRefused = QStringLiteral("Недостаточно прав");
 // Another user of the terminal who holds every right.
 const QString kManagerPin = QStringLiteral("2222");
+const QString kRegister = QStringLiteral("kkt-0001");
+const QString kTask = QStringLiteral("7a5c0000-0000-4000-8000-000000000001");
 
 // Where each right sits in the access string.
 int positionOf(const QString &right)
 {
     static const QHash<QString, int> positions = {
-        {QStringLiteral("edit_order"), 9},       {QStringLiteral("remove_order"), 10},
-        {QStringLiteral("create_transaction"), 13}, {QStringLiteral("change_stop_list"), 18},
+        {QStringLiteral("create_order"), 8},
+        {QStringLiteral("edit_order"), 9},
+        {QStringLiteral("remove_order"), 10},
+        {QStringLiteral("interaction_with_devices"), 12},
+        {QStringLiteral("create_transaction"), 13},
+        {QStringLiteral("order_dangerous_operation"), 15},
+        {QStringLiteral("change_stop_list"), 18},
     };
     return positions.value(right, -1);
 }
@@ -93,6 +102,9 @@ private Q_SLOTS:
                                        << QJsonObject{{"order_uuid", kOrder}, {"comment", "у окна"}};
         QTest::newRow("stop list") << "change_stop_list_menu_flow" << "change_stop_list"
                                    << QJsonObject{{"menu_ids", QJsonArray{1}}, {"comment", "нет"}};
+        QTest::newRow("order creation") << "create_order" << "create_order" << QJsonObject{{"tableId", 0}};
+        QTest::newRow("pre-bill cancel") << "cancel_precheck" << "order_dangerous_operation"
+                                         << QJsonObject{{"order_uuid", kOrder}};
     }
 
     void flows()
@@ -169,6 +181,48 @@ private Q_SLOTS:
         const bool kept = seconds < UserAccessService::approvalSeconds && !logout;
         QCOMPARE(refused(answer), !kept);
         QCOMPARE(queuedCount() > 0, kept);
+    }
+
+    // A register task goes again only with the devices right (another user's PIN where the
+    // user's right says so), and only while it has not been carried out.
+    void repeatKktTask_data()
+    {
+        QTest::addColumn<QChar>("mark");
+        QTest::addColumn<bool>("approved");
+        QTest::addColumn<bool>("completed");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("denied") << QChar('d') << false << false << kRefused;
+        QTest::newRow("PIN not given") << QChar('i') << false << false << kRefused;
+        QTest::newRow("PIN given") << QChar('i') << true << false << "false";
+        QTest::newRow("held") << QChar('a') << false << false << "false";
+        QTest::newRow("completed") << QChar('a') << false << true << "Задача уже выполнена";
+    }
+    void repeatKktTask()
+    {
+        QFETCH(QChar, mark);
+        QFETCH(bool, approved);
+        QFETCH(bool, completed);
+        QFETCH(QString, answer);
+        QVERIFY(prepare());
+        auto *device = new TestSupport::RecordingKktDevice(kRegister, QStringLiteral("ККТ-1"), 1);
+        device->answers.insert(QStringLiteral("Custom"),
+                               TestSupport::RecordingKktDevice::Answer{{{"fiscal", "ok"}}, 0, QString()});
+        core().kktService()->factory()->adopt(device);
+        QVERIFY(insert(QStringLiteral("kkt_task"),
+                       {{"uuid", kTask}, {"kkt_uuid", kRegister}, {"kkt_name", "ККТ-1"}, {"name", "ReturnSell"},
+                        {"body", R"({"type":"sellReturn"})"}, {"answer", "{}"}, {"error_code", completed ? 0 : 7},
+                        {"error_message", ""}, {"is_completed", completed}, {"completed_at", 900},
+                        {"created_at", 800}, {"updated_at", 900}}));
+        QVERIFY(TestSupport::waitFor(env().kktTaskModel.update()));
+
+        logIn(kUserId, QStringLiteral("Анна"), accessWith(QStringLiteral("interaction_with_devices"), mark));
+        if (approved)
+            QVERIFY(approve(QStringLiteral("interaction_with_devices")));
+        const QVariantList got = dispatch(QStringLiteral("repeat_kkt_task"), {{"uuid", kTask}});
+        QCOMPARE(answerTexts(got).value(0), answer);
+        const bool sent = answer == QLatin1String("false");
+        QTRY_COMPARE(device->askedTasks().size(), sent ? 1 : 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT is_completed FROM kkt_task")).toBool(), completed || sent);
     }
 
     // The service menu's flows run only while the day's code is accepted in an open menu.

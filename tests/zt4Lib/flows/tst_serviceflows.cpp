@@ -294,8 +294,6 @@ private Q_SLOTS:
         const QJsonObject cashIn{{"type", "cashIn"}, {"sum", 100}};
         QTest::newRow("repeated") << R"({"type":"cashIn","sum":100})" << false << false << QStringList{"false"}
                                   << cashIn;
-        QTest::newRow("completed one sent again") << R"({"type":"cashIn","sum":100})" << false << true
-                                                  << QStringList{"false"} << cashIn;
         QTest::newRow("body that is no object") << "[1,2]" << false << false << QStringList{"false"}
                                                 << QJsonObject();
         QTest::newRow("register refuses") << R"({"type":"cashIn","sum":100})" << true << false
@@ -341,21 +339,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QJsonObject>("args");
         QTest::addColumn<QString>("kktUuid");
+        QTest::addColumn<bool>("completed");
         QTest::addColumn<QStringList>("answer");
-        QTest::newRow("no uuid") << QJsonObject() << kRegister << QStringList{"Задача не найдена"};
-        QTest::newRow("unknown uuid") << QJsonObject{{"uuid", "nope"}} << kRegister
+        QTest::newRow("no uuid") << QJsonObject() << kRegister << false << QStringList{"Задача не найдена"};
+        QTest::newRow("unknown uuid") << QJsonObject{{"uuid", "nope"}} << kRegister << false
                                       << QStringList{"Задача не найдена"};
-        QTest::newRow("register gone") << QJsonObject{{"uuid", kTask}} << QStringLiteral("kkt-gone")
+        QTest::newRow("register gone") << QJsonObject{{"uuid", kTask}} << QStringLiteral("kkt-gone") << false
                                        << QStringList{"Не удалось повторить задачу"};
+        // Carried out already: a second refund or shift opening must not follow.
+        QTest::newRow("completed") << QJsonObject{{"uuid", kTask}} << kRegister << true
+                                   << QStringList{"Задача уже выполнена"};
     }
     void repeatKktTaskNotSent()
     {
         QFETCH(QJsonObject, args);
         QFETCH(QString, kktUuid);
+        QFETCH(bool, completed);
         QFETCH(QStringList, answer);
         auto *device = new TestSupport::RecordingKktDevice(kRegister, QStringLiteral("ККТ-1"), 1);
         core().kktService()->factory()->adopt(device);
-        addJournalRow(kTask, kktUuid, QStringLiteral("{}"), false);
+        addJournalRow(kTask, kktUuid, QStringLiteral("{}"), completed);
         QCOMPARE(answerTexts(dispatch(QStringLiteral("repeat_kkt_task"), args)), answer);
         QTest::qWait(50);
         QVERIFY(device->askedTasks().isEmpty());

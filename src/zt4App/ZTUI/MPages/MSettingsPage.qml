@@ -238,10 +238,10 @@ MBasePage {
     }
 
     function repeatTask(uuid) {
-        appCore.dispatch("repeat_kkt_task", { "uuid": uuid }, function (failure) {
+        withDevicesRight(() => appCore.dispatch("repeat_kkt_task", { "uuid": uuid }, function (failure) {
             if (failure)
                 Utils.showErrorDialog(_page, failure, "")
-        })
+        }))
     }
 
     objectName: "msettingspage"

@@ -93,7 +93,8 @@ void OrderDangerousOperationActionCommon::accept()
     const QString orderUuid = m_orderUuid;
     AppCore *core = m_core;
     QObject *menuPage = m_menuPage;
-    QFuture<void> carriedOut = m_userAccess->can(kRight).then([rule, orderUuid, core]() -> QFuture<void> {
+    // Another user's PIN approves the operation on this order, the one the pre-bill cancel names.
+    QFuture<void> carriedOut = m_userAccess->canFor(kRight, orderUuid, nullptr).then([rule, orderUuid, core]() -> QFuture<void> {
         if (rule != BusinessAccessService::PrintPredcheck)
             return QtFuture::makeReadyFuture();
         return core->dispatch(QStringLiteral("cancel_precheck"), QJsonObject{{QStringLiteral("order_uuid"), orderUuid}})

@@ -474,6 +474,8 @@ QFuture<QString> AcquiringService::lastPurchase(int paymentTypeId, int legalEnti
 
 void AcquiringService::runActions(QString uuid, QString type, QJSValue cb)
 {
+    if (!allowedTo(QStringLiteral("interaction_with_devices"), cb, "runActions"))
+        return;
     IAcquiringDevice *found = m_factory.byUuid(uuid);
     if (!found) {
         callJs(cb, {QJSValue(tr("Эквайринг не найден"))});

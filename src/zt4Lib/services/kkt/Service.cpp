@@ -152,6 +152,12 @@ VoidFuture Service::repeatTask(QString kktName, QString uuid, KktTask *task)
     Q_UNUSED(uuid)
     if (!task)
         return QtFuture::makeReadyFuture();
+    // Only a task that failed or never finished goes again; a completed one would be a second document.
+    if (task->is_completed) {
+        const TextException done(tr("Задача уже выполнена"), task->name);
+        Logger::debugInfo(twoTexts(done), ZT_FILE, "repeatTask", __LINE__, Logger::Warning);
+        return QtFuture::makeExceptionalFuture(done);
+    }
     auto copy = std::make_shared<KktTask>(*task);
     const QJsonDocument body = QJsonDocument::fromJson(copy->body.toUtf8());
 
@@ -440,6 +446,8 @@ void Service::syncDateTime(QString uuid)
 
 void Service::syncDateTime(QString uuid, QJSValue cb)
 {
+    if (!allowedTo(QStringLiteral("interaction_with_devices"), cb, "syncDateTime"))
+        return;
     const HeldDevice device = m_factory.holdByUuid(uuid);
     const QString failed = tr("Не удалось синхронизировать время. Проверьте ККТ.");
     if (!device) {

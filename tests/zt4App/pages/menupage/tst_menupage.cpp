@@ -72,6 +72,31 @@ private Q_SLOTS:
         QVERIFY(m_page->userAccessPaymentOrder());
     }
 
+    // A settled order is shown, not edited: another terminal may have paid it while this one shows it.
+    void settledOrderIsNotEdited_data()
+    {
+        QTest::addColumn<bool>("paid");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("paid") << true << false;
+        QTest::newRow("closed") << false << true;
+    }
+    void settledOrderIsNotEdited()
+    {
+        QFETCH(bool, paid);
+        QFETCH(bool, closed);
+        signIn(access(9, QLatin1Char('a')));
+        selectOrder(1, false);
+        QVERIFY(m_page->accessEditOrder());
+        QSignalSpy accessChanged(m_page.get(), &MenuPage::accessEditOrderChanged);
+        Order settled = m_world->env.order.value();
+        settled.is_paid = paid;
+        settled.is_closed = closed;
+        ++settled.updated_at;
+        m_world->env.order.set(settled);
+        QCOMPARE(accessChanged.count(), 1);
+        QVERIFY(!m_page->accessEditOrder());
+    }
+
     void deliveryOrderThenHallOrderAnnouncesEditing()
     {
         signIn(access(0, QLatin1Char('a')));

@@ -506,6 +506,19 @@ Item {
                     // No screenshot folder beside this run: nothing to keep.
                 }
             }
+            // A paid or closed order: the same lines without the editing buttons.
+            _controller.accessEditOrder = false
+            for (const theme of ["dark", "light"]) {
+                Theme.theme = theme
+                waitForRendering(_root)
+                try {
+                    grabImage(_root).save(Qt.application.arguments[0].replace(/\/[^\/]*\/[^\/]*$/, "/screenshots/")
+                                          + "MenuPage-settled-" + theme + ".png")
+                } catch (error) {
+                    // No screenshot folder beside this run: nothing to keep.
+                }
+            }
+            _controller.accessEditOrder = true
             Theme.theme = "dark"
         }
 

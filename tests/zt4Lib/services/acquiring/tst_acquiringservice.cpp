@@ -528,6 +528,25 @@ private Q_SLOTS:
         QVERIFY(engine.evaluate("JSON.stringify(answers[answers.length - 1])").toString().contains("Эквайринг не найден"));
     }
 
+    // The reconciliation works the terminal: the devices right, as its settings do.
+    void reconciliationNeedsDevicesRight()
+    {
+        ScriptedAcquiringDevice *device = add("sber", 1);
+        User user = m_env->user.value();
+        user.access = QString(20, QLatin1Char('a'));
+        user.access[12] = QLatin1Char('d');
+        ++user.updated_at;
+        m_env->user.set(user);
+        QJSEngine engine;
+        engine.globalObject().setProperty("answers", engine.newArray());
+        const QJSValue cb = engine.evaluate("(function() { answers.push(Array.prototype.slice.call(arguments)); })");
+        m_service->runActions(device->uuid, "compare", cb);
+        QVERIFY(TestSupport::settlePoolWork());
+        QVERIFY(!device->waiting());
+        QCOMPARE(engine.evaluate("JSON.stringify(answers)").toString(),
+                 QStringLiteral(R"([["Недостаточно прав","Действие недоступно этому пользователю"]])"));
+    }
+
     void addEditSaveThroughTheForm()
     {
         QVERIFY(m_db->exec("INSERT INTO legal_entity (id, uuid, name, inn) VALUES (1, 'le-1', 'ООО', '7701234567')"));

@@ -144,6 +144,20 @@ private Q_SLOTS:
         QCOMPARE(device->taskNames(), uuid == "r1" ? QStringList{"SyncDataTime"} : QStringList{});
     }
 
+    // Setting the register's clock works the device: the devices right, as its settings do.
+    void syncDateTimeNeedsDevicesRight()
+    {
+        RecordingKktDevice *device = f->addDevice("r1", "Бар", 1);
+        User user = f->env->user.value();
+        user.access[12] = QLatin1Char('d');
+        ++user.updated_at;
+        f->env->user.set(user);
+        JsCallback cb;
+        f->service->syncDateTime("r1", cb.function());
+        QCOMPARE(onlyCall(cb), (QVariantList{"Недостаточно прав", "Действие недоступно этому пользователю"}));
+        QCOMPARE(device->taskNames(), QStringList{});
+    }
+
     // A wrong clock: with the shift open only a dialog; otherwise a question
     // whose yes syncs the clock and reports through a notification or a dialog.
     void wrongClock_data()

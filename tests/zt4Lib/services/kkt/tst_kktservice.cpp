@@ -284,6 +284,22 @@ private Q_SLOTS:
         }
     }
 
+    // A task the register carried out is not sent again, whoever asks.
+    void repeatCompletedRefused()
+    {
+        RecordingKktDevice *device = f->addDevice("r1", "Бар", 1);
+        KktTask record;
+        record.uuid = "t1";
+        record.kkt_uuid = "r1";
+        record.name = "ReturnSell";
+        record.body = "{\"type\":\"sellReturn\"}";
+        record.is_completed = true;
+        VoidFuture future = f->service->repeatTask("Бар", "t1", &record);
+        QVERIFY(KktServiceFixture::failureOf(future).startsWith(QStringLiteral("Задача уже выполнена")));
+        settle();
+        QCOMPARE(device->taskNames().join(','), QString());
+    }
+
     void repeatWithoutRecord()
     {
         VoidFuture future = f->service->repeatTask("Бар", "t1", nullptr);

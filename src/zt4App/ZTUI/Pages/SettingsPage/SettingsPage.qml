@@ -241,7 +241,8 @@ Rectangle {
             devicesModel: appCore.acquiringService.factory
             settingsModel: appCore.acquiringService.settings
             onSaveClicked: next => _settingsPage.withDevicesRight(() => appCore.acquiringService.save(_settingsPage.answer(next)))
-            onActionClicked: (uuid, action) => appCore.acquiringService.runActions(uuid, action, _settingsPage.actionAnswer)
+            onActionClicked: (uuid, action) => _settingsPage.withDevicesRight(
+                                 () => appCore.acquiringService.runActions(uuid, action, _settingsPage.actionAnswer))
             Component.onCompleted: _settingsPage.serveDevices(_acquiring, appCore.acquiringService)
         }
     }
@@ -273,17 +274,19 @@ Rectangle {
             onSaveClicked: (needCheck, next) => _settingsPage.withDevicesRight(() => appCore.kktService.save(needCheck, _settingsPage.answer(next)))
             onBackSettingsClicked: appCore.kktService.stopUpdateSettings()
             onTaskManagerClicked: appCore.kktService.kktTaskModel.update()
-            onRepeatTaskClicked: uuid => appCore.dispatch("repeat_kkt_task", { "uuid": uuid }, function (failure) {
-                _settingsPage.failed(failure, "")
-            })
+            onRepeatTaskClicked: uuid => _settingsPage.withDevicesRight(
+                                     () => appCore.dispatch("repeat_kkt_task", { "uuid": uuid }, function (failure) {
+                                         _settingsPage.failed(failure, "")
+                                     }))
             onOpenShiftClicked: uuid => _settingsPage.whileRegisterWorks(cb => appCore.kktService.openKKtShift(uuid, cb),
                                                                          _settingsPage.registerDone)
             onCloseShiftClicked: uuid => _settingsPage.whileRegisterWorks(cb => appCore.kktService.closeKktShift(uuid, cb),
                                                                           _settingsPage.registerDone)
             onXReportClicked: uuid => _settingsPage.whileRegisterWorks(cb => appCore.kktService.xReport(uuid, cb),
                                                                        _settingsPage.registerDone)
-            onSyncTime: uuid => _settingsPage.whileRegisterWorks(cb => appCore.kktService.syncDateTime(uuid, cb),
-                                                                 _settingsPage.registerDone)
+            onSyncTime: uuid => _settingsPage.withDevicesRight(
+                            () => _settingsPage.whileRegisterWorks(cb => appCore.kktService.syncDateTime(uuid, cb),
+                                                                   _settingsPage.registerDone))
             onOfdDiagnosticsClicked: (uuid, next) => _settingsPage.whileRegisterWorks(
                                          cb => appCore.kktService.ofdDiagnostics(uuid, cb), next)
             Component.onCompleted: _settingsPage.serveDevices(_registers, appCore.kktService)

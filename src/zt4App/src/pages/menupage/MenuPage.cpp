@@ -70,8 +70,10 @@ bool MenuPage::accessEditOrder() const
 {
     if (!accessTo("edit_order"))
         return false;
-    // Delivery orders are never edited here, whatever the rights.
-    return !m_env->order.value().is_delivery;
+    // Delivery orders are never edited here, whatever the rights; a paid or
+    // closed order is shown as it was settled: the flows refuse to change it.
+    const Order order = m_env->order.value();
+    return !order.is_delivery && !order.is_paid && !order.is_closed;
 }
 
 bool MenuPage::userAccessPaymentOrder() const
