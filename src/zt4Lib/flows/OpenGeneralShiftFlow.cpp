@@ -44,12 +44,6 @@ FlowResult OpenGeneralShiftFlow::work()
     if (m_isFiscal && kktService->kktCount() == 0)
         throw TextException(QObject::tr("Не удалось открыть смену"), QObject::tr("Ккт не найдены"));
 
-    // One general shift per point: one already open, this terminal's or heard
-    // from the back office or a peer, is joined and never opened a second time.
-    // One opened more than a day ago takes no transactions any more.
-    const Shift joined =
-        logicService->shift(QString()).openGenerals(m_openDate - ShiftFlowWork::kGeneralShiftSeconds).result().value(0);
-
     Shift shift;
     shift.set_uuid(m_uuid);
     shift.set_parent_uuid(QString());
@@ -74,6 +68,12 @@ FlowResult OpenGeneralShiftFlow::work()
         ShiftRegisterFanOut::exec(env, kktService, QSharedPointer<Kkt::ITask>(new Kkt::OpenShiftTask(user)),
                                   QObject::tr("Не удалось открыть смену"), opened);
     }
+    // One general shift per point: one already open, this terminal's or heard
+    // from the back office or a peer (looked for once the registers answered),
+    // is joined and never opened a second time. One opened more than a day
+    // ago takes no transactions any more.
+    const Shift joined =
+        logicService->shift(QString()).openGenerals(m_openDate - ShiftFlowWork::kGeneralShiftSeconds).result().value(0);
     if (!joined.uuid.isEmpty())
         return join(joined);
 
