@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace ShiftFlowWork {
 
@@ -103,6 +104,16 @@ bool takesHeardGeneral(const Shift &held, const Shift &heard)
                           .arg(heard.number),
                       ZT_FILE, "takesHeardGeneral", __LINE__, Logger::Warning);
     return false;
+}
+
+QString twoOpenAt(const Shift &held, const Shift &heard)
+{
+    if (!held.isOpened() || !heard.isOpened() || held.uuid == heard.uuid
+        || qAbs(held.created_at - heard.created_at) > kGeneralShiftSeconds)
+        return QString();
+    const bool heldFirst = std::tuple(held.created_at, held.number, held.uuid)
+        < std::tuple(heard.created_at, heard.number, heard.uuid);
+    return heldFirst ? twoOpenGenerals(held, heard) : twoOpenGenerals(heard, held);
 }
 
 QString twoOpenGenerals(const Shift &earlier, const Shift &later)

@@ -66,6 +66,10 @@ bool takesHeardGeneral(const Shift &held, const Shift &heard);
 // which one is to be closed.
 QString twoOpenGenerals(const Shift &earlier, const Shift &later);
 
+// The same for the shift held here and one heard, when both are open general
+// shifts of one day; empty otherwise.
+QString twoOpenAt(const Shift &held, const Shift &heard);
+
 // The user's names for a flow's log line, as the debug stream writes them.
 QString userLine(const QString &what, AppEnv *env);
 

@@ -187,7 +187,11 @@ private Q_SLOTS:
         use(m_a);
         const QJsonObject fromA = heartbeatNaming(first.uuid);
         QVERIFY(!fromA.isEmpty());
+        QStringList told;
+        connect(&core(), &AppCore::push, this, [&told](int, const QString &text) { told << text; });
         QVERIFY(hear(fromB, [&] { return shifts(QStringLiteral("uuid = '%1'").arg(second.uuid)) == 1; }));
+        QTRY_VERIFY_WITH_TIMEOUT(!told.isEmpty(), 30000);
+        QVERIFY2(told.first().startsWith(QStringLiteral("На точке открыты две общие смены: №1 от ")), qPrintable(told.first()));
         TestSupport::settlePoolWork();
         QCOMPARE(env().generalShift.value().uuid, first.uuid);
         QVERIFY(newOrder().allowed);

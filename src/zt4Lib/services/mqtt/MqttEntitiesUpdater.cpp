@@ -177,8 +177,11 @@ void MqttEntitiesUpdater::finish(const Applied &applied)
             for (const Shift &written : std::as_const(shifts)) {
                 if (written.type == Shift::GENERAL_TYPE) {
                     // set() announces only a change of uuid or updated_at.
-                    if (ShiftFlowWork::takesHeardGeneral(m_env->generalShift.value(), written))
+                    const Shift held = m_env->generalShift.value();
+                    if (ShiftFlowWork::takesHeardGeneral(held, written))
                         m_env->generalShift.set(written);
+                    else if (const QString two = ShiftFlowWork::twoOpenAt(held, written); !two.isEmpty())
+                        Q_EMIT twoOpenGeneralShifts(two);
                 } else {
                     const Shift personal = m_env->personalShift.value();
                     if (!personal.uuid.isEmpty() && personal.uuid == written.uuid

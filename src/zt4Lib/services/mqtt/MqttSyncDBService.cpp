@@ -46,6 +46,9 @@ MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *
     connect(&m_updater, &MqttEntitiesUpdater::generalShiftOpen, this, &MqttSyncDBService::generalShiftOpen);
     connect(&m_updater, &MqttEntitiesUpdater::generealShiftClose, this, &MqttSyncDBService::generealShiftClose);
     connect(&m_updater, &MqttEntitiesUpdater::updateEnvEntity, this, &MqttSyncDBService::updateEnvEntity);
+    // Told as soon as it is heard, not only when the later shift refuses an order.
+    connect(&m_updater, &MqttEntitiesUpdater::twoOpenGeneralShifts, this,
+            [this](const QString &text) { Q_EMIT push(PushType::Attention, text, true); });
     // A fresh terminal learns its point from the first exchanges, after the start.
     connect(&m_env->pointConfig, &PrivateEnvVariable::changed, this, &MqttSyncDBService::pointChanged);
     connect(&m_env->domain, &PrivateEnvVariable::changed, this, &MqttSyncDBService::pointChanged);

@@ -391,8 +391,13 @@ private Q_SLOTS:
                                                                     {"updated_at", held.updated_at + 60},
                                                                     {"closed_at", held.updated_at + 60}});
         }
+        QSignalSpy named(m_updater.get(), &MqttEntitiesUpdater::twoOpenGeneralShifts);
         QVERIFY(apply(content("shift", rows)));
         QCOMPARE(m_env->generalShift.value().uuid, taken ? other.uuid : held.uuid);
+        // Both are named at once when they stay open side by side.
+        QCOMPARE(named.size(), taken ? 0 : 1);
+        if (!taken)
+            QVERIFY(named.first().first().toString().startsWith(QStringLiteral("На точке открыты две общие смены: №")));
         QVERIFY(m_env->generalShift.value().isOpened());
         QCOMPARE(text(QStringLiteral("SELECT COUNT(*) FROM shift WHERE uuid = ?"), {other.uuid}), QStringLiteral("1"));
     }
