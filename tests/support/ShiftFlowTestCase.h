@@ -133,8 +133,9 @@ protected:
         return list;
     }
 
+    // A table, or a table with its condition ("shift WHERE closed_at IS NOT NULL").
     qlonglong count(const QString &table) const
     {
-        return scalar(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(table)).toLongLong();
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
     }
 };

@@ -79,6 +79,11 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
     connect(&m_syncDBService, &HttpSyncDBService::tableSynced, &m_env, &AppEnv::updateModel);
     // Shifts and the current order written by a peer's change are read again into the environment.
     connect(&m_mqttSyncDBService, &MqttSyncDBService::updateEnvEntity, &m_envService, &ENVService::updateEnvEntities);
+    // The general shift closed on another terminal: the registers here close theirs.
+    connect(&m_mqttSyncDBService, &MqttSyncDBService::generealShiftClose, &m_shiftCloseFollower,
+            &ShiftCloseFollower::heardClose);
+    connect(&m_syncDBService, &HttpSyncDBService::generalShiftClosedElsewhere, &m_shiftCloseFollower,
+            &ShiftCloseFollower::heardClose);
     // Orders and items a peer changed reach the back office with the next exchange.
     connect(&m_mqttSyncDBService, &MqttSyncDBService::needHttpSync, &m_syncDBService, &HttpSyncDBService::insertMqttSync);
     // Receipts a peer's lines or discount changed are recalculated, whichever way the rows came.
@@ -137,6 +142,7 @@ QList<IService *> AppCore::relayedServices()
         &m_codeCheckService,
         &m_fiscalKktService,
         &m_orderScreenAppService,
+        &m_shiftCloseFollower,
         &m_deviceService,
     };
 }

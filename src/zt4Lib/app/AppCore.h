@@ -5,6 +5,7 @@
 #include "core/IService.h"
 #include "core/PushDecimator.h"
 #include "env/AppEnv.h"
+#include "flows/ShiftCloseFollower.h"
 #include "services/acquiring/AcquiringService.h"
 #include "services/api/ZTAPI.h"
 #include "services/api/ZTApiService.h"
@@ -154,6 +155,7 @@ private:
     DocsInBoxMarkingService m_docsInBoxMarkingService{&m_env, &m_logicService, this};
     FiscalKktService m_fiscalKktService{&m_env, &m_kktService, &m_codeCheckService, &m_logicService, this};
     OrderScreenAppService m_orderScreenAppService{&m_env, &m_logicService, this};
+    ShiftCloseFollower m_shiftCloseFollower{&m_env, &m_kktService, this};
     // Last of the services.
     DeviceService m_deviceService{this};
     AppServices m_services;

@@ -1,11 +1,14 @@
 #include "AuthPinCodeFlow.h"
 
 #include "FlowWork.h"
+#include "ShiftFlowWork.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
 #include "queries/ShiftLogic.h"
 #include "services/logic/LogicService.h"
 #include "services/useraccess/UserAccessService.h"
+
+#include <QDateTime>
 
 AuthPinCodeFlow::AuthPinCodeFlow(AppEnv *env, const AppServices &services, const QJsonObject &args)
     : IFlow(env, services, args, QStringLiteral("auth_pincode_flow")),
@@ -39,7 +42,9 @@ QFuture<FlowResult> AuthPinCodeFlow::run()
     const int userId = user.id;
     VoidFuture general = QtFuture::makeReadyFuture();
     if (environment->generalShift.value().uuid.isEmpty()) {
-        general = AsyncSQLQuery::applyOnGuiThread(environment, logic->shift(QString()).lastGeneral(),
+        // Of two shifts opened apart, the one the point's terminals join.
+        const qint64 since = QDateTime::currentSecsSinceEpoch() - ShiftFlowWork::kGeneralShiftSeconds;
+        general = AsyncSQLQuery::applyOnGuiThread(environment, logic->shift(QString()).generalToHold(since),
                                                   [](AppEnv *target, const Shift &shift) {
                                                       if (!shift.uuid.isEmpty())
                                                           target->generalShift.set(shift);

@@ -68,6 +68,14 @@ FlowResult OpenGeneralShiftFlow::work()
         ShiftRegisterFanOut::exec(env, kktService, QSharedPointer<Kkt::ITask>(new Kkt::OpenShiftTask(user)),
                                   QObject::tr("Не удалось открыть смену"), opened);
     }
+    // One general shift per point: one already open, this terminal's or heard
+    // from the back office or a peer (looked for once the registers answered),
+    // is joined and never opened a second time. One opened more than a day
+    // ago takes no transactions any more.
+    const Shift joined =
+        logicService->shift(QString()).openGenerals(m_openDate - ShiftFlowWork::kGeneralShiftSeconds).result().value(0);
+    if (!joined.uuid.isEmpty())
+        return join(joined);
 
     // The shift, its cash and their queue rows are stored together or not at all.
     SqlTransaction together;
@@ -91,6 +99,19 @@ FlowResult OpenGeneralShiftFlow::work()
         target->personalShift.set(Shift());
     });
 
+    ZT_LOG(ShiftFlowWork::userLine(QStringLiteral("open shift by user"), env), "run", Logger::Info);
+    return {QJSValue(false), QJSValue(double(env->generalShift.value().created_at))};
+}
+
+FlowResult OpenGeneralShiftFlow::join(const Shift &open)
+{
+    // The shift and its opening cash stay the opener's: nothing is written or queued.
+    ShiftFlowWork::onGuiThread(env, [open](AppEnv *target) {
+        target->generalShift.set(open);
+        target->personalShift.set(Shift());
+    });
+    ZT_LOG(QStringLiteral("general shift %1 (%2) already open at the point: joined").arg(open.uuid).arg(open.number), "run",
+           Logger::Info);
     ZT_LOG(ShiftFlowWork::userLine(QStringLiteral("open shift by user"), env), "run", Logger::Info);
     return {QJSValue(false), QJSValue(double(env->generalShift.value().created_at))};
 }

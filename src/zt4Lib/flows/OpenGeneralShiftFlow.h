@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IFlow.h"
+#include "records/Shift.h"
 
 #include <QJsonArray>
 
@@ -9,7 +10,8 @@ class ShiftModel;
 
 // Opens the general shift: on every legal entity's register first when the
 // opening is fiscal, then in the shift table with its opening cash, and makes
-// it the environment's general shift.
+// it the environment's general shift. A general shift of the point already
+// open is joined instead: the registers open their shifts, nothing is written.
 class OpenGeneralShiftFlow : public IFlow
 {
 public:
@@ -18,6 +20,7 @@ public:
 
 private:
     FlowResult work();
+    FlowResult join(const Shift &open);
 
     ShiftModel *m_shiftModel;
     ShiftAmountModel *m_amountModel;

@@ -1,15 +1,18 @@
 #include "ShiftFlowWork.h"
 
+#include "core/Logger.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QJsonObject>
+#include <QObject>
 #include <QUuid>
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace ShiftFlowWork {
 
@@ -84,6 +87,44 @@ void holdClosed(EnvVariable<Shift> &variable, const Shift &closed)
         variable.set(earlier);
     }
     variable.set(closed);
+}
+
+bool takesHeardGeneral(const Shift &held, const Shift &heard)
+{
+    if (held.uuid.isEmpty() || held.uuid == heard.uuid)
+        return true;
+    if (!heard.isOpened())
+        return false;
+    if (!held.isOpened() || heard.created_at > held.created_at + kGeneralShiftSeconds)
+        return true;
+    Logger::debugInfo(QStringLiteral("two open general shifts at the point: %1 (%2) held, %3 (%4) heard")
+                          .arg(held.uuid)
+                          .arg(held.number)
+                          .arg(heard.uuid)
+                          .arg(heard.number),
+                      ZT_FILE, "takesHeardGeneral", __LINE__, Logger::Warning);
+    return false;
+}
+
+QString twoOpenAt(const Shift &held, const Shift &heard)
+{
+    if (!held.isOpened() || !heard.isOpened() || held.uuid == heard.uuid
+        || qAbs(held.created_at - heard.created_at) > kGeneralShiftSeconds)
+        return QString();
+    const bool heldFirst = std::tuple(held.created_at, held.number, held.uuid)
+        < std::tuple(heard.created_at, heard.number, heard.uuid);
+    return heldFirst ? twoOpenGenerals(held, heard) : twoOpenGenerals(heard, held);
+}
+
+QString twoOpenGenerals(const Shift &earlier, const Shift &later)
+{
+    const auto named = [](const Shift &shift) {
+        return QObject::tr("№%1 от %2")
+            .arg(shift.number)
+            .arg(QDateTime::fromSecsSinceEpoch(shift.created_at).toString(QStringLiteral("dd.MM.yyyy hh:mm")));
+    };
+    return QObject::tr("На точке открыты две общие смены: %1 и %2. Закройте общую смену %2, заказы ведите в смене %1")
+        .arg(named(earlier), named(later));
 }
 
 QString userLine(const QString &what, AppEnv *env)

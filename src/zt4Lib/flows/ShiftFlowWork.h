@@ -52,6 +52,24 @@ void onGuiThread(AppEnv *env, const std::function<void(AppEnv *)> &change);
 // first with a stamp one second earlier, then as it is.
 void holdClosed(EnvVariable<Shift> &variable, const Shift &closed);
 
+// A general shift takes transactions for a day from its opening.
+constexpr qint64 kGeneralShiftSeconds = 86400;
+
+// Whether the environment holding this general shift takes one heard from a
+// peer or the back office in its place: its own row's changes, or an open
+// shift while it holds none open (or one whose day is over). Never one open
+// shift for another: a second open shift of the point is refused new orders
+// instead (logged here).
+bool takesHeardGeneral(const Shift &held, const Shift &heard);
+
+// Names both open general shifts of the point, the earlier opened first, and
+// which one is to be closed.
+QString twoOpenGenerals(const Shift &earlier, const Shift &later);
+
+// The same for the shift held here and one heard, when both are open general
+// shifts of one day; empty otherwise.
+QString twoOpenAt(const Shift &held, const Shift &heard);
+
 // The user's names for a flow's log line, as the debug stream writes them.
 QString userLine(const QString &what, AppEnv *env);
 

@@ -44,7 +44,7 @@ struct Outcome
 } // namespace
 
 void exec(AppEnv *env, Kkt::AbstractService *kkt, const QSharedPointer<Kkt::ITask> &task, const QString &title,
-          const QString &doneState)
+          const QString &doneState, bool registeredOnly)
 {
     auto failures = std::make_shared<Failures>();
     QList<QFuture<void>> pending;
@@ -53,6 +53,8 @@ void exec(AppEnv *env, Kkt::AbstractService *kkt, const QSharedPointer<Kkt::ITas
         if (!entity.isValid())
             continue;
         const int id = entity.id;
+        if (registeredOnly && !kkt->kktByLegalEntity(id))
+            continue;
         const QString registerName = kkt->kktNameByLegalEntity(id);
         const QString who = registerName.isEmpty() ? entity.name : registerName;
         pending << kkt->exec(id, task)

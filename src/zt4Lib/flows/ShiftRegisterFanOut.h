@@ -28,8 +28,9 @@ namespace ShiftRegisterFanOut {
 // with the title and one line per failure: the register's name (the legal
 // entity's without a register), ": ", then "message" and "description", each
 // line ending in "\n". Registers that succeeded are not compensated. Waits,
-// so only pool work calls it.
+// so only pool work calls it. With registeredOnly, a legal entity without a
+// register here is left out instead of failing.
 void exec(AppEnv *env, Kkt::AbstractService *kkt, const QSharedPointer<Kkt::ITask> &task, const QString &title,
-          const QString &doneState);
+          const QString &doneState, bool registeredOnly = false);
 
 } // namespace ShiftRegisterFanOut

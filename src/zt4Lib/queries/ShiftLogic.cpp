@@ -15,6 +15,12 @@ const QString kShift = QStringLiteral("SELECT * FROM shift WHERE uuid = ?");
 // Of shifts created in the same second, the higher number is the later one.
 const QString kLastOfType = QStringLiteral(
     "SELECT * FROM shift s WHERE s.type = ? ORDER BY s.created_at DESC, s.number DESC LIMIT 1");
+const QString kOpenOfType = QStringLiteral(
+    "SELECT * FROM shift WHERE type = ? AND ifnull(closed_at, 0) = 0 AND ifnull(created_at, 0) <> 0 "
+    "AND created_at >= ? ORDER BY created_at, number, uuid");
+const QString kToHold = QStringLiteral(
+    "SELECT * FROM shift WHERE type = ? ORDER BY (ifnull(closed_at, 0) = 0 AND created_at >= ?) DESC, "
+    "CASE WHEN ifnull(closed_at, 0) = 0 AND created_at >= ? THEN created_at END, created_at DESC, number DESC LIMIT 1");
 const QString kPersonalOfUser = QStringLiteral(
     "SELECT * FROM shift WHERE type = ? AND user_id = ? AND parent_uuid = ? "
     "ORDER BY created_at DESC, number DESC LIMIT 1");
@@ -127,6 +133,16 @@ QFuture<Shift> ShiftLogic::shift() const
 QFuture<Shift> ShiftLogic::lastGeneral() const
 {
     return firstRecord<Shift>(kLastOfType, {Shift::GENERAL_TYPE});
+}
+
+QFuture<QList<Shift>> ShiftLogic::openGenerals(qint64 openedSince) const
+{
+    return recordList<Shift>(kOpenOfType, {Shift::GENERAL_TYPE, openedSince});
+}
+
+QFuture<Shift> ShiftLogic::generalToHold(qint64 openedSince) const
+{
+    return firstRecord<Shift>(kToHold, {Shift::GENERAL_TYPE, openedSince, openedSince});
 }
 
 QFuture<Shift> ShiftLogic::personalByUserId(int userId) const

@@ -27,6 +27,14 @@ public:
     QFuture<Shift> shift() const;
     // The most recently created general shift, open or closed. The key is not used.
     QFuture<Shift> lastGeneral() const;
+    // The point's open general shifts opened at or after the time (epoch
+    // seconds), the earliest opened first: its own and those heard from the
+    // back office and the peers. The key is not used.
+    QFuture<QList<Shift>> openGenerals(qint64 openedSince) const;
+    // The general shift a terminal holds after a PIN login: the earliest
+    // general shift opened at or after the time and still open (the point's
+    // terminals join it), else the most recently created one. The key is not used.
+    QFuture<Shift> generalToHold(qint64 openedSince) const;
     // The user's latest personal shift under the key, open or closed.
     QFuture<Shift> personalByUserId(int userId) const;
     // The open shifts whose parent is the key.

@@ -273,6 +273,29 @@ private Q_SLOTS:
         QCOMPARE(env().personalShift.value().uuid, personal);
     }
 
+    // Two general shifts opened apart on two terminals: a terminal that holds
+    // none takes the earlier, which the point's terminals join, not the later
+    // one that takes no orders. A shift left open for days does not count.
+    void pinLoginTakesTheShiftThePointJoins_data()
+    {
+        QTest::addColumn<qint64>("earlierOpenedAgo");
+        QTest::addColumn<QString>("general");
+        QTest::newRow("two open today") << qint64(3600) << "earlier-open";
+        QTest::newRow("the earlier left open for two days") << qint64(2 * 86400) << "later-open";
+    }
+    void pinLoginTakesTheShiftThePointJoins()
+    {
+        QFETCH(qint64, earlierOpenedAgo);
+        QFETCH(QString, general);
+        addUser(7, QStringLiteral("1111"), true, 0, QStringLiteral("Анна"));
+        QVERIFY(TestSupport::waitFor(env().userModel.update()));
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        addShift(QStringLiteral("earlier-open"), Shift::GENERAL_TYPE, now - earlierOpenedAgo, 0);
+        addShift(QStringLiteral("later-open"), Shift::GENERAL_TYPE, now - 600, 0);
+        QCOMPARE(answerTexts(dispatch(QStringLiteral("auth_pin_code"), {{"code", "1111"}})), QStringList{"false"});
+        QCOMPARE(env().generalShift.value().uuid, general);
+    }
+
     // A held general shift stays, closed or not; the personal shift is looked
     // up under it; the next user's replaces the previous user's.
     void pinLoginKeepsHeldGeneral()

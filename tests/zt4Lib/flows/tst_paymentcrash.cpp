@@ -661,6 +661,73 @@ private Q_SLOTS:
         m_home.reset();
     }
 
+    // The second register is the bar's, shared with the point's other
+    // terminal. This terminal's sale of the second receipt is left "sent"
+    // (the register unreachable); meanwhile the other terminal sells the same
+    // 7,00 on it, and its record reaches this terminal with its receipt.
+    // Paying again must not take the other terminal's document for this
+    // receipt's: the register cannot tell, so the cashier is asked, and on
+    // "not registered" the receipt gets a document of its own.
+    void sharedRegisterKeepsEachTerminalsDocument()
+    {
+        QVERIFY(freshHome());
+        KassatkaStandin first;
+        first.shiftOpen = true;
+        QVERIFY(first.listen());
+        quint16 secondPort = 0;
+        {
+            KassatkaStandin probe;
+            QVERIFY(probe.listen());
+            secondPort = probe.port();
+        }
+        KassatkaStandin second;
+        const QStringList registers{first.baseUrl(), QStringLiteral("http://127.0.0.1:%1").arg(secondPort)};
+        QString output;
+        QVERIFY2(!CrashChild::run(BuildPaths::paymentCrashChild(), m_home->path(), QString(), QStringLiteral("card"), &output,
+                                  QString(), {{QStringLiteral("ZT4_KASSATKA_URLS"), registers.join(QLatin1Char('|'))}}),
+                 qPrintable(output));
+
+        // The other terminal's sale of the same sum, and its record as the exchange stores it.
+        second.shiftOpen = true;
+        second.fiscalDocNumber = 41;
+        second.lastDocSum = 700;
+        QVERIFY(second.listen(secondPort));
+        openCore();
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM fiscal_task WHERE receipt_uuid = ? AND state = 'sent'"), {kReceiptB})
+                     .toInt(),
+                 1);
+        const QString peerReceipt = TestSupport::fixtureUuid('p', 1);
+        QVERIFY(DbTestSupport::exec(db(),
+                                    QStringLiteral("INSERT INTO receipt (uuid, order_uuid, shift_uuid, legal_entity_id, type, "
+                                                   "is_paid, is_fiscal, total_amount, created_at, updated_at) "
+                                                   "SELECT ?, ?, shift_uuid, legal_entity_id, 'full', 1, 1, 700, created_at, "
+                                                   "updated_at FROM receipt WHERE uuid = ?"),
+                                    {peerReceipt, TestSupport::fixtureUuid('q', 1), kReceiptB}));
+        QVERIFY(DbTestSupport::exec(db(),
+                                    QStringLiteral("INSERT INTO receipt_fiscal (uuid, receipt_uuid, type, kkt_doc_number, "
+                                                   "kkt_total, created_at, updated_at) VALUES (?, ?, 'sell', 41, 700, 1, 1)"),
+                                    {TestSupport::fixtureUuid('f', 1), peerReceipt}));
+
+        QStringList asked;
+        connect(m_core.get(), &AppCore::request, this,
+                [&asked](const QString &title, const QString &, std::function<void(bool)> answer) {
+                    asked << title;
+                    answer(false);
+                });
+        int questions = 0;
+        const QStringList answer = payAgain(&questions, registers);
+        QVERIFY2(answer.isEmpty(), qPrintable(answer.join(QLatin1Char('|'))));
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().startsWith(QStringLiteral("Не удалось проверить, пробит ли чек")), qPrintable(asked.first()));
+        // Two register sales for the two terminals' receipts.
+        QCOMPARE(second.requests(QStringLiteral("Complex")).size(), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT kkt_doc_number FROM receipt_fiscal WHERE receipt_uuid = ?"), {kReceiptB}).toInt(),
+                 42);
+        checkFinished(QStringLiteral("shared register"));
+        closeCore();
+        m_home.reset();
+    }
+
     // A sale cut short after the first receipt's document, paid again with
     // only what is left, as the page asks for it: the second receipt's 700
     // less its standing card share of 350. What the cashier meant to pay (the

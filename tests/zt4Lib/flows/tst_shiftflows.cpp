@@ -3,6 +3,7 @@
 #include "EscPosDecoder.h"
 #include "core/exceptions/TextException.h"
 #include "services/kkt/base/CustomTask.h"
+#include "services/businessaccess/BusinessAccessService.h"
 #include "services/kkt/base/OpenShiftTask.h"
 
 #include <QJsonArray>
@@ -276,6 +277,73 @@ private Q_SLOTS:
         QCOMPARE(amountBodies.size(), 2);
         QVERIFY(amountBodies.first().contains("deleted_at"));
         QCOMPARE(amountBodies.first().value("amount").toInt(), 1999);
+    }
+
+    // One general shift per point: a shift another terminal opened, heard from
+    // the back office or a peer (its row stored here, the environment not yet
+    // holding it), is joined, with this terminal's registers opened, and no
+    // second shift is written or queued. A closed one, or one opened more
+    // than a day ago, takes no orders any more: a new shift is opened.
+    void openingJoinsTheOpenShiftOfThePoint_data()
+    {
+        QTest::addColumn<qint64>("openedAgo");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("fiscal");
+        QTest::addColumn<bool>("joined");
+
+        QTest::newRow("open at the point, fiscal") << qint64(3600) << false << true << true;
+        QTest::newRow("open at the point, non-fiscal") << qint64(3600) << false << false << true;
+        QTest::newRow("closed at the point") << qint64(3600) << true << false << false;
+        QTest::newRow("open for more than a day") << qint64(90000) << false << false << false;
+    }
+
+    void openingJoinsTheOpenShiftOfThePoint()
+    {
+        QFETCH(qint64, openedAgo);
+        QFETCH(bool, closed);
+        QFETCH(bool, fiscal);
+        QFETCH(bool, joined);
+        const qint64 heardAt = kOpenDate - openedAgo;
+        QVERIFY(addShift("heard-general", Shift::GENERAL_TYPE, 1, heardAt, closed ? heardAt + 60 : 0, {{"user_id", kUserId}}));
+        addRegister(kFirstEntity);
+        addRegister(kSecondEntity);
+
+        const QStringList answer = texts(dispatch("open_shift", {{"is_fiscal", fiscal}, {"open_date", kOpenDate}}));
+        QCOMPARE(answer, (QStringList{"false", QString::number(joined ? heardAt : kOpenDate)}));
+        QCOMPARE(env().generalShift.value().uuid == QStringLiteral("heard-general"), joined);
+        QVERIFY(env().generalShift.value().isOpened());
+        QCOMPARE(count("shift"), joined ? 1 : 2);
+        QCOMPARE(shiftChanges(), joined ? 0 : 1);
+        const QStringList both{"kkt-1 OpenShift", "kkt-1 SyncDataTime", "kkt-2 OpenShift", "kkt-2 SyncDataTime"};
+        QCOMPARE(sorted(registerLog()), fiscal ? both : QStringList());
+    }
+
+    // Two terminals that opened a shift each while apart: the terminal in the
+    // later shift takes no new orders and names both; the earlier goes on. A
+    // shift opened more than a day before is no longer counted.
+    void theLaterOfTwoOpenShiftsTakesNoOrders_data()
+    {
+        QTest::addColumn<qint64>("otherOpenedAt");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("the other opened earlier")
+            << kOpenDate - 600
+            << QStringLiteral("На точке открыты две общие смены: №3 от %1 и №5 от %2. Закройте общую смену №5 от %2, "
+                              "заказы ведите в смене №3 от %1")
+                   .arg(QDateTime::fromSecsSinceEpoch(kOpenDate - 600).toString("dd.MM.yyyy hh:mm"),
+                        QDateTime::fromSecsSinceEpoch(kOpenDate).toString("dd.MM.yyyy hh:mm"));
+        QTest::newRow("the other opened later") << kOpenDate + 600 << QString();
+        QTest::newRow("the other opened two days before") << kOpenDate - 2 * 86400 << QString();
+    }
+
+    void theLaterOfTwoOpenShiftsTakesNoOrders()
+    {
+        QFETCH(qint64, otherOpenedAt);
+        QFETCH(QString, refusal);
+        QVERIFY(holdGeneral());
+        QVERIFY(addShift("other-general", Shift::GENERAL_TYPE, 3, otherOpenedAt));
+        const AccessResult access = core().services().businessAccessService->can(BusinessAccessService::CreateOrder, QVariant());
+        QCOMPARE(access.allowed, refusal.isEmpty());
+        QCOMPARE(access.message, refusal);
     }
 
     // The number and the other arguments by the argument rule: a given
@@ -673,6 +741,67 @@ private Q_SLOTS:
                  QStringList{QString::number(kOpenDate + 100)});
         QCOMPARE(shiftChanges(), changes);
         QCOMPARE(env().generalShift.value().closed_at, kOpenDate + 100);
+    }
+
+    // The point's other terminal closed the general shift (its Z ran on its
+    // own registers): heard here, the registers of this terminal that still
+    // hold their shift close it, and the cashier is told; a register that
+    // cannot is named, for its Z to be run by hand. A shift closed without
+    // the registers (not fiscal) leaves them open.
+    void aCloseHeardFromAPeerClosesTheRegistersHere_data()
+    {
+        QTest::addColumn<bool>("fiscal");
+        QTest::addColumn<bool>("secondUnreachable");
+        QTest::addColumn<QStringList>("closes");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("both registers close")
+            << true << false << QStringList{"kkt-1 CloseShift", "kkt-2 CloseShift"}
+            << "Общая смена №5 закрыта на другом терминале: смены касс этого терминала закрыты";
+        QTest::newRow("the second register cannot be reached")
+            << true << true << QStringList{"kkt-1 CloseShift", "kkt-2 CloseShift"}
+            << "Общая смена №5 закрыта на другом терминале. Снимите Z-отчёт на кассе: "
+               "ККТ 2: ККТ не смог выполнить задание \n Код ошибки: -3 \nККТ не подключен";
+        QTest::newRow("closed without the registers") << false << false << QStringList() << QString();
+    }
+
+    void aCloseHeardFromAPeerClosesTheRegistersHere()
+    {
+        QFETCH(bool, fiscal);
+        QFETCH(bool, secondUnreachable);
+        QFETCH(QStringList, closes);
+        QFETCH(QString, told);
+        QVERIFY(holdGeneral());
+        ShiftKeepingRegister *first = addShiftKeepingRegister(kFirstEntity, true);
+        ShiftKeepingRegister *second = addShiftKeepingRegister(kSecondEntity, true);
+        if (secondUnreachable)
+            second->unreachable << "CloseShift";
+        QStringList pushes;
+        connect(&core(), &AppCore::push, this, [&pushes](int, const QString &text) { pushes << text; });
+
+        const QJsonObject close{{"uuid", kShift},
+                                {"type", Shift::GENERAL_TYPE},
+                                {"created_at", kOpenDate},
+                                {"updated_at", kOpenDate + 3600},
+                                {"closed_at", kOpenDate + 3600},
+                                {"is_fiscal", fiscal}};
+        QVERIFY(TestSupport::waitFor(core().mqttSyncDBService()->updater()->update({{"shift", QJsonArray{close}}}), 30000));
+        QTRY_VERIFY(!env().generalShift.value().isOpened());
+        if (told.isEmpty()) {
+            // The close was followed when it was applied: nothing was started.
+            TestSupport::settlePoolWork();
+            QCoreApplication::processEvents();
+            QCOMPARE(pushes, QStringList());
+        } else {
+            QTRY_VERIFY2_WITH_TIMEOUT(pushes == QStringList{told}, qPrintable(pushes.join(QLatin1Char('|'))), 30000);
+        }
+        QStringList asked;
+        for (const QString &task : registerLog()) {
+            if (task.endsWith("CloseShift"))
+                asked << task;
+        }
+        QCOMPARE(sorted(asked), closes);
+        QCOMPARE(first->open, !fiscal);
+        QCOMPARE(second->open, !fiscal || secondUnreachable);
     }
 
     // A register refusal of the close stores nothing and reconciles nothing.

@@ -8,6 +8,7 @@
 #include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
 #include "env/AppEnv.h"
+#include "flows/ShiftFlowWork.h"
 #include "records/Client.h"
 #include "records/Receipt.h"
 #include "records/StatusWords.h"
@@ -329,6 +330,14 @@ AccessResult BusinessAccessService::isCanCreateOrder() const
         return AccessResult::refuse(tr("Смена закрыта"));
     if (!general.isOpened())
         return AccessResult::refuse(tr("Общая смена еще не открыта"));
+    // Two terminals that opened a shift each while apart: the later shift takes
+    // no new orders until it is closed, and the point goes on in the earlier.
+    const Shift earliest = m_logic->shift(QString())
+                               .openGenerals(general.created_at - kShiftSeconds)
+                               .result()
+                               .value(0);
+    if (!earliest.uuid.isEmpty() && earliest.uuid != general.uuid && earliest.created_at <= general.created_at)
+        return AccessResult::refuse(ShiftFlowWork::twoOpenGenerals(earliest, general));
     return AccessResult::allow();
 }
 

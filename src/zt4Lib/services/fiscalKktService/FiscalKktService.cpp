@@ -121,17 +121,28 @@ void endTask(FiscalTask task, const QString &state)
     transaction.commit();
 }
 
-// The last document is the task's when this terminal never stored it and it
-// comes to the task's sum; the task was never registered when the last
-// document is one this terminal stored for a task sent before it. Anything
-// else (a document of another sum, or of a task sent later) cannot tell.
+// A register may be shared by the point's terminals, and its documents carry
+// no trace of the request: a last document of the task's sum is the task's
+// only when no task of this terminal and no record of another receipt, here
+// or heard from a peer, holds its number, and it is not dated before the task
+// was sent. The task was never registered when the last document is one this
+// terminal stored for a task sent before it. Anything else cannot tell.
 Verdict judge(const FiscalTask &task, const Document &last)
 {
     if (last.documentNumber <= 0)
         return last.fault.isEmpty() ? Verdict::NotRegistered : Verdict::Unknown;
     const QList<FiscalTask> owners = FiscalTasks::withDocument(task.kktUuid, last.documentNumber);
-    if (owners.isEmpty())
-        return last.fault.isEmpty() && last.total == task.total ? Verdict::Registered : Verdict::Unknown;
+    if (owners.isEmpty()) {
+        if (!last.fault.isEmpty() || last.total != task.total)
+            return Verdict::Unknown;
+        if (FiscalTasks::storedForAnotherReceipt(task.legalEntityId, last.documentNumber, task.receiptUuid))
+            return Verdict::Unknown;
+        // The register's clock is set at each shift opening; a small drift is allowed.
+        constexpr qint64 kClockDriftSeconds = 120;
+        if (last.dateTime > 0 && last.dateTime < task.createdAt / 1000 - kClockDriftSeconds)
+            return Verdict::Unknown;
+        return Verdict::Registered;
+    }
     for (const FiscalTask &owner : owners) {
         if (owner.createdAt >= task.createdAt)
             return Verdict::Unknown;

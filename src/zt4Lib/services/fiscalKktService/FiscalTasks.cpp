@@ -81,6 +81,17 @@ QList<FiscalTask> withDocument(const QString &kktUuid, int docNumber)
                     .result());
 }
 
+bool storedForAnotherReceipt(int legalEntityId, int docNumber, const QString &receiptUuid)
+{
+    // A record heard before its receipt counts too: it may be the legal entity's.
+    QSqlQuery query = AsyncSQLQuery::exec(QStringLiteral("SELECT 1 FROM receipt_fiscal f LEFT JOIN receipt r ON r.uuid = f.receipt_uuid "
+                                                         "WHERE f.kkt_doc_number = ? AND f.receipt_uuid <> ? "
+                                                         "AND (r.uuid IS NULL OR r.legal_entity_id = ?) LIMIT 1"),
+                                          {docNumber, receiptUuid, legalEntityId})
+                          .result();
+    return query.next();
+}
+
 QStringList receiptsWithUnfinished(const QStringList &receiptUuids)
 {
     QStringList found;

@@ -46,6 +46,10 @@ void store(const FiscalTask &task);
 QList<FiscalTask> unfinished(const QString &receiptUuid);
 // The tasks of one register that ended with this document number.
 QList<FiscalTask> withDocument(const QString &kktUuid, int docNumber);
+// Whether a fiscal record of another receipt of the legal entity, stored
+// here or heard from the point's other terminals, holds this document number:
+// on a register the terminals share, the document may be theirs.
+bool storedForAnotherReceipt(int legalEntityId, int docNumber, const QString &receiptUuid);
 // Of these receipts, those with a task left "sent".
 QStringList receiptsWithUnfinished(const QStringList &receiptUuids);
 

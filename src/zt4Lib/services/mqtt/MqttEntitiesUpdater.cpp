@@ -1,5 +1,7 @@
 #include "MqttEntitiesUpdater.h"
 
+#include "flows/ShiftFlowWork.h"
+
 #include "core/Logger.h"
 #include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
@@ -168,10 +170,18 @@ void MqttEntitiesUpdater::finish(const Applied &applied)
             m_env->clientModel.update();
         } else if (table == kShift) {
             const Shift before = m_env->generalShift.value();
-            for (const Shift &written : applied.shifts) {
+            // The held shift's own rows first: its close is heard before another shift is taken.
+            QList<Shift> shifts;
+            for (const Shift &written : applied.shifts)
+                (written.uuid == before.uuid ? shifts.prepend(written) : shifts.append(written));
+            for (const Shift &written : std::as_const(shifts)) {
                 if (written.type == Shift::GENERAL_TYPE) {
                     // set() announces only a change of uuid or updated_at.
-                    m_env->generalShift.set(written);
+                    const Shift held = m_env->generalShift.value();
+                    if (ShiftFlowWork::takesHeardGeneral(held, written))
+                        m_env->generalShift.set(written);
+                    else if (const QString two = ShiftFlowWork::twoOpenAt(held, written); !two.isEmpty())
+                        Q_EMIT twoOpenGeneralShifts(two);
                 } else {
                     const Shift personal = m_env->personalShift.value();
                     if (!personal.uuid.isEmpty() && personal.uuid == written.uuid

@@ -69,6 +69,8 @@ Q_SIGNALS:
     void generalShiftOpen();
     void generealShiftClose();
     void updateEnvEntity(const QString &table);
+    // A peer holds another open general shift of the point: the text names both.
+    void twoOpenGeneralShifts(const QString &text);
 
 private:
     // What a task hands to the GUI step.

@@ -12,6 +12,7 @@ namespace {
 constexpr int kHeartbeatMs = 5000;
 constexpr int kDebounceMs = 1500;
 constexpr int kLongestBatchMs = 5000;
+const QString kGeneralShiftKey = QStringLiteral("general_shift");
 } // namespace
 
 MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *parent)
@@ -45,6 +46,9 @@ MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *
     connect(&m_updater, &MqttEntitiesUpdater::generalShiftOpen, this, &MqttSyncDBService::generalShiftOpen);
     connect(&m_updater, &MqttEntitiesUpdater::generealShiftClose, this, &MqttSyncDBService::generealShiftClose);
     connect(&m_updater, &MqttEntitiesUpdater::updateEnvEntity, this, &MqttSyncDBService::updateEnvEntity);
+    // Told as soon as it is heard, not only when the later shift refuses an order.
+    connect(&m_updater, &MqttEntitiesUpdater::twoOpenGeneralShifts, this,
+            [this](const QString &text) { Q_EMIT push(PushType::Attention, text, true); });
     // A fresh terminal learns its point from the first exchanges, after the start.
     connect(&m_env->pointConfig, &PrivateEnvVariable::changed, this, &MqttSyncDBService::pointChanged);
     connect(&m_env->domain, &PrivateEnvVariable::changed, this, &MqttSyncDBService::pointChanged);
@@ -175,11 +179,31 @@ void MqttSyncDBService::heartbeatTimeout()
     if (!isConnected() || m_pointTopic.isEmpty())
         return;
     const TermianlConfig terminal = m_env->terminalConfig.value();
-    send(heartbeatTopic(), {{QStringLiteral("from"), senderId()},
-                            {QStringLiteral("type"), QStringLiteral("terminal")},
-                            {QStringLiteral("uuid"), m_env->terminalUuid.value()},
-                            {QStringLiteral("name"), terminal.terminal_name},
-                            {QStringLiteral("is_master"), terminal.is_master}});
+    QJsonObject heartbeat{{QStringLiteral("from"), senderId()},
+                          {QStringLiteral("type"), QStringLiteral("terminal")},
+                          {QStringLiteral("uuid"), m_env->terminalUuid.value()},
+                          {QStringLiteral("name"), terminal.terminal_name},
+                          {QStringLiteral("is_master"), terminal.is_master}};
+    // The point's terminals hear the open general shift even when the back
+    // office lost it, and join it rather than open a second one.
+    const Shift general = m_env->generalShift.value();
+    if (general.isOpened() && general.type == Shift::GENERAL_TYPE)
+        heartbeat.insert(kGeneralShiftKey, general.toJson());
+    send(heartbeatTopic(), heartbeat);
+}
+
+void MqttSyncDBService::hearGeneralShift(const QJsonObject &shift)
+{
+    const QString uuid = shift.value(QStringLiteral("uuid")).toString();
+    const qint64 updatedAt = shift.value(QStringLiteral("updated_at")).toInteger();
+    if (uuid.isEmpty() || shift.value(QStringLiteral("type")).toString() != Shift::GENERAL_TYPE)
+        return;
+    // Heard every few seconds: applied once per version, as a change message of the shift.
+    const auto known = m_heardShifts.constFind(uuid);
+    if (known != m_heardShifts.constEnd() && *known >= updatedAt)
+        return;
+    m_heardShifts.insert(uuid, updatedAt);
+    m_updater.update(QJsonObject{{QStringLiteral("shift"), QJsonArray{shift}}});
 }
 
 void MqttSyncDBService::publish(const QList<Sync> &syncs)
@@ -261,6 +285,7 @@ void MqttSyncDBService::messageReceived(const MqttMessage &message)
         return;
     if (message.topic == heartbeatTopic()) {
         m_deviceModel.insert(MqttDevice::fromJson(object));
+        hearGeneralShift(object.value(kGeneralShiftKey).toObject());
         return;
     }
     if (m_env->terminalConfig.value().is_master)

@@ -7,6 +7,7 @@
 #include "core/IService.h"
 #include "records/Sync.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QMutex>
@@ -82,6 +83,8 @@ private:
     QString heartbeatTopic() const { return m_pointTopic + QStringLiteral("/heartbeat"); }
     QString confirmTopic() const { return m_pointTopic + QStringLiteral("/confirm"); }
     void send(const QString &topic, const QJsonObject &object);
+    // A peer's heartbeat names its open general shift: stored as its change message would be.
+    void hearGeneralShift(const QJsonObject &shift);
 
     LogicService *m_logic;
     const QString m_senderPrefix = QStringLiteral("tr-");
@@ -100,4 +103,6 @@ private:
     // changes are not all held in memory meanwhile.
     QTimer m_batchTimer;
     MqttEntitiesUpdater m_updater;
+    // The version of each peer's general shift already handed to the updater.
+    QHash<QString, qint64> m_heardShifts;
 };

@@ -574,15 +574,22 @@ void HttpSyncDBService::takeShifts(const ArrivedShifts &arrived)
         if (current.uuid.isEmpty() || current.uuid != shift.uuid || (!general && shift.type != Shift::PERSONAL_TYPE))
             continue;
         // Closed on another terminal: held closed as a close made here is.
-        if (current.isOpened() && !shift.isOpened())
+        if (current.isOpened() && !shift.isOpened()) {
             ShiftFlowWork::holdClosed(variable, shift);
-        else if (shift.updated_at > current.updated_at)
+            if (general)
+                Q_EMIT generalShiftClosedElsewhere();
+        } else if (shift.updated_at > current.updated_at) {
             variable.set(shift);
+        }
     }
     const Shift latest = arrived.latestGeneral;
     const Shift current = m_env->generalShift.value();
-    if (latest.isOpened() && latest.uuid != current.uuid
-        && (!current.isOpened() || latest.created_at > current.created_at)) {
+    if (latest.isOpened() && latest.uuid != current.uuid && !ShiftFlowWork::takesHeardGeneral(current, latest)) {
+        if (const QString two = ShiftFlowWork::twoOpenAt(current, latest); !two.isEmpty())
+            Q_EMIT push(PushType::Attention, two, true);
+        return;
+    }
+    if (latest.isOpened() && latest.uuid != current.uuid) {
         // Opened on another terminal: orders are taken at once, not after the next PIN login.
         ZT_LOG(QStringLiteral("general shift %1 taken from the exchange").arg(latest.uuid), "takeShifts",
                Logger::Info);

@@ -112,6 +112,8 @@ Q_SIGNALS:
     void syncFinished();
     // At the end of each finished exchange, with the interval in milliseconds.
     void timeout(int sec);
+    // The general shift held here arrived closed by another terminal.
+    void generalShiftClosedElsewhere();
 
 public Q_SLOTS:
     void run() override;

@@ -297,24 +297,33 @@ private Q_SLOTS:
         QTest::addColumn<bool>("sold");
         QTest::addColumn<QString>("settledAs");
         QTest::addColumn<QString>("record");
+        // Another receipt's record of the same number, heard from the point's other terminal.
+        QTest::addColumn<bool>("peerRecord");
 
-        const auto document = [](int number, double total) {
+        // Dated now unless told: the task was sent a second ago.
+        const auto document = [](int number, double total, qint64 agoSeconds = 0) {
+            const QString dated = QDateTime::currentDateTime().addSecs(-agoSeconds).toOffsetFromUtc(3 * 3600).toString(Qt::ISODate);
             return QJsonObject{{QStringLiteral("fiscalParams"),
                                 QJsonObject{{QStringLiteral("fiscalDocumentNumber"), number},
                                             {QStringLiteral("fiscalDocumentSign"), QStringLiteral("3372811155")},
-                                            {QStringLiteral("fiscalDocumentDateTime"), QStringLiteral("2024-03-05T09:07:03+03:00")},
+                                            {QStringLiteral("fiscalDocumentDateTime"), dated},
                                             {QStringLiteral("total"), total}}}};
         };
-        QTest::newRow("the last document is the task's") << document(42, 150.0) << 0 << 0 << -1 << false << "done" << "42 150";
+        QTest::newRow("the last document is the task's") << document(42, 150.0) << 0 << 0 << -1 << false << "done" << "42 150" << false;
         QTest::newRow("the last document is an older one stored here")
-            << document(41, 150.0) << 0 << 41 << -1 << true << "dropped" << "43 150";
-        QTest::newRow("the register holds no document") << document(0, 0) << 0 << 0 << -1 << true << "dropped" << "43 150";
+            << document(41, 150.0) << 0 << 41 << -1 << true << "dropped" << "43 150" << false;
+        QTest::newRow("the register holds no document") << document(0, 0) << 0 << 0 << -1 << true << "dropped" << "43 150" << false;
         QTest::newRow("a document of another sum, the cashier says registered")
-            << document(42, 90.0) << 0 << 0 << 1 << false << "confirmed" << "0 150";
+            << document(42, 90.0) << 0 << 0 << 1 << false << "confirmed" << "0 150" << false;
         QTest::newRow("a document of another sum, the cashier says not registered")
-            << document(42, 90.0) << 0 << 0 << 0 << true << "dropped" << "43 150";
+            << document(42, 90.0) << 0 << 0 << 0 << true << "dropped" << "43 150" << false;
         QTest::newRow("the register does not answer, the cashier says registered")
-            << QJsonObject{} << -3 << 0 << 1 << false << "confirmed" << "0 150";
+            << QJsonObject{} << -3 << 0 << 1 << false << "confirmed" << "0 150" << false;
+        // The register may be shared: the sum alone does not make the document the task's.
+        QTest::newRow("the task's sum, but the document is another terminal's")
+            << document(42, 150.0) << 0 << 0 << 0 << true << "dropped" << "43 150" << true;
+        QTest::newRow("the task's sum, dated an hour before the task")
+            << document(42, 150.0, 3600) << 0 << 0 << 0 << true << "dropped" << "43 150" << false;
     }
     void settlesATaskCutShort()
     {
@@ -325,6 +334,7 @@ private Q_SLOTS:
         QFETCH(bool, sold);
         QFETCH(QString, settledAs);
         QFETCH(QString, record);
+        QFETCH(bool, peerRecord);
         TestSupport::RecordingKktDevice *scripted =
             m_fixture->addDevice(QStringLiteral("kkt-scripted"), QStringLiteral("ККТ-9"), kScripted);
         scripted->answers.insert(QStringLiteral("getLastFiscalParams"), {last, lastError, lastError ? QStringLiteral("Нет связи") : QString()});
@@ -342,6 +352,13 @@ private Q_SLOTS:
                                               "kkt_name, total, doc_number, created_at) VALUES ('older', 'other', 'sell', 'done', ?, "
                                               "'kkt-scripted', 'ККТ-9', 15000, ?, ?)"),
                          {kScripted, storedBefore, now - 60000}));
+        }
+        if (peerRecord) {
+            QVERIFY(exec(db(), QStringLiteral("INSERT INTO receipt (uuid, shift_uuid, order_uuid, legal_entity_id, type) "
+                                              "VALUES ('peer-sale', 'peer-shift', 'peer-order', ?, 'full')"),
+                         {kScripted}));
+            QVERIFY(exec(db(), QStringLiteral("INSERT INTO receipt_fiscal (uuid, receipt_uuid, type, kkt_doc_number, kkt_total) "
+                                              "VALUES ('peer-record', 'peer-sale', 'sell', 42, 15000)")));
         }
         QVERIFY(exec(db(), QStringLiteral("INSERT INTO fiscal_task (uuid, receipt_uuid, type, state, legal_entity_id, kkt_uuid, "
                                           "kkt_name, total, doc_number, created_at) VALUES ('cut-short', 'sale', 'sell', 'sent', ?, "

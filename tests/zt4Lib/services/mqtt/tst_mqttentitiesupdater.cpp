@@ -363,6 +363,45 @@ private Q_SLOTS:
         QTRY_COMPARE(m_env->shiftModel.byUuid(fresh.uuid).closed_at, 1700099999);
     }
 
+    // A second open general shift of the point, opened by a peer while the
+    // two were apart, is stored but never takes the place of the open one
+    // held here; heard with the held one's close, in either order, it is taken.
+    void aSecondOpenShiftNeverReplacesTheHeldOne_data()
+    {
+        QTest::addColumn<QString>("heard");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("the other open shift alone") << "other" << false;
+        QTest::newRow("the other, then the close of the held one") << "other,close" << true;
+        QTest::newRow("the close of the held one, then the other") << "close,other" << true;
+    }
+
+    void aSecondOpenShiftNeverReplacesTheHeldOne()
+    {
+        QFETCH(QString, heard);
+        QFETCH(bool, taken);
+        const Shift held = general(1, true);
+        store(held);
+        m_env->generalShift.set(held);
+        const Shift other = general(2, true);
+        QJsonArray rows;
+        for (const QString &row : heard.split(QLatin1Char(','))) {
+            rows.append(row == QLatin1String("other") ? other.toJson()
+                                                      : QJsonObject{{"uuid", held.uuid},
+                                                                    {"created_at", held.created_at},
+                                                                    {"updated_at", held.updated_at + 60},
+                                                                    {"closed_at", held.updated_at + 60}});
+        }
+        QSignalSpy named(m_updater.get(), &MqttEntitiesUpdater::twoOpenGeneralShifts);
+        QVERIFY(apply(content("shift", rows)));
+        QCOMPARE(m_env->generalShift.value().uuid, taken ? other.uuid : held.uuid);
+        // Both are named at once when they stay open side by side.
+        QCOMPARE(named.size(), taken ? 0 : 1);
+        if (!taken)
+            QVERIFY(named.first().first().toString().startsWith(QStringLiteral("На точке открыты две общие смены: №")));
+        QVERIFY(m_env->generalShift.value().isOpened());
+        QCOMPARE(text(QStringLiteral("SELECT COUNT(*) FROM shift WHERE uuid = ?"), {other.uuid}), QStringLiteral("1"));
+    }
+
     // Which received shifts are written, and over what.
     void shiftRule_data()
     {

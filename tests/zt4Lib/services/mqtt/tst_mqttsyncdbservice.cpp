@@ -330,6 +330,52 @@ private Q_SLOTS:
         QCOMPARE(m_a->service->pointTopic(), kPointTopic);
     }
 
+    // The back office lost the point's shift: B's heartbeat still names the
+    // general shift B holds open, and A, holding none open, stores it and
+    // joins it; a terminal holding another open shift keeps its own.
+    void heartbeatsCarryTheOpenGeneralShift_data()
+    {
+        QTest::addColumn<bool>("aHoldsOne");
+        QTest::newRow("A holds none") << false;
+        QTest::newRow("A holds its own") << true;
+    }
+
+    void heartbeatsCarryTheOpenGeneralShift()
+    {
+        QFETCH(bool, aHoldsOne);
+        const auto general = [](const QString &uuid, int number, qint64 openedAt) {
+            Shift shift;
+            shift.uuid = uuid;
+            shift.type = Shift::GENERAL_TYPE;
+            shift.number = number;
+            shift.user_id = 7;
+            shift.created_at = openedAt;
+            shift.updated_at = openedAt;
+            return shift;
+        };
+        m_b->env.generalShift.set(general(QStringLiteral("b-general"), 1, 1765900000));
+        if (aHoldsOne)
+            m_a->env.generalShift.set(general(QStringLiteral("a-general"), 2, 1765900600));
+        QVERIFY(startAll());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!m_observer->on(kPointTopic + "/heartbeat", "tr-bbbb").isEmpty(), 30000);
+        const QJsonObject named = m_observer->on(kPointTopic + "/heartbeat", "tr-bbbb").first().value("general_shift").toObject();
+        QCOMPARE(named.value("uuid").toString(), QStringLiteral("b-general"));
+        QCOMPARE(named.value("number").toInt(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_db->scalar("SELECT COUNT(*) FROM shift WHERE uuid = 'b-general' AND number = 1 "
+                                               "AND created_at = 1765900000 AND ifnull(closed_at, 0) = 0"),
+                                  1, 30000);
+        if (!aHoldsOne) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_a->env.generalShift.value().uuid, QStringLiteral("b-general"), 30000);
+            return;
+        }
+        // Heard again and again, it never takes the place of A's own open shift.
+        const int beats = m_observer->on(kPointTopic + "/heartbeat", "tr-bbbb").size();
+        QTRY_VERIFY_WITH_TIMEOUT(m_observer->on(kPointTopic + "/heartbeat", "tr-bbbb").size() >= beats + 2, 30000);
+        TestSupport::settlePoolWork();
+        QCOMPARE(m_a->env.generalShift.value().uuid, QStringLiteral("a-general"));
+    }
+
     // A broker killed and restarted: both report the loss, reconnect on their
     // timer and their heartbeats flow again.
     void reconnectsAfterBrokerRestart()

@@ -646,10 +646,13 @@ private Q_SLOTS:
         QVERIFY(exchanged());
         QCOMPARE(m_env->generalShift.value().uuid, QStringLiteral("g-1"));
 
+        // Its close is announced once: the registers here follow it.
+        QSignalSpy closedElsewhere(m_service.get(), &HttpSyncDBService::generalShiftClosedElsewhere);
         m_office->put("shift", shiftRow("g-1", 1700001000, 1700002000));
         QVERIFY(exchanged());
         QCOMPARE(m_env->generalShift.value().uuid, QStringLiteral("g-1"));
         QCOMPARE(m_env->generalShift.value().closed_at, 1700002000);
+        QCOMPARE(closedElsewhere.size(), 1);
 
         m_office->put("shift", shiftRow("g-2", 1700003000));
         QVERIFY(exchanged());

@@ -1,0 +1,219 @@
+#include "db/ThreadStorage.h"
+#include "services/businessaccess/BusinessAccessService.h"
+#include "services/mqtt/MqttClient.h"
+#include "services/mqtt/MqttSyncDBService.h"
+#include "support/MosquittoBroker.h"
+#include "support/PointBroker.h"
+#include "support/ShiftFlowTestCase.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTest>
+
+#include <memory>
+
+// Two terminals of one point, each with its own point database, on one real
+// broker: they take turns on one core, the point database every thread uses
+// switched from one file to the other, and each holds its own general shift
+// in the environment while it is its turn. What one terminal says on the
+// broker is heard by the other as a peer's heartbeat.
+class TestPointShift : public QObject, public ShiftFlowTestCase
+{
+    Q_OBJECT
+
+    struct Terminal
+    {
+        QString path;
+        Shift held;
+    };
+
+    Terminal m_a;
+    Terminal m_b;
+    Terminal *m_current = nullptr;
+    std::unique_ptr<TestSupport::MosquittoBroker> m_broker;
+    std::unique_ptr<MqttClient> m_peer;
+    // The last heartbeat of the core's terminal that named a general shift.
+    QJsonObject m_lastBeat;
+
+    void use(Terminal &terminal)
+    {
+        if (m_current)
+            m_current->held = env().generalShift.value();
+        TestSupport::settlePoolWork();
+        QSqlDatabase gui = db();
+        gui.close();
+        gui.setDatabaseName(terminal.path);
+        QVERIFY(gui.open());
+        ThreadStorage::instance()->setDatabase(gui);
+        env().generalShift.set(terminal.held);
+        env().personalShift.set(Shift());
+        m_current = &terminal;
+    }
+
+    // The heartbeat naming the shift the terminal holds, as it went out on the broker.
+    QJsonObject heartbeatNaming(const QString &uuid)
+    {
+        m_lastBeat = QJsonObject();
+        const bool heard = QTest::qWaitFor(
+            [&] {
+                return m_lastBeat.value(QStringLiteral("general_shift")).toObject().value(QStringLiteral("uuid")).toString()
+                    == uuid;
+            },
+            30000);
+        return heard ? m_lastBeat : QJsonObject();
+    }
+
+    // The other terminal's heartbeat reaches the core's terminal, until it is taken in.
+    bool hear(QJsonObject beat, const std::function<bool()> &taken)
+    {
+        beat.insert(QStringLiteral("from"), QStringLiteral("tr-bbbb"));
+        beat.insert(QStringLiteral("uuid"), QStringLiteral("bbbb"));
+        const QByteArray payload = QJsonDocument(beat).toJson(QJsonDocument::Compact);
+        return QTest::qWaitFor(
+            [&] {
+                m_peer->publish(PointBroker::kPointTopic + QStringLiteral("/heartbeat"), payload, 1);
+                return QTest::qWaitFor(taken, 2000);
+            },
+            30000);
+    }
+
+    qlonglong shifts(const QString &where) const
+    {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM shift WHERE ") + where).toLongLong();
+    }
+    qlonglong generalShifts() const { return shifts(QStringLiteral("type = 'general'")); }
+
+    QStringList openShift(qint64 at = QDateTime::currentSecsSinceEpoch())
+    {
+        return texts(dispatch(QStringLiteral("open_shift"), {{"open_date", at}}));
+    }
+
+    AccessResult newOrder()
+    {
+        return core().services().businessAccessService->can(BusinessAccessService::CreateOrder, QVariant());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!TestSupport::MosquittoBroker::available())
+            QSKIP("mosquitto is not installed");
+    }
+
+    void init()
+    {
+        QVERIFY(setUpShiftCore());
+        m_a = {db().databaseName(), Shift()};
+        m_b = {m_a.path + QStringLiteral(".b"), Shift()};
+        m_current = nullptr;
+        // The other terminal starts from the same users and legal entities.
+        QVERIFY(exec(QStringLiteral("VACUUM INTO ?"), {m_b.path}));
+
+        m_broker = std::make_unique<TestSupport::MosquittoBroker>();
+        QVERIFY(m_broker->start());
+        MqttSyncDBService *exchange = core().mqttSyncDBService();
+        exchange->setHeartbeatInterval(100);
+        PointBroker::join(env(), exchange, *m_broker);
+        m_peer = std::make_unique<MqttClient>();
+        connect(m_peer.get(), &MqttClient::messageReceived, this, [this](const MqttMessage &message) {
+            const QJsonObject said = QJsonDocument::fromJson(message.payload).object();
+            if (message.topic == PointBroker::kPointTopic + QStringLiteral("/heartbeat")
+                && said.value(QStringLiteral("from")).toString() == QStringLiteral("tr-aaaa"))
+                m_lastBeat = said;
+        });
+        QVERIFY(PointBroker::connectPeer(*m_peer, *m_broker));
+        QVERIFY(QTest::qWaitFor([&] { return exchange->isConnected(); }, 30000));
+        // Both terminals may open a general shift.
+        TermianlConfig config = env().terminalConfig.value();
+        config.is_master = true;
+        env().terminalConfig.set(config);
+    }
+
+    void cleanup()
+    {
+        core().mqttSyncDBService()->stop();
+        m_peer.reset();
+        TestSupport::settlePoolWork();
+        m_broker.reset();
+        if (m_current != &m_a && m_current)
+            use(m_a);
+        m_current = nullptr;
+        drop();
+        QFile::remove(m_b.path);
+    }
+
+    // The back office lost the point's shift; terminal A still holds it open.
+    // Terminal B, starting without it, hears it from A's heartbeat and joins
+    // it; opening the shift on B then opens no second one.
+    void aTerminalJoinsTheShiftItsPeerHoldsOpen()
+    {
+        use(m_a);
+        QCOMPARE(openShift().value(0), QStringLiteral("false"));
+        const Shift first = env().generalShift.value();
+        const QJsonObject beat = heartbeatNaming(first.uuid);
+        QVERIFY(!beat.isEmpty());
+
+        use(m_b);
+        QCOMPARE(generalShifts(), 0);
+        QVERIFY(hear(beat, [&] { return env().generalShift.value().uuid == first.uuid; }));
+        QVERIFY(env().generalShift.value().isOpened());
+        QCOMPARE(openShift(), (QStringList{"Невозможно открыть смену!", "Общая смена уже открыта"}));
+        // Started again without it: the opening joins the shift heard, and writes nothing.
+        env().generalShift.set(Shift());
+        QCOMPARE(openShift(), (QStringList{"false", QString::number(first.created_at)}));
+        QCOMPARE(env().generalShift.value().uuid, first.uuid);
+        QCOMPARE(generalShifts(), 1);
+        QCOMPARE(queued("shift").size(), 0);
+        QVERIFY(newOrder().allowed);
+    }
+
+    // Apart (no broker between them), A and then B open a shift each. Once
+    // they hear each other, each keeps its own; B, in the later one, takes no
+    // new order and names both, A goes on. B closes its shift and, opening
+    // again, joins A's: one general shift is left open at the point.
+    void twoShiftsOpenedApartLeaveOneOpen()
+    {
+        use(m_a);
+        QCOMPARE(openShift().value(0), QStringLiteral("false"));
+        const Shift first = env().generalShift.value();
+        use(m_b);
+        QCOMPARE(openShift(first.created_at + 60).value(0), QStringLiteral("false"));
+        const Shift second = env().generalShift.value();
+        QVERIFY(second.created_at > first.created_at);
+        const QJsonObject fromB = heartbeatNaming(second.uuid);
+        QVERIFY(!fromB.isEmpty());
+
+        use(m_a);
+        const QJsonObject fromA = heartbeatNaming(first.uuid);
+        QVERIFY(!fromA.isEmpty());
+        QStringList told;
+        connect(&core(), &AppCore::push, this, [&told](int, const QString &text) { told << text; });
+        QVERIFY(hear(fromB, [&] { return shifts(QStringLiteral("uuid = '%1'").arg(second.uuid)) == 1; }));
+        QTRY_VERIFY_WITH_TIMEOUT(!told.isEmpty(), 30000);
+        QVERIFY2(told.first().startsWith(QStringLiteral("На точке открыты две общие смены: №1 от ")), qPrintable(told.first()));
+        TestSupport::settlePoolWork();
+        QCOMPARE(env().generalShift.value().uuid, first.uuid);
+        QVERIFY(newOrder().allowed);
+
+        use(m_b);
+        QVERIFY(hear(fromA, [&] { return shifts(QStringLiteral("uuid = '%1'").arg(first.uuid)) == 1; }));
+        TestSupport::settlePoolWork();
+        QCOMPARE(env().generalShift.value().uuid, second.uuid);
+        const AccessResult refused = newOrder();
+        QVERIFY(!refused.allowed);
+        QVERIFY2(refused.message.startsWith(QStringLiteral("На точке открыты две общие смены: №1 от ")),
+                 qPrintable(refused.message));
+        QVERIFY2(refused.message.contains(QStringLiteral("Закройте общую смену №1 от ")), qPrintable(refused.message));
+
+        QCOMPARE(texts(dispatch(QStringLiteral("close_shift"), {{"close_date", QDateTime::currentSecsSinceEpoch()}})).value(0),
+                 QStringLiteral("false"));
+        QCOMPARE(openShift().value(0), QStringLiteral("false"));
+        QCOMPARE(env().generalShift.value().uuid, first.uuid);
+        QVERIFY(newOrder().allowed);
+        QCOMPARE(shifts(QStringLiteral("type = 'general' AND ifnull(closed_at, 0) = 0")), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPointShift)
+#include "tst_pointshift.moc"
