@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -182,6 +183,12 @@ private Q_SLOTS:
         }
         QCOMPARE(scalar(QStringLiteral("SELECT is_closed FROM `order` WHERE uuid = ?"), {kOrder}).toInt(), 1);
         checkQueued();
+        // Each simulated register, whose memory outlives the kill, registered its receipt once.
+        for (const int legalEntity : {kLegalEntity, kLegalEntityB}) {
+            QFile journal(Mock::KktDevice::journalPath(QStringLiteral("kkt-demo-%1").arg(legalEntity)));
+            QVERIFY2(journal.open(QIODevice::ReadOnly), qPrintable(point + QStringLiteral(": no register journal")));
+            QCOMPARE(QJsonDocument::fromJson(journal.readAll()).object().value(QStringLiteral("documentNumber")).toInt(), 1);
+        }
         closeCore();
         m_home.reset();
     }
