@@ -104,22 +104,39 @@ inline void enter(AppCore &core, const QStringList &registers = {}, bool simulat
     }
 }
 
-// Cash for the whole order, or half of it by card.
-inline QJsonObject payment(bool card = false)
+// The payment page's request: this much in cash and this much by card (none
+// when 0), for the whole order or for one receipt.
+inline QJsonObject paymentOf(int cashValue, int cardValue, const QString &receiptUuid = QString())
 {
     const QJsonObject cash{{QStringLiteral("typeId"), SellFixtures::Cash},
                            {QStringLiteral("type"), QStringLiteral("cash")},
                            {QStringLiteral("enableFiskal"), true},
-                           {QStringLiteral("value"), card ? 500 : 1000}};
+                           {QStringLiteral("value"), cashValue}};
     const QJsonObject cashless{{QStringLiteral("typeId"), SellFixtures::Card},
                                {QStringLiteral("type"), QStringLiteral("cashless")},
                                {QStringLiteral("enableFiskal"), true},
-                               {QStringLiteral("value"), 500}};
-    const QJsonArray payments = card ? QJsonArray{cash, cashless} : QJsonArray{cash};
-    return {{QStringLiteral("payment"), payments},  {QStringLiteral("receiptUuid"), QString()},
+                               {QStringLiteral("value"), cardValue}};
+    const QJsonArray payments = cardValue > 0 ? QJsonArray{cash, cashless} : QJsonArray{cash};
+    return {{QStringLiteral("payment"), payments},  {QStringLiteral("receiptUuid"), receiptUuid},
             {QStringLiteral("bonusCount"), 0},            {QStringLiteral("change"), 0},
             {QStringLiteral("type"), true},               {QStringLiteral("phone"), QString()},
             {QStringLiteral("email"), QString()}};
+}
+
+// Cash for the whole order, or half of it by card.
+inline QJsonObject payment(bool card = false)
+{
+    return card ? paymentOf(500, 500) : paymentOf(1000, 0);
+}
+
+// The first receipt paid alone, half by card; then the rest of the order, the second receipt, half by card.
+inline QJsonObject paymentOfA()
+{
+    return paymentOf(150, 150, kReceiptA);
+}
+inline QJsonObject paymentOfTheRest()
+{
+    return paymentOf(350, 350);
 }
 
 // The return page's request: the first receipt's line given back whole.

@@ -163,18 +163,26 @@ FlowResult CreatePaymentFlow::fixReceipts()
     // entered for the whole order: a receipt with its document is never charged again.
     for (const QString &receipt : pay + finish + settled) {
         const ReceiptLogic logic = logicService->receipt(receipt);
+        // A receipt settled before this sale is no part of the rest the cashier may enter again.
+        const bool rest = !settled.contains(receipt);
         for (const ReceiptItem &item : logic.items().result()) {
-            if (item.deleted_at == 0 && item.receipt_uuid == receipt)
-                m_scope->due += item.total;
+            if (item.deleted_at != 0 || item.receipt_uuid != receipt)
+                continue;
+            m_scope->due += item.total;
+            if (rest)
+                m_scope->restDue += item.total;
         }
         for (const ReceiptPayment &payment : logic.listPayment().result()) {
             if (!LeftToPay::stands(payment, charged))
                 continue;
             m_scope->keptByType[payment.payment_type_id] += payment.amount;
+            if (rest)
+                m_scope->restKeptByType[payment.payment_type_id] += payment.amount;
             if (!pay.contains(receipt))
                 continue;
             m_scope->keptPayments.insert(payment.uuid);
             m_scope->keptByReceipt[payment.receipt_uuid] += payment.amount;
+            m_scope->keptTypesByReceipt[payment.receipt_uuid].insert(payment.payment_type_id);
         }
     }
     if (!pay.isEmpty() || !finish.isEmpty() || !m_scope->keptPayments.isEmpty()) {

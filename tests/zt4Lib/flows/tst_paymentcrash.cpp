@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -182,6 +183,12 @@ private Q_SLOTS:
         }
         QCOMPARE(scalar(QStringLiteral("SELECT is_closed FROM `order` WHERE uuid = ?"), {kOrder}).toInt(), 1);
         checkQueued();
+        // Each simulated register, whose memory outlives the kill, registered its receipt once.
+        for (const int legalEntity : {kLegalEntity, kLegalEntityB}) {
+            QFile journal(Mock::KktDevice::journalPath(QStringLiteral("kkt-demo-%1").arg(legalEntity)));
+            QVERIFY2(journal.open(QIODevice::ReadOnly), qPrintable(point + QStringLiteral(": no register journal")));
+            QCOMPARE(QJsonDocument::fromJson(journal.readAll()).object().value(QStringLiteral("documentNumber")).toInt(), 1);
+        }
         closeCore();
         m_home.reset();
     }
@@ -468,7 +475,7 @@ private Q_SLOTS:
     // payment carried by exactly one standing charge of the terminal, with
     // its operation stored (or, for a charge the terminal never answered,
     // confirmed by the cashier).
-    void checkFinished(const QString &point, int cardCharged = 500)
+    void checkFinished(const QString &point, int cardCharged = 500, bool oncePerReceipt = true)
     {
         for (const auto &[receipt, due] : {std::pair{kReceiptA, 300}, std::pair{kReceiptB, 700}}) {
             QVERIFY2(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_fiscal WHERE receipt_uuid = ?"), {receipt}).toInt() == 1,
@@ -504,6 +511,13 @@ private Q_SLOTS:
                                  .toInt();
         QVERIFY2(cardRows == standing.size(),
                  qPrintable(point + QStringLiteral(": %1 card payments, %2 charges").arg(cardRows).arg(standing.size())));
+        // Each receipt's card share is charged once: paying again never adds a second charge to it.
+        QVERIFY2(!oncePerReceipt ||
+                     scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT receipt_uuid FROM receipt_payment WHERE payment_type_id = ? "
+                                       "AND deleted_at IS NULL AND amount > 0 GROUP BY receipt_uuid HAVING COUNT(*) > 1)"),
+                        {SellFixtures::Card})
+                         .toInt() == 0,
+                 qPrintable(point + QStringLiteral(": a receipt charged twice on the card")));
         int confirmed = scalar(QStringLiteral("SELECT COUNT(*) FROM card_operation WHERE state = 'confirmed'")).toInt();
         for (const auto &entry : standing) {
             if (scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_payment WHERE system_uuid = ? AND deleted_at IS NULL "
@@ -766,12 +780,55 @@ private Q_SLOTS:
         const QStringList answer = payAgain(&questions, {}, left);
         QVERIFY2(answer.isEmpty(), qPrintable(answer.join(QLatin1Char('|'))));
         QCOMPARE(questions, 0);
-        checkFinished(QStringLiteral("what is left"), 500 + card);
+        // A card payment entered for what is left is new money, beside the standing share.
+        checkFinished(QStringLiteral("what is left"), 500 + card, false);
         QCOMPARE(scalar(QStringLiteral("SELECT SUM(amount) FROM receipt_payment WHERE receipt_uuid = ? AND payment_type_id = ? "
                                        "AND deleted_at IS NULL"),
                         {kReceiptB, SellFixtures::Cash})
                      .toInt(),
                  cashPaid);
+        closeCore();
+        m_home.reset();
+    }
+
+    void payingTheRestAgain_data()
+    {
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<bool>("wholeOrder");
+        const QStringList points{QStringLiteral("up:receiptPayment"),          QStringLiteral("done:receiptPayment"),
+                                 QStringLiteral("sent:acquiringCommand"),      QStringLiteral("approved:acquiringCommand"),
+                                 QStringLiteral("charged:acquiringCommand"),   QStringLiteral("done:acquiringCommand"),
+                                 QStringLiteral("up:fiskalKktCommand"),        QStringLiteral("fiscalised:fiskalKktCommand")};
+        for (const QString &point : points) {
+            QTest::newRow(qPrintable(point + QStringLiteral(", the rest entered again"))) << point << false;
+            QTest::newRow(qPrintable(point + QStringLiteral(", the whole order entered again"))) << point << true;
+        }
+    }
+
+    // The first receipt is paid alone (150 in cash, 150 by card), then the
+    // rest of the order (the second receipt: 350 in cash, 350 by card) is cut
+    // short at one step after another, and paid again with the rest's amounts
+    // or with the whole order's (500 and 500). Either way the card ends
+    // charged the 500 entered over both sales, once per receipt.
+    void payingTheRestAgain()
+    {
+        QFETCH(QString, point);
+        QFETCH(bool, wholeOrder);
+        QVERIFY(freshHome());
+        QString output;
+        QVERIFY2(!runChild(QString(), &output, QStringLiteral("a-card")), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("answer: \n")), qPrintable(output));
+        QVERIFY2(runChild(point, &output, QStringLiteral("rest-card")), qPrintable(point + QStringLiteral(": ") + output));
+        openCore();
+        checkConsistent(point);
+        if (QTest::currentTestFailed())
+            return;
+        int questions = 0;
+        const QStringList answer =
+            payAgain(&questions, {}, wholeOrder ? payment(true) : paymentOfTheRest());
+        QVERIFY2(answer.isEmpty() || answer.value(0) == QStringLiteral("Невозможно оплатить заказ!"),
+                 qPrintable(point + QStringLiteral(": ") + answer.join(QLatin1Char('|'))));
+        checkFinished(point);
         closeCore();
         m_home.reset();
     }

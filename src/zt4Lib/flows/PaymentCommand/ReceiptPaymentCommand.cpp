@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QUuid>
 
 #include <algorithm>
@@ -120,7 +121,8 @@ QJsonArray ReceiptPaymentCommand::spreadOverOne(const QJsonArray &payments, cons
     return out;
 }
 
-QJsonArray ReceiptPaymentCommand::spreadOverMany(const QJsonArray &payments, const QList<QPair<QString, qint64>> &dues)
+QJsonArray ReceiptPaymentCommand::spreadOverMany(const QJsonArray &payments, const QList<QPair<QString, qint64>> &dues,
+                                                 const QHash<QString, QSet<int>> &charged)
 {
     QList<QPair<QString, qint64>> receipts = dues;
     std::sort(receipts.begin(), receipts.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -129,39 +131,79 @@ QJsonArray ReceiptPaymentCommand::spreadOverMany(const QJsonArray &payments, con
         total += receipt.second;
     const QList<qint64> paid = settle(payments, total);
 
+    QList<QList<qint64>> shares(payments.size(), QList<qint64>(receipts.size(), 0));
+    // What each receipt still takes once the card payments placed first have their shares.
+    QList<qint64> room;
+    for (const auto &receipt : std::as_const(receipts))
+        room << receipt.second;
+    // A card payment entered again goes only to the receipts its type has not
+    // charged yet, when they take it: each receipt's card share is charged once.
+    QList<bool> placed(payments.size(), false);
+    for (int i = 0; i < payments.size() && !charged.isEmpty(); ++i) {
+        const QJsonObject payment = payments.at(i).toObject();
+        if (paid.at(i) <= 0 || payment.value(kType).toString() != kCashless)
+            continue;
+        const int type = payment.value(QStringLiteral("typeId")).toInt();
+        QList<int> open;
+        qint64 openRoom = 0;
+        bool excluded = false;
+        for (int r = 0; r < receipts.size(); ++r) {
+            if (charged.value(receipts.at(r).first).contains(type)) {
+                excluded = true;
+            } else if (room.at(r) > 0) {
+                open << int(r);
+                openRoom += room.at(r);
+            }
+        }
+        if (!excluded || openRoom < paid.at(i))
+            continue;
+        qint64 before = 0;
+        for (qsizetype k = 0; k < open.size(); ++k) {
+            const int r = open.at(k);
+            const qint64 upTo = k + 1 == open.size() ? paid.at(i) : before + paid.at(i) * room.at(r) / openRoom;
+            shares[i][r] = upTo - before;
+            before = upTo;
+        }
+        for (const int r : std::as_const(open))
+            room[r] -= shares.at(i).at(r);
+        placed[i] = true;
+    }
+    qint64 roomTotal = 0;
+    for (const qint64 left : std::as_const(room))
+        roomTotal += left;
+
     // shares[i][r]: payment i's share of receipt r. Every receipt but the
     // last gets its share rounded down, and the last takes the remainder, so
     // each payment's shares add up to it and a kopeck never moves to a
     // receipt in the middle (which may belong to another legal entity).
-    QList<QList<qint64>> shares(payments.size(), QList<qint64>(receipts.size(), 0));
     int lastPaying = -1;
     qint64 settled = 0;
     for (int i = 0; i < payments.size(); ++i) {
-        if (paid.at(i) < 0)
+        if (paid.at(i) < 0 || placed.at(i))
             continue;
         lastPaying = i;
         settled += paid.at(i);
-        if (total == 0)
+        if (roomTotal == 0)
             continue;
         qint64 before = 0;
         for (int r = 0; r < receipts.size(); ++r) {
-            const qint64 upTo = r + 1 == receipts.size() ? paid.at(i) : before + paid.at(i) * receipts.at(r).second / total;
+            const qint64 upTo = r + 1 == receipts.size() ? paid.at(i) : before + paid.at(i) * room.at(r) / roomTotal;
             shares[i][r] = upTo - before;
             before = upTo;
         }
     }
     // A payment that settles the whole due makes every receipt's shares add up
     // to its own due as well: the last payment takes each receipt's remainder.
-    if (lastPaying >= 0 && total > 0 && settled == total) {
+    if (lastPaying >= 0 && roomTotal > 0 && settled == roomTotal) {
         QList<qint64> rest(receipts.size());
         bool fits = true;
         for (int r = 0; r < receipts.size(); ++r) {
             qint64 others = 0;
             for (int i = 0; i < payments.size(); ++i) {
-                if (i != lastPaying && paid.at(i) >= 0)
+                if (i != lastPaying && paid.at(i) >= 0 && !placed.at(i))
                     others += shares.at(i).at(r);
             }
-            rest[r] = receipts.at(r).second - others;
+            rest[r] = room.at(r) - others;
             fits = fits && rest.at(r) >= 0;
         }
         if (fits)
@@ -215,7 +257,7 @@ QJsonArray ReceiptPaymentCommand::createJsonForPayment(QJsonArray payments)
             continue;
         dues.append({it.key(), it.value() - kept});
     }
-    return spreadOverMany(payments, dues);
+    return spreadOverMany(payments, dues, scope ? scope->keptTypesByReceipt : QHash<QString, QSet<int>>());
 }
 
 QJsonArray ReceiptPaymentCommand::withoutKeptCharges(const QJsonArray &payments, QHash<int, qint64> kept)
@@ -276,10 +318,14 @@ FlowResult ReceiptPaymentCommand::pay()
         qint64 entered = -args.value(QStringLiteral("change")).toInteger(0);
         for (const QJsonValue &payment : std::as_const(payments))
             entered += valueOf(payment.toObject());
-        // Entered again for the whole order: what the card has charged already is not charged twice.
-        // The page asks only for what is left, and what is entered for that is all new money.
+        // Entered again for the whole order, or for the whole rest of an order
+        // whose other receipts were paid alone before: what the card has charged
+        // already is not charged twice. The page asks only for what is left, and
+        // what is entered for that is all new money.
         if (entered >= scope->due)
             payments = withoutKeptCharges(payments, scope->keptByType);
+        else if (entered >= scope->restDue)
+            payments = withoutKeptCharges(payments, scope->restKeptByType);
     }
     const QJsonArray spread = createJsonForPayment(payments);
     const int userId = env->user.value().id;

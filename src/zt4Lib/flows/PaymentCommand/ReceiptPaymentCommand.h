@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QJsonArray>
+#include <QSet>
 
 class IDocsInBoxEgaisService;
 class ReceiptModel;
@@ -34,8 +35,11 @@ public:
     static QJsonArray spreadOverOne(const QJsonArray &payments, const QString &receiptUuid, qint64 due);
     // Every receipt's share of every payment: receipt uuid -> due, visited in
     // uuid order; each payment's shares add up to what it pays, the last
-    // receipt taking the rounding remainder.
-    static QJsonArray spreadOverMany(const QJsonArray &payments, const QList<QPair<QString, qint64>> &dues);
+    // receipt taking the rounding remainder. A cashless payment goes only to
+    // the receipts without a standing charge of its type (`charged`: receipt ->
+    // payment types) when they can take it all.
+    static QJsonArray spreadOverMany(const QJsonArray &payments, const QList<QPair<QString, qint64>> &dues,
+                                     const QHash<QString, QSet<int>> &charged = {});
     // The entered payments less the card charges of a sale cut short that
     // still stand (payment type -> amount): a card payment entered again is
     // reduced by what its type has charged already.

@@ -21,6 +21,11 @@ struct AcquiringService::Pending
     std::shared_ptr<QPromise<QJsonObject>> promise = std::make_shared<QPromise<QJsonObject>>();
     // Set once the operator answered "cancel" or "skip": a device approval after it is money taken.
     bool closedByOperator = false;
+    // Who asked for the operation and for which order, for the log of an approval after the operator's answer.
+    QString user;
+    QString orderUuid;
+    // A card or QR purchase, which its device can give back by a refund.
+    bool purchase = false;
 };
 
 namespace {
@@ -138,6 +143,9 @@ std::shared_ptr<AcquiringService::Pending> AcquiringService::open(Waits waits, i
     pending->waits = waits;
     pending->amount = amount;
     pending->action = action;
+    const User user = m_env->user.value();
+    pending->user = QStringLiteral("%1 %2 (id %3)").arg(user.firstname, user.lastname).arg(user.id);
+    pending->orderUuid = m_env->order.value().uuid;
     QMutexLocker lock(&m_requestLock);
     if (m_pending)
         return nullptr;
@@ -238,15 +246,20 @@ QFuture<AcquiringResponse> AcquiringService::onDevice(const HeldAcquiringDevice 
     return answer;
 }
 
-void AcquiringService::answerSteps(const std::shared_ptr<Pending> &pending, QFuture<AcquiringResponse> answer, bool qr)
+void AcquiringService::answerSteps(const std::shared_ptr<Pending> &pending, const HeldAcquiringDevice &device,
+                                   QFuture<AcquiringResponse> answer, bool qr)
 {
     answer
-        .then([this, pending, qr](const AcquiringResponse &response) {
+        .then([this, pending, device, qr](const AcquiringResponse &response) {
             Q_EMIT closeDialog();
             const auto promise = close(pending, false);
             if (!promise) {
-                if (response.getResult() && pending->closedByOperator)
-                    lateApproval(pending, response, qr);
+                if (!pending->closedByOperator)
+                    return;
+                if (response.getResult())
+                    lateApproval(pending, device, response, qr);
+                else
+                    annulLater(device);
                 return;
             }
             if (response.getResult() && !qr && !approvesAmount(response, pending->amount)) {
@@ -262,14 +275,23 @@ void AcquiringService::answerSteps(const std::shared_ptr<Pending> &pending, QFut
             }
             promise->finish();
         })
-        .onFailed([this, pending](const AppException &e) {
+        .onFailed([this, pending, device](const AppException &e) {
             log(failureText(e), "AcquiringService::answerSteps", __LINE__, Logger::Warning);
             Q_EMIT closeDialog();
             if (const auto promise = close(pending, false)) {
                 promise->setException(AcquiringException(OperationCancelled));
                 promise->finish();
+            } else if (pending->closedByOperator) {
+                annulLater(device);
             }
         });
+}
+
+void AcquiringService::annulLater(const HeldAcquiringDevice &device)
+{
+    // The Sber connection held open for the answer of an operation the operator left is closed now.
+    if (device->type == TYPE_SBER)
+        QMetaObject::invokeMethod(device.get(), [device] { device->annul(); });
 }
 
 bool AcquiringService::approvesAmount(const AcquiringResponse &answer, int amount)
@@ -300,19 +322,68 @@ void AcquiringService::wrongAmount(const std::shared_ptr<Pending> &pending, cons
     Q_EMIT push(PushType::Error, text, true);
 }
 
-void AcquiringService::lateApproval(const std::shared_ptr<Pending> &pending, const AcquiringResponse &answer, bool qr)
+void AcquiringService::lateApproval(const std::shared_ptr<Pending> &pending, const HeldAcquiringDevice &device,
+                                    const AcquiringResponse &answer, bool qr)
 {
     const QString reference = qr ? answer.getOperationUuid() : answer.getTransactionId();
     const QString amount = QString::number(pending->amount / 100.0, 'f', 2);
-    log(QStringLiteral("%1 of %2 approved after the operator's answer, transaction %3")
-            .arg(pending->action, amount, reference),
+    log(QStringLiteral("%1 of %2 approved after the operator's answer, transaction %3, user %4, order %5")
+            .arg(pending->action, amount, reference, pending->user, pending->orderUuid),
         "AcquiringService::lateApproval", __LINE__, Logger::Critical);
     if (!qr && !answer.getPrintLines().isEmpty())
         Q_EMIT print(answer.getPrintLines());
+    // A charge approved after the operator went on without it, or cancelled it, stands behind no
+    // payment: it is given back on the device that took it.
+    if (pending->purchase) {
+        refundLate(pending, device, reference, qr);
+        return;
+    }
+    annulLater(device);
     Q_EMIT push(PushType::Error,
                 tr("Терминал провёл операцию \"%1\" на %2 руб. после отмены, транзакция %3. Проверьте оплату")
                     .arg(pending->action, amount, reference),
                 true);
+}
+
+void AcquiringService::refundLate(const std::shared_ptr<Pending> &pending, const HeldAcquiringDevice &device,
+                                  const QString &reference, bool qr)
+{
+    const int amount = pending->amount;
+    const QString money = MoneyFormatter().formatMoney(amount);
+    const QString about = QStringLiteral("charge of %1 approved after the operator's answer, transaction %2, user %3, order %4")
+                              .arg(QString::number(amount / 100.0, 'f', 2), reference, pending->user, pending->orderUuid);
+    QPointer<AcquiringService> guard(this);
+    onDevice(device, [amount, reference](IAcquiringDevice *d) { return d->refund(amount, reference, {}); })
+        .then([guard, device, about, money, reference, amount, qr](const AcquiringResponse &refund) {
+            // A card terminal names the sum it gave back; the QR service answers the refund of its operation.
+            const bool done = refund.getResult() && (qr || approvesAmount(refund, amount));
+            log((done ? QStringLiteral("%1: refunded, refund %2") : QStringLiteral("%1: the refund was refused, refund %2"))
+                    .arg(about, refund.getTransactionId()),
+                "AcquiringService::refundLate", __LINE__, done ? Logger::Warning : Logger::Critical);
+            if (!guard)
+                return;
+            guard->annulLater(device);
+            if (!refund.getPrintLines().isEmpty())
+                Q_EMIT guard->print(refund.getPrintLines());
+            Q_EMIT guard->push(done ? PushType::Attention : PushType::Error, lateChargeText(money, reference, done), true);
+        })
+        .onFailed([guard, device, about, money, reference](const AppException &e) {
+            log(QStringLiteral("%1: the refund failed: %2").arg(about, failureText(e)), "AcquiringService::refundLate",
+                __LINE__, Logger::Critical);
+            if (!guard)
+                return;
+            guard->annulLater(device);
+            Q_EMIT guard->push(PushType::Error, lateChargeText(money, reference, false), true);
+        });
+}
+
+QString AcquiringService::lateChargeText(const QString &money, const QString &reference, bool refunded)
+{
+    return refunded ? tr("Терминал провёл оплату на %1 ₽ после ответа кассира, транзакция %2. Оплата возвращена")
+                          .arg(money, reference)
+                    : tr("Терминал провёл оплату на %1 ₽ после ответа кассира, транзакция %2. Вернуть её не удалось: "
+                         "верните оплату на терминале")
+                          .arg(money, reference);
 }
 
 QFuture<QJsonObject> AcquiringService::cardOperation(const HeldAcquiringDevice &device, int amount, bool purchase)
@@ -323,7 +394,8 @@ QFuture<QJsonObject> AcquiringService::cardOperation(const HeldAcquiringDevice &
     const auto pending = open(Waits::Device, amount, action);
     if (!pending)
         return busy();
-    answerSteps(pending,
+    pending->purchase = purchase;
+    answerSteps(pending, device,
                 onDevice(device,
                          [amount, purchase](IAcquiringDevice *d) {
                              return purchase ? d->purchase(amount, {}) : d->refund(amount, QString(), {});
@@ -331,9 +403,11 @@ QFuture<QJsonObject> AcquiringService::cardOperation(const HeldAcquiringDevice &
                 false);
     const bool sber = device->type == TYPE_SBER;
     return pending->promise->future().then([device, sber](const QJsonObject &answer) {
-        if (sber)
-            QMetaObject::invokeMethod(device.get(), [device] { device->annul(); });
         const QString code = answer.value(QLatin1String("code")).toString();
+        // The card terminals take no cancel of a running operation: after the operator's answer
+        // its connection stays open for the terminal's own answer, and is closed then.
+        if (sber && code != CANCEL && code != SKIP)
+            QMetaObject::invokeMethod(device.get(), [device] { device->annul(); });
         if (code == CANCEL)
             throw AcquiringException(OperationCancelled);
         return systemUuid(code == SKIP ? QString() : code);
@@ -348,6 +422,7 @@ QFuture<QJsonObject> AcquiringService::qrPurchase(const HeldAcquiringDevice &dev
     const auto pending = open(Waits::Device, amount, action);
     if (!pending)
         return busy();
+    pending->purchase = true;
     QList<AcquiringItem> cart;
     try {
         cart = m_cartBuilder.getCart(amount, receiptUuid, QString());
@@ -359,8 +434,8 @@ QFuture<QJsonObject> AcquiringService::qrPurchase(const HeldAcquiringDevice &dev
         Q_EMIT closeDialog();
         return pending->promise->future();
     }
-    answerSteps(pending, onDevice(device, [amount, cart](IAcquiringDevice *d) { return d->purchase(amount, cart); }),
-                true);
+    answerSteps(pending, device,
+                onDevice(device, [amount, cart](IAcquiringDevice *d) { return d->purchase(amount, cart); }), true);
     return pending->promise->future().then([device](const QJsonObject &answer) {
         const QString code = answer.value(QLatin1String("code")).toString();
         if (code == CANCEL || code == SKIP)

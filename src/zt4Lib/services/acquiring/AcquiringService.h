@@ -82,8 +82,16 @@ private:
     QFuture<AcquiringResponse> onDevice(const HeldAcquiringDevice &device,
                                         std::function<QFuture<AcquiringResponse>(IAcquiringDevice *)> start);
     // The answer and failure steps of a card or QR operation.
-    void answerSteps(const std::shared_ptr<Pending> &pending, QFuture<AcquiringResponse> answer, bool qr);
-    void lateApproval(const std::shared_ptr<Pending> &pending, const AcquiringResponse &answer, bool qr);
+    void answerSteps(const std::shared_ptr<Pending> &pending, const HeldAcquiringDevice &device,
+                     QFuture<AcquiringResponse> answer, bool qr);
+    // The device approved after the operator's "skip" or "cancel": logged, and a purchase refunded.
+    void lateApproval(const std::shared_ptr<Pending> &pending, const HeldAcquiringDevice &device,
+                      const AcquiringResponse &answer, bool qr);
+    void refundLate(const std::shared_ptr<Pending> &pending, const HeldAcquiringDevice &device, const QString &reference,
+                    bool qr);
+    static QString lateChargeText(const QString &money, const QString &reference, bool refunded);
+    // Closes a Sber connection left open for a late answer; other types hold none.
+    void annulLater(const HeldAcquiringDevice &device);
     // A card approval counts only as the approval of the amount asked.
     static bool approvesAmount(const AcquiringResponse &answer, int amount);
     void wrongAmount(const std::shared_ptr<Pending> &pending, const AcquiringResponse &answer);

@@ -172,6 +172,36 @@ private Q_SLOTS:
         QVERIFY(refused);
     }
 
+    // A card payment entered again after a charge of its type stands on one
+    // receipt goes to the others, when they can take it all.
+    void cardEnteredAgainSkipsTheReceiptItCharged_data()
+    {
+        QTest::addColumn<int>("dueB");
+        QTest::addColumn<int>("card");
+        QTest::addColumn<int>("chargedType");
+        QTest::addColumn<QStringList>("shares");
+        QTest::newRow("A charged by card: all to B")
+            << 700 << 350 << 2 << QStringList{"A cash 150", "A cashless 0", "B cash 350", "B cashless 350"};
+        QTest::newRow("B cannot take it all: spread over both")
+            << 100 << 200 << 2 << QStringList{"A cash 30", "A cashless 120", "B cash 20", "B cashless 80"};
+        QTest::newRow("A charged by another type: spread over both")
+            << 700 << 350 << 5 << QStringList{"A cash 88", "A cashless 62", "B cash 412", "B cashless 288"};
+    }
+    void cardEnteredAgainSkipsTheReceiptItCharged()
+    {
+        QFETCH(int, dueB);
+        QFETCH(int, card);
+        QFETCH(int, chargedType);
+        QFETCH(QStringList, shares);
+        QJsonObject cash = pay("cash", 150 + dueB - card);
+        cash.insert(QStringLiteral("typeId"), 1);
+        QJsonObject cashless = pay("cashless", card);
+        cashless.insert(QStringLiteral("typeId"), 2);
+        const QJsonArray spread = ReceiptPaymentCommand::spreadOverMany(
+            QJsonArray{cash, cashless}, {{kReceiptA, 150}, {kReceiptB, dueB}}, {{kReceiptA, {chargedType}}});
+        QCOMPARE(sharesOf(spread), shares);
+    }
+
     // Two receipts paid in cash and by card: rows, paid sums, and the undo.
     void receiptPaymentRecordsAndUndoes()
     {

@@ -1,7 +1,8 @@
 // Pays the crash scenario's order in the home the test gave it, as the
 // payment page would, or returns the first receipt's line as the return page
 // would ("return-cash", "return-card"; "return-card-noregister" with no register
-// to register the return, so the return is undone), and prints the flow's answer.
+// to register the return, so the return is undone), or pays the first receipt
+// alone ("a-card") or the rest of the order after it ("rest-card"), and prints the flow's answer.
 // The test names a crash point in ZT4_CRASH_POINT and expects this process to die there.
 #include "flows/CreatePaymentFlow.h"
 #include "services/db/DBService.h"
@@ -50,6 +51,10 @@ int main(int argc, char *argv[])
     std::unique_ptr<IFlow> owned;
     if (mode.startsWith(QLatin1String("return")))
         owned = std::make_unique<CreateReturnPaymentFlow>(core.env(), services, PaymentCrashScenario::returnOfA());
+    else if (mode == QLatin1String("a-card"))
+        owned = std::make_unique<CreatePaymentFlow>(core.env(), services, PaymentCrashScenario::paymentOfA());
+    else if (mode == QLatin1String("rest-card"))
+        owned = std::make_unique<CreatePaymentFlow>(core.env(), services, PaymentCrashScenario::paymentOfTheRest());
     else
         owned = std::make_unique<CreatePaymentFlow>(core.env(), services, PaymentCrashScenario::payment(card));
     IFlow &flow = *owned;

@@ -211,10 +211,13 @@ private Q_SLOTS:
         m_service->callBack("cancel");
         QCOMPARE(closed.size(), 1);
 
-        // The terminal's answer after the operator's comes too late to count.
+        // The terminal's answer after the operator's comes too late to count;
+        // the Sber connection held open for it is closed once it came.
+        QVERIFY(!device->calls.contains("annul"));
         device->answer({{"result", false}});
         QTRY_COMPARE(closed.size(), 2);
         QCOMPARE(prints.size(), 0);
+        QTRY_COMPARE(device->calls.contains("annul"), type == "sber");
     }
 
     void aScanNeverCompletesACardPayment()
@@ -321,23 +324,128 @@ private Q_SLOTS:
         }
     }
 
-    void aLateApprovalIsReportedAndPrinted()
+    // A card slip of a charge approved after the skip is printed, and the
+    // charge, card or QR, is given back by the operation it names.
+    void aLateApprovalIsPrintedAndRefunded_data()
     {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QJsonObject>("approval");
+        QTest::addColumn<QJsonObject>("refund");
+        QTest::addColumn<int>("slips");
+        QTest::newRow("card") << "smartsale"
+                              << QJsonObject{{"result", true}, {"transactionId", "TX-LATE"}, {"print_lines", "ОДОБРЕНО"}}
+                              << QJsonObject{{"result", true}, {"transactionId", "TX-BACK"}, {"transactionSum", 25.5}} << 1;
+        QTest::newRow("qr") << "yapay" << QJsonObject{{"result", true}, {"operationUuid", "TX-LATE"}}
+                            << QJsonObject{{"result", true}} << 0;
+    }
+    void aLateApprovalIsPrintedAndRefunded()
+    {
+        QFETCH(QString, type);
+        QFETCH(QJsonObject, approval);
+        QFETCH(QJsonObject, refund);
+        QFETCH(int, slips);
         TestSupport::LogCapture logs;
-        ScriptedAcquiringDevice *device = add("smartsale");
+        ScriptedAcquiringDevice *device = add(type);
         QSignalSpy prints(m_service.get(), &AcquiringService::print);
         QSignalSpy pushes(m_service.get(), &AcquiringService::push);
         auto answer = purchase(2550);
         m_service->callBack("skip");
         QVERIFY(TestSupport::waitFor(answer));
-        device->answer({{"result", true}, {"transactionId", "TX-LATE"}, {"print_lines", "ОДОБРЕНО"}});
-        QTRY_COMPARE(prints.size(), 1);
-        QCOMPARE(prints.first().at(0).toString(), "ОДОБРЕНО");
-        QCOMPARE(pushes.size(), 1);
-        QCOMPARE(pushes.first().at(0).value<PushType>(), PushType::Error);
+        device->answer(approval);
+        QTRY_VERIFY(device->calls.contains("refund 2550 TX-LATE"));
+        QCOMPARE(prints.size(), slips);
+        if (slips)
+            QCOMPARE(prints.first().at(0).toString(), "ОДОБРЕНО");
+        QCOMPARE(pushes.size(), 0);
+        device->answer(refund);
+        QTRY_COMPARE(pushes.size(), 1);
+        QCOMPARE(pushes.first().at(0).value<PushType>(), PushType::Attention);
         const QString text = pushes.first().at(1).toString();
-        QVERIFY2(text.contains("25.50") && text.contains("TX-LATE"), qPrintable(text));
+        QVERIFY2(text.contains("25,50") && text.contains("TX-LATE"), qPrintable(text));
         QVERIFY(!logs.lines(3).isEmpty());
+    }
+
+    // The cashier goes on without the card terminal ("skip"), or cancels,
+    // while the terminal waits for the card; the terminal approves the charge
+    // afterwards. The real drivers on their stand-ins: the charge is given
+    // back on the terminal, and the log names the user, the order and the amount.
+    void aLateCardApprovalIsRefunded_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("word");
+        for (const char *type : {"sber", "smartsale"}) {
+            for (const char *word : {"skip", "cancel"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(type, word))) << type << word;
+        }
+    }
+    void aLateCardApprovalIsRefunded()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, word);
+        TestSupport::LogCapture logs;
+        User cashier = m_env->user.value();
+        cashier.id = 12;
+        cashier.firstname = QStringLiteral("Анна");
+        cashier.lastname = QStringLiteral("Петрова");
+        m_env->user.set(cashier);
+        Order order;
+        order.uuid = QStringLiteral("order-late");
+        m_env->order.set(order);
+        // The terminal answers each request a while after it came, as a guest's card does.
+        SberTerminalStandin sber;
+        SmartSaleTerminalStandin smartSale;
+        quint16 port = 0;
+        if (type == "sber") {
+            sber.setResponder(SberTerminalStandin::approving(1500));
+            QVERIFY(sber.listen());
+            port = sber.port();
+        } else {
+            smartSale.setResponder(SmartSaleTerminalStandin::approving(1500));
+            QVERIFY(smartSale.listenTcp());
+            port = smartSale.port();
+        }
+        const auto operations = [&] {
+            QStringList codes;
+            if (type == "sber") {
+                for (const auto &request : sber.requests())
+                    codes << QString::fromLatin1(request.value("01") + ' ' + request.value("04"));
+            } else {
+                for (const auto &request : smartSale.requests()) {
+                    const QByteArray operation = SmartSaleTerminalStandin::field(request, 0x19);
+                    if (operation == "1" || operation == "29")
+                        codes << QString::fromLatin1(operation + ' ' + SmartSaleTerminalStandin::field(request, 0x00));
+                }
+            }
+            return codes;
+        };
+        auto added = m_service->factory()->upsert(QJsonObject{
+            {"type", type}, {"name", type}, {"payment_type_id", 3}, {"legal_entity_id", 1}, {"interface", "tcp/ip"},
+            {"ip", "127.0.0.1"}, {"ip_port", QString::number(port)}, {"terminal_id", "T1"}});
+        QVERIFY(TestSupport::waitFor(added));
+        QSignalSpy pushes(m_service.get(), &AcquiringService::push);
+
+        auto answer = purchase(2550);
+        const QString charge = type == "sber" ? QStringLiteral("PUR 2550") : QStringLiteral("1 2550");
+        QTRY_COMPARE_WITH_TIMEOUT(operations(), QStringList{charge}, 30000);
+        m_service->callBack(word);
+        QVERIFY(TestSupport::waitFor(answer));
+        QCOMPARE(failureCode(answer), word == "skip" ? 0 : int(OperationCancelled));
+        if (word == "skip")
+            QCOMPARE(answer.result(), QJsonObject({{"systemUuid", ""}}));
+
+        const QString refund = type == "sber" ? QStringLiteral("REF 2550") : QStringLiteral("29 2550");
+        QTRY_COMPARE_WITH_TIMEOUT(operations(), (QStringList{charge, refund}), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(pushes.size(), 1, 30000);
+        QCOMPARE(pushes.first().at(0).value<PushType>(), PushType::Attention);
+        const QString text = pushes.first().at(1).toString();
+        QVERIFY2(text.contains(QStringLiteral("25,50")) && text.contains(QStringLiteral("Оплата возвращена")),
+                 qPrintable(text));
+        bool named = false;
+        for (const auto &line : logs.lines(Logger::Critical)) {
+            named = named || (line.text.contains(QStringLiteral("Анна Петрова (id 12)")) &&
+                              line.text.contains(QStringLiteral("order-late")) && line.text.contains(QStringLiteral("25.50")));
+        }
+        QVERIFY2(named, "the late charge is logged without its user, order or amount");
     }
 
     void aSecondPromptedOperationIsRefused()

@@ -4,8 +4,19 @@
 
 #include "services/kkt/base/CustomTask.h"
 
+#include "core/Logger.h"
+
 #include <QCryptographicHash>
+#include <QDir>
+#include <QRegularExpression>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace Mock {
 
@@ -49,6 +60,50 @@ QString KktDevice::serialNumberOf(const QString &uuid)
     return QStringLiteral("%1").arg(number % 10000000000000000ULL, 16, 10, QLatin1Char('0'));
 }
 
+QString KktDevice::journalPath(const QString &uuid)
+{
+    // The uuid is the register's key: only its safe characters name the file.
+    QString name = uuid;
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/demo-registers/") +
+           name + QStringLiteral(".json");
+}
+
+void KktDevice::loadJournal()
+{
+    if (uuid.isEmpty() || m_journalOf == uuid)
+        return;
+    m_journalOf = uuid;
+    m_lastDocument = {};
+    m_documentNumber = m_shiftNumber = m_receiptNumber = 0;
+    QFile file(journalPath(uuid));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonObject journal = QJsonDocument::fromJson(file.readAll()).object();
+    m_lastDocument = journal.value(QStringLiteral("lastDocument")).toObject();
+    m_documentNumber = journal.value(QStringLiteral("documentNumber")).toInt();
+    m_shiftNumber = journal.value(QStringLiteral("shiftNumber")).toInt();
+    m_receiptNumber = journal.value(QStringLiteral("receiptNumber")).toInt();
+}
+
+void KktDevice::saveJournal() const
+{
+    if (m_journalOf.isEmpty())
+        return;
+    const QString path = journalPath(m_journalOf);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    const QJsonObject journal{{QStringLiteral("lastDocument"), m_lastDocument},
+                              {QStringLiteral("documentNumber"), m_documentNumber},
+                              {QStringLiteral("shiftNumber"), m_shiftNumber},
+                              {QStringLiteral("receiptNumber"), m_receiptNumber}};
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(journal).toJson(QJsonDocument::Compact)) < 0 ||
+        !file.commit()) {
+        Logger::debugInfo(QStringLiteral("demo register %1: journal not written: %2").arg(name, file.errorString()),
+                          ZT_FILE, "saveJournal", __LINE__, Logger::Warning);
+    }
+}
+
 bool KktDevice::isShared() const
 {
     return false;
@@ -74,6 +129,7 @@ QFuture<bool> KktDevice::kktDisconnect()
 void KktDevice::taskExecute(const QSharedPointer<Kkt::ITask> &task)
 {
     setBusy(true);
+    loadJournal();
     const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     // Like the register device, only journaled tasks reach the journal, so the
     // status polls leave no rows.
@@ -97,9 +153,20 @@ void KktDevice::taskExecute(const QSharedPointer<Kkt::ITask> &task)
             text = sums.message;
             code = -1;
         }
-        answer = QJsonDocument(code == 0 ? MockKktAtolCommon::answer(doc) : QJsonObject{});
-        if (code == 0)
-            m_lastDocument = answer.object().value(QStringLiteral("fiscalParams")).toObject();
+        if (code == 0) {
+            // Numbered on from the journal, within the shift the register keeps.
+            QJsonObject made = MockKktAtolCommon::answer(doc);
+            QJsonObject fiscal = made.value(QStringLiteral("fiscalParams")).toObject();
+            m_shiftNumber = std::max(m_shiftNumber, 1);
+            fiscal.insert(QStringLiteral("fiscalDocumentNumber"), ++m_documentNumber);
+            fiscal.insert(QStringLiteral("fiscalReceiptNumber"), ++m_receiptNumber);
+            fiscal.insert(QStringLiteral("shiftNumber"), m_shiftNumber);
+            made.insert(QStringLiteral("fiscalParams"), fiscal);
+            m_lastDocument = fiscal;
+            // Written before the answer, as a register's memory holds a document it answered.
+            saveJournal();
+            answer = QJsonDocument(made);
+        }
     } else if (isLastDocumentRequest(task)) {
         if (journal)
             Q_EMIT taskStartExecute(uuid, task->getNameTask(), QJsonDocument(static_cast<const Kkt::CustomTask *>(task.data())->body.toObject()));
@@ -113,6 +180,13 @@ void KktDevice::taskExecute(const QSharedPointer<Kkt::ITask> &task)
             Q_EMIT taskStartExecute(uuid, task->getNameTask(), QJsonDocument(QJsonObject{{QStringLiteral("type"), task->getNameTask()}}));
         answer = QJsonDocument(MockKktAtolCommon::custom());
         if (task->type == Kkt::ITask::OpenShift || task->type == Kkt::ITask::CloseShift) {
+            // Each shift report is a document; a shift opened gets the next number and counts its receipts anew.
+            ++m_documentNumber;
+            if (task->type == Kkt::ITask::OpenShift) {
+                ++m_shiftNumber;
+                m_receiptNumber = 0;
+            }
+            saveJournal();
             m_shiftStateName = task->type == Kkt::ITask::OpenShift ? QStringLiteral("opened") : QStringLiteral("closed");
             data.insert(shiftStateKey, m_shiftStateName);
             Q_EMIT changed(true);

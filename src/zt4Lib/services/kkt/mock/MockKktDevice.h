@@ -11,7 +11,9 @@ namespace Mock {
 // last-document request ("getLastFiscalParams") answers the last sale's data;
 // any other task gets a made-up OFD exchange status. Its shift is the one its
 // shift tasks left (kept in its settings, closed at first), and it reports a
-// serial number made from its uuid.
+// serial number made from its uuid. Like a register's fiscal memory, its
+// journal (the last document, the document and shift counters) is kept in the
+// data folder, written before it answers, and read again after a restart.
 class KktDevice : public Kkt::IDevice
 {
     Q_OBJECT
@@ -26,6 +28,8 @@ public:
     static inline const QString shiftStateKey = QStringLiteral("mock_shift_state");
     // A stable 16-digit serial number for the register of the uuid.
     static QString serialNumberOf(const QString &uuid);
+    // Where the register of the uuid keeps its journal.
+    static QString journalPath(const QString &uuid);
 
 protected:
     QFuture<bool> kktConnect() override;
@@ -42,8 +46,18 @@ private:
     const QSharedPointer<Kkt::ITask> m_fnInfoTask;
     const QSharedPointer<Kkt::ITask> m_ofdExchangeStatusTask;
     const QSharedPointer<Kkt::ITask> m_registrationInfoTask;
+    // Reads the journal once the register has its uuid; writes it back.
+    void loadJournal();
+    void saveJournal() const;
+
     // The fiscal data of the last document registered, as answered.
     QJsonObject m_lastDocument;
+    // The journal's counters: the last document's number, the shift's number
+    // and the receipts registered in it.
+    int m_documentNumber = 0;
+    int m_shiftNumber = 0;
+    int m_receiptNumber = 0;
+    QString m_journalOf;
 };
 
 } // namespace Mock

@@ -10,6 +10,9 @@
 #include "support/KktServiceFixtures.h"
 #include "support/SellFixtures.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -69,6 +72,9 @@ class TestMockKktDevice : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // Each test's registers start with an empty fiscal memory.
+    void init() { QDir(QFileInfo(Mock::KktDevice::journalPath(QStringLiteral("kkt-mock"))).absolutePath()).removeRecursively(); }
+
     // The first rule broken decides the message; payments come first.
     void checkOrder_data()
     {
@@ -302,6 +308,46 @@ private Q_SLOTS:
         QVERIFY(sold.value("fiscalDocumentNumber").toInt() > 0);
     }
 
+    // The register's journal, as a register's memory: one shift number and
+    // receipt numbers counting on within a shift, document numbers counting on
+    // throughout, and the last document still answered after a restart.
+    void journalSurvivesARestart()
+    {
+        const auto sale = [] { return saleOf({{3330, 3, 9990}}, {Kkt::PaymentItem{Kkt::PaymentItem::Cash, 10000}}); };
+        const auto fiscalOf = [](const QSignalSpy &executed, qsizetype at) {
+            return executed.at(at).at(1).value<QJsonDocument>().object().value("fiscalParams").toObject();
+        };
+        const QSharedPointer<Kkt::ITask> last(new Kkt::CustomTask(
+            QStringLiteral("getLastFiscalParams"), QJsonObject{{"type", "getLastFiscalParams"}, {"forReceipt", true}}));
+        QJsonObject second;
+        {
+            Register device;
+            QSignalSpy executed(&device, &Kkt::IDevice::_taskExecuted);
+            device.taskExecute(QSharedPointer<Kkt::ITask>(new Kkt::OpenShiftTask(QStringLiteral("Иванова"), QString())));
+            device.taskExecute(sale());
+            device.taskExecute(sale());
+            const QJsonObject first = fiscalOf(executed, 1);
+            second = fiscalOf(executed, 2);
+            QCOMPARE(first.value("shiftNumber").toInt(), second.value("shiftNumber").toInt());
+            QCOMPARE(first.value("fiscalReceiptNumber").toInt(), 1);
+            QCOMPARE(second.value("fiscalReceiptNumber").toInt(), 2);
+            QCOMPARE(second.value("fiscalDocumentNumber").toInt(), first.value("fiscalDocumentNumber").toInt() + 1);
+        }
+        QVERIFY(QFile::exists(Mock::KktDevice::journalPath(QStringLiteral("kkt-mock"))));
+
+        Register restarted;
+        QSignalSpy executed(&restarted, &Kkt::IDevice::_taskExecuted);
+        restarted.taskExecute(last);
+        QCOMPARE(fiscalOf(executed, 0), second);
+        restarted.taskExecute(QSharedPointer<Kkt::ITask>(new Kkt::CloseShiftTask(QStringLiteral("Иванова"), QString())));
+        restarted.taskExecute(QSharedPointer<Kkt::ITask>(new Kkt::OpenShiftTask(QStringLiteral("Иванова"), QString())));
+        restarted.taskExecute(sale());
+        const QJsonObject next = fiscalOf(executed, 3);
+        QCOMPARE(next.value("shiftNumber").toInt(), second.value("shiftNumber").toInt() + 1);
+        QCOMPARE(next.value("fiscalReceiptNumber").toInt(), 1);
+        QVERIFY(next.value("fiscalDocumentNumber").toInt() > second.value("fiscalDocumentNumber").toInt());
+    }
+
     // Connected once asked, and a disconnect changes nothing; the made-up
     // status never overwrites the register's row.
     void connection()
@@ -384,7 +430,8 @@ private Q_SLOTS:
         QVERIFY(row.next());
         QCOMPARE(row.value(0).toString(), QStringLiteral("sell"));
         QCOMPARE(row.value(1).toInt(), 9990);
-        QVERIFY(row.value(2).toInt() >= 10 && row.value(2).toInt() <= 99);
+        // A new register's first shift.
+        QCOMPARE(row.value(2).toInt(), 1);
         QCOMPARE(row.value(3).toString().size(), 10);
         const qint64 at = row.value(4).toLongLong();
         QVERIFY2(at >= before - 1 && at <= QDateTime::currentSecsSinceEpoch() + 1, qPrintable(QString::number(at - before)));
