@@ -1,6 +1,7 @@
 #include "DiscountActions.h"
 
 #include "Pages.h"
+#include "core/Money.h"
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
 #include "pages/menupage/MenuPage.h"
@@ -29,9 +30,10 @@ double typedNumber(QString text)
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
+// Typed roubles read as every money field reads them; what is no sum counts as 0.
 qint64 kopecks(const QString &text)
 {
-    return qRound64(typedNumber(text) * 100);
+    return qMax<qint64>(0, Money::fromText(text));
 }
 } // namespace
 
