@@ -77,6 +77,14 @@ int amountOf(const QList<ReceiptItemRecipeChange> &lines)
     return kopecks(amount);
 }
 
+QList<ReceiptItem> itemDiscountLines(const AppEnv *env, LogicService *logic, const QString &orderUuid,
+                                      const Target &target)
+{
+    if (isPlainPiece(target) && env->terminalConfig.value().is_group_receipt_item)
+        return logic->order(orderUuid).itemsByMenuId(target.item.menu_id, target.item.recipe_id).result();
+    return {target.item};
+}
+
 Modifiers modifiersOf(LogicService *logic, const QString &itemUuid)
 {
     Modifiers answer;
@@ -180,7 +188,7 @@ ItemPlan planItemDiscount(AppEnv *env, LogicService *logic, const QString &order
     qint64 baseSum = 0;
     qint64 running = 0;
     if (group) {
-        plan.items = logic->order(orderUuid).itemsByMenuId(target.item.menu_id, target.item.recipe_id).result();
+        plan.items = itemDiscountLines(env, logic, orderUuid, target);
         for (const ReceiptItem &item : std::as_const(plan.items)) {
             const qint64 base = truncated(grossOf(item));
             baseSum += base;
