@@ -218,7 +218,8 @@ ReceiptItem CreateReceiptItemFlow::createItem(const QString &receiptUuid, const 
         const ReceiptItemDiscount receiptPass =
             mathCoreService->calculateReceipt(lines, MathCoreService::CREATE_ITEM, modifiers);
         lines = receiptPass.items;
-        modifierLines = receiptPass.changes;
+        // The order's sum spread anew changes the other lines' modifiers' shares too: newer than their copies.
+        modifierLines = FlowWork::stamped(receiptPass.changes, m_now);
     }
 
     FlowWork::wait(env->receiptItemModel.insert(lines));

@@ -142,8 +142,9 @@ struct ReceiptPlan
 };
 ReceiptPlan planReceiptDiscount(LogicService *logic, const QString &orderUuid, const ReceiptRule &rule);
 
-// A line's modifier lines with their share of the line's receipt discount.
-void shareReceiptDiscount(QList<ReceiptItemRecipeChange> &lines, int itemBase, int modifierBase,
+// A line's modifier lines with their part of the line's share of the receipt
+// discount (itemShare, taken from itemBase): together never more than the line's share.
+void shareReceiptDiscount(QList<ReceiptItemRecipeChange> &lines, int itemBase, int modifierBase, qint64 itemShare,
                           const ReceiptRule &rule);
 
 // A line with its share of the order's discount given back (its own discount
