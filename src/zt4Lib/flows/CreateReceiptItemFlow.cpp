@@ -112,6 +112,10 @@ FlowResult CreateReceiptItemFlow::work()
         m_rrDescription = keg.rr_description;
     }
 
+    // The recipe's price is charged on top of the dish's: only a recipe of the dish's own stock item.
+    if (m_recipeId != 0 && logicService->recipe(m_recipeId).recipe().result().nomenclature_id != menu.nomenclature_id)
+        throw TextException(QObject::tr("Невозможно добавить позицию"), QObject::tr("Техкарта не относится к блюду"));
+
     m_now = QDateTime::currentSecsSinceEpoch();
     ReceiptItem item;
     {

@@ -258,6 +258,11 @@ private Q_SLOTS:
         QTest::newRow("dish id as text") << QJsonObject{{"id", "10"}, {"qty", 1}} << ""
                                          << "Позиция меню не найдена" << "";
         QTest::newRow("no stock item") << dish(NoStockItem, 1) << "" << "Номенклатура не найдена" << "";
+        // A recipe is charged on top of the dish's price: only one of the dish's own.
+        QTest::newRow("recipe of another dish") << dish(Vodka, 1, {{"recipeId", int(FlatRecipe)}}) << "" << badQty
+                                                << "Техкарта не относится к блюду";
+        QTest::newRow("unknown recipe") << dish(Dish, 1, {{"recipeId", 99}}) << "" << badQty
+                                        << "Техкарта не относится к блюду";
         QTest::newRow("stopped dish") << dish(Dish, 1) << "stopped" << "Блюдо в стоп-листе" << "Блюдо 10";
         QTest::newRow("draught without keg") << dish(Beer, 0.5) << "keg" << "Не указана кега" << "";
         QTest::newRow("unknown keg") << dish(Beer, 0.5, {{"keg_uuid", "k-9"}}) << "keg"
