@@ -131,12 +131,14 @@ FlowResult CreateReceiptItemFlow::work()
 
         if (nomenclature.isKeg())
             useKeg(keg, item.uuid, menu.legal_entity_id);
+        // A bottle the integrator has no product code for is refused with the line:
+        // the waiter is told it was not added, and it is not sold.
+        if (nomenclature.isLightAlcohol() && docsInBoxMarkingService)
+            docsInBoxMarkingService->insertGtin(nomenclature, item);
         together.commit();
     }
     if (nomenclature.isStrongAlcohol() && docsInBoxEgaisService)
         docsInBoxEgaisService->sendDxbxInfoForCreateItem(nomenclature, item);
-    if (nomenclature.isLightAlcohol() && docsInBoxMarkingService)
-        docsInBoxMarkingService->insertGtin(nomenclature, item);
 
     const User user = env->user.value();
     ZT_LOG(QStringLiteral("create new receipt item by %1, id = %2 with menu %3, id = %4")
