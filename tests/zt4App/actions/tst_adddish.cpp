@@ -384,6 +384,23 @@ private Q_SLOTS:
         TestSupport::settlePoolWork();
     }
 
+    // Another add refilled the shared chooser while this one's dialog was open: the accept adds
+    // nothing, rather than this dish with the other one's modifiers.
+    void chooserTakenByAnotherAdd()
+    {
+        QVERIFY(addRecipes(1));
+        QVERIFY(addBaconExtra());
+        start(QStringLiteral("create_receipt_item_clicked"), tile({{"is_mod", true}}));
+        QTRY_VERIFY(prop("menupage.modif_dialog", "opened").toBool());
+        auto *chooser = qobject_cast<RecipeChangeViewModel *>(m_menuPage->recipeChangeViewModel());
+        QSignalSpy refilled(chooser, &QAbstractItemModel::modelReset);
+        chooser->filterByMenuId(kDish + 1, 701, QStringLiteral("5"), QString());
+        QVERIFY(refilled.wait(30000));
+        emitOn("menupage.modif_dialog", "accepted");
+        QVERIFY(endedNormally());
+        QVERIFY(flowNames().isEmpty());
+    }
+
     // A reset of the shared chooser caused elsewhere while the action waits in another dialog adds nothing.
     void foreignChooserResetIgnored()
     {
