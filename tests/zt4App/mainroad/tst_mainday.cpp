@@ -574,8 +574,8 @@ class TestMainDay : public QObject
                 return candidate->objectName() == QLatin1String("receiptline.title") && candidate->property("text").toString().startsWith(dish);
             });
         };
-        return card && QTest::qWaitFor([&] { return line() != nullptr; }, kPatience) && tap(line())
-               && QTest::qWaitFor([card] { return card->property("opened").toBool(); }, kPatience);
+        // A tap that lands while a closing dialog still covers the list is lost: the line is tapped again.
+        return card && tapUntil(line, [card] { return card->property("opened").toBool(); });
     }
 
     // What the flow answered as the window dispatches it ("" for done, else its failure), or
@@ -1061,10 +1061,32 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT(!free->property("visible").toBool(), told().constData(), kPatience);
         QTRY_COMPARE_WITH_TIMEOUT(stored(QStringLiteral("Стейк из говядины")), (QList<QVariantList>{{13350, 75650}, {13350, 75650}}), kPatience);
 
+        // "Комплимент от шефа" from the card of "Борщ 2 шт": the sum comes off each unit, and the
+        // dialog, the card and the stored lines say the same 200,00.
+        QVERIFY2(addDish(QStringLiteral("Борщ")), told().constData());
+        runAction(QStringLiteral("increase_menu_clicked"), {{QStringLiteral("menu_id"), menuId(QStringLiteral("Борщ"))}, {QStringLiteral("qty"), 2}});
+        QTRY_COMPARE_WITH_TIMEOUT(units(order, QStringLiteral("Борщ")), 2, kPatience);
+        QVERIFY2(openLineCard(QStringLiteral("Борщ")), told().constData());
+        QObject *card = item(QStringLiteral("menupage.receipt_item_info_dialog"));
+        QVERIFY(tap(shown(content(card), QStringLiteral("infodialog.discount.ready_discount"))));
+        QTRY_VERIFY2_WITH_TIMEOUT(ready->property("opened").toBool(), told().constData(), kPatience);
+        QVERIFY(chooseReadyDiscount(ready, QStringLiteral("Комплимент от шефа")));
+        const auto shownIn = [&](const QString &name) { return digitsOf(shown(content(ready), name)->property("text").toString()); };
+        QTRY_COMPARE_WITH_TIMEOUT(shownIn(QStringLiteral("discount_ready_dialog.current")), money(2 * 32000), kPatience);
+        QCOMPARE(shownIn(QStringLiteral("discount_ready_dialog.discount")), money(2 * 10000));
+        QCOMPARE(shownIn(QStringLiteral("discount_ready_dialog.result")), money(2 * 32000 - 2 * 10000));
+        QVERIFY(tap(shown(window()->contentItem(), QStringLiteral("discount_ready_dialog.apply"))));
+        QTRY_VERIFY2_WITH_TIMEOUT(!ready->property("visible").toBool(), told().constData(), kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(stored(QStringLiteral("Борщ")), (QList<QVariantList>{{10000, 22000}, {10000, 22000}}), kPatience);
+        if (!card->property("visible").toBool())
+            QVERIFY2(openLineCard(QStringLiteral("Борщ")), told().constData());
+        QTRY_COMPARE_WITH_TIMEOUT(digitsOf(card->property("discountText").toString()), money(2 * 10000), kPatience);
+        QVERIFY(tap(shown(content(card), QStringLiteral("infodialog.button_exit"))));
+
         const qint64 total = orderTotal(order);
-        QCOMPARE(total, 19000 + 2 * 75650);
+        QCOMPARE(total, 19000 + 2 * 75650 + 2 * 22000);
         QVERIFY2(toPayment(), told().constData());
-        QVERIFY(payOnCard(QStringLiteral("cash"), QStringLiteral("2000")));
+        QVERIFY(payOnCard(QStringLiteral("cash"), QStringLiteral("2200")));
         QVERIFY2(pay(order), told().constData());
     }
 
@@ -1330,7 +1352,7 @@ private Q_SLOTS:
         const qint64 returnedCashless = paid(QStringLiteral("return"), QStringLiteral("cashless"));
         const qint64 revenue = cash + cashless - returnedCash - returnedCashless;
         // The afternoon's soup and salad were returned; the drinks came from the bar.
-        QCOMPARE(revenue, 2 * 32000 + 15000 + 89000 + 108900 + 19000 + 2 * 75650 + 25000 + 15000
+        QCOMPARE(revenue, 2 * 32000 + 15000 + 89000 + 108900 + 19000 + 2 * 75650 + 2 * 22000 + 25000 + 15000
                               + 45000 + 15000 + 5000 + 7000 + 350 * 60 + 250050 + 27000);
         QVERIFY(returnedCash > 0 && returnedCashless > 0);
         QCOMPARE(number(QStringLiteral("SELECT COALESCE(SUM(CASE r.type WHEN 'return' THEN -f.kkt_total ELSE f.kkt_total END), 0) "
