@@ -91,12 +91,14 @@ protected:
             && addDish(OtherTaxDish, 20000, 1, 1, QStringLiteral("usn")) && addDish(SideDish, 10000, 1)
             && insert(QStringLiteral("recipe"), {{QStringLiteral("id"), FlatRecipe},
                                                  {QStringLiteral("uuid"), TestSupport::fixtureUuid('c', FlatRecipe)},
+                                                 {QStringLiteral("nomenclature_id"), 1},
                                                  {QStringLiteral("price"), 1000},
                                                  {QStringLiteral("quantity_in"), 0},
                                                  {QStringLiteral("created_at"), 1700000000},
                                                  {QStringLiteral("updated_at"), 1700000000}})
             && insert(QStringLiteral("recipe"), {{QStringLiteral("id"), HalfRecipe},
                                                  {QStringLiteral("uuid"), TestSupport::fixtureUuid('c', HalfRecipe)},
+                                                 {QStringLiteral("nomenclature_id"), 1},
                                                  {QStringLiteral("price"), 1000},
                                                  {QStringLiteral("quantity_in"), 0.5},
                                                  {QStringLiteral("created_at"), 1700000000},

@@ -51,6 +51,48 @@ QString Money::toString(qint64 kopecks)
     return text;
 }
 
+qint64 Money::fromText(const QString &text)
+{
+    // Whole roubles of up to 13 digits stay far inside 64 bits.
+    constexpr int kMaxWholeDigits = 13;
+    const QString trimmed = text.trimmed();
+    qint64 whole = 0;
+    int wholeDigits = 0;
+    qint64 cents = 0;
+    int centDigits = 0;
+    bool separated = false;
+    QChar previous;
+    for (const QChar c : trimmed) {
+        if (c.isSpace()) {
+            // A group space stands between digits of the whole part only.
+            if (separated || !previous.isDigit())
+                return -1;
+        } else if (c == u',' || c == u'.') {
+            if (separated || previous.isSpace())
+                return -1;
+            separated = true;
+        } else if (c >= u'0' && c <= u'9') {
+            if (separated) {
+                if (++centDigits > 2)
+                    return -1;
+                cents = cents * 10 + (c.unicode() - u'0');
+            } else {
+                if (++wholeDigits > kMaxWholeDigits)
+                    return -1;
+                whole = whole * 10 + (c.unicode() - u'0');
+            }
+        } else {
+            return -1;
+        }
+        previous = c;
+    }
+    if (wholeDigits + centDigits == 0 || previous.isSpace())
+        return -1;
+    if (centDigits == 1)
+        cents *= 10;
+    return whole * 100 + cents;
+}
+
 qint64 Money::integerDiscount(double percent, qint64 amount)
 {
     if (!std::isfinite(percent) || percent == 0 || amount == 0)

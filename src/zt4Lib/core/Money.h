@@ -14,6 +14,10 @@ public:
     static double toDecimal(qint64 kopecks);
     // Roubles with a point and exactly two decimals: 12345 -> "123.45", -5 -> "-0.05".
     static QString toString(qint64 kopecks);
+    // Kopecks of roubles as a person types them: a comma or a point before at
+    // most two decimals, spaces between digit groups ("1 750,5" -> 175050);
+    // -1 for a text that is no such sum (empty, a sign, letters, three decimals).
+    static qint64 fromText(const QString &text);
     // percent % of amount in whole kopecks, halves away from zero; saturates at the
     // 64-bit limits and answers 0 for a percent that is not a finite number.
     static qint64 integerDiscount(double percent, qint64 amount);

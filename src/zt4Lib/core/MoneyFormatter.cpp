@@ -1,5 +1,7 @@
 #include "MoneyFormatter.h"
 
+#include "Money.h"
+
 MoneyFormatter::MoneyFormatter(QObject *parent)
     : QObject(parent)
 {
@@ -19,4 +21,9 @@ QString MoneyFormatter::formatMoney(qint64 value) const
         text += u'-';
     text += roubles + u',' + QStringLiteral("%1").arg(m % 100, 2, 10, QLatin1Char('0'));
     return text;
+}
+
+qint64 MoneyFormatter::parseMoney(const QString &text) const
+{
+    return Money::fromText(text);
 }

@@ -112,6 +112,10 @@ FlowResult CreateReceiptItemFlow::work()
         m_rrDescription = keg.rr_description;
     }
 
+    // The recipe's price is charged on top of the dish's: only a recipe of the dish's own stock item.
+    if (m_recipeId != 0 && logicService->recipe(m_recipeId).recipe().result().nomenclature_id != menu.nomenclature_id)
+        throw TextException(QObject::tr("Невозможно добавить позицию"), QObject::tr("Техкарта не относится к блюду"));
+
     m_now = QDateTime::currentSecsSinceEpoch();
     ReceiptItem item;
     {
@@ -127,12 +131,14 @@ FlowResult CreateReceiptItemFlow::work()
 
         if (nomenclature.isKeg())
             useKeg(keg, item.uuid, menu.legal_entity_id);
+        // A bottle the integrator has no product code for is refused with the line:
+        // the waiter is told it was not added, and it is not sold.
+        if (nomenclature.isLightAlcohol() && docsInBoxMarkingService)
+            docsInBoxMarkingService->insertGtin(nomenclature, item);
         together.commit();
     }
     if (nomenclature.isStrongAlcohol() && docsInBoxEgaisService)
         docsInBoxEgaisService->sendDxbxInfoForCreateItem(nomenclature, item);
-    if (nomenclature.isLightAlcohol() && docsInBoxMarkingService)
-        docsInBoxMarkingService->insertGtin(nomenclature, item);
 
     const User user = env->user.value();
     ZT_LOG(QStringLiteral("create new receipt item by %1, id = %2 with menu %3, id = %4")
@@ -218,7 +224,8 @@ ReceiptItem CreateReceiptItemFlow::createItem(const QString &receiptUuid, const 
         const ReceiptItemDiscount receiptPass =
             mathCoreService->calculateReceipt(lines, MathCoreService::CREATE_ITEM, modifiers);
         lines = receiptPass.items;
-        modifierLines = receiptPass.changes;
+        // The order's sum spread anew changes the other lines' modifiers' shares too: newer than their copies.
+        modifierLines = FlowWork::stamped(receiptPass.changes, m_now);
     }
 
     FlowWork::wait(env->receiptItemModel.insert(lines));

@@ -77,6 +77,14 @@ int amountOf(const QList<ReceiptItemRecipeChange> &lines)
     return kopecks(amount);
 }
 
+QList<ReceiptItem> itemDiscountLines(const AppEnv *env, LogicService *logic, const QString &orderUuid,
+                                      const Target &target)
+{
+    if (isPlainPiece(target) && env->terminalConfig.value().is_group_receipt_item)
+        return logic->order(orderUuid).itemsByMenuId(target.item.menu_id, target.item.recipe_id).result();
+    return {target.item};
+}
+
 Modifiers modifiersOf(LogicService *logic, const QString &itemUuid)
 {
     Modifiers answer;
@@ -180,7 +188,7 @@ ItemPlan planItemDiscount(AppEnv *env, LogicService *logic, const QString &order
     qint64 baseSum = 0;
     qint64 running = 0;
     if (group) {
-        plan.items = logic->order(orderUuid).itemsByMenuId(target.item.menu_id, target.item.recipe_id).result();
+        plan.items = itemDiscountLines(env, logic, orderUuid, target);
         for (const ReceiptItem &item : std::as_const(plan.items)) {
             const qint64 base = truncated(grossOf(item));
             baseSum += base;
@@ -312,30 +320,32 @@ ReceiptPlan planReceiptDiscount(LogicService *logic, const QString &orderUuid, c
         if (found == modifiers.end())
             continue;
         if (modifierBases.at(i) != 0)
-            shareReceiptDiscount(*found, kopecks(base), modifierBases.at(i), rule);
+            shareReceiptDiscount(*found, kopecks(base), modifierBases.at(i), share, rule);
         plan.lines.append(*found);
     }
     return plan;
 }
 
-void shareReceiptDiscount(QList<ReceiptItemRecipeChange> &lines, int itemBase, int modifierBase,
+void shareReceiptDiscount(QList<ReceiptItemRecipeChange> &lines, int itemBase, int modifierBase, qint64 itemShare,
                           const ReceiptRule &rule)
 {
     for (ReceiptItemRecipeChange &line : lines) {
         if (line.is_removed)
             continue;
-        const float weight = modifierBase == 0
-                                 ? 0.0f
-                                 : float(qint64(line.discount_receipt_amount) + line.total) / float(modifierBase);
+        const qint64 own = qint64(line.discount_receipt_amount) + line.total;
+        const float weight = modifierBase == 0 ? 0.0f : float(own) / float(modifierBase);
         qint64 share = 0;
         if (rule.percent) {
             share = truncated(float(percentOf(rule.value, modifierBase)) * weight);
         } else if (itemBase != 0) {
+            // The modifiers' part of the line's own share, not of the order's whole sum:
+            // the parts then add up to the line and no modifier goes below zero.
             const float part = float(modifierBase) / float(itemBase);
-            share = rule.singlePrecision ? truncated(part * float(rule.value) * weight)
-                                         : truncated(double(part) * rule.value * double(weight));
+            share = rule.singlePrecision ? truncated(part * float(itemShare) * weight)
+                                         : truncated(double(part) * double(itemShare) * double(weight));
         }
-        const qint64 total = qint64(line.discount_receipt_amount) + line.total - share;
+        share = qBound<qint64>(0, share, qMax<qint64>(0, own));
+        const qint64 total = own - share;
         line.set_discount_receipt_amount(kopecks(share));
         line.set_total(kopecks(total));
         line.set_price(kopecks(perUnit(double(total), line.quantity)));

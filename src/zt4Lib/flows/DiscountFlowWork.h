@@ -40,6 +40,12 @@ Target readTarget(LogicService *logic, const QString &itemUuid, const QString &t
 // goods ("simple", empty or NULL sale specification). Only such a line takes its like lines along.
 bool isPlainPiece(const Target &target);
 
+// The lines a discount of the target goes to: every like line of the dish when
+// it is a plain piece and the terminal groups like lines, each line (one unit)
+// taking the whole discount, so a sum is taken per unit; else the target alone.
+QList<ReceiptItem> itemDiscountLines(const AppEnv *env, LogicService *logic, const QString &orderUuid,
+                                      const Target &target);
+
 // The live modifier lines of a line (removed ones included) and their amount
 // before any discount.
 struct Modifiers
@@ -136,8 +142,9 @@ struct ReceiptPlan
 };
 ReceiptPlan planReceiptDiscount(LogicService *logic, const QString &orderUuid, const ReceiptRule &rule);
 
-// A line's modifier lines with their share of the line's receipt discount.
-void shareReceiptDiscount(QList<ReceiptItemRecipeChange> &lines, int itemBase, int modifierBase,
+// A line's modifier lines with their part of the line's share of the receipt
+// discount (itemShare, taken from itemBase): together never more than the line's share.
+void shareReceiptDiscount(QList<ReceiptItemRecipeChange> &lines, int itemBase, int modifierBase, qint64 itemShare,
                           const ReceiptRule &rule);
 
 // A line with its share of the order's discount given back (its own discount

@@ -339,6 +339,68 @@ private Q_SLOTS:
         QCOMPARE(prop("main.status_dialog", "shown").toInt(), 0);
     }
 
+    // A second dish of one recipe beside the first one.
+    bool addSecondDish()
+    {
+        return insertFilled(QStringLiteral("menu"), {{"id", kDish + 1}, {"uuid", "menu-32"}, {"nomenclature_id", kNomenclature + 10},
+                                                      {"name", "Салат"}, {"price", 20000}, {"legal_entity_id", 1}, {"category_id", 4}})
+            && insertFilled(QStringLiteral("recipe"), {{"id", 801}, {"uuid", "recipe-801"}, {"nomenclature_id", kNomenclature + 10},
+                                                       {"name", "Порция"}, {"quantity_in", 1}, {"price", 5000}, {"is_active", 1}});
+    }
+
+    // Two adds tapped at once on two dishes: each goes out with its own dish's
+    // recipe, whichever recipe request answers first.
+    void quickTapsKeepTheirRecipes_data()
+    {
+        QTest::addColumn<int>("firstRecipes");
+        QTest::newRow("one recipe each") << 1;
+        QTest::newRow("the first dish's recipe chosen in the dialog") << 2;
+    }
+    void quickTapsKeepTheirRecipes()
+    {
+        QFETCH(int, firstRecipes);
+        QVERIFY(addRecipes(firstRecipes));
+        QVERIFY(addSecondDish());
+        start(QStringLiteral("create_receipt_item_clicked"), tile());
+        std::unique_ptr<IAction> second(ActionFactory::create(QStringLiteral("create_receipt_item_clicked"), &core(), &env(),
+                                                              pages, services(), root(), tile({{"menu_id", kDish + 1}})));
+        const QFuture<void> secondDone = second->run();
+        QVERIFY(TestSupport::waitFor(secondDone));
+        if (firstRecipes > 1) {
+            QTRY_VERIFY(prop("menupage.recipe_dialog", "opened").toBool());
+            auto *shown = qobject_cast<RecipeViewModel *>(m_menuPage->page.recipeViewModel());
+            QCOMPARE(shown->rowCount(), 2);
+            QCOMPARE(shown->at(0).id, 701);
+            // The other dish's recipe is no choice of this one.
+            emitOn("menupage.recipe_dialog", "clicked", {801});
+            emitOn("menupage.recipe_dialog", "clicked", {702});
+        }
+        QVERIFY(endedNormally());
+        QMap<int, int> recipeOf;
+        for (const auto &call : calls())
+            recipeOf.insert(call.args.value("id").toInt(), call.args.value("recipeId").toInt());
+        QCOMPARE(calls().size(), 2);
+        QCOMPARE(recipeOf, (QMap<int, int>{{kDish, firstRecipes > 1 ? 702 : 701}, {kDish + 1, 801}}));
+        TestSupport::settlePoolWork();
+    }
+
+    // Another add refilled the shared chooser while this one's dialog was open: the accept adds
+    // nothing, rather than this dish with the other one's modifiers.
+    void chooserTakenByAnotherAdd()
+    {
+        QVERIFY(addRecipes(1));
+        QVERIFY(addBaconExtra());
+        start(QStringLiteral("create_receipt_item_clicked"), tile({{"is_mod", true}}));
+        QTRY_VERIFY(prop("menupage.modif_dialog", "opened").toBool());
+        auto *chooser = qobject_cast<RecipeChangeViewModel *>(m_menuPage->recipeChangeViewModel());
+        QSignalSpy refilled(chooser, &QAbstractItemModel::modelReset);
+        chooser->filterByMenuId(kDish + 1, 701, QStringLiteral("5"), QString());
+        QVERIFY(refilled.wait(30000));
+        emitOn("menupage.modif_dialog", "accepted");
+        QVERIFY(endedNormally());
+        QVERIFY(flowNames().isEmpty());
+    }
+
     // A reset of the shared chooser caused elsewhere while the action waits in another dialog adds nothing.
     void foreignChooserResetIgnored()
     {

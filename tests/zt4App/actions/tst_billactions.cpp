@@ -185,6 +185,34 @@ private Q_SLOTS:
             << "";
     }
 
+    // A ready discount of a line of like units goes to each unit: the dialog
+    // gets their whole amount and their count, to preview what is taken.
+    void readyItemOfLikeUnits_data()
+    {
+        QTest::addColumn<bool>("grouped");
+        QTest::addColumn<int>("currentPrice");
+        QTest::addColumn<int>("units");
+        QTest::newRow("like lines grouped: both units") << true << 24000 << 2;
+        QTest::newRow("not grouped: the line alone") << false << 12000 << 1;
+    }
+    void readyItemOfLikeUnits()
+    {
+        QFETCH(bool, grouped);
+        QFETCH(int, currentPrice);
+        QFETCH(int, units);
+        QVERIFY(insertFilled(QStringLiteral("receipt_item"), {{"uuid", "soup-2"}, {"receipt_uuid", kReceipt}, {"menu_id", 31},
+                                                              {"quantity", 1}, {"total", 12000}, {"discount_receipt", 2000}}));
+        TermianlConfig terminal = env().terminalConfig.value();
+        terminal.is_group_receipt_item = grouped;
+        env().terminalConfig.set(terminal);
+        start(QStringLiteral("ready_discount_item_clicked"), {{"receipt_item_uuid", kSoup}});
+        QTRY_VERIFY_WITH_TIMEOUT(opened(kReady), 30000);
+        QCOMPARE(prop(kReady, "currentPrice").toInt(), currentPrice);
+        QCOMPARE(prop(kReady, "units").toInt(), units);
+        emitOn(kReady, "rejected");
+        QVERIFY(endedNormally());
+    }
+
     void dialogFilled()
     {
         QFETCH(QString, action);

@@ -15,6 +15,7 @@
 #include "PrinterStandin.h"
 #include "QmlAppCore.h"
 #include "ScalePeer.h"
+#include "core/Money.h"
 #include "core/exceptions/AppException.h"
 #include "env/AppEnv.h"
 #include "SberTerminalStandin.h"
@@ -327,7 +328,14 @@ class TestMainDay : public QObject
         return card();
     }
 
-    // The card chosen, then whole roubles typed on the numpad (the first key replaces the proposed sum).
+    // A numpad's key for a typed character: the digits, and the decimal comma.
+    static QString numpadKey(QChar typed)
+    {
+        return typed == u',' ? QStringLiteral("numpad.keyComma") : QStringLiteral("numpad.key") + typed;
+    }
+
+    // The card chosen, then roubles typed on the numpad, kopecks after the comma (the first key
+    // replaces the proposed sum).
     [[nodiscard]] bool payOnCard(const QString &type, const QString &roubles) const
     {
         QQuickItem *card = nullptr;
@@ -336,10 +344,10 @@ class TestMainDay : public QObject
             return false;
         QQuickItem *numpad = shown(QStringLiteral("paymentpage"), QStringLiteral("paymentpage.numpad"));
         for (qsizetype typed = 1; typed <= roubles.size(); ++typed) {
-            if (!tap(shown(numpad, QStringLiteral("numpad.key") + roubles.at(typed - 1))))
+            if (!tap(shown(numpad, numpadKey(roubles.at(typed - 1)))))
                 return false;
-            const int expected = roubles.left(typed).toInt() * 100;
-            if (!QTest::qWaitFor([card, expected] { return card->property("value").toInt() == expected; }, kPatience))
+            const qint64 expected = Money::fromText(roubles.left(typed));
+            if (!QTest::qWaitFor([card, expected] { return card->property("value").toLongLong() == expected; }, kPatience))
                 return false;
         }
         return true;
@@ -467,7 +475,7 @@ class TestMainDay : public QObject
     [[nodiscard]] bool typeOnDiscountNumpad(QObject *dialog, const QString &keys, const QString &shownBefore = QString()) const
     {
         for (qsizetype typed = 1; typed <= keys.size(); ++typed) {
-            const QString key = QStringLiteral("numpad.key") + keys.at(typed - 1);
+            const QString key = numpadKey(keys.at(typed - 1));
             const QString expected = shownBefore + keys.left(typed);
             if (!tapUntil([&] { return shown(content(dialog), key); },
                           [&] { return dialog->property("cash").toString() == expected; }))
@@ -491,23 +499,61 @@ class TestMainDay : public QObject
         return PrintedLines::of(bill);
     }
 
-    // The header's page menu, then its shift page.
-    [[nodiscard]] bool toShiftPage() const
+    // The header's page menu, then its page of that type.
+    [[nodiscard]] bool toPage(const QString &type, const QString &page) const
     {
         if (!settledOn(QStringLiteral("orderpage")) || !tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.user_profile"))))
             return false;
         QObject *menu = item(QStringLiteral("headerwidget.page_menu"));
-        QQuickItem *shifts = nullptr;
+        QQuickItem *entry = nullptr;
         return menu && QTest::qWaitFor([menu] { return menu->property("opened").toBool(); }, kPatience)
                && QTest::qWaitFor(
                    [&] {
-                       return (shifts = shown(content(menu), [](QQuickItem *candidate) {
-                                   return candidate->property("modelData").toMap().value(QStringLiteral("type")).toString()
-                                          == QLatin1String("shifts");
+                       return (entry = shown(content(menu), [&type](QQuickItem *candidate) {
+                                   return candidate->property("modelData").toMap().value(QStringLiteral("type")).toString() == type;
                                }));
                    },
                    kPatience)
-               && tap(shifts) && settledOn(QStringLiteral("shiftpage"));
+               && tap(entry) && settledOn(page);
+    }
+    [[nodiscard]] bool toShiftPage() const { return toPage(QStringLiteral("shifts"), QStringLiteral("shiftpage")); }
+
+    // A deposit or a withdrawal typed into the finance page's form as a cashier types it, on the
+    // hardware keyboard, then "Создать" and its notice accepted; the orders page again.
+    [[nodiscard]] bool moveCashOnTheForm(const QString &operation, const QString &typed) const
+    {
+        if (!toPage(QStringLiteral("finance"), QStringLiteral("financepage"))
+            || !tap(shown(QStringLiteral("financepage"), QStringLiteral("settingswidget.entry.new_shift_transaction"))))
+            return false;
+        QQuickItem *form = nullptr;
+        if (!QTest::qWaitFor([&] { return (form = shown(QStringLiteral("financepage"), QStringLiteral("financepage.shifttransaction"))); },
+                             kPatience))
+            return false;
+        if (operation == QLatin1String("expense")) {
+            QQuickItem *box = shown(form, QStringLiteral("shifttransaction.operation"));
+            if (!box)
+                return false;
+            box->setProperty("currentIndex", 1);
+            QMetaObject::invokeMethod(box, "activated", Q_ARG(int, 1));
+        }
+        QQuickItem *amount = shown(form, QStringLiteral("shifttransaction.amount"));
+        auto *field = amount ? amount->property("textField").value<QQuickItem *>() : nullptr;
+        if (!field || !tap(field)
+            || !QTest::qWaitFor([&] { return window()->activeFocusItem() && amount->isAncestorOf(window()->activeFocusItem()); }, kPatience))
+            return false;
+        for (const QChar character : typed)
+            QTest::sendKeyEvent(QTest::Click, window(), Qt::Key_unknown, QString(character), Qt::NoModifier);
+        // The field shows what was typed, and the form what it will record.
+        QQuickItem *preview = shown(form, QStringLiteral("shifttransaction.amountPreview"));
+        const QString expected = QStringLiteral("Будет проведено: %1 %2")
+                                     .arg(m_core->moneyFormatter()->formatMoney(Money::fromText(typed)), form->property("currency").toString());
+        if (!QTest::qWaitFor([&] { return amount->property("text").toString() == typed; }, kPatience) || !preview
+            || !QTest::qWaitFor([&] { return preview->property("text").toString() == expected; }, kPatience)
+            || !tap(shown(form, QStringLiteral("statusdialog.accept_button"))))
+            return false;
+        const QString notice = operation == QLatin1String("expense") ? QStringLiteral("Изъятие проведено") : QStringLiteral("Внесение проведено");
+        return acceptShownDialog(notice) && tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back")))
+               && settledOn(QStringLiteral("orderpage"));
     }
 
     // The header's lock, then another user's PIN: the orders page shows for them.
@@ -528,8 +574,8 @@ class TestMainDay : public QObject
                 return candidate->objectName() == QLatin1String("receiptline.title") && candidate->property("text").toString().startsWith(dish);
             });
         };
-        return card && QTest::qWaitFor([&] { return line() != nullptr; }, kPatience) && tap(line())
-               && QTest::qWaitFor([card] { return card->property("opened").toBool(); }, kPatience);
+        // A tap that lands while a closing dialog still covers the list is lost: the line is tapped again.
+        return card && tapUntil(line, [card] { return card->property("opened").toBool(); });
     }
 
     // What the flow answered as the window dispatches it ("" for done, else its failure), or
@@ -961,7 +1007,8 @@ private Q_SLOTS:
                                   kPatience);
 
         QVERIFY2(toPayment(), told().constData());
-        QVERIFY(payOnCard(QStringLiteral("cash"), QStringLiteral("1100")));
+        // Tendered with kopecks after the comma.
+        QVERIFY(payOnCard(QStringLiteral("cash"), QStringLiteral("1100,50")));
         QVERIFY2(pay(order), told().constData());
         QCOMPARE(number(QStringLiteral("SELECT COALESCE(SUM(p.amount), 0) FROM receipt_payment p JOIN receipt r ON r.uuid = p.receipt_uuid "
                                        "WHERE r.order_uuid = '%1' AND COALESCE(p.deleted_at, 0) = 0").arg(order)),
@@ -1014,10 +1061,32 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT(!free->property("visible").toBool(), told().constData(), kPatience);
         QTRY_COMPARE_WITH_TIMEOUT(stored(QStringLiteral("Стейк из говядины")), (QList<QVariantList>{{13350, 75650}, {13350, 75650}}), kPatience);
 
+        // "Комплимент от шефа" from the card of "Борщ 2 шт": the sum comes off each unit, and the
+        // dialog, the card and the stored lines say the same 200,00.
+        QVERIFY2(addDish(QStringLiteral("Борщ")), told().constData());
+        runAction(QStringLiteral("increase_menu_clicked"), {{QStringLiteral("menu_id"), menuId(QStringLiteral("Борщ"))}, {QStringLiteral("qty"), 2}});
+        QTRY_COMPARE_WITH_TIMEOUT(units(order, QStringLiteral("Борщ")), 2, kPatience);
+        QVERIFY2(openLineCard(QStringLiteral("Борщ")), told().constData());
+        QObject *card = item(QStringLiteral("menupage.receipt_item_info_dialog"));
+        QVERIFY(tap(shown(content(card), QStringLiteral("infodialog.discount.ready_discount"))));
+        QTRY_VERIFY2_WITH_TIMEOUT(ready->property("opened").toBool(), told().constData(), kPatience);
+        QVERIFY(chooseReadyDiscount(ready, QStringLiteral("Комплимент от шефа")));
+        const auto shownIn = [&](const QString &name) { return digitsOf(shown(content(ready), name)->property("text").toString()); };
+        QTRY_COMPARE_WITH_TIMEOUT(shownIn(QStringLiteral("discount_ready_dialog.current")), money(2 * 32000), kPatience);
+        QCOMPARE(shownIn(QStringLiteral("discount_ready_dialog.discount")), money(2 * 10000));
+        QCOMPARE(shownIn(QStringLiteral("discount_ready_dialog.result")), money(2 * 32000 - 2 * 10000));
+        QVERIFY(tap(shown(window()->contentItem(), QStringLiteral("discount_ready_dialog.apply"))));
+        QTRY_VERIFY2_WITH_TIMEOUT(!ready->property("visible").toBool(), told().constData(), kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(stored(QStringLiteral("Борщ")), (QList<QVariantList>{{10000, 22000}, {10000, 22000}}), kPatience);
+        if (!card->property("visible").toBool())
+            QVERIFY2(openLineCard(QStringLiteral("Борщ")), told().constData());
+        QTRY_COMPARE_WITH_TIMEOUT(digitsOf(card->property("discountText").toString()), money(2 * 10000), kPatience);
+        QVERIFY(tap(shown(content(card), QStringLiteral("infodialog.button_exit"))));
+
         const qint64 total = orderTotal(order);
-        QCOMPARE(total, 19000 + 2 * 75650);
+        QCOMPARE(total, 19000 + 2 * 75650 + 2 * 22000);
         QVERIFY2(toPayment(), told().constData());
-        QVERIFY(payOnCard(QStringLiteral("cash"), QStringLiteral("2000")));
+        QVERIFY(payOnCard(QStringLiteral("cash"), QStringLiteral("2200")));
         QVERIFY2(pay(order), told().constData());
     }
 
@@ -1095,16 +1164,16 @@ private Q_SLOTS:
         QVERIFY(apply);
         QVERIFY(typeOnDiscountNumpad(price, QStringLiteral("250")));
         QTRY_VERIFY_WITH_TIMEOUT(!apply->isEnabled(), kPatience);
-        QVERIFY(typeOnDiscountNumpad(price, QStringLiteral("0"), QStringLiteral("250")));
+        QVERIFY(typeOnDiscountNumpad(price, QStringLiteral("0,5"), QStringLiteral("250")));
         QTRY_VERIFY_WITH_TIMEOUT(apply->isEnabled(), kPatience);
         QVERIFY(tap(apply));
         QTRY_VERIFY2_WITH_TIMEOUT(!price->property("visible").toBool(), told().constData(), kPatience);
-        QTRY_COMPARE_WITH_TIMEOUT(stored(QStringLiteral("Банкетное блюдо")), (QList<QVariantList>{{1, 250000, -100000, 250000, 0}}), kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(stored(QStringLiteral("Банкетное блюдо")), (QList<QVariantList>{{1, 250050, -100050, 250050, 0}}), kPatience);
         if (card->property("visible").toBool())
             QVERIFY(tap(shown(content(card), QStringLiteral("infodialog.button_exit"))));
 
         const qint64 total = orderTotal(order);
-        QCOMPARE(total, 45000 + 15000 + 5000 + 7000 + 350 * 60 + 250000);
+        QCOMPARE(total, 45000 + 15000 + 5000 + 7000 + 350 * 60 + 250050);
         QVERIFY2(toPayment(), told().constData());
         QVERIFY(payOnCard(QStringLiteral("cash"), QString::number(total / 100 + 1)));
         QVERIFY2(pay(order), told().constData());
@@ -1237,10 +1306,13 @@ private Q_SLOTS:
     // A deposit, a withdrawal, and a withdrawal of more than the drawer holds, which is refused.
     void cashMovements()
     {
-        QCOMPARE(moveCash(QStringLiteral("replenishment"), 100000, 1), QString());
-        QCOMPARE(transactions(QStringLiteral("replenishment")), 100000);
-        QCOMPARE(moveCash(QStringLiteral("expense"), 50000, 1), QString());
-        QCOMPARE(transactions(QStringLiteral("expense")), 50000);
+        // Typed on the finance page's form with a decimal comma, as a cashier types money.
+        QVERIFY2(moveCashOnTheForm(QStringLiteral("replenishment"), QStringLiteral("1000,50")), told().constData());
+        QTRY_COMPARE_WITH_TIMEOUT(transactions(QStringLiteral("replenishment")), 100050, kPatience);
+        QVERIFY2(moveCashOnTheForm(QStringLiteral("expense"), QStringLiteral("500,5")), told().constData());
+        QTRY_COMPARE_WITH_TIMEOUT(transactions(QStringLiteral("expense")), 50050, kPatience);
+        // Both on the restaurant's register, the form's first legal entity.
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM shift_transaction WHERE shift_uuid = '%1' AND legal_entity_id = 1").arg(m_shift)), 2);
         // The restaurant's drawer: its opening count, its cash sales less its cash returns, the deposit
         // less the withdrawal.
         const qint64 drawer = number(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM shift_amount WHERE shift_uuid = '%1' "
@@ -1249,13 +1321,13 @@ private Q_SLOTS:
                                                       "FROM receipt_payment p JOIN receipt r ON r.uuid = p.receipt_uuid "
                                                       "WHERE r.shift_uuid = '%1' AND r.legal_entity_id = 1 AND r.type IN ('full', 'return') "
                                                       "AND r.is_paid = 1 AND p.payment_type_id = 1 AND COALESCE(p.deleted_at, 0) = 0").arg(m_shift))
-                              + 100000 - 50000;
+                              + 100050 - 50050;
         const QString refused = moveCash(QStringLiteral("expense"), 100000000, 1);
         QVERIFY2(refused.contains(QStringLiteral("Недостаточно наличных в кассе")), qPrintable(refused));
         QVERIFY2(digitsOf(refused.section(QStringLiteral("ожидается"), 1).section(QLatin1Char(','), 0, 0) + QStringLiteral(",00"))
                      .startsWith(QString::number(drawer / 100)),
                  qPrintable(refused));
-        QCOMPARE(transactions(QStringLiteral("expense")), 50000);
+        QCOMPARE(transactions(QStringLiteral("expense")), 50050);
     }
 
     // Still to join the day here, once the window does them: a card refused for a legal entity
@@ -1280,8 +1352,8 @@ private Q_SLOTS:
         const qint64 returnedCashless = paid(QStringLiteral("return"), QStringLiteral("cashless"));
         const qint64 revenue = cash + cashless - returnedCash - returnedCashless;
         // The afternoon's soup and salad were returned; the drinks came from the bar.
-        QCOMPARE(revenue, 2 * 32000 + 15000 + 89000 + 108900 + 19000 + 2 * 75650 + 25000 + 15000
-                              + 45000 + 15000 + 5000 + 7000 + 350 * 60 + 250000 + 27000);
+        QCOMPARE(revenue, 2 * 32000 + 15000 + 89000 + 108900 + 19000 + 2 * 75650 + 2 * 22000 + 25000 + 15000
+                              + 45000 + 15000 + 5000 + 7000 + 350 * 60 + 250050 + 27000);
         QVERIFY(returnedCash > 0 && returnedCashless > 0);
         QCOMPARE(number(QStringLiteral("SELECT COALESCE(SUM(CASE r.type WHEN 'return' THEN -f.kkt_total ELSE f.kkt_total END), 0) "
                                        "FROM receipt_fiscal f JOIN receipt r ON r.uuid = f.receipt_uuid "

@@ -353,11 +353,17 @@ Item {
                 { tag: "fixed", row: { "id": 3, "name": "Минус 30", "percent": 0, "sum": 3000, "calcType": "sum" },
                   card: "30,00 ₽", label: "Сумма скидки", value: "30,00 ₽", price: "70,00 ₽", applied: true },
                 { tag: "more than the base", row: { "id": 4, "name": "Минус 150", "percent": 0, "sum": 15000, "calcType": "sum" },
-                  card: "150,00 ₽", label: "Сумма скидки", value: "150,00 ₽", price: "-50,00 ₽", applied: false }
+                  card: "150,00 ₽", label: "Сумма скидки", value: "150,00 ₽", price: "-50,00 ₽", applied: false },
+                // A line of two like units: the sum is taken from each, as the flow takes it.
+                { tag: "fixed, two units", units: 2, row: { "id": 5, "name": "Минус 30", "percent": 0, "sum": 3000, "calcType": "sum" },
+                  card: "30,00 ₽", label: "Сумма скидки", value: "60,00 ₽", price: "40,00 ₽", applied: true },
+                { tag: "percent, two units", units: 2, row: { "id": 6, "name": "Десять", "percent": 1000, "sum": 0, "calcType": "percent" },
+                  card: "10 %", label: "Скидка", value: "10 %", price: "90,00 ₽", applied: true }
             ]
         }
         function test_readyDiscounts(data) {
             _discounts.append(Object.assign({ "type": "simple" }, data.row))
+            _ready.units = data.units || 1
             _ready.currentPrice = 8000
             _ready.discount = 2000
             _ready.open()
@@ -387,6 +393,7 @@ Item {
             tryVerify(() => !_ready.visible)
             compare(_ready.discountId, 0)
             compare(_ready.discountType, "")
+            _ready.units = 1
         }
 
         function test_readyDiscountsScreenshot() {

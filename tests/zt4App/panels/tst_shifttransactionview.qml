@@ -105,18 +105,36 @@ Item {
                 { tag: "zero", typed: "0", shown: "0", kopecks: 0 },
                 { tag: "seventh digit refused", typed: "1234567", shown: "123456", kopecks: 12345600 },
                 { tag: "eight digits refused", typed: "12345678", shown: "123456", kopecks: 12345600 },
-                { tag: "comma refused", typed: "12,5", shown: "125", kopecks: 12500 },
-                { tag: "third decimal refused", typed: "1.239", shown: "1.23", kopecks: 123 }
+                { tag: "comma", typed: "750,50", shown: "750,50", kopecks: 75050 },
+                { tag: "point", typed: "750.50", shown: "750.50", kopecks: 75050 },
+                { tag: "comma, one decimal", typed: "12,5", shown: "12,5", kopecks: 1250 },
+                { tag: "third decimal refused", typed: "1.239", shown: "1.23", kopecks: 123 },
+                { tag: "third decimal after a comma refused", typed: "1,239", shown: "1,23", kopecks: 123 }
             ]
         }
 
+        // What is typed is shown as it will be recorded before "Создать", and recorded so.
         function test_amounts(data) {
             const form = make()
             type(form, data.typed)
             compare(amountField(form).text, data.shown)
+            const preview = findChild(form, "shifttransaction.amountPreview")
+            verify(preview.visible)
+            compare(preview.text, "Будет проведено: " + Utils.formatMoney(data.kopecks) + " ₽")
             create(form)
             compare(_createSpy.count, 1)
             compare(sent(0).amount, data.kopecks)
+        }
+
+        // A text the field could not read (put there other than by typing) is refused, not guessed at.
+        function test_unreadableAmount() {
+            const form = make()
+            amountField(form).text = "1,2,3"
+            verify(!findChild(form, "shifttransaction.amountPreview").visible)
+            create(form)
+            compare(_createSpy.count, 0)
+            compare(amountField(form).isError, true)
+            compare(amountField(form).footerText, "Неверная сумма")
         }
 
         function test_emptyAmount() {

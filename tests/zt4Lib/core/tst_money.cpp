@@ -156,6 +156,44 @@ private Q_SLOTS:
         QVERIFY(!text.endsWith(u' '));
     }
 
+    // What a person types into a money field, the comma and the point alike.
+    void fromText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("kopecks");
+        QTest::newRow("comma") << "750,50" << qint64(75050);
+        QTest::newRow("point") << "750.50" << qint64(75050);
+        QTest::newRow("one decimal") << "12,5" << qint64(1250);
+        QTest::newRow("whole") << "12" << qint64(1200);
+        QTest::newRow("separator last") << "12," << qint64(1200);
+        QTest::newRow("separator first") << ",5" << qint64(50);
+        QTest::newRow("kopecks only") << "0,01" << qint64(1);
+        QTest::newRow("zero") << "0" << qint64(0);
+        QTest::newRow("group spaces, as shown") << "1 340,00" << qint64(134000);
+        QTest::newRow("no-break group space") << QStringLiteral("1\u00a0340,5") << qint64(134050);
+        QTest::newRow("spaces around") << " 99,9 " << qint64(9990);
+        QTest::newRow("thirteen digits") << "9999999999999,99" << qint64(999999999999999);
+        QTest::newRow("empty") << "" << qint64(-1);
+        QTest::newRow("blank") << "  " << qint64(-1);
+        QTest::newRow("separator alone") << "," << qint64(-1);
+        QTest::newRow("three decimals") << "1,005" << qint64(-1);
+        QTest::newRow("two separators") << "1.000,50" << qint64(-1);
+        QTest::newRow("minus") << "-5" << qint64(-1);
+        QTest::newRow("letters") << "12р" << qint64(-1);
+        QTest::newRow("exponent") << "1e3" << qint64(-1);
+        QTest::newRow("space in the kopecks") << "1, 50" << qint64(-1);
+        QTest::newRow("double space") << "1  000" << qint64(-1);
+        QTest::newRow("fourteen digits") << "12345678901234" << qint64(-1);
+    }
+    void fromText()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, kopecks);
+        QCOMPARE(Money::fromText(text), kopecks);
+        MoneyFormatter formatter;
+        QCOMPARE(formatter.parseMoney(text), kopecks);
+    }
+
     // The user interface calls the slot by name with a script number.
     void formatMoneyFromScript()
     {
@@ -166,6 +204,9 @@ private Q_SLOTS:
         const QJSValue result = engine.evaluate(QStringLiteral("moneyFormatter.formatMoney(-123456789)"));
         QVERIFY2(!result.isError(), qPrintable(result.toString()));
         QCOMPARE(result.toString(), QStringLiteral("-1 234 567,89"));
+        const QJSValue typed = engine.evaluate(QStringLiteral("moneyFormatter.parseMoney('750,50')"));
+        QVERIFY2(!typed.isError(), qPrintable(typed.toString()));
+        QCOMPARE(typed.toNumber(), 75050.0);
     }
 };
 

@@ -258,6 +258,11 @@ private Q_SLOTS:
         QTest::newRow("dish id as text") << QJsonObject{{"id", "10"}, {"qty", 1}} << ""
                                          << "Позиция меню не найдена" << "";
         QTest::newRow("no stock item") << dish(NoStockItem, 1) << "" << "Номенклатура не найдена" << "";
+        // A recipe is charged on top of the dish's price: only one of the dish's own.
+        QTest::newRow("recipe of another dish") << dish(Vodka, 1, {{"recipeId", int(FlatRecipe)}}) << "" << badQty
+                                                << "Техкарта не относится к блюду";
+        QTest::newRow("unknown recipe") << dish(Dish, 1, {{"recipeId", 99}}) << "" << badQty
+                                        << "Техкарта не относится к блюду";
         QTest::newRow("stopped dish") << dish(Dish, 1) << "stopped" << "Блюдо в стоп-листе" << "Блюдо 10";
         QTest::newRow("draught without keg") << dish(Beer, 0.5) << "keg" << "Не указана кега" << "";
         QTest::newRow("unknown keg") << dish(Beer, 0.5, {{"keg_uuid", "k-9"}}) << "keg"
@@ -357,8 +362,9 @@ private Q_SLOTS:
 
     // Alcohol reaches the integrator only when its service is switched on:
     // strong alcohol as an outbox entry, light alcohol as the product code
-    // put into the stored line, or as the integrator's refusal after the line
-    // was stored.
+    // put into the stored line; a light-alcohol line the integrator knows no
+    // code for is refused whole, so that what the waiter is told and what is
+    // sold agree.
     void integratorReports_data()
     {
         QTest::addColumn<int>("menuId");
@@ -400,8 +406,13 @@ private Q_SLOTS:
             QCOMPARE(answer.at(0), QVariant(false));
         } else {
             QCOMPARE(answer, failure);
+            // Nothing is stored or queued: no line, no receipt made for it.
+            QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item")).toInt(), 0);
+            QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt")).toInt(), 0);
+            QVERIFY(queued(QStringLiteral("receipt_item")).isEmpty());
+            QVERIFY(queued(QStringLiteral("receipt")).isEmpty());
+            return;
         }
-        // The line is stored whatever the integrator answers.
         const QString uuid = scalar(QStringLiteral("SELECT uuid FROM receipt_item")).toString();
         QVERIFY(!uuid.isEmpty());
         QCOMPARE(column(QStringLiteral("receipt_item"), QStringLiteral("IFNULL(markcode, '')"), uuid).toString(),

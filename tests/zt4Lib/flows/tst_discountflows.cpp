@@ -563,6 +563,23 @@ private Q_SLOTS:
         QVERIFY(calls().first().startsWith(QStringLiteral("receipts r1,r2 / ")));
     }
 
+    // A free sum over the whole order: the modifier lines part the line's own
+    // share (46 or 47 of 10 000 on 380 of 823,79), never the order's sum.
+    void freeSumOverModifiers()
+    {
+        QCOMPARE(dispatch("change_free_discount_receipt", {{"type", "cash"}, {"value", 10000}}), QVariantList{});
+
+        const int share = intOf("receipt_item", "i-m1", "discount_receipt");
+        QVERIFY2(share == 46 || share == 47, qPrintable(QString::number(share)));
+        QCOMPARE(intOf("receipt_item", "i-m1", "total"), 380 - share);
+        // 50 and 30 of the line's 380.
+        checkLine({"l-m1", 6, 44, 44}, QStringLiteral("discount_receipt_amount"));
+        checkLine({"l-m2", 3, 27, 27}, QStringLiteral("discount_receipt_amount"));
+        checkLine({"l-m3", 0, 0, 0}, QStringLiteral("discount_receipt_amount"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM receipt_item_recipe_change WHERE price < 0 OR total < 0").toInt(), 0);
+        QCOMPARE(scalar("SELECT SUM(discount_receipt) FROM receipt_item").toInt(), 10000);
+    }
+
     // Example of the undo: the line's own discount stays off, its share and
     // its modifier line's share come back.
     void undoReceiptDiscount()

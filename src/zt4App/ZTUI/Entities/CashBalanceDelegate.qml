@@ -84,7 +84,7 @@ Row {
             onEditingFinished: {
                 if (isError)
                     return
-                _balance.setAmount(Math.round(Number(text.replace(/ /g, "").replace(",", ".")) * 100))
+                _balance.setAmount(Math.max(Utils.parseMoney(text), 0))
             }
 
             // The shown amount is replaced by what is typed: with its kopecks in place, a digit added

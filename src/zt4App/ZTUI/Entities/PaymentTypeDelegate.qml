@@ -40,7 +40,7 @@ Rectangle {
     }
 
     function toKopecks(text) {
-        return Math.round(Number(text) * 100)
+        return Math.max(Utils.parseMoney(text), 0)
     }
 
     function addIntegerPart(originalStr, newDigit, maxValue) {

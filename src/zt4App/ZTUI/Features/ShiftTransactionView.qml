@@ -26,6 +26,8 @@ Item {
         const errors = []
         if (_amount.text === "")
             errors.push({ "el": _amount, "message": qsTr("Введите сумму") })
+        else if (amountOf(_amount.text) < 0)
+            errors.push({ "el": _amount, "message": qsTr("Неверная сумма") })
         return errors
     }
 
@@ -34,9 +36,9 @@ Item {
         _comment.clearArea()
     }
 
-    // Kopecks from the typed roubles; rounding absorbs the binary fraction of e.g. 0.29 * 100.
+    // Kopecks of the typed roubles, read as every money field reads them; -1 for what is no sum.
     function amountOf(text) {
-        return Math.round(Number(text) * 100)
+        return Utils.parseMoney(text)
     }
 
     function create() {
@@ -250,9 +252,10 @@ Item {
                         backgroundColor: Theme.colorBackgroundMain
                         afterIcon: isEmpty ? "" : "qrc:/icons/exit-white.svg"
                         textField.inputMethodHints: Qt.ImhDigitsOnly
-                        // The decimals only after the point: a bare run of digits stops at six (999999.99 at most).
+                        // The decimals only after a comma or a point: a bare run of digits stops at six
+                        // (999999,99 at most).
                         textField.validator: RegularExpressionValidator {
-                            regularExpression: /^\d{1,6}(\.\d{0,2})?$/
+                            regularExpression: /^\d{1,6}([.,]\d{0,2})?$/
                         }
                         onAfterIconClicked: reset()
                         onTextChanged: {
@@ -260,6 +263,20 @@ Item {
                             footerText = ""
                         }
                     }
+                }
+
+                // What "Создать" will record, as the register will be told it.
+                Text {
+                    objectName: "shifttransaction.amountPreview"
+                    readonly property int kopecks: _amount.text === "" ? -1 : _form.amountOf(_amount.text)
+
+                    width: parent.width
+                    visible: kopecks >= 0
+                    horizontalAlignment: Text.AlignRight
+                    textFormat: Text.PlainText
+                    font.pixelSize: DpiSettings.fontScaling(14)
+                    color: Theme.colorTextSecondary
+                    text: qsTr("Будет проведено: %1 %2").arg(Utils.formatMoney(Math.max(kopecks, 0))).arg(_form.currency)
                 }
 
                 ZTTextArea {

@@ -30,7 +30,7 @@ Rectangle {
     }
 
     function kopecks(text) {
-        return text === "" ? 0 : Math.round(Number(text.replace(",", ".")) * 100)
+        return text === "" ? 0 : Math.max(Utils.parseMoney(text), 0)
     }
 
     function addNumber(key) {

@@ -20,6 +20,8 @@ Item {
         const errors = []
         if (_amount.text === "")
             errors.push({ "el": _amount, "message": qsTr("Введите сумму") })
+        else if (Utils.parseMoney(_amount.text) < 0)
+            errors.push({ "el": _amount, "message": qsTr("Неверная сумма") })
         return errors
     }
 
@@ -40,7 +42,7 @@ Item {
         createClicked({
             "type": _operationBox.currentText,
             "category": _categoryBox.currentText,
-            "total": Number(_amount.text),
+            "total": Utils.parseMoney(_amount.text) / 100,
             "comment": _comment.text
         })
     }
@@ -143,9 +145,9 @@ Item {
                 backgroundColor: Theme.colorBackgroundSecondary
                 afterIcon: text.trim() === "" ? "" : "qrc:/icons/exit-white.svg"
                 textField.inputMethodHints: Qt.ImhDigitsOnly
-                // Six digits at most before the point, two after it.
+                // Six digits at most before the comma or the point, two after it.
                 textField.validator: RegularExpressionValidator {
-                    regularExpression: /^\d{1,6}(\.\d{0,2})?$/
+                    regularExpression: /^\d{1,6}([.,]\d{0,2})?$/
                 }
                 onAfterIconClicked: reset()
                 onTextChanged: {

@@ -12,6 +12,11 @@ QtObject {
         return moneyFormatter.formatMoney(money)
     }
 
+    // Kopecks of roubles typed into a money field, "750,50" and "750.50" alike; -1 for what is no sum.
+    function parseMoney(text) {
+        return moneyFormatter.parseMoney(String(text))
+    }
+
     function discountСalculation(total, discount) {
         return Math.floor((total / 100) * discount)
     }

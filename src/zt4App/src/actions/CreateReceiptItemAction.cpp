@@ -11,6 +11,8 @@
 #include "services/logic/LogicService.h"
 #include "services/scanner/ScanService.h"
 
+#include <algorithm>
+
 namespace {
 const QString kKegAlcohol = QStringLiteral("keg_alcohol");
 const QString kKegNonAlcohol = QStringLiteral("keg_non_alcohol");
@@ -124,28 +126,36 @@ void CreateReceiptItemAction::runSimple()
         fail(std::make_exception_ptr(missing(tr("Нет списка техкарт"))));
         return;
     }
-    settleChain<void>(
-        list->update(m_menuId), [this]() { onGui(this, [this]() { recipesLoaded(); }); },
+    // The rows of this dish's own request: a quicker tap on another dish may
+    // have filled the shared list since.
+    settleValue<QList<RecipeRow>>(
+        list->load(m_menuId),
+        [this](const QList<RecipeRow> &rows) { onGui(this, [this, rows]() { recipesLoaded(rows); }); },
         [this](std::exception_ptr error) { fail(error); },
         [this]() { fail(std::make_exception_ptr(missing(tr("Список техкарт не загружен")))); });
 }
 
-void CreateReceiptItemAction::recipesLoaded()
+void CreateReceiptItemAction::recipesLoaded(const QList<RecipeRow> &rows)
 {
-    RecipeViewModel *list = recipes(m_menuPage);
-    const int count = list->rowCount();
-    if (count > 1) {
+    m_recipes = rows;
+    if (rows.size() > 1) {
         m_step = Step::Recipe;
+        recipes(m_menuPage)->show(rows);
         invokeQueued(m_recipeDialog, "open");
         return;
     }
-    chooseRecipe(count == 1 ? list->at(0).id : 0);
+    chooseRecipe(rows.size() == 1 ? rows.first().id : 0);
 }
 
 void CreateReceiptItemAction::createReceiptItem(int recipeId)
 {
-    // A second tap on the recipe list, or another action's use of it, is not ours.
+    // A second tap on the recipe list, or another action's use of it, is not ours;
+    // nor a recipe of another dish shown there by a quicker tap.
     if (m_step != Step::Recipe)
+        return;
+    const bool ours = std::any_of(m_recipes.cbegin(), m_recipes.cend(),
+                                  [recipeId](const RecipeRow &row) { return row.id == recipeId; });
+    if (!ours)
         return;
     m_step = Step::Busy;
     chooseRecipe(recipeId);
@@ -158,7 +168,7 @@ void CreateReceiptItemAction::chooseRecipe(int recipeId)
     const QJsonObject request{{QStringLiteral("id"), m_menuId},         {QStringLiteral("recipeId"), recipeId},
                               {QStringLiteral("qty"), 1},               {QStringLiteral("measurement"), m_measurement},
                               {QStringLiteral("isMod"), m_isMod},       {QStringLiteral("isBulk"), m_isBulk}};
-    if (RecipeViewModel *list = recipes(m_menuPage); list && list->rowCount() > 1)
+    if (m_recipes.size() > 1)
         invokeQueued(m_recipeDialog, "close");
     if (m_isMod && !m_isBulk && recipeId != 0) {
         filterModifiers();
@@ -230,6 +240,12 @@ void CreateReceiptItemAction::runRecipeChange()
     // Only the reset that follows this action's own filter request, once.
     if (m_step != Step::Chooser)
         return;
+    if (!chooser(m_menuPage)->holds(m_menuId, m_recipeId)) {
+        // A quicker add of another dish took the chooser: its modifiers are not this dish's.
+        m_step = Step::Done;
+        m_done.finish();
+        return;
+    }
     if (chooser(m_menuPage)->rowCount() > 0) {
         m_step = Step::Modifiers;
         invokeQueued(m_modifDialog, "open");
@@ -248,6 +264,12 @@ void CreateReceiptItemAction::modifAccepted()
 {
     if (m_step != Step::Modifiers)
         return;
+    if (!chooser(m_menuPage)->holds(m_menuId, m_recipeId)) {
+        // The dialog was refilled for another add: the choice is that one's.
+        m_step = Step::Done;
+        m_done.finish();
+        return;
+    }
     m_step = Step::Busy;
     const QJsonObject modItems = chooser(m_menuPage)->toJson();
     dispatchItem({{QStringLiteral("id"), m_menuId},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IEditOrderAction.h"
+#include "pages/menupage/models/RecipeRow.h"
 
 #include <QByteArray>
 
@@ -44,7 +45,7 @@ private:
     void scanRefused(const std::exception_ptr &error, bool inDialog);
     // The marking road's end, with the failure to show if any.
     void scanEnded(const std::exception_ptr &error);
-    void recipesLoaded();
+    void recipesLoaded(const QList<RecipeRow> &rows);
     void chooseRecipe(int recipeId);
     // Reads the dish's modifier groups off the GUI thread, then filters the chooser.
     void filterModifiers();
@@ -72,6 +73,8 @@ private:
     bool m_lateCancel = false;
     MenuPage *m_menuPage = nullptr;
     int m_recipeId = 0;
+    // The dish's recipes as its own request read them.
+    QList<RecipeRow> m_recipes;
     bool m_integratorMarking = false;
     // Touched on the GUI thread only.
     Step m_step = Step::Starting;

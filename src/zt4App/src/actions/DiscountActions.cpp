@@ -1,8 +1,10 @@
 #include "DiscountActions.h"
 
 #include "Pages.h"
+#include "core/Money.h"
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
+#include "flows/DiscountFlowWork.h"
 #include "pages/menupage/MenuPage.h"
 #include "queries/ReceiptItemLogic.h"
 #include "services/logic/LogicService.h"
@@ -29,9 +31,10 @@ double typedNumber(QString text)
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
+// Typed roubles read as every money field reads them; what is no sum counts as 0.
 qint64 kopecks(const QString &text)
 {
-    return qRound64(typedNumber(text) * 100);
+    return qMax<qint64>(0, Money::fromText(text));
 }
 } // namespace
 
@@ -139,6 +142,7 @@ DiscountAction::Fill ReadyDiscountReceiptAction::fill(const QVariantMap &) const
     QObject *model = m_menuPage ? m_menuPage->discountReceiptViewModel() : nullptr;
     return {{"model", QVariant::fromValue(model)},
             {"discount", m_menuPage ? m_menuPage->totalDiscount() : 0},
+            {"units", 1},
             {"currentPrice", m_menuPage ? m_menuPage->totalAmount() : 0}};
 }
 
@@ -169,13 +173,26 @@ QVariantMap ReadyDiscountItemAction::readOffGui() const
     const ReceiptItem item = logic->receiptItem(m_itemUuid).item().result();
     if (item.uuid.isEmpty())
         throw TextException(tr("Позиция не найдена"), QString());
-    return {{QStringLiteral("total"), item.total}};
+    // The dialog previews what the flow takes: a sum from every like line the
+    // discount goes to, so the shown line's whole amount and the sum per unit.
+    DiscountFlowWork::Target target;
+    target.item = item;
+    target.menu = logic->menu(item.menu_id).menu().result();
+    target.nomenclature = logic->menu(target.menu.id).nomenclature().result();
+    const QList<ReceiptItem> lines = DiscountFlowWork::itemDiscountLines(env, logic, orderUuid, target);
+    qint64 total = 0;
+    for (const ReceiptItem &line : lines)
+        total += line.total;
+    return {{QStringLiteral("total"), total}, {QStringLiteral("units"), qMax(1, int(lines.size()))}};
 }
 
 DiscountAction::Fill ReadyDiscountItemAction::fill(const QVariantMap &read) const
 {
     QObject *model = m_menuPage ? m_menuPage->discountReceiptItemViewModel() : nullptr;
-    return {{"model", QVariant::fromValue(model)}, {"discount", 0}, {"currentPrice", read.value(QStringLiteral("total")).toInt()}};
+    return {{"model", QVariant::fromValue(model)},
+            {"discount", 0},
+            {"units", read.value(QStringLiteral("units")).toInt()},
+            {"currentPrice", read.value(QStringLiteral("total")).toInt()}};
 }
 
 void ReadyDiscountItemAction::discountAccepted(int discountId)

@@ -279,6 +279,14 @@ Item {
             compare(created[0].comment, "")
             form.resetInput()
             compare(amount.text, "")
+            // The decimal comma reads as the point does.
+            amount.textField.forceActiveFocus()
+            for (const key of "12,5")
+                keyClick(key)
+            compare(amount.text, "12,5")
+            mouseClick(child(form, "mshifttransaction.create"))
+            compare(created.length, 2)
+            compare(created[1].total, 12.5)
         }
 
         // The later of two rows with the current name is marked; the box toggles, and only a mark reports.

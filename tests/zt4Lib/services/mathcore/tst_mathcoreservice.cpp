@@ -455,6 +455,13 @@ void TestMathCoreService::receiptPass_data()
         << Receipts{receipt("r1", 0, 0, 1000)} << modified << modifiers << Items{} << Lines{} << client
         << QList<ShareExpect>{{"a", 1000, 26000, 26000}}
         << QList<LineExpect>{{"a-line-11-5000", 185, 4815, 4815}, {"a-line-12-1000", 74, 1926, 963}};
+    // Cash 54000 over a (27000) and b (243000): a's share is 5400, and its lines part that share,
+    // 5400 * 5000 / 27000 = 1000 and 5400 * 2000 / 27000 = 400, not the order's 54000.
+    QTest::newRow("item with modifiers beside another, cash")
+        << Receipts{receipt("r1", 0, 0, 54000)}
+        << Items{modified.first(), item({.uuid = "b", .menuPrice = 243000})} << modifiers << Items{} << Lines{} << client
+        << QList<ShareExpect>{{"a", 5400, 21600, 21600}, {"b", 48600, 194400, 194400}}
+        << QList<LineExpect>{{"a-line-11-5000", 1000, 4000, 4000}, {"a-line-12-1000", 400, 1600, 800}};
     // A new weighed item of 2 kg with a per-unit "change" line of 500: modifier amount
     // 500 * 1 * 2 = 1000, net 21000, 10 % = 2100; the line: 10 % of 1000 = 100, all of it.
     QTest::newRow("new item with a per-unit modifier")

@@ -41,7 +41,7 @@ qint64 addUndiscounted(qint64 sum, const ReceiptItemRecipeChange &line, const Re
 }
 
 void recalculateLine(ReceiptItemRecipeChange &line, const ReceiptItem &item, qint64 unitAmount,
-                     const MathDiscount &discount, qint64 modifierAmount, ChangeGroupLookup &groups)
+                     const MathDiscount &discount, qint64 modifierAmount, qint64 itemShare, ChangeGroupLookup &groups)
 {
     const double undiscounted = linePrice(line, item, groups) * line.quantity - line.discount_amount;
     qint64 receiptDiscount = 0;
@@ -50,9 +50,11 @@ void recalculateLine(ReceiptItemRecipeChange &line, const ReceiptItem &item, qin
             const qint64 modifiersDiscount = hundredthsPercentOf(discount.percent, modifierAmount);
             receiptDiscount = share(double(modifiersDiscount), undiscounted, double(modifierAmount));
         } else {
-            // (modifiers / net) of the sum, times (line / modifiers).
-            receiptDiscount = share(double(discount.sum), undiscounted, double(unitAmount));
+            // (modifiers / net) of the item's own share, times (line / modifiers): the order's
+            // whole sum here would give the lines more than their item and negative prices.
+            receiptDiscount = share(double(itemShare), undiscounted, double(unitAmount));
         }
+        receiptDiscount = qBound<qint64>(0, receiptDiscount, qMax<qint64>(0, truncated(undiscounted)));
     }
     const qint64 total = truncated(undiscounted - double(receiptDiscount));
     line.set_discount_receipt_amount(kopecks(receiptDiscount));
@@ -192,7 +194,7 @@ ReceiptItemDiscount DiscountReceipt::calculateTotalDiscountReceipt(const QList<R
         const qint64 modifiers = modifierAmount.value(item.uuid);
         linesOf.forEach(item.uuid, [&](qsizetype i) {
             if (!lines.at(i).is_removed)
-                recalculateLine(lines[i], item, unitNet, discount, modifiers, groups);
+                recalculateLine(lines[i], item, unitNet, discount, modifiers, itemShare, groups);
         });
 
         item.set_discount_receipt(kopecks(itemShare));
@@ -280,12 +282,13 @@ QList<ReceiptItemRecipeChange> DiscountReceipt::calculateDiscountForRecipe(QList
                                                                            const ReceiptItem &item,
                                                                            qint64 unitAmount,
                                                                            const MathDiscount &discount,
-                                                                           qint64 modifierAmount) const
+                                                                           qint64 modifierAmount,
+                                                                           qint64 itemShare) const
 {
     ChangeGroupLookup groups(m_env);
     for (ReceiptItemRecipeChange &line : changes) {
         if (!line.is_removed && line.receipt_item_uuid == item.uuid)
-            recalculateLine(line, item, unitAmount, discount, modifierAmount, groups);
+            recalculateLine(line, item, unitAmount, discount, modifierAmount, itemShare, groups);
     }
     return changes;
 }

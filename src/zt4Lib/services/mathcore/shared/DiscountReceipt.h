@@ -48,12 +48,13 @@ public:
     // The undiscounted sum of the item's live lines; a line of a "change"
     // group counts once per unit of the dish.
     qint64 calculateBasePriceSumRecipe(const QList<ReceiptItemRecipeChange> &changes, const ReceiptItem &item) const;
-    // The lines, with the item's lines given their share of the order
-    // discount: unitAmount is the item's net, modifierAmount its modifiers'.
+    // The lines, with the item's lines given their part of the item's share
+    // (itemShare) of the order discount: unitAmount is the item's net,
+    // modifierAmount its modifiers'.
     QList<ReceiptItemRecipeChange> calculateDiscountForRecipe(QList<ReceiptItemRecipeChange> changes,
                                                               const ReceiptItem &item, qint64 unitAmount,
                                                               const MathDiscount &discount,
-                                                              qint64 modifierAmount) const;
+                                                              qint64 modifierAmount, qint64 itemShare) const;
     // The ids of the modifier groups of type "change", in model order.
     QList<int> selectOnlyOneList() const;
 

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void lines_data();
     void lines();
     void lineValues();
+    void foldedLineCarriesItsUnitsFixedSums();
     void exportOfOneLine();
     void followsTheCurrentOrder();
     void anOrderSwitchShowsNoStaleLines();
@@ -236,6 +237,20 @@ void tst_ReceiptItemViewModel::lines()
     QSignalSpy updates(m_model.get(), &ReceiptItemViewModel::updateInfo);
     QVERIFY(showOrder(kOrder, updates, 1));
     QCOMPARE(described(), expected);
+}
+
+// A fixed sum taken from each of two like units: the folded line's card says
+// what was taken from the line, both units' sums.
+void tst_ReceiptItemViewModel::foldedLineCarriesItsUnitsFixedSums()
+{
+    for (const QString &uuid : {QStringLiteral("i1"), QStringLiteral("i2")})
+        QVERIFY(addLine(*m_db, {.uuid = uuid, .receipt = kSale, .menu = Borscht, .total = 22000,
+                                .createdAt = uuid == QLatin1String("i1") ? 1 : 2}));
+    QVERIFY(m_db->exec(QStringLiteral("UPDATE receipt_item SET discount_amount = 10000, discount_base_sum = 10000")));
+    QSignalSpy updates(m_model.get(), &ReceiptItemViewModel::updateInfo);
+    QVERIFY(showOrder(kOrder, updates, 1));
+    QCOMPARE(described(), QStringList{"Борщ x2 = 44000"});
+    QCOMPARE(m_model->index(0).data(Roles::DiscountBaseSumRole).toInt(), 20000);
 }
 
 void tst_ReceiptItemViewModel::lineValues()

@@ -23,7 +23,7 @@ Dialog {
     // not pass as a decimal.
     readonly property var reg: isPercent ? /^(0|[1-9][0-9]{0,5})$/ : /^[0-9]{1}[0-9]{0,5}([,.][0-9]{0,2})?$/
     readonly property real base: currentPrice + discount
-    readonly property real typed: cash === "" ? 0 : (Number(cash.replace(",", ".")) || 0)
+    readonly property real typed: cash === "" ? 0 : isPercent ? (Number(cash) || 0) : Math.max(Utils.parseMoney(cash), 0) / 100
     readonly property int roundedPrice: Math.round(calculatePrice())
     readonly property alias numpad: _numpad
 

@@ -12,6 +12,8 @@ Dialog {
     required property string currency
     property int currentPrice: 0
     property int discount: 0
+    // The lines a fixed sum is taken from, once from each: the like lines of a dish, or 1.
+    property int units: 1
     property int discountId: 0
     property int discountSize: 0
     property string discountType: ""
@@ -26,7 +28,7 @@ Dialog {
     function calculatePrice() {
         if (discountType === "percent")
             return base - base * discountSize / 10000
-        return base - discountSize
+        return base - discountSize * Math.max(units, 1)
     }
     function resetDialog() {
         discountId = 0
@@ -124,7 +126,7 @@ Dialog {
                     {"name": "discount", "label": _dialog.discountType === "percent" ? qsTr("Скидка") : qsTr("Сумма скидки"),
                      "value": _dialog.discountSize === 0 ? "0"
                               : _dialog.discountType === "percent" ? String(_dialog.discountSize / 100).replace(".", ",")
-                              : Utils.formatMoney(_dialog.discountSize),
+                              : Utils.formatMoney(_dialog.discountSize * Math.max(_dialog.units, 1)),
                      "suffix": _dialog.discountType === "percent" ? " %" : " " + _dialog.currency},
                     {"name": "result", "label": qsTr("Цена со скидкой"), "value": Utils.formatMoney(_dialog.roundedPrice),
                      "suffix": " " + _dialog.currency}

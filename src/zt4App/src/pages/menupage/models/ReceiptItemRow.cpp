@@ -55,7 +55,8 @@ void ReceiptItemRow::fromRow(const QSqlQuery &query)
     recipe_name = row.toText("recipe_name");
     in_work = row.toBool("in_work");
     discount_base_percent = row.toInt("discount_base_percent");
-    discount_base_sum = row.toInt("discount_base_sum");
+    // A fixed sum is taken from each like line: the shown line's is their sum.
+    discount_base_sum = row.toInt("group_discount_base_sum");
     created_at = row.toLong("created_at");
     updated_at = row.toLong("updated_at");
     deleted_at = row.toLong("deleted_at");

@@ -19,7 +19,7 @@ namespace {
 // gathered once per statement, not once per line.
 const QString kSelectLines = QStringLiteral(
     "SELECT x.*, SUM(x.quantity) AS group_quantity, SUM(x.total) AS total_price, "
-    "SUM(x.discount_receipt) AS group_discount_receipt, "
+    "SUM(x.discount_receipt) AS group_discount_receipt, SUM(x.discount_base_sum) AS group_discount_base_sum, "
     "SUM(CASE WHEN x.status = ? THEN CASE WHEN x.is_bulk THEN 1 ELSE x.quantity END ELSE 0 END) AS count_ready_items, "
     "SUM(CASE WHEN x.status = ? THEN CASE WHEN x.is_bulk THEN 1 ELSE x.quantity END ELSE 0 END) "
     "AS count_preparing_items, "

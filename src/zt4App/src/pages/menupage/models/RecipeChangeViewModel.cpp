@@ -296,6 +296,11 @@ QJsonObject RecipeChangeViewModel::toJson() const
     return RecipeChangeSelection::toJson(rows);
 }
 
+bool RecipeChangeViewModel::holds(int menuId, int recipeId, const QString &lineUuid) const
+{
+    return shownId == menuId && shownRecipeId == recipeId && shownItemUuid == lineUuid;
+}
+
 void RecipeChangeViewModel::filterByMenuId(int id, int recipeId, const QString &groupsMod, const QString &itemUuid)
 {
     this->id = id;
@@ -321,11 +326,18 @@ void RecipeChangeViewModel::templateUpdate()
         QMutexLocker locker(parseLock.get());
         return readRows(request, choices);
     });
+    const int dish = id;
+    const int asked = recipeId;
+    const QString line = itemUuid;
     ViewModelFailure::logged(AsyncSQLQuery::applyOnGuiThread(this, loaded,
-                                                             [mine](RecipeChangeViewModel *list,
-                                                                    const QList<RecipeChangeRow> &rows) {
-                                                                 if (mine == list->requested)
-                                                                     list->applyRows(rows, Apply::Reset);
+                                                             [mine, dish, asked, line](RecipeChangeViewModel *list,
+                                                                                       const QList<RecipeChangeRow> &rows) {
+                                                                 if (mine != list->requested)
+                                                                     return;
+                                                                 list->shownId = dish;
+                                                                 list->shownRecipeId = asked;
+                                                                 list->shownItemUuid = line;
+                                                                 list->applyRows(rows, Apply::Reset);
                                                              }),
                              ZT_FILE, "templateUpdate", __LINE__);
 }

@@ -55,6 +55,9 @@ public:
     double checkGroupQty(int row) const;
     // {"modItems": [...]}, the choice as the receipt-item flows take it.
     QJsonObject toJson() const;
+    // Whether the rows shown are the answer to a request for this dish, recipe and line:
+    // two quick adds share the chooser, and only the newest request shows.
+    bool holds(int menuId, int recipeId, const QString &lineUuid = QString()) const;
 
 public Q_SLOTS:
     // For a new line itemUuid is empty. Nothing loads without a recipe.
@@ -71,4 +74,8 @@ private:
     QString groupsMod;
     QString itemUuid;
     quint64 requested = 0;
+    // The request the shown rows answer.
+    int shownId = 0;
+    int shownRecipeId = 0;
+    QString shownItemUuid;
 };

@@ -60,14 +60,32 @@ RecipeRow RecipeViewModel::at(int index) const
     return index >= 0 && index < m_rows.size() ? m_rows.at(index) : RecipeRow();
 }
 
-VoidFuture RecipeViewModel::update(int id)
+VoidFuture RecipeViewModel::request(int id, QFuture<QList<RecipeRow>> &rows)
 {
     const quint64 request = ++m_requested;
-    QFuture<QList<RecipeRow>> rows = AsyncSQLQuery::select<RecipeRow>(kSelect, {id, id});
+    rows = AsyncSQLQuery::select<RecipeRow>(kSelect, {id, id});
     return ViewModelFailure::logged(
         AsyncSQLQuery::applyOnGuiThread(
             this, rows, [request](RecipeViewModel *model, const QList<RecipeRow> &loaded) { model->apply(request, loaded); }),
         ZT_FILE, "update", __LINE__);
+}
+
+VoidFuture RecipeViewModel::update(int id)
+{
+    QFuture<QList<RecipeRow>> rows;
+    return request(id, rows);
+}
+
+QFuture<QList<RecipeRow>> RecipeViewModel::load(int id)
+{
+    QFuture<QList<RecipeRow>> rows;
+    // The read has finished once its answer was applied: its result, or its failure, is read, not waited for.
+    return request(id, rows).then([rows]() { return rows.result(); });
+}
+
+void RecipeViewModel::show(const QList<RecipeRow> &rows)
+{
+    apply(++m_requested, rows);
 }
 
 QModelIndex RecipeViewModel::indexOf(int id) const

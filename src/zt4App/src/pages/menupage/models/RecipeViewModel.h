@@ -9,8 +9,9 @@
 #include <QtQml/qqmlregistration.h>
 
 // The recipes (sizes) of one dish for the recipe dialog. The add-item action
-// loads it and waits for the answered future before it reads the rows, so the
-// future ends only once the rows are in the model.
+// loads its dish's recipes with load() and goes by the rows its own request
+// answers: two quick adds share this list, and an overtaken request never
+// shows, so the list may hold the other dish's recipes.
 class RecipeViewModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -34,6 +35,12 @@ public:
     // A copy of the row; an empty row outside the list.
     RecipeRow at(int index) const;
 
+    // The dish's recipes as this request read them, shown when no newer
+    // request was made meanwhile; a failed read fails the answer.
+    QFuture<QList<RecipeRow>> load(int id);
+    // Shows the rows at once, over any answer still on its way.
+    void show(const QList<RecipeRow> &rows);
+
 public Q_SLOTS:
     // Loads the live, active recipes of the dish's stock item, oldest first.
     // The future ends once they are shown, also when the load failed (logged).
@@ -42,6 +49,8 @@ public Q_SLOTS:
 
 private:
     void apply(quint64 request, const QList<RecipeRow> &rows);
+    // Starts a read; rows is its own answer, the future ends once it is applied.
+    VoidFuture request(int id, QFuture<QList<RecipeRow>> &rows);
 
     QList<RecipeRow> m_rows;
     quint64 m_requested = 0;
