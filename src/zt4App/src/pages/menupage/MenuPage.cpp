@@ -70,8 +70,10 @@ bool MenuPage::accessEditOrder() const
 {
     if (!accessTo("edit_order"))
         return false;
-    // Delivery orders are never edited here, whatever the rights.
-    return !m_env->order.value().is_delivery;
+    // Delivery orders are never edited here, whatever the rights; nor an order paid meanwhile
+    // (on another terminal too: its row re-reads the current order), which nothing may change.
+    const Order order = m_env->order.value();
+    return !order.is_delivery && !order.is_paid;
 }
 
 bool MenuPage::userAccessPaymentOrder() const
