@@ -21,6 +21,14 @@ QString keyText(const QJsonValue &value)
     return QString();
 }
 
+// A row that carries its time, older than the stored row's.
+bool isOlder(const QJsonObject &row, const QJsonObject &stored)
+{
+    const QJsonValue time = row.value(QStringLiteral("updated_at"));
+    const QJsonValue storedTime = stored.value(QStringLiteral("updated_at"));
+    return time.isDouble() && storedTime.isDouble() && time.toInteger() < storedTime.toInteger();
+}
+
 // The row's keys replace those of the stored one; the others stay.
 void layOver(QJsonObject &stored, const QJsonObject &row)
 {
@@ -75,6 +83,13 @@ int BackofficeStore::apply(const QString &table, const QJsonArray &rows, qint64 
             stored.rows.append(whole);
             stored.changedAt.append(changedAt);
         } else {
+            // Two terminals' versions of one row may arrive in any order: the newer by its own
+            // time stays, whichever came last; an equal time is taken. The kept row counts as
+            // changed now, so the terminal that sent the older one hears the newer in the answer.
+            if (isOlder(row, stored.rows.at(*found))) {
+                stored.changedAt[*found] = changedAt;
+                continue;
+            }
             layOver(stored.rows[*found], row);
             stored.changedAt[*found] = changedAt;
         }

@@ -25,9 +25,10 @@ public:
     static QJsonObject defaultsOf(const QString &table);
 
     // Writes the rows in array order: a row whose key is stored is merged over
-    // the stored row (its keys replace, the others stay), a new key is added
-    // over its table's defaults. Rows without a key are skipped. Answers how
-    // many rows were written.
+    // the stored row (its keys replace, the others stay), unless its
+    // "updated_at" is older than the stored row's (the stored row then counts
+    // as changed at changedAt); a new key is added over its table's defaults. Rows without a key are skipped. Answers how many rows
+    // were written.
     int apply(const QString &table, const QJsonArray &rows, qint64 changedAt);
     // One row as given, replacing a stored row of the same key (seeding).
     void put(const QString &table, const QJsonObject &row, qint64 changedAt);

@@ -28,10 +28,9 @@ QString KegVolumeMigration::name() const
     return kTag;
 }
 
-bool KegVolumeMigration::up(const QSqlDatabase &db)
+QStringList KegVolumeMigration::triggers()
 {
-    static const QStringList statements = {
-        QStringLiteral("CREATE INDEX IF NOT EXISTS keg_action_keg_uuid ON keg_action (keg_uuid)"),
+    return {
         // A row stored again over one of the same uuid is an insert.
         trigger(QStringLiteral("keg_used_on_action_insert"), QStringLiteral("INSERT ON keg_action"),
                 QStringLiteral("uuid = NEW.keg_uuid")),
@@ -42,9 +41,16 @@ bool KegVolumeMigration::up(const QSqlDatabase &db)
         // A keg row from any writer carries the figure its writer last knew.
         trigger(QStringLiteral("keg_used_on_keg_insert"), QStringLiteral("INSERT ON keg"),
                 QStringLiteral("uuid = NEW.uuid")),
-        // The volumes two terminals wrote over each other until now.
-        recount(QStringLiteral("1")),
     };
+}
+
+bool KegVolumeMigration::up(const QSqlDatabase &db)
+{
+    static const QStringList statements =
+        QStringList{QStringLiteral("CREATE INDEX IF NOT EXISTS keg_action_keg_uuid ON keg_action (keg_uuid)")}
+        + triggers()
+        // The volumes two terminals wrote over each other until now.
+        + QStringList{recount(QStringLiteral("1"))};
     return applyUp(db, kTag, statements);
 }
 

@@ -13,4 +13,7 @@ public:
     QString name() const override;
     bool up(const QSqlDatabase &db) override;
     bool down(const QSqlDatabase &db) override;
+
+    // The counting triggers this step creates, for a later step's way down.
+    static QStringList triggers();
 };

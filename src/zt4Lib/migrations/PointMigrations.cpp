@@ -8,6 +8,7 @@
 #include "DxbxMigration.h"
 #include "FiscalTaskMigration.h"
 #include "InitMigration.h"
+#include "KegCarriedVolumeMigration.h"
 #include "KegVolumeMigration.h"
 #include "KktTaskMigration.h"
 #include "MenuFavoriteMigration.h"
@@ -50,5 +51,6 @@ MigrationList pointMigrations()
     list.push_back(std::make_unique<DeliveryLookupIndexMigration>());
     list.push_back(std::make_unique<FiscalTaskMigration>());
     list.push_back(std::make_unique<KegVolumeMigration>());
+    list.push_back(std::make_unique<KegCarriedVolumeMigration>());
     return list;
 }

@@ -133,6 +133,25 @@ private Q_SLOTS:
             << QStringList{"shift"} << qint64(100)
             << QJsonObject{{"shift", QJsonArray{QJsonObject{{"uuid", "b"}, {"status", "closed"}, {"total", 50}, {"comment", "x"}}}}}
             << QJsonObject{{"shift", QJsonArray{a1, QJsonObject{{"uuid", "b"}, {"status", "closed"}, {"total", 50}, {"comment", "x"}}}}};
+        // Two terminals' versions of a receipt crossing: the newer by its own time stays,
+        // whichever arrived last, and goes back to the terminal that sent the older one.
+        const QJsonObject ten{{"uuid", "r"}, {"discount_base_percent", 10}, {"updated_at", 500}};
+        QTest::newRow("an older row arriving later leaves the newer")
+            << QJsonArray{at("receipt", 10, ten)}
+            << QJsonObject{{"receipt", QJsonArray{QJsonObject{{"uuid", "r"}, {"discount_base_percent", 5}, {"updated_at", 400}}}}}
+            << QStringList{"receipt"} << qint64(100) << QJsonObject{{"receipt", QJsonArray{ten}}}
+            << QJsonObject{{"receipt", QJsonArray{ten}}};
+        const QJsonObject later{{"uuid", "r"}, {"discount_base_percent", 5}, {"updated_at", 600}};
+        QTest::newRow("a newer row replaces")
+            << QJsonArray{at("receipt", 10, ten)} << QJsonObject{{"receipt", QJsonArray{later}}}
+            << QStringList{"receipt"} << qint64(100) << QJsonObject{{"receipt", QJsonArray{later}}}
+            << QJsonObject{{"receipt", QJsonArray{later}}};
+        const QJsonObject kegNow{{"uuid", "k"}, {"used_quantity", 15}, {"updated_at", 600}};
+        QTest::newRow("one body, the older version last")
+            << QJsonArray()
+            << QJsonObject{{"keg", QJsonArray{kegNow, QJsonObject{{"uuid", "k"}, {"used_quantity", 7.5}, {"updated_at", 500}}}}}
+            << QStringList{"keg"} << now - 10 << QJsonObject{{"keg", QJsonArray{kegNow}}}
+            << QJsonObject{{"keg", QJsonArray{kegNow}}};
         QTest::newRow("id is the key without uuid")
             << QJsonArray{at("menu", 10, {{"id", 5}, {"name", "Борщ"}, {"price", 100}})}
             << QJsonObject{{"menu", QJsonArray{QJsonObject{{"id", 5}, {"price", 200}}}}} << QStringList{"menu"}

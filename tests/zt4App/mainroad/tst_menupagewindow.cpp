@@ -4,6 +4,7 @@
 #include "DemoPoint.h"
 #include "DemoPointHarness.h"
 #include "QmlAppCore.h"
+#include "support/TestSupport.h"
 
 #include <QAbstractItemModel>
 #include <QImage>
@@ -14,6 +15,7 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTest>
+#include <QUuid>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdlib>
@@ -91,6 +93,23 @@ class TestMenuPageWindow : public QObject
                && QTest::qWaitFor([&] { return shown(page(), add) && tap(shown(page(), add)); }, kPatience)
                && QTest::qWaitFor([&] { return lines()->rowCount() == before + 1; }, kPatience);
     }
+
+    // The order's total as the orders list holds it; -1 while the list lacks the order.
+    int listTotal() const
+    {
+        auto *orders = qvariant_cast<QAbstractItemModel *>(m_core->property("menuPage").value<QObject *>()->property("orderViewModel"));
+        if (!orders)
+            return -1;
+        const int role = orders->roleNames().key(QByteArrayLiteral("totalAmount"), -1);
+        const int uuidRole = orders->roleNames().key(QByteArrayLiteral("orderUuid"), -1);
+        for (int row = 0; row < orders->rowCount(); ++row) {
+            const QModelIndex at = orders->index(row, 0);
+            if (orders->data(at, uuidRole).toString() == m_order)
+                return orders->data(at, role).toInt();
+        }
+        return -1;
+    }
+    int billTotal() const { return m_core->property("menuPage").value<QObject *>()->property("totalAmount").toInt(); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -212,6 +231,50 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(footer, "accepted");
         QTRY_VERIFY_WITH_TIMEOUT(!tables->property("visible").toBool(), kPatience);
         QTRY_COMPARE_WITH_TIMEOUT(orderColumn(QStringLiteral("table_id")).toInt(), other.at(0).toInt(), kPatience);
+    }
+
+    // A dish the point's other terminal added reaches this terminal through the back office: the
+    // open order's bill and the orders list follow it without the order being left.
+    void aDishAddedElsewhereShowsInTheOpenOrder()
+    {
+        // A dish the later tests do not add.
+        QVERIFY(addFromTile(QStringLiteral("Оливье")));
+        const QList<QVariantList> before =
+            read(QStringLiteral("SELECT ri.receipt_uuid, ri.menu_id, ri.price FROM receipt_item ri JOIN receipt r ON "
+                                "r.uuid = ri.receipt_uuid WHERE r.order_uuid = '%1' AND ri.deleted_at IS NULL "
+                                "ORDER BY ri.created_at").arg(m_order));
+        QVERIFY(!before.isEmpty());
+        int bill = 0;
+        for (const QVariantList &line : before)
+            bill += line.at(2).toInt();
+        const QVariantList line = before.last();
+        const int price = line.at(2).toInt();
+        QTRY_COMPARE_WITH_TIMEOUT(billTotal(), bill, kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(listTotal(), bill, kPatience);
+        // This terminal's own rows reach the back office first, as they would have by now.
+        QVERIFY(TestSupport::waitFor(m_core->syncDBService()->update(), kPatience));
+
+        // The other terminal's salad, as its exchange left it at the back office.
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const QJsonObject theirs{{"uuid", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                 {"receipt_uuid", line.at(0).toString()},
+                                 {"menu_id", line.at(1).toInt()},
+                                 {"menu_price", price},
+                                 {"price", price},
+                                 {"total", price},
+                                 {"quantity", 1},
+                                 {"discount_amount", 0},
+                                 {"discount_receipt", 0},
+                                 {"created_by", 1},
+                                 {"created_at", now},
+                                 {"updated_at", now}};
+        m_office.script([&](BackofficeStandin *office) {
+            office->store().apply(QStringLiteral("receipt_item"), QJsonArray{theirs}, office->now());
+        });
+        QVERIFY(TestSupport::waitFor(m_core->syncDBService()->update(), kPatience));
+        QTRY_COMPARE_WITH_TIMEOUT(billTotal(), bill + price, kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(listTotal(), bill + price, kPatience);
+        QCOMPARE(currentPage(), QStringLiteral("menupage"));
     }
 
     // Where the scene graph draws no shader effects, the receipt lines are drawn without the card's

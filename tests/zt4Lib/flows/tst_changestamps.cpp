@@ -120,17 +120,18 @@ class TestChangeStamps : public QObject, public ItemFlowTestCase
                                                        {"recipeChangeToId", int(AddOption)}, {"qty", 1}, {"price", 5000}}}}}}};
     }
 
-    // A beer of 0,5 l poured for the line from keg k-1.
+    // A beer of 0,5 l poured for the line from keg k-1, the pour stored before the keg: its used
+    // volume is the pour, nothing carried in.
     bool pourFor(const QString &line)
     {
-        return addKeg(QStringLiteral("k-1"), 30, 0.5)
-            && insert(QStringLiteral("keg_action"), {{"uuid", "a-1"},
+        return insert(QStringLiteral("keg_action"), {{"uuid", "a-1"},
                                                      {"keg_uuid", "k-1"},
                                                      {"quantity", 0.5},
                                                      {"type", "sale"},
                                                      {"receipt_item_uuid", line},
                                                      {"created_at", 1700000200},
-                                                     {"updated_at", 1700000200}});
+                                                     {"updated_at", 1700000200}})
+            && addKeg(QStringLiteral("k-1"), 30, 0.5);
     }
 
     // The rows the order had before the flow under test, built by the flows themselves.

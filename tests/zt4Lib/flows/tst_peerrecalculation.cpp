@@ -6,6 +6,7 @@
 #include "services/syncDB/HttpSyncDBService.h"
 #include "support/ItemFlowTestCase.h"
 #include "support/MosquittoBroker.h"
+#include "support/PointFiles.h"
 #include "support/PointBroker.h"
 #include "support/SyncDbBackOffice.h"
 
@@ -37,39 +38,14 @@ class TestPeerRecalculation : public QObject, public ItemFlowTestCase
     std::unique_ptr<MqttEntitiesUpdater> m_updater;
 
     // Every thread's connection to the point database moves to the file.
-    void use(const QString &path)
-    {
-        TestSupport::settlePoolWork();
-        QSqlDatabase gui = db();
-        gui.close();
-        gui.setDatabaseName(path);
-        QVERIFY(gui.open());
-        ThreadStorage::instance()->setDatabase(gui);
-    }
+    void use(const QString &path) { QVERIFY(PointFiles::use(db(), path)); }
 
     void useA() { use(m_pathA); }
     void useB() { use(m_pathB); }
 
     // What the terminal queued since its last message, as the exchange
     // between terminals sends a batch.
-    QJsonObject message(qlonglong *sent)
-    {
-        TestSupport::settlePoolWork();
-        QSqlQuery query(db());
-        query.prepare(QStringLiteral("SELECT rowid, name, entity_uuid, body FROM sync WHERE rowid > ? ORDER BY rowid"));
-        query.addBindValue(*sent);
-        query.exec();
-        QList<Sync> batch;
-        while (query.next()) {
-            *sent = query.value(0).toLongLong();
-            Sync change;
-            change.name = query.value(1).toString();
-            change.entity_uuid = query.value(2).toString();
-            change.body = QJsonDocument::fromJson(query.value(3).toByteArray()).object();
-            batch << change;
-        }
-        return MqttSyncDBService::content(batch);
-    }
+    QJsonObject message(qlonglong *sent) { return PointFiles::queuedAfter(db(), sent); }
 
     // The other terminal's message arrives over the point's broker.
     void hear(const QJsonObject &content)
@@ -335,16 +311,7 @@ private Q_SLOTS:
         QVERIFY(office.port() != 0);
         for (const QJsonValue &row : fromB.value(QStringLiteral("receipt_item")).toArray())
             office.put(QStringLiteral("receipt_item"), row.toObject());
-        env().host.set(QStringLiteral("127.0.0.1:%1").arg(office.port()));
-        env().useHttps.set(false);
-        core().api()->setAccessToken(QStringLiteral("token"));
-        SyncConfig config;
-        config.enabled = true;
-        config.http_sync_ms = 600000;
-        config.rows_to_sent = 100;
-        env().syncConfig.set(config);
-        env().isOnline.set(true);
-        HttpSyncDBService *exchange = core().syncDBService();
+        HttpSyncDBService *exchange = PointFiles::exchangeWith(core(), office.port());
         QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
         const QString line = newLine();
         QVERIFY(!line.isEmpty());

@@ -43,10 +43,11 @@ class TestReceiptItemBulkQtyFlow : public QObject, public FlowTestCase
                          more));
     }
 
+    // The keg's pours stored before it: its used volume is what they add up to, nothing carried in.
     bool pourFromKeg(double used, double poured)
     {
-        return insert("keg", ItemFlowFixtures::keg("k1", kDish, 30.0, used))
-            && insert("keg_action", kegAction("ka1", "k1", "w1", poured)) && addSpilledBefore(QStringLiteral("k1"), used - poured);
+        return insert("keg_action", kegAction("ka1", "k1", "w1", poured)) && addSpilledBefore(QStringLiteral("k1"), used - poured)
+            && insert("keg", ItemFlowFixtures::keg("k1", kDish, 30.0, used));
     }
 
 private Q_SLOTS:

@@ -102,7 +102,8 @@ private Q_SLOTS:
                                      "RecipeChangeAddMigration", "ReceiptItemNomenclatureUuid", "KktTaskMigration",
                                      "ClientTotalSpentMigration", "ReceiptLookupIndexMigration",
                                      "OrderLookupIndexMigration", "CardOperationMigration",
-                                     "DeliveryLookupIndexMigration", "FiscalTaskMigration", "KegVolumeMigration"}));
+                                     "DeliveryLookupIndexMigration", "FiscalTaskMigration", "KegVolumeMigration",
+                                     "KegCarriedVolumeMigration"}));
     }
 
     // Kegs two terminals wrote over each other get back what their live sales
@@ -111,7 +112,7 @@ private Q_SLOTS:
     // way down leaves the table as it was.
     void kegVolumesAreCountedFromTheirActions()
     {
-        const int position = int(m_steps.size());
+        const int position = int(m_steps.size()) - 1;
         QCOMPARE(step(position).name(), QStringLiteral("KegVolumeMigration"));
         QVERIFY(upTo(position - 1));
         insert(QStringLiteral("INSERT INTO keg (uuid, quantity, used_quantity) VALUES ('lost', 30, 2), ('none', 30, 7)"));
@@ -138,6 +139,42 @@ private Q_SLOTS:
         QCOMPARE(rows(m_db, used), (QStringList{"lost|1", "none|0.5"}));
     }
 
+    // A keg that came with a used volume and no action here keeps it: the pours
+    // made since count on top, an action made before it (already in it) counts
+    // once however late it arrives, a stale keg row takes nothing away, and a
+    // pour given back gives back. The way down counts the actions alone again.
+    void aKegKeepsWhatItCarriedIn()
+    {
+        const int position = int(m_steps.size());
+        QCOMPARE(step(position).name(), QStringLiteral("KegCarriedVolumeMigration"));
+        QVERIFY(upTo(position - 1));
+        insert(QStringLiteral("INSERT INTO keg (uuid, quantity, used_quantity, updated_at) VALUES "
+                              "('counted', 30, 2, 1000)"));
+        insert(QStringLiteral("INSERT INTO keg_action (uuid, keg_uuid, quantity, type, created_at) VALUES "
+                              "('c1', 'counted', 2, 'sale', 900)"));
+        QVERIFY(step(position).up(m_db));
+        const QString used = QStringLiteral("SELECT uuid || '|' || used_quantity FROM keg ORDER BY uuid");
+        insert(QStringLiteral("INSERT INTO keg (uuid, quantity, used_quantity, updated_at) VALUES ('carried', 30, 7.5, 1000)"));
+        QCOMPARE(rows(m_db, used), (QStringList{"carried|7.5", "counted|2"}));
+
+        insert(QStringLiteral("INSERT INTO keg_action (uuid, keg_uuid, quantity, type, created_at) VALUES "
+                              "('here', 'carried', 0.5, 'sale', 2000), ('c2', 'counted', 0.25, 'spill', 2000)"));
+        QCOMPARE(rows(m_db, used), (QStringList{"carried|8", "counted|2.25"}));
+        insert(QStringLiteral("INSERT INTO keg_action (uuid, keg_uuid, quantity, type, created_at) VALUES "
+                              "('older', 'carried', 7.5, 'sale', 500)"));
+        QCOMPARE(rows(m_db, used), (QStringList{"carried|8", "counted|2.25"}));
+        insert(QStringLiteral("INSERT INTO keg (uuid, quantity, used_quantity, updated_at) VALUES ('carried', 30, 1, 3000)"));
+        insert(QStringLiteral("UPDATE keg SET used_quantity = 1 WHERE uuid = 'counted'"));
+        QCOMPARE(rows(m_db, used), (QStringList{"carried|8", "counted|2.25"}));
+        insert(QStringLiteral("UPDATE keg_action SET deleted_at = 4000 WHERE uuid = 'here'"));
+        QCOMPARE(rows(m_db, used), (QStringList{"carried|7.5", "counted|2.25"}));
+
+        QVERIFY(step(position).down(m_db));
+        insert(QStringLiteral("INSERT INTO keg_action (uuid, keg_uuid, quantity, type, created_at) VALUES "
+                              "('after', 'carried', 1, 'spill', 5000)"));
+        QCOMPARE(rows(m_db, used), (QStringList{"carried|8.5", "counted|2.25"}));
+    }
+
     // Steps 1 to 8 log under their class names, the later ones under name().
     void stepLogLines_data()
     {
@@ -151,7 +188,8 @@ private Q_SLOTS:
                                   "RecipeChangeAddMigration", "ReceiptItemNomenclatureUuid", "KktTaskMigration",
                                   "ClientTotalSpentMigration", "ReceiptLookupIndexMigration",
                                   "OrderLookupIndexMigration", "CardOperationMigration",
-                                  "DeliveryLookupIndexMigration", "FiscalTaskMigration", "KegVolumeMigration"};
+                                  "DeliveryLookupIndexMigration", "FiscalTaskMigration", "KegVolumeMigration",
+                                  "KegCarriedVolumeMigration"};
         for (int position = 1; position <= tags.size(); ++position)
             QTest::addRow("%d", position) << position << tags.at(position - 1);
     }

@@ -100,9 +100,17 @@ void FilterReceiptItemsAction::apply(const Read &read)
     const Completion finished = m_done;
     settleChain<void>(
         PaymentPageModels::updatePaymentTypes(m_paymentPage, order.client_uuid, cashOnly, read.legalEntityId),
-        [this, amount]() {
-            onGui(this, [this, amount]() {
+        [this, amount, wholeOrder, read]() {
+            onGui(this, [this, amount, wholeOrder, read]() {
                 PaymentPageModels::setTotalAmount(m_paymentPage, amount);
+                if (m_paymentPage) {
+                    if (!wholeOrder)
+                        m_paymentPage->followReceiptTotal(m_receiptUuid, read.standing);
+                    else if (read.left < 0)
+                        m_paymentPage->followOrderTotal();
+                    else
+                        m_paymentPage->followNothing();
+                }
                 const Completion done = m_done;
                 settleChain<void>(
                     payOrVisible.run(), [done]() { done.finish(); },

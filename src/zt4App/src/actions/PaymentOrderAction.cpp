@@ -2,6 +2,7 @@
 
 #include "Pages.h"
 #include "PaymentPageModels.h"
+#include "pages/paymentpage/PaymentPage.h"
 #include "core/PoolWork.h"
 #include "env/AppEnv.h"
 #include "flows/PaymentCommand/LeftToPay.h"
@@ -72,6 +73,7 @@ void PaymentOrderAction::prepare(const Checked &checked)
     const int legalEntityId = count == 1 ? checked.receipts.first().legal_entity_id : 0;
     PaymentPageModels::showOrderItems(m_paymentPage, checked.order.uuid);
     const int total = checked.left >= 0 ? int(checked.left) : PaymentPageModels::orderTotal(m_menuPage);
+    m_followsOrder = checked.left < 0;
     const Completion end = m_done;
     // The rows are rebuilt off the GUI thread; the amount and the state follow them.
     settleChain<void>(
@@ -83,6 +85,12 @@ void PaymentOrderAction::prepare(const Checked &checked)
 void PaymentOrderAction::finishPreparing(int total)
 {
     PaymentPageModels::setTotalAmount(m_paymentPage, total);
+    if (m_paymentPage) {
+        if (m_followsOrder)
+            m_paymentPage->followOrderTotal();
+        else
+            m_paymentPage->followNothing();
+    }
     const Completion end = m_done;
     QObject *menuPageItem = m_menuPageItem;
     settleChain<void>(

@@ -40,5 +40,7 @@ private:
     QObject *m_menuPageItem = nullptr;
     QObject *m_paymentPageItem = nullptr;
     PaymentPage *m_paymentPage = nullptr;
+    // The amount asked is the order's bill (not what is left of a sale cut short): it follows the lines.
+    bool m_followsOrder = false;
     MenuPage *m_menuPage = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
 #include "flows/PeerRecalculation.h"
+#include "flows/ReceivedKegVolumes.h"
 #include "models/StoreWrites.h"
 #include "repositories/EntityRepo.h"
 #include "services/logic/LogicService.h"
@@ -146,8 +147,12 @@ MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &conte
             updateReceiptPayment(array);
         else if (table == kKeg)
             updateKeg(array);
-        else if (table == kKegAction)
+        else if (table == kKegAction) {
+            // The kegs these actions count anew go out with their new volume.
+            const QHash<QString, double> kegs = ReceivedKegVolumes::before(array);
             updateKegAction(array);
+            ReceivedKegVolumes::queueChanged(m_env, kegs);
+        }
         applied.tables.append({table, array});
     }
     if (m_math) {

@@ -9,6 +9,7 @@
 #include "db/ThreadStorage.h"
 #include "env/AppEnv.h"
 #include "flows/PeerRecalculation.h"
+#include "flows/ReceivedKegVolumes.h"
 #include "flows/ShiftFlowWork.h"
 #include "records/Order.h"
 #include "records/PinDigest.h"
@@ -675,7 +676,12 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
         if (rows.isEmpty())
             continue;
         Q_EMIT tableSyncing(table);
+        // The kegs these actions count anew go out with their new volume.
+        const bool kegActions = table == QLatin1String("keg_action");
+        const QHash<QString, double> kegs = kegActions ? ReceivedKegVolumes::before(rows) : QHash<QString, double>();
         updateTable(table, rows, carried);
+        if (kegActions)
+            ReceivedKegVolumes::queueChanged(m_env, kegs);
         if (table == Shift::staticTableName)
             handShiftsOver(arrivedShifts(rows));
         Q_EMIT tableSynced(table);

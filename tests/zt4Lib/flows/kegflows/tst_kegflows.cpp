@@ -9,6 +9,8 @@
 #include "support/ItemFlowTestCase.h"
 #include "support/MosquittoBroker.h"
 #include "support/PointBroker.h"
+#include "support/PointFiles.h"
+#include "support/SyncDbBackOffice.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -646,6 +648,54 @@ private Q_SLOTS:
                  QStringList{});
         QCOMPARE(used(), 2.0);
         QCOMPARE(queued(QStringLiteral("keg")).last().value(QStringLiteral("used_quantity")).toDouble(), 2.0);
+    }
+
+    // Keg k-1 came with 10,5 l used and no action here. The other terminal's
+    // pour, heard from it or through the back office, counts on top of that,
+    // and the keg goes out with the new volume, so the back office's keg is
+    // what its actions make it; heard again, it changes and queues nothing.
+    void aPourHeardElsewhereCountsOnWhatTheKegCarried_data()
+    {
+        QTest::addColumn<bool>("throughBackOffice");
+        QTest::newRow("from the terminal") << false;
+        QTest::newRow("through the back office") << true;
+    }
+    void aPourHeardElsewhereCountsOnWhatTheKegCarried()
+    {
+        QFETCH(bool, throughBackOffice);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const QJsonObject theirPour{{"uuid", "their-pour"}, {"keg_uuid", "k-1"},   {"quantity", 0.7},
+                                    {"type", "sale"},       {"created_by", 3},     {"created_at", now},
+                                    {"updated_at", now}};
+        LogicService logic(&env());
+        MqttEntitiesUpdater fromPeer(&env(), &logic);
+        SyncDbBackOffice office;
+        QVERIFY(office.port() != 0);
+        HttpSyncDBService *exchange = PointFiles::exchangeWith(core(), office.port());
+        const auto hear = [&] {
+            if (throughBackOffice) {
+                office.put(QStringLiteral("keg_action"), theirPour);
+                QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
+            } else {
+                QVERIFY(TestSupport::waitFor(fromPeer.update(QJsonObject{{"keg_action", QJsonArray{theirPour}}}), 30000));
+            }
+            TestSupport::settlePoolWork();
+        };
+        const auto used = [&] { return scalar(QStringLiteral("SELECT used_quantity FROM keg WHERE uuid = 'k-1'")).toDouble(); };
+
+        hear();
+        QCOMPARE(used(), 11.2);
+        const QList<QJsonObject> kegs = queued(QStringLiteral("keg"));
+        QCOMPARE(kegs.size(), 1);
+        QCOMPARE(kegs.last().value(QStringLiteral("used_quantity")).toDouble(), 11.2);
+        QVERIFY(kegs.last().value(QStringLiteral("updated_at")).toInteger() >= now);
+
+        hear();
+        QCOMPARE(used(), 11.2);
+        QCOMPARE(queued(QStringLiteral("keg")).size(), 1);
+        if (throughBackOffice)
+            QCOMPARE(office.row(QStringLiteral("keg"), QStringLiteral("k-1")).value(QStringLiteral("used_quantity")).toDouble(), 11.2);
+        exchange->stop();
     }
 };
 

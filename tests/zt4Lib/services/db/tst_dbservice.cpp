@@ -63,6 +63,7 @@ const QStringList kAllNames = {
     QStringLiteral("DeliveryLookupIndexMigration"),
     QStringLiteral("FiscalTaskMigration"),
     QStringLiteral("KegVolumeMigration"),
+    QStringLiteral("KegCarriedVolumeMigration"),
 };
 // Every step of the point database, by position.
 const int kSteps = int(kAllNames.size());
@@ -271,8 +272,8 @@ private Q_SLOTS:
         QCOMPARE(namesIn(service.connection()), kAllNames);
         QCOMPARE(schema(service.connection()), m_freshSchema);
         QVERIFY(boxes.isEmpty());
-        // The 46 initial tables and the 7 that later steps create.
-        QCOMPARE(tables(service.connection()).size(), 54);
+        // The 46 initial tables and the 9 that later steps create.
+        QCOMPARE(tables(service.connection()).size(), 55);
 
         QStringList steps;
         for (const LogLine &line : std::as_const(logLines)) {
@@ -286,7 +287,7 @@ private Q_SLOTS:
         QCOMPARE(steps.at(1), QStringLiteral("InitMigration:up end"));
         QVERIFY(steps.contains(QStringLiteral("MenuStoppedFavoriteFields:up start")));
         QVERIFY(steps.contains(QStringLiteral("OrderScreenMigration:up end")));
-        QCOMPARE(steps.last(), QStringLiteral("KegVolumeMigration:up end"));
+        QCOMPARE(steps.last(), QStringLiteral("KegCarriedVolumeMigration:up end"));
     }
 
     void upToDateFileRunsNoStep()

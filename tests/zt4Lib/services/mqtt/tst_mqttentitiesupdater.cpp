@@ -303,7 +303,9 @@ private Q_SLOTS:
         QFETCH(bool, receivedRemoved);
         QFETCH(qint64, age);
         KegAction pour = KegFixtures::makeKegAction(1);
-        const Keg keg = KegFixtures::makeKeg(1);
+        // A keg that carried nothing in: its used volume is its pours here.
+        Keg keg = KegFixtures::makeKeg(1);
+        keg.used_quantity = 0;
         EntityRepo::insert(static_cast<const SyncEntity *>(&keg)).waitForFinished();
         if (stored) {
             KegAction local = pour;

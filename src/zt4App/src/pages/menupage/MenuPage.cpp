@@ -70,8 +70,8 @@ bool MenuPage::accessEditOrder() const
 {
     if (!accessTo("edit_order"))
         return false;
-    // Delivery orders are never edited here, whatever the rights; a paid or
-    // closed order is shown as it was settled: the flows refuse to change it.
+    // Delivery orders are never edited here, whatever the rights; a paid or closed order (paid on
+    // another terminal too: its row re-reads the current order) is shown as it was settled.
     const Order order = m_env->order.value();
     return !order.is_delivery && !order.is_paid && !order.is_closed;
 }

@@ -1,5 +1,7 @@
 #include "PaymentPage.h"
 
+#include <algorithm>
+
 #include "core/Logger.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
@@ -23,9 +25,13 @@ PaymentPage::PaymentPage(AppEnv *env, const PageServices &services, ReceiptItemV
     : IPage(env, services, parent),
       m_receiptViewModel(env),
       m_receiptItemViewModel(receiptItemViewModel),
-      m_paymentTypeViewModel(&env->paymentTypeModel, &env->clientModel, services.acquiringService)
+      m_paymentTypeViewModel(&env->paymentTypeModel, &env->clientModel, services.acquiringService),
+      m_orderTotals(env)
 {
     setSourcesLater({{&m_filterReceiptItemViewModel, receiptItemViewModel}});
+    connect(&m_orderTotals, &OrderBillOverview::changed, this, &PaymentPage::followedTotalChanged);
+    connect(&m_receiptViewModel, &QAbstractItemModel::modelReset, this, &PaymentPage::followedTotalChanged);
+    connect(&m_receiptViewModel, &QAbstractItemModel::dataChanged, this, &PaymentPage::followedTotalChanged);
 }
 
 PaymentPage::~PaymentPage() = default;
@@ -42,6 +48,7 @@ void PaymentPage::enabled()
                              &PaymentPage::caclPaymentBonuses);
     m_connections << connect(&m_paymentTypeViewModel, &PaymentTypeViewModel::selectedPaymentChanged, this,
                              &PaymentPage::caclPaymentBonuses);
+    m_orderTotals.enable();
 }
 
 void PaymentPage::disabled()
@@ -53,6 +60,44 @@ void PaymentPage::disabled()
     for (const QMetaObject::Connection &connection : std::as_const(m_connections))
         disconnect(connection);
     m_connections.clear();
+    m_orderTotals.disable();
+    followNothing();
+}
+
+void PaymentPage::followOrderTotal()
+{
+    m_follow = Follow::Order;
+    m_followedReceipt.clear();
+    m_standing = 0;
+    m_orderTotals.update();
+}
+
+void PaymentPage::followReceiptTotal(const QString &receiptUuid, qint64 standing)
+{
+    m_follow = Follow::Receipt;
+    m_followedReceipt = receiptUuid;
+    m_standing = standing;
+}
+
+void PaymentPage::followNothing()
+{
+    m_follow = Follow::Nothing;
+    m_followedReceipt.clear();
+    m_standing = 0;
+}
+
+void PaymentPage::followedTotalChanged()
+{
+    int amount = 0;
+    if (m_follow == Follow::Order) {
+        amount = m_orderTotals.totalAmount();
+    } else if (m_follow == Follow::Receipt) {
+        amount = int(std::max<qint64>(0, m_receiptViewModel.totalByReceiptUuid(m_followedReceipt) - m_standing));
+    } else {
+        return;
+    }
+    if (amount != m_paymentTypeViewModel.totalAmount())
+        m_paymentTypeViewModel.setTotalAmount(amount);
 }
 
 int PaymentPage::shownItemsTotal() const

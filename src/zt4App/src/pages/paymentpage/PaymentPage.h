@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IPage.h"
+#include "pages/menupage/models/OrderBillOverview.h"
 #include "pages/paymentpage/models/FilterReceiptItemViewModel.h"
 #include "pages/paymentpage/models/PaymentTypeViewModel.h"
 #include "pages/paymentpage/models/ReceiptViewModel.h"
@@ -37,6 +38,14 @@ public:
     // only the latest computation started sets the value.
     void caclPaymentBonuses();
 
+    // What the amount to pay follows while the page is shown, so that lines written meanwhile
+    // (by another terminal too) are asked for: the whole order's bill, one receipt's lines less
+    // what its sale cut short has charged, or nothing (the amount left of a whole order's sale
+    // cut short stays as it was given).
+    void followOrderTotal();
+    void followReceiptTotal(const QString &receiptUuid, qint64 standing);
+    void followNothing();
+
 Q_SIGNALS:
     void paymentBonusesChanged();
 
@@ -53,6 +62,9 @@ private:
     int shownItemsTotal() const;
     // The amount entered on the selected "bonus" payment row.
     int bonusPart();
+    void followedTotalChanged();
+
+    enum class Follow { Nothing, Order, Receipt };
 
     FilterReceiptItemViewModel m_filterReceiptItemViewModel;
     ReceiptViewModel m_receiptViewModel;
@@ -62,4 +74,8 @@ private:
     int m_paymentBonuses = 0;
     quint64 m_bonusRequest = 0;
     QList<QMetaObject::Connection> m_connections;
+    OrderBillOverview m_orderTotals;
+    Follow m_follow = Follow::Nothing;
+    QString m_followedReceipt;
+    qint64 m_standing = 0;
 };

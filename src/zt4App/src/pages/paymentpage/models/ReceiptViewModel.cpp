@@ -28,6 +28,8 @@ ReceiptViewModel::ReceiptViewModel(const AppEnv *env)
     // Every change of the current order reloads, a new comment included.
     connect(&m_env->order, &PrivateEnvVariable::changed, this, &ReceiptViewModel::update);
     connect(&m_env->receiptModel, &ReceiptModel::modelReset, this, &ReceiptViewModel::update);
+    // The totals are the lines': a line written here or received from another terminal changes them.
+    connect(&m_env->receiptItemModel, &ReceiptItemModel::modelReset, this, &ReceiptViewModel::update);
 }
 
 ReceiptViewModel::~ReceiptViewModel() = default;
