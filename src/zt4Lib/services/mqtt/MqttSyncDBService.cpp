@@ -48,10 +48,13 @@ MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *
     // A fresh terminal learns its point from the first exchanges, after the start.
     connect(&m_env->pointConfig, &PrivateEnvVariable::changed, this, &MqttSyncDBService::pointChanged);
     connect(&m_env->domain, &PrivateEnvVariable::changed, this, &MqttSyncDBService::pointChanged);
+    m_client.setTap([this](const MqttMessage &message) { return takeHeartbeat(message); });
 }
 
 MqttSyncDBService::~MqttSyncDBService()
 {
+    // No heartbeat reaches the device list once this returns.
+    m_client.setTap(nullptr);
     // No state reports into a half-destroyed service.
     m_client.disconnect(this);
 }
@@ -79,6 +82,7 @@ void MqttSyncDBService::run()
         return;
     m_pointTopic = knownPointTopic();
     m_filter = m_pointTopic.isEmpty() ? QString() : m_pointTopic + QStringLiteral("/#");
+    shareHeartbeatFilter();
     m_client.setHostname(config.host);
     m_client.setPort(config.port);
     m_client.setUsername(config.login);
@@ -112,6 +116,7 @@ void MqttSyncDBService::pointChanged()
         m_client.unsubscribe(m_filter);
     m_pointTopic = topic;
     m_filter = topic.isEmpty() ? QString() : topic + QStringLiteral("/#");
+    shareHeartbeatFilter();
     if (!isConnected() || m_filter.isEmpty())
         return;
     // Heard and announced under the point at once, not after the next reconnection.
@@ -170,8 +175,35 @@ void MqttSyncDBService::tryConnectMqtt()
         m_reconnectTimer.stop();
 }
 
+void MqttSyncDBService::shareHeartbeatFilter()
+{
+    QMutexLocker lock(&m_heartbeatFilterMutex);
+    m_sharedHeartbeatTopic = m_pointTopic.isEmpty() ? QString() : heartbeatTopic();
+    m_sharedSenderId = senderId();
+}
+
+bool MqttSyncDBService::takeHeartbeat(const MqttMessage &message)
+{
+    QString topic;
+    QString self;
+    {
+        QMutexLocker lock(&m_heartbeatFilterMutex);
+        topic = m_sharedHeartbeatTopic;
+        self = m_sharedSenderId;
+    }
+    if (topic.isEmpty() || message.topic != topic)
+        return false;
+    // A payload that is not JSON reads as an empty object.
+    const QJsonObject object = QJsonDocument::fromJson(message.payload).object();
+    if (object.value(QStringLiteral("from")).toString() != self)
+        m_deviceModel.offer(MqttDevice::fromJson(object));
+    return true;
+}
+
 void MqttSyncDBService::heartbeatTimeout()
 {
+    // The terminal's uuid may have changed since: its own heartbeat is never listed.
+    shareHeartbeatFilter();
     if (!isConnected() || m_pointTopic.isEmpty())
         return;
     const TermianlConfig terminal = m_env->terminalConfig.value();

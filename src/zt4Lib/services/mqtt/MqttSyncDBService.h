@@ -82,6 +82,11 @@ private:
     QString heartbeatTopic() const { return m_pointTopic + QStringLiteral("/heartbeat"); }
     QString confirmTopic() const { return m_pointTopic + QStringLiteral("/confirm"); }
     void send(const QString &topic, const QJsonObject &object);
+    // On the network thread: a heartbeat of the point is read there and offered to the
+    // device list, so that a flood of them costs the GUI thread next to nothing.
+    bool takeHeartbeat(const MqttMessage &message);
+    // What takeHeartbeat compares with, copied from the GUI thread's state.
+    void shareHeartbeatFilter();
 
     LogicService *m_logic;
     const QString m_senderPrefix = QStringLiteral("tr-");
@@ -100,4 +105,7 @@ private:
     // changes are not all held in memory meanwhile.
     QTimer m_batchTimer;
     MqttEntitiesUpdater m_updater;
+    QMutex m_heartbeatFilterMutex;
+    QString m_sharedHeartbeatTopic;
+    QString m_sharedSenderId;
 };
