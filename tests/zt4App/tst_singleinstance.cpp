@@ -1,7 +1,14 @@
+#include "SingleApplication.h"
+#include "core/DiskSpace.h"
 #include "support/BuildPaths.h"
 #include "support/TerminalEnvironment.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,6 +89,38 @@ private Q_SLOTS:
                               QStringLiteral("/data/Zentor/Zentor Terminal V4")),
                  qPrintable(err));
         QVERIFY2(!err.contains(QStringLiteral("Приложение уже запущено!")), qPrintable(err));
+    }
+
+    // A data folder that cannot be made on a disk without room says the disk is full
+    // and how much a start needs; with room it is told as before.
+    void aFullDiskIsTold_data()
+    {
+        QTest::addColumn<bool>("full");
+        QTest::newRow("no room") << true;
+        QTest::newRow("room") << false;
+    }
+    void aFullDiskIsTold()
+    {
+        QFETCH(bool, full);
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
+        // A file where the folder should be: nothing can be made in it.
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const auto removed = qScopeGuard([&]() {
+            QFile::remove(folder);
+            DiskSpace::setProbe({});
+        });
+        DiskSpace::setProbe([full](const QString &) { return full ? qint64(0) : qint64(1) << 40; });
+        SingleApplication guard;
+        QVERIFY(!guard.check());
+        QVERIFY(guard.folderUnwritable());
+        if (full)
+            QCOMPARE(guard.failureText(), QStringLiteral("Диск заполнен: свободно 0 КБ, для запуска нужно не меньше 16 МБ (%1)")
+                                              .arg(QDir::toNativeSeparators(folder)));
+        else
+            QCOMPARE(guard.failureText(), QStringLiteral("Папка данных недоступна для записи: %1").arg(folder));
     }
 };
 

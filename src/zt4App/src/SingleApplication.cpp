@@ -1,5 +1,6 @@
 #include "SingleApplication.h"
 
+#include "core/DiskSpace.h"
 #include "core/PrivateFiles.h"
 
 #include <QDir>
@@ -26,8 +27,12 @@ bool SingleApplication::check()
 
 QString SingleApplication::failureText() const
 {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    // No room left is the likeliest cause, and the one the user can mend.
+    const QString full = m_unwritable ? DiskSpace::fullDiskText(folder) : QString();
+    if (!full.isEmpty())
+        return full;
     if (m_unwritable)
-        return QObject::tr("Папка данных недоступна для записи: %1")
-            .arg(QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)));
+        return QObject::tr("Папка данных недоступна для записи: %1").arg(QDir::toNativeSeparators(folder));
     return QObject::tr("Приложение уже запущено!");
 }

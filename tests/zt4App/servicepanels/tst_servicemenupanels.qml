@@ -330,6 +330,12 @@ Item {
             compare(header.model, ["one", "two"])
             shoot(widget, "SqlQueryWidget")
 
+            // A success that left rows unshown says so beside it.
+            widget.queryError = "Показано строк: 10\u00a0000, остальные не выведены"
+            compare(status.text, "Success: Показано строк: 10\u00a0000, остальные не выведены")
+            compare(status.color, Theme.colorGreen)
+            shoot(widget, "SqlQueryWidget-rowsLeft")
+
             // An empty field is run like any statement.
             let sent = null
             widget.needExecuteQuery.connect(function (query) { sent = query })

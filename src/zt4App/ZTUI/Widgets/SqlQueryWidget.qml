@@ -40,8 +40,10 @@ Rectangle {
         elide: Text.ElideRight
         color: _widget.isQuerySucess ? Theme.colorGreen : Theme.colorRed
         textFormat: Text.PlainText
-        text: _widget.isQuerySucess ? "Success" : "Fail: %1".arg(_widget.queryError === undefined || _widget.queryError === null
-                                                                  ? "" : _widget.queryError)
+        // A success may carry a note: the rows left past the shown ones.
+        text: _widget.isQuerySucess ? (_widget.queryError ? "Success: %1".arg(_widget.queryError) : "Success")
+                                    : "Fail: %1".arg(_widget.queryError === undefined || _widget.queryError === null
+                                                     ? "" : _widget.queryError)
     }
 
     DBTableDataView {

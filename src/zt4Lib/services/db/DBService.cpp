@@ -3,6 +3,7 @@
 #include "db/SqliteVacuum.h"
 #include "db/ThreadStorage.h"
 
+#include "core/DiskSpace.h"
 #include "core/Logger.h"
 #include "core/PrivateFiles.h"
 #include "core/UserMessage.h"
@@ -324,7 +325,9 @@ bool DBService::apply(IMigration *migration)
 
 void DBService::fail()
 {
+    // A pass that ran out of room says so, with the room it needs.
+    const QString full = DiskSpace::fullDiskText(QFileInfo(m_path).absolutePath());
     UserMessage::critical(QObject::tr("Ошибка"),
-                          QObject::tr("Неудалось привести базу данных в актуальное состояние"));
+                          full.isEmpty() ? QObject::tr("Неудалось привести базу данных в актуальное состояние") : full);
     throw AppException();
 }

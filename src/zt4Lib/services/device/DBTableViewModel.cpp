@@ -39,7 +39,7 @@ void DBTableViewModel::setModelData(const Rows &rows, const QJsonArray &columns)
     show({columns, rows});
 }
 
-DBTableViewModel::Result DBTableViewModel::readResult(QSqlQuery &query)
+DBTableViewModel::Result DBTableViewModel::readResult(QSqlQuery &query, int maxRows)
 {
     Result result;
     const QSqlRecord record = query.record();
@@ -47,6 +47,10 @@ DBTableViewModel::Result DBTableViewModel::readResult(QSqlQuery &query)
         result.columns.append(record.fieldName(i));
     int row = 0;
     while (query.next()) {
+        if (maxRows >= 0 && row >= maxRows) {
+            result.more = true;
+            break;
+        }
         QStringList cells;
         cells.reserve(record.count());
         // By index: two columns of one name each keep their own value.

@@ -22,6 +22,8 @@ public:
     {
         QJsonArray columns;
         Rows rows;
+        // Rows were left unread past the bound.
+        bool more = false;
     };
 
     explicit DBTableViewModel(QObject *parent = nullptr);
@@ -36,8 +38,8 @@ public:
     // Shows a prepared result, also one without rows (its columns stay in the header).
     void setModelData(const Rows &rows, const QJsonArray &columns);
 
-    // Reads the rest of an executed query by column index.
-    static Result readResult(QSqlQuery &query);
+    // Reads the rest of an executed query by column index, at most maxRows rows (-1: all).
+    static Result readResult(QSqlQuery &query, int maxRows = -1);
     // The table name as an SQL identifier: any listed table opens, whatever its name holds.
     static QString quotedName(const QString &table);
 

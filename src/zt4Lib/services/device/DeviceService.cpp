@@ -4,13 +4,16 @@
 #include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
 #include "db/AsyncSQLQuery.h"
+#include "db/SqliteDirect.h"
 #include "db/ThreadStorage.h"
 #include "entities/CalculateScores.h"
 #include "entities/DatabaseTask.h"
 #include "entities/ITask.h"
 #include "entities/TaskFactory.h"
 
+#include <QDeadlineTimer>
 #include <QFutureWatcher>
+#include <QLocale>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -43,7 +46,95 @@ struct ConsoleOutcome
     QString description;
     // The statement left a transaction open: it was rolled back.
     bool rolledBack = false;
+    // It ran past its bound and was stopped.
+    bool interrupted = false;
 };
+
+// Whether a statement leaves the database as it is (a failing one counts as reading:
+// the run reports its error).
+bool readsOnly(sqlite3 *db, const QString &sql)
+{
+    if (!db)
+        return true;
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK || !statement) {
+        sqlite3_finalize(statement);
+        return true;
+    }
+    const bool reads = sqlite3_stmt_readonly(statement) != 0;
+    sqlite3_finalize(statement);
+    return reads;
+}
+
+// Stops the statements of one connection once a deadline has passed, for its own life.
+class ConsoleWatch
+{
+public:
+    ConsoleWatch(sqlite3 *db, int ms) : m_db(db), m_deadline(ms)
+    {
+        if (m_db)
+            sqlite3_progress_handler(m_db, 1000, &ConsoleWatch::check, this);
+    }
+    ~ConsoleWatch()
+    {
+        if (m_db)
+            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    }
+    ConsoleWatch(const ConsoleWatch &) = delete;
+    ConsoleWatch &operator=(const ConsoleWatch &) = delete;
+
+    bool fired() const { return m_fired; }
+
+private:
+    static int check(void *self)
+    {
+        auto *watch = static_cast<ConsoleWatch *>(self);
+        watch->m_fired = watch->m_fired || watch->m_deadline.hasExpired();
+        return watch->m_fired ? 1 : 0;
+    }
+
+    sqlite3 *m_db;
+    QDeadlineTimer m_deadline;
+    bool m_fired = false;
+};
+
+// Pragmas that only read: bare, or with the name of what they describe in brackets.
+bool readingPragma(const QString &upper)
+{
+    static const QRegularExpression pragma(
+        QStringLiteral(R"(^(?:EXPLAIN\s+(?:QUERY\s+PLAN\s+)?)?PRAGMA\s+(?:\w+\s*\.\s*)?(\w+)\s*(.*?)\s*;?\s*$)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = pragma.match(upper);
+    if (!match.hasMatch())
+        return false;
+    const QString name = match.captured(1).toLower();
+    const QString rest = match.captured(2);
+    static const QStringList described = {
+        QStringLiteral("table_info"),   QStringLiteral("table_xinfo"),       QStringLiteral("table_list"),
+        QStringLiteral("index_info"),   QStringLiteral("index_xinfo"),       QStringLiteral("index_list"),
+        QStringLiteral("foreign_key_list"), QStringLiteral("foreign_key_check"), QStringLiteral("integrity_check"),
+        QStringLiteral("quick_check"),
+    };
+    // Read bare; several of them set or act when given a value.
+    static const QStringList settings = {
+        QStringLiteral("application_id"), QStringLiteral("auto_vacuum"),      QStringLiteral("busy_timeout"),
+        QStringLiteral("cache_size"),     QStringLiteral("cache_spill"),      QStringLiteral("cell_size_check"),
+        QStringLiteral("collation_list"), QStringLiteral("compile_options"),  QStringLiteral("data_version"),
+        QStringLiteral("database_list"),  QStringLiteral("defer_foreign_keys"), QStringLiteral("encoding"),
+        QStringLiteral("foreign_keys"),   QStringLiteral("freelist_count"),   QStringLiteral("function_list"),
+        QStringLiteral("journal_mode"),   QStringLiteral("journal_size_limit"), QStringLiteral("locking_mode"),
+        QStringLiteral("max_page_count"), QStringLiteral("mmap_size"),        QStringLiteral("module_list"),
+        QStringLiteral("page_count"),     QStringLiteral("page_size"),        QStringLiteral("pragma_list"),
+        QStringLiteral("query_only"),     QStringLiteral("recursive_triggers"), QStringLiteral("schema_version"),
+        QStringLiteral("secure_delete"),  QStringLiteral("synchronous"),      QStringLiteral("temp_store"),
+        QStringLiteral("user_version"),   QStringLiteral("wal_autocheckpoint"), QStringLiteral("writable_schema"),
+    };
+    if (rest.isEmpty())
+        return described.contains(name) || settings.contains(name);
+    static const QRegularExpression bracketed(QStringLiteral(R"(^\(\s*[^()=;]*\)$)"));
+    return described.contains(name) && bracketed.match(rest).hasMatch();
+}
 
 // Rolls back a transaction the statement left open on the console's connection.
 bool rollBackOpen(const QSqlDatabase &db)
@@ -122,6 +213,10 @@ QString DeviceService::consoleRefusal(const QString &query)
     static const QRegularExpression vacuumInto(QStringLiteral(R"(^(EXPLAIN\s+(QUERY\s+PLAN\s+)?)?VACUUM\b.*\bINTO\b)"));
     if (text.contains(files) || text.contains(vacuumInto))
         return tr("ATTACH, DETACH и VACUUM INTO в консоли не выполняются");
+    // A pragma acts as it is prepared: one that sets is refused before the driver sees it.
+    static const QRegularExpression pragma(QStringLiteral(R"(^(EXPLAIN\s+(QUERY\s+PLAN\s+)?)?PRAGMA\b)"));
+    if (text.contains(pragma) && !readingPragma(text))
+        return tr("В консоли выполняются только читающие PRAGMA");
     return QString();
 }
 
@@ -147,21 +242,33 @@ QFuture<void> DeviceService::executeSqlQuery(const QString &query)
         return QtFuture::makeReadyFuture();
     }
     // Run as typed otherwise: the console is the service engineer's own tool.
-    const QFuture<ConsoleOutcome> outcome = PoolWork::run(&m_consolePool, [query]() {
+    const ConsoleBounds bounds = m_consoleBounds;
+    const QFuture<ConsoleOutcome> outcome = PoolWork::run(&m_consolePool, [query, bounds]() {
         ConsoleOutcome out;
-        try {
-            QSqlQuery executed = AsyncSQLQuery::execHere(query);
-            out.result = DBTableViewModel::readResult(executed);
-            out.lastError = executed.lastError().text();
-            out.ok = true;
-            executed.finish();
-        } catch (const AppException &e) {
-            out.description = e.description();
+        const QSqlDatabase db = ThreadStorage::instance()->database();
+        sqlite3 *handle = SqliteDirect::handle(db);
+        {
+            const ConsoleWatch watch(handle, readsOnly(handle, query) ? bounds.readMs : bounds.writeMs);
+            try {
+                QSqlQuery executed = AsyncSQLQuery::execHere(query);
+                out.result = DBTableViewModel::readResult(executed, bounds.maxRows);
+                out.lastError = executed.lastError().text();
+                out.ok = true;
+                executed.finish();
+            } catch (const AppException &e) {
+                out.description = e.description();
+            }
+            out.interrupted = watch.fired();
         }
-        out.rolledBack = rollBackOpen(ThreadStorage::instance()->database());
+        out.rolledBack = rollBackOpen(db);
         return out;
     });
-    return AsyncSQLQuery::applyOnGuiThread(this, outcome, [](DeviceService *s, const ConsoleOutcome &out) {
+    return AsyncSQLQuery::applyOnGuiThread(this, outcome, [bounds](DeviceService *s, const ConsoleOutcome &out) {
+        if (out.interrupted) {
+            ZT_LOG(QStringLiteral("console statement interrupted"), "executeSqlQuery", Logger::Warning);
+            s->showConsoleFailure(tr("Запрос прерван: он выполнялся слишком долго"));
+            return;
+        }
         if (out.rolledBack) {
             ZT_LOG(QStringLiteral("console transaction rolled back"), "executeSqlQuery", Logger::Warning);
             s->showConsoleFailure(tr("Открытая транзакция отменена"));
@@ -171,6 +278,9 @@ QFuture<void> DeviceService::executeSqlQuery(const QString &query)
             s->m_resultQueryError = out.lastError;
             s->m_isSqlQuerySuccess = true;
             s->m_sqlQueryError.clear();
+            if (out.result.more)
+                s->m_sqlQueryError = tr("Показано строк: %1, остальные не выведены")
+                                         .arg(QLocale(QLocale::Russian, QLocale::Russia).toString(bounds.maxRows));
             s->m_sqlQueryResultViewModel.setModelData(out.result.rows, out.result.columns);
         } else {
             s->m_isSqlQuerySuccess = false;

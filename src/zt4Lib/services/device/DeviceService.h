@@ -69,8 +69,20 @@ public Q_SLOTS:
     QFuture<void> executeSqlQuery(const QString &query);
 
 public:
-    // Why the console refuses a statement (one that reaches files outside the database); empty to run it.
+    // Why the console refuses a statement (one that reaches files outside the database,
+    // or a pragma that sets rather than reads); empty to run it.
     static QString consoleRefusal(const QString &query);
+
+    // A typed statement is interrupted past its bound: one that writes holds the write
+    // lock the terminal's own writes wait for at most 5 s, so its bound stays under that.
+    // At most maxRows rows of a result are shown. Shortened by tests.
+    struct ConsoleBounds
+    {
+        int readMs = 10000;
+        int writeMs = 4000;
+        int maxRows = 10000;
+    };
+    void setConsoleBounds(const ConsoleBounds &bounds) { m_consoleBounds = bounds; }
 
 private:
     void showConsoleFailure(const QString &text);
@@ -104,6 +116,7 @@ private:
     // One thread that never ends, so the console keeps one connection of its
     // own: a transaction typed there can wedge no other connection's writes.
     QThreadPool m_consolePool;
+    ConsoleBounds m_consoleBounds;
     // Numbers the tests: what a thread of an earlier test delivers is dropped.
     quint64 m_test = 0;
     // Set at the first failure of the current test: later results of its threads are dropped.

@@ -100,8 +100,20 @@ void MqttClient::onMessage(struct mosquitto *, void *self, const struct mosquitt
     copy.topic = QString::fromUtf8(message->topic);
     if (message->payload && message->payloadlen > 0)
         copy.payload = QByteArray(static_cast<const char *>(message->payload), message->payloadlen);
-    static_cast<MqttClient *>(self)->post(
+    auto *client = static_cast<MqttClient *>(self);
+    {
+        const std::lock_guard<std::mutex> lock(client->m_tapMutex);
+        if (client->m_tap && client->m_tap(copy))
+            return;
+    }
+    client->post(
         [copy = std::move(copy)](MqttClient *c) { Q_EMIT c->messageReceived(copy); });
+}
+
+void MqttClient::setTap(Tap tap)
+{
+    const std::lock_guard<std::mutex> lock(m_tapMutex);
+    m_tap = std::move(tap);
 }
 
 void MqttClient::setState(State state)

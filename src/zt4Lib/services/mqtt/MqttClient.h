@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 
 struct mosquitto;
 struct mosquitto_message;
@@ -59,6 +61,13 @@ public:
     // topic invalid). Safe from the client's thread only.
     bool publish(const QString &topic, const QByteArray &payload, int qos, bool retain = false);
 
+    // Sees each message first, on the network thread: one it takes (answers true) is
+    // not queued to the client's thread. Set from the client's thread; a call under
+    // way has ended when setTap returns, so clearing it before the tap's owner goes
+    // is safe.
+    using Tap = std::function<bool(const MqttMessage &message)>;
+    void setTap(Tap tap);
+
 Q_SIGNALS:
     void stateChanged(MqttClient::State state);
     void messageReceived(const MqttMessage &message);
@@ -84,4 +93,6 @@ private:
     bool m_loopRunning = false;
     // Each connect starts a session; reports of an ended one are dropped.
     std::atomic<quint64> m_session{0};
+    std::mutex m_tapMutex;
+    Tap m_tap;
 };

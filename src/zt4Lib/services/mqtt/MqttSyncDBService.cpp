@@ -13,6 +13,7 @@ constexpr int kHeartbeatMs = 5000;
 constexpr int kDebounceMs = 1500;
 constexpr int kLongestBatchMs = 5000;
 const QString kGeneralShiftKey = QStringLiteral("general_shift");
+constexpr qsizetype kHeardShiftsBound = 256;
 } // namespace
 
 MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *parent)
@@ -52,10 +53,13 @@ MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *
     // A fresh terminal learns its point from the first exchanges, after the start.
     connect(&m_env->pointConfig, &PrivateEnvVariable::changed, this, &MqttSyncDBService::pointChanged);
     connect(&m_env->domain, &PrivateEnvVariable::changed, this, &MqttSyncDBService::pointChanged);
+    m_client.setTap([this](const MqttMessage &message) { return takeHeartbeat(message); });
 }
 
 MqttSyncDBService::~MqttSyncDBService()
 {
+    // No heartbeat reaches the device list once this returns.
+    m_client.setTap(nullptr);
     // No state reports into a half-destroyed service.
     m_client.disconnect(this);
 }
@@ -83,6 +87,7 @@ void MqttSyncDBService::run()
         return;
     m_pointTopic = knownPointTopic();
     m_filter = m_pointTopic.isEmpty() ? QString() : m_pointTopic + QStringLiteral("/#");
+    shareHeartbeatFilter();
     m_client.setHostname(config.host);
     m_client.setPort(config.port);
     m_client.setUsername(config.login);
@@ -116,6 +121,7 @@ void MqttSyncDBService::pointChanged()
         m_client.unsubscribe(m_filter);
     m_pointTopic = topic;
     m_filter = topic.isEmpty() ? QString() : topic + QStringLiteral("/#");
+    shareHeartbeatFilter();
     if (!isConnected() || m_filter.isEmpty())
         return;
     // Heard and announced under the point at once, not after the next reconnection.
@@ -174,8 +180,37 @@ void MqttSyncDBService::tryConnectMqtt()
         m_reconnectTimer.stop();
 }
 
+void MqttSyncDBService::shareHeartbeatFilter()
+{
+    QMutexLocker lock(&m_heartbeatFilterMutex);
+    m_sharedHeartbeatTopic = m_pointTopic.isEmpty() ? QString() : heartbeatTopic();
+    m_sharedSenderId = senderId();
+}
+
+bool MqttSyncDBService::takeHeartbeat(const MqttMessage &message)
+{
+    QString topic;
+    QString self;
+    {
+        QMutexLocker lock(&m_heartbeatFilterMutex);
+        topic = m_sharedHeartbeatTopic;
+        self = m_sharedSenderId;
+    }
+    if (topic.isEmpty() || message.topic != topic)
+        return false;
+    // A payload that is not JSON reads as an empty object.
+    const QJsonObject object = QJsonDocument::fromJson(message.payload).object();
+    if (object.value(QStringLiteral("from")).toString() != self) {
+        m_deviceModel.offer(MqttDevice::fromJson(object));
+        hearGeneralShift(object.value(kGeneralShiftKey).toObject());
+    }
+    return true;
+}
+
 void MqttSyncDBService::heartbeatTimeout()
 {
+    // The terminal's uuid may have changed since: its own heartbeat is never listed.
+    shareHeartbeatFilter();
     if (!isConnected() || m_pointTopic.isEmpty())
         return;
     const TermianlConfig terminal = m_env->terminalConfig.value();
@@ -199,11 +234,19 @@ void MqttSyncDBService::hearGeneralShift(const QJsonObject &shift)
     if (uuid.isEmpty() || shift.value(QStringLiteral("type")).toString() != Shift::GENERAL_TYPE)
         return;
     // Heard every few seconds: applied once per version, as a change message of the shift.
-    const auto known = m_heardShifts.constFind(uuid);
-    if (known != m_heardShifts.constEnd() && *known >= updatedAt)
-        return;
-    m_heardShifts.insert(uuid, updatedAt);
-    m_updater.update(QJsonObject{{QStringLiteral("shift"), QJsonArray{shift}}});
+    {
+        QMutexLocker lock(&m_heartbeatFilterMutex);
+        const auto known = m_heardShifts.constFind(uuid);
+        if (known != m_heardShifts.constEnd() && *known >= updatedAt)
+            return;
+        // A flood of made-up shifts cannot grow it without end.
+        if (m_heardShifts.size() >= kHeardShiftsBound)
+            m_heardShifts.clear();
+        m_heardShifts.insert(uuid, updatedAt);
+    }
+    QMetaObject::invokeMethod(this, [this, shift] {
+        m_updater.update(QJsonObject{{QStringLiteral("shift"), QJsonArray{shift}}});
+    });
 }
 
 void MqttSyncDBService::publish(const QList<Sync> &syncs)

@@ -83,8 +83,14 @@ private:
     QString heartbeatTopic() const { return m_pointTopic + QStringLiteral("/heartbeat"); }
     QString confirmTopic() const { return m_pointTopic + QStringLiteral("/confirm"); }
     void send(const QString &topic, const QJsonObject &object);
-    // A peer's heartbeat names its open general shift: stored as its change message would be.
+    // A peer's heartbeat names its open general shift: stored as its change message would be,
+    // once per version. Called on either thread; the update itself runs on the GUI thread.
     void hearGeneralShift(const QJsonObject &shift);
+    // On the network thread: a heartbeat of the point is read there and offered to the
+    // device list, so that a flood of them costs the GUI thread next to nothing.
+    bool takeHeartbeat(const MqttMessage &message);
+    // What takeHeartbeat compares with, copied from the GUI thread's state.
+    void shareHeartbeatFilter();
 
     LogicService *m_logic;
     const QString m_senderPrefix = QStringLiteral("tr-");
@@ -103,6 +109,9 @@ private:
     // changes are not all held in memory meanwhile.
     QTimer m_batchTimer;
     MqttEntitiesUpdater m_updater;
-    // The version of each peer's general shift already handed to the updater.
+    QMutex m_heartbeatFilterMutex;
+    QString m_sharedHeartbeatTopic;
+    QString m_sharedSenderId;
+    // The version of each peer's general shift already handed to the updater (under the mutex).
     QHash<QString, qint64> m_heardShifts;
 };

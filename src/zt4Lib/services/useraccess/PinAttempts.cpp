@@ -5,14 +5,80 @@
 #include <QCoreApplication>
 #include <QSettings>
 
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The count of the version before the window, in a row; it has no times to age out.
+const QString kCountInARowKey = QStringLiteral("pin/failures");
+
+// The terminal's settings file opened by its name: its status then tells a file that
+// cannot be read or written, and nothing else (one opened without an organisation
+// reports an access error from the start).
+std::unique_ptr<QSettings> settingsFile()
+{
+    return std::make_unique<QSettings>(QSettings().fileName(), QSettings::NativeFormat);
+}
+
+} // namespace
+
 PinAttempts::PinAttempts() : m_clock(&QDateTime::currentDateTimeUtc)
 {
 }
 
+PinAttempts::State PinAttempts::load() const
+{
+    const qint64 now = m_clock().toMSecsSinceEpoch();
+    const qint64 since = now - qint64(windowSeconds) * 1000;
+    const auto settings = settingsFile();
+    State state;
+    QList<qint64> all;
+    for (const QString &text : settings->value(failuresSettingsKey).toStringList()) {
+        bool ok = false;
+        const qint64 at = text.toLongLong(&ok);
+        if (ok)
+            all.append(at);
+    }
+    // Once a write failed, what this process counted stays with it: it holds the stored ones too.
+    if (!m_stored && m_held.failures.size() >= all.size())
+        all = m_held.failures;
+    std::sort(all.begin(), all.end());
+    for (qint64 at : std::as_const(all)) {
+        if (at > since)
+            state.failures.append(at);
+    }
+    state.lockedUntil = settings->value(lockedUntilSettingsKey).toLongLong();
+    if (!m_stored)
+        state.lockedUntil = qMax(state.lockedUntil, m_held.lockedUntil);
+    return state;
+}
+
+bool PinAttempts::store(const State &state)
+{
+    m_held = state;
+    QStringList times;
+    for (qint64 at : state.failures)
+        times.append(QString::number(at));
+    const auto settings = settingsFile();
+    settings->setValue(failuresSettingsKey, times);
+    settings->setValue(lockedUntilSettingsKey, state.lockedUntil);
+    settings->remove(kCountInARowKey);
+    settings->sync();
+    m_stored = settings->status() == QSettings::NoError;
+    return m_stored;
+}
+
+void PinAttempts::logUnstored(const QString &where) const
+{
+    ZT_LOG(QStringLiteral("wrong PINs cannot be stored in %1: PIN tries closed at %2")
+               .arg(QSettings().fileName(), where),
+           "PinAttempts", Logger::Critical);
+}
+
 int PinAttempts::secondsLeft() const
 {
-    QSettings settings;
-    const qint64 until = settings.value(lockedUntilSettingsKey).toLongLong();
+    const qint64 until = load().lockedUntil;
     const qint64 now = m_clock().toMSecsSinceEpoch();
     if (until <= now)
         return 0;
@@ -22,34 +88,43 @@ int PinAttempts::secondsLeft() const
 
 QString PinAttempts::refusal() const
 {
+    if (!m_stored)
+        return QCoreApplication::translate("PinAttempts", "Не удаётся сохранить счёт попыток ввода ПИН-кода: "
+                                                          "вход по ПИН-коду закрыт");
     const int left = secondsLeft();
     return left > 0 ? QCoreApplication::translate("PinAttempts", "Слишком много попыток. Повторите через %1 с").arg(left)
                     : QString();
 }
 
+QString PinAttempts::takeTry()
+{
+    if (!store(load()))
+        logUnstored(QStringLiteral("a try"));
+    return refusal();
+}
+
 void PinAttempts::failed(const QString &where)
 {
-    QSettings settings;
-    const int failures = settings.value(failuresSettingsKey).toInt() + 1;
-    settings.setValue(failuresSettingsKey, failures);
+    State state = load();
+    const QDateTime now = m_clock();
+    state.failures.append(now.toMSecsSinceEpoch());
+    const int failures = int(state.failures.size());
     if (failures % attemptsPerLock != 0) {
-        ZT_LOG(QStringLiteral("wrong PIN at %1: %2 in a row").arg(where).arg(failures), "PinAttempts::failed",
-               Logger::Warning);
+        if (!store(state))
+            logUnstored(where);
+        ZT_LOG(QStringLiteral("wrong PIN at %1: %2 within %3 min").arg(where).arg(failures).arg(windowSeconds / 60),
+               "PinAttempts::failed", Logger::Warning);
         return;
     }
     const int doublings = qMin(failures / attemptsPerLock - 1, 10);
     const qint64 seconds = qMin<qint64>(qint64(firstLockSeconds) << doublings, maxLockSeconds);
-    const QDateTime until = m_clock().addSecs(seconds);
-    settings.setValue(lockedUntilSettingsKey, until.toMSecsSinceEpoch());
-    ZT_LOG(QStringLiteral("wrong PIN at %1: %2 in a row, tries closed for %3 s").arg(where).arg(failures).arg(seconds),
+    state.lockedUntil = now.addSecs(seconds).toMSecsSinceEpoch();
+    if (!store(state))
+        logUnstored(where);
+    ZT_LOG(QStringLiteral("wrong PIN at %1: %2 within %3 min, tries closed for %4 s")
+               .arg(where)
+               .arg(failures)
+               .arg(windowSeconds / 60)
+               .arg(seconds),
            "PinAttempts::failed", Logger::Warning);
-}
-
-void PinAttempts::succeeded()
-{
-    QSettings settings;
-    if (!settings.contains(failuresSettingsKey) && !settings.contains(lockedUntilSettingsKey))
-        return;
-    settings.remove(failuresSettingsKey);
-    settings.remove(lockedUntilSettingsKey);
 }

@@ -107,8 +107,8 @@ bool UserAccessService::authorize(const QStringList &rights, const QString &obje
     const QDateTime now = m_clock();
     for (qsizetype i = 0; i < m_approvals.size();) {
         Approval &approval = m_approvals[i];
-        const bool expired = !approval.used && approval.granted.addSecs(approvalSeconds) < now;
-        if (expired) {
+        // Held or not, used or not: a PIN answers for the two minutes after it was typed.
+        if (approval.granted.addSecs(approvalSeconds) < now) {
             m_approvals.removeAt(i);
             continue;
         }
@@ -212,8 +212,8 @@ void UserAccessService::refreshPinRefusal()
 
 bool UserAccessService::takePinTry()
 {
+    const QString refusal = m_pinAttempts.takeTry();
     refreshPinRefusal();
-    const QString refusal = m_pinRefusal;
     if (!refusal.isEmpty())
         ZT_LOG(QStringLiteral("PIN try refused: tries closed"), "UserAccessService::takePinTry", Logger::Warning);
     return refusal.isEmpty();
@@ -221,9 +221,8 @@ bool UserAccessService::takePinTry()
 
 void UserAccessService::notePinResult(bool right, const QString &where)
 {
-    if (right)
-        m_pinAttempts.succeeded();
-    else
+    // A right one erases nothing: the wrong ones age out of the count.
+    if (!right)
         m_pinAttempts.failed(where);
     refreshPinRefusal();
 }
@@ -360,7 +359,9 @@ bool UserAccessService::pinCodeAccess(const QString &pin)
     if (!m_pending || !takePinTry())
         return false;
     const User other = m_users->byPinCode(pin);
-    notePinResult(other.isValid() && other.is_active, QStringLiteral("approval dialog"));
+    // A known PIN of a user who lacks the right is a failed approval like any wrong one.
+    notePinResult(other.isValid() && other.is_active && allowedAt(other.access, m_pending->getIndex(), false),
+                  QStringLiteral("approval dialog"));
     if (other.isValid()) {
         ZT_LOG(QStringLiteral("impersonate by: %1 %2").arg(other.firstname, other.lastname),
                "UserAccessService::pinCodeAccess", Logger::Debug);

@@ -32,7 +32,7 @@ class UserAccessService : public IService
     // Why the last PIN try was refused without being checked; empty when tries are taken.
     Q_PROPERTY(QString pinRefusal READ pinRefusal NOTIFY pinRefusalChanged FINAL)
 public:
-    // How long an approval waits for the flow it was asked for.
+    // How long an approval lasts from its PIN, used or not; the action asks again after it.
     static constexpr int approvalSeconds = 120;
     using Clock = std::function<QDateTime()>;
 
@@ -42,7 +42,8 @@ public:
     // Whether the effect guarded by one of the rights may happen now on the
     // object (an order's uuid for the order rights; empty takes the current
     // order): the current user holds one of them, or an approval of one for
-    // that object is taken (used up unless its action still runs).
+    // that object is taken (used up unless its action still runs, and never
+    // past approvalSeconds).
     bool authorize(const QStringList &rights, const QString &object);
     // The object an order right is bound to: the one given, else the current order; empty for other rights.
     QString objectFor(const QString &right, const QString &object) const;

@@ -1,3 +1,4 @@
+#include "core/DiskSpace.h"
 #include "core/Logger.h"
 #include "core/UserMessage.h"
 #include "core/exceptions/AppException.h"
@@ -7,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -513,6 +516,45 @@ private Q_SLOTS:
         next.run();
         QCOMPARE(calls, ups(range(recordedBefore + 1, kSteps)));
         QCOMPARE(schema(next.connection()), m_freshSchema);
+    }
+
+    // A pass that fails on a disk without room says the disk is full, how much is free
+    // and how much the start needs; with room enough the failure keeps its own words.
+    void aFullDiskIsTold_data()
+    {
+        QTest::addColumn<qint64>("free");
+        QTest::addColumn<QString>("said");
+        const QString full = QStringLiteral("Диск заполнен: свободно %1, для запуска нужно не меньше ");
+        QTest::newRow("nothing free") << qint64(0) << full.arg(QStringLiteral("0 КБ"));
+        QTest::newRow("16 KiB free") << qint64(16 * 1024) << full.arg(QStringLiteral("16 КБ"));
+        QTest::newRow("room enough") << qint64(0) << QString();
+    }
+    void aFullDiskIsTold()
+    {
+        QFETCH(qint64, free);
+        QFETCH(QString, said);
+        const qint64 answer = said.isEmpty() ? qint64(64) * 1024 * 1024 * 1024 : free;
+        QStringList probed;
+        DiskSpace::setProbe([answer, &probed](const QString &path) {
+            probed << path;
+            return answer;
+        });
+        const auto asksTheDiskAgain = qScopeGuard([]() { DiskSpace::setProbe({}); });
+        QStringList calls;
+        DBService service(migrationsAt(range(1, kSteps), &calls, 2), QStringLiteral("point"));
+        QVERIFY_THROWS_EXCEPTION(AppException, service.run());
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().title, kBoxTitle);
+        if (said.isEmpty()) {
+            QCOMPARE(boxes.first().text, kBoxText);
+            return;
+        }
+        QVERIFY2(boxes.first().text.startsWith(said), qPrintable(boxes.first().text));
+        // The room a start needs: more than the lock and the database take, in whole megabytes.
+        QVERIFY2(boxes.first().text.contains(QRegularExpression(QStringLiteral("не меньше \\d+ МБ \\("))),
+                 qPrintable(boxes.first().text));
+        QVERIFY(boxes.first().text.endsWith(QDir::toNativeSeparators(dataFolder()) + QLatin1Char(')')));
+        QCOMPARE(probed.first(), dataFolder());
     }
 
     // The journal is rebuilt by position 16 with its tasks; every column of

@@ -5,6 +5,7 @@
 #include "support/MigratedPointDatabase.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QSqlQuery>
@@ -277,6 +278,108 @@ private Q_SLOTS:
         // A plain vacuum is the engineer's to run.
         QVERIFY(finish(m_service->executeSqlQuery(QStringLiteral("VACUUM"))));
         QVERIFY(m_service->isSqlQuerySuccess());
+    }
+
+    // Only pragmas that read pass: one that sets (writable_schema above all) is refused
+    // as ATTACH is, however it is written, and leaves the connection as it was.
+    void pragmas_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("writable schema set") << "PRAGMA writable_schema = 1" << false;
+        QTest::newRow("set on a schema, lower case") << "pragma main.writable_schema=ON" << false;
+        QTest::newRow("set under explain") << "EXPLAIN PRAGMA writable_schema = 1" << false;
+        QTest::newRow("set after a comment") << "/* x */ PRAGMA\nwritable_schema\n=\n1" << false;
+        QTest::newRow("set by a bracket") << "PRAGMA journal_mode(DELETE)" << false;
+        QTest::newRow("one that acts bare") << "PRAGMA optimize" << false;
+        QTest::newRow("an unknown one") << "PRAGMA no_such_pragma" << false;
+        QTest::newRow("a setting read") << "PRAGMA user_version" << true;
+        QTest::newRow("writable schema read") << "pragma writable_schema;" << true;
+        QTest::newRow("a table described") << "PRAGMA main.table_info(printer)" << true;
+        QTest::newRow("a check") << "-- c\npragma integrity_check" << true;
+    }
+    void pragmas()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, runs);
+        QVERIFY(finish(m_service->executeSqlQuery(sql)));
+        QCOMPARE(m_service->isSqlQuerySuccess(), runs);
+        if (!runs)
+            QCOMPARE(m_service->sqlQueryError(), QStringLiteral("В консоли выполняются только читающие PRAGMA"));
+        QVERIFY(finish(m_service->executeSqlQuery(QStringLiteral("PRAGMA writable_schema"))));
+        QCOMPARE(cells(m_service->sqlQueryResultViewModel()), (QList<QStringList>{{"0"}}));
+    }
+
+    // A statement past its bound is stopped with a plain message; one that writes is
+    // stopped before the terminal's own writes give up waiting for it (5 s), and they go through.
+    void longStatementsInterrupted_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("writes");
+        const QString endless = QStringLiteral("(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                                               "SELECT max(x) FROM c)");
+        QTest::newRow("a reading one") << QStringLiteral("SELECT %1 AS m").arg(endless) << false;
+        QTest::newRow("a writing one")
+            << QStringLiteral("UPDATE printer SET name = 'Из консоли' WHERE %1 > 0").arg(endless) << true;
+    }
+    void longStatementsInterrupted()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, writes);
+        QVERIFY(m_db->exec("INSERT INTO printer (uuid, type, name) VALUES ('p1', 'pos', 'Бар')"));
+        // The bound of the other kind is out of reach: each statement meets its own.
+        DeviceService::ConsoleBounds bounds;
+        bounds.readMs = writes ? 60000 : 1500;
+        bounds.writeMs = writes ? 1500 : 60000;
+        m_service->setConsoleBounds(bounds);
+        QFuture<void> typed = m_service->executeSqlQuery(sql);
+        if (writes) {
+            // Once the console holds the write lock, a write of the terminal waits its 5 s at most.
+            QSqlDatabase probe = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
+            probe.setDatabaseName(m_db->db().databaseName());
+            probe.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            QVERIFY(probe.open());
+            QTRY_VERIFY_WITH_TIMEOUT(!QSqlQuery(probe).exec(QStringLiteral("BEGIN IMMEDIATE")), 30000);
+            probe.close();
+            probe = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("probe"));
+            QVERIFY(m_db->exec("INSERT INTO printer (uuid, type, name) VALUES ('during', 'pos', 'Кухня')"));
+        }
+        QVERIFY(finish(typed));
+        QVERIFY(!m_service->isSqlQuerySuccess());
+        QCOMPARE(m_service->sqlQueryError(), QStringLiteral("Запрос прерван: он выполнялся слишком долго"));
+        QCOMPARE(m_db->rows("SELECT name FROM printer WHERE uuid = 'p1'"), QStringList{"Бар"});
+        // The console's connection is left as it was: the next statement runs unbounded by the last.
+        QVERIFY(finish(m_service->executeSqlQuery(QStringLiteral("SELECT COUNT(*) FROM printer"))));
+        QVERIFY(m_service->isSqlQuerySuccess());
+        QCOMPARE(cells(m_service->sqlQueryResultViewModel()), (QList<QStringList>{{writes ? "2" : "1"}}));
+    }
+
+    // At most the bound's rows are shown, and the status says that more were left.
+    void rowBound_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("more than the bound") << 10 << 3 << "Показано строк: 3, остальные не выведены";
+        QTest::newRow("as many as the bound") << 3 << 3 << "";
+    }
+    void rowBound()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, shown);
+        QFETCH(QString, note);
+        DeviceService::ConsoleBounds bounds;
+        bounds.maxRows = 3;
+        m_service->setConsoleBounds(bounds);
+        QVERIFY(finish(m_service->executeSqlQuery(
+            QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) SELECT x FROM c")
+                .arg(rows))));
+        QVERIFY(m_service->isSqlQuerySuccess());
+        QCOMPARE(m_service->sqlQueryResultViewModel()->rowCount(), shown);
+        QCOMPARE(m_service->sqlQueryError(), note);
+        // Written the Russian way.
+        QCOMPARE(QLocale(QLocale::Russian, QLocale::Russia).toString(10000), QStringLiteral("10\u00a0000"));
     }
 
     // A transaction typed in the console ends with its statement: the terminal's

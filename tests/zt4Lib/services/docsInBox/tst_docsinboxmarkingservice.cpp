@@ -12,7 +12,9 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -332,6 +334,45 @@ private Q_SLOTS:
         // The queued keg carries the used volume its actions add up to.
         for (const QString &body : point.db.rows("SELECT body FROM sync WHERE entity_uuid = 'k1'"))
             QCOMPARE(QJsonDocument::fromJson(body.toUtf8()).object().value("used_quantity").toDouble(), 3.5);
+    }
+
+    // Lists one after another, each naming kegs of a small pool on taps of a small
+    // pool at random (one keg on two taps, two kegs on one tap, kegs moved, the
+    // point's own keg's tap named, one tap under the several ids a numeric column
+    // stores as one): after every list each tap holds one live keg at most.
+    void oneLiveKegPerTapAcrossLists_data()
+    {
+        QTest::addColumn<int>("seed");
+        for (int seed = 1; seed <= 30; ++seed)
+            QTest::addRow("seed %d", seed) << seed;
+    }
+    void oneLiveKegPerTapAcrossLists()
+    {
+        QFETCH(int, seed);
+        MarkingPoint point;
+        point.configure(true);
+        QRandomGenerator random{quint32(seed)};
+        const QStringList taps{"old-tap", "t1", "1", "01", "1.0", " +1"};
+        for (int list = 0; list < 5; ++list) {
+            QJsonArray tapList;
+            const int count = random.bounded(1, 6);
+            for (int i = 0; i < count; ++i) {
+                const QString tap = taps.at(random.bounded(int(taps.size())));
+                const QString keg = QStringLiteral("keg-%1").arg(random.bounded(1, 5));
+                tapList.append(QJsonObject{{"publicId", tap}, {"name", tap},
+                                           {"keg", QJsonObject{{"publicId", keg}, {"gtin", "1"}}}});
+            }
+            point.first.setDrafts(QJsonArray{QJsonObject{{"dish", QJsonObject{{"code", "12"}}}, {"taps", tapList}}});
+            QVERIFY(point.run());
+            const QStringList shared = point.db.rows(
+                "SELECT tap_id || ': ' || GROUP_CONCAT(uuid) FROM keg WHERE tap_id IS NOT NULL AND tap_id <> '' "
+                "AND IFNULL(deleted_at, 0) = 0 GROUP BY tap_id HAVING COUNT(*) > 1");
+            QVERIFY2(shared.isEmpty(), qPrintable(QStringLiteral("list %1: %2 after %3")
+                                                      .arg(list)
+                                                      .arg(shared.join(QStringLiteral("; ")),
+                                                           QString::fromUtf8(QJsonDocument(tapList).toJson(
+                                                               QJsonDocument::Compact)))));
+        }
     }
 
     // A refused or failing draught read, or a failing write, changes neither store.

@@ -5,7 +5,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-// The peer list: devices keyed by uuid and type, updated in place, never dropped.
+#include <thread>
+
+// The peer list: devices keyed by uuid and type, updated in place, bounded.
 class TestMqttDeviceModel : public QObject
 {
     Q_OBJECT
@@ -81,6 +83,65 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), 4);
         QCOMPARE(cell(model, 3, MqttDeviceModel::NameRole).toString(), QStringLiteral("x"));
         QCOMPARE(cell(model, 3, MqttDeviceModel::UuidRole).toString(), QString());
+    }
+
+    // Past the bound a newcomer takes the row of the device heard longest ago:
+    // the list never grows past it, and the live devices stay.
+    void boundedByTheOldestLeaving()
+    {
+        MqttDeviceModel model;
+        const auto beat = [](const QString &uuid, qint64 at) {
+            MqttDevice device;
+            device.uuid = uuid;
+            device.type = QStringLiteral("terminal");
+            device.lastHeartbeat = at;
+            return device;
+        };
+        model.insert(beat(QStringLiteral("live"), 100));
+        for (int i = 0; i < MqttDeviceModel::maxDevices - 1; ++i)
+            model.insert(beat(QStringLiteral("fake-%1").arg(i), 10 + i));
+        QCOMPARE(model.rowCount(), MqttDeviceModel::maxDevices);
+        model.insert(beat(QStringLiteral("live"), 1000));
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        model.insert(beat(QStringLiteral("newcomer"), 1001));
+        QCOMPARE(model.rowCount(), MqttDeviceModel::maxDevices);
+        QCOMPARE(inserted.size(), 0);
+        QCOMPARE(changed.size(), 1);
+        // fake-0 was heard longest ago (at 10): its row is the newcomer's.
+        const int row = changed.first().first().value<QModelIndex>().row();
+        QCOMPARE(row, 1);
+        QCOMPARE(model.data(model.index(row), MqttDeviceModel::UuidRole).toString(), QStringLiteral("newcomer"));
+        QStringList uuids;
+        for (int r = 0; r < model.rowCount(); ++r)
+            uuids << model.data(model.index(r), MqttDeviceModel::UuidRole).toString();
+        QVERIFY(uuids.contains(QStringLiteral("live")));
+        QVERIFY(!uuids.contains(QStringLiteral("fake-0")));
+        // Known again: updated in place, nothing else leaves.
+        model.insert(beat(QStringLiteral("fake-1"), 1002));
+        QCOMPARE(model.rowCount(), MqttDeviceModel::maxDevices);
+        QCOMPARE(model.data(model.index(2), MqttDeviceModel::LastHeartbeatRole).toLongLong(), 1002);
+    }
+
+    // Heartbeats offered from another thread join the rows together, each device
+    // once with its last heartbeat.
+    void offeredFromAnotherThread()
+    {
+        MqttDeviceModel model;
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        std::thread network([&model]() {
+            for (int i = 0; i < 50; ++i) {
+                MqttDevice device;
+                device.uuid = QStringLiteral("peer-%1").arg(i % 5);
+                device.type = QStringLiteral("terminal");
+                device.name = QString::number(i);
+                model.offer(device);
+            }
+        });
+        network.join();
+        QTRY_COMPARE(model.rowCount(), 5);
+        QCOMPARE(inserted.size(), 5);
+        QCOMPARE(model.data(model.index(0), MqttDeviceModel::NameRole).toString(), QStringLiteral("45"));
     }
 
     void dataOutsideGivesNothing_data()

@@ -13,11 +13,17 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
+#include <string>
+#include <thread>
+
+#include <mosquitto.h>
+#include <time.h>
 
 using TestSupport::MosquittoBroker;
 
@@ -63,6 +69,14 @@ struct Terminal
     LogicService logic{&env};
     std::unique_ptr<MqttSyncDBService> service;
 };
+
+// The CPU time of the calling thread.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
 
 Sync change(const QString &table, const QString &entity, const QJsonObject &body, bool synced = false)
 {
@@ -374,6 +388,60 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m_observer->on(kPointTopic + "/heartbeat", "tr-bbbb").size() >= beats + 2, 30000);
         TestSupport::settlePoolWork();
         QCOMPARE(m_a->env.generalShift.value().uuid, QStringLiteral("a-general"));
+    }
+
+    // Twenty thousand made-up terminals, each with one heartbeat: the list keeps the
+    // newest up to its bound, and the GUI thread spends under 100 ms on all of them.
+    void heartbeatFloodCostsTheGuiLittle()
+    {
+        m_a->service->run();
+        QTRY_VERIFY_WITH_TIMEOUT(m_a->service->isConnected(), 30000);
+        const MqttDeviceModel *model = m_a->service->deviceModel();
+        const auto listed = [model](const QString &uuid) {
+            for (int row = 0; row < model->rowCount(); ++row) {
+                if (model->data(model->index(row), MqttDeviceModel::UuidRole).toString() == uuid)
+                    return true;
+            }
+            return false;
+        };
+        {
+            // Gone before the flood: only the terminal receives it on this thread.
+            Observer probe(*m_broker);
+            QVERIFY(probe.start());
+            QVERIFY(probe.client.publish(kPointTopic + "/heartbeat", R"({"uuid":"first","type":"terminal"})", 1));
+            QTRY_VERIFY_WITH_TIMEOUT(listed(QStringLiteral("first")), 30000);
+        }
+
+        constexpr int kFakes = 20000;
+        const double before = threadCpuMs();
+        // Sent from a thread of its own, so that only the receiving side is counted here.
+        std::thread sender([port = m_broker->port(), user = m_broker->user().toStdString(),
+                            password = m_broker->password().toStdString()]() {
+            mosquitto *mosq = mosquitto_new(nullptr, true, nullptr);
+            mosquitto_username_pw_set(mosq, user.c_str(), password.c_str());
+            if (mosquitto_connect(mosq, "127.0.0.1", port, 60) != MOSQ_ERR_SUCCESS)
+                return;
+            const std::string topic = (kPointTopic + "/heartbeat").toStdString();
+            for (int i = 0; i <= kFakes; ++i) {
+                const std::string body = i < kFakes ? R"({"type":"terminal","uuid":"fake-)" + std::to_string(i) + R"("})"
+                                                    : std::string(R"({"type":"terminal","uuid":"last"})");
+                mosquitto_publish(mosq, nullptr, topic.c_str(), int(body.size()), body.data(), i < kFakes ? 0 : 1,
+                                  false);
+                mosquitto_loop(mosq, 0, 1);
+            }
+            // Until every message has left.
+            for (int i = 0; i < 3000 && mosquitto_want_write(mosq); ++i)
+                mosquitto_loop(mosq, 10, 1);
+            mosquitto_disconnect(mosq);
+            mosquitto_destroy(mosq);
+        });
+        const auto joined = qScopeGuard([&sender]() { sender.join(); });
+        QTRY_VERIFY_WITH_TIMEOUT(listed(QStringLiteral("last")), 30000);
+        const double spent = threadCpuMs() - before;
+        qInfo("20 000 heartbeats: %.1f ms of GUI thread time", spent);
+        QVERIFY2(spent < 100, qPrintable(QString::number(spent)));
+        QVERIFY(model->rowCount() <= MqttDeviceModel::maxDevices);
+        QVERIFY(!listed(QStringLiteral("first")));
     }
 
     // A broker killed and restarted: both report the loss, reconnect on their

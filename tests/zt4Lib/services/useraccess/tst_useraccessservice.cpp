@@ -6,6 +6,8 @@
 #include "support/MigratedPointDatabase.h"
 #include "support/QueryTestCase.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJSEngine>
 #include <QSettings>
 #include <QSignalSpy>
@@ -309,6 +311,43 @@ private Q_SLOTS:
         QCOMPARE(asked.size(), 2);
     }
 
+    // An approval answers for two minutes after its PIN, whether its action holds it,
+    // has used it already or never ran: after that the flow is refused and the action asks again.
+    void anApprovalEndsTwoMinutesAfterItsPin_data()
+    {
+        QTest::addColumn<QString>("holding");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<bool>("served");
+        for (const char *holding : {"used by its running action", "held unused", "unheld"}) {
+            QTest::addRow("%s, within", holding) << holding << UserAccessService::approvalSeconds - 1 << true;
+            QTest::addRow("%s, past", holding) << holding << UserAccessService::approvalSeconds + 5 << false;
+        }
+    }
+    void anApprovalEndsTwoMinutesAfterItsPin()
+    {
+        QFETCH(QString, holding);
+        QFETCH(int, after);
+        QFETCH(bool, served);
+        const QString right = QStringLiteral("open_personal_shift");
+        signIn(kShort);
+        auto now = std::make_shared<QDateTime>(QDateTime::currentDateTimeUtc());
+        m_access->setClock([now]() { return *now; });
+        QObject action;
+        const QObject *holder = holding == QStringLiteral("unheld") ? nullptr : &action;
+        QVERIFY(!m_access->canFor(right, QString(), holder).isFinished());
+        QVERIFY(m_access->pinCodeAccess(QStringLiteral("2222")));
+        UserAccessService::Holding held(holder);
+        if (holding == QStringLiteral("used by its running action"))
+            QVERIFY(m_access->authorize({right}, QString()));
+        *now = now->addSecs(after);
+        QCOMPARE(m_access->authorize({right}, QString()), served);
+        if (!served) {
+            QSignalSpy asked(m_access.get(), &UserAccessService::requestAccess);
+            QVERIFY(!m_access->canFor(right, QString(), holder).isFinished());
+            QCOMPARE(asked.size(), 1);
+        }
+    }
+
     void pinFromQml()
     {
         signIn(kShort);
@@ -400,7 +439,7 @@ private Q_SLOTS:
         QVERIFY(!second.isCanceled());
     }
 
-    // Wrong PINs in a row close the tries for a while that doubles with each further five.
+    // Wrong PINs within the hour close the tries for a while that doubles with each further five.
     void pinTries_data()
     {
         QTest::addColumn<int>("rounds");
@@ -421,8 +460,8 @@ private Q_SLOTS:
         QFuture<void> asked = m_access->can(QStringLiteral("open_personal_shift"));
         TestSupport::LogCapture log;
         for (int round = 0; round < rounds; ++round) {
-            if (round > 0)
-                *now = now->addSecs(PinAttempts::maxLockSeconds);
+            // Each round as soon as the last one's wait is over.
+            *now = now->addSecs(m_access->pinAttempts().secondsLeft());
             for (int i = 0; i < PinAttempts::attemptsPerLock; ++i)
                 QVERIFY(!m_access->pinCodeAccess(QStringLiteral("9999")));
         }
@@ -446,12 +485,97 @@ private Q_SLOTS:
         QVERIFY(m_access->pinCodeAccess(QStringLiteral("2222")));
         QVERIFY(asked.isFinished());
         QVERIFY(m_access->pinRefusal().isEmpty());
-        // The right PIN reset the count: four wrong ones close nothing.
+        // The right PIN erased nothing: the next five wrong ones close the tries again.
         asked = m_access->can(QStringLiteral("open_personal_shift"));
         for (int i = 0; i < PinAttempts::attemptsPerLock - 1; ++i)
             QVERIFY(!m_access->pinCodeAccess(QStringLiteral("9999")));
         QVERIFY(m_access->pinRefusal().isEmpty());
+        QVERIFY(!m_access->pinCodeAccess(QStringLiteral("9999")));
+        QVERIFY(!m_access->pinRefusal().isEmpty());
+    }
+
+    // Guesses with a known PIN typed between them, over and over: a PIN of a user who
+    // lacks the right is a failed approval, and a right PIN (the PIN page's sign-in)
+    // reopens nothing, so the fifth wrong one within the hour closes the tries.
+    void knownPinsBetweenGuesses_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("approval dialog, the waiter's own PIN") << "approval dialog";
+        QTest::newRow("PIN page, a right PIN") << "PIN page";
+    }
+    void knownPinsBetweenGuesses()
+    {
+        QFETCH(QString, where);
+        auto now = std::make_shared<QDateTime>(QDateTime::currentDateTimeUtc());
+        m_access->setClock([now]() { return *now; });
+        signIn(kShort);
+        QFuture<void> asked = m_access->can(QStringLiteral("open_personal_shift"));
+        TestSupport::LogCapture log;
+        int guesses = 0;
+        // As the PIN page's flow counts them.
+        auto pinPage = [this](bool known) {
+            if (!m_access->takePinTry())
+                return false;
+            m_access->notePinResult(known, QStringLiteral("PIN page"));
+            return true;
+        };
+        for (int cycle = 0; cycle < 40 && m_access->pinRefusal().isEmpty(); ++cycle) {
+            for (int i = 0; i < 4 && m_access->pinRefusal().isEmpty(); ++i, ++guesses) {
+                if (where == QStringLiteral("approval dialog"))
+                    QVERIFY(!m_access->pinCodeAccess(QStringLiteral("9999")));
+                else
+                    QVERIFY(pinPage(false));
+            }
+            if (where == QStringLiteral("approval dialog"))
+                QVERIFY(!m_access->pinCodeAccess(QStringLiteral("3333")));
+            else
+                pinPage(true);
+            *now = now->addSecs(10);
+        }
+        QVERIFY2(guesses <= PinAttempts::attemptsPerLock, qPrintable(QString::number(guesses)));
+        QVERIFY(!m_access->pinRefusal().isEmpty());
+        QVERIFY(!asked.isFinished());
+        // The waiter's PIN is answered as before: her right does not reach.
+        if (where == QStringLiteral("approval dialog"))
+            QVERIFY(loggedAt(log, Logger::Debug, QStringLiteral("deny open_personal_shift")));
+        // Aged out after the hour: tries are taken again.
+        *now = now->addSecs(PinAttempts::windowSeconds);
         QVERIFY(m_access->pinCodeAccess(QStringLiteral("2222")));
+        QVERIFY(asked.isFinished());
+    }
+
+    // Where the count cannot be written the tries stay closed, with a message and a
+    // log line, also for a new service (a restart); once it can, they reopen and the
+    // wrong PIN counted meanwhile is kept.
+    void uncountableTriesFailClosed()
+    {
+        signIn(kShort);
+        QFuture<void> asked = m_access->can(QStringLiteral("open_personal_shift"));
+        QVERIFY(m_access->pinRefusal().isEmpty());
+        // A folder where the settings file should be: no write reaches it, as root neither.
+        const QString file = QSettings().fileName();
+        QFile::remove(file);
+        QVERIFY(QDir().mkpath(file));
+        TestSupport::LogCapture log;
+        QVERIFY(!m_access->pinCodeAccess(QStringLiteral("9999")));
+        const QString closed =
+            QStringLiteral("Не удаётся сохранить счёт попыток ввода ПИН-кода: вход по ПИН-коду закрыт");
+        QCOMPARE(m_access->pinRefusal(), closed);
+        QVERIFY(!m_access->pinCodeAccess(QStringLiteral("2222")));
+        QVERIFY(!asked.isFinished());
+        QVERIFY(loggedAt(log, Logger::Critical, QStringLiteral("cannot be stored")));
+        // The PIN page's try is refused the same way.
+        QVERIFY(!m_access->takePinTry());
+
+        m_access = std::make_unique<UserAccessService>(m_env.get());
+        QVERIFY(!m_access->takePinTry());
+        QCOMPARE(m_access->pinRefusal(), closed);
+
+        QVERIFY(QDir(file).removeRecursively());
+        asked = m_access->can(QStringLiteral("open_personal_shift"));
+        QVERIFY(m_access->pinCodeAccess(QStringLiteral("2222")));
+        QVERIFY(asked.isFinished());
+        QVERIFY(m_access->pinRefusal().isEmpty());
     }
 };
 

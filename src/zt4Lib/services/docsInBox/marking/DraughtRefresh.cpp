@@ -19,6 +19,24 @@ namespace {
 const QString kLiveOnTaps = QStringLiteral(
     "SELECT uuid, tap_id FROM keg WHERE tap_id IS NOT NULL AND tap_id <> '' AND IFNULL(deleted_at, 0) = 0");
 
+// Tap ids are kept in columns of INTEGER affinity: "1", "01", "+1" and "1.0" all
+// end as tap 1 there. A listed id is compared in the form it takes when stored,
+// as SQLite itself gives it, so that two of those forms are one tap.
+QString storedTapId(const QString &id, QHash<QString, QString> &known)
+{
+    const auto found = known.constFind(id);
+    if (found != known.cend())
+        return *found;
+    AsyncSQLQuery::execHere(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS draught_tap_id (id INTEGER)"));
+    QSqlQuery stored =
+        AsyncSQLQuery::execHere(QStringLiteral("INSERT INTO temp.draught_tap_id (id) VALUES (?) RETURNING id"), {id});
+    const QString form = stored.next() ? stored.value(0).toString() : id;
+    stored.finish();
+    AsyncSQLQuery::execHere(QStringLiteral("DELETE FROM temp.draught_tap_id"));
+    known.insert(id, form);
+    return form;
+}
+
 void refused(const QString &text)
 {
     Logger::debugInfo(text, ZT_FILE, "selectDrafts", __LINE__, Logger::Warning);
@@ -113,8 +131,15 @@ QList<Keg> onePerTap(const QList<Keg> &listed)
 
 namespace DraughtRefresh {
 
-void merge(AppEnv *env, const QList<Tap> &taps, const QList<Keg> &kegs)
+void merge(AppEnv *env, const QList<Tap> &givenTaps, const QList<Keg> &givenKegs)
 {
+    QHash<QString, QString> forms;
+    QList<Tap> taps = givenTaps;
+    for (Tap &tap : taps)
+        tap.id = storedTapId(tap.id, forms);
+    QList<Keg> kegs = givenKegs;
+    for (Keg &keg : kegs)
+        keg.tap_id = storedTapId(keg.tap_id, forms);
     const QList<Tap> listedTaps = distinctTaps(taps);
     const QList<Keg> listedKegs = identifiedKegs(kegs);
     if (listedTaps.isEmpty() && listedKegs.isEmpty())
