@@ -19,6 +19,10 @@ QString cellHtml(const Table::CellSpec &cell)
         attributes << QStringLiteral("valign=\"%1\"").arg(cell.valign);
 
     QString styles = QStringLiteral("color:black;");
+    // Right-aligned columns hold figures: a narrow tape squeezes the name
+    // column rather than break an amount across two lines.
+    if (cell.align == QLatin1String("right"))
+        styles += QStringLiteral("white-space:nowrap;");
     if (cell.bold)
         styles += QStringLiteral("font-weight:700;");
     if (cell.large)
