@@ -223,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(made.at(0).args.value("amount"), QJsonValue(150000));
         QCOMPARE(made.at(1).args.value("amount"), QJsonValue(90000));
         QTRY_COMPARE_WITH_TIMEOUT(shown(), 2, 30000);
-        QCOMPARE(prop("main.status_dialog", "body").toString(), QStringLiteral("Сумма: 900,00 ₽"));
+        QCOMPARE(prop("main.status_dialog", "body").toString(), QStringLiteral("Сумма: 900,00\u00a0₽"));
     }
 
     // After a success the form is cleared and the action serves the next one, until the form closes.
@@ -246,7 +246,7 @@ private Q_SLOTS:
         QCOMPARE(made.at(1).args.value("isFiscal"), QJsonValue(true));
         QTRY_COMPARE_WITH_TIMEOUT(shown(), 2, 30000);
         QCOMPARE(prop("main.status_dialog", "text").toString(), QStringLiteral("Изъятие проведено"));
-        QCOMPARE(prop("main.status_dialog", "body").toString(), QStringLiteral("Сумма: 1 500,00 ₽"));
+        QCOMPARE(prop("main.status_dialog", "body").toString(), QStringLiteral("Сумма: 1\u00a0500,00\u00a0₽"));
 
         QVERIFY(QMetaObject::invokeMethod(m_form, "closeClicked"));
         QVERIFY(endedNormally());
