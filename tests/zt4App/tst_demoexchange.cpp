@@ -176,7 +176,7 @@ private Q_SLOTS:
                                QString::number(expected.rowCount(QStringLiteral("recipe_change_to"))),
                                QString::number(expected.rowCount(QStringLiteral("recipe_change_group_rule")))};
         QTRY_COMPARE_WITH_TIMEOUT(read(file, demo), QList<QStringList>{sent}, 30000);
-        QCOMPARE(sent, (QStringList{"2", "1", "1", "2", "2", "1"}));
+        QCOMPARE(sent, (QStringList{"2", "1", "0", "2", "2", "1"}));
         // One dish carries a marking code: the menu page asks for its scan.
         QCOMPARE(read(file, QStringLiteral("SELECT m.name, po.system_code FROM menu m JOIN kkt_payment_object po "
                                            "ON po.id = m.kkt_payment_object_id WHERE po.system_code IN ('31', '33')")),
