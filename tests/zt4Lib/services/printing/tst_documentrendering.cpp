@@ -105,12 +105,13 @@ private Q_SLOTS:
         }
     }
 
-    // On a 58 mm tape a figure that outgrows its column keeps its line, and
-    // the name column gives way: "1111.05Р" is never cut into two.
+    // A sum that outgrows its column keeps its line, and the name column gives
+    // way: "1111.05Р" is never cut into "1111.05" and "Р".
     void figuresKeepTheirLine_data()
     {
         QTest::addColumn<int>("width");
         QTest::newRow("58 mm") << 384;
+        QTest::newRow("the demo printer's 512 dots") << 512;
         QTest::newRow("80 mm") << 576;
     }
     void figuresKeepTheirLine()
@@ -125,7 +126,7 @@ private Q_SLOTS:
                            Printing::Table::CellSpec(QString::fromUtf8(sum))});
             return ElementsDocument({table}).asImage(width, QImage::Format_RGB16).height();
         };
-        QCOMPARE(bill("1  x 1111.05Р", "1111.05Р"), bill("1  x 1.05Р", "1.05Р"));
+        QCOMPARE(bill("1", "1111.05Р"), bill("1", "1.05Р"));
     }
 
     // A rule after a table and an empty text crosses the page; it once shrank

@@ -109,6 +109,12 @@ private Q_SLOTS:
             << "<td width=\"50%\" align=\"left\" valign=\"top\" style=\"color:black;\">a</td>"
                "<td width=\"120\" align=\"right\" style=\"color:black;white-space:nowrap;\"></td>"
                "<td  style=\"color:black;\"></td>";
+        // Several words in a right-aligned cell still wrap between them.
+        QTest::newRow("a right-aligned cell of words")
+            << three << QList<Table::CellSpec>{"Борщ", "2 x 150.00Р"}
+            << "<td width=\"50%\" align=\"left\" valign=\"top\" style=\"color:black;\">Борщ</td>"
+               "<td width=\"120%\" align=\"right\" style=\"color:black;\">2 x 150.00Р</td>"
+               "<td  style=\"color:black;\"></td>";
         QTest::newRow("five cells of three: the rest dropped")
             << three << QList<Table::CellSpec>{"1", "2", "3", "4", "5"}
             << "<td width=\"50%\" align=\"left\" valign=\"top\" style=\"color:black;\">1</td>"
