@@ -196,5 +196,9 @@ ApplicationWindow {
             _grantedDialog.clear()
             _grantedDialog.open()
         }
+        // Its question is gone (the operation ended): no PIN is awaited any more.
+        function onAccessSettled() {
+            _grantedDialog.close()
+        }
     }
 }

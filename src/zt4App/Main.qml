@@ -580,6 +580,11 @@ ApplicationWindow {
             dialog.clear()
             dialog.open()
         }
+        // Its question is gone (the operation ended): no PIN is awaited any more.
+        function onAccessSettled() {
+            if (_grantedDialogLoader.item)
+                _grantedDialogLoader.item.close()
+        }
     }
 
     Loader {

@@ -51,6 +51,24 @@ struct Dish
     int price;
 };
 
+// A portion's food value, as the back office's technological card gives it.
+struct FoodValue
+{
+    double kilocalories;
+    double protein;
+    double fat;
+    double carbohydrate;
+};
+
+QJsonObject withFoodValue(QJsonObject row, const FoodValue &value)
+{
+    row.insert("kilocalories", value.kilocalories);
+    row.insert("protein", value.protein);
+    row.insert("fat", value.fat);
+    row.insert("carbohydrate", value.carbohydrate);
+    return row;
+}
+
 // The stock item a dish of its own is made of.
 QJsonObject dishStock(int id, const char *name)
 {
@@ -114,6 +132,17 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort, 
                          // Dishes go to work: the kitchen and the bar each get their ticket.
                          {"is_send_to_work", true},
                          {"payment_schema", paymentSchema}},
+                        now),
+              now);
+    // The account's settings: the phone field's countries come as a JSON text,
+    // Russia first, as the back office sends them.
+    const QJsonArray countries{QJsonObject{{"code", "+7"}, {"title", "Россия"}, {"country", "ru"}},
+                               QJsonObject{{"code", "+374"}, {"title", "Армения"}, {"country", "am"}},
+                               QJsonObject{{"code", "+375"}, {"title", "Беларусь"}, {"country", "by"}}};
+    store.put("config",
+              configRow("common",
+                        QJsonObject{{"available_phone_countries",
+                                     QString::fromUtf8(QJsonDocument(countries).toJson(QJsonDocument::Compact))}},
                         now),
               now);
     store.put("config",
@@ -292,12 +321,21 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort, 
         {"Греческий салат", 3, 1, 34000},   {"Морс клюквенный", 4, 2, 15000},
         {"Чай чёрный", 4, 2, 12000},        {"Капучино", 4, 2, 18000},
     };
+    const FoodValue values[] = {
+        {520, 45, 37, 0},   {610, 32, 45, 18}, {680, 25, 30, 75},  {190, 8, 9, 20},
+        {230, 14, 15, 9},   {160, 11, 5, 18},  {390, 24, 26, 14},  {320, 9, 26, 12},
+        {250, 6, 22, 8},    {110, 0.1, 0, 27}, {2, 0.1, 0, 0.3},   {120, 6, 6, 10},
+    };
+    static_assert(std::size(values) == std::size(dishes));
     int n = 0;
     for (const Dish &dish : dishes) {
         ++n;
         // Every dish is made of a stock item of its own, which the sale reads.
         store.put("nomenclature", stamped(dishStock(n, dish.name)), now);
-        store.put("menu", stamped(menuRow(n, dish.name, dish.category, dish.department, dish.price, "шт")), now);
+        store.put("menu",
+                  stamped(withFoodValue(menuRow(n, dish.name, dish.category, dish.department, dish.price, "шт"),
+                                        values[n - 1])),
+                  now);
     }
 
     // The bar pours draught beer from two taps; one keg stands on the first.
@@ -312,7 +350,7 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort, 
                        {"measurement_code", "41"},
                        {"sale_specification", "keg_alcohol"}}),
               now);
-    QJsonObject draught = menuRow(beer, "Пиво светлое разливное", 4, 2, 30000, "л");
+    QJsonObject draught = withFoodValue(menuRow(beer, "Пиво светлое разливное", 4, 2, 30000, "л"), {430, 3, 0, 35});
     draught.insert("measurement_code", "41");
     store.put("menu", stamped(draught), now);
     for (int tap = 1; tap <= 2; ++tap)
@@ -336,20 +374,16 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort, 
                        {"created_by", 1}}),
               now);
 
-    // On the stop list since the tuna ran out.
-    constexpr int stopped = 14;
-    store.put("nomenclature", stamped(dishStock(stopped, "Салат с тунцом")), now);
-    QJsonObject tuna = menuRow(stopped, "Салат с тунцом", 3, 1, 39000, "шт");
-    tuna.insert("is_stopped", true);
-    tuna.insert("stopped_by", 1);
-    tuna.insert("stopped_at", now);
-    tuna.insert("stopped_comment", "Закончился тунец");
-    store.put("menu", stamped(tuna), now);
+    // On sale: a point's day starts with the stop list its own staff make.
+    constexpr int tunaSalad = 14;
+    store.put("nomenclature", stamped(dishStock(tunaSalad, "Салат с тунцом")), now);
+    store.put("menu", stamped(withFoodValue(menuRow(tunaSalad, "Салат с тунцом", 3, 1, 39000, "шт"), {280, 18, 19, 8})),
+              now);
 
     // A burger in two sizes, with toppings to add.
     constexpr int burger = 15;
     store.put("nomenclature", stamped(dishStock(burger, "Бургер")), now);
-    store.put("menu", stamped(menuRow(burger, "Бургер", 1, 1, 45000, "шт")), now);
+    store.put("menu", stamped(withFoodValue(menuRow(burger, "Бургер", 1, 1, 45000, "шт"), {650, 32, 36, 48})), now);
     const QList<std::pair<QString, int>> sizes = {{"Стандартный", 0}, {"Двойной", 15000}};
     for (int i = 0; i < sizes.size(); ++i) {
         store.put("recipe",
@@ -410,7 +444,9 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort, 
     bottle.insert("type", "product");
     bottle.insert("sale_specification", "light_alcohol");
     store.put("nomenclature", stamped(bottle), now);
-    store.put("menu", stamped(menuRow(bottledBeer, "Пиво светлое бутылочное", 4, 2, 22000, "шт")), now);
+    store.put("menu",
+              stamped(withFoodValue(menuRow(bottledBeer, "Пиво светлое бутылочное", 4, 2, 22000, "шт"), {215, 1.5, 0, 18})),
+              now);
 
     // A dish sold at the price the waiter agrees with the guest, never under its minimum.
     constexpr int banquet = 19;
@@ -482,14 +518,15 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort, 
               now);
     constexpr int bottled = 20;
     store.put("nomenclature", stamped(dishStock(bottled, "Пиво бутылочное")), now);
-    QJsonObject scanned = menuRow(bottled, "Пиво бутылочное", 4, 2, 25000, "шт");
+    QJsonObject scanned = withFoodValue(menuRow(bottled, "Пиво бутылочное", 4, 2, 25000, "шт"), {215, 1.5, 0, 18});
     scanned.insert("kkt_payment_object_id", 2);
     store.put("menu", stamped(scanned), now);
 
     // A salad weighed on the scale and sold in grams: the weighing dialog shows grams for code 163.
     constexpr int weighed = 21;
     store.put("nomenclature", stamped(dishStock(weighed, "Салат весовой")), now);
-    QJsonObject byWeight = menuRow(weighed, "Салат весовой", 3, 1, 60, "г");
+    // Its food value per 100 g, as cards of dishes sold by weight give it.
+    QJsonObject byWeight = withFoodValue(menuRow(weighed, "Салат весовой", 3, 1, 60, "г"), {120, 5, 8, 6});
     byWeight.insert("is_bulk", true);
     byWeight.insert("measurement_code", "163");
     store.put("menu", stamped(byWeight), now);

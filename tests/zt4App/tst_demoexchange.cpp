@@ -1,10 +1,12 @@
 #include "BackofficeStore.h"
 #include "DemoPoint.h"
+#include "env/configs/CommonConfig.h"
 #include "records/PinDigest.h"
 #include "support/BuildPaths.h"
 #include "support/TerminalEnvironment.h"
 
 #include <QDir>
+#include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -70,6 +72,32 @@ class TestDemoExchange : public QObject
     }
 
 private Q_SLOTS:
+    // The demo sends what a real point's back office sends: the phone field's
+    // countries, Russia first; each dish's food value; a stop list that the
+    // point's own staff make, empty at the start.
+    void theDemoIsAPointsOwnData()
+    {
+        BackofficeStore store;
+        DemoPoint::seed(store, 1700000000);
+        const auto common = store.row(QStringLiteral("config"), QStringLiteral("key:common"));
+        QVERIFY(common);
+        const CommonConfig config(QJsonDocument::fromJson(common->value("value").toString().toUtf8()).object());
+        QCOMPARE(column(config.available_phone_countries, QStringLiteral("code")),
+                 (QStringList{"+7", "+374", "+375"}));
+        QCOMPARE(column(config.available_phone_countries, QStringLiteral("country")), (QStringList{"ru", "am", "by"}));
+
+        for (const QJsonValue &value : store.rows(QStringLiteral("menu"))) {
+            const QJsonObject dish = value.toObject();
+            QVERIFY2(!dish.value("is_stopped").toBool(), qPrintable(dish.value("name").toString()));
+            // A dish at the price agreed with the guest has no card of its own.
+            if (dish.value("is_free_price").toBool())
+                continue;
+            QVERIFY2(dish.value("kilocalories").toDouble() > 0, qPrintable(dish.value("name").toString()));
+            QVERIFY2(dish.value("protein").toDouble() + dish.value("fat").toDouble() + dish.value("carbohydrate").toDouble() > 0,
+                     qPrintable(dish.value("name").toString()));
+        }
+    }
+
     void firstExchangeFillsThePoint()
     {
         QTemporaryDir home;
@@ -137,18 +165,18 @@ private Q_SLOTS:
         QCOMPARE(firstColumn(read(file, QStringLiteral("SELECT type FROM payment_type ORDER BY id"))),
                  column(expected.rows(QStringLiteral("payment_type")), QStringLiteral("type")));
 
-        // The warehouse page's taps and keg, the stopped dish and the burger's sizes and toppings.
+        // The warehouse page's taps and keg, an empty stop list and the burger's sizes and toppings.
         const QString demo = QStringLiteral(
             "SELECT (SELECT COUNT(*) FROM tap), (SELECT COUNT(*) FROM keg WHERE tap_id IS NOT NULL),"
             " (SELECT COUNT(*) FROM menu WHERE is_stopped = 1), (SELECT COUNT(*) FROM recipe),"
             " (SELECT COUNT(*) FROM recipe_change_to), (SELECT COUNT(*) FROM recipe_change_group_rule)");
         const QStringList sent{QString::number(expected.rowCount(QStringLiteral("tap"))),
-                               QString::number(expected.rowCount(QStringLiteral("keg"))), QStringLiteral("1"),
+                               QString::number(expected.rowCount(QStringLiteral("keg"))), QStringLiteral("0"),
                                QString::number(expected.rowCount(QStringLiteral("recipe"))),
                                QString::number(expected.rowCount(QStringLiteral("recipe_change_to"))),
                                QString::number(expected.rowCount(QStringLiteral("recipe_change_group_rule")))};
         QTRY_COMPARE_WITH_TIMEOUT(read(file, demo), QList<QStringList>{sent}, 30000);
-        QCOMPARE(sent, (QStringList{"2", "1", "1", "2", "2", "1"}));
+        QCOMPARE(sent, (QStringList{"2", "1", "0", "2", "2", "1"}));
         // One dish carries a marking code: the menu page asks for its scan.
         QCOMPARE(read(file, QStringLiteral("SELECT m.name, po.system_code FROM menu m JOIN kkt_payment_object po "
                                            "ON po.id = m.kkt_payment_object_id WHERE po.system_code IN ('31', '33')")),

@@ -38,11 +38,12 @@ QList<ShiftAmount *> CashCount::pointers()
 
 QString moneyText(qint64 kopecks)
 {
+    // No-break spaces: a dialog that wraps the sentence keeps "90 000,00 ₽" whole.
     const qint64 whole = kopecks < 0 ? -kopecks : kopecks;
     QString roubles = QString::number(whole / 100);
     for (qsizetype at = roubles.size() - 3; at > 0; at -= 3)
-        roubles.insert(at, QLatin1Char(' '));
-    return QStringLiteral("%1%2,%3 ₽")
+        roubles.insert(at, QChar(0x00A0));
+    return QStringLiteral("%1%2,%3\u00a0₽")
         .arg(kopecks < 0 ? QStringLiteral("-") : QString(), roubles)
         .arg(whole % 100, 2, 10, QLatin1Char('0'));
 }

@@ -599,8 +599,9 @@ private Q_SLOTS:
         }
     }
 
-    // The warehouse page and the dish dialogs have something to show: a stopped
-    // dish, draught beer with a keg on one of two taps, a dish in two sizes with toppings.
+    // The warehouse page and the dish dialogs have something to show: draught beer
+    // with a keg on one of two taps, a dish in two sizes with toppings; the stop list
+    // is the point's own staff's, empty at the start.
     void demoPointSellsFromKegsAndSizes()
     {
         server->seedDemoPoint();
@@ -618,7 +619,7 @@ private Q_SLOTS:
             if (dish.toObject().value("is_stopped").toBool())
                 stopped << dish.toObject().value("name").toString();
         }
-        QCOMPARE(stopped, QStringList{"Салат с тунцом"});
+        QCOMPARE(stopped, QStringList{});
 
         QCOMPARE(store.rowCount(QStringLiteral("tap")), 2);
         const QJsonArray kegs = store.rows(QStringLiteral("keg"));

@@ -198,6 +198,36 @@ private Q_SLOTS:
         QCOMPARE(prop("main.status_dialog", "isError").toBool(), false);
     }
 
+    // The success is a notice with its one button, whatever question the
+    // window's dialog asked before: no "Отмена", no red "Продолжить".
+    void theSuccessIsANotice_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("deposit") << "replenishment" << "Внесение проведено";
+        QTest::newRow("withdrawal") << "expense" << "Изъятие проведено";
+    }
+    void theSuccessIsANotice()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, title);
+        QVERIFY(loadForm());
+        start(QStringLiteral("create_transaction_action"));
+        QObject *dialog = item("main.status_dialog");
+        dialog->setProperty("visibleCancel", true);
+        dialog->setProperty("acceptText", QStringLiteral("Продолжить"));
+        dialog->setProperty("acceptType", QStringLiteral("attention"));
+        QJsonObject data = filled();
+        data.insert("type", type);
+        press(data);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), 1, 30000);
+        QCOMPARE(dialog->property("text").toString(), title);
+        QCOMPARE(dialog->property("isError").toBool(), false);
+        QCOMPARE(dialog->property("visibleCancel").toBool(), false);
+        QCOMPARE(dialog->property("visibleAccept").toBool(), true);
+        QCOMPARE(dialog->property("acceptType").toString(), QStringLiteral("secondary"));
+    }
+
     // A failure keeps the form and the action; the next press tries again with what the form then holds.
     void aFailureThenARetry()
     {
@@ -223,7 +253,7 @@ private Q_SLOTS:
         QCOMPARE(made.at(0).args.value("amount"), QJsonValue(150000));
         QCOMPARE(made.at(1).args.value("amount"), QJsonValue(90000));
         QTRY_COMPARE_WITH_TIMEOUT(shown(), 2, 30000);
-        QCOMPARE(prop("main.status_dialog", "body").toString(), QStringLiteral("Сумма: 900,00 ₽"));
+        QCOMPARE(prop("main.status_dialog", "body").toString(), QStringLiteral("Сумма: 900,00\u00a0₽"));
     }
 
     // After a success the form is cleared and the action serves the next one, until the form closes.
@@ -246,7 +276,7 @@ private Q_SLOTS:
         QCOMPARE(made.at(1).args.value("isFiscal"), QJsonValue(true));
         QTRY_COMPARE_WITH_TIMEOUT(shown(), 2, 30000);
         QCOMPARE(prop("main.status_dialog", "text").toString(), QStringLiteral("Изъятие проведено"));
-        QCOMPARE(prop("main.status_dialog", "body").toString(), QStringLiteral("Сумма: 1 500,00 ₽"));
+        QCOMPARE(prop("main.status_dialog", "body").toString(), QStringLiteral("Сумма: 1\u00a0500,00\u00a0₽"));
 
         QVERIFY(QMetaObject::invokeMethod(m_form, "closeClicked"));
         QVERIFY(endedNormally());

@@ -465,6 +465,25 @@ Item {
             compare(["keg.edit", "keg.spill", "keg.attach", "keg.detach"].filter(name => findChild(card, name).visible), data.buttons)
         }
 
+        // "Годен до" is the keg's one end of shelf life, as the pour dialog shows it: the
+        // earlier of its best-before date and its end once connected, whichever is set.
+        function test_kegGoodUntil_data() {
+            const expiry = 1803718800   // 27.02.2027 noon, Moscow
+            const rotted = 1799139600   // 05.01.2027 noon, Moscow
+            return [
+                { tag: "opened: the shorter end", fields: { "expiredAt": expiry, "rottedAt": rotted }, text: "05.01.27" },
+                { tag: "best-before first", fields: { "expiredAt": rotted, "rottedAt": expiry }, text: "05.01.27" },
+                { tag: "not opened", fields: { "expiredAt": expiry, "rottedAt": 0 }, text: "27.02.27" },
+                { tag: "only the end once opened", fields: { "expiredAt": 0, "rottedAt": rotted }, text: "05.01.27" },
+                { tag: "none", fields: { "expiredAt": 0, "rottedAt": 0 }, text: "-" }
+            ]
+        }
+
+        function test_kegGoodUntil(data) {
+            _kegs.append(keg(data.fields))
+            compare(findChild(row(_kegList), "keg.expiredAt").text, data.text)
+        }
+
         function test_kegCard() {
             _kegs.append(keg({ "expiredAt": 0, "opennedAt": 0, "markcode": "0104650075199982215abc\u001d93abcd" }))
             _kegs.append(keg({ "uuid": "k-2", "tapId": "3", "tapName": "Кран 3", "opennedAt": 1709640000 }))

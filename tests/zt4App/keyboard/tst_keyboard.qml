@@ -354,9 +354,13 @@ Item {
             focusField(_secret.textField, "1234")
             compare(preview.text, "1234")
             verify(Qt.colorEqual(preview.textArea.color, "transparent"))
-            waitForRendering(_window.contentItem)
-            const image = grabImage(_window.contentItem)
-            image.save(_case.shots() + "/ZTKeyboardDialog-secret.png")
+            const theme = Theme.theme
+            for (const each of ["dark", "light"]) {
+                Theme.theme = each
+                waitForRendering(_window.contentItem)
+                grabImage(_window.contentItem).save(_case.shots() + "/ZTKeyboardDialog-secret-" + each + ".png")
+            }
+            Theme.theme = theme
         }
 
         // A key acts on the press; a double tap gives its events in the order a user's fingers do.

@@ -938,7 +938,10 @@ private Q_SLOTS:
         QObject *told = item(QStringLiteral("main.status_dialog"));
         QTRY_VERIFY_WITH_TIMEOUT(told->property("opened").toBool(), kPatience);
         QCOMPARE(told->property("text").toString(), QStringLiteral("Внесение проведено"));
-        QCOMPARE(told->property("body").toString(), QStringLiteral("Сумма: 500,00 ₽"));
+        QCOMPARE(told->property("body").toString(), QStringLiteral("Сумма: 500,00\u00a0₽"));
+        // A notice, not the question asked before it: one button, not the red one.
+        QCOMPARE(told->property("visibleCancel").toBool(), false);
+        QCOMPARE(told->property("acceptType").toString(), QStringLiteral("secondary"));
         QVERIFY(grab(QStringLiteral("Main-finance-deposit-stored")));
         QVERIFY(tap(shown(content(told), QStringLiteral("statusdialog.accept_button"))));
         QTRY_VERIFY_WITH_TIMEOUT(!told->property("visible").toBool(), kPatience);

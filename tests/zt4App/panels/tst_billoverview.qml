@@ -278,12 +278,12 @@ Item {
                 _bill.orderMenu.open()
                 tryVerify(() => _bill.orderMenu.opened)
                 waitForRendering(_root)
-                save(_root, "BillOverviewWidget-" + theme)
+                save(_root, "BillOverview-" + theme)
                 _bill.orderMenu.close()
                 _bill.discountMenu.open()
                 tryVerify(() => _bill.discountMenu.opened)
                 waitForRendering(_root)
-                save(_root, "BillOverviewWidget-discount-" + theme)
+                save(_root, "BillOverview-discount-" + theme)
                 _bill.discountMenu.close()
             }
         }

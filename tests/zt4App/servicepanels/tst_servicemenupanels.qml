@@ -92,6 +92,11 @@ Item {
         name: "ServiceMenuPanels"
         when: windowShown
 
+        // The panels, and their screenshots, are drawn in the interface's font.
+        function test_interfaceFont() {
+            compare(Qt.application.font.family, "Onest")
+        }
+
         function shoot(item, name) {
             for (const theme of ["dark", "light"]) {
                 Theme.theme = theme

@@ -81,6 +81,8 @@ class ServicePanelsSetup : public QuickTestSetup
 public Q_SLOTS:
     void applicationAvailable()
     {
+        // The base's font first: the panels' screenshots show the interface's face.
+        QuickTestSetup::applicationAvailable();
         TestSupport::enterTestMode();
         m_host = std::make_unique<ServicePanelsHost>();
     }

@@ -238,7 +238,7 @@ Item {
                 for (const each of ["light", "dark"]) {
                     Theme.theme = each
                     waitForRendering(backdrop)
-                    grabImage(backdrop).save(build + "/screenshots/keglabel-" + each + ".png")
+                    grabImage(backdrop).save(build + "/screenshots/KegLabel-" + each + ".png")
                 }
             }
             Theme.theme = theme

@@ -206,7 +206,9 @@ private Q_SLOTS:
         QTest::newRow("all the drawer holds") << 105000 << true << QStringList{"false"};
         QTest::newRow("a kopeck more")
             << 105001 << true
-            << QStringList{"Недостаточно наличных в кассе", "В кассе ожидается 1 050,00 ₽, изъятие 1 050,01 ₽"};
+            // No-break spaces inside the amounts: a wrapped dialog keeps each whole.
+            << QStringList{"Недостаточно наличных в кассе",
+                           QString::fromUtf8("В кассе ожидается 1\u00a0050,00\u00a0₽, изъятие 1\u00a0050,01\u00a0₽")};
         QTest::newRow("non-fiscal money is not the register's") << 200000 << false << QStringList{"false"};
     }
     void withdrawalAboveTheDrawer()

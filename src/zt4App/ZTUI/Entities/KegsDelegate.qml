@@ -40,6 +40,12 @@ Item {
         return (expiredMs !== 0 && now > expiredMs) || (rottedMs !== 0 && now > rottedMs)
     }
 
+    // The keg is good until the earlier of its set ends, as the pour dialog shows it; 0 when neither is set.
+    function goodUntil(expired, rotted) {
+        const ends = [Number(expired), Number(rotted)].filter(seconds => seconds > 0)
+        return ends.length === 0 ? 0 : Math.min(...ends)
+    }
+
     function formatDate(seconds) {
         return Number(seconds) === 0 ? "-" : Utils.formatDateFromTimestamp(Number(seconds) * 1000, true)
     }
@@ -120,7 +126,7 @@ Item {
                     textFormat: Text.PlainText
                     font.pixelSize: DpiSettings.fontScaling(14)
                     color: Theme.colorTextPrimary
-                    text: _keg.formatDate(_keg.expiredAt)
+                    text: _keg.formatDate(_keg.goodUntil(_keg.expiredAt, _keg.rottedAt))
                 }
 
                 Text {

@@ -89,7 +89,8 @@ void CreateTransactionAction::createTransaction(const QString &args)
                 // would be a second transaction. The action keeps serving the form.
                 if (m_form)
                     QMetaObject::invokeMethod(m_form, "resetInput");
-                invokeQueued(findItem(root, QStringLiteral("main.status_dialog")), "show", {title, sum, false});
+                // A notice: the question asked before must not lend it its buttons.
+                showNotice(root, title, sum, false);
                 flowEnded();
             });
         },

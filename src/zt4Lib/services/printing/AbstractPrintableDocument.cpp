@@ -42,7 +42,11 @@ HtmlElement *htmlOf(const Primitive *primitive)
         const auto *text = static_cast<const Text *>(primitive);
         // Names and comments come from outside: escaped before the markup of
         // the line breaks goes in.
-        auto *html = new HtmlText(text->text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("&nbsp;")));
+        // An empty block is dropped by the layout, and a rule right after a
+        // table then lands in its last cell: an empty text is a blank line.
+        auto *html = new HtmlText(text->text.isEmpty() ? QStringLiteral("&nbsp;")
+                                                       : text->text.toHtmlEscaped().replace(QLatin1Char('\n'),
+                                                                                            QStringLiteral("&nbsp;")));
         html->align = Text::alignmentWord(text->alignment);
         html->fontWeight = text->doubleWidth ? 700 : 400;
         html->fontSizePercent = text->doubleHeight ? 200 : 100;

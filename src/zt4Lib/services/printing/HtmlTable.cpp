@@ -19,6 +19,11 @@ QString cellHtml(const Table::CellSpec &cell)
         attributes << QStringLiteral("valign=\"%1\"").arg(cell.valign);
 
     QString styles = QStringLiteral("color:black;");
+    // A figure alone in a right-aligned cell ("1111.05Р") keeps its line: a
+    // narrow tape squeezes the name column rather than cut the amount in two.
+    // A cell of several words still wraps between them.
+    if (cell.align == QLatin1String("right") && !cell.text.contains(QLatin1Char(' ')))
+        styles += QStringLiteral("white-space:nowrap;");
     if (cell.bold)
         styles += QStringLiteral("font-weight:700;");
     if (cell.large)

@@ -134,10 +134,22 @@ bool UserAccessService::authorize(const QStringList &rights, const QString &obje
     return false;
 }
 
+void UserAccessService::dropPending()
+{
+    const bool waitedForPin = m_pending && m_pendingAsksPin;
+    m_pendingPromise = nullptr;
+    m_pending.reset();
+    if (waitedForPin)
+        Q_EMIT accessSettled();
+}
+
 void UserAccessService::release(const QObject *holder)
 {
     if (!holder)
         return;
+    // Nobody waits any more for the question the ended operation asked.
+    if (m_pending && m_pending->holder() == holder)
+        dropPending();
     QMutexLocker lock(&m_mutex);
     for (qsizetype i = 0; i < m_approvals.size();) {
         Approval &approval = m_approvals[i];
@@ -338,8 +350,7 @@ void UserAccessService::ask(std::unique_ptr<CanFlow> question, QPromise<void> *p
 {
     // The previous question ends here: its unfinished promise is cancelled,
     // its callback released uncalled.
-    m_pendingPromise = nullptr;
-    m_pending.reset();
+    dropPending();
     const int answer = question->check(currentAccess());
     if (answer == CanFlow::Granted || (answer == CanFlow::NeedsPin && adopt(*question))) {
         // Answered once: nothing is left for a PIN or a reject to act on. The
@@ -350,7 +361,8 @@ void UserAccessService::ask(std::unique_ptr<CanFlow> question, QPromise<void> *p
     // Denied questions stay pending too, unanswered, until replaced or rejected.
     m_pending = std::move(question);
     m_pendingPromise = promise;
-    if (answer == CanFlow::NeedsPin)
+    m_pendingAsksPin = answer == CanFlow::NeedsPin;
+    if (m_pendingAsksPin)
         Q_EMIT requestAccess();
 }
 

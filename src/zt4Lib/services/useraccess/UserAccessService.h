@@ -85,6 +85,9 @@ public:
 Q_SIGNALS:
     // The pending question needs another user's PIN.
     void requestAccess();
+    // The question that asked for a PIN is gone without one (a later question
+    // replaced it, or the operation that asked it ended): its dialog closes.
+    void accessSettled();
     void pinRefusalChanged();
 
 public Q_SLOTS:
@@ -115,6 +118,8 @@ private:
     bool adopt(const CanFlow &question);
     void dropApprovals();
     void refreshPinRefusal();
+    // Ends the pending question (its promise cancelled), saying so when it waited for a PIN.
+    void dropPending();
 
     struct Approval
     {
@@ -126,6 +131,8 @@ private:
         bool used = false;
     };
 
+    // The pending question opened the PIN dialog.
+    bool m_pendingAsksPin = false;
     AppEnv *m_env;
     UserModel *m_users;
     QHash<QString, int> m_views;

@@ -547,6 +547,42 @@ Item {
             item("menupage.receipt_tabs_view").enabled = true
         }
 
+        // A dialog beside the bill hides the grid for a while (a keg's pour among them); the
+        // grid comes back where the user left it, not at its top.
+        function test_gridKeepsItsPlaceBehindADialog_data() {
+            return [
+                { tag: "keg", dialog: "menupage.select_keg_dialog" },
+                { tag: "modifiers", dialog: "menupage.modif_dialog" }
+            ]
+        }
+
+        function test_gridKeepsItsPlaceBehindADialog(data) {
+            _menu.clear()
+            for (let i = 0; i < 60; ++i) {
+                _menu.append({ menuId: 900 + i, name: "Блюдо " + i, price: 10000, image: "", icon: "", iconColor: "",
+                               count: 0, isBulk: false, isMod: false, countRecipe: 1, fat: "0", protein: "0",
+                               carbohydrate: "0", kilocalories: "0", description: "", compound: "", allergens: "",
+                               measurement: "шт", paymentObjectCode: 1, saleSpecification: "simple", isKeg: false,
+                               isStrongAlcohol: false, kegQuatity: 0, kegUsedQuatity: 0, isMark: false,
+                               isFavorite: false, isStopped: false })
+            }
+            const grid = item("menupage.menu_view")
+            grid.forceLayout()
+            tryVerify(() => grid.contentHeight > grid.height * 2)
+            grid.positionViewAtEnd()
+            const left = grid.contentY
+            verify(left > 0)
+            const dialog = item(data.dialog)
+            dialog.open()
+            tryCompare(dialog, "visible", true)
+            waitForRendering(_page)
+            dialog.close()
+            tryCompare(dialog, "visible", false)
+            waitForRendering(_page)
+            compare(grid.contentY, left)
+            _menu.clear()
+        }
+
         function test_navigation() {
             const chips = item("menupage.category_view")
             chips.categoryClicked(20, 0, 1)

@@ -104,6 +104,49 @@ private Q_SLOTS:
                                            "a&lt;b&gt;c&lt;/b&gt;&lt;img src='x.png'&gt;</div>")));
         }
     }
+
+    // A sum that outgrows its column keeps its line, and the name column gives
+    // way: "1111.05Р" is never cut into "1111.05" and "Р".
+    void figuresKeepTheirLine_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("58 mm") << 384;
+        QTest::newRow("the demo printer's 512 dots") << 512;
+        QTest::newRow("80 mm") << 576;
+    }
+    void figuresKeepTheirLine()
+    {
+        QFETCH(int, width);
+        const auto bill = [width](const char *unit, const char *sum) {
+            auto *table = new Printing::Table({{"left", "top", 50, Printing::Table::Percent},
+                                               {"right", "top", 30, Printing::Table::Percent},
+                                               {"right", "top", 20, Printing::Table::Percent}});
+            table->addRow({Printing::Table::CellSpec(QStringLiteral("Банкет ")),
+                           Printing::Table::CellSpec(QString::fromUtf8(unit)),
+                           Printing::Table::CellSpec(QString::fromUtf8(sum))});
+            return ElementsDocument({table}).asImage(width, QImage::Format_RGB16).height();
+        };
+        QCOMPARE(bill("1", "1111.05Р"), bill("1", "1.05Р"));
+    }
+
+    // A rule after a table and an empty text crosses the page; it once shrank
+    // into a dash in the table's last cell, after the last dish's comment.
+    void ruleAfterATableCrossesThePage()
+    {
+        auto *table = new Printing::Table({{"left", "top", 80, Printing::Table::Percent},
+                                           {"right", "top", 20, Printing::Table::Percent}});
+        table->addRow({Printing::Table::CellSpec(QStringLiteral("  - Без соли"))});
+        const ElementsDocument doc({table, new Printing::Text(QString(), Qt::AlignCenter), new Printing::Line});
+        const QImage page = doc.asImage(kWidth, QImage::Format_RGB32);
+        int longest = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            int dark = 0;
+            for (int x = 0; x < page.width(); ++x)
+                dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+            longest = qMax(longest, dark);
+        }
+        QVERIFY2(longest > kWidth * 9 / 10, qPrintable(QString::number(longest)));
+    }
 };
 
 QTEST_MAIN(TestDocumentRendering)

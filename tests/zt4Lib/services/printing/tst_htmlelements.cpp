@@ -103,15 +103,22 @@ private Q_SLOTS:
         QTest::newRow("widths from the columns") << percent << QList<Table::CellSpec>{"Борщ", "250.00"}
                                                  << "<td width=\"40%\" style=\"color:black;\">Борщ</td>"
                                                     "<td width=\"60%\" style=\"color:black;\">250.00</td>";
+        // A right-aligned cell, a figure, keeps its line.
         QTest::newRow("one cell of three: the column defaults fill the rest")
             << three << QList<Table::CellSpec>{"a"}
             << "<td width=\"50%\" align=\"left\" valign=\"top\" style=\"color:black;\">a</td>"
-               "<td width=\"120\" align=\"right\" style=\"color:black;\"></td>"
+               "<td width=\"120\" align=\"right\" style=\"color:black;white-space:nowrap;\"></td>"
+               "<td  style=\"color:black;\"></td>";
+        // Several words in a right-aligned cell still wrap between them.
+        QTest::newRow("a right-aligned cell of words")
+            << three << QList<Table::CellSpec>{"Борщ", "2 x 150.00Р"}
+            << "<td width=\"50%\" align=\"left\" valign=\"top\" style=\"color:black;\">Борщ</td>"
+               "<td width=\"120%\" align=\"right\" style=\"color:black;\">2 x 150.00Р</td>"
                "<td  style=\"color:black;\"></td>";
         QTest::newRow("five cells of three: the rest dropped")
             << three << QList<Table::CellSpec>{"1", "2", "3", "4", "5"}
             << "<td width=\"50%\" align=\"left\" valign=\"top\" style=\"color:black;\">1</td>"
-               "<td width=\"120%\" align=\"right\" style=\"color:black;\">2</td>"
+               "<td width=\"120%\" align=\"right\" style=\"color:black;white-space:nowrap;\">2</td>"
                "<td  style=\"color:black;\">3</td>";
         QTest::newRow("the cell's own width, alignment and weight; text escaped")
             << percent

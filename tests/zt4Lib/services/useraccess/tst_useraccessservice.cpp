@@ -348,6 +348,50 @@ private Q_SLOTS:
         }
     }
 
+    // The PIN dialog closes when its question is gone without a PIN: the
+    // operation that asked it ended (a payment that went on without it), or a
+    // later question took its place; a PIN or a reject close it themselves.
+    void aQuestionGoneWithoutAPinClosesItsDialog_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("settled");
+        QTest::newRow("its operation ended") << "release asker" << 1;
+        QTest::newRow("another operation ended") << "release other" << 0;
+        QTest::newRow("replaced by a granted question") << "granted" << 1;
+        QTest::newRow("replaced by a question for a PIN") << "pin question" << 1;
+        QTest::newRow("answered by a PIN") << "pin" << 0;
+        QTest::newRow("rejected") << "reject" << 0;
+    }
+    void aQuestionGoneWithoutAPinClosesItsDialog()
+    {
+        QFETCH(QString, end);
+        QFETCH(int, settled);
+        signIn(kShort);
+        QSignalSpy asked(m_access.get(), &UserAccessService::requestAccess);
+        QSignalSpy gone(m_access.get(), &UserAccessService::accessSettled);
+        QObject asker;
+        QObject other;
+        QFuture<void> question = m_access->canFor(QStringLiteral("open_personal_shift"), QString(), &asker);
+        QCOMPARE(asked.size(), 1);
+        if (end == QStringLiteral("release asker"))
+            m_access->release(&asker);
+        else if (end == QStringLiteral("release other"))
+            m_access->release(&other);
+        else if (end == QStringLiteral("granted"))
+            QVERIFY(m_access->canFor(QStringLiteral("open_shift"), QString(), &other).isFinished());
+        else if (end == QStringLiteral("pin question"))
+            m_access->canFor(QStringLiteral("open_personal_shift"), QString(), &other);
+        else if (end == QStringLiteral("pin"))
+            QVERIFY(m_access->pinCodeAccess(QStringLiteral("2222")));
+        else
+            m_access->reject();
+        QCOMPARE(gone.size(), settled);
+        QCOMPARE(question.isFinished(), end != QStringLiteral("release other"));
+        // A question whose operation ended is never answered later by a PIN.
+        if (end == QStringLiteral("release asker"))
+            QVERIFY(!m_access->pinCodeAccess(QStringLiteral("2222")));
+    }
+
     void pinFromQml()
     {
         signIn(kShort);

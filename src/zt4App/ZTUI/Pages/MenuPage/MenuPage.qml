@@ -288,7 +288,9 @@ Rectangle {
 
                 objectName: "menupage.menu_view"
                 width: parent.width - DpiSettings.scaling(8)
-                height: parent.height - _bar.height - (_tiles.visible ? _tiles.height + parent.spacing : 0)
+                // By the tiles' own rule, not their visibility: a dialog that hides the column would
+                // grow the grid for a while and pull its scroll back.
+                height: parent.height - _bar.height - (!_grid.isFavoriteView ? _tiles.height + parent.spacing : 0)
                         - parent.spacing - DpiSettings.scaling(4)
                 model: !_menuPage.controller ? null : isFavoriteView ? _menuPage.controller.filterFavoriteMenuModel
                                                                      : _menuPage.controller.filterMenuModel

@@ -156,6 +156,7 @@ QJsonObject MockKktAtolCommon::custom()
              {QStringLiteral("notSentFirstDocDateTime"), never},
              {QStringLiteral("notSentFirstDocNumber"), 0},
          }},
-        {QStringLiteral("warnings"), QJsonObject{{QStringLiteral("dataForSendIsEmpty"), false}}},
+        // Nothing unsent: the container of data to send is empty.
+        {QStringLiteral("warnings"), QJsonObject{{QStringLiteral("dataForSendIsEmpty"), true}}},
     };
 }

@@ -49,6 +49,9 @@ KktDevice::KktDevice(const QJsonObject &settings, QObject *parent)
     // what the register's row holds.
     setConstConnection(true);
     m_shiftStateName = settings.value(shiftStateKey).toString(QStringLiteral("closed"));
+    // A registered fiscal storage, as the card of a real register reads it.
+    m_fnNumberOfRegistrations = 1;
+    m_fnRegistrationsRemaining = 29;
 }
 
 QString KktDevice::serialNumberOf(const QString &uuid)
@@ -111,7 +114,20 @@ bool KktDevice::isShared() const
 
 QFuture<QJsonObject> KktDevice::ofdDiagnostics()
 {
-    return QtFuture::makeReadyFuture(QJsonObject{});
+    // The flat form of a real register's check, made from its all-clear exchange state.
+    const QJsonObject state = MockKktAtolCommon::custom();
+    const QJsonObject errors = state.value(QStringLiteral("errors")).toObject();
+    QJsonObject flat = state.value(QStringLiteral("status")).toObject();
+    for (const char *name : {"documentNumber", "fnCommandCode", "lastSuccessConnectionDateTime"})
+        flat.insert(QLatin1String(name), errors.value(QLatin1String(name)));
+    for (const char *part : {"fn", "network", "ofd"}) {
+        const QJsonObject error = errors.value(QLatin1String(part)).toObject();
+        flat.insert(QLatin1String(part) + QStringLiteral("Code"), error.value(QStringLiteral("code")));
+        flat.insert(QLatin1String(part) + QStringLiteral("Description"), error.value(QStringLiteral("description")));
+    }
+    flat.insert(QStringLiteral("dataForSendIsEmpty"),
+                state.value(QStringLiteral("warnings")).toObject().value(QStringLiteral("dataForSendIsEmpty")));
+    return QtFuture::makeReadyFuture(flat);
 }
 
 QFuture<bool> KktDevice::kktConnect()

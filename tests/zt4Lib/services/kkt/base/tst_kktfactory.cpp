@@ -409,7 +409,7 @@ private Q_SLOTS:
         QCOMPARE(m_factory->data(row, 262).toString(), QString()); // legal entity not loaded
         QCOMPARE(m_factory->data(row, 264).toInt(), -1);
         QCOMPARE(m_factory->data(row, 269).toInt(), 0);
-        QCOMPARE(m_factory->data(row, 277).toInt(), -1);
+        QCOMPARE(m_factory->data(row, 277).toInt(), 1); // the simulated register's one registration
         QCOMPARE(m_factory->data(row, 286).toString(), QStringLiteral("без ошибок"));
         QCOMPARE(m_factory->data(row, 292).typeId(), QMetaType::LongLong);
         QVERIFY(m_factory->data(row, 260).toBool()); // the simulated register is always connected

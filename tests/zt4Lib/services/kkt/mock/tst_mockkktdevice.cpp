@@ -189,7 +189,8 @@ private Q_SLOTS:
         QCOMPARE(status.value("status").toObject(),
                  (QJsonObject{{"lastSuccessKeysUpdate", "1970-01-01T00:00:00+03:00"}, {"notSentCount", 0},
                               {"notSentFirstDocDateTime", "1970-01-01T00:00:00+03:00"}, {"notSentFirstDocNumber", 0}}));
-        QCOMPARE(status.value("warnings").toObject(), (QJsonObject{{"dataForSendIsEmpty", false}}));
+        // Nothing unsent, so nothing waits in the container.
+        QCOMPARE(status.value("warnings").toObject(), (QJsonObject{{"dataForSendIsEmpty", true}}));
     }
 
     void registerDateTime_data()
@@ -361,9 +362,19 @@ private Q_SLOTS:
         QFuture<bool> disconnected = device.kktDisconnect();
         QVERIFY(disconnected.isFinished() && disconnected.result());
         QVERIFY(device.kktConnected());
+        // The OFD check and the card read as a real, registered register's:
+        // nothing unsent and an empty container, one registration made.
         QFuture<QJsonObject> diagnostics = device.ofdDiagnostics();
         QVERIFY(diagnostics.isFinished());
-        QCOMPARE(diagnostics.result(), QJsonObject());
+        const QJsonObject check = diagnostics.result();
+        QCOMPARE(check.value("notSentCount"), QJsonValue(0));
+        QCOMPARE(check.value("dataForSendIsEmpty"), QJsonValue(true));
+        QCOMPARE(check.value("ofdCode"), QJsonValue(0));
+        QCOMPARE(check.value("ofdDescription"), QJsonValue("Ошибок нет"));
+        QCOMPARE(check.value("fnDescription"), QJsonValue("Ошибок нет"));
+        QVERIFY(check.value("lastSuccessConnectionDateTime").isString());
+        QCOMPARE(device.fnNumberOfRegistrations(), 1);
+        QCOMPARE(device.fnRegistrationsRemaining(), 29);
 
         QFuture<bool> scan = device.scanKktSettings();
         QTRY_VERIFY(scan.isFinished());
