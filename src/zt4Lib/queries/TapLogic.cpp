@@ -10,7 +10,7 @@ namespace {
 
 const QString kTap = QStringLiteral("SELECT * FROM tap WHERE id = ? LIMIT 1");
 // The keg's columns only; a tap without a live keg yields NULLs (an invalid keg).
-const QString kKeg = QStringLiteral(
+const QString kKegOnTap = QStringLiteral(
     "SELECT k.* FROM tap t LEFT JOIN keg k ON k.tap_id = t.id AND k.deleted_at IS NULL WHERE t.id = ? LIMIT 1");
 
 } // namespace
@@ -27,5 +27,5 @@ QFuture<Tap> TapLogic::tap() const
 
 QFuture<Keg> TapLogic::keg() const
 {
-    return firstRecord<Keg>(kKeg, {m_tapId});
+    return firstRecord<Keg>(kKegOnTap, {m_tapId});
 }
