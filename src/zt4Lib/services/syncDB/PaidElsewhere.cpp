@@ -74,6 +74,24 @@ QList<int> PaidElsewhere::leave(AppEnv *env, const QSet<QString> &receipts)
                 kept -= line.item.total;
             }
         }
+        // This terminal's own changes of the receipt that wait in the queue
+        // were refused by the payer: they never go to the back office.
+        QSqlQuery waiting = AsyncSQLQuery::execHere(
+            QStringLiteral("SELECT uuid FROM sync WHERE is_sync = 0 AND entity_uuid IN (SELECT ? UNION ALL "
+                           "SELECT uuid FROM receipt_item WHERE receipt_uuid = ? UNION ALL "
+                           "SELECT c.uuid FROM receipt_item_recipe_change c JOIN receipt_item i "
+                           "ON i.uuid = c.receipt_item_uuid WHERE i.receipt_uuid = ?)"),
+            {receipt, receipt, receipt});
+        QStringList refused;
+        while (waiting.next())
+            refused << waiting.value(0).toString();
+        if (!refused.isEmpty()) {
+            ZT_LOG(QStringLiteral("%1 waiting changes of receipt %2, paid on another terminal, dropped")
+                       .arg(refused.size())
+                       .arg(receipt),
+                   "leave", Logger::Warning);
+            env->syncModel.synced(refused).waitForFinished();
+        }
         if (late.isEmpty())
             continue;
         for (ReceiptItem &item : late) {

@@ -209,7 +209,9 @@ QString ReceivedRowCheck::figureFault(const QString &table, const QJsonObject &r
             const double discount = line.value(QStringLiteral("discount_amount")).toDouble()
                 + line.value(QStringLiteral("discount_receipt")).toDouble();
             if (gross > 0 && discount > std::ceil(gross))
-                return QStringLiteral("discounts %1 exceed the line's %2").arg(discount).arg(gross);
+                return QStringLiteral("discount_amount and discount_receipt %1 exceed the line's %2")
+                    .arg(discount)
+                    .arg(gross);
         }
     }
     return {};
