@@ -5,6 +5,7 @@
 #include "services/mqtt/MqttSyncDBService.h"
 #include "services/syncDB/HttpSyncDBService.h"
 #include "support/ItemFlowTestCase.h"
+#include "support/PeerTerminals.h"
 #include "support/MosquittoBroker.h"
 #include "support/PointBroker.h"
 #include "support/SyncDbBackOffice.h"
@@ -36,40 +37,12 @@ class TestPeerRecalculation : public QObject, public ItemFlowTestCase
     std::unique_ptr<LogicService> m_logic;
     std::unique_ptr<MqttEntitiesUpdater> m_updater;
 
-    // Every thread's connection to the point database moves to the file.
-    void use(const QString &path)
-    {
-        TestSupport::settlePoolWork();
-        QSqlDatabase gui = db();
-        gui.close();
-        gui.setDatabaseName(path);
-        QVERIFY(gui.open());
-        ThreadStorage::instance()->setDatabase(gui);
-    }
+    void use(const QString &path) { QVERIFY(PeerTerminals::use(db(), path)); }
 
     void useA() { use(m_pathA); }
     void useB() { use(m_pathB); }
 
-    // What the terminal queued since its last message, as the exchange
-    // between terminals sends a batch.
-    QJsonObject message(qlonglong *sent)
-    {
-        TestSupport::settlePoolWork();
-        QSqlQuery query(db());
-        query.prepare(QStringLiteral("SELECT rowid, name, entity_uuid, body FROM sync WHERE rowid > ? ORDER BY rowid"));
-        query.addBindValue(*sent);
-        query.exec();
-        QList<Sync> batch;
-        while (query.next()) {
-            *sent = query.value(0).toLongLong();
-            Sync change;
-            change.name = query.value(1).toString();
-            change.entity_uuid = query.value(2).toString();
-            change.body = QJsonDocument::fromJson(query.value(3).toByteArray()).object();
-            batch << change;
-        }
-        return MqttSyncDBService::content(batch);
-    }
+    QJsonObject message(qlonglong *sent) { return PeerTerminals::message(db(), sent); }
 
     // The other terminal's message arrives over the point's broker.
     void hear(const QJsonObject &content)
