@@ -157,7 +157,7 @@ MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &conte
     m_check = nullptr;
     try {
         applied.paidElsewhere =
-            PaidElsewhere::leave(m_env, check.receiptsSettledElsewhere());
+            PaidElsewhere::leave(m_env, check.receiptsSettledElsewhere(), check.receiptsThatDiffered());
     } catch (const AppException &) {
         warn("apply", "late lines of a receipt paid elsewhere not removed");
     }
@@ -248,13 +248,14 @@ QList<Record> MqttEntitiesUpdater::commonRule(const QJsonArray &array, Read read
         const QJsonObject element = value.toObject();
         if (m_check && !m_check->accepts(table, element))
             continue;
+        // The payer's rows of a receipt paid elsewhere win over what this terminal did to it since.
+        const bool payers = m_check && m_check->paidElsewhere(table, element);
         const QString uuid = element.value(QStringLiteral("uuid")).toString();
         const Record local = readLocal(uuid);
         Record record;
         if (local.isValid()) {
             const QJsonObject localJson = local.toJson();
-            // The payer's rows of a receipt paid elsewhere win over what this terminal did to it since.
-            if (isOlder(element, updatedAt(localJson)) && !(m_check && m_check->paidElsewhere(table, element)))
+            if (isOlder(element, updatedAt(localJson)) && !payers)
                 continue;
             record = fromJson<Record>(getMergedJsons(element, localJson));
         } else {

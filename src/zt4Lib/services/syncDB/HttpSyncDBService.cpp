@@ -702,7 +702,7 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
         Q_EMIT tableSynced(table);
     }
     try {
-        for (const int number : PaidElsewhere::leave(m_env, check.receiptsSettledElsewhere()))
+        for (const int number : PaidElsewhere::leave(m_env, check.receiptsSettledElsewhere(), check.receiptsThatDiffered()))
             Q_EMIT push(PushType::Attention, PaidElsewhere::text(number), true);
     } catch (const AppException &e) {
         AsyncSQLQuery::logFailure(e, ZT_FILE, "sync", __LINE__);

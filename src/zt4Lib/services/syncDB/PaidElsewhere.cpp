@@ -3,6 +3,7 @@
 #include "core/Logger.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
+#include "records/Receipt.h"
 #include "records/ReceiptItem.h"
 
 #include <QCoreApplication>
@@ -28,7 +29,7 @@ QString PaidElsewhere::text(int orderNumber)
     return QCoreApplication::translate("PaidElsewhere", "Заказ №%1 оплачен на другом терминале").arg(orderNumber);
 }
 
-QList<int> PaidElsewhere::leave(AppEnv *env, const QSet<QString> &receipts)
+QList<int> PaidElsewhere::leave(AppEnv *env, const QSet<QString> &receipts, const QSet<QString> &differed)
 {
     QList<int> numbers;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
@@ -92,18 +93,42 @@ QList<int> PaidElsewhere::leave(AppEnv *env, const QSet<QString> &receipts)
                    "leave", Logger::Warning);
             env->syncModel.synced(refused).waitForFinished();
         }
-        if (late.isEmpty())
+        if (!late.isEmpty())
+            numbers << number;
+        if (late.isEmpty() && !differed.contains(receipt))
             continue;
+        QSet<QString> leaving;
         for (ReceiptItem &item : late) {
+            leaving.insert(item.uuid);
             item.set_deleted_at(now);
             item.set_deleted_reason(kDeletedReason);
             item.set_updated_at(now);
             ZT_LOG(QStringLiteral("line %1 left receipt %2, paid on another terminal").arg(item.uuid, receipt), "leave",
                    Logger::Warning);
         }
-        env->receiptItemModel.insert(late).waitForFinished();
-        env->syncModel.insertV2(late).waitForFinished();
-        numbers << number;
+        // The payer's version goes again, newer than this terminal's late one.
+        QList<ReceiptItem> items = late;
+        for (StoredLine &line : lines) {
+            if (leaving.contains(line.item.uuid))
+                continue;
+            line.item.set_updated_at(now);
+            line.item.markAllChanged();
+            items << line.item;
+        }
+        QSqlQuery stored = AsyncSQLQuery::execHere(QStringLiteral("SELECT * FROM receipt WHERE uuid = ?"), {receipt});
+        QList<Receipt> receiptRows;
+        if (stored.next()) {
+            Receipt row;
+            row.fromRow(stored);
+            row.set_updated_at(now);
+            row.markAllChanged();
+            receiptRows << row;
+        }
+        stored.finish();
+        env->receiptItemModel.insert(items).waitForFinished();
+        env->receiptModel.insert(receiptRows).waitForFinished();
+        env->syncModel.insertV2(receiptRows).waitForFinished();
+        env->syncModel.insertV2(items).waitForFinished();
     }
     return numbers;
 }

@@ -16,7 +16,9 @@ class PaidElsewhere
 public:
     // On the calling pool thread, after the received rows were written:
     // removes the late lines of the receipts and answers the numbers of
-    // their orders where any line was removed.
-    static QList<int> leave(AppEnv *env, const QSet<QString> &receipts);
+    // their orders where any line was removed. A receipt whose figures here
+    // differed, or that lost a line, is queued again as the payer left it,
+    // newer than what this terminal may have sent of it before.
+    static QList<int> leave(AppEnv *env, const QSet<QString> &receipts, const QSet<QString> &differed);
     static QString text(int orderNumber);
 };

@@ -163,7 +163,14 @@ bool ReceivedRowCheck::paidElsewhere(const QString &table, const QJsonObject &ro
     if (m_settledElsewhere.isEmpty() || table == kOrder || !moneyColumns().contains(table))
         return false;
     const QJsonObject stored = storedRow(table, row.value(kUuid).toString());
-    return m_settledElsewhere.contains(receiptOf(table, row, stored));
+    const QString receipt = receiptOf(table, row, stored);
+    if (!m_settledElsewhere.contains(receipt))
+        return false;
+    for (const QString &column : fixedColumns().value(table)) {
+        if (!stored.isEmpty() && row.contains(column) && !sameValue(row.value(column), stored.value(column)))
+            m_differed.insert(receipt);
+    }
+    return true;
 }
 
 QString ReceivedRowCheck::receiptOf(const QString &table, const QJsonObject &row, const QJsonObject &stored)

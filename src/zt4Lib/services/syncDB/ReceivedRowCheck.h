@@ -40,6 +40,8 @@ public:
     // The open receipts of this terminal that received rows made paid or
     // fiscalised: the receipts whose late lines must leave them.
     const QSet<QString> &receiptsSettledElsewhere() const { return m_settledElsewhere; }
+    // Those of them whose figures here differed from the payer's.
+    const QSet<QString> &receiptsThatDiffered() const { return m_differed; }
 
 private:
     bool receiptSettled(const QString &receiptUuid);
@@ -53,6 +55,7 @@ private:
     QHash<QString, bool> m_receipts;
     QHash<QString, bool> m_orders;
     QSet<QString> m_settledElsewhere;
+    QSet<QString> m_differed;
     // Per table, the columns a new row must carry.
     QHash<QString, QStringList> m_required;
 };

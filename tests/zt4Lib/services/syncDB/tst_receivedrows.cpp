@@ -231,22 +231,67 @@ private Q_SLOTS:
             QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE deleted_at IS NOT NULL")).toInt(), 1);
         }
 
-        // A's own changes of the paid receipt never reach the back office: only the removal waits.
-        QCOMPARE(rows(QStringLiteral("SELECT s.name || ' ' || ifnull(i.deleted_at, 0) FROM sync s LEFT JOIN "
-                                     "receipt_item i ON i.uuid = s.entity_uuid WHERE s.is_sync = 0")),
-                 lineWasLate ? QStringList{QStringLiteral("receipt_item %1").arg(
-                                   scalar(QStringLiteral("SELECT deleted_at FROM receipt_item WHERE deleted_at IS NOT NULL")).toString())}
-                             : QStringList{});
+        // A's own changes of the paid receipt never reach the back office:
+        // what waits is the receipt as paid, newer than them, and the removal.
+        QStringList waiting = rows(QStringLiteral("SELECT name FROM sync WHERE is_sync = 0"));
+        waiting.sort();
+        const QStringList expectedWaiting = lineWasLate ? QStringList{"receipt", "receipt_item", "receipt_item"}
+                                                        : QStringList{"receipt", "receipt_item"};
+        QCOMPARE(waiting, expectedWaiting);
+        const QJsonObject waitingRows = message(&m_sentA);
+        for (const QJsonValue &line : waitingRows.value(QStringLiteral("receipt_item")).toArray()) {
+            if (line[QStringLiteral("deleted_at")].toInteger() == 0)
+                QCOMPARE(line[QStringLiteral("discount_receipt")].toInt(), 0);
+        }
+        QCOMPARE(waitingRows.value(QStringLiteral("receipt")).toArray().first()[QStringLiteral("discount_base_percent")].toInt(), 0);
 
         // What A sends back changes nothing at B; A stays as it is too.
-        const QJsonObject againFromA = message(&m_sentA);
-        QCOMPARE(againFromA.contains(QStringLiteral("receipt_item")), lineWasLate);
+        const QJsonObject againFromA = waitingRows;
         useB();
         hear(againFromA, kFromA);
         QCOMPARE(paidReceipt(), paid);
         QCOMPARE(message(&m_sentB), QJsonObject());
         useA();
         QCOMPARE(paidReceipt(), paid);
+    }
+
+    // The same over the back-office exchange alone: B pays and exchanges, A
+    // adds a dish meanwhile and exchanges. A's answer brings the paid receipt:
+    // the dish leaves it, A's user is told, and the next exchanges leave the
+    // paid receipt the same on both terminals and at the back office.
+    void aReceiptPaidElsewhereOverTheBackOffice()
+    {
+        lateChangeOnA(QStringLiteral("line"));
+        const QString tea = scalar(QStringLiteral("SELECT uuid FROM receipt_item WHERE uuid <> ?"), {kFirstLine}).toString();
+        payOnB();
+        const QStringList paid = paidReceipt();
+
+        SyncDbBackOffice office;
+        QVERIFY(office.port() != 0);
+        connectToOffice(office);
+        HttpSyncDBService *exchange = core().syncDBService();
+        QSignalSpy told(exchange, &HttpSyncDBService::push);
+        QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
+        useA();
+        QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
+        QTRY_COMPARE(told.size(), 1);
+        QCOMPARE(told.first().at(1).toString(), QStringLiteral("Заказ №41 оплачен на другом терминале"));
+        QCOMPARE(paidReceipt(), paid);
+        QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
+        useB();
+        QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
+        QCOMPARE(paidReceipt(), paid);
+        useA();
+        QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
+        QCOMPARE(paidReceipt(), paid);
+        exchange->stop();
+
+        QVERIFY(office.row(QStringLiteral("receipt_item"), tea).value(QStringLiteral("deleted_at")).toInteger() > 0);
+        const QJsonObject receipt = office.row(QStringLiteral("receipt"), kReceipt);
+        QCOMPARE(receipt.value(QStringLiteral("is_paid")).toBool(), true);
+        QCOMPARE(receipt.value(QStringLiteral("total_amount")).toInt(), 20000);
+        QCOMPARE(office.row(QStringLiteral("receipt_item"), kFirstLine).value(QStringLiteral("total")).toInt(), 20000);
+        QCOMPARE(office.row(QStringLiteral("receipt_payment"), kPayment).value(QStringLiteral("amount")).toInt(), 20000);
     }
 
     // A message on the point's topic, or an answer of the back office, that
