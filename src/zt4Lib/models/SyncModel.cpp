@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <QDateTime>
@@ -33,9 +34,12 @@ constexpr qsizetype kEntitiesPerLookBack = 400;
 QList<Sync> newVersions(const QList<Sync> &rows)
 {
     QStringList entities;
+    QSet<QString> seen;
     for (const Sync &row : rows) {
-        if (!row.entity_uuid.isEmpty() && !entities.contains(row.entity_uuid))
+        if (!row.entity_uuid.isEmpty() && !seen.contains(row.entity_uuid)) {
+            seen.insert(row.entity_uuid);
             entities << row.entity_uuid;
+        }
     }
     QHash<QString, QJsonObject> queued;
     const auto key = [](const QString &name, const QString &entity) { return name + QLatin1Char('/') + entity; };

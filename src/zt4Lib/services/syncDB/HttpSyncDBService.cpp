@@ -318,6 +318,17 @@ private:
     QSet<QList<int>> m_askFirst;
 };
 
+// The row's key as the log names it: its uuid, else its id or its key.
+QString rowKey(const QJsonObject &row)
+{
+    for (const char *column : {"uuid", "id", "key"}) {
+        const QJsonValue value = row.value(QLatin1String(column));
+        if (!value.isUndefined() && !value.isNull())
+            return value.toVariant().toString();
+    }
+    return QString();
+}
+
 void savepoint(QSqlDatabase &db, const QString &statement)
 {
     QSqlQuery query(db);
@@ -344,7 +355,7 @@ void writeRows(QSqlDatabase &db, const QString &table, const QStringList &column
         } catch (const AppException &e) {
             savepoint(db, QStringLiteral("ROLLBACK TO received_row"));
             ZT_LOG(QStringLiteral("received row kept aside: table %1, key %2, from the back office: %3")
-                       .arg(table, object.value(kUuidColumn).toVariant().toString(), AsyncSQLQuery::failureText(e)),
+                       .arg(table, rowKey(object), AsyncSQLQuery::failureText(e)),
                    "updateTable", Logger::Warning);
         }
         savepoint(db, QStringLiteral("RELEASE received_row"));
