@@ -123,6 +123,20 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
                        .arg(kOrder));
     }
 
+    // The shift's takings as the shift page counts them (paid receipts' live
+    // lines), against what was paid.
+    void takingsMatchPayments()
+    {
+        const int takings = scalar(QStringLiteral("SELECT COALESCE(SUM(i.total), 0) FROM receipt r JOIN receipt_item i "
+                                                  "ON i.receipt_uuid = r.uuid AND i.deleted_at IS NULL "
+                                                  "WHERE r.is_paid = 1 AND r.deleted_at IS NULL"))
+                                .toInt();
+        const int payments =
+            scalar(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM receipt_payment WHERE deleted_at IS NULL")).toInt();
+        QCOMPARE(takings, 20000);
+        QCOMPARE(payments, 20000);
+    }
+
     static QStringList keptAside(const TestSupport::LogCapture &log)
     {
         QStringList kept;
@@ -251,8 +265,10 @@ private Q_SLOTS:
         hear(againFromA, kFromA);
         QCOMPARE(paidReceipt(), paid);
         QCOMPARE(message(&m_sentB), QJsonObject());
+        takingsMatchPayments();
         useA();
         QCOMPARE(paidReceipt(), paid);
+        takingsMatchPayments();
     }
 
     // The same over the back-office exchange alone: B pays and exchanges, A
@@ -284,6 +300,9 @@ private Q_SLOTS:
         useA();
         QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
         QCOMPARE(paidReceipt(), paid);
+        takingsMatchPayments();
+        useB();
+        takingsMatchPayments();
         exchange->stop();
 
         QVERIFY(office.row(QStringLiteral("receipt_item"), tea).value(QStringLiteral("deleted_at")).toInteger() > 0);
