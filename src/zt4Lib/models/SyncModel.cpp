@@ -8,7 +8,11 @@
 #include "repositories/SyncRepo.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QJsonDocument>
 #include <QPointer>
+#include <QSet>
+#include <QSqlQuery>
 
 #include <QDateTime>
 #include <QUuid>
@@ -22,6 +26,58 @@ const QString kTrimSync = QStringLiteral(
     "DELETE FROM sync WHERE is_sync = ? AND id NOT IN "
     "(SELECT id FROM sync WHERE is_sync = ? ORDER BY id DESC LIMIT ?)");
 const QString kTrimMqttSync = QStringLiteral("DELETE FROM mqtt_sync WHERE is_sync = ?");
+constexpr qsizetype kEntitiesPerLookBack = 400;
+
+// The rows that say something the queue does not already hold: a row whose
+// every value equals what the earlier changes of its record, laid over each
+// other in queue order, already carry is the same version queued again.
+QList<Sync> newVersions(const QList<Sync> &rows)
+{
+    QStringList entities;
+    QSet<QString> seen;
+    for (const Sync &row : rows) {
+        if (!row.entity_uuid.isEmpty() && !seen.contains(row.entity_uuid)) {
+            seen.insert(row.entity_uuid);
+            entities << row.entity_uuid;
+        }
+    }
+    QHash<QString, QJsonObject> queued;
+    const auto key = [](const QString &name, const QString &entity) { return name + QLatin1Char('/') + entity; };
+    for (qsizetype first = 0; first < entities.size(); first += kEntitiesPerLookBack) {
+        const qsizetype count = qMin(kEntitiesPerLookBack, entities.size() - first);
+        QVariantList values;
+        for (qsizetype i = first; i < first + count; ++i)
+            values << entities.at(i);
+        const QStringList marks(count, QStringLiteral("?"));
+        QSqlQuery query = AsyncSQLQuery::execHere(
+            QStringLiteral("SELECT name, entity_uuid, body FROM sync WHERE entity_uuid IN (%1) ORDER BY id")
+                .arg(marks.join(QLatin1Char(','))),
+            values);
+        while (query.next()) {
+            QJsonObject &body = queued[key(query.value(0).toString(), query.value(1).toString())];
+            const QJsonObject change = QJsonDocument::fromJson(query.value(2).toByteArray()).object();
+            for (auto it = change.constBegin(); it != change.constEnd(); ++it)
+                body.insert(it.key(), it.value());
+        }
+    }
+    QList<Sync> fresh;
+    for (const Sync &row : rows) {
+        if (row.entity_uuid.isEmpty()) {
+            fresh << row;
+            continue;
+        }
+        QJsonObject &body = queued[key(row.name, row.entity_uuid)];
+        bool known = !body.isEmpty();
+        for (auto it = row.body.constBegin(); known && it != row.body.constEnd(); ++it)
+            known = body.value(it.key()) == it.value();
+        if (known)
+            continue;
+        for (auto it = row.body.constBegin(); it != row.body.constEnd(); ++it)
+            body.insert(it.key(), it.value());
+        fresh << row;
+    }
+    return fresh;
+}
 
 } // namespace
 
@@ -113,14 +169,16 @@ VoidFuture SyncModel::queueAll(const QList<Change> &changes, bool announce)
         row.updated_at = now;
         rows.append(std::move(row));
     }
-    const int count = int(rows.size());
+    auto written = std::make_shared<QList<Sync>>();
     return countedStep(
-        [rows, count] {
+        [rows, written] {
+            // A version already queued goes to the back office and the peers once.
+            *written = newVersions(rows);
             // All the rows go in or none.
-            SyncRepo::insertHere(Sync::Table::Sync, rows);
-            return count;
+            SyncRepo::insertHere(Sync::Table::Sync, *written);
+            return int(written->size());
         },
-        "queue", announce ? rows : QList<Sync>());
+        "queue", announce ? written : nullptr);
 }
 
 VoidFuture SyncModel::insertMqttSyncs(const QList<Sync> &rows)
@@ -167,17 +225,19 @@ QFuture<QList<Sync>> SyncModel::unsyncMqttEntities(int limit) const
     return SyncRepo::unsyncedMqtt(limit);
 }
 
-VoidFuture SyncModel::countedStep(std::function<int()> statement, const char *function, QList<Sync> announced)
+VoidFuture SyncModel::countedStep(std::function<int()> statement, const char *function,
+                                  std::shared_ptr<const QList<Sync>> announced)
 {
     const std::shared_ptr<CountGate> gate = m_gate;
     QPointer<SyncModel> guard(this);
     // Stamped under the gate; the count and the announcement follow on the
     // GUI thread, in the order the steps were stamped.
-    auto follow = [gate, guard, announced = std::move(announced)](int delta) {
+    auto follow = [gate, guard, written = std::move(announced)](int delta) {
         const quint64 stamp = gate->writes.fetch_add(1) + 1;
         QCoreApplication *app = QCoreApplication::instance();
         if (!app)
             return;
+        const QList<Sync> announced = written ? *written : QList<Sync>();
         QMetaObject::invokeMethod(app, [guard, stamp, delta, announced] {
             if (guard)
                 guard->addStep(stamp, delta, announced);

@@ -123,7 +123,9 @@ private:
     // Runs a statement that moves the count by what it answers, stamped under
     // the gate when it is committed (at once outside a transaction); the count
     // and the announcement follow on the GUI thread.
-    VoidFuture countedStep(std::function<int()> statement, const char *function, QList<Sync> announced = {});
+    // The rows announced are read once the statement has run: it may leave some out.
+    VoidFuture countedStep(std::function<int()> statement, const char *function,
+                           std::shared_ptr<const QList<Sync>> announced = {});
     template <typename Record, typename Body>
     VoidFuture queueEach(const QList<Record> &records, Body body)
     {

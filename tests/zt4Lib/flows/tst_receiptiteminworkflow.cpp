@@ -9,6 +9,7 @@
 #include "support/RecordingPrintService.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <algorithm>
 
@@ -235,6 +236,13 @@ private Q_SLOTS:
         QVERIFY(exec("UPDATE receipt_item SET deleted_at = ?, deleted_reason = '', in_work = 0 WHERE uuid = ?",
                      {removed, "k2"}));
         QVERIFY(exec("UPDATE receipt_item SET deleted_at = ?, in_work = 0 WHERE uuid = ?", {removed, "b1"}));
+        // Queued with the removal, as the quantity flow does.
+        for (const char *line : {"k1", "k2", "b1"}) {
+            const QJsonObject body{{"uuid", line}, {"deleted_at", removed}, {"in_work", false}};
+            QVERIFY(exec("INSERT INTO sync (uuid, entity_uuid, name, body, is_sync) VALUES (?, ?, 'receipt_item', ?, 0)",
+                         {QStringLiteral("removal-%1").arg(QLatin1String(line)), QLatin1String(line),
+                          QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact))}));
+        }
         const qlonglong queuedBefore = queuedCount();
 
         QCOMPARE(texts(dispatch(kFlow)), QStringList());

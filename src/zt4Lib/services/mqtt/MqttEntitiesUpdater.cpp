@@ -12,6 +12,8 @@
 #include "models/StoreWrites.h"
 #include "repositories/EntityRepo.h"
 #include "services/logic/LogicService.h"
+#include "services/syncDB/PaidElsewhere.h"
+#include "services/syncDB/ReceivedRowCheck.h"
 
 #include <QThreadPool>
 
@@ -82,12 +84,12 @@ const QStringList &MqttEntitiesUpdater::tables()
     return list;
 }
 
-VoidFuture MqttEntitiesUpdater::update(const QJsonObject &content)
+VoidFuture MqttEntitiesUpdater::update(const QJsonObject &content, const QString &sender)
 {
     ZT_SCOPE("update");
     auto done = std::make_shared<QPromise<void>>();
     done->start();
-    m_queue.append({content, done});
+    m_queue.append({content, sender, done});
     if (!m_busy)
         startNext();
     return done->future();
@@ -101,9 +103,9 @@ void MqttEntitiesUpdater::startNext()
     }
     m_busy = true;
     const Pending next = m_queue.first();
-    m_running = PoolWork::run(QThreadPool::globalInstance(), [this, content = next.content] {
+    m_running = PoolWork::run(QThreadPool::globalInstance(), [this, content = next.content, sender = next.sender] {
         try {
-            return apply(content);
+            return apply(content, sender);
         } catch (...) {
             // The members handle their own failures; anything else must not stop the queue.
             warn("update", "change message not applied");
@@ -118,10 +120,13 @@ void MqttEntitiesUpdater::startNext()
     });
 }
 
-MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &content) const
+MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &content, const QString &sender) const
 {
     ZT_SCOPE("apply");
     Applied applied;
+    ReceivedRowCheck check(sender.isEmpty() ? QStringLiteral("a peer") : sender);
+    m_check = &check;
+    m_written.clear();
     for (const QString &table : tables()) {
         const auto found = content.constFind(table);
         if (found == content.constEnd())
@@ -153,7 +158,15 @@ MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &conte
             updateKegAction(array);
             ReceivedKegVolumes::queueChanged(m_env, kegs);
         }
-        applied.tables.append({table, array});
+        // What goes on to the back office is what was written here.
+        applied.tables.append({table, m_written.contains(table) ? m_written.value(table) : array});
+    }
+    m_check = nullptr;
+    try {
+        applied.paidElsewhere =
+            PaidElsewhere::leave(m_env, check.receiptsSettledElsewhere(), check.receiptsThatDiffered());
+    } catch (const AppException &) {
+        warn("apply", "late lines of a receipt paid elsewhere not removed");
     }
     if (m_math) {
         try {
@@ -170,6 +183,8 @@ void MqttEntitiesUpdater::finish(const Applied &applied)
 {
     ZT_SCOPE("finish");
     bool kegsChanged = false;
+    for (const int number : applied.paidElsewhere)
+        Q_EMIT paidElsewhere(PaidElsewhere::text(number));
     for (const auto &[table, array] : applied.tables) {
         if (table == kClient) {
             m_env->clientModel.update();
@@ -206,10 +221,12 @@ void MqttEntitiesUpdater::finish(const Applied &applied)
         } else if (table == kShiftTransaction) {
             m_env->shiftTransactionModel.update(m_env->generalShift.value().uuid);
         } else if (table == kOrder) {
-            Q_EMIT needHttpSync(QJsonObject{{kOrder, array}}, kOrder);
+            if (!array.isEmpty())
+                Q_EMIT needHttpSync(QJsonObject{{kOrder, array}}, kOrder);
             Q_EMIT updateEnvEntity(kOrder);
         } else if (table == kReceiptItem) {
-            Q_EMIT needHttpSync(QJsonObject{{kReceiptItem, array}}, kReceiptItem);
+            if (!array.isEmpty())
+                Q_EMIT needHttpSync(QJsonObject{{kReceiptItem, array}}, kReceiptItem);
         } else if (table == kKeg) {
             kegsChanged = true;
         } else if (table == kKegAction) {
@@ -241,14 +258,19 @@ template <typename Record, typename Read>
 QList<Record> MqttEntitiesUpdater::commonRule(const QJsonArray &array, Read readLocal) const
 {
     QList<Record> kept;
+    const QString table = Record().tableName();
     for (const QJsonValue &value : array) {
         const QJsonObject element = value.toObject();
+        if (m_check && !m_check->accepts(table, element))
+            continue;
+        // The payer's rows of a receipt paid elsewhere win over what this terminal did to it since.
+        const bool payers = m_check && m_check->paidElsewhere(table, element);
         const QString uuid = element.value(QStringLiteral("uuid")).toString();
         const Record local = readLocal(uuid);
         Record record;
         if (local.isValid()) {
             const QJsonObject localJson = local.toJson();
-            if (isOlder(element, updatedAt(localJson)))
+            if (isOlder(element, updatedAt(localJson)) && !payers)
                 continue;
             record = fromJson<Record>(getMergedJsons(element, localJson));
         } else {
@@ -260,15 +282,50 @@ QList<Record> MqttEntitiesUpdater::commonRule(const QJsonArray &array, Read read
     return kept;
 }
 
+// All the rows in one write; when that fails, each alone, so that one row
+// the table cannot take keeps only itself out.
+template <typename Record, typename Write>
+void MqttEntitiesUpdater::writeRowByRowOnFailure(const QList<Record> &kept, const QJsonArray &array, Write write,
+                                                 const char *member, const char *failure) const
+{
+    if (kept.isEmpty()) {
+        m_written.insert(Record().tableName(), QJsonArray());
+        return;
+    }
+    QSet<QString> written;
+    try {
+        awaitWrite(write(kept));
+        for (const Record &record : kept)
+            written.insert(record.uuid);
+    } catch (const AppException &) {
+        for (const Record &record : kept) {
+            try {
+                awaitWrite(write(QList<Record>{record}));
+                written.insert(record.uuid);
+            } catch (const AppException &e) {
+                Logger::debugInfo(QStringLiteral("%1: received row kept aside: table %2, uuid %3: %4")
+                                      .arg(QString::fromLatin1(failure), record.tableName(), record.uuid,
+                                           AsyncSQLQuery::failureText(e)),
+                                  ZT_FILE, member, __LINE__, Logger::Warning);
+            }
+        }
+    }
+    QJsonArray rows;
+    for (const QJsonValue &value : array) {
+        if (written.contains(value.toObject().value(QStringLiteral("uuid")).toString()))
+            rows.append(value);
+    }
+    m_written.insert(Record().tableName(), rows);
+}
+
 template <typename Record, typename Read, typename Write>
 void MqttEntitiesUpdater::writeUnderCommonRule(const QJsonArray &array, Read readLocal, Write write,
                                                const char *member, const char *failure) const
 {
     try {
-        const QList<Record> kept = commonRule<Record>(array, readLocal);
-        if (!kept.isEmpty())
-            awaitWrite(write(kept));
+        writeRowByRowOnFailure<Record>(commonRule<Record>(array, readLocal), array, write, member, failure);
     } catch (const AppException &) {
+        m_written.insert(Record().tableName(), QJsonArray());
         warn(member, failure);
     }
 }
@@ -285,8 +342,7 @@ void MqttEntitiesUpdater::writeEachAlone(const QJsonArray &array, Write write, c
             if (record.isValid())
                 kept.append(record);
         }
-        if (!kept.isEmpty())
-            awaitWrite(write(kept));
+        writeRowByRowOnFailure<Record>(kept, array, write, member, failure);
     } catch (const AppException &) {
         warn(member, failure);
     }

@@ -3,6 +3,7 @@
 #include "core/Futures.h"
 #include "records/Shift.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -14,6 +15,7 @@
 #include <memory>
 
 class AppEnv;
+class ReceivedRowCheck;
 class LogicService;
 class MathCoreService;
 
@@ -41,7 +43,7 @@ public:
     // Queues the content of one change message; called on the updater's
     // thread. The answer finishes once the message is applied, its GUI step
     // included; nobody has to wait for it.
-    VoidFuture update(const QJsonObject &content);
+    VoidFuture update(const QJsonObject &content, const QString &sender = QString());
 
     // The local object with the received values of the keys both carry;
     // keys only the received object has are dropped.
@@ -71,6 +73,9 @@ Q_SIGNALS:
     void updateEnvEntity(const QString &table);
     // A peer holds another open general shift of the point: the text names both.
     void twoOpenGeneralShifts(const QString &text);
+    // A receipt open here was paid on another terminal: the lines it did not
+    // take have left it, and the user hears of it.
+    void paidElsewhere(const QString &text);
 
 private:
     // What a task hands to the GUI step.
@@ -79,14 +84,17 @@ private:
         // The tables that had rows, in the order applied, with their arrays as received.
         QList<QPair<QString, QJsonArray>> tables;
         QList<Shift> shifts;
+        // Order numbers whose late lines left a receipt paid elsewhere.
+        QList<int> paidElsewhere;
     };
     struct Pending
     {
         QJsonObject content;
+        QString sender;
         std::shared_ptr<QPromise<void>> done;
     };
 
-    Applied apply(const QJsonObject &content) const;
+    Applied apply(const QJsonObject &content, const QString &sender) const;
     void finish(const Applied &applied);
     void startNext();
 
@@ -96,10 +104,17 @@ private:
     void writeUnderCommonRule(const QJsonArray &array, Read readLocal, Write write, const char *member,
                               const char *failure) const;
     template <typename Record, typename Write>
+    void writeRowByRowOnFailure(const QList<Record> &kept, const QJsonArray &array, Write write, const char *member,
+                                const char *failure) const;
+    template <typename Record, typename Write>
     void writeEachAlone(const QJsonArray &array, Write write, const char *member, const char *failure) const;
 
     AppEnv *m_env;
     LogicService *m_logic;
+    // The running message's check and the rows it let through, by table;
+    // messages are applied one at a time.
+    mutable ReceivedRowCheck *m_check = nullptr;
+    mutable QHash<QString, QJsonArray> m_written;
     MathCoreService *m_math = nullptr;
     QList<Pending> m_queue;
     bool m_busy = false;

@@ -50,6 +50,8 @@ MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *
     // Told as soon as it is heard, not only when the later shift refuses an order.
     connect(&m_updater, &MqttEntitiesUpdater::twoOpenGeneralShifts, this,
             [this](const QString &text) { Q_EMIT push(PushType::Attention, text, true); });
+    connect(&m_updater, &MqttEntitiesUpdater::paidElsewhere, this,
+            [this](const QString &text) { Q_EMIT push(PushType::Attention, text, true); });
     // A fresh terminal learns its point from the first exchanges, after the start.
     connect(&m_env->pointConfig, &PrivateEnvVariable::changed, this, &MqttSyncDBService::pointChanged);
     connect(&m_env->domain, &PrivateEnvVariable::changed, this, &MqttSyncDBService::pointChanged);
@@ -335,7 +337,7 @@ void MqttSyncDBService::messageReceived(const MqttMessage &message)
         send(confirmTopic(), {{QStringLiteral("message_uuid"), object.value(QStringLiteral("message_uuid")).toString()}});
     const QJsonObject content = object.value(QStringLiteral("content")).toObject();
     if (!content.isEmpty())
-        m_updater.update(content);
+        m_updater.update(content, object.value(QStringLiteral("from")).toString());
 }
 
 void MqttSyncDBService::send(const QString &topic, const QJsonObject &object)

@@ -20,6 +20,8 @@
 #include "services/api/ZTAPI.h"
 #include "services/api/ZTAPIException.h"
 #include "services/env/ENVRepo.h"
+#include "services/syncDB/PaidElsewhere.h"
+#include "services/syncDB/ReceivedRowCheck.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -144,8 +146,10 @@ public:
         }
     }
 
-    void write(const QJsonObject &row)
+    // Forced, a document row is laid over the stored one whatever its age.
+    void write(const QJsonObject &row, bool forced = false)
     {
+        m_forced = forced;
         if (!sameColumnsAsBefore(row))
             collect(row);
         if (m_carried.isEmpty())
@@ -178,7 +182,7 @@ public:
     }
 
 private:
-    enum Kind { Exists = -1, Insert = -2, Update = -3, InsertNew = -4 };
+    enum Kind { Exists = -1, Insert = -2, Update = -3, InsertNew = -4, UpdateAnyAge = -5 };
 
     static bool isConstraint(const DBException &e)
     {
@@ -257,9 +261,10 @@ private:
     {
         if (m_carried.size() < 2 || (m_document && (updatedAt < 0 || m_values.at(updatedAt).isNull())))
             return;
+        const bool byAge = m_document && !m_forced;
         m_shape = m_carried;
-        m_shape.prepend(Update);
-        sqlite3_stmt *statement = prepared([this] {
+        m_shape.prepend(byAge ? Update : UpdateAnyAge);
+        sqlite3_stmt *statement = prepared([this, byAge] {
             QStringList assignments;
             for (const int column : std::as_const(m_carried)) {
                 if (column != m_key)
@@ -268,7 +273,7 @@ private:
             QString text = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                                .arg(quotedTable(m_table), assignments.join(QLatin1Char(',')),
                                     quotedColumn(m_columns.at(m_key)));
-            if (m_document)
+            if (byAge)
                 text += QStringLiteral(" AND %1 <= ?").arg(quotedColumn(kUpdatedAtColumn));
             return text;
         });
@@ -278,7 +283,7 @@ private:
                 SqliteDirect::bind(m_db, statement, ++position, m_values.at(i));
         }
         SqliteDirect::bind(m_db, statement, ++position, m_values.at(key));
-        if (m_document)
+        if (byAge)
             SqliteDirect::bind(m_db, statement, ++position, m_values.at(updatedAt));
         SqliteDirect::step(m_db, statement);
     }
@@ -303,6 +308,7 @@ private:
     const int m_updatedAt;
     const int m_pin;
     const bool m_document;
+    bool m_forced = false;
     // The row at hand: the positions of the columns it carries and their values, in column order.
     QList<int> m_carried;
     QVariantList m_values;
@@ -313,15 +319,47 @@ private:
     QSet<QList<int>> m_askFirst;
 };
 
+// The row's key as the log names it: its uuid, else its id or its key.
+QString rowKey(const QJsonObject &row)
+{
+    for (const char *column : {"uuid", "id", "key"}) {
+        const QJsonValue value = row.value(QLatin1String(column));
+        if (!value.isUndefined() && !value.isNull())
+            return value.toVariant().toString();
+    }
+    return QString();
+}
+
+void savepoint(QSqlDatabase &db, const QString &statement)
+{
+    QSqlQuery query(db);
+    if (!query.exec(statement))
+        throw DBException(query.lastError());
+}
+
+// Each row in a savepoint of its own: a row the table cannot take is kept
+// aside with its error, and the rest of the answer is written.
 void writeRows(QSqlDatabase &db, const QString &table, const QStringList &columns, const QJsonArray &rows,
-               const QSet<QString> &keptLocal)
+               const QSet<QString> &keptLocal, ReceivedRowCheck &check)
 {
     RowWriter writer(db, table, columns);
     for (const QJsonValue &row : rows) {
         const QJsonObject object = row.toObject();
-        if (!keptLocal.isEmpty() && keptLocal.contains(object.value(kUuidColumn).toString()))
+        if (!check.accepts(table, object))
             continue;
-        writer.write(object);
+        const bool forced = check.paidElsewhere(table, object);
+        if (!forced && !keptLocal.isEmpty() && keptLocal.contains(object.value(kUuidColumn).toString()))
+            continue;
+        savepoint(db, QStringLiteral("SAVEPOINT received_row"));
+        try {
+            writer.write(object, forced);
+        } catch (const AppException &e) {
+            savepoint(db, QStringLiteral("ROLLBACK TO received_row"));
+            ZT_LOG(QStringLiteral("received row kept aside: table %1, key %2, from the back office: %3")
+                       .arg(table, rowKey(object), AsyncSQLQuery::failureText(e)),
+                   "updateTable", Logger::Warning);
+        }
+        savepoint(db, QStringLiteral("RELEASE received_row"));
     }
 }
 
@@ -671,6 +709,7 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
         timestamp = 0;
     const QSet<QString> carried(localUuids.cbegin(), localUuids.cend());
     const QJsonObject tables = answer.value(QStringLiteral("tables")).toObject();
+    ReceivedRowCheck check(QStringLiteral("the back office"));
     for (const QString &table : syncTables()) {
         const QJsonArray rows = tables.value(table).toArray();
         if (rows.isEmpty())
@@ -679,12 +718,18 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
         // The kegs these actions count anew go out with their new volume.
         const bool kegActions = table == QLatin1String("keg_action");
         const QHash<QString, double> kegs = kegActions ? ReceivedKegVolumes::before(rows) : QHash<QString, double>();
-        updateTable(table, rows, carried);
+        updateTable(table, rows, carried, &check);
         if (kegActions)
             ReceivedKegVolumes::queueChanged(m_env, kegs);
         if (table == Shift::staticTableName)
             handShiftsOver(arrivedShifts(rows));
         Q_EMIT tableSynced(table);
+    }
+    try {
+        for (const int number : PaidElsewhere::leave(m_env, check.receiptsSettledElsewhere(), check.receiptsThatDiffered()))
+            Q_EMIT push(PushType::Attention, PaidElsewhere::text(number), true);
+    } catch (const AppException &e) {
+        AsyncSQLQuery::logFailure(e, ZT_FILE, "sync", __LINE__);
     }
     if (m_logic && m_math) {
         // What the order's receipts take from another terminal's lines or discount;
@@ -835,7 +880,8 @@ QStringList HttpSyncDBService::tableColumnNames(const QString &table)
     return names;
 }
 
-void HttpSyncDBService::updateTable(const QString &table, const QJsonArray &rows, const QSet<QString> &carried) const
+void HttpSyncDBService::updateTable(const QString &table, const QJsonArray &rows, const QSet<QString> &carried,
+                                    ReceivedRowCheck *check) const
 {
     if (rows.isEmpty())
         return;
@@ -859,7 +905,8 @@ void HttpSyncDBService::updateTable(const QString &table, const QJsonArray &rows
             QSet<QString> keptLocal;
             if (columns.contains(kUuidColumn))
                 keptLocal = rowsWithWaitingChanges(db, table, carried);
-            writeRows(db, table, columns, rows, keptLocal);
+            ReceivedRowCheck own(QStringLiteral("the back office"));
+            writeRows(db, table, columns, rows, keptLocal, check ? *check : own);
             if (!db.commit())
                 throw DBException(db.lastError());
         } catch (...) {

@@ -20,6 +20,7 @@ class AppEnv;
 class AppException;
 class LogicService;
 class MathCoreService;
+class ReceivedRowCheck;
 class SyncConfig;
 class ZTAPI;
 
@@ -92,9 +93,12 @@ public:
     // still waiting in the queue (`sync`, unsent) stays as it is, unless every
     // such change is among `carried` (queue uuids the exchange sent, which
     // the answer holds). Names outside syncTables() and tables the schema
-    // lacks write nothing. Fails with the default AppException (the cause is
-    // logged) and keeps nothing of the table.
-    void updateTable(const QString &table, const QJsonArray &rows, const QSet<QString> &carried = {}) const;
+    // lacks write nothing. A row the checks refuse or the table cannot take
+    // is kept aside and logged; the rest is written. One check serves a whole
+    // answer. Fails with the default AppException (the cause is logged) and
+    // keeps nothing of the table only when the transaction itself fails.
+    void updateTable(const QString &table, const QJsonArray &rows, const QSet<QString> &carried = {},
+                     ReceivedRowCheck *check = nullptr) const;
     // The local columns of a synchronised table in column order; empty for
     // any other name. Throws the DBException of a failed query.
     static QStringList tableColumnNames(const QString &table);

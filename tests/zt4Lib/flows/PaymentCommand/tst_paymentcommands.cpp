@@ -560,6 +560,35 @@ private Q_SLOTS:
         QCOMPARE(answerOf(command.down()), QStringList());
         QCOMPARE(queuedCount(), 9);
     }
+
+    // The sale's steps queue their rows with their writes; the sync step
+    // after them finds every version queued already, and a second sync step
+    // queues nothing: each row goes to the back office once.
+    void aPaidSalesRowsAreQueuedOnce()
+    {
+        QVERIFY(preparePoint());
+        QVERIFY(selectNewOrder(kOrder));
+        QVERIFY(addSale(kOrder, kReceiptA, {100, 200}));
+        QVERIFY(exec(QStringLiteral("DELETE FROM sync")));
+        const QJsonObject args = payArgs({cash(300)});
+        ReceiptPaymentCommand payment(&env(), core().services(), args);
+        QCOMPARE(answerOf(payment.up()), QStringList());
+        FiskalKktCommand fiscal(&env(), core().services(), args);
+        QCOMPARE(answerOf(fiscal.up()), QStringList());
+        SyncPaymentCommand sync(&env(), core().services(), args);
+        QCOMPARE(answerOf(sync.up()), QStringList());
+        const QString twice = QStringLiteral(
+            "SELECT COUNT(*) FROM sync a JOIN sync b ON a.entity_uuid = b.entity_uuid AND a.body = b.body AND a.id < b.id");
+        QCOMPARE(scalar(twice).toInt(), 0);
+        const int queued = queuedCount();
+        // Every row of the paid sale is there, the lines included.
+        for (const char *table : {"order", "receipt", "receipt_fiscal", "receipt_payment", "receipt_item"})
+            QVERIFY2(scalar(QStringLiteral("SELECT COUNT(*) FROM sync WHERE name = ?"), {QString::fromLatin1(table)}).toInt() > 0, table);
+
+        SyncPaymentCommand again(&env(), core().services(), args);
+        QCOMPARE(answerOf(again.up()), QStringList());
+        QCOMPARE(queuedCount(), queued);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPaymentCommands)

@@ -153,8 +153,8 @@ private Q_SLOTS:
                                   {"menu", QJsonArray{QJsonObject{{"id", 1}, {"uuid", "m"}}}}};
         QVERIFY(apply(message));
         QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM `order`")), 0);
-        QCOMPARE(http.size(), 1);
-        QCOMPARE(http.first().at(1).toString(), QStringLiteral("order"));
+        // Nothing written, nothing passed on to the back office.
+        QCOMPARE(http.size(), 0);
         QCOMPARE(env.size(), 1);
     }
 
@@ -174,8 +174,9 @@ private Q_SLOTS:
         QCOMPARE(orderColumn("number_guests"), QStringLiteral("6"));
     }
 
-    // Orders and receipt items go on to the back office as received, also when
-    // writing them failed; the other tables are not handed on.
+    // Orders and receipt items go on to the back office as written here: rows
+    // that could not be written are not passed on; the other tables are not
+    // handed on.
     void handsOrdersAndItemsOn()
     {
         QVERIFY(db().exec(QStringLiteral("DROP TABLE receipt_item")));
@@ -186,11 +187,9 @@ private Q_SLOTS:
         const QJsonArray receipts{ReceiptFixtures::makeReceipt(1).changedToJson()};
         QVERIFY(apply({{"receipt_item", items}, {"receipt", receipts}, {"order", orders}}));
 
-        QCOMPARE(http.size(), 2);
+        QCOMPARE(http.size(), 1);
         QCOMPARE(http.at(0).at(0).toJsonObject(), QJsonObject({{"order", orders}}));
         QCOMPARE(http.at(0).at(1).toString(), QStringLiteral("order"));
-        QCOMPARE(http.at(1).at(0).toJsonObject(), QJsonObject({{"receipt_item", items}}));
-        QCOMPARE(http.at(1).at(1).toString(), QStringLiteral("receipt_item"));
         QCOMPARE(env.size(), 1);
         QCOMPARE(env.first().at(0).toString(), QStringLiteral("order"));
         // The failed table did not stop the others.

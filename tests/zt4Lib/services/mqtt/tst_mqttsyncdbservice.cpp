@@ -464,7 +464,7 @@ private Q_SLOTS:
                                      && !m_observer->on(kPointTopic + "/heartbeat", "tr-bbbb").isEmpty(),
                                  5000);
         // The subscription came back too, once.
-        m_b->publish({change("order", "o2", {{"uuid", "o2"}, {"updated_at", 1}})});
+        m_b->publish({change("order", "o2", {{"uuid", "o2"}, {"shift_uuid", "s"}, {"updated_at", 1}})});
         QSignalSpy aHttp(m_a->service.get(), &MqttSyncDBService::needHttpSync);
         QTRY_COMPARE(aHttp.size(), 1);
         QTest::qWait(300);

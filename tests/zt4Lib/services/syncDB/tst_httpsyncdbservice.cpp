@@ -425,44 +425,44 @@ private Q_SLOTS:
         QCOMPARE(unsent(), 0);
     }
 
-    // A table that cannot be written ends the exchange: the tables before it
-    // stay written, nothing of it or after it is, the changes stay unsent and
-    // the next exchange asks for the same window.
-    void aFailingTableKeepsEarlierTablesAndTheWindow()
+    // A row that cannot be written is kept aside with its table, key and
+    // error: the rest of the answer is written, the changes are marked sent,
+    // the window moves on and the exchange finishes, every time.
+    void aRowThatCannotBeWrittenIsKeptAside()
     {
         m_office->put("department", department(1, "Бар"));
         QVERIFY(exchange());
         QTRY_VERIFY(m_env->lastUpdate.value() > 0);
-        const qint64 window = m_env->lastUpdate.value();
 
         QVERIFY(queue({amount("pending")}));
         m_office->put("department", department(1, "Бар 2"));
         m_office->put("hall", {{"id", 2}, {"name", "Веранда"}});
-        // A menu row without its required columns: refused by the schema.
+        // A menu row without its required columns, and an order without its shift.
         m_office->put("menu", {{"id", 3}, {"uuid", "m-3"}});
+        m_office->put("order", {{"uuid", "o-1"}, {"number", 7}, {"updated_at", 1700000000}});
+        m_office->put("order", {{"uuid", "o-2"}, {"shift_uuid", "s-1"}, {"number", 8}, {"updated_at", 1700000000}});
         m_office->put("table", {{"id", 5}, {"hall_id", 2}, {"name", "5"}, {"x", 0}, {"y", 0}, {"width", 1},
                                 {"height", 1}, {"shape", "round"}, {"max_guests", 4}});
-        QVERIFY(exchange());
+        TestSupport::LogCapture log;
+        QSignalSpy finished(m_service.get(), &HttpSyncDBService::syncFinished);
+        for (int run = 0; run < 3; ++run)
+            QVERIFY(exchange());
+        QCOMPARE(finished.size(), 3);
         QCOMPARE(m_db->rows("SELECT name FROM department WHERE id = 1").value(0), QStringLiteral("Бар 2"));
         QCOMPARE(m_db->rows("SELECT name FROM hall WHERE id = 2").value(0), QStringLiteral("Веранда"));
-        QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM menu"), 0);
-        QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM `table`"), 0);
-        QCOMPARE(unsent(), 1);
-        QTest::qWait(20);
-        QCOMPARE(m_env->lastUpdate.value(), window);
-        const qint64 asked = m_office->requests().at(1).updatedAfter;
-        QCOMPARE(asked, window - kIntervalMs / 1000);
-
-        // The back office mends the menu: the same window again, and all of it lands.
-        m_office->put("menu", {{"id", 3}, {"uuid", "m-3"}, {"name", "Чай"}, {"price", 10000}, {"is_bulk", false},
-                               {"is_active", true}, {"is_free_price", false}, {"sort_position", 1},
-                               {"created_at", 1700000000}, {"updated_at", 1700000000}});
-        QVERIFY(exchange());
-        QCOMPARE(m_office->requests().at(2).updatedAfter, asked);
-        QCOMPARE(sentRows(2, "shift_amount"), sentRows(1, "shift_amount"));
-        QCOMPARE(m_db->rows("SELECT name FROM menu WHERE id = 3").value(0), QStringLiteral("Чай"));
         QCOMPARE(m_db->rows("SELECT name FROM `table` WHERE id = 5").value(0), QStringLiteral("5"));
+        QCOMPARE(m_db->rows("SELECT group_concat(number) FROM `order`"), QStringList{QStringLiteral("8")});
+        QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM menu"), 0);
         QCOMPARE(unsent(), 0);
+        QCOMPARE(m_service->failedSyncCount(), 0);
+        QStringList kept;
+        for (const TestSupport::LogCapture::Line &line : log.lines(Logger::Warning)) {
+            if (line.text.contains(QStringLiteral("kept aside")))
+                kept << line.text;
+        }
+        QVERIFY2(kept.filter(QStringLiteral("table menu, key m-3")).size() == 3, qPrintable(kept.join('\n')));
+        QVERIFY(!kept.filter(QStringLiteral("table order, uuid o-1")).isEmpty());
+        QVERIFY(!kept.filter(QStringLiteral("NOT NULL")).isEmpty());
     }
 
     // A dish removed while the exchange that carried its adding waits for
@@ -911,10 +911,10 @@ private Q_SLOTS:
         QTest::newRow("not a synchronised table: nothing")
             << "sync" << "[]" << "[{\"uuid\":\"x\",\"entity_uuid\":\"e\",\"name\":\"n\",\"body\":\"{}\",\"is_sync\":0}]"
             << "SELECT COUNT(*) FROM sync" << "0" << false;
-        QTest::newRow("third of five rows refused: none kept")
+        QTest::newRow("third of five rows refused: the other four kept")
             << "department" << "[]"
             << "[{\"id\":1,\"name\":\"a\"},{\"id\":2,\"name\":\"b\"},{\"id\":3},{\"id\":4,\"name\":\"d\"},{\"id\":5,\"name\":\"e\"}]"
-            << "SELECT COUNT(*) FROM department" << "0" << true;
+            << "SELECT group_concat(id) FROM department" << "1,2,4,5" << false;
     }
     void updateTableRules()
     {

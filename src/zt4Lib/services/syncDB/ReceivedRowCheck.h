@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// Rows of the receipt tables that another terminal of the point or the back
+// office sends are checked here before they are written, one row at a time:
+// figures that are no money or no percent, and any change to a receipt that
+// is paid or fiscalised on this terminal, keep the row out. The state of a
+// receipt is taken the first time one of its rows is checked, so that the
+// paying terminal's own message, whose receipt row comes before its lines
+// and payments, still writes in full where the receipt was open.
+//
+// One object per received message or answer; it reads stored rows on the
+// calling thread's connection.
+class ReceivedRowCheck
+{
+public:
+    explicit ReceivedRowCheck(QString sender);
+
+    // Whether the row may be written; a refused row is logged with its table,
+    // key, sender and the reason.
+    bool accepts(const QString &table, const QJsonObject &row);
+    // Why the row may not be written; empty when it may.
+    QString refusal(const QString &table, const QJsonObject &row);
+
+    // Why the figures of the row, laid over the stored one, cannot be taken;
+    // empty when they can.
+    static QString figureFault(const QString &table, const QJsonObject &row, const QJsonObject &stored = {});
+    // A stored row by uuid as JSON; empty when there is none.
+    static QJsonObject storedRow(const QString &table, const QString &uuid);
+
+    // Whether the row belongs to a receipt this message made paid while it
+    // was open here: the payer's version is taken whatever its age.
+    bool paidElsewhere(const QString &table, const QJsonObject &row);
+
+    // The open receipts of this terminal that received rows made paid or
+    // fiscalised: the receipts whose late lines must leave them.
+    const QSet<QString> &receiptsSettledElsewhere() const { return m_settledElsewhere; }
+    // Those of them whose figures here differed from the payer's.
+    const QSet<QString> &receiptsThatDiffered() const { return m_differed; }
+
+private:
+    bool receiptSettled(const QString &receiptUuid);
+    bool orderSettled(const QString &orderUuid);
+    QString receiptOf(const QString &table, const QJsonObject &row, const QJsonObject &stored);
+    QString missingColumn(const QString &table, const QJsonObject &row);
+    QString settledFault(const QString &table, const QJsonObject &row, const QJsonObject &stored);
+
+    QString m_sender;
+    // Each receipt's and order's state before the message's own rows were written.
+    QHash<QString, bool> m_receipts;
+    QHash<QString, bool> m_orders;
+    QSet<QString> m_settledElsewhere;
+    QSet<QString> m_differed;
+    // Per table, the columns a new row must carry.
+    QHash<QString, QStringList> m_required;
+};

@@ -1,0 +1,442 @@
+#include "core/Logger.h"
+#include "db/ThreadStorage.h"
+#include "services/logic/LogicService.h"
+#include "services/mqtt/MqttEntitiesUpdater.h"
+#include "services/mqtt/MqttSyncDBService.h"
+#include "services/syncDB/HttpSyncDBService.h"
+#include "support/ItemFlowTestCase.h"
+#include "support/PointFiles.h"
+#include "support/MigratedPointDatabase.h"
+#include "support/SyncDbBackOffice.h"
+
+#include <QDateTime>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTest>
+#include <QUuid>
+
+#include <memory>
+
+// Two terminals of one point, each with its own point database, one paying
+// a receipt while the other still changes it; and rows a peer or the back
+// office sends that this terminal must not write. The terminals take turns
+// on one core: the point database every thread uses is switched from one
+// file to the other between their steps.
+class TestReceivedRows : public QObject, public ItemFlowTestCase
+{
+    Q_OBJECT
+
+    static inline const QString kReceipt = TestSupport::fixtureUuid('r', 1);
+    static inline const QString kFirstLine = TestSupport::fixtureUuid('l', 1);
+    static inline const QString kPayment = TestSupport::fixtureUuid('p', 1);
+    static inline const QString kFromA = QStringLiteral("tr-aaaa");
+    static inline const QString kFromB = QStringLiteral("tr-bbbb");
+
+    QString m_pathA;
+    QString m_pathB;
+    qlonglong m_sentA = 0;
+    qlonglong m_sentB = 0;
+    std::unique_ptr<LogicService> m_logic;
+    std::unique_ptr<MqttEntitiesUpdater> m_updater;
+
+    void use(const QString &path) { QVERIFY(PointFiles::use(db(), path)); }
+
+    void useA() { use(m_pathA); }
+    void useB() { use(m_pathB); }
+
+    QJsonObject message(qlonglong *sent) { return PointFiles::queuedAfter(db(), sent); }
+
+    void hear(const QJsonObject &content, const QString &from)
+    {
+        if (content.isEmpty())
+            return;
+        QVERIFY(TestSupport::waitFor(m_updater->update(content, from), 30000));
+        TestSupport::settlePoolWork();
+    }
+
+    // Queued as the sale queues it: the whole record.
+    template <typename Record>
+    void queueRecord(const QString &uuid)
+    {
+        QSqlQuery query(db());
+        query.prepare(QStringLiteral("SELECT * FROM `%1` WHERE uuid = ?").arg(Record::staticTableName));
+        query.addBindValue(uuid);
+        QVERIFY(query.exec() && query.next());
+        Record record;
+        record.fromRow(query);
+        query.finish();
+        record.markAllChanged();
+        QVERIFY(TestSupport::waitFor(env().syncModel.insertV2(QList<Record>{record})));
+    }
+
+    // B takes the whole receipt in cash, fiscalises it, closes the order and
+    // queues what it paid, as its sale does.
+    void payOnB()
+    {
+        useB();
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const int due = scalar(QStringLiteral("SELECT SUM(total) FROM receipt_item WHERE receipt_uuid = ? "
+                                              "AND deleted_at IS NULL"),
+                               {kReceipt})
+                            .toInt();
+        // As the sale's records carry them: no discount is a discount of 0.
+        QVERIFY(exec(QStringLiteral("UPDATE receipt SET is_paid = 1, is_fiscal = 1, total_amount = ?, closed_at = ?, "
+                                    "updated_at = ?, discount_amount = ifnull(discount_amount, 0), "
+                                    "discount_base_percent = ifnull(discount_base_percent, 0), "
+                                    "discount_base_sum = ifnull(discount_base_sum, 0), discount_id = ifnull(discount_id, 0) "
+                                    "WHERE uuid = ?"),
+                     {due, now, now, kReceipt}));
+        QVERIFY(exec(QStringLiteral("INSERT INTO receipt_payment (uuid, payment_type_id, receipt_uuid, amount, "
+                                    "created_at, updated_at) VALUES (?, 1, ?, ?, ?, ?)"),
+                     {kPayment, kReceipt, due, now, now}));
+        QVERIFY(exec(QStringLiteral("UPDATE `order` SET is_paid = 1, is_closed = 1, updated_at = ? WHERE uuid = ?"),
+                     {now, kOrder}));
+        {
+            QSqlQuery query(db());
+            query.prepare(QStringLiteral("SELECT * FROM `order` WHERE uuid = ?"));
+            query.addBindValue(kOrder);
+            QVERIFY(query.exec() && query.next());
+            Order order;
+            order.fromRow(query);
+            query.finish();
+            order.markAllChanged();
+            QVERIFY(TestSupport::waitFor(env().syncModel.insertV2(&order)));
+        }
+        queueRecord<Receipt>(kReceipt);
+        queueRecord<ReceiptPayment>(kPayment);
+        const QStringList lines =
+            rows(QStringLiteral("SELECT uuid FROM receipt_item WHERE receipt_uuid = '%1' ORDER BY uuid").arg(kReceipt));
+        for (const QString &line : lines)
+            queueRecord<ReceiptItem>(line);
+    }
+
+    // The paid receipt as both terminals and the back office must hold it.
+    QStringList paidReceipt() const
+    {
+        return rows(QStringLiteral("SELECT uuid, price, printf('%.3f', quantity), total, ifnull(discount_amount, 0), "
+                                   "ifnull(discount_receipt, 0) FROM receipt_item WHERE ifnull(deleted_at, 0) = 0 "
+                                   "ORDER BY uuid"))
+            + rows(QStringLiteral("SELECT is_paid, is_fiscal, total_amount, ifnull(discount_amount, 0), "
+                                  "ifnull(discount_base_percent, 0), ifnull(deleted_at, 0) FROM receipt"))
+            + rows(QStringLiteral("SELECT uuid, amount, ifnull(deleted_at, 0) FROM receipt_payment ORDER BY uuid"))
+            + rows(QStringLiteral("SELECT is_paid, is_closed, ifnull(deleted_at, 0) FROM `order` WHERE uuid = '%1'")
+                       .arg(kOrder));
+    }
+
+    // The shift's takings as the shift page counts them (paid receipts' live
+    // lines), against what was paid.
+    void takingsMatchPayments()
+    {
+        const int takings = scalar(QStringLiteral("SELECT COALESCE(SUM(i.total), 0) FROM receipt r JOIN receipt_item i "
+                                                  "ON i.receipt_uuid = r.uuid AND i.deleted_at IS NULL "
+                                                  "WHERE r.is_paid = 1 AND r.deleted_at IS NULL"))
+                                .toInt();
+        const int payments =
+            scalar(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM receipt_payment WHERE deleted_at IS NULL")).toInt();
+        QCOMPARE(takings, 20000);
+        QCOMPARE(payments, 20000);
+    }
+
+    static QStringList keptAside(const TestSupport::LogCapture &log)
+    {
+        QStringList kept;
+        for (const TestSupport::LogCapture::Line &line : log.lines(Logger::Warning)) {
+            if (line.text.contains(QStringLiteral("kept aside")))
+                kept << line.text;
+        }
+        return kept;
+    }
+
+    void lateChangeOnA(const QString &late)
+    {
+        useA();
+        if (late.contains(QStringLiteral("line"))) {
+            QCOMPARE(answerTexts(dispatch(QStringLiteral("create_receipt_item"), {{"id", int(SideDish)}, {"qty", 1}}))
+                         .value(0),
+                     QStringLiteral("false"));
+        }
+        if (late.contains(QStringLiteral("discount"))) {
+            QCOMPARE(answerTexts(dispatch(QStringLiteral("change_free_discount_receipt"),
+                                          {{"type", "percent"}, {"value", 20}})),
+                     QStringList{});
+        }
+    }
+
+    void connectToOffice(SyncDbBackOffice &office)
+    {
+        env().host.set(QStringLiteral("127.0.0.1:%1").arg(office.port()));
+        env().useHttps.set(false);
+        core().api()->setAccessToken(QStringLiteral("token"));
+        SyncConfig config;
+        config.enabled = true;
+        config.http_sync_ms = 600000;
+        config.rows_to_sent = 100;
+        env().syncConfig.set(config);
+        env().isOnline.set(true);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(setUpCore());
+        QVERIFY(addReceipt(kReceipt));
+        QVERIFY(addLine(kFirstLine, kReceipt, Dish, 20000, 1));
+        m_pathA = db().databaseName();
+        m_pathB = m_pathA + QStringLiteral(".b");
+        QVERIFY(exec(QStringLiteral("VACUUM INTO ?"), {m_pathB}));
+        m_sentA = m_sentB = scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM sync")).toLongLong();
+        m_logic = std::make_unique<LogicService>(&env());
+        m_updater = std::make_unique<MqttEntitiesUpdater>(&env(), m_logic.get());
+        m_updater->setMathCore(core().services().mathCoreService);
+    }
+
+    void cleanup()
+    {
+        m_updater.reset();
+        m_logic.reset();
+        useA();
+        drop();
+    }
+
+    // B pays while A, not yet knowing it, adds a dish or a discount. B keeps
+    // what it was paid and logs what it refused; A hears the payment, its
+    // late dish leaves the receipt and its user is told; once they have heard
+    // each other, the paid receipt is the same on both.
+    void aReceiptPaidElsewhereStaysAsPaid_data()
+    {
+        QTest::addColumn<QString>("late");
+        QTest::newRow("a dish") << "line";
+        QTest::newRow("a 20 % discount") << "discount";
+        QTest::newRow("a dish and a discount") << "line discount";
+    }
+
+    void aReceiptPaidElsewhereStaysAsPaid()
+    {
+        QFETCH(QString, late);
+        lateChangeOnA(late);
+        const QJsonObject fromA = message(&m_sentA);
+        QVERIFY(!fromA.isEmpty());
+        payOnB();
+        const QJsonObject fromB = message(&m_sentB);
+        const QStringList paid = paidReceipt();
+
+        // B hears A's late change: nothing of it is written, each row is logged.
+        {
+            TestSupport::LogCapture log;
+            hear(fromA, kFromA);
+            QCOMPARE(paidReceipt(), paid);
+            const QStringList kept = keptAside(log);
+            QVERIFY(!kept.isEmpty());
+            QVERIFY2(kept.filter(kFromA).size() == kept.size(), qPrintable(kept.join('\n')));
+            if (late.contains(QStringLiteral("line")))
+                QVERIFY(!kept.filter(QStringLiteral("table receipt_item")).filter(QStringLiteral("adds a line")).isEmpty());
+            QCOMPARE(message(&m_sentB), QJsonObject());
+        }
+
+        // A hears the payment: the receipt is B's, and A's user hears of it at once.
+        useA();
+        QSignalSpy told(m_updater.get(), &MqttEntitiesUpdater::paidElsewhere);
+        hear(fromB, kFromB);
+        QCOMPARE(paidReceipt(), paid);
+        const bool lineWasLate = late.contains(QStringLiteral("line"));
+        QCOMPARE(told.size(), lineWasLate ? 1 : 0);
+        if (lineWasLate) {
+            QCOMPARE(told.first().first().toString(), QStringLiteral("Заказ №41 оплачен на другом терминале"));
+            QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE deleted_at IS NOT NULL")).toInt(), 1);
+        }
+
+        // A's own changes of the paid receipt never reach the back office:
+        // what waits is the receipt as paid, newer than them, and the removal.
+        QStringList waiting = rows(QStringLiteral("SELECT name FROM sync WHERE is_sync = 0"));
+        waiting.sort();
+        const QStringList expectedWaiting = lineWasLate ? QStringList{"receipt", "receipt_item", "receipt_item"}
+                                                        : QStringList{"receipt", "receipt_item"};
+        QCOMPARE(waiting, expectedWaiting);
+        const QJsonObject waitingRows = message(&m_sentA);
+        for (const QJsonValue &line : waitingRows.value(QStringLiteral("receipt_item")).toArray()) {
+            if (line[QStringLiteral("deleted_at")].toInteger() == 0)
+                QCOMPARE(line[QStringLiteral("discount_receipt")].toInt(), 0);
+        }
+        QCOMPARE(waitingRows.value(QStringLiteral("receipt")).toArray().first()[QStringLiteral("discount_base_percent")].toInt(), 0);
+
+        // What A sends back changes nothing at B; A stays as it is too.
+        const QJsonObject againFromA = waitingRows;
+        useB();
+        hear(againFromA, kFromA);
+        QCOMPARE(paidReceipt(), paid);
+        QCOMPARE(message(&m_sentB), QJsonObject());
+        takingsMatchPayments();
+        useA();
+        QCOMPARE(paidReceipt(), paid);
+        takingsMatchPayments();
+    }
+
+    // The same over the back-office exchange alone: B pays and exchanges, A
+    // adds a dish meanwhile and exchanges. A's answer brings the paid receipt:
+    // the dish leaves it, A's user is told, and the next exchanges leave the
+    // paid receipt the same on both terminals and at the back office.
+    void aReceiptPaidElsewhereOverTheBackOffice()
+    {
+        lateChangeOnA(QStringLiteral("line"));
+        const QString tea = scalar(QStringLiteral("SELECT uuid FROM receipt_item WHERE uuid <> ?"), {kFirstLine}).toString();
+        payOnB();
+        const QStringList paid = paidReceipt();
+
+        SyncDbBackOffice office;
+        QVERIFY(office.port() != 0);
+        connectToOffice(office);
+        HttpSyncDBService *exchange = core().syncDBService();
+        QSignalSpy told(exchange, &HttpSyncDBService::push);
+        QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
+        useA();
+        QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
+        QTRY_COMPARE(told.size(), 1);
+        QCOMPARE(told.first().at(1).toString(), QStringLiteral("Заказ №41 оплачен на другом терминале"));
+        QCOMPARE(paidReceipt(), paid);
+        QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
+        useB();
+        QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
+        QCOMPARE(paidReceipt(), paid);
+        useA();
+        QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
+        QCOMPARE(paidReceipt(), paid);
+        takingsMatchPayments();
+        useB();
+        takingsMatchPayments();
+        exchange->stop();
+
+        QVERIFY(office.row(QStringLiteral("receipt_item"), tea).value(QStringLiteral("deleted_at")).toInteger() > 0);
+        const QJsonObject receipt = office.row(QStringLiteral("receipt"), kReceipt);
+        QCOMPARE(receipt.value(QStringLiteral("is_paid")).toBool(), true);
+        QCOMPARE(receipt.value(QStringLiteral("total_amount")).toInt(), 20000);
+        QCOMPARE(office.row(QStringLiteral("receipt_item"), kFirstLine).value(QStringLiteral("total")).toInt(), 20000);
+        QCOMPARE(office.row(QStringLiteral("receipt_payment"), kPayment).value(QStringLiteral("amount")).toInt(), 20000);
+    }
+
+    // A message on the point's topic, or an answer of the back office, that
+    // would unpay, change or remove what this terminal was paid: each such row
+    // is kept aside and logged, the other rows of the same message are written.
+    void aReceiptPaidHereIsFinal_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QJsonObject>("values");
+        const QJsonObject unpaid{{"uuid", kReceipt}, {"is_paid", false}, {"is_fiscal", false}};
+        const QJsonObject cheaper{{"uuid", kFirstLine}, {"receipt_uuid", kReceipt}, {"price", 1}, {"total", 1}};
+        const QJsonObject removedOrder{{"uuid", kOrder}, {"deleted_at", 1800000000}};
+        const QJsonObject removedPayment{{"uuid", kPayment}, {"deleted_at", 1800000000}};
+        const QJsonObject extraLine{{"uuid", "l-extra"}, {"receipt_uuid", kReceipt}, {"menu_id", int(SideDish)},
+                                    {"menu_price", 10000}, {"price", 10000}, {"total", 10000}, {"quantity", 1}};
+        for (const char *road : {"peer", "back office"}) {
+            const QString r = QString::fromLatin1(road);
+            QTest::addRow("%s: unpaid, unfiscalised", road) << r << "receipt" << unpaid;
+            QTest::addRow("%s: a paid line at 0,01", road) << r << "receipt_item" << cheaper;
+            QTest::addRow("%s: the paid order removed", road) << r << "order" << removedOrder;
+            QTest::addRow("%s: the payment removed", road) << r << "receipt_payment" << removedPayment;
+            QTest::addRow("%s: a line added", road) << r << "receipt_item" << extraLine;
+        }
+    }
+
+    void aReceiptPaidHereIsFinal()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, table);
+        QFETCH(QJsonObject, values);
+        payOnB();
+        const QStringList paid = paidReceipt();
+        // A row of another order in the same message is written.
+        const QString otherOrder = TestSupport::fixtureUuid('o', 2);
+        const QJsonObject other{{"uuid", otherOrder}, {"shift_uuid", kShift}, {"number", 42}};
+        QJsonObject row = values;
+        row.insert(QStringLiteral("updated_at"), QDateTime::currentSecsSinceEpoch() + 60);
+
+        TestSupport::LogCapture log;
+        if (road == QStringLiteral("peer")) {
+            QSignalSpy passedOn(m_updater.get(), &MqttEntitiesUpdater::needHttpSync);
+            QJsonObject content{{table, QJsonArray{row}}};
+            if (table != QStringLiteral("order"))
+                content.insert(QStringLiteral("order"), QJsonArray{other});
+            else
+                content.insert(QStringLiteral("order"), QJsonArray{row, other});
+            hear(content, kFromA);
+            // Only the written order goes on to the back office.
+            QTRY_VERIFY(!passedOn.isEmpty());
+            const QJsonArray orders = passedOn.first().first().toJsonObject().value(QStringLiteral("order")).toArray();
+            QCOMPARE(orders.size(), 1);
+            QCOMPARE(orders.first()[QStringLiteral("uuid")].toString(), otherOrder);
+            for (const QList<QVariant> &signal : std::as_const(passedOn))
+                QVERIFY(!signal.first().toJsonObject().value(QStringLiteral("receipt_item")).toArray().contains(row));
+        } else {
+            // What B sold reached the back office before.
+            QVERIFY(exec(QStringLiteral("UPDATE sync SET is_sync = 1")));
+            SyncDbBackOffice office;
+            QVERIFY(office.port() != 0);
+            office.put(table, row);
+            office.put(QStringLiteral("order"), other);
+            connectToOffice(office);
+            QSignalSpy finished(core().syncDBService(), &HttpSyncDBService::syncFinished);
+            QVERIFY(TestSupport::waitFor(core().syncDBService()->update(), 30000));
+            QCOMPARE(finished.size(), 1);
+            core().syncDBService()->stop();
+        }
+        QCOMPARE(paidReceipt(), paid);
+        QCOMPARE(scalar(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {otherOrder}).toInt(), 42);
+        const QStringList kept = keptAside(log);
+        QVERIFY2(kept.size() == 1, qPrintable(kept.join('\n')));
+        QVERIFY(kept.first().contains(QStringLiteral("table %1").arg(table)));
+        QVERIFY(kept.first().contains(values.value(QStringLiteral("uuid")).toString()));
+        QVERIFY(kept.first().contains(road == QStringLiteral("peer") ? kFromA : QStringLiteral("the back office")));
+    }
+
+    // Figures a peer or the back office sends that are no money, no percent
+    // or no quantity, or a discount above what the line costs: the row is
+    // kept aside, the stored line keeps its figures, nothing raises a price.
+    void figuresAreCheckedPerRow_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QJsonValue>("value");
+        for (const char *road : {"peer", "back office"}) {
+            const QString r = QString::fromLatin1(road);
+            QTest::addRow("%s: percent -50 %%", road) << r << "discount_base_percent" << QJsonValue(-5000);
+            QTest::addRow("%s: percent 100,01 %%", road) << r << "discount_base_percent" << QJsonValue(10001);
+            QTest::addRow("%s: price 9.2e18", road) << r << "price" << QJsonValue(9.2e18);
+            QTest::addRow("%s: a negative total", road) << r << "total" << QJsonValue(-100);
+            QTest::addRow("%s: a price as text", road) << r << "price" << QJsonValue("200");
+            QTest::addRow("%s: quantity 1e12", road) << r << "quantity" << QJsonValue(1e12);
+            QTest::addRow("%s: a discount above the line", road) << r << "discount_amount" << QJsonValue(30000);
+        }
+    }
+
+    void figuresAreCheckedPerRow()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, column);
+        QFETCH(QJsonValue, value);
+        const QStringList before = rows(QStringLiteral("SELECT * FROM receipt_item ORDER BY uuid"));
+        const qint64 later = QDateTime::currentSecsSinceEpoch() + 60;
+        const QJsonObject bad{{"uuid", kFirstLine}, {"receipt_uuid", kReceipt}, {column, value}, {"updated_at", later}};
+        const QJsonObject good{{"uuid", "l-good"}, {"receipt_uuid", kReceipt}, {"menu_id", int(SideDish)},
+                               {"menu_price", 10000}, {"price", 10000}, {"total", 10000}, {"quantity", 1},
+                               {"created_at", later}, {"updated_at", later}};
+        TestSupport::LogCapture log;
+        if (road == QStringLiteral("peer")) {
+            hear({{"receipt_item", QJsonArray{bad, good}}}, kFromA);
+        } else {
+            SyncDbBackOffice office;
+            QVERIFY(office.port() != 0);
+            office.put(QStringLiteral("receipt_item"), bad);
+            office.put(QStringLiteral("receipt_item"), good);
+            connectToOffice(office);
+            QVERIFY(TestSupport::waitFor(core().syncDBService()->update(), 30000));
+            core().syncDBService()->stop();
+        }
+        QCOMPARE(rows(QStringLiteral("SELECT * FROM receipt_item WHERE uuid = '%1'").arg(kFirstLine)), before);
+        QCOMPARE(scalar(QStringLiteral("SELECT total FROM receipt_item WHERE uuid = 'l-good'")).toInt(), 10000);
+        const QStringList kept = keptAside(log);
+        QVERIFY2(kept.size() == 1 && kept.first().contains(column), qPrintable(kept.join('\n')));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReceivedRows)
+#include "tst_receivedrows.moc"
