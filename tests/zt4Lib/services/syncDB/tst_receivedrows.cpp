@@ -162,18 +162,7 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
         }
     }
 
-    void connectToOffice(SyncDbBackOffice &office)
-    {
-        env().host.set(QStringLiteral("127.0.0.1:%1").arg(office.port()));
-        env().useHttps.set(false);
-        core().api()->setAccessToken(QStringLiteral("token"));
-        SyncConfig config;
-        config.enabled = true;
-        config.http_sync_ms = 600000;
-        config.rows_to_sent = 100;
-        env().syncConfig.set(config);
-        env().isOnline.set(true);
-    }
+    void connectToOffice(SyncDbBackOffice &office) { PointFiles::exchangeWith(core(), office.port()); }
 
 private Q_SLOTS:
     void init()
