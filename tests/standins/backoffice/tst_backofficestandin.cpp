@@ -710,6 +710,9 @@ private Q_SLOTS:
 
     // The site's delivery order comes into each open general shift a terminal sends, once, in the
     // same exchange's answer; a closed or personal shift, or a point without an active source, gets none.
+    // It is what the site's guest ordered and paid online: dishes at their menu prices, a payment
+    // and the site register's fiscal record of the same sum; no user of the point made it, and it
+    // carries the site's own number, whatever the terminals number theirs.
     void demoPointDeliversIntoOpenShift_data()
     {
         QTest::addColumn<QJsonObject>("shift");
@@ -744,23 +747,63 @@ private Q_SLOTS:
             server->store().put(QStringLiteral("config"), config, clock->seconds);
         }
         const QString token = takeToken();
-        const QByteArray body = compact({{"shift", QJsonArray{shift}}});
+        // The terminal's own first order of the shift comes with it.
+        const QString shiftUuid = shift.value("uuid").toString();
+        const QJsonObject own{{"uuid", "o-own"}, {"shift_uuid", shiftUuid}, {"number", 1}};
+        const QByteArray body = compact({{"shift", QJsonArray{shift}}, {"order", QJsonArray{own}}});
+        const QStringList tables{"order", "receipt", "receipt_item", "receipt_payment", "receipt_fiscal"};
         for (int exchange = 0; exchange < 2; ++exchange) {
             ++clock->seconds;
-            const Reply reply = post(BackofficeStandin::syncDbPath, body, token,
-                                     window({QStringLiteral("order")}, clock->seconds - 1));
+            const Reply reply = post(BackofficeStandin::syncDbPath, body, token, window(tables, clock->seconds - 1));
             QCOMPARE(reply.error, QNetworkReply::NoError);
-            const QJsonArray answered = reply.json().value("tables").toObject().value("order").toArray();
-            QCOMPARE(answered.size(), exchange == 0 ? orders : 0);
-            QCOMPARE(server->store().rowCount(QStringLiteral("order")), orders);
-            if (answered.isEmpty())
+            const QJsonObject answered = reply.json().value("tables").toObject();
+            QJsonArray site;
+            for (const QJsonValue &order : answered.value("order").toArray()) {
+                if (order["uuid"] != QLatin1String("o-own"))
+                    site.append(order);
+            }
+            QCOMPARE(site.size(), exchange == 0 ? orders : 0);
+            QCOMPARE(server->store().rowCount(QStringLiteral("order")), orders + 1);
+            if (site.isEmpty())
                 continue;
-            const QJsonObject order = answered.first().toObject();
-            QCOMPARE(order.value("shift_uuid").toString(), shift.value("uuid").toString());
+            const QJsonObject order = site.first().toObject();
+            QCOMPARE(order.value("shift_uuid").toString(), shiftUuid);
             QCOMPARE(order.value("is_delivery").toInt(), 1);
             QCOMPARE(order.value("status").toString(), QStringLiteral("created"));
             QCOMPARE(order.value("source").toString(), DemoPoint::deliverySource);
             QCOMPARE(order.value("is_paid").toInt(), 1);
+            QCOMPARE(order.value("number").toInt(), 1001);
+            QVERIFY(order.value("created_by").isNull());
+
+            const QJsonArray receipts = answered.value("receipt").toArray();
+            QCOMPARE(receipts.size(), 1);
+            const QJsonObject receipt = receipts.first().toObject();
+            QCOMPARE(receipt.value("order_uuid").toString(), order.value("uuid").toString());
+            QCOMPARE(receipt.value("shift_uuid").toString(), shiftUuid);
+            QCOMPARE(receipt.value("is_paid").toInt(), 1);
+            QCOMPARE(receipt.value("is_fiscal").toInt(), 1);
+            qint64 lines = 0;
+            for (const QJsonValue &value : answered.value("receipt_item").toArray()) {
+                const QJsonObject line = value.toObject();
+                QCOMPARE(line.value("receipt_uuid").toString(), receipt.value("uuid").toString());
+                int menuPrice = -1;
+                for (const QJsonValue &dish : server->store().rows("menu")) {
+                    if (dish["id"].toInt() == line.value("menu_id").toInt())
+                        menuPrice = dish["price"].toInt();
+                }
+                QCOMPARE(line.value("price").toInt(), menuPrice);
+                QCOMPARE(line.value("total").toInt(), line.value("price").toInt() * line.value("quantity").toInt());
+                lines += line.value("total").toInteger();
+            }
+            QCOMPARE(lines, 130000);
+            QCOMPARE(receipt.value("total_amount").toInteger(), lines);
+            const QJsonArray payments = answered.value("receipt_payment").toArray();
+            QCOMPARE(payments.size(), 1);
+            QCOMPARE(payments.first()["amount"].toInteger(), lines);
+            QCOMPARE(payments.first()["receipt_uuid"].toString(), receipt.value("uuid").toString());
+            const QJsonArray fiscal = answered.value("receipt_fiscal").toArray();
+            QCOMPARE(fiscal.size(), 1);
+            QCOMPARE(fiscal.first()["kkt_total"].toInteger(), lines);
         }
     }
 
