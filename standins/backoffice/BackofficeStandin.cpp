@@ -1,6 +1,7 @@
 #include "BackofficeStandin.h"
 
 #include "DemoPoint.h"
+#include "PaidReceiptGuard.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -390,11 +391,34 @@ HttpCoreAnswer BackofficeStandin::syncDb(const HttpCoreRequest &request)
     }
 
     const qint64 time = now();
-    for (auto it = body.begin(); it != body.end(); ++it)
-        m_store.apply(it.key(), it.value().toArray(), time);
+    write(body, time);
     // A point with a delivery source gets its site's order as soon as a shift opens.
     DemoPoint::deliverToOpenShift(m_store, body.value(QStringLiteral("shift")).toArray(), time);
     return HttpCoreAnswer::json(200, syncAnswer(tables, after, time));
+}
+
+void BackofficeStandin::write(const QJsonObject &body, qint64 time)
+{
+    const PaidReceiptGuard guard(m_store, body);
+    for (auto it = body.begin(); it != body.end(); ++it) {
+        const QString &table = it.key();
+        for (const QJsonValue &value : it.value().toArray()) {
+            const QJsonObject row = value.toObject();
+            QString why;
+            switch (guard.judge(table, row, &why)) {
+            case PaidReceiptGuard::Verdict::Write: m_store.apply(table, QJsonArray{row}, time); break;
+            case PaidReceiptGuard::Verdict::WriteWhateverAge:
+                m_store.apply(table, QJsonArray{row}, time, true);
+                break;
+            case PaidReceiptGuard::Verdict::Refuse:
+                // The paid version goes back to the sender, which then leaves its late change.
+                m_refusals << StandinRefusal{table, BackofficeStore::keyOf(row), why};
+                m_store.touch(table, BackofficeStore::keyOf(row), time);
+                m_store.touch(QStringLiteral("receipt"), guard.receiptKeyOf(table, row), time);
+                break;
+            }
+        }
+    }
 }
 
 QJsonObject BackofficeStandin::syncAnswer(const QStringList &tables, qint64 after, qint64 time) const

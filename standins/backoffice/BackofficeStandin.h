@@ -46,6 +46,15 @@ struct StandinUpload
     QByteArray content;
 };
 
+// A row of an exchange request that the back office did not write: its table,
+// its key ("uuid:…") and why.
+struct StandinRefusal
+{
+    QString table;
+    QString key;
+    QString reason;
+};
+
 // The demo back office on 127.0.0.1: the terminal API's routes (registration,
 // tokens and their refresh, the database exchange, logs, sync-off, uploads,
 // ping), a bearer token required where the terminal sends one, answers gzipped
@@ -170,6 +179,8 @@ public:
     QJsonArray logRows() const { return m_logRows; }
     QList<StandinUpload> uploads() const { return m_uploads; }
     int syncOffCount() const { return m_syncOffs; }
+    // The rows the exchange kept out (changes of receipts held as paid), in arrival order.
+    QList<StandinRefusal> refusals() const { return m_refusals; }
 
     // Gzip of the bytes (the back office packs its answers).
     static QByteArray gzip(const QByteArray &data);
@@ -205,6 +216,8 @@ private:
     HttpCoreAnswer registration(const HttpCoreRequest &request);
     HttpCoreAnswer token(const HttpCoreRequest &request);
     HttpCoreAnswer syncDb(const HttpCoreRequest &request);
+    // Writes the request's rows table by table, keeping out what would change a paid receipt.
+    void write(const QJsonObject &body, qint64 time);
     // The exchange's answer: the back office's time and the tables' rows changed after `after`.
     QJsonObject syncAnswer(const QStringList &tables, qint64 after, qint64 time) const;
     HttpCoreAnswer logs(const HttpCoreRequest &request);
@@ -241,4 +254,5 @@ private:
     QJsonArray m_logRows;
     QList<StandinUpload> m_uploads;
     int m_syncOffs = 0;
+    QList<StandinRefusal> m_refusals;
 };

@@ -65,7 +65,7 @@ QString BackofficeStore::keyOf(const QJsonObject &row)
     return QString();
 }
 
-int BackofficeStore::apply(const QString &table, const QJsonArray &rows, qint64 changedAt)
+int BackofficeStore::apply(const QString &table, const QJsonArray &rows, qint64 changedAt, bool whateverAge)
 {
     ++m_generation;
     Table &stored = m_tables[table];
@@ -86,7 +86,7 @@ int BackofficeStore::apply(const QString &table, const QJsonArray &rows, qint64 
             // Two terminals' versions of one row may arrive in any order: the newer by its own
             // time stays, whichever came last; an equal time is taken. The kept row counts as
             // changed now, so the terminal that sent the older one hears the newer in the answer.
-            if (isOlder(row, stored.rows.at(*found))) {
+            if (!whateverAge && isOlder(row, stored.rows.at(*found))) {
                 stored.changedAt[*found] = changedAt;
                 continue;
             }
@@ -96,6 +96,22 @@ int BackofficeStore::apply(const QString &table, const QJsonArray &rows, qint64 
         ++written;
     }
     return written;
+}
+
+qsizetype BackofficeStore::position(const QString &table, const QString &key) const
+{
+    const auto stored = m_tables.constFind(table);
+    return stored == m_tables.cend() ? -1 : stored->index.value(key, -1);
+}
+
+bool BackofficeStore::touch(const QString &table, const QString &key, qint64 changedAt)
+{
+    const qsizetype found = position(table, key);
+    if (found < 0)
+        return false;
+    ++m_generation;
+    m_tables[table].changedAt[found] = changedAt;
+    return true;
 }
 
 void BackofficeStore::put(const QString &table, const QJsonObject &row, qint64 changedAt)
@@ -118,17 +134,14 @@ void BackofficeStore::put(const QString &table, const QJsonObject &row, qint64 c
 
 bool BackofficeStore::remove(const QString &table, const QString &key)
 {
-    auto stored = m_tables.find(table);
-    if (stored == m_tables.end())
-        return false;
-    const auto found = stored->index.constFind(key);
-    if (found == stored->index.cend())
+    const qsizetype position = this->position(table, key);
+    if (position < 0)
         return false;
     ++m_generation;
-    const qsizetype position = *found;
+    const auto stored = m_tables.find(table);
     stored->rows.removeAt(position);
     stored->changedAt.removeAt(position);
-    stored->index.erase(found);
+    stored->index.remove(key);
     for (auto it = stored->index.begin(); it != stored->index.end(); ++it) {
         if (*it > position)
             --*it;

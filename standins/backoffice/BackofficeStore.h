@@ -28,8 +28,10 @@ public:
     // the stored row (its keys replace, the others stay), unless its
     // "updated_at" is older than the stored row's (the stored row then counts
     // as changed at changedAt); a new key is added over its table's defaults. Rows without a key are skipped. Answers how many rows
-    // were written.
-    int apply(const QString &table, const QJsonArray &rows, qint64 changedAt);
+    // were written. With whateverAge, an older row is merged too (the payer's rows of a receipt).
+    int apply(const QString &table, const QJsonArray &rows, qint64 changedAt, bool whateverAge = false);
+    // The stored row counts as changed at changedAt, so the next answers carry it; false when none is stored.
+    bool touch(const QString &table, const QString &key, qint64 changedAt);
     // One row as given, replacing a stored row of the same key (seeding).
     void put(const QString &table, const QJsonObject &row, qint64 changedAt);
     bool remove(const QString &table, const QString &key);
@@ -57,6 +59,9 @@ private:
         QList<qint64> changedAt;
         QHash<QString, qsizetype> index;
     };
+
+    // The row's place in its table; -1 when it is not stored.
+    qsizetype position(const QString &table, const QString &key) const;
 
     QHash<QString, Table> m_tables;
     quint64 m_generation = 0;

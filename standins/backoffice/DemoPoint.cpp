@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <QList>
 
+#include <algorithm>
 #include <tuple>
 
 namespace DemoPoint {
@@ -553,6 +554,23 @@ void seedCardTerminals(BackofficeStore &store, qint64 now, int sberPort)
     }
 }
 
+namespace {
+
+// The site numbers its orders itself, on from 1001 across the days; the point's terminals
+// number their own apart from them.
+int nextSiteNumber(const BackofficeStore &store)
+{
+    int highest = 1000;
+    for (const QJsonValue &value : store.rows("order")) {
+        const QJsonObject order = value.toObject();
+        if (order.value("source").toString() == deliverySource)
+            highest = std::max(highest, order.value("number").toInt());
+    }
+    return highest + 1;
+}
+
+} // namespace
+
 bool deliverToOpenShift(BackofficeStore &store, const QJsonArray &shifts, qint64 now)
 {
     const auto config = store.row("config", QStringLiteral("key:delivery-config"));
@@ -564,33 +582,107 @@ bool deliverToOpenShift(BackofficeStore &store, const QJsonArray &shifts, qint64
     if (!active)
         return false;
     bool put = false;
+    const QJsonValue null = QJsonValue::Null;
     for (const QJsonValue &value : shifts) {
         const QJsonObject shift = value.toObject();
         const QString shiftUuid = shift.value("uuid").toString();
         if (shiftUuid.isEmpty() || shift.value("type").toString() != QLatin1String("general")
             || shift.value("closed_at").toVariant().toLongLong() != 0)
             continue;
-        // One order per shift, kept by a uuid made from the shift's.
-        const QString orderUuid = QStringLiteral("de") + shiftUuid.mid(2);
+        // One order per shift; its rows keep uuids made from the shift's.
+        const auto made = [&shiftUuid](const char *kind) { return QLatin1String(kind) + shiftUuid.mid(2); };
+        const QString orderUuid = made("de");
         if (store.row("order", QStringLiteral("uuid:") + orderUuid))
             continue;
+        const QString receiptUuid = made("d0");
+        // The guest ordered a pasta and two Caesar salads on the site and paid for them online; the
+        // site's own register fiscalised the payment. No user of the point made the order.
+        const QList<std::tuple<QString, int, int, int>> lines{
+            {made("d1"), 3, 46000, 1},
+            {made("d2"), 7, 42000, 2},
+        };
+        int total = 0;
+        for (const auto &[lineUuid, menuId, price, quantity] : lines) {
+            total += price * quantity;
+            store.put("receipt_item",
+                      {{"uuid", lineUuid},
+                       {"receipt_uuid", receiptUuid},
+                       {"menu_id", menuId},
+                       {"recipe_id", null},
+                       {"menu_price", price},
+                       {"price", price},
+                       {"recipe_price", 0},
+                       {"quantity", quantity},
+                       {"discount_amount", 0},
+                       {"discount_receipt", 0},
+                       {"total", price * quantity},
+                       {"in_work", 0},
+                       {"created_by", null},
+                       {"created_at", now},
+                       {"updated_at", now},
+                       {"deleted_at", null}},
+                      now);
+        }
+        store.put("receipt",
+                  {{"uuid", receiptUuid},
+                   {"shift_uuid", shiftUuid},
+                   {"order_uuid", orderUuid},
+                   {"legal_entity_id", 1},
+                   {"taxation", "osn"},
+                   {"type", "full"},
+                   {"is_fiscal", 1},
+                   {"is_printed", 0},
+                   {"is_paid", 1},
+                   {"waiting_correction", 0},
+                   {"total_amount", total},
+                   {"reset_amount", 0},
+                   {"discount_amount", 0},
+                   {"created_by", null},
+                   {"created_at", now},
+                   {"closed_at", now},
+                   {"updated_at", now},
+                   {"deleted_at", null}},
+                  now);
+        store.put("receipt_payment",
+                  {{"uuid", made("d3")},
+                   {"payment_type_id", 2},
+                   {"receipt_uuid", receiptUuid},
+                   {"amount", total},
+                   {"system_uuid", null},
+                   {"created_by", null},
+                   {"created_at", now},
+                   {"updated_at", now},
+                   {"deleted_at", null}},
+                  now);
+        store.put("receipt_fiscal",
+                  {{"uuid", made("d4")},
+                   {"receipt_uuid", receiptUuid},
+                   {"type", "sell"},
+                   {"kkt_doc_number", 1},
+                   {"kkt_doc_sign", "2718281828"},
+                   {"kkt_receipt_number", 1},
+                   {"kkt_total", total},
+                   {"kkt_shift_number", 1},
+                   {"created_at", now},
+                   {"updated_at", now}},
+                  now);
         // Paid on the site: it keeps the shift from closing only until it is given out, never by a debt.
         store.put("order",
                   {{"uuid", orderUuid},
                    {"shift_uuid", shiftUuid},
-                   {"number", deliveryOrderNumber},
+                   {"number", nextSiteNumber(store)},
                    {"status", "created"},
                    {"is_delivery", 1},
                    {"source", deliverySource},
                    {"is_paid", 1},
                    {"is_closed", 0},
-                   {"number_guests", 2},
+                   {"number_guests", 3},
                    {"comment", "Позвонить за 10 минут"},
-                   {"table_id", QJsonValue::Null},
-                   {"created_by", 1},
+                   {"table_id", null},
+                   {"created_by", null},
                    {"created_at", now},
                    {"updated_at", now},
-                   {"deleted_at", QJsonValue::Null}},
+                   {"deleted_at", null}},
                   now);
         put = true;
     }

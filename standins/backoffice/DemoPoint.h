@@ -35,9 +35,8 @@ inline const QString waiterPin = QStringLiteral("3333");
 inline constexpr int displayPort = 30058;
 inline const QString displayUuid = QStringLiteral("a0000001-0000-4000-8000-000000000001");
 
-// The point's site, a delivery source, and the number its orders carry on the terminal.
+// The point's site, a delivery source.
 inline const QString deliverySource = QStringLiteral("site");
-inline constexpr int deliveryOrderNumber = 1001;
 
 // Writes every row of the point into the store, changed at the given time; the
 // bar's register answers on 127.0.0.1 at the given port and the point's broker
@@ -52,7 +51,8 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort = DemoPoint::kass
 void seedCardTerminals(BackofficeStore &store, qint64 now, int sberPort);
 
 // The site's order for each open general shift among the rows a terminal sent, once per shift,
-// while the point has an active delivery source. Answers whether it put one.
+// while the point has an active delivery source: its dishes, paid online and fiscalised by the
+// site's register, numbered by the site. Answers whether it put one.
 bool deliverToOpenShift(BackofficeStore &store, const QJsonArray &shifts, qint64 now);
 
 } // namespace DemoPoint

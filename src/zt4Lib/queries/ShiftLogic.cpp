@@ -33,9 +33,11 @@ const QString kNextGeneral = QStringLiteral(
 const QString kNextPersonal = QStringLiteral(
     "SELECT COALESCE((SELECT s.number FROM shift s WHERE s.type = ? AND s.user_id = ? "
     "ORDER BY s.created_at DESC, s.number DESC LIMIT 1), 0) + 1 AS number");
-// Removed orders count too: a number once handed out in a shift is never handed out again.
-const QString kNextOrder =
-    QStringLiteral("SELECT COALESCE(MAX(o.number), 0) + 1 AS number FROM `order` o WHERE o.shift_uuid = ?");
+// Removed orders count too: a number once handed out in a shift is never handed out again. A
+// delivery source's orders carry the source's own numbers and never move the point's.
+const QString kNextOrder = QStringLiteral(
+    "SELECT COALESCE(MAX(o.number), 0) + 1 AS number FROM `order` o WHERE o.shift_uuid = ? "
+    "AND COALESCE(o.source, 'local') = 'local'");
 
 const QString kReceiptPlace = QStringLiteral(
     "SELECT row_num FROM (SELECT uuid, ROW_NUMBER() OVER (ORDER BY created_at ASC) AS row_num "

@@ -44,7 +44,8 @@ public:
     QFuture<int> nextGeneralShiftNumber() const;
     // One more than the user's most recently created personal shift's number; 1 with none. The key is not used.
     QFuture<int> nextPersonalShiftNumber(int userId) const;
-    // One more than the highest number of every order of the key's shift, removed ones included; 1 with none.
+    // One more than the highest number of the point's own orders of the key's shift (a delivery
+    // source's are numbered by the source), removed ones included; 1 with none.
     QFuture<int> nextOrderNumber() const;
     // The receipt's place among the shift's live receipts by creation time; 1 when it is not among them.
     QFuture<int> numberReceipt(const QString &receiptUuid) const;

@@ -221,6 +221,171 @@ private Q_SLOTS:
             QCOMPARE(server->store().rows(it.key()), it.value().toArray());
     }
 
+    // A receipt the back office holds as paid or fiscalised is final: a later
+    // row that would unpay it, change its figures, remove it or one of its
+    // rows, or add a line to it is kept out, and the stored receipt goes back
+    // to the sender; the payer's own rows, and changes of an open receipt,
+    // are written.
+    void aPaidReceiptIsFinal_data()
+    {
+        QTest::addColumn<QJsonArray>("alsoStored"); // rows of "receipt_item" besides the fixture's
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<QJsonArray>("expected"); // {"table", "key", "row"}; no "row": none stored
+        QTest::addColumn<bool>("refused");
+
+        const QJsonObject receipt{{"uuid", "r"}, {"order_uuid", "o"}, {"is_paid", 1}, {"is_fiscal", 1},
+                                  {"total_amount", 20000}, {"discount_base_percent", 0}, {"discount_amount", 0},
+                                  {"updated_at", 500}};
+        const QJsonObject line{{"uuid", "l"}, {"receipt_uuid", "r"}, {"menu_id", 1}, {"menu_price", 20000},
+                               {"price", 20000}, {"quantity", 1}, {"total", 20000}, {"discount_receipt", 0},
+                               {"updated_at", 500}};
+        const QJsonObject topping{{"uuid", "c"}, {"receipt_item_uuid", "l"}, {"price", 0}, {"quantity", 1},
+                                  {"total", 0}, {"updated_at", 500}};
+        const QJsonObject payment{{"uuid", "p"}, {"receipt_uuid", "r"}, {"payment_type_id", 1}, {"amount", 20000},
+                                  {"updated_at", 500}};
+        const QJsonObject order{{"uuid", "o"}, {"shift_uuid", "s"}, {"number", 41}, {"is_paid", 1}, {"is_closed", 1},
+                                {"updated_at", 500}};
+        const QJsonObject open{{"uuid", "r2"}, {"order_uuid", "o2"}, {"is_paid", 0}, {"total_amount", 10000},
+                               {"discount_base_percent", 2000}, {"updated_at", 600}};
+        const QJsonObject openLine{{"uuid", "l2"}, {"receipt_uuid", "r2"}, {"price", 10000}, {"total", 8000},
+                                   {"discount_receipt", 2000}, {"updated_at", 600}};
+        const auto kept = [](const char *table, const QJsonObject &row) {
+            return QJsonArray{QJsonObject{{"table", table}, {"key", "uuid:" + row.value("uuid").toString()}, {"row", row}}};
+        };
+        const auto none = [](const char *table, const char *uuid) {
+            return QJsonArray{QJsonObject{{"table", table}, {"key", QStringLiteral("uuid:") + uuid}}};
+        };
+        const auto over = [](QJsonObject row, const QJsonObject &change) {
+            for (auto it = change.begin(); it != change.end(); ++it)
+                row.insert(it.key(), it.value());
+            return row;
+        };
+        const auto body = [](const char *table, const QJsonObject &row) {
+            return QJsonObject{{table, QJsonArray{row}}};
+        };
+
+        const QJsonObject unpaid{{"uuid", "r"}, {"is_paid", 0}, {"updated_at", 600}};
+        QTest::newRow("unpaid") << QJsonArray() << body("receipt", unpaid) << kept("receipt", receipt) << true;
+        QTest::newRow("unfiscalised") << QJsonArray()
+                                      << body("receipt", {{"uuid", "r"}, {"is_fiscal", 0}, {"updated_at", 600}})
+                                      << kept("receipt", receipt) << true;
+        QTest::newRow("a 20 % discount")
+            << QJsonArray()
+            << body("receipt", {{"uuid", "r"}, {"discount_base_percent", 2000}, {"discount_amount", 4000},
+                                {"total_amount", 16000}, {"updated_at", 600}})
+            << kept("receipt", receipt) << true;
+        QTest::newRow("the receipt removed") << QJsonArray()
+                                             << body("receipt", {{"uuid", "r"}, {"deleted_at", 600}, {"updated_at", 600}})
+                                             << kept("receipt", receipt) << true;
+        QTest::newRow("a line's share of a discount")
+            << QJsonArray() << body("receipt_item", {{"uuid", "l"}, {"discount_receipt", 4000}, {"total", 16000}})
+            << kept("receipt_item", line) << true;
+        QTest::newRow("a line at 0,01") << QJsonArray()
+                                        << body("receipt_item", {{"uuid", "l"}, {"price", 1}, {"total", 1}})
+                                        << kept("receipt_item", line) << true;
+        QTest::newRow("a paid line removed") << QJsonArray()
+                                             << body("receipt_item", {{"uuid", "l"}, {"deleted_at", 600}})
+                                             << kept("receipt_item", line) << true;
+        QTest::newRow("a line added")
+            << QJsonArray()
+            << body("receipt_item", {{"uuid", "l3"}, {"receipt_uuid", "r"}, {"price", 12000}, {"total", 12000}})
+            << none("receipt_item", "l3") << true;
+        QTest::newRow("an open receipt's line moved into it")
+            << QJsonArray{openLine} << body("receipt_item", {{"uuid", "l2"}, {"receipt_uuid", "r"}})
+            << kept("receipt_item", openLine) << true;
+        QTest::newRow("a topping added")
+            << QJsonArray()
+            << body("receipt_item_recipe_change", {{"uuid", "c2"}, {"receipt_item_uuid", "l"}, {"price", 5000}, {"total", 5000}})
+            << none("receipt_item_recipe_change", "c2") << true;
+        QTest::newRow("a topping's price") << QJsonArray()
+                                           << body("receipt_item_recipe_change", {{"uuid", "c"}, {"price", 5000}})
+                                           << kept("receipt_item_recipe_change", topping) << true;
+        QTest::newRow("the payment removed") << QJsonArray() << body("receipt_payment", {{"uuid", "p"}, {"deleted_at", 600}})
+                                             << kept("receipt_payment", payment) << true;
+        QTest::newRow("the payment's amount") << QJsonArray() << body("receipt_payment", {{"uuid", "p"}, {"amount", 15000}})
+                                              << kept("receipt_payment", payment) << true;
+        QTest::newRow("the order reopened") << QJsonArray()
+                                            << body("order", {{"uuid", "o"}, {"is_paid", 0}, {"is_closed", 0}})
+                                            << kept("order", order) << true;
+        QTest::newRow("the order removed") << QJsonArray() << body("order", {{"uuid", "o"}, {"deleted_at", 600}})
+                                           << kept("order", order) << true;
+        QTest::newRow("a removal of a line never held")
+            << QJsonArray() << body("receipt_item", {{"uuid", "l9"}, {"deleted_at", 600}}) << none("receipt_item", "l9")
+            << true;
+
+        QTest::newRow("printed again") << QJsonArray() << body("receipt", {{"uuid", "r"}, {"is_printed", 1}})
+                                       << kept("receipt", over(receipt, {{"is_printed", 1}})) << false;
+        const QJsonObject again = over(receipt, {{"updated_at", 700}});
+        QTest::newRow("the paid version again, newer") << QJsonArray() << body("receipt", again)
+                                                       << kept("receipt", again) << false;
+        const QJsonObject removedLate{{"uuid", "l4"}, {"receipt_uuid", "r"}, {"total", 8000}, {"deleted_at", 600}};
+        QTest::newRow("a late line arriving removed")
+            << QJsonArray() << body("receipt_item", removedLate)
+            << kept("receipt_item", over(BackofficeStore::defaultsOf("receipt_item"), removedLate)) << false;
+        const QJsonObject late{{"uuid", "l4"}, {"receipt_uuid", "r"}, {"total", 8000}, {"updated_at", 550}};
+        QTest::newRow("a line the payment never covered leaves")
+            << QJsonArray{late} << body("receipt_item", {{"uuid", "l4"}, {"deleted_at", 600}})
+            << kept("receipt_item", over(late, {{"deleted_at", 600}})) << false;
+        QTest::newRow("an open receipt changes") << QJsonArray{openLine}
+                                                 << body("receipt_item", {{"uuid", "l2"}, {"discount_receipt", 0}, {"total", 10000}})
+                                                 << kept("receipt_item", over(openLine, {{"discount_receipt", 0}, {"total", 10000}}))
+                                                 << false;
+        // The payer's rows, older than the late discount stored before them.
+        const QJsonObject paying = over(open, {{"is_paid", 1}, {"discount_base_percent", 0}, {"updated_at", 550}});
+        const QJsonObject paidLine = over(openLine, {{"discount_receipt", 0}, {"total", 10000}, {"updated_at", 550}});
+        QTest::newRow("the payer's rows, whatever their age")
+            << QJsonArray{openLine}
+            << QJsonObject{{"receipt", QJsonArray{paying}}, {"receipt_item", QJsonArray{paidLine}}}
+            << (kept("receipt", paying) + kept("receipt_item", paidLine)) << false;
+    }
+
+    void aPaidReceiptIsFinal()
+    {
+        QFETCH(QJsonArray, alsoStored);
+        QFETCH(QJsonObject, body);
+        QFETCH(QJsonArray, expected);
+        QFETCH(bool, refused);
+
+        BackofficeStore &store = server->store();
+        store.put("order", {{"uuid", "o"}, {"shift_uuid", "s"}, {"number", 41}, {"is_paid", 1}, {"is_closed", 1},
+                            {"updated_at", 500}}, 10);
+        store.put("receipt", {{"uuid", "r"}, {"order_uuid", "o"}, {"is_paid", 1}, {"is_fiscal", 1},
+                              {"total_amount", 20000}, {"discount_base_percent", 0}, {"discount_amount", 0},
+                              {"updated_at", 500}}, 10);
+        store.put("receipt_item", {{"uuid", "l"}, {"receipt_uuid", "r"}, {"menu_id", 1}, {"menu_price", 20000},
+                                   {"price", 20000}, {"quantity", 1}, {"total", 20000}, {"discount_receipt", 0},
+                                   {"updated_at", 500}}, 10);
+        store.put("receipt_item_recipe_change", {{"uuid", "c"}, {"receipt_item_uuid", "l"}, {"price", 0},
+                                                 {"quantity", 1}, {"total", 0}, {"updated_at", 500}}, 10);
+        store.put("receipt_payment", {{"uuid", "p"}, {"receipt_uuid", "r"}, {"payment_type_id", 1},
+                                      {"amount", 20000}, {"updated_at", 500}}, 10);
+        store.put("receipt", {{"uuid", "r2"}, {"order_uuid", "o2"}, {"is_paid", 0}, {"total_amount", 10000},
+                              {"discount_base_percent", 2000}, {"updated_at", 600}}, 10);
+        for (const QJsonValue &row : std::as_const(alsoStored))
+            store.put("receipt_item", row.toObject(), 10);
+
+        const QStringList tables{"order", "receipt", "receipt_item", "receipt_item_recipe_change", "receipt_payment"};
+        const Reply reply = post(BackofficeStandin::syncDbPath, compact(body), takeToken(), window(tables, 100));
+        QCOMPARE(reply.error, QNetworkReply::NoError);
+        for (const QJsonValue &value : std::as_const(expected)) {
+            const QJsonObject check = value.toObject();
+            const auto row = store.row(check.value("table").toString(), check.value("key").toString());
+            if (check.contains("row"))
+                QCOMPARE(row.value_or(QJsonObject()), check.value("row").toObject());
+            else
+                QVERIFY(!row);
+        }
+        QCOMPARE(server->refusals().size(), refused ? 1 : 0);
+        // The sender hears the kept row as stored, and a receipt's row the receipt as paid.
+        const QJsonObject answered = reply.json().value("tables").toObject();
+        const QJsonObject check = expected.first().toObject();
+        if (refused && check.contains("row")) {
+            QVERIFY(answered.value(check.value("table").toString()).toArray().contains(check.value("row")));
+            if (check.value("table") != QLatin1String("order"))
+                QVERIFY(answered.value("receipt").toArray().contains(*store.row("receipt", "uuid:r")));
+        }
+    }
+
     // A refused exchange writes nothing.
     void exchangeRefusals_data()
     {
@@ -545,6 +710,9 @@ private Q_SLOTS:
 
     // The site's delivery order comes into each open general shift a terminal sends, once, in the
     // same exchange's answer; a closed or personal shift, or a point without an active source, gets none.
+    // It is what the site's guest ordered and paid online: dishes at their menu prices, a payment
+    // and the site register's fiscal record of the same sum; no user of the point made it, and it
+    // carries the site's own number, whatever the terminals number theirs.
     void demoPointDeliversIntoOpenShift_data()
     {
         QTest::addColumn<QJsonObject>("shift");
@@ -579,23 +747,63 @@ private Q_SLOTS:
             server->store().put(QStringLiteral("config"), config, clock->seconds);
         }
         const QString token = takeToken();
-        const QByteArray body = compact({{"shift", QJsonArray{shift}}});
+        // The terminal's own first order of the shift comes with it.
+        const QString shiftUuid = shift.value("uuid").toString();
+        const QJsonObject own{{"uuid", "o-own"}, {"shift_uuid", shiftUuid}, {"number", 1}};
+        const QByteArray body = compact({{"shift", QJsonArray{shift}}, {"order", QJsonArray{own}}});
+        const QStringList tables{"order", "receipt", "receipt_item", "receipt_payment", "receipt_fiscal"};
         for (int exchange = 0; exchange < 2; ++exchange) {
             ++clock->seconds;
-            const Reply reply = post(BackofficeStandin::syncDbPath, body, token,
-                                     window({QStringLiteral("order")}, clock->seconds - 1));
+            const Reply reply = post(BackofficeStandin::syncDbPath, body, token, window(tables, clock->seconds - 1));
             QCOMPARE(reply.error, QNetworkReply::NoError);
-            const QJsonArray answered = reply.json().value("tables").toObject().value("order").toArray();
-            QCOMPARE(answered.size(), exchange == 0 ? orders : 0);
-            QCOMPARE(server->store().rowCount(QStringLiteral("order")), orders);
-            if (answered.isEmpty())
+            const QJsonObject answered = reply.json().value("tables").toObject();
+            QJsonArray site;
+            for (const QJsonValue &order : answered.value("order").toArray()) {
+                if (order["uuid"] != QLatin1String("o-own"))
+                    site.append(order);
+            }
+            QCOMPARE(site.size(), exchange == 0 ? orders : 0);
+            QCOMPARE(server->store().rowCount(QStringLiteral("order")), orders + 1);
+            if (site.isEmpty())
                 continue;
-            const QJsonObject order = answered.first().toObject();
-            QCOMPARE(order.value("shift_uuid").toString(), shift.value("uuid").toString());
+            const QJsonObject order = site.first().toObject();
+            QCOMPARE(order.value("shift_uuid").toString(), shiftUuid);
             QCOMPARE(order.value("is_delivery").toInt(), 1);
             QCOMPARE(order.value("status").toString(), QStringLiteral("created"));
             QCOMPARE(order.value("source").toString(), DemoPoint::deliverySource);
             QCOMPARE(order.value("is_paid").toInt(), 1);
+            QCOMPARE(order.value("number").toInt(), 1001);
+            QVERIFY(order.value("created_by").isNull());
+
+            const QJsonArray receipts = answered.value("receipt").toArray();
+            QCOMPARE(receipts.size(), 1);
+            const QJsonObject receipt = receipts.first().toObject();
+            QCOMPARE(receipt.value("order_uuid").toString(), order.value("uuid").toString());
+            QCOMPARE(receipt.value("shift_uuid").toString(), shiftUuid);
+            QCOMPARE(receipt.value("is_paid").toInt(), 1);
+            QCOMPARE(receipt.value("is_fiscal").toInt(), 1);
+            qint64 lines = 0;
+            for (const QJsonValue &value : answered.value("receipt_item").toArray()) {
+                const QJsonObject line = value.toObject();
+                QCOMPARE(line.value("receipt_uuid").toString(), receipt.value("uuid").toString());
+                int menuPrice = -1;
+                for (const QJsonValue &dish : server->store().rows("menu")) {
+                    if (dish["id"].toInt() == line.value("menu_id").toInt())
+                        menuPrice = dish["price"].toInt();
+                }
+                QCOMPARE(line.value("price").toInt(), menuPrice);
+                QCOMPARE(line.value("total").toInt(), line.value("price").toInt() * line.value("quantity").toInt());
+                lines += line.value("total").toInteger();
+            }
+            QCOMPARE(lines, 130000);
+            QCOMPARE(receipt.value("total_amount").toInteger(), lines);
+            const QJsonArray payments = answered.value("receipt_payment").toArray();
+            QCOMPARE(payments.size(), 1);
+            QCOMPARE(payments.first()["amount"].toInteger(), lines);
+            QCOMPARE(payments.first()["receipt_uuid"].toString(), receipt.value("uuid").toString());
+            const QJsonArray fiscal = answered.value("receipt_fiscal").toArray();
+            QCOMPARE(fiscal.size(), 1);
+            QCOMPARE(fiscal.first()["kkt_total"].toInteger(), lines);
         }
     }
 

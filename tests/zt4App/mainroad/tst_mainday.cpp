@@ -1339,6 +1339,11 @@ private Q_SLOTS:
     {
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT number) FROM \"order\" WHERE shift_uuid = '%1'").arg(m_shift)), 0);
         QVERIFY(number(QStringLiteral("SELECT COUNT(*) FROM \"order\" WHERE shift_uuid = '%1'").arg(m_shift)) >= 2);
+        // The site's order, numbered by the site, leaves the point's own numbers running 1, 2, 3…
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM \"order\" WHERE shift_uuid = '%1' AND source = 'site'").arg(m_shift)), 1);
+        QCOMPARE(number(QStringLiteral("SELECT MAX(number) - COUNT(*) FROM \"order\" WHERE shift_uuid = '%1' "
+                                       "AND COALESCE(source, 'local') = 'local'").arg(m_shift)),
+                 0);
     }
 
     // The shift page and the X report agree with the payments stored.
@@ -1351,9 +1356,10 @@ private Q_SLOTS:
         const qint64 returnedCash = paid(QStringLiteral("return"), QStringLiteral("cash"));
         const qint64 returnedCashless = paid(QStringLiteral("return"), QStringLiteral("cashless"));
         const qint64 revenue = cash + cashless - returnedCash - returnedCashless;
-        // The afternoon's soup and salad were returned; the drinks came from the bar.
+        // The afternoon's soup and salad were returned; the drinks came from the bar; the site's
+        // order (a pasta and two Caesar salads) was paid online.
         QCOMPARE(revenue, 2 * 32000 + 15000 + 89000 + 108900 + 19000 + 2 * 75650 + 2 * 22000 + 25000 + 15000
-                              + 45000 + 15000 + 5000 + 7000 + 350 * 60 + 250050 + 27000);
+                              + 45000 + 15000 + 5000 + 7000 + 350 * 60 + 250050 + 27000 + 46000 + 2 * 42000);
         QVERIFY(returnedCash > 0 && returnedCashless > 0);
         QCOMPARE(number(QStringLiteral("SELECT COALESCE(SUM(CASE r.type WHEN 'return' THEN -f.kkt_total ELSE f.kkt_total END), 0) "
                                        "FROM receipt_fiscal f JOIN receipt r ON r.uuid = f.receipt_uuid "

@@ -735,7 +735,7 @@ private Q_SLOTS:
         const QString delivery = read(QStringLiteral("SELECT uuid FROM \"order\" WHERE shift_uuid = '%1' AND is_delivery = 1")
                                           .arg(shift)).value(0).value(0).toString();
         QVERIFY(!delivery.isEmpty());
-        QVERIFY(grab(QStringLiteral("Main-orders-delivery")));
+        QVERIFY(grabInBothThemes(QStringLiteral("Main-orders-delivery")));
         QSignalSpy held(deliveries, SIGNAL(enabledChanged()));
         // The list may remake its cards once more after it shows: the button is looked up again
         // until a tap reaches one (a card gone before the tap took no press).

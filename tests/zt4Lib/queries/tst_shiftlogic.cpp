@@ -136,6 +136,7 @@ private Q_SLOTS:
         QTest::newRow("a soft-deleted highest order keeps its number") << g1 << 5;
         QTest::newRow("numbers run per shift") << g2 << 21;
         QTest::newRow("shift without orders") << QStringLiteral("g3") << 1;
+        QTest::newRow("a site's orders keep their own numbers") << QStringLiteral("g4") << 8;
     }
 
     void orderNumber()
@@ -148,7 +149,10 @@ private Q_SLOTS:
             {.uuid = "o3", .shift = g1, .number = 3},
             {.uuid = "o4-deleted", .shift = g1, .number = 4, .deletedAt = t0},
             {.uuid = "o20", .shift = g2, .number = 20},
+            {.uuid = "o7", .shift = "g4", .number = 7},
         }));
+        QVERIFY(db().exec(QStringLiteral("INSERT INTO `order` (uuid, shift_uuid, number, is_delivery, source) "
+                                         "VALUES ('site-1001', 'g4', 1001, 1, 'site')")));
 
         QCOMPARE(answer(ShiftLogic(shift).nextOrderNumber()), next);
     }

@@ -1,8 +1,10 @@
+#include "BackofficeStandin.h"
 #include "core/Logger.h"
 #include "db/ThreadStorage.h"
 #include "services/logic/LogicService.h"
 #include "services/mqtt/MqttEntitiesUpdater.h"
 #include "services/mqtt/MqttSyncDBService.h"
+#include "records/ReceiptFiscal.h"
 #include "services/syncDB/HttpSyncDBService.h"
 #include "support/ItemFlowTestCase.h"
 #include "support/PointFiles.h"
@@ -15,6 +17,7 @@
 #include <QTest>
 #include <QUuid>
 
+#include <algorithm>
 #include <memory>
 
 // Two terminals of one point, each with its own point database, one paying
@@ -29,6 +32,7 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
     static inline const QString kReceipt = TestSupport::fixtureUuid('r', 1);
     static inline const QString kFirstLine = TestSupport::fixtureUuid('l', 1);
     static inline const QString kPayment = TestSupport::fixtureUuid('p', 1);
+    static inline const QString kFiscal = TestSupport::fixtureUuid('f', 1);
     static inline const QString kFromA = QStringLiteral("tr-aaaa");
     static inline const QString kFromB = QStringLiteral("tr-bbbb");
 
@@ -65,8 +69,13 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
         Record record;
         record.fromRow(query);
         query.finish();
-        record.markAllChanged();
-        QVERIFY(TestSupport::waitFor(env().syncModel.insertV2(QList<Record>{record})));
+        // A record written once is queued whole.
+        if constexpr (requires { record.markAllChanged(); }) {
+            record.markAllChanged();
+            QVERIFY(TestSupport::waitFor(env().syncModel.insertV2(QList<Record>{record})));
+        } else {
+            QVERIFY(TestSupport::waitFor(env().syncModel.insert(QList<Record>{record})));
+        }
     }
 
     // B takes the whole receipt in cash, fiscalises it, closes the order and
@@ -160,6 +169,80 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
                                           {{"type", "percent"}, {"value", 20}})),
                      QStringList{});
         }
+    }
+
+    // B's register answered for the whole receipt; the record goes out as the sale queues it.
+    void fiscaliseOnB()
+    {
+        useB();
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        QVERIFY(exec(QStringLiteral("INSERT INTO receipt_fiscal (uuid, receipt_uuid, type, kkt_doc_number, kkt_doc_sign, "
+                                    "kkt_receipt_number, kkt_total, kkt_shift_number, created_at, updated_at) "
+                                    "SELECT ?, uuid, 'sell', 17, '3715928844', 5, total_amount, 2, ?, ? FROM receipt "
+                                    "WHERE uuid = ?"),
+                     {kFiscal, now, now, kReceipt}));
+        queueRecord<ReceiptFiscal>(kFiscal);
+    }
+
+    // The receipt's live lines, figures, payments and fiscal record, as this terminal holds them.
+    QStringList heldHere() const
+    {
+        return rows(QStringLiteral("SELECT uuid || '|' || total || '|' || ifnull(discount_receipt, 0) FROM receipt_item "
+                                   "WHERE receipt_uuid = '%1' AND ifnull(deleted_at, 0) = 0 ORDER BY uuid")
+                        .arg(kReceipt))
+            + rows(QStringLiteral("SELECT is_paid || '|' || is_fiscal || '|' || total_amount || '|' || "
+                                  "ifnull(discount_base_percent, 0) || '|' || ifnull(discount_amount, 0) FROM receipt"))
+            + rows(QStringLiteral("SELECT uuid || '|' || amount FROM receipt_payment WHERE ifnull(deleted_at, 0) = 0 "
+                                  "ORDER BY uuid"))
+            + rows(QStringLiteral("SELECT uuid || '|' || kkt_total FROM receipt_fiscal ORDER BY uuid"));
+    }
+
+    // The same as the back office holds it.
+    static QStringList heldAt(const BackofficeStore &office)
+    {
+        const auto number = [](const QJsonObject &row, const char *column) {
+            const QJsonValue value = row.value(QLatin1String(column));
+            return QString::number(value.isBool() ? qint64(value.toBool()) : value.toInteger());
+        };
+        const auto live = [&](const char *table) {
+            QList<QJsonObject> kept;
+            for (const QJsonValue &value : office.rows(QLatin1String(table))) {
+                const QJsonObject row = value.toObject();
+                if (row.value(QStringLiteral("receipt_uuid")).toString() == kReceipt && number(row, "deleted_at") == "0")
+                    kept << row;
+            }
+            std::sort(kept.begin(), kept.end(), [](const QJsonObject &a, const QJsonObject &b) {
+                return a.value(QStringLiteral("uuid")).toString() < b.value(QStringLiteral("uuid")).toString();
+            });
+            return kept;
+        };
+        QStringList held;
+        for (const QJsonObject &line : live("receipt_item")) {
+            held << QStringList{line.value(QStringLiteral("uuid")).toString(), number(line, "total"),
+                                number(line, "discount_receipt")}
+                        .join('|');
+        }
+        const QJsonObject receipt =
+            office.row(QStringLiteral("receipt"), QStringLiteral("uuid:") + kReceipt).value_or(QJsonObject());
+        held << QStringList{number(receipt, "is_paid"), number(receipt, "is_fiscal"), number(receipt, "total_amount"),
+                            number(receipt, "discount_base_percent"), number(receipt, "discount_amount")}
+                    .join('|');
+        for (const QJsonObject &payment : live("receipt_payment"))
+            held << payment.value(QStringLiteral("uuid")).toString() + '|' + number(payment, "amount");
+        for (const QJsonObject &fiscal : live("receipt_fiscal"))
+            held << fiscal.value(QStringLiteral("uuid")).toString() + '|' + number(fiscal, "kkt_total");
+        return held;
+    }
+
+    // One exchange of the terminal whose file is in use with the demo back office.
+    void exchangeWith(BackofficeStandin &office)
+    {
+        HttpSyncDBService *exchange = PointFiles::exchangeWith(core(), office.port());
+        core().api()->setHost(office.hostAndPort());
+        QVERIFY(TestSupport::waitFor(core().api()->requestToken(QStringLiteral("demo"), QStringLiteral("fp")), 30000));
+        QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
+        TestSupport::settlePoolWork();
+        exchange->stop();
     }
 
     void connectToOffice(SyncDbBackOffice &office) { PointFiles::exchangeWith(core(), office.port()); }
@@ -300,6 +383,44 @@ private Q_SLOTS:
         QCOMPARE(receipt.value(QStringLiteral("total_amount")).toInt(), 20000);
         QCOMPARE(office.row(QStringLiteral("receipt_item"), kFirstLine).value(QStringLiteral("total")).toInt(), 20000);
         QCOMPARE(office.row(QStringLiteral("receipt_payment"), kPayment).value(QStringLiteral("amount")).toInt(), 20000);
+    }
+
+    // The demo back office alone, A's dish and 20 % discount crossing B's
+    // payment and fiscal record, in either order of arrival there: the back
+    // office lets nothing over the receipt it holds as paid, and sends the
+    // paid version back; both terminals and the back office end with the
+    // paid receipt, its payment and its fiscal record, to the kopeck.
+    void theBackOfficeKeepsThePaidReceipt_data()
+    {
+        QTest::addColumn<bool>("paymentFirst");
+        QTest::newRow("the payment reaches it first") << true;
+        QTest::newRow("the late change reaches it first") << false;
+    }
+
+    void theBackOfficeKeepsThePaidReceipt()
+    {
+        QFETCH(bool, paymentFirst);
+        lateChangeOnA(QStringLiteral("line discount"));
+        payOnB();
+        fiscaliseOnB();
+        const QStringList paid = paidReceipt();
+        const QStringList held = heldHere();
+        QCOMPARE(held.size(), 4);
+        QCOMPARE(held.at(1), QStringLiteral("1|1|20000|0|0"));
+
+        BackofficeStandin office;
+        QVERIFY(office.listen());
+        for (const bool onB : {paymentFirst, !paymentFirst, paymentFirst, !paymentFirst, paymentFirst}) {
+            onB ? useB() : useA();
+            exchangeWith(office);
+        }
+        QCOMPARE(heldAt(office.store()), held);
+        for (const QString &path : {m_pathA, m_pathB}) {
+            use(path);
+            QCOMPARE(paidReceipt(), paid);
+            QCOMPARE(heldHere(), held);
+            takingsMatchPayments();
+        }
     }
 
     // A message on the point's topic, or an answer of the back office, that

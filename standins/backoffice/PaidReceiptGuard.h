@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonObject>
+#include <QSet>
+#include <QString>
+
+class BackofficeStore;
+
+// What the back office does with a receipt it holds as paid or fiscalised:
+// the receipt is final. A later row from a terminal that would unpay or
+// unfiscalise it, change its figures, remove it, its lines, modifier lines
+// or payments, or add a line to it is not written; the stored version stays
+// and goes back to that terminal as changed. The rows of a receipt that one
+// request makes paid are the payer's: they are written whatever their age,
+// and a line the payment did not cover may leave it.
+//
+// One object per exchange request, made before any of its rows is written:
+// the receipts' state is taken then.
+class PaidReceiptGuard
+{
+public:
+    enum class Verdict { Write, WriteWhateverAge, Refuse };
+
+    PaidReceiptGuard(const BackofficeStore &store, const QJsonObject &body);
+
+    // What to do with one row of the request; `why` gets the refusal's reason.
+    Verdict judge(const QString &table, const QJsonObject &row, QString *why) const;
+    // The stored receipt the row belongs to, or the paid one it would move into ("uuid:…"); empty for other tables.
+    QString receiptKeyOf(const QString &table, const QJsonObject &row) const;
+
+private:
+    QString receiptOf(const QString &table, const QJsonObject &row, const QJsonObject &stored) const;
+    QString settledFault(const QString &table, const QJsonObject &row, const QJsonObject &stored,
+                         const QString &receipt) const;
+    bool uncovered(const QString &receipt, const QJsonObject &line) const;
+
+    const BackofficeStore &m_store;
+    // Receipts paid or fiscalised before the request, and their orders.
+    QSet<QString> m_settled;
+    QSet<QString> m_settledOrders;
+    // Receipts the request makes paid, and their orders.
+    QSet<QString> m_paying;
+    QSet<QString> m_payingOrders;
+    // The request's own lines, for its modifier lines.
+    QHash<QString, QString> m_itemReceipts;
+};
