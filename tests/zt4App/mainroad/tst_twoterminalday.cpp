@@ -1,12 +1,16 @@
 #include "KassatkaStandin.h"
 #include "pages/shiftpage/ReceiptAmountViewModel.h"
 #include "services/printing/documents/XReportDocument.h"
+#include "services/mqtt/MqttClient.h"
+#include "services/mqtt/MqttSyncDBService.h"
 #include "services/syncDB/HttpSyncDBService.h"
 #include "support/BuildPaths.h"
 #include "support/CrashChild.h"
 #include "support/DbTestSupport.h"
 #include "support/LedgerAcquiringService.h"
+#include "support/MosquittoBroker.h"
 #include "support/PaymentCrashScenario.h"
+#include "support/PointBroker.h"
 #include "support/PointFiles.h"
 #include "support/PrintedLines.h"
 #include "support/SyncDbBackOffice.h"
@@ -67,6 +71,10 @@ class TestTwoTerminalDay : public QObject
     QJSValue m_callback;
     HttpSyncDBService *m_exchange = nullptr;
 
+    // Each home's point database.
+    QMap<const QTemporaryDir *, QString> m_databases;
+
+    TestSupport::MosquittoBroker m_broker;
     KassatkaStandin m_hallRegister;
     KassatkaStandin m_barRegister;
     SyncDbBackOffice m_office;
@@ -92,12 +100,14 @@ class TestTwoTerminalDay : public QObject
         m_js->globalObject().setProperty(QStringLiteral("answers"), m_js->newArray());
         m_callback = m_js->evaluate(QStringLiteral("(function() { answers.push(Array.prototype.slice.call(arguments)); })"));
         m_exchange = PointFiles::exchangeWith(*m_core, m_office.port());
+        m_databases.insert(home, db().databaseName());
     }
     void close()
     {
         if (!m_core)
             return;
         m_exchange->stop();
+        m_core->mqttSyncDBService()->stop();
         TestSupport::settlePoolWork();
         m_callback = QJSValue();
         m_js.reset();
@@ -130,6 +140,20 @@ class TestTwoTerminalDay : public QObject
                              answer(answerFromLedger(db(), ledger()));
                          });
         return PaymentCrashScenario::pay(*m_core, &acquiring, args);
+    }
+
+    // What the terminal of that home, closed now, has queued, as its message to its peers carries it.
+    QJsonObject queuedAt(const QTemporaryDir *home) const
+    {
+        const QString connection = QStringLiteral("queued-elsewhere");
+        QJsonObject content;
+        {
+            const QSqlDatabase other = DbTestSupport::openFile(connection, m_databases.value(home));
+            qlonglong sent = 0;
+            content = PointFiles::queuedAfter(other, &sent);
+        }
+        DbTestSupport::closeConnection(connection);
+        return content;
     }
 
     // One exchange with the back office, to its end.
@@ -197,7 +221,12 @@ class TestTwoTerminalDay : public QObject
     }
 
     // The paid receipts as the guest was charged: their lines, totals, payments and fiscal records.
-    QStringList paidReceipts() const
+    QStringList paidReceipts() const { return paidSales() + fiscalRecords(); }
+    QStringList fiscalRecords() const
+    {
+        return rows(QStringLiteral("SELECT receipt_uuid, kkt_doc_number, kkt_total FROM receipt_fiscal ORDER BY receipt_uuid"));
+    }
+    QStringList paidSales() const
     {
         return rows(QStringLiteral("SELECT r.uuid, r.is_paid, r.is_fiscal, r.total_amount, ifnull(r.discount_amount, 0), "
                                    "ifnull(r.deleted_at, 0) FROM receipt r WHERE r.is_paid = 1 ORDER BY r.uuid"))
@@ -205,8 +234,7 @@ class TestTwoTerminalDay : public QObject
                                   "FROM receipt_item i JOIN receipt r ON r.uuid = i.receipt_uuid WHERE r.is_paid = 1 "
                                   "AND ifnull(i.deleted_at, 0) = 0 ORDER BY i.uuid"))
             + rows(QStringLiteral("SELECT p.uuid, p.payment_type_id, p.amount FROM receipt_payment p "
-                                  "WHERE ifnull(p.deleted_at, 0) = 0 ORDER BY p.uuid"))
-            + rows(QStringLiteral("SELECT receipt_uuid, kkt_doc_number, kkt_total FROM receipt_fiscal ORDER BY receipt_uuid"));
+                                  "WHERE ifnull(p.deleted_at, 0) = 0 ORDER BY p.uuid"));
     }
 
     // One open general shift, one fiscal record per paid receipt, and no row version queued twice.
@@ -278,6 +306,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         TestSupport::enterTestMode();
+        if (!TestSupport::MosquittoBroker::available())
+            QSKIP("mosquitto is not installed");
+        QVERIFY(m_broker.start());
         m_hallRegister.shiftOpen = true;
         m_barRegister.shiftOpen = true;
         QVERIFY(m_hallRegister.listen());
@@ -317,22 +348,50 @@ private Q_SLOTS:
         open(m_hall.get());
         QCOMPARE(payHere(payment(true)), QStringList{});
         const QStringList paidByHall = paidReceipts();
+        const QStringList soldByHall = paidSales();
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_fiscal")).toInt(), 2);
         // The bar's late tea and discount reach the hall with its exchange and change nothing paid.
         QVERIFY(exchange());
         QCOMPARE(paidReceipts(), paidByHall);
         close();
 
-        // The bar hears of the payment: its tea leaves the paid receipt. It sells its own order in
-        // cash; the back office meanwhile answers an order no terminal can write.
+        // The bar hears of the payment from the hall over the point's broker: its tea leaves the
+        // paid receipt, and its user is told once, whichever road brings the payment again. It then
+        // sells its own order in cash; the back office meanwhile answers an order no terminal can write.
         m_office.answerExtraRows(QStringLiteral("order"),
                                  QJsonArray{QJsonObject{{"uuid", kBadOrder}, {"number", 99}, {"updated_at", 1700000500}}});
         open(m_bar.get());
-        QSignalSpy told(m_exchange, &HttpSyncDBService::push);
+        MqttSyncDBService *peers = m_core->mqttSyncDBService();
+        PointBroker::join(*m_core->env(), peers, m_broker);
+        MqttClient hall;
+        QVERIFY(PointBroker::connectPeer(hall, m_broker));
+        QVERIFY(QTest::qWaitFor([&] { return peers->isConnected(); }, 30000));
+        bool teaLeftHeard = false;
+        connect(&hall, &MqttClient::messageReceived, this, [&](const MqttMessage &message) {
+            const QJsonObject said = QJsonDocument::fromJson(message.payload).object();
+            if (message.topic != PointBroker::kPointTopic || said.value(QStringLiteral("from")).toString() != QStringLiteral("tr-aaaa"))
+                return;
+            for (const QJsonValue &row : said.value(QStringLiteral("content")).toObject().value(QStringLiteral("receipt_item")).toArray()) {
+                if (row[QStringLiteral("uuid")].toString() == tea && row[QStringLiteral("deleted_at")].toInteger() > 0)
+                    teaLeftHeard = true;
+            }
+        });
+        QSignalSpy toldByPeers(peers, &MqttSyncDBService::push);
+        QSignalSpy toldByOffice(m_exchange, &HttpSyncDBService::push);
+        const QJsonObject fromHall{{"from", "tr-bbbb"}, {"content", queuedAt(m_hall.get())}};
+        // The peers carry the sale, not its fiscal records: those come with the back-office exchange.
+        const bool heard = PointBroker::publishUntil(hall, QJsonDocument(fromHall).toJson(QJsonDocument::Compact), [&] {
+            return scalar(QStringLiteral("SELECT ifnull(deleted_at, 0) FROM receipt_item WHERE uuid = ?"), {tea}).toLongLong() > 0
+                && paidSales() == soldByHall;
+        });
+        QVERIFY2(heard, qPrintable(paidSales().join(QLatin1Char('\n'))));
+        // What the bar says back tells the hall its tea left.
+        QVERIFY(QTest::qWaitFor([&] { return teaLeftHeard; }, 30000));
         QVERIFY(exchange());
-        QCOMPARE(told.size(), 1);
-        QCOMPARE(told.first().at(1).toString(), QStringLiteral("Заказ №1 оплачен на другом терминале"));
         QCOMPARE(paidReceipts(), paidByHall);
+        QCOMPARE(toldByPeers.size() + toldByOffice.size(), 1);
+        const QList<QVariant> told = toldByPeers.isEmpty() ? toldByOffice.first() : toldByPeers.first();
+        QCOMPARE(told.at(1).toString(), QStringLiteral("Заказ №1 оплачен на другом терминале"));
         Order barOrder;
         barOrder.uuid = kBarOrder;
         barOrder.number = 2;
