@@ -30,7 +30,7 @@ namespace {
 
 // A tea of the bar's legal entity, which the bar terminal adds late.
 constexpr int kTea = 10;
-// The bar terminal's own order: one receipt of 5,00 on the bar's register.
+// The bar terminal's own order: one receipt of 7,00 on the bar's register, the sum of the hall's receipt there.
 const QString kBarOrder = QStringLiteral("0d000000-0000-4000-8000-0000000000c2");
 const QString kBarReceipt = QStringLiteral("c0000000-0000-4000-8000-0000000000c3");
 // What the back office sends that no terminal can write: an order without its shift.
@@ -200,7 +200,7 @@ class TestTwoTerminalDay : public QObject
         SellFixtures::LineRow line;
         line.uuid = kBarReceipt + QStringLiteral("-line");
         line.receipt = kBarReceipt;
-        line.price = line.total = line.menuPrice = 500;
+        line.price = line.total = line.menuPrice = 700;
         return SellFixtures::exec(db, QStringLiteral("INSERT INTO `order` (uuid, number, shift_uuid, created_at, updated_at) "
                                                      "VALUES (?, 2, ?, 1700000002, 1700000002)"),
                                   {kBarOrder, kShift})
@@ -392,13 +392,35 @@ private Q_SLOTS:
         QCOMPARE(toldByPeers.size() + toldByOffice.size(), 1);
         const QList<QVariant> told = toldByPeers.isEmpty() ? toldByOffice.first() : toldByPeers.first();
         QCOMPARE(told.at(1).toString(), QStringLiteral("Заказ №1 оплачен на другом терминале"));
+        close();
+
+        // The bar sells its own order in cash and is killed once the shared register answered;
+        // restarted, it pays again: the register's last document is its own, not the hall's of the
+        // same sum, and no second one is made.
+        QVERIFY2(CrashChild::run(BuildPaths::paymentCrashChild(), m_bar->path(), QStringLiteral("registered:fiscal"),
+                                 QStringLiteral("order-cash"), &output, QString(),
+                                 {{QStringLiteral("ZT4_KASSATKA_URLS"), registers().join(QLatin1Char('|'))},
+                                  {QStringLiteral("ZT4_PAY_ORDER"), kBarOrder},
+                                  {QStringLiteral("ZT4_PAY_CASH"), QStringLiteral("700")}}),
+                 qPrintable(output));
+        QCOMPARE(m_barRegister.requests(QStringLiteral("Complex")).size(), 2);
+        open(m_bar.get());
+        QStringList asked;
+        connect(m_core.get(), &AppCore::request, this,
+                [&asked](const QString &title, const QString &, std::function<void(bool)> answer) {
+                    asked << title;
+                    // The cashier sees the register's document: it was printed.
+                    answer(true);
+                });
         Order barOrder;
         barOrder.uuid = kBarOrder;
         barOrder.number = 2;
         barOrder.shift_uuid = kShift;
         barOrder.updated_at = 1700000002;
         m_core->env()->order.set(barOrder);
-        QCOMPARE(payHere(paymentOf(500, 0)), QStringList{});
+        QCOMPARE(payHere(paymentOf(700, 0)), QStringList{});
+        figure(QStringLiteral("the bar's sale paid again after its kill: %1 questions %2").arg(asked.size()).arg(asked.join(QLatin1Char('|'))));
+        QCOMPARE(m_barRegister.requests(QStringLiteral("Complex")).size(), 2);
         const QStringList paidAtTheBar = paidReceipts();
 
         // Both settle: each exchanges until nothing waits, the bad row never stopping an exchange.
@@ -429,7 +451,7 @@ private Q_SLOTS:
         const qint64 hallTakings = checkFigures(QStringLiteral("hall terminal"));
         checkOneOfEach();
         QCOMPARE(hallTakings, barTakings);
-        QCOMPARE(hallTakings, 1500);
+        QCOMPARE(hallTakings, 1700);
 
         qint64 atTheOffice = 0;
         for (const QJsonObject &row : m_office.rows(QStringLiteral("receipt_payment"))) {
@@ -458,6 +480,10 @@ private Q_SLOTS:
         // One register document per receipt: the hall's register sold once, the shared bar's twice.
         QCOMPARE(m_hallRegister.requests(QStringLiteral("Complex")).size(), 1);
         QCOMPARE(m_barRegister.requests(QStringLiteral("Complex")).size(), 2);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(DISTINCT kkt_doc_number) FROM receipt_fiscal WHERE receipt_uuid IN (?, ?)"),
+                        {kReceiptB, kBarReceipt})
+                     .toInt(),
+                 2);
     }
 };
 
