@@ -16,6 +16,7 @@
 #include "support/SyncDbBackOffice.h"
 #include "support/TestSupport.h"
 
+#include <QDateTime>
 #include <QJSEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -70,6 +71,7 @@ class TestTwoTerminalDay : public QObject
     std::unique_ptr<QJSEngine> m_js;
     QJSValue m_callback;
     HttpSyncDBService *m_exchange = nullptr;
+    const qint64 m_shiftOpenedAt = QDateTime::currentSecsSinceEpoch() - 3600;
 
     // Each home's point database.
     QMap<const QTemporaryDir *, QString> m_databases;
@@ -182,7 +184,11 @@ class TestTwoTerminalDay : public QObject
                                        QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact)), legalEntity});
         }
         // The card is paid "cashless", as the point's payment types name it.
-        return stored && seed(db) && SellFixtures::exec(db, QStringLiteral("UPDATE payment_type SET type = 'cashless' WHERE id = ?"), {SellFixtures::Card})
+        return stored && seed(db)
+            && SellFixtures::exec(db, QStringLiteral("INSERT INTO user_general (id, firstname, lastname, pin, is_active, access) "
+                                                     "VALUES (?, 'Анна', 'Смирнова', '1111', 1, ?)"),
+                                  {kUser, QString(20, QLatin1Char('a'))})
+            && SellFixtures::exec(db, QStringLiteral("UPDATE payment_type SET type = 'cashless' WHERE id = ?"), {SellFixtures::Card})
             && SellFixtures::exec(db, QStringLiteral("INSERT INTO nomenclature (id, uuid, name, created_at, updated_at) "
                                                      "VALUES (?, 'nom-tea', 'Чай', 1, 1)"),
                                   {kTea})
@@ -215,7 +221,10 @@ class TestTwoTerminalDay : public QObject
     bool seedHome(QTemporaryDir *home, bool bar)
     {
         open(home);
-        const bool seeded = seedPoint(db()) && (!bar || seedBarOrder(db()));
+        // The hall opened the day's general shift an hour ago; the bar is to join it.
+        const bool seeded = seedPoint(db())
+            && SellFixtures::exec(db(), QStringLiteral("UPDATE shift SET created_at = ?"), {m_shiftOpenedAt})
+            && (!bar || (seedBarOrder(db()) && SellFixtures::exec(db(), QStringLiteral("DELETE FROM shift"))));
         close();
         return seeded;
     }
@@ -326,8 +335,25 @@ private Q_SLOTS:
         QVERIFY(seedHome(m_hall.get(), false));
         QVERIFY(seedHome(m_bar.get(), true));
 
-        // The bar adds a tea and 10 % to the order and sends them to the back office.
+        // The bar starts without a shift: its exchange brings the hall's open general shift, which
+        // it takes; opening one then opens no second, and the opening joins the hall's.
+        m_office.put(QStringLiteral("shift"), QJsonObject{{"uuid", kShift}, {"type", "general"}, {"number", 1},
+                                                          {"is_fiscal", true}, {"created_at", m_shiftOpenedAt},
+                                                          {"updated_at", m_shiftOpenedAt}});
         open(m_bar.get());
+        m_core->env()->generalShift.set(Shift());
+        QVERIFY(exchange());
+        QCOMPARE(m_core->env()->generalShift.value().uuid, kShift);
+        const auto openShift = [this] {
+            return dispatch(QStringLiteral("open_shift"), {{"open_date", QDateTime::currentSecsSinceEpoch()}});
+        };
+        QCOMPARE(openShift(), (QStringList{QStringLiteral("Невозможно открыть смену!"), QStringLiteral("Общая смена уже открыта")}));
+        m_core->env()->generalShift.set(Shift());
+        QCOMPARE(openShift(), (QStringList{QStringLiteral("false"), QString::number(m_shiftOpenedAt)}));
+        QCOMPARE(m_core->env()->generalShift.value().uuid, kShift);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM shift")).toInt(), 1);
+
+        // The bar adds a tea and 10 % to the order and sends them to the back office.
         QCOMPARE(dispatch(QStringLiteral("create_receipt_item"), {{"id", kTea}, {"qty", 1}}).value(0),
                  QStringLiteral("false"));
         QCOMPARE(dispatch(QStringLiteral("change_free_discount_receipt"), {{"type", "percent"}, {"value", 10}}),
