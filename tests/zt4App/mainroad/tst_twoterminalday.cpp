@@ -50,16 +50,20 @@ void figure(const QString &text)
 } // namespace
 
 // A short day of a point with a hall terminal and a bar terminal, each on its
-// own point database, both exchanging with one back office and selling on the
-// same two Kassatka registers (the bar's is shared). The bar adds a tea and
-// a 10 % discount to an order while the hall, not knowing it, pays it half by
-// card; the hall is killed once the bar's register answered and pays again
-// from its point database; the bar sells an order of its own in cash; the
-// back office answers an order without its shift. Once both have settled,
-// the shift page, the X report, the fiscal documents, the stored payments
-// and the back office agree to the kopeck on both terminals, the paid
-// receipts are as they were paid, each receipt has one register document,
-// and no row version was queued twice.
+// own point database, both exchanging with one back office, the bar also
+// hearing the hall over the point's broker, and selling on the same two
+// Kassatka registers (the bar's is shared). The bar joins the hall's general
+// shift; it adds a tea and a 10 % discount to an order while the hall, not
+// knowing it, pays it half by card; the hall is killed once the bar's
+// register answered and pays again from its point database; the bar sells an
+// order of its own in cash, of the same sum on the shared register, and is
+// killed the same way; the back office answers an order without its shift.
+// The terminals take turns in this process, each core on its own home, as
+// the crash children do. Once both have settled, the shift page, the X
+// report, the fiscal documents, the stored payments and the back office agree
+// to the kopeck on both terminals, the paid receipts are as they were paid,
+// one general shift is open, each receipt has one register document, and no
+// row version was queued twice.
 class TestTwoTerminalDay : public QObject
 {
     Q_OBJECT
