@@ -263,6 +263,11 @@ class TestTwoTerminalDay : public QObject
         QCOMPARE(rows(QStringLiteral("SELECT name, entity_uuid, COUNT(*) FROM sync GROUP BY name, entity_uuid, body "
                                      "HAVING COUNT(*) > 1")),
                  QStringList{});
+        figure(QStringLiteral("queued: %1 rows, %2 row versions")
+                   .arg(scalar(QStringLiteral("SELECT COUNT(*) FROM sync WHERE name <> 'kkt'")).toInt())
+                   .arg(scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT name, entity_uuid, body FROM sync "
+                                              "WHERE name <> 'kkt')"))
+                            .toInt()));
     }
 
     qint64 paid(const QString &type) const
