@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/AppCore.h"
+#include "flows/CreatePaymentFlow.h"
 #include "services/kkt/kassatka/KassatkaKktDevice.h"
 #include "services/kkt/mock/MockKktDevice.h"
 #include "support/DbTestSupport.h"
 #include "support/LedgerAcquiringService.h"
 #include "support/SellFixtures.h"
+#include "support/TestSupport.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -185,6 +187,27 @@ inline bool answerFromLedger(const QSqlDatabase &db, const QString &ledgerPath)
             return true;
     }
     return false;
+}
+
+// Runs the payment page's payment on the core through that card terminal, to
+// its answer: the flow's texts, empty when it paid.
+inline QStringList pay(AppCore &core, IAcquiringService *acquiring, const QJsonObject &args)
+{
+    AppServices services = core.services();
+    services.acquiringService = acquiring;
+    CreatePaymentFlow flow(core.env(), services, args);
+    QFuture<FlowResult> done = flow.run();
+    if (!TestSupport::waitFor(done, 30000))
+        return {QStringLiteral("no answer in 30 s")};
+    QStringList answer;
+    try {
+        for (const QJSValue &value : done.result())
+            answer << value.toString();
+    } catch (const AppException &e) {
+        answer << e.message() << e.description();
+    }
+    TestSupport::settlePoolWork();
+    return answer;
 }
 
 } // namespace PaymentCrashScenario

@@ -103,4 +103,33 @@ inline QStringList of(const Printing::AbstractPrintableDocument &doc)
     return of(doc.primitives());
 }
 
+// The sign and digits of a written sum: the window and the printed documents
+// group and mark their sums each their own way.
+inline QString digitsOf(const QString &text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (c.isDigit() || c == QLatin1Char('-'))
+            digits += c;
+    }
+    return digits;
+}
+
+// A sum of kopecks as digitsOf reads it written.
+inline QString money(qint64 kopecks)
+{
+    return QStringLiteral("%1%2").arg(kopecks / 100).arg(qAbs(kopecks % 100), 2, 10, QLatin1Char('0'));
+}
+
+// The sum a printed table's row titled so carries, as digitsOf reads it.
+inline QString tableSum(const QStringList &rows, const QString &title)
+{
+    const QString start = QStringLiteral("| ") + title + QStringLiteral(" | ");
+    for (const QString &row : rows) {
+        if (row.startsWith(start))
+            return digitsOf(row.mid(start.size()));
+    }
+    return QString();
+}
+
 } // namespace PrintedLines

@@ -135,6 +135,15 @@ public:
         QMutexLocker lock(&m_mutex);
         return m_tables.value(table).value(key).row;
     }
+    // Every row of a table, in key order.
+    QList<QJsonObject> rows(const QString &table) const
+    {
+        QMutexLocker lock(&m_mutex);
+        QList<QJsonObject> all;
+        for (const Stored &stored : m_tables.value(table))
+            all << stored.row;
+        return all;
+    }
     int rowCount(const QString &table) const
     {
         QMutexLocker lock(&m_mutex);

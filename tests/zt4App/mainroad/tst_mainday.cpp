@@ -57,34 +57,9 @@ namespace {
 constexpr int kPatience = 30000;
 constexpr const char *kMarkingApiKey = "day-api-key";
 
-// A sum's sign and digits, as digitsOf reads a written one.
-QString money(qint64 kopecks)
-{
-    return QStringLiteral("%1%2").arg(kopecks / 100).arg(qAbs(kopecks % 100), 2, 10, QLatin1Char('0'));
-}
-
-// The sign and digits of a written sum: the window and the printed documents group and mark
-// their sums each their own way.
-QString digitsOf(const QString &text)
-{
-    QString digits;
-    for (const QChar c : text) {
-        if (c.isDigit() || c == QLatin1Char('-'))
-            digits += c;
-    }
-    return digits;
-}
-
-// The sum a printed document's table row titled so carries, as digitsOf reads it.
-QString tableSum(const QStringList &rows, const QString &title)
-{
-    const QString start = QStringLiteral("| ") + title + QStringLiteral(" | ");
-    for (const QString &row : rows) {
-        if (row.startsWith(start))
-            return digitsOf(row.mid(start.size()));
-    }
-    return QString();
-}
+using PrintedLines::digitsOf;
+using PrintedLines::money;
+using PrintedLines::tableSum;
 
 } // namespace
 

@@ -452,22 +452,8 @@ private Q_SLOTS:
                                       qPrintable(text));
                              answer(answerFromLedger(db(), ledgerPath()));
                          });
-        AppServices services = m_core->services();
-        services.acquiringService = &acquiring;
         enter(*m_core, registers);
-        auto flow = std::make_unique<CreatePaymentFlow>(m_core->env(), services, args);
-        QFuture<FlowResult> done = flow->run();
-        if (!TestSupport::waitFor(done, 30000))
-            return {QStringLiteral("no answer in 30 s")};
-        QStringList answer;
-        try {
-            for (const QJSValue &value : done.result())
-                answer << value.toString();
-        } catch (const AppException &e) {
-            answer << e.message() << e.description();
-        }
-        TestSupport::settlePoolWork();
-        return answer;
+        return pay(*m_core, &acquiring, args);
     }
 
     // The end every cut-short card sale must reach: each receipt fiscalised

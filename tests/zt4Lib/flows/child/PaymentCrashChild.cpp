@@ -2,7 +2,8 @@
 // payment page would, or returns the first receipt's line as the return page
 // would ("return-cash", "return-card"; "return-card-noregister" with no register
 // to register the return, so the return is undone), or pays the first receipt
-// alone ("a-card") or the rest of the order after it ("rest-card"), and prints the flow's answer.
+// alone ("a-card") or the rest of the order after it ("rest-card"), or pays another order of the
+// point in cash ("order-cash": the order ZT4_PAY_ORDER, ZT4_PAY_CASH kopecks), and prints the flow's answer.
 // The test names a crash point in ZT4_CRASH_POINT and expects this process to die there.
 #include "flows/CreatePaymentFlow.h"
 #include "services/db/DBService.h"
@@ -53,7 +54,13 @@ int main(int argc, char *argv[])
         owned = std::make_unique<CreateReturnPaymentFlow>(core.env(), services, PaymentCrashScenario::returnOfA());
     else if (mode == QLatin1String("a-card"))
         owned = std::make_unique<CreatePaymentFlow>(core.env(), services, PaymentCrashScenario::paymentOfA());
-    else if (mode == QLatin1String("rest-card"))
+    else if (mode == QLatin1String("order-cash")) {
+        Order order = core.env()->order.value();
+        order.uuid = qEnvironmentVariable("ZT4_PAY_ORDER");
+        core.env()->order.set(order);
+        owned = std::make_unique<CreatePaymentFlow>(
+            core.env(), services, PaymentCrashScenario::paymentOf(qEnvironmentVariableIntValue("ZT4_PAY_CASH"), 0));
+    } else if (mode == QLatin1String("rest-card"))
         owned = std::make_unique<CreatePaymentFlow>(core.env(), services, PaymentCrashScenario::paymentOfTheRest());
     else
         owned = std::make_unique<CreatePaymentFlow>(core.env(), services, PaymentCrashScenario::payment(card));

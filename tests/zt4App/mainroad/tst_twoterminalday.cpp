@@ -1,0 +1,526 @@
+#include "KassatkaStandin.h"
+#include "pages/shiftpage/ReceiptAmountViewModel.h"
+#include "services/printing/documents/XReportDocument.h"
+#include "services/mqtt/MqttClient.h"
+#include "services/mqtt/MqttSyncDBService.h"
+#include "services/syncDB/HttpSyncDBService.h"
+#include "support/BuildPaths.h"
+#include "support/CrashChild.h"
+#include "support/DbTestSupport.h"
+#include "support/LedgerAcquiringService.h"
+#include "support/MosquittoBroker.h"
+#include "support/PaymentCrashScenario.h"
+#include "support/PointBroker.h"
+#include "support/PointFiles.h"
+#include "support/PrintedLines.h"
+#include "support/SyncDbBackOffice.h"
+#include "support/TestSupport.h"
+
+#include <QDateTime>
+#include <QJSEngine>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <memory>
+
+using namespace PaymentCrashScenario;
+
+namespace {
+
+// A tea of the bar's legal entity, which the bar terminal adds late.
+constexpr int kTea = 10;
+// The bar terminal's own order: one receipt of 7,00 on the bar's register, the sum of the hall's receipt there.
+const QString kBarOrder = QStringLiteral("0d000000-0000-4000-8000-0000000000c2");
+const QString kBarReceipt = QStringLiteral("c0000000-0000-4000-8000-0000000000c3");
+// What the back office sends that no terminal can write: an order without its shift.
+const QString kBadOrder = QStringLiteral("0d000000-0000-4000-8000-0000000000ff");
+
+using PrintedLines::money;
+using PrintedLines::tableSum;
+
+// A figure for the record, on the test's output whatever the log's filters.
+void figure(const QString &text)
+{
+    std::printf("FIGURES: %s\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+// A short day of a point with a hall terminal and a bar terminal, each on its
+// own point database, both exchanging with one back office, the bar also
+// hearing the hall over the point's broker, and selling on the same two
+// Kassatka registers (the bar's is shared). The bar joins the hall's general
+// shift; it adds a tea and a 10 % discount to an order while the hall, not
+// knowing it, pays it half by card; the hall is killed once the bar's
+// register answered and pays again from its point database; the bar sells an
+// order of its own in cash, of the same sum on the shared register, and is
+// killed the same way; the back office answers an order without its shift.
+// The terminals take turns in this process, each core on its own home, as
+// the crash children do. Once both have settled, the shift page, the X
+// report, the fiscal documents, the stored payments and the back office agree
+// to the kopeck on both terminals, the paid receipts are as they were paid,
+// one general shift is open, each receipt has one register document, and no
+// row version was queued twice.
+class TestTwoTerminalDay : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_hall;
+    std::unique_ptr<QTemporaryDir> m_bar;
+    QTemporaryDir *m_home = nullptr;
+    std::unique_ptr<AppCore> m_core;
+    std::unique_ptr<QJSEngine> m_js;
+    QJSValue m_callback;
+    HttpSyncDBService *m_exchange = nullptr;
+    const qint64 m_shiftOpenedAt = QDateTime::currentSecsSinceEpoch() - 3600;
+
+    // Each home's point database.
+    QMap<const QTemporaryDir *, QString> m_databases;
+
+    TestSupport::MosquittoBroker m_broker;
+    KassatkaStandin m_hallRegister;
+    KassatkaStandin m_barRegister;
+    SyncDbBackOffice m_office;
+
+    QSqlDatabase db() const { return m_core->services().dbService->connection(); }
+    QVariant scalar(const QString &sql, const QVariantList &values = {}) const
+    {
+        return DbTestSupport::scalar(db(), sql, values);
+    }
+    QStringList rows(const QString &sql) const { return DbTestSupport::rows(db(), sql); }
+    QStringList registers() const { return {m_hallRegister.baseUrl(), m_barRegister.baseUrl()}; }
+    QString ledger() const { return m_home->path() + QStringLiteral("/ledger.txt"); }
+
+    // The terminal of that home, as its cashier left it, exchanging with the back office.
+    void open(QTemporaryDir *home)
+    {
+        m_home = home;
+        DbTestSupport::useTemporaryHome(*home);
+        m_core = std::make_unique<AppCore>();
+        enter(*m_core, registers());
+        m_core->services().userAccessService->setServiceMenuOpen(true);
+        m_js = std::make_unique<QJSEngine>();
+        m_js->globalObject().setProperty(QStringLiteral("answers"), m_js->newArray());
+        m_callback = m_js->evaluate(QStringLiteral("(function() { answers.push(Array.prototype.slice.call(arguments)); })"));
+        m_exchange = PointFiles::exchangeWith(*m_core, m_office.port());
+        m_databases.insert(home, db().databaseName());
+    }
+    void close()
+    {
+        if (!m_core)
+            return;
+        m_exchange->stop();
+        m_core->mqttSyncDBService()->stop();
+        TestSupport::settlePoolWork();
+        m_callback = QJSValue();
+        m_js.reset();
+        m_core.reset();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+    // A flow dispatched as the screen does; its answers as texts.
+    QStringList dispatch(const QString &name, const QJsonObject &args = {})
+    {
+        QJSValue answers = m_js->globalObject().property(QStringLiteral("answers"));
+        const int before = answers.property(QStringLiteral("length")).toInt();
+        m_core->dispatch(name, args, m_callback);
+        if (!QTest::qWaitFor([&] { return answers.property(QStringLiteral("length")).toInt() > before; }, 30000))
+            return {QStringLiteral("no answer in 30 s")};
+        QStringList texts;
+        for (const QVariant &value : answers.property(quint32(before)).toVariant().toList())
+            texts << value.toString();
+        TestSupport::settlePoolWork();
+        return texts;
+    }
+
+    // The payment page's payment of the order held, through a card terminal booking in this home's ledger.
+    QStringList payHere(const QJsonObject &args)
+    {
+        LedgerAcquiringService acquiring({SellFixtures::Card});
+        acquiring.setLedgerFile(ledger());
+        QObject::connect(&acquiring, &IAcquiringService::request, &acquiring,
+                         [this](const QString &, const QString &, std::function<void(bool)> answer) {
+                             answer(answerFromLedger(db(), ledger()));
+                         });
+        return PaymentCrashScenario::pay(*m_core, &acquiring, args);
+    }
+
+    // What the terminal of that home, closed now, has queued, as its message to its peers carries it.
+    QJsonObject queuedAt(const QTemporaryDir *home) const
+    {
+        const QString connection = QStringLiteral("queued-elsewhere");
+        QJsonObject content;
+        {
+            const QSqlDatabase other = DbTestSupport::openFile(connection, m_databases.value(home));
+            qlonglong sent = 0;
+            content = PointFiles::queuedAfter(other, &sent);
+        }
+        DbTestSupport::closeConnection(connection);
+        return content;
+    }
+
+    // One exchange with the back office, to its end.
+    bool exchange()
+    {
+        QSignalSpy finished(m_exchange, &HttpSyncDBService::syncFinished);
+        if (!TestSupport::waitFor(m_exchange->update(), 30000))
+            return false;
+        TestSupport::settlePoolWork();
+        return finished.size() == 1 || finished.wait(30000);
+    }
+
+    // The point's references, shift and the order both terminals hold; a tea the bar sells; the
+    // two registers as the point's rows, which every reload of the registers lists again.
+    bool seedPoint(const QSqlDatabase &db) const
+    {
+        bool stored = true;
+        for (const int legalEntity : {kLegalEntity, kLegalEntityB}) {
+            const QJsonObject data{{QStringLiteral("address"), registers().at(legalEntity == kLegalEntity ? 0 : 1)}};
+            stored = stored
+                && SellFixtures::exec(db,
+                                      QStringLiteral("INSERT INTO kkt (uuid, type, name, data, legal_entity_id, created_at, "
+                                                     "updated_at) VALUES (?, 'kassatka', ?, ?, ?, 1, 1)"),
+                                      {QStringLiteral("kkt-kassatka-%1").arg(legalEntity),
+                                       QStringLiteral("Бар %1").arg(legalEntity),
+                                       QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact)), legalEntity});
+        }
+        // The card is paid "cashless", as the point's payment types name it.
+        return stored && seed(db)
+            && SellFixtures::exec(db, QStringLiteral("INSERT INTO user_general (id, firstname, lastname, pin, is_active, access) "
+                                                     "VALUES (?, 'Анна', 'Смирнова', '1111', 1, ?)"),
+                                  {kUser, QString(20, QLatin1Char('a'))})
+            && SellFixtures::exec(db, QStringLiteral("UPDATE payment_type SET type = 'cashless' WHERE id = ?"), {SellFixtures::Card})
+            && SellFixtures::exec(db, QStringLiteral("INSERT INTO nomenclature (id, uuid, name, created_at, updated_at) "
+                                                     "VALUES (?, 'nom-tea', 'Чай', 1, 1)"),
+                                  {kTea})
+            && SellFixtures::exec(db,
+                                  QStringLiteral("INSERT INTO menu (id, uuid, name, price, is_bulk, is_active, is_free_price, "
+                                                 "sort_position, created_at, updated_at, measurement_code, vat, "
+                                                 "kkt_payment_object_id, legal_entity_id, taxation, nomenclature_id) VALUES "
+                                                 "(?, 'menu-tea', 'Чай', 120, 0, 1, 0, 10, 1, 1, '796', 'vat20', 1, ?, 'usn', ?)"),
+                                  {kTea, kLegalEntityB, kTea});
+    }
+
+    // The bar's own order, which only the bar holds at first.
+    static bool seedBarOrder(const QSqlDatabase &db)
+    {
+        SellFixtures::LineRow line;
+        line.uuid = kBarReceipt + QStringLiteral("-line");
+        line.receipt = kBarReceipt;
+        line.price = line.total = line.menuPrice = 700;
+        return SellFixtures::exec(db, QStringLiteral("INSERT INTO `order` (uuid, number, shift_uuid, created_at, updated_at) "
+                                                     "VALUES (?, 2, ?, 1700000002, 1700000002)"),
+                                  {kBarOrder, kShift})
+            && SellFixtures::exec(db,
+                                  QStringLiteral("INSERT INTO receipt (uuid, order_uuid, shift_uuid, legal_entity_id, taxation, "
+                                                 "type, created_at, updated_at) VALUES (?, ?, ?, ?, 'usn', 'full', 1700000200, "
+                                                 "1700000200)"),
+                                  {kBarReceipt, kBarOrder, kShift, kLegalEntityB})
+            && SellFixtures::addLine(db, line);
+    }
+
+    bool seedHome(QTemporaryDir *home, bool bar)
+    {
+        open(home);
+        // The hall opened the day's general shift an hour ago; the bar is to join it.
+        const bool seeded = seedPoint(db())
+            && SellFixtures::exec(db(), QStringLiteral("UPDATE shift SET created_at = ?"), {m_shiftOpenedAt})
+            && (!bar || (seedBarOrder(db()) && SellFixtures::exec(db(), QStringLiteral("DELETE FROM shift"))));
+        close();
+        return seeded;
+    }
+
+    // The paid receipts as the guest was charged: their lines, totals, payments and fiscal records.
+    QStringList paidReceipts() const { return paidSales() + fiscalRecords(); }
+    QStringList fiscalRecords() const
+    {
+        return rows(QStringLiteral("SELECT receipt_uuid, kkt_doc_number, kkt_total FROM receipt_fiscal ORDER BY receipt_uuid"));
+    }
+    QStringList paidSales() const
+    {
+        return rows(QStringLiteral("SELECT r.uuid, r.is_paid, r.is_fiscal, r.total_amount, ifnull(r.discount_amount, 0), "
+                                   "ifnull(r.deleted_at, 0) FROM receipt r WHERE r.is_paid = 1 ORDER BY r.uuid"))
+            + rows(QStringLiteral("SELECT i.uuid, i.price, printf('%.3f', i.quantity), i.total, ifnull(i.discount_receipt, 0) "
+                                  "FROM receipt_item i JOIN receipt r ON r.uuid = i.receipt_uuid WHERE r.is_paid = 1 "
+                                  "AND ifnull(i.deleted_at, 0) = 0 ORDER BY i.uuid"))
+            + rows(QStringLiteral("SELECT p.uuid, p.payment_type_id, p.amount FROM receipt_payment p "
+                                  "WHERE ifnull(p.deleted_at, 0) = 0 ORDER BY p.uuid"));
+    }
+
+    // One open general shift, one fiscal record per paid receipt, and no row version queued twice.
+    void checkOneOfEach()
+    {
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM shift WHERE type = 'general' AND ifnull(closed_at, 0) = 0"))
+                     .toInt(),
+                 1);
+        QCOMPARE(rows(QStringLiteral("SELECT r.uuid, COUNT(f.uuid) FROM receipt r LEFT JOIN receipt_fiscal f "
+                                     "ON f.receipt_uuid = r.uuid WHERE r.is_paid = 1 GROUP BY r.uuid ORDER BY r.uuid")),
+                 (QStringList{kReceiptA + QStringLiteral("|1"), kReceiptB + QStringLiteral("|1"),
+                              kBarReceipt + QStringLiteral("|1")}));
+        QCOMPARE(rows(QStringLiteral("SELECT name, entity_uuid, COUNT(*) FROM sync GROUP BY name, entity_uuid, body "
+                                     "HAVING COUNT(*) > 1")),
+                 QStringList{});
+        figure(QStringLiteral("queued: %1 rows, %2 row versions")
+                   .arg(scalar(QStringLiteral("SELECT COUNT(*) FROM sync WHERE name <> 'kkt'")).toInt())
+                   .arg(scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT name, entity_uuid, body FROM sync "
+                                              "WHERE name <> 'kkt')"))
+                            .toInt()));
+    }
+
+    qint64 paid(const QString &type) const
+    {
+        return scalar(QStringLiteral("SELECT COALESCE(SUM(p.amount), 0) FROM receipt_payment p JOIN payment_type t "
+                                     "ON t.id = p.payment_type_id JOIN receipt r ON r.uuid = p.receipt_uuid "
+                                     "WHERE ifnull(p.deleted_at, 0) = 0 AND r.is_paid = 1 AND t.type = ?"),
+                      {type})
+            .toLongLong();
+    }
+
+    // The shift page's revenue, as its summary loads it.
+    qint64 shiftPageRevenue()
+    {
+        ReceiptAmountViewModel summary(m_core->env());
+        QSignalSpy loaded(&summary, &ReceiptAmountViewModel::changed);
+        summary.filterByShift(kShift);
+        if (!loaded.wait(30000))
+            return -1;
+        return summary.replenishReceiptAmount();
+    }
+
+    // The terminal's figures of the shift, each checked against its stored payments; printed for the record.
+    qint64 checkFigures(const QString &terminal)
+    {
+        const qint64 cash = paid(QStringLiteral("cash"));
+        const qint64 card = paid(QStringLiteral("cashless"));
+        const qint64 payments = cash + card;
+        const qint64 fiscal = scalar(QStringLiteral("SELECT COALESCE(SUM(f.kkt_total), 0) FROM receipt_fiscal f "
+                                                    "JOIN receipt r ON r.uuid = f.receipt_uuid WHERE r.type = 'full'"))
+                                  .toLongLong();
+        const qint64 page = shiftPageRevenue();
+        Printing::XReportDocument report(kShift, m_core->env());
+        const QFuture<void> gathered = report.init();
+        [&] { QVERIFY(TestSupport::waitFor(gathered, 30000)); }();
+        const QStringList printed = PrintedLines::of(report);
+        figure(QStringLiteral("%1: payments %2 (cash %3, card %4), fiscal documents %5, shift page %6, "
+                                            "X report: revenue %7, cash %8, cashless %9")
+                                 .arg(terminal, money(payments), money(cash), money(card), money(fiscal), money(page),
+                                      tableSum(printed, QStringLiteral("ИТОГО ВЫРУЧКА")),
+                                      tableSum(printed, QStringLiteral("Приход наличными")),
+                                      tableSum(printed, QStringLiteral("Приход безналичными"))));
+        [&] {
+            QCOMPARE(money(fiscal), money(payments));
+            QCOMPARE(money(page), money(payments));
+            QCOMPARE(tableSum(printed, QStringLiteral("ИТОГО ВЫРУЧКА")), money(payments));
+            QCOMPARE(tableSum(printed, QStringLiteral("Приход наличными")), money(cash));
+            QCOMPARE(tableSum(printed, QStringLiteral("Приход безналичными")), money(card));
+        }();
+        return payments;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestSupport::enterTestMode();
+        if (!TestSupport::MosquittoBroker::available())
+            QSKIP("mosquitto is not installed");
+        QVERIFY(m_broker.start());
+        m_hallRegister.shiftOpen = true;
+        m_barRegister.shiftOpen = true;
+        QVERIFY(m_hallRegister.listen());
+        QVERIFY(m_barRegister.listen());
+        QVERIFY(m_office.port() != 0);
+    }
+
+    void cleanup() { close(); }
+
+    void aDayOnTwoTerminals()
+    {
+        m_hall = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
+        m_bar = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
+        QVERIFY(m_hall->isValid() && m_bar->isValid());
+        QVERIFY(seedHome(m_hall.get(), false));
+        QVERIFY(seedHome(m_bar.get(), true));
+
+        // The bar starts without a shift: its exchange brings the hall's open general shift, which
+        // it takes; opening one then opens no second, and the opening joins the hall's.
+        m_office.put(QStringLiteral("shift"), QJsonObject{{"uuid", kShift}, {"type", "general"}, {"number", 1},
+                                                          {"is_fiscal", true}, {"created_at", m_shiftOpenedAt},
+                                                          {"updated_at", m_shiftOpenedAt}});
+        open(m_bar.get());
+        m_core->env()->generalShift.set(Shift());
+        QVERIFY(exchange());
+        QCOMPARE(m_core->env()->generalShift.value().uuid, kShift);
+        const auto openShift = [this] {
+            return dispatch(QStringLiteral("open_shift"), {{"open_date", QDateTime::currentSecsSinceEpoch()}});
+        };
+        QCOMPARE(openShift(), (QStringList{QStringLiteral("Невозможно открыть смену!"), QStringLiteral("Общая смена уже открыта")}));
+        m_core->env()->generalShift.set(Shift());
+        QCOMPARE(openShift(), (QStringList{QStringLiteral("false"), QString::number(m_shiftOpenedAt)}));
+        QCOMPARE(m_core->env()->generalShift.value().uuid, kShift);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM shift")).toInt(), 1);
+
+        // The bar adds a tea and 10 % to the order and sends them to the back office.
+        QCOMPARE(dispatch(QStringLiteral("create_receipt_item"), {{"id", kTea}, {"qty", 1}}).value(0),
+                 QStringLiteral("false"));
+        QCOMPARE(dispatch(QStringLiteral("change_free_discount_receipt"), {{"type", "percent"}, {"value", 10}}),
+                 QStringList{});
+        const QString tea = scalar(QStringLiteral("SELECT uuid FROM receipt_item WHERE menu_id = ?"), {kTea}).toString();
+        QVERIFY(exchange());
+        QCOMPARE(m_office.row(QStringLiteral("receipt_item"), tea).value(QStringLiteral("receipt_uuid")).toString(), kReceiptB);
+        QCOMPARE(m_office.row(QStringLiteral("receipt"), kReceiptB).value(QStringLiteral("discount_base_percent")).toInt(), 1000);
+        close();
+
+        // Meanwhile the hall pays the order half by card and is killed once the bar's register
+        // answered, before the document is stored; restarted on its point database, it pays again.
+        QString output;
+        QVERIFY2(CrashChild::run(BuildPaths::paymentCrashChild(), m_hall->path(), QStringLiteral("registered:fiscal#2"),
+                                 QStringLiteral("card"), &output, QString(),
+                                 {{QStringLiteral("ZT4_KASSATKA_URLS"), registers().join(QLatin1Char('|'))}}),
+                 qPrintable(output));
+        open(m_hall.get());
+        QCOMPARE(payHere(payment(true)), QStringList{});
+        const QStringList paidByHall = paidReceipts();
+        const QStringList soldByHall = paidSales();
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_fiscal")).toInt(), 2);
+        // The bar's late tea and discount reach the hall with its exchange and change nothing paid.
+        QVERIFY(exchange());
+        QCOMPARE(paidReceipts(), paidByHall);
+        close();
+
+        // The bar hears of the payment from the hall over the point's broker: its tea leaves the
+        // paid receipt, and its user is told once, whichever road brings the payment again. It then
+        // sells its own order in cash; the back office meanwhile answers an order no terminal can write.
+        m_office.answerExtraRows(QStringLiteral("order"),
+                                 QJsonArray{QJsonObject{{"uuid", kBadOrder}, {"number", 99}, {"updated_at", 1700000500}}});
+        open(m_bar.get());
+        MqttSyncDBService *peers = m_core->mqttSyncDBService();
+        PointBroker::join(*m_core->env(), peers, m_broker);
+        MqttClient hall;
+        QVERIFY(PointBroker::connectPeer(hall, m_broker));
+        QVERIFY(QTest::qWaitFor([&] { return peers->isConnected(); }, 30000));
+        bool teaLeftHeard = false;
+        connect(&hall, &MqttClient::messageReceived, this, [&](const MqttMessage &message) {
+            const QJsonObject said = QJsonDocument::fromJson(message.payload).object();
+            if (message.topic != PointBroker::kPointTopic || said.value(QStringLiteral("from")).toString() != QStringLiteral("tr-aaaa"))
+                return;
+            for (const QJsonValue &row : said.value(QStringLiteral("content")).toObject().value(QStringLiteral("receipt_item")).toArray()) {
+                if (row[QStringLiteral("uuid")].toString() == tea && row[QStringLiteral("deleted_at")].toInteger() > 0)
+                    teaLeftHeard = true;
+            }
+        });
+        QSignalSpy toldByPeers(peers, &MqttSyncDBService::push);
+        QSignalSpy toldByOffice(m_exchange, &HttpSyncDBService::push);
+        const QJsonObject fromHall{{"from", "tr-bbbb"}, {"content", queuedAt(m_hall.get())}};
+        // The peers carry the sale, not its fiscal records: those come with the back-office exchange.
+        const bool heard = PointBroker::publishUntil(hall, QJsonDocument(fromHall).toJson(QJsonDocument::Compact), [&] {
+            return scalar(QStringLiteral("SELECT ifnull(deleted_at, 0) FROM receipt_item WHERE uuid = ?"), {tea}).toLongLong() > 0
+                && paidSales() == soldByHall;
+        });
+        QVERIFY2(heard, qPrintable(paidSales().join(QLatin1Char('\n'))));
+        // What the bar says back tells the hall its tea left.
+        QVERIFY(QTest::qWaitFor([&] { return teaLeftHeard; }, 30000));
+        QVERIFY(exchange());
+        QCOMPARE(paidReceipts(), paidByHall);
+        QCOMPARE(toldByPeers.size() + toldByOffice.size(), 1);
+        const QList<QVariant> told = toldByPeers.isEmpty() ? toldByOffice.first() : toldByPeers.first();
+        QCOMPARE(told.at(1).toString(), QStringLiteral("Заказ №1 оплачен на другом терминале"));
+        close();
+
+        // The bar sells its own order in cash and is killed once the shared register answered;
+        // restarted, it pays again: the register's last document is its own, not the hall's of the
+        // same sum, and no second one is made.
+        QVERIFY2(CrashChild::run(BuildPaths::paymentCrashChild(), m_bar->path(), QStringLiteral("registered:fiscal"),
+                                 QStringLiteral("order-cash"), &output, QString(),
+                                 {{QStringLiteral("ZT4_KASSATKA_URLS"), registers().join(QLatin1Char('|'))},
+                                  {QStringLiteral("ZT4_PAY_ORDER"), kBarOrder},
+                                  {QStringLiteral("ZT4_PAY_CASH"), QStringLiteral("700")}}),
+                 qPrintable(output));
+        QCOMPARE(m_barRegister.requests(QStringLiteral("Complex")).size(), 2);
+        open(m_bar.get());
+        QStringList asked;
+        connect(m_core.get(), &AppCore::request, this,
+                [&asked](const QString &title, const QString &, std::function<void(bool)> answer) {
+                    asked << title;
+                    // The cashier sees the register's document: it was printed.
+                    answer(true);
+                });
+        Order barOrder;
+        barOrder.uuid = kBarOrder;
+        barOrder.number = 2;
+        barOrder.shift_uuid = kShift;
+        barOrder.updated_at = 1700000002;
+        m_core->env()->order.set(barOrder);
+        QCOMPARE(payHere(paymentOf(700, 0)), QStringList{});
+        figure(QStringLiteral("the bar's sale paid again after its kill: %1 questions %2").arg(asked.size()).arg(asked.join(QLatin1Char('|'))));
+        QCOMPARE(m_barRegister.requests(QStringLiteral("Complex")).size(), 2);
+        const QStringList paidAtTheBar = paidReceipts();
+
+        // Both settle: each exchanges until nothing waits, the bad row never stopping an exchange.
+        for (int round = 0; round < 3; ++round) {
+            QVERIFY(exchange());
+            close();
+            open(round % 2 == 0 ? m_hall.get() : m_bar.get());
+            QVERIFY(exchange());
+        }
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE uuid = ?"), {kBadOrder}).toInt(), 0);
+        m_office.answerExtraRows(QStringLiteral("order"), QJsonArray{});
+
+        // The bar's figures, then the hall's, and the back office's.
+        // The registers' states, read as the terminal started, may wait for the next exchange; nothing else.
+        const QStringList left =
+            rows(QStringLiteral("SELECT name, entity_uuid, body FROM sync WHERE is_sync = 0 AND name <> 'kkt'"));
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
+        const QStringList atTheBar = paidReceipts();
+        for (const QString &row : paidByHall + paidAtTheBar)
+            QVERIFY2(atTheBar.contains(row), qPrintable(row));
+        const qint64 barTakings = checkFigures(QStringLiteral("bar terminal"));
+        checkOneOfEach();
+        close();
+        open(m_hall.get());
+        QVERIFY(exchange());
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM sync WHERE is_sync = 0 AND name <> 'kkt'")).toInt(), 0);
+        QCOMPARE(paidReceipts(), atTheBar);
+        const qint64 hallTakings = checkFigures(QStringLiteral("hall terminal"));
+        checkOneOfEach();
+        QCOMPARE(hallTakings, barTakings);
+        QCOMPARE(hallTakings, 1700);
+
+        qint64 atTheOffice = 0;
+        for (const QJsonObject &row : m_office.rows(QStringLiteral("receipt_payment"))) {
+            if (row.value(QStringLiteral("deleted_at")).toInteger() == 0)
+                atTheOffice += row.value(QStringLiteral("amount")).toInteger();
+        }
+        qint64 fiscalAtTheOffice = 0;
+        for (const QJsonObject &row : m_office.rows(QStringLiteral("receipt_fiscal")))
+            fiscalAtTheOffice += row.value(QStringLiteral("kkt_total")).toInteger();
+        qint64 linesAtTheOffice = 0;
+        for (const QJsonObject &row : m_office.rows(QStringLiteral("receipt_item"))) {
+            const QJsonObject receipt = m_office.row(QStringLiteral("receipt"), row.value(QStringLiteral("receipt_uuid")).toString());
+            if (row.value(QStringLiteral("deleted_at")).toInteger() == 0 && receipt.value(QStringLiteral("is_paid")).toBool())
+                linesAtTheOffice += row.value(QStringLiteral("total")).toInteger();
+        }
+        figure(QStringLiteral("back office: payments %1, fiscal records %2, paid receipts' lines %3")
+                   .arg(money(atTheOffice), money(fiscalAtTheOffice), money(linesAtTheOffice)));
+        QCOMPARE(atTheOffice, hallTakings);
+        QCOMPARE(fiscalAtTheOffice, hallTakings);
+        QCOMPARE(linesAtTheOffice, hallTakings);
+        for (const QString &receipt : {kReceiptA, kReceiptB, kBarReceipt}) {
+            QCOMPARE(m_office.row(QStringLiteral("receipt"), receipt).value(QStringLiteral("total_amount")).toInteger(),
+                     scalar(QStringLiteral("SELECT total_amount FROM receipt WHERE uuid = ?"), {receipt}).toLongLong());
+        }
+
+        // One register document per receipt: the hall's register sold once, the shared bar's twice.
+        QCOMPARE(m_hallRegister.requests(QStringLiteral("Complex")).size(), 1);
+        QCOMPARE(m_barRegister.requests(QStringLiteral("Complex")).size(), 2);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(DISTINCT kkt_doc_number) FROM receipt_fiscal WHERE receipt_uuid IN (?, ?)"),
+                        {kReceiptB, kBarReceipt})
+                     .toInt(),
+                 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTwoTerminalDay)
+#include "tst_twoterminalday.moc"
