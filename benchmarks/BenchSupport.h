@@ -6,6 +6,7 @@
 #include <QFutureWatcher>
 #include <QFile>
 #include <QList>
+#include <QStringList>
 #include <QLoggingCategory>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -165,4 +166,42 @@ inline qint64 sqliteShellNs(const QString &file, const QString &batch, int timeo
         return -1;
     }
     return timer.nsecsElapsed();
+}
+
+// Every goal a benchmark checks is told here as it is printed; benchVerdict() ends the run with
+// the goals missed, and its exit code: 0 when every goal was met, 2 when one was missed.
+struct BenchGoals
+{
+    int checked = 0;
+    QStringList missed;
+};
+
+inline BenchGoals &benchGoals()
+{
+    static BenchGoals goals;
+    return goals;
+}
+
+inline bool benchGoal(bool met, const QString &goal)
+{
+    BenchGoals &goals = benchGoals();
+    ++goals.checked;
+    if (!met)
+        goals.missed << goal;
+    std::printf("goal %s: %s\n", qPrintable(goal), met ? "met" : "NOT met");
+    return met;
+}
+
+inline int benchVerdict()
+{
+    const BenchGoals &goals = benchGoals();
+    if (goals.missed.isEmpty()) {
+        std::printf("verdict: every goal met (%d)\n", goals.checked);
+    } else {
+        std::printf("verdict: %d of %d goals missed\n", int(goals.missed.size()), goals.checked);
+        for (const QString &goal : goals.missed)
+            std::printf("  missed: %s\n", qPrintable(goal));
+    }
+    std::fflush(stdout);
+    return goals.missed.isEmpty() ? 0 : 2;
 }

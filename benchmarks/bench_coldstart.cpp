@@ -384,16 +384,17 @@ void printComparison(const char *title, const QList<Series> &series, double goal
     const Series &login = series.constLast();
     const double fromLaunch = ratio(login.launchedToShown, empty.launchedToShown);
     const double fromEngine = ratio(login.shown, empty.shown);
-    std::printf("  login page against the empty window: %.2f from the process's start (goal within %.2f: %s)",
-                fromLaunch, goalFromLaunch, fromLaunch <= goalFromLaunch ? "met" : "not met");
-    if (goalFromEngine > 0)
-        std::printf(", %.2f from the engine (goal within %.2f: %s)", fromEngine, goalFromEngine,
-                    fromEngine <= goalFromEngine ? "met" : "not met");
-    else
-        std::printf(", %.2f from the engine", fromEngine);
-    std::printf("; processor time %.2f from the process's start, %.2f from the engine\n",
-                ratio(login.cpuFromLaunch, empty.cpuFromLaunch),
+    std::printf("  login page against the empty window: %.2f from the process's start, %.2f from the engine; "
+                "processor time %.2f from the process's start, %.2f from the engine\n",
+                fromLaunch, fromEngine, ratio(login.cpuFromLaunch, empty.cpuFromLaunch),
                 ratio(login.cpuFromEngine, empty.cpuFromEngine));
+    benchGoal(fromLaunch <= goalFromLaunch, QStringLiteral("%1: within %2x from the process's start")
+                                                 .arg(QLatin1String(title))
+                                                 .arg(goalFromLaunch, 0, 'f', 2));
+    if (goalFromEngine > 0)
+        benchGoal(fromEngine <= goalFromEngine, QStringLiteral("%1: within %2x from the engine")
+                                                     .arg(QLatin1String(title))
+                                                     .arg(goalFromEngine, 0, 'f', 2));
 }
 
 QString dataFolder(const QString &home)
@@ -554,10 +555,12 @@ int runParent(int argc, char **argv)
     history.print("  login page:");
     history.printPhases(true);
     std::printf("  against the restart without history: first frame %.2f, core ready %.2f from the engine, "
-                "%.2f from the process's start (goal within 1.20)\n",
+                "%.2f from the process's start\n",
                 ratio(history.shown, plain.shown), ratio(history.ready, plain.ready),
                 ratio(history.launchedToReady, plain.launchedToReady));
-    return 0;
+    benchGoal(ratio(history.launchedToReady, plain.launchedToReady) <= 1.2,
+              QStringLiteral("history: core ready within 1.20x from the process's start"));
+    return benchVerdict();
 }
 
 } // namespace

@@ -230,11 +230,12 @@ int main(int argc, char **argv)
                 kShiftOrders, kShiftOrders / 4);
     std::printf("history: none, then %d days, %d orders, %d lines\n", kHistoryDays, historyOrders, historyLines);
     auto row = [](const char *name, double peer, double measured) {
-        std::printf("%-20s no history %10.1f us, a year %10.1f us, ratio %5.2f (goal under 1.50)\n", name, peer,
-                    measured, measured / peer);
+        std::printf("%-20s no history %10.1f us, a year %10.1f us, ratio %5.2f\n", name, peer, measured,
+                    measured / peer);
+        benchGoal(measured / peer < 1.5, QStringLiteral("%1 ratio under 1.50").arg(QLatin1String(name)));
     };
     row("delivery orders", none.orders, year.orders);
     row("order counters", none.counters, year.counters);
     row("delivery counters", none.deliveryCounters, year.deliveryCounters);
-    return 0;
+    return benchVerdict();
 }

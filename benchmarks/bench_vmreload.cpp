@@ -208,12 +208,15 @@ int main(int argc, char **argv)
     std::printf("history: none, then %d days, %d orders, %d lines\n", kHistoryDays, writer.orders, historyLines);
     std::printf("orders, no history:     %10.1f us\n", ordersNone);
     std::printf("orders, a year:         %10.1f us\n", ordersYear);
-    std::printf("orders ratio:           %10.2f (goal under 1.50)\n", ordersYear / ordersNone);
+    std::printf("orders ratio:           %10.2f\n", ordersYear / ordersNone);
     std::printf("lines, no history:      %10.1f us\n", linesNone);
     std::printf("lines, a year:          %10.1f us\n", linesYear);
-    std::printf("lines ratio:            %10.2f (goal under 1.50)\n", linesYear / linesNone);
+    std::printf("lines ratio:            %10.2f\n", linesYear / linesNone);
     std::printf("menu, no history:       %10.1f us (%d dishes)\n", menuNone, kDishes);
     std::printf("menu, a year:           %10.1f us\n", menuYear);
-    std::printf("menu ratio:             %10.2f (goal under 1.50)\n", menuYear / menuNone);
-    return 0;
+    std::printf("menu ratio:             %10.2f\n", menuYear / menuNone);
+    benchGoal(ordersYear / ordersNone < 1.5, QStringLiteral("orders ratio under 1.50"));
+    benchGoal(linesYear / linesNone < 1.5, QStringLiteral("lines ratio under 1.50"));
+    benchGoal(menuYear / menuNone < 1.5, QStringLiteral("menu ratio under 1.50"));
+    return benchVerdict();
 }

@@ -463,9 +463,10 @@ int main(int argc, char **argv)
     std::printf("per %d paid orders: malloc holds %+.2f MB, of it free inside %+.2f MB\n", kStep, held, freeInside);
     std::printf("peer, the window idle for as long: resident %+.2f MB per the time of %d orders\n", idle, kStep);
     const QByteArray ratio = idle > 0.01 ? QByteArray::number(resident / idle, 'f', 2) : QByteArray("none (the idle window did not grow)");
-    std::printf("growth per %d paid orders after the first %d: resident %.2f MB, heap %.2f MB; ratio to the idle window %s; "
-                "goal at most %.1f MB: %s\n",
-                kStep, kFirst, resident, heap, ratio.constData(), kGoalMbPerStep, resident <= kGoalMbPerStep ? "met" : "NOT met");
+    std::printf("growth per %d paid orders after the first %d: resident %.2f MB, heap %.2f MB; ratio to the idle window %s\n",
+                kStep, kFirst, resident, heap, ratio.constData());
+    benchGoal(resident <= kGoalMbPerStep,
+              QStringLiteral("at most %1 MB more per %2 paid orders").arg(kGoalMbPerStep, 0, 'f', 1).arg(kStep));
     // Not part of the day: what a collection of the script heap, then malloc giving back its free pages, would return.
     engine->collectGarbage();
     const BenchMemory collected = benchMemoryNow();
@@ -483,5 +484,5 @@ int main(int argc, char **argv)
     DemoPointHarness::tearDown(engine, core, none);
     backOffice.kill();
     backOffice.waitForFinished(5000);
-    return 0;
+    return benchVerdict();
 }
