@@ -64,21 +64,40 @@ qint64 toNextFrame(Window *window, Change change)
     return ns;
 }
 
-// Runs this program again with `flag size` and reads the two medians it prints, in milliseconds;
-// false when the child fails or prints something else.
-inline bool childMedians(const QString &flag, int size, double &firstMs, double &secondMs)
+// Runs this program again with `flag size` and reads the `count` figures it prints on one line;
+// empty when the child fails or prints something else.
+inline QList<double> childFigures(const QString &flag, int size, int count)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {flag, QString::number(size)});
-    if (!child.waitForFinished(300000) || child.exitCode() != 0)
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        return {};
+    const QList<QByteArray> printed = child.readAllStandardOutput().trimmed().split(' ');
+    if (printed.size() != count)
+        return {};
+    QList<double> figures;
+    for (const QByteArray &figure : printed)
+        figures << figure.toDouble();
+    return figures;
+}
+
+// The two medians such a child prints in nanoseconds, in milliseconds; false when it fails.
+inline bool childMedians(const QString &flag, int size, double &firstMs, double &secondMs)
+{
+    const QList<double> figures = childFigures(flag, size, 2);
+    if (figures.isEmpty())
         return false;
-    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-    if (figures.size() != 2)
-        return false;
-    firstMs = figures.at(0).toDouble() / 1e6;
-    secondMs = figures.at(1).toDouble() / 1e6;
+    firstMs = figures.at(0) / 1e6;
+    secondMs = figures.at(1) / 1e6;
     return true;
+}
+
+// The median of figures gathered over several runs.
+inline double medianOf(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
 }
 
 // The number of rounds given as the first argument, or the benchmark's own.
