@@ -9,6 +9,7 @@
 
 #include "BenchSupport.h"
 #include "BenchWindow.h"
+#include "AppStart.h"
 
 #include "services/db/DBService.h"
 #include "services/device/DeviceService.h"
@@ -142,6 +143,8 @@ qint64 worst(const QList<Round> &rounds, qint64 Round::*field)
 int main(int argc, char **argv)
 {
     BenchHome home;
+    // The heap as the terminal's entry sets it.
+    AppStart::limitHeapArenas();
     QGuiApplication app(argc, argv);
     BenchHome::quiet();
     const int rounds = roundsFrom(argc, argv, kDefaultRounds);
