@@ -17,6 +17,8 @@
 #include "QmlAppCore.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QJsonObject>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -167,14 +169,20 @@ public:
         const QPoint centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
         qint64 at = -1;
         QElapsedTimer timer;
-        const QMetaObject::Connection swapped = QObject::connect(window(), &QQuickWindow::frameSwapped, window(), [&] {
-            if (at < 0 && shown())
+        // Waited for in a running event loop, as the terminal's own: a poll that sleeps between its
+        // looks (10 ms each) holds every hand-over from the pool to the GUI thread until its next look.
+        QEventLoop loop;
+        const QMetaObject::Connection swapped = QObject::connect(window(), &QQuickWindow::frameSwapped, &loop, [&] {
+            if (at < 0 && shown()) {
                 at = timer.nsecsElapsed();
+                loop.quit();
+            }
         });
+        QTimer::singleShot(kPatience, &loop, &QEventLoop::quit);
         timer.start();
         QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre);
-        if (!QTest::qWaitFor([&] { return at >= 0; }, kPatience))
-            at = -1;
+        if (at < 0)
+            loop.exec();
         QObject::disconnect(swapped);
         return at;
     }
