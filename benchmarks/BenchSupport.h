@@ -8,11 +8,13 @@
 #include <QList>
 #include <QStringList>
 #include <QLoggingCategory>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -43,6 +45,25 @@ bool waitUntil(Done done, int timeoutMs)
         if (timer.elapsed() > timeoutMs)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+// Runs the event loop, asleep until each next event, until done() holds or the time is up: the
+// condition is looked at as soon as the event that made it true has run, and the wait takes no core
+// from the pool (a poll that sleeps between looks, as QTest::qWaitFor does, adds up to 10 ms a step).
+// A timer wakes it every few milliseconds for a condition that no event of this thread makes true.
+template <typename Done>
+bool waitFor(Done done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    QTimer wake;
+    wake.start(5);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
 }
