@@ -16,10 +16,7 @@
 // With --leave it ends at once after the last order, without the peer or the teardown, so a heap
 // profiler's "leaked" is what the day holds then (heaptrack_print --diff of two lengths shows the growth).
 #include "BenchSupport.h"
-#include "DemoPoint.h"
-#include "DemoPointHarness.h"
-#include "MosquittoBroker.h"
-#include "QmlAppCore.h"
+#include "WindowDay.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -61,20 +58,8 @@ int office(int argc, char **argv)
     const int brokerPort = QString::fromLatin1(argv[3]).toInt();
     KassatkaStandin bar;
     BackofficeStandin backOffice;
-    if (!bar.listen() || !backOffice.listen(port))
+    if (!WindowDay::seedOffice(bar, backOffice, port, brokerPort))
         return 1;
-    backOffice.seedDemoPoint(bar.port(), brokerPort);
-    backOffice.store().remove(QStringLiteral("order_screen_app"), QStringLiteral("uuid:") + DemoPoint::displayUuid);
-    const QJsonObject off{{QStringLiteral("is_active"), false}};
-    const QString entries = QString::fromUtf8(
-        QJsonDocument(QJsonObject{{QStringLiteral("1"), off}, {QStringLiteral("2"), off}}).toJson(QJsonDocument::Compact));
-    for (const char *key : {"markcode-online-config", "markcode-offline-config"}) {
-        backOffice.store().put(QStringLiteral("config"),
-                               {{QStringLiteral("key"), QString::fromLatin1(key)},
-                                {QStringLiteral("value"), entries},
-                                {QStringLiteral("updated_at"), backOffice.now()}},
-                               backOffice.now());
-    }
     std::printf("ready\n");
     std::fflush(stdout);
     return app.exec();
@@ -382,28 +367,12 @@ int main(int argc, char **argv)
     DemoPointHarness::styleAsEntry(app);
     BenchHome::quiet();
 
-    TestSupport::MosquittoBroker broker(QStringLiteral("demo"), QStringLiteral("demo"));
-    if (!broker.start()) {
-        std::fprintf(stderr, "mosquitto did not start\n");
+    WindowDay::Start day;
+    if (!day.start(port))
         return 1;
-    }
-    DemoPointHarness::releaseLocalPort();
-    QProcess backOffice;
-    backOffice.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    backOffice.start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--office"), QString::number(port), QString::number(broker.port())});
-    if (!backOffice.waitForReadyRead(30000) || !backOffice.readAll().contains("ready")) {
-        std::fprintf(stderr, "the back office did not start\n");
-        return 1;
-    }
-
-    auto engine = std::make_unique<QQmlApplicationEngine>();
-    QmlAppCore *core = DemoPointHarness::loadMain(engine.get());
+    QmlAppCore *core = day.core;
+    std::unique_ptr<QQmlApplicationEngine> &engine = day.engine;
     const Window window(core, engine.get());
-    if (!DemoPointHarness::atPinPage(window.root(), core) || !DemoPointHarness::openShiftAsAdministrator(window.root(), core)) {
-        std::fprintf(stderr, "the shift was not opened\n");
-        return 1;
-    }
     const Dish first = dish(QStringLiteral("Борщ"));
     const Dish second = dish(QStringLiteral("Котлета по-киевски"));
 
@@ -437,9 +406,7 @@ int main(int argc, char **argv)
     measuredMs = clock.elapsed();
     if (argc > 2 && qstrcmp(argv[2], "--leave") == 0) {
         std::fflush(stdout);
-        backOffice.kill();
-        backOffice.waitForFinished(5000);
-        broker.kill();
+        day.stopOthers();
         std::_Exit(0);
     }
     const qint64 paid = DemoPointHarness::readPoint(QStringLiteral("SELECT COUNT(*) FROM \"order\" WHERE is_paid = 1"))
@@ -485,7 +452,7 @@ int main(int argc, char **argv)
 
     DemoPointHarness::DemoOffice none;
     DemoPointHarness::tearDown(engine, core, none);
-    backOffice.kill();
-    backOffice.waitForFinished(5000);
+    day.backOffice.kill();
+    day.backOffice.waitForFinished(5000);
     return benchVerdict();
 }

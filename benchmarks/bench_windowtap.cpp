@@ -11,10 +11,7 @@
 //
 // Run by hand: ./bench_windowtap [orders paid, default 12; each order takes 4 dishes]
 #include "BenchSupport.h"
-#include "DemoPoint.h"
-#include "DemoPointHarness.h"
-#include "MosquittoBroker.h"
-#include "QmlAppCore.h"
+#include "WindowDay.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -52,21 +49,9 @@ int office(int argc, char **argv)
     const int brokerPort = QString::fromLatin1(argv[3]).toInt();
     KassatkaStandin bar;
     BackofficeStandin backOffice;
-    if (!bar.listen() || !backOffice.listen(port))
+    if (!WindowDay::seedOffice(bar, backOffice, port, brokerPort))
         return 1;
-    backOffice.seedDemoPoint(bar.port(), brokerPort);
     BackofficeStore &store = backOffice.store();
-    store.remove(QStringLiteral("order_screen_app"), QStringLiteral("uuid:") + DemoPoint::displayUuid);
-    const QJsonObject off{{QStringLiteral("is_active"), false}};
-    const QString entries = QString::fromUtf8(
-        QJsonDocument(QJsonObject{{QStringLiteral("1"), off}, {QStringLiteral("2"), off}}).toJson(QJsonDocument::Compact));
-    for (const char *key : {"markcode-online-config", "markcode-offline-config"}) {
-        store.put(QStringLiteral("config"),
-                  {{QStringLiteral("key"), QString::fromLatin1(key)},
-                   {QStringLiteral("value"), entries},
-                   {QStringLiteral("updated_at"), backOffice.now()}},
-                  backOffice.now());
-    }
     // Further dishes made like the first one (its stock item of their own).
     const QJsonArray menu = store.rows(QStringLiteral("menu"));
     const QJsonArray stock = store.rows(QStringLiteral("nomenclature"));
@@ -314,29 +299,11 @@ int main(int argc, char **argv)
     DemoPointHarness::styleAsEntry(app);
     BenchHome::quiet();
 
-    TestSupport::MosquittoBroker broker(QStringLiteral("demo"), QStringLiteral("demo"));
-    if (!broker.start()) {
-        std::fprintf(stderr, "mosquitto did not start\n");
+    WindowDay::Start day;
+    if (!day.start(port))
         return 1;
-    }
-    DemoPointHarness::releaseLocalPort();
-    QProcess backOffice;
-    backOffice.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    backOffice.start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--office"), QString::number(port), QString::number(broker.port())});
-    if (!backOffice.waitForReadyRead(30000) || !backOffice.readAll().contains("ready")) {
-        std::fprintf(stderr, "the back office did not start\n");
-        return 1;
-    }
-
-    auto engine = std::make_unique<QQmlApplicationEngine>();
-    QmlAppCore *core = DemoPointHarness::loadMain(engine.get());
-    const Window window(core, engine.get());
-    if (!DemoPointHarness::atPinPage(window.root(), core)
-        || !DemoPointHarness::openShiftAsAdministrator(window.root(), core)) {
-        std::fprintf(stderr, "the shift was not opened\n");
-        return 1;
-    }
+    QmlAppCore *core = day.core;
+    const Window window(core, day.engine.get());
     const qint64 dishes = DemoPointHarness::readPoint(QStringLiteral("SELECT COUNT(*) FROM menu")).value(0).value(0).toLongLong();
 
     // The evening so far: open orders of one line each, taken through the flows as the pages take them.
@@ -393,9 +360,7 @@ int main(int argc, char **argv)
     benchGoal(ms(medianNs(times.payment)) <= 100, QStringLiteral("payment page: median within 100 ms"));
     benchGoal(ms(medianNs(times.cash)) <= 150, QStringLiteral("cash payment: median within 150 ms"));
     const int verdict = benchVerdict();
-    backOffice.kill();
-    backOffice.waitForFinished(5000);
-    broker.kill();
+    day.stopOthers();
     // Torn down after the core, the pages would only log their bindings failing: the process ends here.
     std::_Exit(verdict);
 }
