@@ -6,12 +6,15 @@
 #include <QFutureWatcher>
 #include <QFile>
 #include <QList>
+#include <QStringList>
 #include <QLoggingCategory>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -46,6 +49,25 @@ bool waitUntil(Done done, int timeoutMs)
     return true;
 }
 
+// Runs the event loop, asleep until each next event, until done() holds or the time is up: the
+// condition is looked at as soon as the event that made it true has run, and the wait takes no core
+// from the pool (a poll that sleeps between looks, as QTest::qWaitFor does, adds up to 10 ms a step).
+// A timer wakes it every few milliseconds for a condition that no event of this thread makes true.
+template <typename Done>
+bool waitFor(Done done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    QTimer wake;
+    wake.start(5);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
 // Runs change() and waits for the window's frame that shows it; the time between, in nanoseconds.
 template <typename Window, typename Change>
 qint64 toNextFrame(Window *window, Change change)
@@ -63,21 +85,40 @@ qint64 toNextFrame(Window *window, Change change)
     return ns;
 }
 
-// Runs this program again with `flag size` and reads the two medians it prints, in milliseconds;
-// false when the child fails or prints something else.
-inline bool childMedians(const QString &flag, int size, double &firstMs, double &secondMs)
+// Runs this program again with `flag size` and reads the `count` figures it prints on one line;
+// empty when the child fails or prints something else.
+inline QList<double> childFigures(const QString &flag, int size, int count)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {flag, QString::number(size)});
-    if (!child.waitForFinished(300000) || child.exitCode() != 0)
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        return {};
+    const QList<QByteArray> printed = child.readAllStandardOutput().trimmed().split(' ');
+    if (printed.size() != count)
+        return {};
+    QList<double> figures;
+    for (const QByteArray &figure : printed)
+        figures << figure.toDouble();
+    return figures;
+}
+
+// The two medians such a child prints in nanoseconds, in milliseconds; false when it fails.
+inline bool childMedians(const QString &flag, int size, double &firstMs, double &secondMs)
+{
+    const QList<double> figures = childFigures(flag, size, 2);
+    if (figures.isEmpty())
         return false;
-    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-    if (figures.size() != 2)
-        return false;
-    firstMs = figures.at(0).toDouble() / 1e6;
-    secondMs = figures.at(1).toDouble() / 1e6;
+    firstMs = figures.at(0) / 1e6;
+    secondMs = figures.at(1) / 1e6;
     return true;
+}
+
+// The median of figures gathered over several runs.
+inline double medianOf(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
 }
 
 // The number of rounds given as the first argument, or the benchmark's own.
@@ -165,4 +206,42 @@ inline qint64 sqliteShellNs(const QString &file, const QString &batch, int timeo
         return -1;
     }
     return timer.nsecsElapsed();
+}
+
+// Every goal a benchmark checks is told here as it is printed; benchVerdict() ends the run with
+// the goals missed, and its exit code: 0 when every goal was met, 2 when one was missed.
+struct BenchGoals
+{
+    int checked = 0;
+    QStringList missed;
+};
+
+inline BenchGoals &benchGoals()
+{
+    static BenchGoals goals;
+    return goals;
+}
+
+inline bool benchGoal(bool met, const QString &goal)
+{
+    BenchGoals &goals = benchGoals();
+    ++goals.checked;
+    if (!met)
+        goals.missed << goal;
+    std::printf("goal %s: %s\n", qPrintable(goal), met ? "met" : "NOT met");
+    return met;
+}
+
+inline int benchVerdict()
+{
+    const BenchGoals &goals = benchGoals();
+    if (goals.missed.isEmpty()) {
+        std::printf("verdict: every goal met (%d)\n", goals.checked);
+    } else {
+        std::printf("verdict: %d of %d goals missed\n", int(goals.missed.size()), goals.checked);
+        for (const QString &goal : goals.missed)
+            std::printf("  missed: %s\n", qPrintable(goal));
+    }
+    std::fflush(stdout);
+    return goals.missed.isEmpty() ? 0 : 2;
 }

@@ -125,6 +125,7 @@ int main(int argc, char **argv)
     std::printf("CalendarPopup open to first frame, %d rounds each, medians\n", rounds);
     std::printf("  1 Feb 1900 - tomorrow: %.2f ms\n", wideMs);
     std::printf("  peer, one year:        %.2f ms\n", yearMs);
-    std::printf("  ratio %.2f (goal: within 1.50) %s\n", ratio, ratio <= 1.5 ? "met" : "NOT met");
-    return 0;
+    std::printf("  ratio %.2f\n", ratio);
+    benchGoal(ratio <= 1.5, QStringLiteral("ratio within 1.50"));
+    return benchVerdict();
 }

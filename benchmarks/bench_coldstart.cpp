@@ -1,9 +1,10 @@
 // Cold start to the login page, offscreen: the time to the first frame the
 // window shows with the login page current, for Main on a real QmlAppCore
-// against an empty Quick Controls ApplicationWindow of the same size, measured
-// from the start of the process and from the creation of the QML engine
-// (goals: the first start within 1.3x from the process's start and 2x from the
-// engine, the restart within 1.2x from the process's start). The application
+// against an empty Quick Controls ApplicationWindow of the same size drawn by a
+// binary that links only Qt (bench_coldstart_window), measured from the start of
+// the process and from the creation of the QML engine (goals: the first start
+// within 1.5x from the process's start and 2x from the engine, the restart within
+// 1.4x from the process's start). The application
 // starts as the entry does: the crash handler, the instance lock in the data
 // folder taken while the faces and plugins start on their threads, the window compiled while
 // the core is made. Two more kinds tell what the login page costs apart: the
@@ -40,6 +41,7 @@
 #include "AppStart.h"
 #include "BenchEntry.h"
 #include "BenchSupport.h"
+#include "ColdStartWindow.h"
 #include "QmlAppCore.h"
 #include "SingleApplication.h"
 #include "services/crashdump/CrashDumpService.h"
@@ -86,9 +88,9 @@ namespace {
 
 constexpr int kDefaultRounds = 5;
 constexpr int kChildTimeoutMs = 120000;
-const char *const kKindVariable = "ZT4_COLDSTART_KIND";
+const char *const kKindVariable = ColdStartWindow::kKindVariable;
 // The parent's monotonic clock, in nanoseconds, right before it starts the child.
-const char *const kLaunchVariable = "ZT4_COLDSTART_LAUNCH";
+const char *const kLaunchVariable = ColdStartWindow::kLaunchVariable;
 // A file to save the first frame with the page to, to compare runs by eye or by pixel; not timed.
 const char *const kGrabVariable = "ZT4_COLDSTART_GRAB";
 const QByteArray kApp = "app";
@@ -103,20 +105,13 @@ constexpr int kOrdersPerDay = 55;
 constexpr int kLinesPerOrder = 5;
 constexpr int kLogRecordsPerDay = 300;
 
-// An empty window the size Main asks for, so both draw the same area.
-const QByteArray kEmptyWindow = "import QtQuick\n"
-                                "import QtQuick.Controls\n"
-                                "ApplicationWindow { width: 1280; height: 776; visible: true }\n";
-// The same window with one line of text in the default face.
-const QByteArray kTextWindow = "import QtQuick\n"
-                               "import QtQuick.Controls\n"
-                               "ApplicationWindow { width: 1280; height: 776; visible: true\n"
-                               "    Text { x: 40; y: 40; font.pixelSize: 16; text: \"Вход\" } }\n";
+using ColdStartWindow::kEmptyWindow;
+using ColdStartWindow::kTextWindow;
 
 // The goals, each against the empty window.
-constexpr double kFirstGoalFromLaunch = 1.3;
+constexpr double kFirstGoalFromLaunch = 1.5;
 constexpr double kFirstGoalFromEngine = 2.0;
-constexpr double kRestartGoalFromLaunch = 1.2;
+constexpr double kRestartGoalFromLaunch = 1.4;
 
 qint64 clockNs(clockid_t clock)
 {
@@ -283,7 +278,11 @@ Run runOnce(const QByteArray &kind, const QString &home)
     Run run;
     environment.insert(QString::fromLatin1(kLaunchVariable), QString::number(monotonicNs()));
     child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {});
+    // The empty windows are drawn by the peer that links only Qt; the rest by this binary.
+    const bool plain = kind == kEmpty || kind == kText;
+    child.start(plain ? QCoreApplication::applicationDirPath() + QStringLiteral("/bench_coldstart_window")
+                      : QCoreApplication::applicationFilePath(),
+                {});
     if (!child.waitForStarted())
         return run;
     child.waitForFinished(kChildTimeoutMs);
@@ -384,16 +383,17 @@ void printComparison(const char *title, const QList<Series> &series, double goal
     const Series &login = series.constLast();
     const double fromLaunch = ratio(login.launchedToShown, empty.launchedToShown);
     const double fromEngine = ratio(login.shown, empty.shown);
-    std::printf("  login page against the empty window: %.2f from the process's start (goal within %.2f: %s)",
-                fromLaunch, goalFromLaunch, fromLaunch <= goalFromLaunch ? "met" : "not met");
-    if (goalFromEngine > 0)
-        std::printf(", %.2f from the engine (goal within %.2f: %s)", fromEngine, goalFromEngine,
-                    fromEngine <= goalFromEngine ? "met" : "not met");
-    else
-        std::printf(", %.2f from the engine", fromEngine);
-    std::printf("; processor time %.2f from the process's start, %.2f from the engine\n",
-                ratio(login.cpuFromLaunch, empty.cpuFromLaunch),
+    std::printf("  login page against the empty window: %.2f from the process's start, %.2f from the engine; "
+                "processor time %.2f from the process's start, %.2f from the engine\n",
+                fromLaunch, fromEngine, ratio(login.cpuFromLaunch, empty.cpuFromLaunch),
                 ratio(login.cpuFromEngine, empty.cpuFromEngine));
+    benchGoal(fromLaunch <= goalFromLaunch, QStringLiteral("%1: within %2x from the process's start")
+                                                 .arg(QLatin1String(title))
+                                                 .arg(goalFromLaunch, 0, 'f', 2));
+    if (goalFromEngine > 0)
+        benchGoal(fromEngine <= goalFromEngine, QStringLiteral("%1: within %2x from the engine")
+                                                     .arg(QLatin1String(title))
+                                                     .arg(goalFromEngine, 0, 'f', 2));
 }
 
 QString dataFolder(const QString &home)
@@ -554,10 +554,12 @@ int runParent(int argc, char **argv)
     history.print("  login page:");
     history.printPhases(true);
     std::printf("  against the restart without history: first frame %.2f, core ready %.2f from the engine, "
-                "%.2f from the process's start (goal within 1.20)\n",
+                "%.2f from the process's start\n",
                 ratio(history.shown, plain.shown), ratio(history.ready, plain.ready),
                 ratio(history.launchedToReady, plain.launchedToReady));
-    return 0;
+    benchGoal(ratio(history.launchedToReady, plain.launchedToReady) <= 1.2,
+              QStringLiteral("history: core ready within 1.20x from the process's start"));
+    return benchVerdict();
 }
 
 } // namespace

@@ -283,12 +283,13 @@ int main(int argc, char **argv)
     const qint64 median = shown.at(shown.size() / 2);
     const qint64 percentile = p99(shown);
     const qint64 answeredMedian = answered.at(answered.size() / 2);
-    std::printf("to the lines and totals shown: median %8.2f ms (goal under 8 ms), 99th percentile %8.2f ms "
-                "(goal under 16 ms)\n",
-                ms(median), ms(percentile));
+    std::printf("to the lines and totals shown: median %8.2f ms, 99th percentile %8.2f ms\n", ms(median),
+                ms(percentile));
     std::printf("to the flow's answer (peer):   median %8.2f ms, 99th percentile %8.2f ms; ratio of the medians %.2f\n",
                 ms(answeredMedian), ms(p99(answered)), double(median) / double(answeredMedian));
     std::printf("fastest shown: %8.2f ms, slowest: %8.2f ms\n", ms(shown.first()), ms(shown.last()));
     std::printf("disk syncs: goal at most 2 per added line (strace -f -c -e trace=fsync,fdatasync)\n");
-    return median < 8'000'000 && percentile < 16'000'000 ? 0 : 2;
+    benchGoal(median < 8'000'000, QStringLiteral("median under 8 ms"));
+    benchGoal(percentile < 16'000'000, QStringLiteral("99th percentile under 16 ms"));
+    return benchVerdict();
 }

@@ -1,12 +1,15 @@
 // The reload of the delivery order list and of both order status counters
 // (ordinary and delivery orders) after a line is added to a delivery order, on
 // a point without history against one with a year of it (20,000 orders of
-// earlier shifts, a quarter of them deliveries, with 100,000 lines), in one run
+// earlier shifts, a quarter of them deliveries, with 100,000 lines),
 // on a migrated point database. The statements read only the current shift
 // (its orders, their receipts and their delivery details, each through an
-// index), so the history should barely show (goal: under 1.5x).
+// index), so the history should barely show (goal: under 1.5x). Both sides reload the same
+// orders (the added line is taken away again after each timed reload) and run in turns, each in a
+// fresh process.
 
 #include "BenchSupport.h"
+#include "HistorySides.h"
 #include "env/AppEnv.h"
 #include "pages/orderpage/models/DeliveryOrderStatusView.h"
 #include "pages/orderpage/models/DeliveryOrderViewModel.h"
@@ -29,6 +32,7 @@ constexpr int kShiftOrders = 40; // every fourth a delivery
 constexpr int kLinesPerReceipt = 5;
 constexpr int kHistoryDays = 365;
 constexpr int kHistoryOrdersPerDay = 55; // 20,075 orders, 100,375 lines
+constexpr int kPairs = 3;
 
 const QString kShift = QStringLiteral("5e1f0000-0000-4000-8000-000000000000");
 const char *const kStatuses[] = {"created", "cooking", "ready", "closed"};
@@ -111,11 +115,14 @@ void waitApplied(const List &list)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// The median time of a reload after one more line, in microseconds.
+// The median time of a reload after one more line, in microseconds. The line is taken away
+// again after each round, so every round reloads orders of the same size.
 template <typename List>
 double reloadMicros(List &list, Writer &writer, const QString &receiptUuid)
 {
     QList<qint64> times;
+    QSqlQuery removal(writer.db);
+    removal.prepare(QStringLiteral("DELETE FROM receipt_item WHERE uuid = ?"));
     for (int round = 0; round < kRounds; ++round) {
         writer.addLine(receiptUuid);
         QElapsedTimer timer;
@@ -123,20 +130,17 @@ double reloadMicros(List &list, Writer &writer, const QString &receiptUuid)
         list.update();
         waitApplied(list);
         times << timer.nsecsElapsed();
+        removal.addBindValue(uuidOf('i', writer.lines));
+        removal.exec();
+        list.update();
+        waitApplied(list);
     }
     return double(medianNs(times)) / 1000.0;
 }
 
-struct Times
-{
-    double orders = 0;
-    double counters = 0;
-    double deliveryCounters = 0;
-};
-
-} // namespace
-
-int main(int argc, char **argv)
+// One side in this process: the shift, then `historyDays` of earlier shifts; prints the three
+// medians in microseconds and the history's size.
+int measureSide(int argc, char **argv, int historyDays)
 {
     BenchHome home;
     QCoreApplication app(argc, argv);
@@ -195,20 +199,10 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    auto measure = [&] {
-        reloadMicros(orders, writer, current); // warm up
-        Times times;
-        times.orders = reloadMicros(orders, writer, current);
-        times.counters = reloadMicros(counters, writer, current);
-        times.deliveryCounters = reloadMicros(deliveryCounters, writer, current);
-        return times;
-    };
-    const Times none = measure();
-
-    // A year of earlier shifts.
+    // The earlier shifts, written before the first timed reload.
     db.transaction();
     bool filled = true;
-    for (int day = 0; filled && day < kHistoryDays; ++day) {
+    for (int day = 0; filled && day < historyDays; ++day) {
         const QString pastShift = uuidOf('s', day + 1);
         for (int number = 1; filled && number <= kHistoryOrdersPerDay; ++number)
             filled = !writer.addOrder(pastShift, number, true, number % 4 == 0).isEmpty();
@@ -218,23 +212,40 @@ int main(int argc, char **argv)
         return 1;
     }
     const int historyOrders = writer.orders - kShiftOrders;
-    const int historyLines = writer.lines;
+    const int historyLines = writer.lines - kShiftOrders * kLinesPerReceipt;
 
-    const Times year = measure();
+    reloadMicros(orders, writer, current); // warm up
+    const double ordersUs = reloadMicros(orders, writer, current);
+    const double countersUs = reloadMicros(counters, writer, current);
+    const double deliveryCountersUs = reloadMicros(deliveryCounters, writer, current);
     if (orders.rowCount() != kShiftOrders / 4 || deliveryCounters.allOrderCount() != kShiftOrders / 4) {
         std::fprintf(stderr, "the history leaked into the shift's lists\n");
         return 1;
     }
-
-    std::printf("Reload after one more line, median of %d; %d orders in the shift, %d deliveries\n", kRounds,
-                kShiftOrders, kShiftOrders / 4);
-    std::printf("history: none, then %d days, %d orders, %d lines\n", kHistoryDays, historyOrders, historyLines);
-    auto row = [](const char *name, double peer, double measured) {
-        std::printf("%-20s no history %10.1f us, a year %10.1f us, ratio %5.2f (goal under 1.50)\n", name, peer,
-                    measured, measured / peer);
-    };
-    row("delivery orders", none.orders, year.orders);
-    row("order counters", none.counters, year.counters);
-    row("delivery counters", none.deliveryCounters, year.deliveryCounters);
+    std::printf("%.1f %.1f %.1f %d %d\n", ordersUs, countersUs, deliveryCountersUs, historyOrders, historyLines);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 2 && QByteArray(argv[1]) == "--history")
+        return measureSide(1, argv, QByteArray(argv[2]).toInt());
+
+    QCoreApplication app(argc, argv);
+    const int pairs = roundsFrom(argc, argv, kPairs);
+    HistorySides sides({QStringLiteral("delivery orders"), QStringLiteral("order counters"),
+                        QStringLiteral("delivery counters")});
+    if (!sides.run(pairs, kHistoryDays)) {
+        std::fprintf(stderr, "a measuring run failed\n");
+        return 1;
+    }
+    std::printf("Reload after one more line on the same orders, median of %d, each side run %d times in turns; "
+                "%d orders in the shift, %d deliveries\n",
+                kRounds, pairs, kShiftOrders, kShiftOrders / 4);
+    std::printf("history: none against %d days, %d orders, %d lines\n", kHistoryDays, sides.historyOrders,
+                sides.historyLines);
+    sides.report(1.5);
+    return benchVerdict();
 }

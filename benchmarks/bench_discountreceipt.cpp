@@ -176,6 +176,9 @@ int main(int argc, char **argv)
     const double ratio = double(large) / double(small);
     std::printf("change_discount_receipt, 30 lines + 60 modifier lines:   median %.2f ms\n", small / 1e6);
     std::printf("change_discount_receipt, 300 lines + 600 modifier lines: median %.2f ms\n", large / 1e6);
-    std::printf("ratio %.2f (goal under 12; large goal under 50 ms, small goal under 10 ms)\n", ratio);
-    return ratio < 12.0 && large < 50'000'000 && small < 10'000'000 ? 0 : 2;
+    std::printf("ratio %.2f\n", ratio);
+    benchGoal(ratio < 12.0, QStringLiteral("ratio under 12"));
+    benchGoal(large < 50'000'000, QStringLiteral("300 lines under 50 ms"));
+    benchGoal(small < 10'000'000, QStringLiteral("30 lines under 10 ms"));
+    return benchVerdict();
 }

@@ -169,7 +169,8 @@ int main(int argc, char **argv)
                 static_cast<long long>(repoMs), static_cast<long long>(callMs));
     std::printf("plain writer (one prepared INSERT, SQLite C API, one transaction): %lld ms\n",
                 static_cast<long long>(plainMs));
-    std::printf("ratio repository/plain writer: %.2f (goal within 1.5)\n",
-                plainMs > 0 ? double(repoMs) / double(plainMs) : 0.0);
-    return 0;
+    const double ratio = plainMs > 0 ? double(repoMs) / double(plainMs) : 0.0;
+    std::printf("ratio repository/plain writer: %.2f\n", ratio);
+    benchGoal(ratio <= 1.5, QStringLiteral("repository within 1.5x of the plain writer"));
+    return benchVerdict();
 }

@@ -15,6 +15,7 @@
 
 #include "AppStart.h"
 #include "BenchEntry.h"
+#include "BenchSupport.h"
 #include "QmlAppCore.h"
 #include "pages/settingspage/SettingsPage.h"
 #include "pages/settingspage/models/UiSettings.h"
@@ -230,6 +231,13 @@ bool runPlatform(const char *title, const QString &platform, bool xvfb, int seco
         if (kind.application)
             std::printf(", %+.2f points of a core over the empty window", (result.cpuShare - peer.cpuShare) * 100);
         std::printf("\n");
+        if (kind.application && (!kind.winter || kind.hidden))
+            benchGoal(result.frames == 0 && result.cpuShare < 0.01,
+                      QStringLiteral("%1, %2: no frame and under 1 % of a core").arg(QLatin1String(title),
+                                                                                     QLatin1String(kind.title)));
+        else if (kind.application && xvfb)
+            benchGoal(result.cpuShare < 0.2, QStringLiteral("%1, %2: under 20 % of a core")
+                                                 .arg(QLatin1String(title), QLatin1String(kind.title)));
     }
     std::fflush(stdout);
     return true;
@@ -250,12 +258,11 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : kDefaultSeconds;
     const QString given = qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
-    std::printf("goal: at the login page with nothing moving no frame and under 1 %% of a core; with the snow "
-                "on under 20 %% of one core with software rendering under Xvfb; peer: the empty window\n");
+    std::printf("peer: the empty window\n");
     bool ok = runPlatform(qPrintable(QStringLiteral("platform %1").arg(given)), given, false, seconds);
     if (!QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
         ok = runPlatform("Xvfb, software OpenGL", QStringLiteral("xcb"), true, seconds) && ok;
     else
         std::printf("Xvfb: xvfb-run is not installed, not measured\n");
-    return ok ? 0 : 1;
+    return ok ? benchVerdict() : 1;
 }

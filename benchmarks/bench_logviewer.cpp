@@ -9,6 +9,7 @@
 
 #include "BenchSupport.h"
 #include "BenchWindow.h"
+#include "AppStart.h"
 
 #include "services/db/DBService.h"
 #include "services/device/DeviceService.h"
@@ -142,6 +143,8 @@ qint64 worst(const QList<Round> &rounds, qint64 Round::*field)
 int main(int argc, char **argv)
 {
     BenchHome home;
+    // The heap as the terminal's entry sets it.
+    AppStart::limitHeapArenas();
     QGuiApplication app(argc, argv);
     BenchHome::quiet();
     const int rounds = roundsFrom(argc, argv, kDefaultRounds);
@@ -192,8 +195,8 @@ int main(int argc, char **argv)
     std::printf("  peer, 1,000:     loaded %.1f ms, first frame %.1f ms, longest GUI gap %.1f ms (%.1f)\n",
                 ms(median(small, &Round::loadNs)), ms(median(small, &Round::frameNs)), ms(median(small, &Round::gapNs)),
                 ms(worst(small, &Round::gapNs)));
-    const bool met = gapRatio < 3.0 && worstGap <= 100000000;
-    std::printf("  gap ratio %.2f (goal: under 3), worst gap %.1f ms (goal: none over 100 ms) %s\n", gapRatio,
-                ms(worstGap), met ? "met" : "NOT met");
-    return 0;
+    std::printf("  gap ratio %.2f, worst gap %.1f ms\n", gapRatio, ms(worstGap));
+    benchGoal(gapRatio < 3.0, QStringLiteral("gap ratio under 3"));
+    benchGoal(worstGap <= 100000000, QStringLiteral("no gap over 100 ms"));
+    return benchVerdict();
 }

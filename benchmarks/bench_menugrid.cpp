@@ -136,6 +136,8 @@ int main(int argc, char **argv)
                 large.keyMs / small.keyMs);
     std::printf("category switch: 1,000 dishes %.2f ms, 100 dishes %.2f ms, ratio %.2f\n", large.switchMs,
                 small.switchMs, large.switchMs / small.switchMs);
-    std::printf("goal: ratio under 10, keystroke under 50 ms at 1,000 dishes\n");
-    return 0;
+    benchGoal(large.keyMs / small.keyMs < 10 && large.switchMs / small.switchMs < 10,
+              QStringLiteral("ratios under 10"));
+    benchGoal(large.keyMs < 50, QStringLiteral("keystroke under 50 ms at 1,000 dishes"));
+    return benchVerdict();
 }

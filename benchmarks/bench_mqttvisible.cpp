@@ -450,7 +450,8 @@ int main(int argc, char **argv)
                 ms(medianNs(idleRoundTrips)), ms(medianNs(idleWrites)), ms(idlePeer));
     std::printf("peer back to back (%d in a row): broker round trip %.2f ms + one SQLite write %.2f ms = %.2f ms\n",
                 kPeerRounds, ms(medianNs(roundTrips)), ms(medianNs(writes)), ms(peer));
-    std::printf("ratio after the debounce / peer as met: %.2f (goal within 3)\n", double(after) / double(idlePeer));
+    std::printf("ratio after the debounce / peer as met: %.2f\n", double(after) / double(idlePeer));
     std::printf("ratio after the debounce / peer back to back: %.2f\n", double(after) / double(peer));
-    return 0;
+    benchGoal(double(after) / double(idlePeer) <= 3.0, QStringLiteral("within 3x of the peer as met"));
+    return benchVerdict();
 }

@@ -188,7 +188,9 @@ int main(int argc, char **argv)
     const double resident = (marks.last().residentMb - marks.first().residentMb) / steps;
     const double heap = (marks.last().heapMb - marks.first().heapMb) / steps;
     std::printf("paid receipts stored: %lld of %d orders\n", paid, total);
-    std::printf("growth per %d paid orders after the first %d: resident %.2f MB, heap %.2f MB; goal at most %.1f MB: %s\n",
-                kStep, kFirst, resident, heap, kGoalMbPerStep, resident <= kGoalMbPerStep ? "met" : "NOT met");
-    return 0;
+    std::printf("growth per %d paid orders after the first %d: resident %.2f MB, heap %.2f MB\n", kStep, kFirst,
+                resident, heap);
+    benchGoal(resident <= kGoalMbPerStep,
+              QStringLiteral("at most %1 MB more per %2 paid orders").arg(kGoalMbPerStep, 0, 'f', 1).arg(kStep));
+    return benchVerdict();
 }

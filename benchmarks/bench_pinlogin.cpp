@@ -130,8 +130,9 @@ int main(int argc, char **argv)
     std::printf("1 user:                              %10.1f us\n", oneUs);
     std::printf("%d users, the last one's code:      %10.1f us\n", kStaff, lastUs);
     std::printf("%d users, nobody's code:            %10.1f us\n", kStaff, nobodyUs);
-    std::printf("ratio %d users/1 user:              %10.2f (goal under 1.50)\n", kStaff,
-                std::max(lastUs, nobodyUs) / oneUs);
+    const double ratio = std::max(lastUs, nobodyUs) / oneUs;
+    std::printf("ratio %d users/1 user:              %10.2f\n", kStaff, ratio);
     std::printf("%d users with a salt each (older):  %10.1f us\n", kStaff, olderUs);
-    return 0;
+    benchGoal(ratio < 1.5, QStringLiteral("ratio of 100 users to one under 1.50"));
+    return benchVerdict();
 }

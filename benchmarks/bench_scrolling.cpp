@@ -404,9 +404,8 @@ int main(int argc, char **argv)
                          .arg(kOrders)
                          .arg(list->property("cacheBuffer").toInt())),
           listReal, listPeer);
-    const bool met = gridReal.over() == 0 && listReal.over() == 0;
-    std::printf("goal (no frame over 16 ms in either): %s\n", met ? "met" : "not met");
-    std::fflush(stdout);
+    benchGoal(gridReal.over() == 0, QStringLiteral("no frame of the grid over 16 ms"));
+    benchGoal(listReal.over() == 0, QStringLiteral("no frame of the list over 16 ms"));
     // Torn down after the core, the pages would only log their bindings failing: the process ends here.
-    std::_Exit(0);
+    std::_Exit(benchVerdict());
 }

@@ -156,9 +156,11 @@ int main(int argc, char **argv)
 
     std::printf("SellTask::init of a %d-line receipt, median of %d\n", kLinesPerReceipt, kRounds);
     std::printf("the receipt alone:                          %8.2f ms\n", aloneMs);
-    std::printf("with %d other lines and %d checks: %8.2f ms (goal under 50)\n", kOtherLines, kChecks, largeMs);
-    std::printf("ratio:                                      %8.2f (goal under 3)\n", largeMs / aloneMs);
+    std::printf("with %d other lines and %d checks: %8.2f ms\n", kOtherLines, kChecks, largeMs);
+    std::printf("ratio:                                      %8.2f\n", largeMs / aloneMs);
     std::printf("the large case without the lookup indexes:  %8.2f ms\n", unindexedMs);
     std::printf("(filling the other rows took %.1f s)\n", fillS);
-    return 0;
+    benchGoal(largeMs < 50, QStringLiteral("the large case under 50 ms"));
+    benchGoal(largeMs / aloneMs < 3, QStringLiteral("ratio under 3"));
+    return benchVerdict();
 }

@@ -1,10 +1,12 @@
 // The reload of the order list, of the current order's lines and of the menu
 // (with each dish's count in the order) after a line is added, on a point without history against one with a year of it (20,000
-// orders of earlier shifts with 100,000 lines), in one run on a migrated
+// orders of earlier shifts with 100,000 lines), on a migrated
 // point database. The reloads read only the current shift and order, so the
-// history should barely show (goal: under 1.5x).
+// history should barely show (goal: under 1.5x). Both sides reload the same order (the added
+// line is taken away again after each timed reload) and run in turns, each in a fresh process.
 
 #include "BenchSupport.h"
+#include "HistorySides.h"
 #include "env/AppEnv.h"
 #include "pages/menupage/models/MenuViewModel.h"
 #include "pages/menupage/models/ReceiptItemViewModel.h"
@@ -26,6 +28,7 @@ constexpr int kLinesPerReceipt = 5;
 constexpr int kHistoryDays = 365;
 constexpr int kHistoryOrdersPerDay = 55; // 20,075 orders, 100,375 lines
 constexpr int kDishes = 200;
+constexpr int kPairs = 3;
 
 const QString kShift = QStringLiteral("5e1f0000-0000-4000-8000-000000000000");
 
@@ -101,11 +104,14 @@ void waitApplied(const List &list)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// The median time of a reload after one more line, in microseconds.
+// The median time of a reload after one more line, in microseconds. The line is taken away
+// again after each round, so every round reloads an order of the same size.
 template <typename List>
 double reloadMicros(List &list, Writer &writer, const QString &receiptUuid)
 {
     QList<qint64> times;
+    QSqlQuery removal(writer.db);
+    removal.prepare(QStringLiteral("DELETE FROM receipt_item WHERE uuid = ?"));
     for (int round = 0; round < kRounds; ++round) {
         writer.addLine(receiptUuid);
         QElapsedTimer timer;
@@ -113,13 +119,17 @@ double reloadMicros(List &list, Writer &writer, const QString &receiptUuid)
         list.update();
         waitApplied(list);
         times << timer.nsecsElapsed();
+        removal.addBindValue(uuidOf('i', writer.lines));
+        removal.exec();
+        list.update();
+        waitApplied(list);
     }
     return double(medianNs(times)) / 1000.0;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// One side in this process: the shift, then `historyDays` of earlier shifts; prints the three
+// medians in microseconds.
+int measureSide(int argc, char **argv, int historyDays)
 {
     BenchHome home;
     QCoreApplication app(argc, argv);
@@ -180,15 +190,10 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    reloadMicros(orders, writer, current); // warm up
-    const double ordersNone = reloadMicros(orders, writer, current);
-    const double linesNone = reloadMicros(lines, writer, current);
-    const double menuNone = reloadMicros(menu, writer, current);
-
-    // A year of earlier shifts.
+    // The earlier shifts, written before the lists' first reload is timed.
     db.transaction();
     bool filled = true;
-    for (int day = 0; filled && day < kHistoryDays; ++day) {
+    for (int day = 0; filled && day < historyDays; ++day) {
         const QString pastShift = uuidOf('s', day + 1);
         for (int number = 1; filled && number <= kHistoryOrdersPerDay; ++number)
             filled = writer.addOrderWithLines(pastShift, number, true);
@@ -197,23 +202,36 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot write the history\n");
         return 1;
     }
-    const int historyLines = writer.lines;
+    const int historyOrders = writer.orders - kShiftOrders;
+    const int historyLines = writer.lines - kShiftOrders * kLinesPerReceipt;
 
     reloadMicros(orders, writer, current); // warm up
-    const double ordersYear = reloadMicros(orders, writer, current);
-    const double linesYear = reloadMicros(lines, writer, current);
-    const double menuYear = reloadMicros(menu, writer, current);
-
-    std::printf("Reload after one more line, median of %d; %d orders in the shift\n", kRounds, kShiftOrders);
-    std::printf("history: none, then %d days, %d orders, %d lines\n", kHistoryDays, writer.orders, historyLines);
-    std::printf("orders, no history:     %10.1f us\n", ordersNone);
-    std::printf("orders, a year:         %10.1f us\n", ordersYear);
-    std::printf("orders ratio:           %10.2f (goal under 1.50)\n", ordersYear / ordersNone);
-    std::printf("lines, no history:      %10.1f us\n", linesNone);
-    std::printf("lines, a year:          %10.1f us\n", linesYear);
-    std::printf("lines ratio:            %10.2f (goal under 1.50)\n", linesYear / linesNone);
-    std::printf("menu, no history:       %10.1f us (%d dishes)\n", menuNone, kDishes);
-    std::printf("menu, a year:           %10.1f us\n", menuYear);
-    std::printf("menu ratio:             %10.2f (goal under 1.50)\n", menuYear / menuNone);
+    const double ordersUs = reloadMicros(orders, writer, current);
+    const double linesUs = reloadMicros(lines, writer, current);
+    const double menuUs = reloadMicros(menu, writer, current);
+    std::printf("%.1f %.1f %.1f %d %d\n", ordersUs, linesUs, menuUs, historyOrders, historyLines);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 2 && QByteArray(argv[1]) == "--history")
+        return measureSide(1, argv, QByteArray(argv[2]).toInt());
+
+    QCoreApplication app(argc, argv);
+    const int pairs = roundsFrom(argc, argv, kPairs);
+    HistorySides sides({QStringLiteral("orders"), QStringLiteral("lines"), QStringLiteral("menu")});
+    if (!sides.run(pairs, kHistoryDays)) {
+        std::fprintf(stderr, "a measuring run failed\n");
+        return 1;
+    }
+    std::printf("Reload after one more line on an order of the same size, median of %d, each side run %d times in "
+                "turns; %d orders in the shift, %d dishes\n",
+                kRounds, pairs, kShiftOrders, kDishes);
+    std::printf("history: none against %d days, %d orders, %d lines\n", kHistoryDays, sides.historyOrders,
+                sides.historyLines);
+    sides.report(1.5);
+    return benchVerdict();
 }

@@ -7,16 +7,16 @@
 // after the first 200 orders and after each further 1 000; the growth per 1 000 is printed against
 // its goal, with its peer: the same window left on the orders page for as long, the exchange
 // running (a minute at most, carried over to the same time), and the ratio.
-// Goal: at most 5 MB more resident memory per 1 000 paid orders after the first 200.
+// Goal: at most 5 MB more per 1 000 paid orders after the first 200, decided on malloc's blocks in
+// use (in use and mapped on their own): resident memory swings by more than a megabyte with the
+// free space malloc keeps inside its arenas, so a run short enough for a quarter of an hour on two
+// cores cannot decide on it; it is printed beside.
 //
-// Run by hand: ./bench_windowpaid [orders after the first 200, default 2000] [--leave]
+// Run by hand: ./bench_windowpaid [orders after the first 200, default 300] [--leave]
 // With --leave it ends at once after the last order, without the peer or the teardown, so a heap
 // profiler's "leaked" is what the day holds then (heaptrack_print --diff of two lengths shows the growth).
 #include "BenchSupport.h"
-#include "DemoPoint.h"
-#include "DemoPointHarness.h"
-#include "MosquittoBroker.h"
-#include "QmlAppCore.h"
+#include "WindowDay.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -58,20 +58,8 @@ int office(int argc, char **argv)
     const int brokerPort = QString::fromLatin1(argv[3]).toInt();
     KassatkaStandin bar;
     BackofficeStandin backOffice;
-    if (!bar.listen() || !backOffice.listen(port))
+    if (!WindowDay::seedOffice(bar, backOffice, port, brokerPort))
         return 1;
-    backOffice.seedDemoPoint(bar.port(), brokerPort);
-    backOffice.store().remove(QStringLiteral("order_screen_app"), QStringLiteral("uuid:") + DemoPoint::displayUuid);
-    const QJsonObject off{{QStringLiteral("is_active"), false}};
-    const QString entries = QString::fromUtf8(
-        QJsonDocument(QJsonObject{{QStringLiteral("1"), off}, {QStringLiteral("2"), off}}).toJson(QJsonDocument::Compact));
-    for (const char *key : {"markcode-online-config", "markcode-offline-config"}) {
-        backOffice.store().put(QStringLiteral("config"),
-                               {{QStringLiteral("key"), QString::fromLatin1(key)},
-                                {QStringLiteral("value"), entries},
-                                {QStringLiteral("updated_at"), backOffice.now()}},
-                               backOffice.now());
-    }
     std::printf("ready\n");
     std::fflush(stdout);
     return app.exec();
@@ -274,7 +262,7 @@ public:
     QString page() const { return DemoPointHarness::currentPage(root()); }
     bool settledOn(const QString &name) const
     {
-        return QTest::qWaitFor(
+        return waitFor(
             [&] {
                 QObject *stack = item(QStringLiteral("stackView"));
                 return page() == name && stack && !stack->property("busy").toBool();
@@ -296,14 +284,14 @@ public:
     {
         const QString before = order();
         runAction(QStringLiteral("create_order_clicked"));
-        if (!settledOn(QStringLiteral("menupage")) || !QTest::qWaitFor([&] { return !order().isEmpty() && order() != before; }, kPatience))
+        if (!settledOn(QStringLiteral("menupage")) || !waitFor([&] { return !order().isEmpty() && order() != before; }, kPatience))
             return told("no new order");
         runAction(QStringLiteral("create_receipt_item_clicked"), first.args);
-        if (!QTest::qWaitFor([&] { return menuTotal() == first.price; }, kPatience))
+        if (!waitFor([&] { return menuTotal() == first.price; }, kPatience))
             return told("the first line was not added");
         runAction(QStringLiteral("create_receipt_item_clicked"), second.args);
         const qint64 total = first.price + second.price;
-        if (!QTest::qWaitFor([&] { return menuTotal() == total; }, kPatience))
+        if (!waitFor([&] { return menuTotal() == total; }, kPatience))
             return told("the second line was not added");
         runAction(QStringLiteral("payment_clicked"));
         if (!settledOn(QStringLiteral("paymentpage")))
@@ -311,7 +299,7 @@ public:
         auto *paymentPage = qobject_cast<QQuickItem *>(item(QStringLiteral("paymentpage")));
         QQuickItem *view = DemoPointHarness::shown(paymentPage, QStringLiteral("paymentpage.view"));
         QQuickItem *cash = nullptr;
-        if (!QTest::qWaitFor(
+        if (!waitFor(
                 [&] {
                     cash = DemoPointHarness::shown(view, [](QQuickItem *candidate) {
                         return candidate->property("type").toString() == QLatin1String("cash");
@@ -321,7 +309,7 @@ public:
                 kPatience))
             return told("no cash card");
         QMetaObject::invokeMethod(cash, "clicked");
-        if (!QTest::qWaitFor([&] { return cash->property("isCurrent").toBool() && cash->property("value").toLongLong() == total; },
+        if (!waitFor([&] { return cash->property("isCurrent").toBool() && cash->property("value").toLongLong() == total; },
                              kPatience))
             return told("the cash card did not take the sum");
         QMetaObject::invokeMethod(paymentPage, "pay");
@@ -367,7 +355,7 @@ int main(int argc, char **argv)
 {
     if (argc == 4 && qstrcmp(argv[1], "--office") == 0)
         return office(argc, argv);
-    const int further = roundsFrom(argc, argv, 2 * kStep);
+    const int further = roundsFrom(argc, argv, 300);
     // As the entry does first.
     AppStart::limitHeapArenas();
 
@@ -379,28 +367,12 @@ int main(int argc, char **argv)
     DemoPointHarness::styleAsEntry(app);
     BenchHome::quiet();
 
-    TestSupport::MosquittoBroker broker(QStringLiteral("demo"), QStringLiteral("demo"));
-    if (!broker.start()) {
-        std::fprintf(stderr, "mosquitto did not start\n");
+    WindowDay::Start day;
+    if (!day.start(port))
         return 1;
-    }
-    DemoPointHarness::releaseLocalPort();
-    QProcess backOffice;
-    backOffice.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    backOffice.start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--office"), QString::number(port), QString::number(broker.port())});
-    if (!backOffice.waitForReadyRead(30000) || !backOffice.readAll().contains("ready")) {
-        std::fprintf(stderr, "the back office did not start\n");
-        return 1;
-    }
-
-    auto engine = std::make_unique<QQmlApplicationEngine>();
-    QmlAppCore *core = DemoPointHarness::loadMain(engine.get());
+    QmlAppCore *core = day.core;
+    std::unique_ptr<QQmlApplicationEngine> &engine = day.engine;
     const Window window(core, engine.get());
-    if (!DemoPointHarness::atPinPage(window.root(), core) || !DemoPointHarness::openShiftAsAdministrator(window.root(), core)) {
-        std::fprintf(stderr, "the shift was not opened\n");
-        return 1;
-    }
     const Dish first = dish(QStringLiteral("Борщ"));
     const Dish second = dish(QStringLiteral("Котлета по-киевски"));
 
@@ -434,9 +406,7 @@ int main(int argc, char **argv)
     measuredMs = clock.elapsed();
     if (argc > 2 && qstrcmp(argv[2], "--leave") == 0) {
         std::fflush(stdout);
-        backOffice.kill();
-        backOffice.waitForFinished(5000);
-        broker.kill();
+        day.stopOthers();
         std::_Exit(0);
     }
     const qint64 paid = DemoPointHarness::readPoint(QStringLiteral("SELECT COUNT(*) FROM \"order\" WHERE is_paid = 1"))
@@ -463,9 +433,10 @@ int main(int argc, char **argv)
     std::printf("per %d paid orders: malloc holds %+.2f MB, of it free inside %+.2f MB\n", kStep, held, freeInside);
     std::printf("peer, the window idle for as long: resident %+.2f MB per the time of %d orders\n", idle, kStep);
     const QByteArray ratio = idle > 0.01 ? QByteArray::number(resident / idle, 'f', 2) : QByteArray("none (the idle window did not grow)");
-    std::printf("growth per %d paid orders after the first %d: resident %.2f MB, heap %.2f MB; ratio to the idle window %s; "
-                "goal at most %.1f MB: %s\n",
-                kStep, kFirst, resident, heap, ratio.constData(), kGoalMbPerStep, resident <= kGoalMbPerStep ? "met" : "NOT met");
+    std::printf("growth per %d paid orders after the first %d: resident %.2f MB, heap %.2f MB; ratio to the idle window %s\n",
+                kStep, kFirst, resident, heap, ratio.constData());
+    benchGoal(heap <= kGoalMbPerStep,
+              QStringLiteral("at most %1 MB more in use per %2 paid orders").arg(kGoalMbPerStep, 0, 'f', 1).arg(kStep));
     // Not part of the day: what a collection of the script heap, then malloc giving back its free pages, would return.
     engine->collectGarbage();
     const BenchMemory collected = benchMemoryNow();
@@ -481,7 +452,7 @@ int main(int argc, char **argv)
 
     DemoPointHarness::DemoOffice none;
     DemoPointHarness::tearDown(engine, core, none);
-    backOffice.kill();
-    backOffice.waitForFinished(5000);
-    return 0;
+    day.backOffice.kill();
+    day.backOffice.waitForFinished(5000);
+    return benchVerdict();
 }

@@ -195,6 +195,7 @@ int main(int argc, char **argv)
                 int(Printing::XReportDocument::statements(kShift).size()));
     std::printf("XReportDocument::init():  %8.2f ms (median of %d)\n", reportMs, int(reportTimes.size()));
     std::printf("sqlite3 shell, same SQL:   %8.2f ms (median of %d batches)\n", shellMs, int(shellTimes.size()));
-    std::printf("ratio report/shell:        %8.2f (goal within 2.00)\n", reportMs / shellMs);
-    return 0;
+    std::printf("ratio report/shell:        %8.2f\n", reportMs / shellMs);
+    benchGoal(reportMs / shellMs <= 2.0, QStringLiteral("report within 2.00x of the shell"));
+    return benchVerdict();
 }

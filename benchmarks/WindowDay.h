@@ -1,0 +1,88 @@
+#pragma once
+
+#include "DemoPoint.h"
+#include "DemoPointHarness.h"
+#include "MosquittoBroker.h"
+#include "QmlAppCore.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+
+#include <cstdio>
+#include <memory>
+
+// What the benchmarks through the real window share: the demo back office and the bar's register
+// in a child process of their own (so their store is not counted), a real mosquitto, Main loaded
+// with its core, signed in with the shift open.
+namespace WindowDay {
+
+// The child's store as the window tests seed it, without the customer display and the marking
+// checks; the caller may add to it before it answers "ready".
+inline bool seedOffice(KassatkaStandin &bar, BackofficeStandin &backOffice, quint16 port, int brokerPort)
+{
+    if (!bar.listen() || !backOffice.listen(port))
+        return false;
+    backOffice.seedDemoPoint(bar.port(), brokerPort);
+    BackofficeStore &store = backOffice.store();
+    store.remove(QStringLiteral("order_screen_app"), QStringLiteral("uuid:") + DemoPoint::displayUuid);
+    const QJsonObject off{{QStringLiteral("is_active"), false}};
+    const QString entries = QString::fromUtf8(
+        QJsonDocument(QJsonObject{{QStringLiteral("1"), off}, {QStringLiteral("2"), off}}).toJson(QJsonDocument::Compact));
+    for (const char *key : {"markcode-online-config", "markcode-offline-config"}) {
+        store.put(QStringLiteral("config"),
+                  {{QStringLiteral("key"), QString::fromLatin1(key)},
+                   {QStringLiteral("value"), entries},
+                   {QStringLiteral("updated_at"), backOffice.now()}},
+                  backOffice.now());
+    }
+    return true;
+}
+
+// The parent's side, made after the application object on the port DemoPointHarness holds.
+class Start
+{
+public:
+    // The broker, the child started as `program --office port brokerPort`, Main loaded, signed in
+    // with the shift open; false with a word on stderr where it stopped.
+    bool start(quint16 port)
+    {
+        if (!broker.start()) {
+            std::fprintf(stderr, "mosquitto did not start\n");
+            return false;
+        }
+        DemoPointHarness::releaseLocalPort();
+        backOffice.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        backOffice.start(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--office"), QString::number(port), QString::number(broker.port())});
+        if (!backOffice.waitForReadyRead(30000) || !backOffice.readAll().contains("ready")) {
+            std::fprintf(stderr, "the back office did not start\n");
+            return false;
+        }
+        engine = std::make_unique<QQmlApplicationEngine>();
+        core = DemoPointHarness::loadMain(engine.get());
+        QObject *root = engine->rootObjects().value(0);
+        if (!DemoPointHarness::atPinPage(root, core) || !DemoPointHarness::openShiftAsAdministrator(root, core)) {
+            std::fprintf(stderr, "the shift was not opened\n");
+            return false;
+        }
+        return true;
+    }
+
+    // The child and the broker ended.
+    void stopOthers()
+    {
+        backOffice.kill();
+        backOffice.waitForFinished(5000);
+        broker.kill();
+    }
+
+    TestSupport::MosquittoBroker broker{QStringLiteral("demo"), QStringLiteral("demo")};
+    QProcess backOffice;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QmlAppCore *core = nullptr;
+};
+
+} // namespace WindowDay

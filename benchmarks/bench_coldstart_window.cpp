@@ -1,0 +1,69 @@
+// The peer of bench_coldstart's starts: a binary that links only Qt (none of the terminal's
+// libraries, so the loader relocates Qt's alone) and draws the same empty Quick Controls window, or
+// the same with one line of text, in the style the terminal sets. Started by bench_coldstart as its
+// other children are, it prints the same eight figures: engine made, no core, root object created,
+// first frame, ready (the first frame), from the process's start to the engine timer's start, and
+// the processor time then and at the first frame.
+#include "ColdStartWindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdio>
+#include <cstdlib>
+#include <time.h>
+
+namespace {
+
+qint64 clockNs(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const QByteArray kind = qgetenv(ColdStartWindow::kKindVariable);
+    QApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 launched = clockNs(CLOCK_MONOTONIC) - qEnvironmentVariable(ColdStartWindow::kLaunchVariable).toLongLong();
+    const qint64 cpuAtStart = clockNs(CLOCK_PROCESS_CPUTIME_ID);
+    QQmlApplicationEngine engine;
+    const qint64 made = timer.nsecsElapsed();
+    engine.loadData(kind == "text" ? ColdStartWindow::kTextWindow : ColdStartWindow::kEmptyWindow,
+                    QUrl(QStringLiteral("file:///coldstart/EmptyWindow.qml")));
+    const qint64 loaded = timer.nsecsElapsed();
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    if (!window) {
+        std::fprintf(stderr, "%s: no window was created\n", kind.constData());
+        return 1;
+    }
+    qint64 shown = 0;
+    qint64 cpuShown = 0;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
+        if (shown != 0)
+            return;
+        shown = timer.nsecsElapsed();
+        cpuShown = clockNs(CLOCK_PROCESS_CPUTIME_ID);
+        app.quit();
+    });
+    QTimer::singleShot(120000, &app, [&] { app.exit(2); });
+    if (app.exec() != 0 || shown == 0) {
+        std::fprintf(stderr, "%s: the window never showed\n", kind.constData());
+        return 1;
+    }
+    std::printf("%lld %lld %lld %lld %lld %lld %lld %lld\n", made, 0LL, loaded, shown, shown, launched, cpuAtStart,
+                cpuShown);
+    std::fflush(stdout);
+    std::_Exit(0);
+}

@@ -1,0 +1,366 @@
+// A tap as the waiter feels it, through the real window: Main on the demo point with 200 open
+// orders and a menu of 200 dishes, the demo back office and the bar's register in a process of
+// their own, a real mosquitto and the exchange running. Each time runs from a mouse press and
+// release at the control's place to the first swapped frame that shows what the tap did:
+// - "Добавить" on a dish's tile, to the frame whose receipt total shows the new amount;
+// - "Оплатить" on the menu page, to the payment page's first frame;
+// - "Оплатить" on the payment page with cash chosen, to the orders page's first frame.
+// Peer: a frame of the same window with nothing changed (an update to its swap).
+// Goals: the add median within 33 ms (two frames) and its 99th percentile within 50 ms; the
+// payment page within 100 ms; the cash payment within 150 ms (medians).
+//
+// Run by hand: ./bench_windowtap [orders paid, default 12; each order takes 4 dishes]
+#include "BenchSupport.h"
+#include "WindowDay.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QJsonObject>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QUuid>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
+
+namespace {
+
+constexpr int kOpenOrders = 200;
+constexpr int kDishes = 200;
+// A tile's "Добавить" turns into its count once the dish is in the order: four tiles a row.
+constexpr int kDishesPerOrder = 4;
+constexpr int kWarmOrders = 2;
+constexpr int kPatience = 30000;
+
+// The child: the demo back office on the port and the bar's register, the menu grown to kDishes
+// with dishes of the first category.
+int office(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const quint16 port = quint16(QString::fromLatin1(argv[2]).toUInt());
+    const int brokerPort = QString::fromLatin1(argv[3]).toInt();
+    KassatkaStandin bar;
+    BackofficeStandin backOffice;
+    if (!WindowDay::seedOffice(bar, backOffice, port, brokerPort))
+        return 1;
+    BackofficeStore &store = backOffice.store();
+    // Further dishes made like the first one (its stock item of their own).
+    const QJsonArray menu = store.rows(QStringLiteral("menu"));
+    const QJsonArray stock = store.rows(QStringLiteral("nomenclature"));
+    QJsonObject dish = menu.at(0).toObject();
+    QJsonObject item = stock.at(0).toObject();
+    for (int id = 1000, n = int(menu.size()); n < kDishes; ++id, ++n) {
+        item.insert(QStringLiteral("id"), id);
+        item.insert(QStringLiteral("uuid"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+        item.insert(QStringLiteral("name"), QStringLiteral("Блюдо дня %1").arg(n));
+        store.put(QStringLiteral("nomenclature"), item, backOffice.now());
+        dish.insert(QStringLiteral("id"), id);
+        dish.insert(QStringLiteral("uuid"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+        dish.insert(QStringLiteral("name"), QStringLiteral("Блюдо дня %1").arg(n));
+        dish.insert(QStringLiteral("nomenclature_id"), id);
+        // First in their category, so the tiles a finger reaches are plain dishes.
+        dish.insert(QStringLiteral("sort_position"), n - kDishes);
+        dish.insert(QStringLiteral("price"), 10000 + n * 100);
+        store.put(QStringLiteral("menu"), dish, backOffice.now());
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return app.exec();
+}
+
+class Window
+{
+public:
+    Window(QmlAppCore *core, QQmlApplicationEngine *engine)
+        : m_core(core)
+        , m_engine(engine)
+    {
+    }
+
+    QObject *root() const { return m_engine->rootObjects().value(0); }
+    QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(root()); }
+    QQuickItem *item(const QString &name) const { return root() ? root()->findChild<QQuickItem *>(name) : nullptr; }
+    QString page() const { return DemoPointHarness::currentPage(root()); }
+    bool settledOn(const QString &name) const
+    {
+        return QTest::qWaitFor(
+            [&] {
+                QObject *stack = root()->findChild<QObject *>(QStringLiteral("stackView"));
+                return page() == name && stack && !stack->property("busy").toBool();
+            },
+            kPatience);
+    }
+    void runAction(const QString &name, const QJsonObject &args = {}) const
+    {
+        QMetaObject::invokeMethod(m_core, "runAction", Q_ARG(QString, name), Q_ARG(QJsonObject, args));
+    }
+    QString order() const { return m_core->property("qmlEnv").value<QObject *>()->property("orderUuid").toString(); }
+    qint64 menuTotal() const
+    {
+        return m_core->property("menuPage").value<QObject *>()->property("totalAmount").toLongLong();
+    }
+
+    // A new order, stored, empty and shown on the menu page.
+    bool newOrder() const
+    {
+        const QString before = order();
+        runAction(QStringLiteral("create_order_clicked"));
+        return settledOn(QStringLiteral("menupage"))
+               && QTest::qWaitFor([&] { return !order().isEmpty() && order() != before; }, kPatience)
+               && QTest::qWaitFor(
+                   [&] {
+                       return DemoPointHarness::readPoint(
+                                  QStringLiteral("SELECT COUNT(*) FROM \"order\" WHERE uuid = '%1'").arg(order()))
+                                  .value(0).value(0).toInt() == 1;
+                   },
+                   kPatience)
+               && QTest::qWaitFor([&] { return menuTotal() == 0; }, kPatience);
+    }
+
+    // The add buttons of the tiles the menu page shows now, by their dish's id.
+    QList<QPair<int, QQuickItem *>> addButtons() const
+    {
+        static const QRegularExpression name(QStringLiteral("^menupage\\.menu\\.(\\d+)\\.add$"));
+        QList<QPair<int, QQuickItem *>> found;
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *scope) {
+            if (!scope->isVisible())
+                return;
+            const QRegularExpressionMatch match = name.match(scope->objectName());
+            if (match.hasMatch() && DemoPointHarness::underFinger(window(), scope))
+                found.append({match.captured(1).toInt(), scope});
+            for (QQuickItem *child : scope->childItems())
+                walk(child);
+        };
+        if (QQuickItem *page = item(QStringLiteral("menupage")))
+            walk(page);
+        return found;
+    }
+
+    // From a press and release at the target's centre to the first swapped frame after which
+    // shown() holds; -1 when it does not come within the patience.
+    template <typename Shown>
+    qint64 tapToFrame(QQuickItem *target, Shown shown) const
+    {
+        if (!DemoPointHarness::readyToTap(window(), target, kPatience))
+            return -1;
+        const QPoint centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+        qint64 at = -1;
+        QElapsedTimer timer;
+        // Waited for in a running event loop, as the terminal's own: a poll that sleeps between its
+        // looks (10 ms each) holds every hand-over from the pool to the GUI thread until its next look.
+        QEventLoop loop;
+        const QMetaObject::Connection swapped = QObject::connect(window(), &QQuickWindow::frameSwapped, &loop, [&] {
+            if (at < 0 && shown()) {
+                at = timer.nsecsElapsed();
+                loop.quit();
+            }
+        });
+        QTimer::singleShot(kPatience, &loop, &QEventLoop::quit);
+        timer.start();
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre);
+        if (at < 0)
+            loop.exec();
+        QObject::disconnect(swapped);
+        return at;
+    }
+
+    // An update of the unchanged window to its swap.
+    qint64 idleFrame() const
+    {
+        QTest::qWait(50);
+        return toNextFrame(window(), [] {});
+    }
+
+private:
+    QmlAppCore *m_core;
+    QQmlApplicationEngine *m_engine;
+};
+
+struct Times
+{
+    QList<qint64> add;
+    QList<qint64> payment;
+    QList<qint64> cash;
+    QList<qint64> idle;
+};
+
+// One order as a waiter takes it by taps; false with a word on stderr where it stops.
+bool takeOrder(const Window &window, Times *times)
+{
+    if (!window.newOrder()) {
+        std::fprintf(stderr, "no new order\n");
+        return false;
+    }
+    QList<QPair<int, QQuickItem *>> buttons = window.addButtons();
+    if (buttons.size() < kDishesPerOrder) {
+        std::fprintf(stderr, "the menu page shows %d add buttons\n", int(buttons.size()));
+        window.window()->grabWindow().save(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_windowtap-stopped.png"));
+        return false;
+    }
+    QQuickItem *bill = window.item(QStringLiteral("menupage.order_item_widget.bill"));
+    for (int i = 0; i < kDishesPerOrder; ++i) {
+        const qint64 before = window.menuTotal();
+        const qint64 price = DemoPointHarness::readPoint(
+                                 QStringLiteral("SELECT price FROM menu WHERE id = %1").arg(buttons.at(i).first))
+                                 .value(0).value(0).toLongLong();
+        // A tile remade by a reload before the finger came down is looked for again by its dish.
+        qint64 ns = -1;
+        for (int attempt = 0; ns < 0 && attempt < 5; ++attempt) {
+            QQuickItem *button = nullptr;
+            for (const auto &shown : window.addButtons()) {
+                if (shown.first == buttons.at(i).first)
+                    button = shown.second;
+            }
+            if (button)
+                ns = window.tapToFrame(button, [&] { return bill->property("total").toLongLong() != before; });
+        }
+        if (ns < 0) {
+            std::fprintf(stderr, "the dish %d was not shown added (total %lld, shown %lld, expected %lld)\n",
+                         buttons.at(i).first, window.menuTotal(), bill->property("total").toLongLong(),
+                         before + price);
+            window.window()->grabWindow().save(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_windowtap-stopped.png"));
+            return false;
+        }
+        times->add << ns;
+        times->idle << window.idleFrame();
+    }
+    QQuickItem *pay = DemoPointHarness::shown(window.item(QStringLiteral("menupage")), QStringLiteral("menupage.payment_button"));
+    qint64 ns = window.tapToFrame(pay, [&] { return window.page() == QLatin1String("paymentpage"); });
+    if (ns < 0 || !window.settledOn(QStringLiteral("paymentpage"))) {
+        std::fprintf(stderr, "no payment page\n");
+        return false;
+    }
+    times->payment << ns;
+    QQuickItem *paymentPage = window.item(QStringLiteral("paymentpage"));
+    QQuickItem *view = DemoPointHarness::shown(paymentPage, QStringLiteral("paymentpage.view"));
+    QQuickItem *cash = nullptr;
+    if (!QTest::qWaitFor(
+            [&] {
+                cash = DemoPointHarness::shown(view, [](QQuickItem *candidate) {
+                    return candidate->property("type").toString() == QLatin1String("cash");
+                });
+                return cash != nullptr;
+            },
+            kPatience)
+        || !DemoPointHarness::tap(window.window(), cash, kPatience)
+        || !QTest::qWaitFor([&] { return cash->property("isCurrent").toBool(); }, kPatience)) {
+        std::fprintf(stderr, "no cash card\n");
+        return false;
+    }
+    QQuickItem *numpad = DemoPointHarness::shown(paymentPage, QStringLiteral("paymentpage.numpad"));
+    QQuickItem *payButton = DemoPointHarness::shown(numpad, QStringLiteral("numpadwidget.button_pay"));
+    ns = window.tapToFrame(payButton, [&] { return window.page() == QLatin1String("orderpage"); });
+    if (ns < 0 || !window.settledOn(QStringLiteral("orderpage"))) {
+        std::fprintf(stderr, "the cash payment did not end on the orders page\n");
+        return false;
+    }
+    times->cash << ns;
+    return true;
+}
+
+double ms(qint64 ns)
+{
+    return double(ns) / 1e6;
+}
+
+qint64 percentile99(QList<qint64> times)
+{
+    std::sort(times.begin(), times.end());
+    return times.at(std::min<qsizetype>(times.size() - 1, times.size() * 99 / 100));
+}
+
+qint64 worst(const QList<qint64> &times)
+{
+    return *std::max_element(times.cbegin(), times.cend());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && qstrcmp(argv[1], "--office") == 0)
+        return office(argc, argv);
+    const int orders = roundsFrom(argc, argv, 12);
+    AppStart::limitHeapArenas();
+
+    BenchHome home;
+    DemoPointHarness::holdLocalPort();
+    const quint16 port = DemoPointHarness::port();
+    DemoPointHarness::DemoCommandLine line(argv[0]);
+    QApplication app(line.count, line.pointers.data());
+    DemoPointHarness::styleAsEntry(app);
+    BenchHome::quiet();
+
+    WindowDay::Start day;
+    if (!day.start(port))
+        return 1;
+    QmlAppCore *core = day.core;
+    const Window window(core, day.engine.get());
+    const qint64 dishes = DemoPointHarness::readPoint(QStringLiteral("SELECT COUNT(*) FROM menu")).value(0).value(0).toLongLong();
+
+    // The evening so far: open orders of one line each, taken through the flows as the pages take them.
+    const QVariantList borsch = DemoPointHarness::readPoint(
+                                    QStringLiteral("SELECT m.id, m.measurement, m.is_bulk, "
+                                                   "(SELECT po.system_code FROM kkt_payment_object po WHERE po.id = m.kkt_payment_object_id), m.price "
+                                                   "FROM menu m WHERE m.name = 'Борщ'"))
+                                    .value(0);
+    const QJsonObject line1{{QStringLiteral("menu_id"), borsch.value(0).toInt()},
+                            {QStringLiteral("measurement"), borsch.value(1).toString()},
+                            {QStringLiteral("is_bulk"), borsch.value(2).toBool()},
+                            {QStringLiteral("is_mod"), false},
+                            {QStringLiteral("sale_specification"), QStringLiteral("simple")},
+                            {QStringLiteral("payment_object"), borsch.value(3).toInt()}};
+    for (int i = 0; i < kOpenOrders; ++i) {
+        if (!window.newOrder()) {
+            std::fprintf(stderr, "open order %d was not made\n", i);
+            return 1;
+        }
+        window.runAction(QStringLiteral("create_receipt_item_clicked"), line1);
+        if (!QTest::qWaitFor([&] { return window.menuTotal() == borsch.value(4).toLongLong(); }, kPatience)) {
+            std::fprintf(stderr, "open order %d took no line\n", i);
+            return 1;
+        }
+    }
+
+    Times warm;
+    for (int i = 0; i < kWarmOrders; ++i) {
+        if (!takeOrder(window, &warm))
+            return 1;
+    }
+    Times times;
+    for (int i = 0; i < orders; ++i) {
+        if (!takeOrder(window, &times))
+            return 1;
+    }
+    const qint64 open = DemoPointHarness::readPoint(QStringLiteral("SELECT COUNT(*) FROM \"order\" WHERE is_paid = 0"))
+                            .value(0).value(0).toLongLong();
+
+    const double peer = ms(medianNs(times.idle));
+    std::printf("Taps through the real window, offscreen: %lld dishes, %lld open orders, %d orders paid of %d "
+                "dishes each (after %d to warm up)\n",
+                dishes, open, orders, kDishesPerOrder, kWarmOrders);
+    std::printf("peer, a frame of the unchanged window: median %.2f ms\n", peer);
+    std::printf("\"Добавить\" to the total shown:   median %7.2f ms, 99th percentile %7.2f ms, worst %7.2f ms, ratio %.1f\n",
+                ms(medianNs(times.add)), ms(percentile99(times.add)), ms(worst(times.add)),
+                ms(medianNs(times.add)) / peer);
+    std::printf("\"Оплатить\" to the payment page:  median %7.2f ms, worst %7.2f ms, ratio %.1f\n",
+                ms(medianNs(times.payment)), ms(worst(times.payment)), ms(medianNs(times.payment)) / peer);
+    std::printf("cash \"Оплатить\" to the orders:   median %7.2f ms, worst %7.2f ms, ratio %.1f\n", ms(medianNs(times.cash)),
+                ms(worst(times.cash)), ms(medianNs(times.cash)) / peer);
+    benchGoal(ms(medianNs(times.add)) <= 33, QStringLiteral("add: median within 33 ms"));
+    benchGoal(ms(percentile99(times.add)) <= 50, QStringLiteral("add: 99th percentile within 50 ms"));
+    benchGoal(ms(medianNs(times.payment)) <= 100, QStringLiteral("payment page: median within 100 ms"));
+    benchGoal(ms(medianNs(times.cash)) <= 150, QStringLiteral("cash payment: median within 150 ms"));
+    const int verdict = benchVerdict();
+    day.stopOthers();
+    // Torn down after the core, the pages would only log their bindings failing: the process ends here.
+    std::_Exit(verdict);
+}
