@@ -51,18 +51,8 @@ public:
     void wait() const
     {
         // The making thread finishing it itself has attached all it will by then.
-        if (!m_back || QThread::currentThread() == m_maker)
-            return;
-        // While it waits, its place in the pool is lent out: the maker may itself be blocked on
-        // further pool work (the raster engine fills a frame's large areas on the global pool),
-        // which would otherwise find every thread waiting here for the maker, until the wait ends.
-        QThreadPool *pool = QThreadPool::globalInstance();
-        const bool lent = pool && pool->contains(QThread::currentThread());
-        if (lent)
-            pool->releaseThread();
-        m_back->tryAcquire(1, kAttachWaitMs);
-        if (lent)
-            pool->reserveThread();
+        if (m_back && QThread::currentThread() != m_maker)
+            m_back->tryAcquire(1, kAttachWaitMs);
     }
 
 private:

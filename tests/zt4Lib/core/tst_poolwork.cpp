@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QScopeGuard>
-#include <QSemaphore>
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
@@ -106,36 +105,6 @@ private Q_SLOTS:
         future.waitForFinished();
         QVERIFY(future.isFinished());
         QCOMPARE(future.result(), 5);
-    }
-
-    // The GUI thread blocked on further pool work while every pool thread holds finished work for
-    // it (as the raster engine's parallel fills of a frame do): the further work gets a thread at
-    // once, not when a hold gives up after its wait.
-    void aGuiThreadWaitingOnThePoolIsNotHeldByTheHolds()
-    {
-        QThreadPool *pool = QThreadPool::globalInstance();
-        const int threads = pool->maxThreadCount();
-        QAtomicInt done;
-        QList<QFuture<void>> held;
-        for (int i = 0; i < threads; ++i)
-            held << PoolWork::run(pool, [&done] { done.ref(); });
-        // Every pool thread has done its work and waits for this thread's loop.
-        while (done.loadAcquire() < threads)
-            QThread::yieldCurrentThread();
-        QSemaphore filled;
-        QAtomicInt endedFirst;
-        pool->start(
-            [&filled, &endedFirst, &held] {
-                for (const QFuture<void> &future : std::as_const(held))
-                    endedFirst.fetchAndAddRelaxed(future.isFinished() ? 1 : 0);
-                filled.release();
-            },
-            1);
-        QVERIFY(filled.tryAcquire(1, 30000));
-        // A hold gives up only after its wait: none had when the further work ran.
-        QCOMPARE(endedFirst.loadRelaxed(), 0);
-        for (QFuture<void> &future : held)
-            future.waitForFinished();
     }
 
     void aFailureEndsTheFuture()
