@@ -12,6 +12,7 @@
 #include <QQmlApplicationEngine>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 // What the benchmarks through the real window share: the demo back office and the bar's register
@@ -39,6 +40,24 @@ inline bool seedOffice(KassatkaStandin &bar, BackofficeStandin &backOffice, quin
                   backOffice.now());
     }
     return true;
+}
+
+// The child's whole run, started as `program --office port brokerPort`: the store seeded, grown
+// by the caller's rows, "ready" told to the parent, then serving until it is ended.
+inline int office(int argc, char **argv, const std::function<void(BackofficeStandin &)> &grow = {})
+{
+    QCoreApplication app(argc, argv);
+    const quint16 port = quint16(QString::fromLatin1(argv[2]).toUInt());
+    const int brokerPort = QString::fromLatin1(argv[3]).toInt();
+    KassatkaStandin bar;
+    BackofficeStandin backOffice;
+    if (!seedOffice(bar, backOffice, port, brokerPort))
+        return 1;
+    if (grow)
+        grow(backOffice);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return app.exec();
 }
 
 // The parent's side, made after the application object on the port DemoPointHarness holds.

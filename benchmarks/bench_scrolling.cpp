@@ -1,41 +1,36 @@
-// Scrolling as the waiter feels it, offscreen: the menu page's dish grid over a
-// menu of 20,000 dishes and the orders page's list over 5,000 orders of the
-// open shift, each moved 40 px a frame from the top, every frame waited for.
-// Both are the real pages (their real delegates) on the real core and its
-// models, reading a migrated point.db. A frame is timed from the move until
-// the window has swapped it; frames over 16 ms would be dropped at 60 Hz.
+// Scrolling as the waiter feels it, offscreen, inside the main window: Main loaded with its core
+// on the demo point (the demo back office and the bar's register in a process of their own, a
+// real mosquitto, the exchange running), signed in with the shift open. The point is then given
+// a menu of 20,000 dishes and 5,000 orders of the open shift, written into point.db; the menu
+// page (opened by a new order) scrolls its dish grid, then the orders page its list, each moved
+// 40 px a frame from the top, every frame waited for. A frame is timed from the move until the
+// window has swapped it; frames over 16 ms would be dropped at 60 Hz.
 //
-// The peer is the same view (same model, size, cells and spacing) with plain
-// Rectangle delegates in an otherwise empty window: what the view and the
-// renderer cost without the delegates' own work. Goal: no frame over 16 ms,
-// quiet, for both the grid and the list.
+// The peer is the same view (same model, size, cells and spacing) with plain Rectangle delegates
+// in an otherwise empty window: what the view and the renderer cost without the delegates' own
+// work. Goal: no frame over 16 ms, quiet, for both the grid and the list.
 //
-// Run it on a quiet machine from build-bench/benchmarks/. Each pass moves
-// 3,000 frames (120,000 px: 900 rows of the grid, 1,400 orders); an argument
-// sets another number, 0 the whole length of each view.
+// Run it on a quiet machine from build-bench/benchmarks/. Each pass moves 3,000 frames
+// (120,000 px: 900 rows of the grid, 1,400 orders); an argument sets another number, 0 the whole
+// length of each view.
 
-#include "AppStart.h"
-#include "BenchEntry.h"
 #include "BenchSupport.h"
-#include "QmlAppCore.h"
-#include "records/Order.h"
+#include "WindowDay.h"
+#include "env/AppEnv.h"
 #include "records/Shift.h"
-#include "services/db/DBService.h"
 
-#include <QApplication>
+#include <QAbstractItemModel>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
+#include <QQmlComponent>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTimer>
+#include <QStandardPaths>
 #include <QtQml/qqmlextensionplugin.h>
-
 
 #include <algorithm>
 #include <cstdio>
@@ -47,12 +42,14 @@ namespace {
 
 constexpr int kDishes = 20000;
 constexpr int kOrders = 5000;
-constexpr int kCategories = 40;
 constexpr qreal kStep = 40;
 constexpr qint64 kBudgetNs = 16 * 1000 * 1000;
 constexpr int kLoadTimeoutMs = 120000;
 constexpr int kDefaultFrames = 3000;
-const QString kShift = QStringLiteral("5e1f0000-0000-4000-8000-000000000000");
+constexpr int kPatience = 30000;
+// Ids above the demo point's own rows.
+constexpr int kFirstDish = 100000;
+constexpr int kFirstOrder = 100000;
 
 QString uuidOf(char kind, int n)
 {
@@ -67,38 +64,29 @@ bool exec(QSqlQuery &query)
     return false;
 }
 
-// The menu (names of one and two lines, some favourites, some on the stop
-// list) and the open shift's orders, each with a table, a client and one
-// receipt of a few lines, some paid; the last order holds the first dishes.
-bool seedPoint(QSqlDatabase db)
+// Beside the demo point's own rows: the menu (names of one and two lines, some favourites, some
+// on the stop list) in the category the menu page opens on, and the open shift's orders, each at one of the point's tables, some with a
+// client, each with one receipt of a few lines, some paid.
+bool seedPoint(QSqlDatabase db, const QString &shift, int category)
 {
-    bool ok = db.transaction();
+    QList<int> tables;
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("INSERT INTO hall (id, name) VALUES (1, 'Основной зал')"));
-    ok = ok && exec(query);
-    query.prepare(QStringLiteral("INSERT INTO order_status (id, name, title, color) VALUES (1, 'created', 'Новый', '#64CC64')"));
-    ok = ok && exec(query);
-    query.prepare(QStringLiteral("INSERT INTO `table` (id, hall_id, name, x, y, width, height, shape, max_guests) "
-                                 "VALUES (?, 1, ?, 0, 0, 1, 1, 'square', 4)"));
-    for (int id = 1; ok && id <= 30; ++id) {
-        query.addBindValue(id);
-        query.addBindValue(QStringLiteral("Стол %1").arg(id));
-        ok = exec(query);
+    if (!query.exec(QStringLiteral("SELECT id FROM `table` ORDER BY id")))
+        return exec(query);
+    while (query.next())
+        tables << query.value(0).toInt();
+    if (tables.isEmpty()) {
+        std::fprintf(stderr, "the point has no table\n");
+        return false;
     }
-    query.prepare(QStringLiteral("INSERT INTO menu_category (id, uuid, name) VALUES (?, ?, ?)"));
-    for (int id = 1; ok && id <= kCategories; ++id) {
-        query.addBindValue(id);
-        query.addBindValue(uuidOf('c', id));
-        query.addBindValue(QStringLiteral("Раздел %1").arg(id));
-        ok = exec(query);
-    }
+    bool ok = db.transaction();
     query.prepare(QStringLiteral("INSERT INTO menu (id, uuid, category_id, name, price, is_bulk, is_active, is_free_price, "
                                  "sort_position, is_favorite, is_stopped, measurement, created_at, updated_at) "
                                  "VALUES (?, ?, ?, ?, ?, 0, 1, 0, ?, ?, ?, 'шт', 0, 0)"));
     for (int id = 1; ok && id <= kDishes; ++id) {
-        query.addBindValue(id);
+        query.addBindValue(kFirstDish + id);
         query.addBindValue(uuidOf('m', id));
-        query.addBindValue(id % kCategories + 1);
+        query.addBindValue(category);
         query.addBindValue(id % 3 == 0 ? QStringLiteral("Суп-пюре из тыквы с гренками и сливками, порция %1").arg(id)
                                        : QStringLiteral("Блюдо %1").arg(id));
         query.addBindValue(10000 + (id % 50) * 1000);
@@ -128,17 +116,17 @@ bool seedPoint(QSqlDatabase db)
     int lines = 0;
     for (int n = 1; ok && n <= kOrders; ++n) {
         const bool paid = n % 4 == 0;
-        order.addBindValue(n);
+        order.addBindValue(kFirstOrder + n);
         order.addBindValue(uuidOf('o', n));
-        order.addBindValue(kShift);
+        order.addBindValue(shift);
         order.addBindValue(n);
         order.addBindValue(1700000000 + n * 60);
         order.addBindValue(paid ? 1 : 0);
-        order.addBindValue(n % 30 + 1);
+        order.addBindValue(tables.at(n % tables.size()));
         order.addBindValue(n % 3 == 0 ? uuidOf('k', n % 200 + 1) : QString());
         order.addBindValue(n % 5 == 0 ? QStringLiteral("без лука") : QString());
         receipt.addBindValue(uuidOf('r', n));
-        receipt.addBindValue(kShift);
+        receipt.addBindValue(shift);
         receipt.addBindValue(uuidOf('o', n));
         receipt.addBindValue(paid ? 1 : 0);
         ok = exec(order) && exec(receipt);
@@ -146,7 +134,7 @@ bool seedPoint(QSqlDatabase db)
             ++lines;
             line.addBindValue(uuidOf('i', lines));
             line.addBindValue(uuidOf('r', n));
-            line.addBindValue(n == kOrders ? i + 1 : (lines % kDishes) + 1);
+            line.addBindValue(kFirstDish + (lines % kDishes) + 1);
             line.addBindValue(i == 0 ? QStringLiteral("ready") : QStringLiteral("pending"));
             line.addBindValue(1700000000 + lines);
             ok = exec(line);
@@ -280,85 +268,113 @@ std::unique_ptr<QQuickWindow> peerOf(QQmlEngine *engine, const QByteArray &sourc
     return window;
 }
 
+// The point's rows written on a connection of the benchmark's own, beside the core's.
+bool seedPoint(const QString &shift, int category)
+{
+    const QString name = QStringLiteral("scrolling-seed");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/point.db"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        ok = db.open() && seedPoint(db, shift, category);
+        if (!ok)
+            std::fprintf(stderr, "cannot write the point: %s\n", qPrintable(db.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+// The page the window's stack shows, settled.
+bool settledOn(QObject *root, const QString &page)
+{
+    return QTest::qWaitFor(
+        [&] {
+            QObject *stack = root->findChild<QObject *>(QStringLiteral("stackView"));
+            return DemoPointHarness::currentPage(root) == page && stack && !stack->property("busy").toBool();
+        },
+        kPatience);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && qstrcmp(argv[1], "--office") == 0)
+        return WindowDay::office(argc, argv);
+    const int limit = argc > 1 ? QByteArray(argv[1]).toInt() : kDefaultFrames;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // A frame is rendered as soon as it is asked for, not after the platform's idle wait.
     qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+    AppStart::limitHeapArenas();
+
     BenchHome home;
-    const int limit = argc > 1 ? QByteArray(argv[1]).toInt() : kDefaultFrames;
-    // The back office is a loopback port that never answers: nothing leaves the machine.
-    SilentHostArguments arguments(argv[0]);
-    QApplication app(arguments.count, arguments.values);
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    AppStart::setIdentity(app);
-    AppStart::setVersion(app);
-    AppStart::useInterfaceFont(app);
+    DemoPointHarness::holdLocalPort();
+    const quint16 port = DemoPointHarness::port();
+    DemoPointHarness::DemoCommandLine line(argv[0]);
+    QApplication app(line.count, line.pointers.data());
+    DemoPointHarness::styleAsEntry(app);
     BenchHome::quiet();
 
-    // The real migrations make point.db; the point is written into it before the core opens it.
-    {
-        DBService database;
-        database.run();
-        if (!database.connection().isOpen() || !seedPoint(database.connection())) {
-            std::fprintf(stderr, "cannot seed the point\n");
-            return 1;
-        }
-    }
-
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QmlAppCore core(&engine, AppCore::Start::Now);
-    if (!waitFor([&] { return core.isReady(); })) {
-        std::fprintf(stderr, "the core never became ready\n");
+    WindowDay::Start day;
+    if (!day.start(port))
+        return 1;
+    QmlAppCore *core = day.core;
+    QQmlEngine *engine = day.engine.get();
+    QObject *root = day.engine->rootObjects().value(0);
+    auto *window = qobject_cast<QQuickWindow *>(root);
+    if (!window)
+        return 1;
+    QQuickItem *header = root->findChild<QQuickItem *>(QStringLiteral("main.header"));
+    QQuickItem *grid = nullptr;
+    // The menu page, opened by a new order as a waiter opens it, on its first category.
+    const auto openMenu = [&] {
+        QMetaObject::invokeMethod(core, "runAction", Q_ARG(QString, QStringLiteral("create_order_clicked")),
+                                  Q_ARG(QJsonObject, QJsonObject()));
+        grid = root->findChild<QQuickItem *>(QStringLiteral("menupage.menu_view"));
+        return settledOn(root, QStringLiteral("menupage")) && grid;
+    };
+    const auto backToOrders = [&] {
+        return DemoPointHarness::tap(window, DemoPointHarness::shown(header, QStringLiteral("headerwidget.button_back")),
+                                     kPatience)
+               && settledOn(root, QStringLiteral("orderpage"));
+    };
+    if (!openMenu() || !waitFor([&] { return grid->property("count").toInt() > 0; })) {
+        std::fprintf(stderr, "the menu page did not open\n");
         return 1;
     }
-    Shift shift;
-    shift.set_uuid(kShift);
-    core.env()->generalShift.set(shift);
-    Order order;
-    order.uuid = uuidOf('o', kOrders);
-    order.number = kOrders;
-    core.env()->order.set(order);
-
-    engine.loadData("import QtQuick\n"
-                    "import zt4App\n"
-                    "Window {\n"
-                    "    width: 1280; height: 776; visible: true\n"
-                    "    property alias menuPage: _menu\n"
-                    "    property alias ordersPage: _orders\n"
-                    "    MenuPage { id: _menu; anchors.fill: parent; visible: false }\n"
-                    "    OrdersPage { id: _orders; anchors.fill: parent; visible: false }\n"
-                    "}\n",
-                    QUrl(QStringLiteral("file:///scrolling/Pages.qml")));
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
-    if (!window) {
-        std::fprintf(stderr, "the pages did not load\n");
+    const auto *shownDishes = grid->property("model").value<QAbstractItemModel *>();
+    const int category =
+        shownDishes->data(shownDishes->index(0, 0), shownDishes->roleNames().key("categoryId")).toInt();
+    if (!backToOrders()) {
+        std::fprintf(stderr, "the orders page did not come back\n");
         return 1;
     }
-    auto *menuPage = window->property("menuPage").value<QQuickItem *>();
-    auto *ordersPage = window->property("ordersPage").value<QQuickItem *>();
-
-    // The menu page, shown as the stack shows it.
-    menuPage->setVisible(true);
-    QMetaObject::invokeMethod(menuPage, "activate");
-    auto *grid = menuPage->findChild<QQuickItem *>(QStringLiteral("menupage.menu_view"));
-    if (!grid || !waitFor([&] { return grid->property("count").toInt() == kDishes; })) {
+    // The pages show the rows after their reload: the menu page's on the next order, the orders page's on the return.
+    if (!seedPoint(core->env()->generalShift.value().uuid, category))
+        return 1;
+    if (!openMenu()) {
+        std::fprintf(stderr, "the menu page did not open again\n");
+        return 1;
+    }
+    auto *menuPage = root->findChild<QQuickItem *>(QStringLiteral("menupage"));
+    if (!menuPage || !waitFor([&] { return grid->property("count").toInt() >= kDishes; })) {
         std::fprintf(stderr, "the grid did not show the menu (%d dishes)\n", grid ? grid->property("count").toInt() : -1);
         return 1;
     }
+    const int dishes = grid->property("count").toInt();
     waitFrame(window);
     const int menuObjects = int(menuPage->findChildren<QObject *>().size());
     const Pass gridReal = scroll(window, grid, limit);
-    menuPage->setVisible(false);
-    QMetaObject::invokeMethod(menuPage, "deactivate");
-    waitFrame(window);
+    // Its shape read while the page is shown.
+    const QString gridTitle = QStringLiteral("menu grid, %1 dishes, %2 columns, cache buffer %3 px")
+                                  .arg(dishes)
+                                  .arg(int(grid->width() / grid->property("cellWidth").toReal()))
+                                  .arg(grid->property("cacheBuffer").toInt());
     Pass gridPeer;
     {
-        std::unique_ptr<QQuickWindow> peer = peerOf(&engine, kGridPeer, grid, window);
+        std::unique_ptr<QQuickWindow> peer = peerOf(engine, kGridPeer, grid, window);
         if (!peer)
             return 1;
         auto *view = peer->property("view").value<QQuickItem *>();
@@ -366,23 +382,25 @@ int main(int argc, char **argv)
         gridPeer = scroll(peer.get(), view, limit);
     }
 
-    // The orders page.
-    ordersPage->setVisible(true);
-    core.orderPage()->enabled();
-    auto *list = ordersPage->findChild<QQuickItem *>(QStringLiteral("orderpage.listview"));
-    if (!list || !waitFor([&] { return list->property("count").toInt() == kOrders; })) {
+    // Back to the orders page, which reloads its list.
+    if (!backToOrders()) {
+        std::fprintf(stderr, "the orders page did not come back\n");
+        return 1;
+    }
+    auto *ordersPage = root->findChild<QQuickItem *>(QStringLiteral("orderpage"));
+    auto *list = root->findChild<QQuickItem *>(QStringLiteral("orderpage.listview"));
+    if (!ordersPage || !list || !waitFor([&] { return list->property("count").toInt() >= kOrders; })) {
         std::fprintf(stderr, "the list did not show the orders (%d orders)\n", list ? list->property("count").toInt() : -1);
         return 1;
     }
+    const int orders = list->property("count").toInt();
     waitFrame(window);
     const int ordersObjects = int(ordersPage->findChildren<QObject *>().size());
     const int windowObjects = int(window->findChildren<QObject *>().size());
     const Pass listReal = scroll(window, list, limit);
-    ordersPage->setVisible(false);
-    waitFrame(window);
     Pass listPeer;
     {
-        std::unique_ptr<QQuickWindow> peer = peerOf(&engine, kListPeer, list, window);
+        std::unique_ptr<QQuickWindow> peer = peerOf(engine, kListPeer, list, window);
         if (!peer)
             return 1;
         auto *view = peer->property("view").value<QQuickItem *>();
@@ -390,22 +408,21 @@ int main(int argc, char **argv)
         listPeer = scroll(peer.get(), view, limit);
     }
 
-    std::printf("Scrolling 40 px a frame, offscreen, %dx%d window\n", window->width(), window->height());
+    std::printf("Scrolling 40 px a frame inside the main window, offscreen, %dx%d window\n", window->width(),
+                window->height());
     // The script engine's collections walk every live object: the objects each page holds before its pass
     // (the views' tiles and cards have no object parent and are not among them).
     std::printf("objects held: menu page %d, orders page %d, the whole window %d\n", menuObjects, ordersObjects,
                 windowObjects);
-    print(qPrintable(QStringLiteral("menu grid, %1 dishes, %2 columns, cache buffer %3 px")
-                         .arg(kDishes)
-                         .arg(int(grid->width() / grid->property("cellWidth").toReal()))
-                         .arg(grid->property("cacheBuffer").toInt())),
-          gridReal, gridPeer);
+    print(qPrintable(gridTitle), gridReal, gridPeer);
     print(qPrintable(QStringLiteral("order list, %1 orders, cache buffer %2 px")
-                         .arg(kOrders)
+                         .arg(orders)
                          .arg(list->property("cacheBuffer").toInt())),
           listReal, listPeer);
     benchGoal(gridReal.over() == 0, QStringLiteral("no frame of the grid over 16 ms"));
     benchGoal(listReal.over() == 0, QStringLiteral("no frame of the list over 16 ms"));
+    const int verdict = benchVerdict();
+    day.stopOthers();
     // Torn down after the core, the pages would only log their bindings failing: the process ends here.
-    std::_Exit(benchVerdict());
+    std::_Exit(verdict);
 }

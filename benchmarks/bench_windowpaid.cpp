@@ -50,21 +50,6 @@ constexpr double kGoalMbPerStep = 5.0;
 constexpr int kPatience = 30000;
 constexpr int kBreakdownEvery = 100;
 
-// The child: the demo back office on the port and the bar's register, as the window tests seed them.
-int office(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    const quint16 port = quint16(QString::fromLatin1(argv[2]).toUInt());
-    const int brokerPort = QString::fromLatin1(argv[3]).toInt();
-    KassatkaStandin bar;
-    BackofficeStandin backOffice;
-    if (!WindowDay::seedOffice(bar, backOffice, port, brokerPort))
-        return 1;
-    std::printf("ready\n");
-    std::fflush(stdout);
-    return app.exec();
-}
-
 
 constexpr double kMb = 1024.0 * 1024.0;
 constexpr quint64 kArenaBound = 64ull * 1024 * 1024;
@@ -354,7 +339,7 @@ private:
 int main(int argc, char **argv)
 {
     if (argc == 4 && qstrcmp(argv[1], "--office") == 0)
-        return office(argc, argv);
+        return WindowDay::office(argc, argv);
     const int further = roundsFrom(argc, argv, 300);
     // As the entry does first.
     AppStart::limitHeapArenas();

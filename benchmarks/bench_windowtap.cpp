@@ -40,17 +40,9 @@ constexpr int kDishesPerOrder = 4;
 constexpr int kWarmOrders = 2;
 constexpr int kPatience = 30000;
 
-// The child: the demo back office on the port and the bar's register, the menu grown to kDishes
-// with dishes of the first category.
-int office(int argc, char **argv)
+// The child's store grown: the menu to kDishes with dishes of the first category.
+void growMenu(BackofficeStandin &backOffice)
 {
-    QCoreApplication app(argc, argv);
-    const quint16 port = quint16(QString::fromLatin1(argv[2]).toUInt());
-    const int brokerPort = QString::fromLatin1(argv[3]).toInt();
-    KassatkaStandin bar;
-    BackofficeStandin backOffice;
-    if (!WindowDay::seedOffice(bar, backOffice, port, brokerPort))
-        return 1;
     BackofficeStore &store = backOffice.store();
     // Further dishes made like the first one (its stock item of their own).
     const QJsonArray menu = store.rows(QStringLiteral("menu"));
@@ -71,9 +63,6 @@ int office(int argc, char **argv)
         dish.insert(QStringLiteral("price"), 10000 + n * 100);
         store.put(QStringLiteral("menu"), dish, backOffice.now());
     }
-    std::printf("ready\n");
-    std::fflush(stdout);
-    return app.exec();
 }
 
 class Window
@@ -287,7 +276,7 @@ qint64 worst(const QList<qint64> &times)
 int main(int argc, char **argv)
 {
     if (argc == 4 && qstrcmp(argv[1], "--office") == 0)
-        return office(argc, argv);
+        return WindowDay::office(argc, argv, growMenu);
     const int orders = roundsFrom(argc, argv, 12);
     AppStart::limitHeapArenas();
 
