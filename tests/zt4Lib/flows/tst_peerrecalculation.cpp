@@ -10,10 +10,41 @@
 #include "support/PointBroker.h"
 #include "support/SyncDbBackOffice.h"
 
+#include <QLoggingCategory>
 #include <QSqlQuery>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
+
+// Counts the orders the recalculation reads while it lives, by the log
+// scope each order opens, on whatever thread.
+class RecalculatedOrders
+{
+public:
+    RecalculatedOrders()
+    {
+        s_count = 0;
+        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=true"));
+        m_previous = qInstallMessageHandler(count);
+    }
+    ~RecalculatedOrders()
+    {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    int orders() const { return s_count; }
+
+private:
+    static void count(QtMsgType, const QMessageLogContext &, const QString &text)
+    {
+        if (text.contains(QLatin1String("\"PeerRecalculation::recalculateOrder\""))
+            && !text.contains(QLatin1String("Finish time:")))
+            ++s_count;
+    }
+    static inline std::atomic<int> s_count = 0;
+    QtMessageHandler m_previous = nullptr;
+};
 
 // Two terminals of one point, each with its own point database: one puts an
 // order discount on the order while the other adds a line to it, and their
@@ -324,6 +355,46 @@ private Q_SLOTS:
         QCOMPARE(office.row(QStringLiteral("receipt"), kReceipt).value(QStringLiteral("discount_amount")).toInt(), 3000);
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM sync WHERE is_sync = 0")).toInt(), 0);
         QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM sync WHERE is_sync = 0")).toInt(), 0);
+        exchange->stop();
+    }
+
+    // The back office answers the rows this terminal just sent, as it sent
+    // them: they change nothing here, and no order of theirs is read again.
+    // A line another terminal added among them still has its order recalculated.
+    void anEchoRecalculatesNoOrder_data()
+    {
+        QTest::addColumn<bool>("peersLine");
+        QTest::addColumn<int>("recalculated");
+        QTest::newRow("own rows echoed") << false << 0;
+        QTest::newRow("a peer's line among them") << true << 1;
+    }
+
+    void anEchoRecalculatesNoOrder()
+    {
+        QFETCH(bool, peersLine);
+        QFETCH(int, recalculated);
+        SyncDbBackOffice office;
+        QVERIFY(office.port() != 0);
+        if (peersLine) {
+            QJsonObject fromB;
+            QVERIFY(!addDishOnB(&fromB).isEmpty());
+            for (const QJsonValue &row : fromB.value(QStringLiteral("receipt_item")).toArray())
+                office.put(QStringLiteral("receipt_item"), row.toObject());
+        }
+        useA();
+        QCOMPARE(answerTexts(dispatch(QStringLiteral("create_receipt_item"), {{"id", int(Dish)}, {"qty", 1}})).value(0),
+                 QStringLiteral("false"));
+        const QString own = newLine();
+        QVERIFY(!own.isEmpty());
+
+        HttpSyncDBService *exchange = PointFiles::exchangeWith(core(), office.port());
+        {
+            const RecalculatedOrders counted;
+            QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
+            QCOMPARE(counted.orders(), recalculated);
+        }
+        QVERIFY(!office.row(QStringLiteral("receipt_item"), own).isEmpty());
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM sync WHERE is_sync = 0")).toInt(), 0);
         exchange->stop();
     }

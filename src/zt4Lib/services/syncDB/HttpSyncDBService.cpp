@@ -147,26 +147,24 @@ public:
     }
 
     // Forced, a document row is laid over the stored one whatever its age.
-    void write(const QJsonObject &row, bool forced = false)
+    // Whether the table changed: a row equal to the stored one (an echo of
+    // what this terminal sent) or older than it leaves it as it was.
+    bool write(const QJsonObject &row, bool forced = false)
     {
         m_forced = forced;
         if (!sameColumnsAsBefore(row))
             collect(row);
         if (m_carried.isEmpty())
-            return;
+            return false;
         const qsizetype key = m_carried.indexOf(m_key);
         const qsizetype updatedAt = m_carried.indexOf(m_updatedAt);
-        if (key < 0 || m_values.at(key).isNull()) {
-            insert(false);
-            return;
-        }
+        if (key < 0 || m_values.at(key).isNull())
+            return insert(false);
         if (!m_askFirst.contains(m_carried)) {
             try {
                 // A stored key leaves the insert undone (the table's own REPLACE
                 // would lose the columns the row lacks): the row is laid over it.
-                if (!insert(true))
-                    update(key, updatedAt);
-                return;
+                return insert(true) || update(key, updatedAt);
             } catch (const DBException &e) {
                 // SQLite checks NOT NULL before the key: a partial row of a
                 // stored key fails the insert. Rows of its columns ask first.
@@ -175,10 +173,7 @@ public:
                 m_askFirst.insert(m_carried);
             }
         }
-        if (isStored(m_values.at(key)))
-            update(key, updatedAt);
-        else
-            insert(false);
+        return isStored(m_values.at(key)) ? update(key, updatedAt) : insert(false);
     }
 
 private:
@@ -257,24 +252,32 @@ private:
         return sqlite3_changes(m_db) > 0;
     }
 
-    void update(qsizetype key, qsizetype updatedAt)
+    // Whether the stored row took a value it did not hold.
+    bool update(qsizetype key, qsizetype updatedAt)
     {
         if (m_carried.size() < 2 || (m_document && (updatedAt < 0 || m_values.at(updatedAt).isNull())))
-            return;
+            return false;
         const bool byAge = m_document && !m_forced;
         m_shape = m_carried;
         m_shape.prepend(byAge ? Update : UpdateAnyAge);
         sqlite3_stmt *statement = prepared([this, byAge] {
+            // Numbered marks: the values set are compared with the stored ones by the same marks.
             QStringList assignments;
+            QStringList differences;
             for (const int column : std::as_const(m_carried)) {
-                if (column != m_key)
-                    assignments << QStringLiteral("%1 = ?").arg(quotedColumn(m_columns.at(column)));
+                if (column == m_key)
+                    continue;
+                const QString mark = QStringLiteral("?%1").arg(assignments.size() + 1);
+                assignments << QStringLiteral("%1 = %2").arg(quotedColumn(m_columns.at(column)), mark);
+                differences << QStringLiteral("%1 IS NOT %2").arg(quotedColumn(m_columns.at(column)), mark);
             }
-            QString text = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+            QString text = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
                                .arg(quotedTable(m_table), assignments.join(QLatin1Char(',')),
-                                    quotedColumn(m_columns.at(m_key)));
+                                    quotedColumn(m_columns.at(m_key)))
+                               .arg(assignments.size() + 1);
             if (byAge)
-                text += QStringLiteral(" AND %1 <= ?").arg(quotedColumn(kUpdatedAtColumn));
+                text += QStringLiteral(" AND %1 <= ?%2").arg(quotedColumn(kUpdatedAtColumn)).arg(assignments.size() + 2);
+            text += QStringLiteral(" AND (%1)").arg(differences.join(QStringLiteral(" OR ")));
             return text;
         });
         int position = 0;
@@ -286,6 +289,7 @@ private:
         if (byAge)
             SqliteDirect::bind(m_db, statement, ++position, m_values.at(updatedAt));
         SqliteDirect::step(m_db, statement);
+        return sqlite3_changes(m_db) > 0;
     }
 
     // The statement of m_shape, prepared from text() the first time.
@@ -338,10 +342,12 @@ void savepoint(QSqlDatabase &db, const QString &statement)
 }
 
 // Each row in a savepoint of its own: a row the table cannot take is kept
-// aside with its error, and the rest of the answer is written.
-void writeRows(QSqlDatabase &db, const QString &table, const QStringList &columns, const QJsonArray &rows,
-               const QSet<QString> &keptLocal, ReceivedRowCheck &check)
+// aside with its error, and the rest of the answer is written. Answers the
+// rows that changed the table.
+QJsonArray writeRows(QSqlDatabase &db, const QString &table, const QStringList &columns, const QJsonArray &rows,
+                     const QSet<QString> &keptLocal, ReceivedRowCheck &check)
 {
+    QJsonArray changed;
     RowWriter writer(db, table, columns);
     for (const QJsonValue &row : rows) {
         const QJsonObject object = row.toObject();
@@ -352,7 +358,8 @@ void writeRows(QSqlDatabase &db, const QString &table, const QStringList &column
             continue;
         savepoint(db, QStringLiteral("SAVEPOINT received_row"));
         try {
-            writer.write(object, forced);
+            if (writer.write(object, forced))
+                changed.append(object);
         } catch (const AppException &e) {
             savepoint(db, QStringLiteral("ROLLBACK TO received_row"));
             ZT_LOG(QStringLiteral("received row kept aside: table %1, key %2, from the back office: %3")
@@ -361,6 +368,7 @@ void writeRows(QSqlDatabase &db, const QString &table, const QStringList &column
         }
         savepoint(db, QStringLiteral("RELEASE received_row"));
     }
+    return changed;
 }
 
 } // namespace
@@ -709,6 +717,9 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
         timestamp = 0;
     const QSet<QString> carried(localUuids.cbegin(), localUuids.cend());
     const QJsonObject tables = answer.value(QStringLiteral("tables")).toObject();
+    // Only the rows that changed something here: the answer also holds this
+    // terminal's own rows as it sent them, which leave its orders as they were.
+    QJsonObject changedTables;
     ReceivedRowCheck check(QStringLiteral("the back office"));
     for (const QString &table : syncTables()) {
         const QJsonArray rows = tables.value(table).toArray();
@@ -718,7 +729,9 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
         // The kegs these actions count anew go out with their new volume.
         const bool kegActions = table == QLatin1String("keg_action");
         const QHash<QString, double> kegs = kegActions ? ReceivedKegVolumes::before(rows) : QHash<QString, double>();
-        updateTable(table, rows, carried, &check);
+        const QJsonArray changed = updateTable(table, rows, carried, &check);
+        if (!changed.isEmpty())
+            changedTables.insert(table, changed);
         if (kegActions)
             ReceivedKegVolumes::queueChanged(m_env, kegs);
         if (table == Shift::staticTableName)
@@ -735,7 +748,7 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
         // What the order's receipts take from another terminal's lines or discount;
         // a failure here leaves the exchange itself done.
         try {
-            PeerRecalculation::recalculate(m_env, m_logic, m_math, PeerRecalculation::ordersOf(tables));
+            PeerRecalculation::recalculate(m_env, m_logic, m_math, PeerRecalculation::ordersOf(changedTables));
         } catch (const AppException &e) {
             AsyncSQLQuery::logFailure(e, ZT_FILE, "sync", __LINE__);
         }
@@ -880,19 +893,19 @@ QStringList HttpSyncDBService::tableColumnNames(const QString &table)
     return names;
 }
 
-void HttpSyncDBService::updateTable(const QString &table, const QJsonArray &rows, const QSet<QString> &carried,
-                                    ReceivedRowCheck *check) const
+QJsonArray HttpSyncDBService::updateTable(const QString &table, const QJsonArray &rows, const QSet<QString> &carried,
+                                          ReceivedRowCheck *check) const
 {
     if (rows.isEmpty())
-        return;
+        return {};
     if (!syncTables().contains(table)) {
         ZT_LOG(QStringLiteral("Received table \"%1\" is not synchronised; nothing written").arg(table), "updateTable",
                Logger::Warning);
-        return;
+        return {};
     }
     const QStringList columns = tableColumnNames(table);
     if (columns.isEmpty())
-        return;
+        return {};
 
     QSqlDatabase db = connectionHere();
     try {
@@ -906,9 +919,10 @@ void HttpSyncDBService::updateTable(const QString &table, const QJsonArray &rows
             if (columns.contains(kUuidColumn))
                 keptLocal = rowsWithWaitingChanges(db, table, carried);
             ReceivedRowCheck own(QStringLiteral("the back office"));
-            writeRows(db, table, columns, rows, keptLocal, check ? *check : own);
+            const QJsonArray changed = writeRows(db, table, columns, rows, keptLocal, check ? *check : own);
             if (!db.commit())
                 throw DBException(db.lastError());
+            return changed;
         } catch (...) {
             db.rollback();
             throw;

@@ -97,8 +97,9 @@ public:
     // is kept aside and logged; the rest is written. One check serves a whole
     // answer. Fails with the default AppException (the cause is logged) and
     // keeps nothing of the table only when the transaction itself fails.
-    void updateTable(const QString &table, const QJsonArray &rows, const QSet<QString> &carried = {},
-                     ReceivedRowCheck *check = nullptr) const;
+    // Answers the rows that changed the table (an equal or older row changes nothing).
+    QJsonArray updateTable(const QString &table, const QJsonArray &rows, const QSet<QString> &carried = {},
+                           ReceivedRowCheck *check = nullptr) const;
     // The local columns of a synchronised table in column order; empty for
     // any other name. Throws the DBException of a failed query.
     static QStringList tableColumnNames(const QString &table);

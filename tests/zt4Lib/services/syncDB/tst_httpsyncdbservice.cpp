@@ -950,6 +950,39 @@ private Q_SLOTS:
         }
     }
 
+    // The rows that changed the table are answered: a row as stored (this
+    // terminal's own row coming back) or older than it changes nothing.
+    void updateTableAnswersTheChangedRows_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("received");
+        QTest::addColumn<int>("changed");
+        const QString order = QStringLiteral("{\"uuid\":\"%1\",\"shift_uuid\":\"s-1\",\"comment\":\"%2\",\"updated_at\":%3}");
+        QTest::newRow("document as stored") << "order" << order.arg("o-1", "c").arg(5) << 0;
+        QTest::newRow("document newer") << "order" << order.arg("o-1", "d").arg(6) << 1;
+        QTest::newRow("document changed at the same time") << "order" << order.arg("o-1", "d").arg(5) << 1;
+        QTest::newRow("document older") << "order" << order.arg("o-1", "d").arg(4) << 0;
+        QTest::newRow("document new") << "order" << order.arg("o-2", "c").arg(5) << 1;
+        QTest::newRow("reference as stored") << "department" << "{\"id\":1,\"name\":\"a\"}" << 0;
+        QTest::newRow("reference changed") << "department" << "{\"id\":1,\"name\":\"b\"}" << 1;
+    }
+    void updateTableAnswersTheChangedRows()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, received);
+        QFETCH(int, changed);
+        const QJsonArray stored{table == QLatin1String("order")
+                                    ? QJsonObject{{"uuid", "o-1"}, {"shift_uuid", "s-1"}, {"comment", "c"}, {"updated_at", 5}}
+                                    : QJsonObject{{"id", 1}, {"name", "a"}}};
+        const QJsonArray rows{QJsonDocument::fromJson(received.toUtf8()).object()};
+        QFuture<QList<qsizetype>> written = QtConcurrent::run([this, table, stored, rows] {
+            return QList<qsizetype>{m_service->updateTable(table, stored).size(),
+                                    m_service->updateTable(table, rows).size()};
+        });
+        QVERIFY(TestSupport::waitFor(written));
+        QCOMPARE(written.result(), (QList<qsizetype>{1, changed}));
+    }
+
     // The terminal keeps PINs only as digests: a received PIN, as text or as
     // a JSON number, is stored as one, a received digest as it is.
     void receivedPinsAreStoredAsDigests()
