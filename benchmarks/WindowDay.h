@@ -4,6 +4,10 @@
 #include "DemoPointHarness.h"
 #include "MosquittoBroker.h"
 #include "QmlAppCore.h"
+#include "AppStart.h"
+#include "BenchSupport.h"
+
+#include <QApplication>
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -59,6 +63,25 @@ inline int office(int argc, char **argv, const std::function<void(BackofficeStan
     std::fflush(stdout);
     return app.exec();
 }
+
+// The parent process as the entry makes it on the demo point: the heap limited first, a
+// throw-away home, the back office's port held, the entry's command line, style and font.
+struct Process
+{
+    explicit Process(char *program)
+        : line(program)
+        , app(line.count, line.pointers.data())
+    {
+        DemoPointHarness::styleAsEntry(app);
+        BenchHome::quiet();
+    }
+
+    bool heapLimited = (AppStart::limitHeapArenas(), true);
+    BenchHome home;
+    quint16 port = (DemoPointHarness::holdLocalPort(), DemoPointHarness::port());
+    DemoPointHarness::DemoCommandLine line;
+    QApplication app;
+};
 
 // The parent's side, made after the application object on the port DemoPointHarness holds.
 class Start

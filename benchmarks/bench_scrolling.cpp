@@ -307,18 +307,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // A frame is rendered as soon as it is asked for, not after the platform's idle wait.
     qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
-    AppStart::limitHeapArenas();
-
-    BenchHome home;
-    DemoPointHarness::holdLocalPort();
-    const quint16 port = DemoPointHarness::port();
-    DemoPointHarness::DemoCommandLine line(argv[0]);
-    QApplication app(line.count, line.pointers.data());
-    DemoPointHarness::styleAsEntry(app);
-    BenchHome::quiet();
-
+    WindowDay::Process process(argv[0]);
     WindowDay::Start day;
-    if (!day.start(port))
+    if (!day.start(process.port))
         return 1;
     QmlAppCore *core = day.core;
     QQmlEngine *engine = day.engine.get();

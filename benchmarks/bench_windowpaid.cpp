@@ -341,19 +341,9 @@ int main(int argc, char **argv)
     if (argc == 4 && qstrcmp(argv[1], "--office") == 0)
         return WindowDay::office(argc, argv);
     const int further = roundsFrom(argc, argv, 300);
-    // As the entry does first.
-    AppStart::limitHeapArenas();
-
-    BenchHome home;
-    DemoPointHarness::holdLocalPort();
-    const quint16 port = DemoPointHarness::port();
-    DemoPointHarness::DemoCommandLine line(argv[0]);
-    QApplication app(line.count, line.pointers.data());
-    DemoPointHarness::styleAsEntry(app);
-    BenchHome::quiet();
-
+    WindowDay::Process process(argv[0]);
     WindowDay::Start day;
-    if (!day.start(port))
+    if (!day.start(process.port))
         return 1;
     QmlAppCore *core = day.core;
     std::unique_ptr<QQmlApplicationEngine> &engine = day.engine;
