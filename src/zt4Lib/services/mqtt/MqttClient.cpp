@@ -23,14 +23,23 @@ MqttClient::MqttClient(QObject *parent)
     : QObject(parent)
 {
     qRegisterMetaType<MqttMessage>();
+}
+
+// Made on the first connection, so that the library (opened on its first call) is not opened
+// while the terminal starts.
+bool MqttClient::makeClient()
+{
+    if (m_mosq)
+        return true;
     initLibrary();
     // A random client id and a clean session: nothing is kept for us at the broker.
     m_mosq = mosquitto_new(nullptr, true, this);
-    if (m_mosq) {
-        mosquitto_connect_callback_set(m_mosq, &MqttClient::onConnect);
-        mosquitto_disconnect_callback_set(m_mosq, &MqttClient::onDisconnect);
-        mosquitto_message_callback_set(m_mosq, &MqttClient::onMessage);
-    }
+    if (!m_mosq)
+        return false;
+    mosquitto_connect_callback_set(m_mosq, &MqttClient::onConnect);
+    mosquitto_disconnect_callback_set(m_mosq, &MqttClient::onDisconnect);
+    mosquitto_message_callback_set(m_mosq, &MqttClient::onMessage);
+    return true;
 }
 
 MqttClient::~MqttClient()
@@ -135,7 +144,7 @@ void MqttClient::stopLoop()
 
 void MqttClient::connectToHost()
 {
-    if (!m_mosq || m_state != State::Disconnected)
+    if (m_state != State::Disconnected || !makeClient())
         return;
     stopLoop();
     ++m_session;

@@ -83,6 +83,8 @@ private:
     template <typename Job>
     void post(Job job);
     void stopLoop();
+    // The library's client, made on the first connection; false when the library could not make one.
+    bool makeClient();
 
     struct mosquitto *m_mosq = nullptr;
     QString m_host = QStringLiteral("127.0.0.1");
