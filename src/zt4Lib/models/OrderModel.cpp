@@ -6,6 +6,15 @@
 #include "repositories/EntityRepo.h"
 
 namespace {
+QStringList uuidsOf(const QList<Order> &list)
+{
+    QStringList uuids;
+    uuids.reserve(list.size());
+    for (const Order &order : list)
+        uuids << order.uuid;
+    return uuids;
+}
+
 // An order goes only together with its shift's closing: a closed order of a
 // shift that is still open, or closed recently, stays.
 const QString kPurge = QStringLiteral(
@@ -24,13 +33,15 @@ OrderModel::OrderModel(QObject *parent)
 VoidFuture OrderModel::insert(const QList<Order> &list)
 {
     ZT_SCOPE("insert");
-    return StoreWrites::announced(this, EntityRepo::insertV2(list), ZT_FILE, __LINE__);
+    return StoreWrites::announced(this, EntityRepo::insertV2(list), &OrderModel::ordersWritten, uuidsOf(list), ZT_FILE,
+                                  __LINE__);
 }
 
 VoidFuture OrderModel::insert(const Order &order)
 {
     ZT_SCOPE("insert");
-    return StoreWrites::announced(this, EntityRepo::insertV2(order), ZT_FILE, __LINE__);
+    return StoreWrites::announced(this, EntityRepo::insertV2(order), &OrderModel::ordersWritten, {order.uuid}, ZT_FILE,
+                                  __LINE__);
 }
 
 VoidFuture OrderModel::removeOldEntity(int dayOld)

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 
 // Write side of the `order` table. Keeps no rows: views query the table
 // themselves and query again on modelReset(). The caller prepares each record
@@ -16,11 +17,14 @@ public:
     explicit OrderModel(QObject *parent = nullptr);
 
 Q_SIGNALS:
+    // The orders of a write, by uuid, announced just before its modelReset().
+    void ordersWritten(const QStringList &uuids);
     void modelReset();
 
 public Q_SLOTS:
-    // Insert-or-replace by uuid, the whole list in one statement; modelReset()
-    // follows a successful write. An empty list writes nothing and signals at once.
+    // Insert-or-replace by uuid, the whole list in one statement; ordersWritten()
+    // and modelReset() follow a successful write. An empty list writes nothing and
+    // signals at once.
     VoidFuture insert(const QList<Order> &list);
     VoidFuture insert(const Order &order);
     // Deletes the closed orders of shifts closed more than dayOld days ago,

@@ -6,6 +6,16 @@
 #include "repositories/EntityRepo.h"
 
 namespace {
+QStringList receiptsOf(const QList<ReceiptItem> &list)
+{
+    QStringList receipts;
+    for (const ReceiptItem &item : list) {
+        if (!receipts.contains(item.receipt_uuid))
+            receipts << item.receipt_uuid;
+    }
+    return receipts;
+}
+
 const QString kPurge = QStringLiteral(
     "DELETE FROM receipt_item WHERE "
     "NOT EXISTS (SELECT 1 FROM receipt r WHERE r.uuid = receipt_item.receipt_uuid) "
@@ -21,12 +31,14 @@ ReceiptItemModel::ReceiptItemModel(QObject *parent)
 // Lines are written often and in bursts: no scope lines, only failures are logged.
 VoidFuture ReceiptItemModel::insert(const ReceiptItem &item)
 {
-    return StoreWrites::announced(this, EntityRepo::insertV2(item), ZT_FILE, __LINE__);
+    return StoreWrites::announced(this, EntityRepo::insertV2(item), &ReceiptItemModel::receiptsWritten,
+                                  {item.receipt_uuid}, ZT_FILE, __LINE__);
 }
 
 VoidFuture ReceiptItemModel::insert(const QList<ReceiptItem> &list)
 {
-    return StoreWrites::announced(this, EntityRepo::insertV2(list), ZT_FILE, __LINE__);
+    return StoreWrites::announced(this, EntityRepo::insertV2(list), &ReceiptItemModel::receiptsWritten,
+                                  receiptsOf(list), ZT_FILE, __LINE__);
 }
 
 VoidFuture ReceiptItemModel::updateInWork(const QList<ReceiptItem> &list)

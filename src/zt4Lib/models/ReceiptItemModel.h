@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 
 // Write side of the `receipt_item` table; keeps no rows, views query again on modelReset().
 class ReceiptItemModel : public QObject
@@ -14,12 +15,14 @@ public:
     explicit ReceiptItemModel(QObject *parent = nullptr);
 
 Q_SIGNALS:
+    // The receipts whose lines an insert wrote, announced just before its modelReset().
+    void receiptsWritten(const QStringList &receiptUuids);
     void modelReset();
 
 public Q_SLOTS:
     // Insert-or-replace by uuid, a list in one statement (a receipt's lines
-    // after a recalculation); modelReset() follows a successful write. An
-    // empty list writes nothing and signals at once.
+    // after a recalculation); receiptsWritten() and modelReset() follow a
+    // successful write. An empty list writes nothing and signals at once.
     VoidFuture insert(const ReceiptItem &item);
     VoidFuture insert(const QList<ReceiptItem> &list);
     // Writes only in_work and updated_at of each line, found by uuid, all in

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 
 // What the write-through stores share: a write is announced with the store's
 // modelReset() only once it has succeeded, on the thread that finished it (a
@@ -44,6 +45,22 @@ template <typename Store>
 VoidFuture announced(Store *store, VoidFuture write, const QByteArray &file, int line)
 {
     return logged(write.then([store] { SqlTransaction::afterCommit([store] { Q_EMIT store->modelReset(); }); }),
+                  file, line);
+}
+
+// The same, with the keys of what was written announced by the store's keyed signal
+// just before its modelReset(), from the same thread: a follower that reads only those
+// rows pairs the two, and one that does not follow the keys reloads as before.
+template <typename Store>
+VoidFuture announced(Store *store, VoidFuture write, void (Store::*keyed)(const QStringList &), QStringList keys,
+                     const QByteArray &file, int line)
+{
+    return logged(write.then([store, keyed, keys] {
+                      SqlTransaction::afterCommit([store, keyed, keys] {
+                          Q_EMIT(store->*keyed)(keys);
+                          Q_EMIT store->modelReset();
+                      });
+                  }),
                   file, line);
 }
 

@@ -1,6 +1,7 @@
 #include "env/AppEnv.h"
 #include "pages/orderpage/models/OrderViewModel.h"
 #include "support/MigratedPointDatabase.h"
+#include "support/OrderFixtures.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractItemModelTester>
@@ -75,6 +76,20 @@ Order orderOf(const QString &uuid)
     return order;
 }
 
+// Every row of a list as the views read it, by role name.
+QList<QVariantMap> shown(const QAbstractItemModel &list)
+{
+    QList<QVariantMap> rows;
+    const QHash<int, QByteArray> names = list.roleNames();
+    for (int row = 0; row < list.rowCount(); ++row) {
+        QVariantMap values;
+        for (auto it = names.cbegin(); it != names.cend(); ++it)
+            values.insert(QString::fromLatin1(it.value()), list.index(row, 0).data(it.key()));
+        rows << values;
+    }
+    return rows;
+}
+
 } // namespace
 
 // The orders of the current general shift with their totals: what is listed,
@@ -86,6 +101,8 @@ class tst_OrderViewModel : public QObject
     std::unique_ptr<MigratedPointDatabase> m_db;
     std::unique_ptr<AppEnv> m_env;
     std::unique_ptr<OrderViewModel> m_list;
+    // What a test changed, taken back after it whether it passed or not.
+    QList<std::function<void()>> m_undo;
 
     bool loaded()
     {
@@ -141,6 +158,17 @@ private Q_SLOTS:
         m_list->setEnabled(true);
         // A shift with a uuid resets the order store, which reloads the list.
         m_env->generalShift.set(shiftOf(kShift));
+        QVERIFY(loaded());
+        QCOMPARE(m_list->rowCount(), 6);
+    }
+
+    void cleanup()
+    {
+        if (m_undo.isEmpty())
+            return;
+        while (!m_undo.isEmpty())
+            m_undo.takeLast()();
+        Q_EMIT m_env->orderModel.modelReset();
         QVERIFY(loaded());
         QCOMPARE(m_list->rowCount(), 6);
     }
@@ -384,6 +412,107 @@ private Q_SLOTS:
         QFETCH(int, row);
         QFETCH(int, next);
         QCOMPARE(m_list->nextUuid(row), m_list->index(next).data(OrderViewModel::OrderUuidRole).toString());
+    }
+
+    // A write through the stores names its orders (or its lines' receipts): the list reads
+    // those orders alone, in their places, and then shows what reading the whole shift shows.
+    // A change nobody announced stays unread until a reset without keys.
+    void aWriteReadsItsOrdersAlone_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("an order paid") << "paid" << 3 << 6;
+        QTest::newRow("an order deleted") << "deleted" << 4 << 5;
+        QTest::newRow("an order moved to another shift") << "moved" << 2 << 5;
+        QTest::newRow("a new order") << "new" << 6 << 7;
+        QTest::newRow("a line written") << "line" << 3 << 6;
+        QTest::newRow("lines of two receipts") << "lines" << 1 << 6;
+    }
+    void aWriteReadsItsOrdersAlone()
+    {
+        QFETCH(QString, write);
+        QFETCH(int, number);
+        QFETCH(int, rows);
+        QAbstractItemModelTester tester(m_list.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QPersistentModelIndex eight = m_list->index(rowOfNumber(8));
+        QSignalSpy resets(m_list.get(), &QAbstractItemModel::modelReset);
+        // Not announced: another terminal's comment, say.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE `order` SET comment = 'не объявлено' WHERE number = 8")));
+        m_undo << [this] { m_db->exec(QStringLiteral("UPDATE `order` SET comment = NULL WHERE number = 8")); };
+
+        Order order = OrderFixtures::readOrder(m_db->db(), orderUuid(number));
+        const Order before = order;
+        if (before.isValid()) {
+            m_undo << [this, before] {
+                QVERIFY(QTest::qWaitFor([back = m_env->orderModel.insert(before)] { return back.isFinished(); }, 30000));
+            };
+        } else {
+            m_undo << [this, number] { m_db->exec(QStringLiteral("DELETE FROM `order` WHERE uuid = ?"), {orderUuid(number)}); };
+        }
+        const int totalBefore = value(number, OrderViewModel::TotalAmountRole).toInt();
+        VoidFuture written;
+        if (write == QLatin1String("paid")) {
+            order.set_is_paid(true);
+            order.set_comment(QStringLiteral("оплачен"));
+            written = m_env->orderModel.insert(order);
+        } else if (write == QLatin1String("deleted")) {
+            order.set_deleted_at(1700009999);
+            written = m_env->orderModel.insert(order);
+        } else if (write == QLatin1String("moved")) {
+            order.set_shift_uuid(kOtherShift);
+            written = m_env->orderModel.insert(order);
+        } else if (write == QLatin1String("new")) {
+            order = orderOf(orderUuid(number));
+            order.set_id(number);
+            order.set_number(number);
+            order.set_shift_uuid(kShift);
+            order.set_created_by(7);
+            order.set_status(QStringLiteral("created"));
+            written = m_env->orderModel.insert(order);
+        } else {
+            Point point{*m_db, 300, 300};
+            QList<ReceiptItem> lines;
+            for (int i = 0; i < (write == QLatin1String("lines") ? 2 : 1); ++i) {
+                const QString receipt = point.receipt(number, QStringLiteral("full"), false);
+                m_undo << [this, receipt] {
+                    m_db->exec(QStringLiteral("DELETE FROM receipt_item WHERE receipt_uuid = ?"), {receipt});
+                    m_db->exec(QStringLiteral("DELETE FROM receipt WHERE uuid = ?"), {receipt});
+                };
+                ReceiptItem line;
+                line.set_uuid(QStringLiteral("it-written-%1").arg(i));
+                line.set_receipt_uuid(receipt);
+                line.set_total(120);
+                lines << line;
+            }
+            written = m_env->receiptItemModel.insert(lines);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return written.isFinished(); }, 30000));
+        QVERIFY(!written.isCanceled());
+        QVERIFY(loaded());
+
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(m_list->rowCount(), rows);
+        QCOMPARE(eight.row(), 0);
+        QCOMPARE(eight.data(OrderViewModel::CommentRole).toString(), QString());
+        if (write == QLatin1String("paid")) {
+            QCOMPARE(value(number, OrderViewModel::IsPaidRole).toBool(), true);
+            QCOMPARE(value(number, OrderViewModel::CommentRole).toString(), QStringLiteral("оплачен"));
+        } else if (write.startsWith(QLatin1String("line"))) {
+            QCOMPARE(value(number, OrderViewModel::TotalAmountRole).toInt(),
+                     totalBefore + (write == QLatin1String("lines") ? 240 : 120));
+        } else {
+            QCOMPARE(rowOfNumber(number) >= 0, write == QLatin1String("new"));
+        }
+        // A reset without keys reads what nobody announced, and nothing else moves.
+        Q_EMIT m_env->orderModel.modelReset();
+        QVERIFY(loaded());
+        QCOMPARE(eight.data(OrderViewModel::CommentRole).toString(), QStringLiteral("не объявлено"));
+        OrderViewModel whole(m_env.get());
+        whole.setEnabled(true);
+        whole.update();
+        QVERIFY(QTest::qWaitFor([&] { return whole.rowCount() == rows && !whole.isUpdating(); }, 30000));
+        QCOMPARE(shown(*m_list), shown(whole));
     }
 
     // Without a general shift nothing is read and the rows stay.

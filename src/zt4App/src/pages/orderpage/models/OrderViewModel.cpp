@@ -6,8 +6,11 @@
 #include <QSqlQuery>
 
 #include <QByteArrayView>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -45,6 +48,16 @@ LEFT JOIN user_general u ON u.id = o.created_by
 WHERE o.deleted_at IS NULL AND o.shift_uuid = ? AND (? = 0 OR o.created_by = ?)
 )sql").arg(InterruptedSales::condition());
 
+// The same for the orders named and the orders of the receipts named (two JSON arrays).
+const QString kNamedOrdersOfShift = kOrdersOfShift + QStringLiteral(
+    "AND (o.uuid IN (SELECT value FROM json_each(?)) "
+    "OR o.uuid IN (SELECT order_uuid FROM receipt WHERE uuid IN (SELECT value FROM json_each(?))))");
+
+QString jsonArrayOf(const QSet<QString> &keys)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(keys.values())).toJson(QJsonDocument::Compact));
+}
+
 // The next of the packed totals, rounded as a stored sum is read; 0 when missing.
 // Read in the C locale, as SQLite writes them, whatever the process's locale.
 int nextTotal(QByteArrayView &rest)
@@ -53,6 +66,11 @@ int nextTotal(QByteArrayView &rest)
     const QByteArrayView text = space < 0 ? rest : rest.first(space);
     rest = space < 0 ? QByteArrayView() : rest.sliced(space + 1);
     return int(qRound64(text.toDouble()));
+}
+
+void sortByNumber(QList<OrderRow> &rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const OrderRow &a, const OrderRow &b) { return a.number > b.number; });
 }
 
 // The rows read, highest number first. An order that has not changed keeps the
@@ -74,8 +92,41 @@ QList<OrderRow> sortedByNumber(QSqlQuery &query, const QList<OrderRow> &held)
         else
             fresh.append(std::move(row));
     }
-    std::stable_sort(fresh.begin(), fresh.end(),
-                     [](const OrderRow &a, const OrderRow &b) { return a.number > b.number; });
+    sortByNumber(fresh);
+    return fresh;
+}
+
+// The rows held with the orders read in their places, highest number first. An
+// order named but not read has left the list (deleted, moved to another shift or
+// author); an order found through its receipts is only refreshed or added.
+QList<OrderRow> mergedByNumber(QSqlQuery &query, const QList<OrderRow> &held, const QSet<QString> &named)
+{
+    QList<OrderRow> read;
+    QHash<QString, qsizetype> readAt;
+    while (query.next()) {
+        OrderRow row;
+        row.fromRow(query);
+        readAt.insert(row.order_uuid, read.size());
+        read.append(std::move(row));
+    }
+    QList<OrderRow> fresh;
+    fresh.reserve(held.size() + read.size());
+    for (const OrderRow &row : held) {
+        const auto found = readAt.constFind(row.order_uuid);
+        if (found == readAt.cend()) {
+            if (!named.contains(row.order_uuid))
+                fresh.append(row);
+            continue;
+        }
+        fresh.append(read.at(*found) == row ? row : read.at(*found));
+        readAt.erase(found);
+    }
+    // The orders new to the list, in the order the statement gave them.
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        if (readAt.contains(read.at(i).order_uuid))
+            fresh.append(read.at(i));
+    }
+    sortByNumber(fresh);
     return fresh;
 }
 
@@ -132,9 +183,16 @@ OrderViewModel::OrderViewModel(const AppEnv *env)
     : env(env)
 {
     connect(&env->order, &PrivateEnvVariable::changed, this, &OrderViewModel::orderChanged);
-    connect(&env->receiptItemModel, &ReceiptItemModel::modelReset, this, &OrderViewModel::update);
-    connect(&env->orderModel, &OrderModel::modelReset, this, &OrderViewModel::update);
-    connect(&env->orderStatusModel, &QAbstractItemModel::modelReset, this, &OrderViewModel::update);
+    // A store announces its keys on the thread of the write, just before its reset: both
+    // come here in that order.
+    connect(&env->receiptItemModel, &ReceiptItemModel::receiptsWritten, this,
+            [this](const QStringList &receipts) { m_announcedReceipts += receipts; });
+    connect(&env->receiptItemModel, &ReceiptItemModel::modelReset, this,
+            [this] { followReset(m_announcedReceipts, m_asked.receipts); });
+    connect(&env->orderModel, &OrderModel::ordersWritten, this,
+            [this](const QStringList &orders) { m_announcedOrders += orders; });
+    connect(&env->orderModel, &OrderModel::modelReset, this, [this] { followReset(m_announcedOrders, m_asked.orders); });
+    connect(&env->orderStatusModel, &QAbstractItemModel::modelReset, this, &OrderViewModel::askWhole);
 }
 
 int OrderViewModel::indexOf(const QString &uuid) const
@@ -241,6 +299,17 @@ void OrderViewModel::templateUpdate()
     const QString shift = env->generalShift.value().uuid;
     if (shift.isEmpty())
         return;
+    const Asked asked = std::exchange(m_asked, Asked());
+    // Named orders are read into rows of the same shift and filter only.
+    if (asked.whole || (asked.orders.isEmpty() && asked.receipts.isEmpty()) || shift != m_shiftRead ||
+        m_userIdFilter != m_userIdRead)
+        reloadWhole(shift);
+    else
+        reloadSome(asked);
+}
+
+void OrderViewModel::reloadWhole(const QString &shift)
+{
     reload<int>(
         kOrdersOfShift, {shift, m_userIdFilter, m_userIdFilter},
         Apply::Keyed,
@@ -250,7 +319,40 @@ void OrderViewModel::templateUpdate()
         },
         // The current order may have changed while the statement ran: its row
         // is looked up in the new rows as they go in.
+        [this, shift, user = m_userIdFilter](int) {
+            m_currentIndex = rowOf(env->order.value().uuid);
+            m_shiftRead = shift;
+            m_userIdRead = user;
+        });
+}
+
+void OrderViewModel::reloadSome(const Asked &asked)
+{
+    reload<int>(
+        kNamedOrdersOfShift,
+        {m_shiftRead, m_userIdFilter, m_userIdFilter, jsonArrayOf(asked.orders), jsonArrayOf(asked.receipts)},
+        Apply::Keyed,
+        [held = rows, named = asked.orders](QSqlQuery &query) {
+            return Loaded<int>{mergedByNumber(query, held, named), -1};
+        },
         [this](int) { m_currentIndex = rowOf(env->order.value().uuid); });
+}
+
+void OrderViewModel::followReset(QStringList &announced, QSet<QString> &asked)
+{
+    // A reset announced without keys may have changed anything.
+    if (announced.isEmpty())
+        m_asked.whole = true;
+    for (const QString &key : std::as_const(announced))
+        asked.insert(key);
+    announced.clear();
+    update();
+}
+
+void OrderViewModel::askWhole()
+{
+    m_asked.whole = true;
+    update();
 }
 
 void OrderViewModel::filterByUserId(int id)
@@ -258,7 +360,7 @@ void OrderViewModel::filterByUserId(int id)
     if (id == m_userIdFilter)
         return;
     m_userIdFilter = id;
-    update();
+    askWhole();
 }
 
 void OrderViewModel::rowsApplied()

@@ -4,7 +4,9 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -63,7 +65,9 @@ struct OrderRow
 // environment; the order page shows it through its filters, the menu page as
 // the order tabs, where currentIndex marks the order being edited. A reload
 // matches the orders by uuid: an order keeps its card (and the list its
-// place) while only its figures change.
+// place) while only its figures change. A write that names its orders (or
+// the receipts of its lines) is followed by reading those orders alone; any
+// other change, the shift and the author filter read the whole shift again.
 class OrderViewModel : public AbstractViewModel<OrderRow>
 {
     Q_OBJECT
@@ -140,9 +144,30 @@ private Q_SLOTS:
     void orderChanged();
 
 private:
+    // What the next reload reads: the whole shift, or the orders named and
+    // those of the receipts named.
+    struct Asked
+    {
+        bool whole = false;
+        QSet<QString> orders;
+        QSet<QString> receipts;
+    };
+
     int rowOf(const QString &uuid) const;
+    // A store's reset: the keys it announced just before, else the whole shift.
+    void followReset(QStringList &announced, QSet<QString> &asked);
+    void askWhole();
+    void reloadWhole(const QString &shift);
+    void reloadSome(const Asked &asked);
 
     const AppEnv *env;
     int m_currentIndex = 0;
     int m_userIdFilter = 0;
+    Asked m_asked;
+    // Keys announced by the stores, waiting for the reset that follows them.
+    QStringList m_announcedOrders;
+    QStringList m_announcedReceipts;
+    // The shift and the author filter of the rows held: another reads everything.
+    QString m_shiftRead;
+    int m_userIdRead = -1;
 };
