@@ -3,6 +3,8 @@
 #include "PreparedQueries.h"
 #include "core/exceptions/DBException.h"
 #include "db/AsyncSQLQuery.h"
+#include "db/SqliteDirect.h"
+#include "db/WriteTurn.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -138,6 +140,7 @@ QSqlDatabase ThreadStorage::openConnection(const QString &name, const Settings &
     db.setDatabaseName(settings.databaseName);
     // A file that cannot be opened shows itself at the first statement.
     db.open();
+    WriteTurn::install(SqliteDirect::handle(db));
     return db;
 }
 
@@ -160,6 +163,7 @@ QSqlDatabase ThreadStorage::database()
     db.setHostName(settings.hostName);
     db.setDatabaseName(settings.databaseName);
     db.open();
+    WriteTurn::install(SqliteDirect::handle(db));
     return db;
 }
 

@@ -3,6 +3,7 @@
 #include "db/ThreadStorage.h"
 #include "support/TestDatabase.h"
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QRegularExpression>
@@ -10,6 +11,8 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QThread>
+
+#include <atomic>
 
 #include <malloc.h>
 
@@ -298,6 +301,44 @@ private Q_SLOTS:
         QCOMPARE(grown.at(3), 20000 * 36 + 20000 * 4);
         for (int i = 0; i < 3; ++i)
             QVERIFY2(grown.at(i) < bound, qPrintable(QString::number(grown.at(i))));
+    }
+
+    // A worker that finds the write lock taken takes it as soon as it is let
+    // go, not at the next of SQLite's own looks, which come up to 100 ms apart:
+    // a write held 130 ms kept the next one waiting until 178 ms.
+    void aWaitingWriterTakesTheLockAsItIsLetGo()
+    {
+        constexpr int kHeldMs = 130;
+        QElapsedTimer clock;
+        clock.start();
+        QSemaphore held;
+        std::atomic<qint64> letGoAt = 0;
+        std::atomic<qint64> takenAt = 0;
+        QThread *holder = QThread::create([&] {
+            QSqlQuery query(ThreadStorage::instance()->database());
+            query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            held.release();
+            // The write itself takes that long.
+            QThread::msleep(kHeldMs);
+            query.exec(QStringLiteral("COMMIT"));
+            letGoAt = clock.nsecsElapsed();
+        });
+        QThread *waiter = QThread::create([&] {
+            held.acquire();
+            QSqlQuery query(ThreadStorage::instance()->database());
+            if (query.exec(QStringLiteral("BEGIN IMMEDIATE")))
+                takenAt = clock.nsecsElapsed();
+            query.exec(QStringLiteral("COMMIT"));
+        });
+        holder->start();
+        waiter->start();
+        QVERIFY(holder->wait(30000));
+        QVERIFY(waiter->wait(30000));
+        delete holder;
+        delete waiter;
+        QVERIFY(takenAt > 0);
+        const double late = double(takenAt - letGoAt) / 1e6;
+        QVERIFY2(late < 20, qPrintable(QStringLiteral("taken %1 ms after it was let go").arg(late)));
     }
 
     void networkManagers()
