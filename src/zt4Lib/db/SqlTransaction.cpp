@@ -4,7 +4,6 @@
 #include "core/Logger.h"
 #include "core/exceptions/DBException.h"
 #include "db/ThreadStorage.h"
-#include "db/WriteTurn.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -60,14 +59,8 @@ SqlTransaction::SqlTransaction()
     : m_depth(t_transactionDepth), m_mark(t_afterCommit.size())
 {
     // Immediate: the write lock is taken now, so a busy database fails here
-    // and not half way through the rows. The exchange's received rows give
-    // way to it meanwhile.
-    if (m_depth == 0) {
-        const WriteTurn::Waiting first;
-        execute(QStringLiteral("BEGIN IMMEDIATE"));
-    } else {
-        execute(QStringLiteral("SAVEPOINT ") + savepoint(m_depth));
-    }
+    // and not half way through the rows.
+    execute(m_depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ") + savepoint(m_depth));
     m_open = true;
     ++t_transactionDepth;
 }

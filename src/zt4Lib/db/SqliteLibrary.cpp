@@ -47,6 +47,11 @@ int sqlite3_bind_text16(sqlite3_stmt *statement, int position, const void *value
         statement, position, value, bytes, release);
 }
 
+int sqlite3_busy_handler(sqlite3 *db, int (*handler)(void *, int), void *argument)
+{
+    return LazyLibrary::function<kSqliteLibrary, &sqlite3_busy_handler>("sqlite3_busy_handler")(db, handler, argument);
+}
+
 int sqlite3_changes(sqlite3 *db)
 {
     return LazyLibrary::function<kSqliteLibrary, &sqlite3_changes>("sqlite3_changes")(db);

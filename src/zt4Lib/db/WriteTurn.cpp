@@ -2,11 +2,8 @@
 
 #include <sqlite3.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -14,11 +11,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kLookEvery = std::chrono::microseconds(500);
-
-std::mutex g_mutex;
-std::condition_variable g_turnTaken;
-// Changed under the mutex, read without it between a background writer's rows.
-std::atomic<int> g_waiting = 0;
 
 // Where the present wait of this thread's connection began.
 thread_local Clock::time_point t_waitBegan;
@@ -40,30 +32,4 @@ void WriteTurn::install(sqlite3 *db, int timeoutMs)
 {
     if (db)
         sqlite3_busy_handler(db, lookAgain, reinterpret_cast<void *>(std::intptr_t(timeoutMs)));
-}
-
-WriteTurn::Waiting::Waiting()
-{
-    const std::lock_guard lock(g_mutex);
-    ++g_waiting;
-}
-
-WriteTurn::Waiting::~Waiting()
-{
-    {
-        const std::lock_guard lock(g_mutex);
-        --g_waiting;
-    }
-    g_turnTaken.notify_all();
-}
-
-bool WriteTurn::othersWaiting()
-{
-    return g_waiting.load() > 0;
-}
-
-void WriteTurn::giveWay(int maxMs)
-{
-    std::unique_lock lock(g_mutex);
-    g_turnTaken.wait_for(lock, std::chrono::milliseconds(maxMs), [] { return g_waiting.load() == 0; });
 }

@@ -7,7 +7,6 @@
 #include "db/AsyncSQLQuery.h"
 #include "db/SqliteDirect.h"
 #include "db/ThreadStorage.h"
-#include "db/WriteTurn.h"
 #include "env/AppEnv.h"
 #include "flows/PeerRecalculation.h"
 #include "flows/ReceivedKegVolumes.h"
@@ -42,7 +41,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <limits>
 #include <memory>
 
@@ -360,18 +358,14 @@ QJsonArray withPinDigests(const QString &table, QJsonArray rows)
 }
 
 // Each row in a savepoint of its own: a row the table cannot take is kept
-// aside with its error, and the rest of the answer is written. While a
-// user's write waits for the lock, giveWay() commits the rows so far, lets
-// it go first and opens the next transaction, answering the rows kept local
-// then. Answers the rows that changed the table.
+// aside with its error, and the rest of the answer is written. Answers the
+// rows that changed the table.
 QJsonArray writeRows(QSqlDatabase &db, const QString &table, const QStringList &columns, const QJsonArray &rows,
-                     QSet<QString> keptLocal, ReceivedRowCheck &check, const std::function<QSet<QString>()> &giveWay)
+                     const QSet<QString> &keptLocal, ReceivedRowCheck &check)
 {
     QJsonArray changed;
     RowWriter writer(db, table, columns);
     for (const QJsonValue &row : rows) {
-        if (WriteTurn::othersWaiting())
-            keptLocal = giveWay();
         const QJsonObject object = row.toObject();
         if (!check.accepts(table, object))
             continue;
@@ -931,30 +925,20 @@ QJsonArray HttpSyncDBService::updateTable(const QString &table, const QJsonArray
 
     const QJsonArray written = withPinDigests(table, rows);
     QSqlDatabase db = connectionHere();
-    // The write lock from the start: no change can be queued between the
-    // reading of the waiting changes and the rows they keep.
-    const auto begin = [&db, &table, &carried, keyed = columns.contains(kUuidColumn)] {
-        QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            throw DBException(query.lastError());
-        return keyed ? rowsWithWaitingChanges(db, table, carried) : QSet<QString>();
-    };
-    const auto commit = [&db] {
-        if (!db.commit())
-            throw DBException(db.lastError());
-    };
     try {
-        const QSet<QString> keptLocal = begin();
+        // The write lock from the start: no change can be queued between the
+        // reading of the waiting changes and the rows they keep.
+        QSqlQuery begin(db);
+        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            throw DBException(begin.lastError());
         try {
+            QSet<QString> keptLocal;
+            if (columns.contains(kUuidColumn))
+                keptLocal = rowsWithWaitingChanges(db, table, carried);
             ReceivedRowCheck own(QStringLiteral("the back office"));
-            // Rows committed before a failure stay: the window is kept, so
-            // the next exchange brings them all again.
-            const QJsonArray changed = writeRows(db, table, columns, written, keptLocal, check ? *check : own, [&] {
-                commit();
-                WriteTurn::giveWay();
-                return begin();
-            });
-            commit();
+            const QJsonArray changed = writeRows(db, table, columns, written, keptLocal, check ? *check : own);
+            if (!db.commit())
+                throw DBException(db.lastError());
             return changed;
         } catch (...) {
             db.rollback();

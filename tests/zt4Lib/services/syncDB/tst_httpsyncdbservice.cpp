@@ -1,6 +1,4 @@
 #include "core/exceptions/AppException.h"
-#include "db/AsyncSQLQuery.h"
-#include "db/SqlTransaction.h"
 #include "env/AppEnv.h"
 #include "records/Order.h"
 #include "records/PinDigest.h"
@@ -15,13 +13,11 @@
 #include "support/TestSupport.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -89,53 +85,6 @@ QJsonObject shiftRow(const QString &uuid, qint64 createdAt, qint64 closedAt = 0)
     row.insert(QStringLiteral("updated_at"), closedAt ? closedAt : createdAt);
     return row;
 }
-
-// Received orders enough for their table to take a while to write; the last
-// one is the row a user's write changes meanwhile.
-constexpr int kLongTable = 40000;
-
-QJsonArray receivedOrders()
-{
-    QJsonArray rows;
-    for (int i = 0; i < kLongTable; ++i) {
-        rows.append(QJsonObject{{"uuid", QStringLiteral("o-%1").arg(i)}, {"shift_uuid", "s-1"}, {"comment", "received"},
-                                {"updated_at", 100}});
-    }
-    return rows;
-}
-
-QString lastReceivedOrder()
-{
-    return QStringLiteral("o-%1").arg(kLongTable - 1);
-}
-
-// A connection of its own that looks whether another one holds the write lock, without waiting.
-class WriteLockLook
-{
-public:
-    explicit WriteLockLook(const QString &file)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-        db.open();
-    }
-    ~WriteLockLook() { QSqlDatabase::removeDatabase(kName); }
-    WriteLockLook(const WriteLockLook &) = delete;
-    WriteLockLook &operator=(const WriteLockLook &) = delete;
-
-    bool taken() const
-    {
-        QSqlQuery query(QSqlDatabase::database(kName));
-        if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            return true;
-        query.exec(QStringLiteral("ROLLBACK"));
-        return false;
-    }
-
-private:
-    static inline const QString kName = QStringLiteral("write-lock-look");
-};
 
 } // namespace
 
@@ -222,35 +171,6 @@ class tst_HttpSyncDBService : public QObject
         QCOMPARE(m_office->row(table, record.uuid).value(column).toInteger(), value);
         QCOMPARE(m_db->scalar(stored, {record.uuid}), value);
         QCOMPARE(unsent(), 0);
-    }
-
-    // Starts an exchange whose answer holds the long table of orders and
-    // answers once the exchange holds the write lock for that table.
-    VoidFuture exchangeWritingTheLongTable(const WriteLockLook &look)
-    {
-        m_office->answerExtraRows(QStringLiteral("order"), receivedOrders());
-        auto writing = std::make_shared<std::atomic<bool>>(false);
-        connect(
-            m_service.get(), &HttpSyncDBService::tableSyncing, this,
-            [writing](const QString &table) {
-                if (table == QLatin1String("order"))
-                    *writing = true;
-            },
-            Qt::DirectConnection);
-        VoidFuture running = m_service->update();
-        if (!QTest::qWaitFor([&] { return *writing && look.taken(); }, 30000))
-            qWarning("the exchange was not seen writing the orders");
-        return running;
-    }
-
-    qlonglong receivedOrdersStored() const
-    {
-        return m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE comment = 'received'"));
-    }
-
-    bool lastUpdateKept() const
-    {
-        return m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM config WHERE key = 'last_update'")) > 0;
     }
 
 private Q_SLOTS:
@@ -564,86 +484,6 @@ private Q_SLOTS:
             shift(QStringLiteral("shift-p"), second, Shift::PERSONAL_TYPE),
             [second](Shift &record) { record.set_closed_at(second); }, QStringLiteral("shift"),
             QStringLiteral("closed_at"));
-    }
-
-    // A user's write that waits while the exchange writes a long table goes
-    // first, between two received rows, not after the whole table; a change it
-    // queues for a row still to come keeps that row, as any waiting change does.
-    void aUserWriteGoesBeforeALongTable()
-    {
-        QVERIFY(queue({amount("sent-1")}));
-        const WriteLockLook look(m_db->service()->path());
-        VoidFuture running = exchangeWritingTheLongTable(look);
-        QVERIFY(!running.isFinished());
-
-        struct Seen
-        {
-            qint64 waitedMs = -1;
-            qlonglong storedBefore = -1;
-        };
-        QFuture<Seen> user = QtConcurrent::run([last = lastReceivedOrder()] {
-            Seen seen;
-            QElapsedTimer waited;
-            waited.start();
-            SqlTransaction together;
-            seen.waitedMs = waited.elapsed();
-            QSqlQuery count = AsyncSQLQuery::execHere(QStringLiteral("SELECT COUNT(*) FROM `order`"));
-            seen.storedBefore = count.next() ? count.value(0).toLongLong() : -1;
-            AsyncSQLQuery::execHere(QStringLiteral("INSERT INTO `order` (uuid, shift_uuid, comment, updated_at) "
-                                                   "VALUES (?, 's-1', 'user', 100)"),
-                                    {last});
-            AsyncSQLQuery::execHere(QStringLiteral("INSERT INTO sync (uuid, entity_uuid, name, body, is_sync) "
-                                                   "VALUES ('c-user', ?, 'order', '{}', 0)"),
-                                    {last});
-            together.commit();
-            return seen;
-        });
-        QVERIFY(TestSupport::waitFor(user, 30000));
-        QVERIFY(TestSupport::waitFor(running, 30000));
-
-        const Seen seen = user.result();
-        QVERIFY2(seen.waitedMs < 1000, qPrintable(QStringLiteral("the user's write waited %1 ms").arg(seen.waitedMs)));
-        QVERIFY2(seen.storedBefore < kLongTable,
-                 qPrintable(QStringLiteral("%1 received orders stored before it").arg(seen.storedBefore)));
-        QCOMPARE(m_db->rows(QStringLiteral("SELECT comment FROM `order` WHERE uuid = '%1'").arg(lastReceivedOrder())),
-                 QStringList{QStringLiteral("user")});
-        QCOMPARE(receivedOrdersStored(), qlonglong(kLongTable - 1));
-        QCOMPARE(unsent(), 1);
-        QVERIFY(lastUpdateKept());
-    }
-
-    // An exchange cut short after it gave way (its next rows could not get the
-    // lock) keeps what it committed, leaves its changes unsent and its window
-    // where it was: the next exchange sends and writes it all again.
-    void anExchangeCutShortBetweenItsRowsIsFinishedByTheNext()
-    {
-        QVERIFY(queue({amount("sent-1")}));
-        const WriteLockLook look(m_db->service()->path());
-        VoidFuture running = exchangeWritingTheLongTable(look);
-        QVERIFY(!running.isFinished());
-
-        // Held past the exchange's wait for its next rows.
-        QFuture<bool> user = QtConcurrent::run([running]() mutable {
-            SqlTransaction together;
-            running.waitForFinished();
-            together.commit();
-            return true;
-        });
-        QVERIFY(TestSupport::waitFor(user, 30000));
-        QVERIFY(TestSupport::waitFor(running, 30000));
-
-        const qlonglong stored = receivedOrdersStored();
-        QVERIFY2(stored > 0 && stored < kLongTable, qPrintable(QStringLiteral("%1 received orders stored").arg(stored)));
-        QCOMPARE(unsent(), 1);
-        QVERIFY(!lastUpdateKept());
-        QCOMPARE(m_service->failedSyncCount(), 1);
-
-        QVERIFY(exchange());
-        QCOMPARE(m_office->requests().at(1).updatedAfter, m_office->requests().at(0).updatedAfter);
-        QCOMPARE(sentRows(1, "shift_amount"), sentRows(0, "shift_amount"));
-        QCOMPARE(receivedOrdersStored(), qlonglong(kLongTable));
-        QCOMPARE(unsent(), 0);
-        QVERIFY(lastUpdateKept());
     }
 
     // Which received rows keep the local row: those with a change of this
