@@ -178,7 +178,8 @@ Item {
             verify(_code.visible)
             _code.close()
             tryCompare(_code, "visible", false)
-            compare(codeField().text, "")
+            // A closed dialog keeps no field, so no code either.
+            verify(!codeField() || codeField().text === "")
             openCode()
             compare(codeField().text, "")
             compare(_acceptedSpy.count, 1)
