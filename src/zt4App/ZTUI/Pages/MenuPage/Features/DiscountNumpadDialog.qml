@@ -259,31 +259,35 @@ Dialog {
         }
     }
 
-    Footer {
-        y: DpiSettings.scaling(592)
-        width: _dialog.availableWidth
-        height: DpiSettings.scaling(88)
-        color: Theme.colorBackgroundBasic
+    // Its buttons likewise.
+    Loader {
+        active: _dialog.visible
+        sourceComponent: Footer {
+            y: DpiSettings.scaling(592)
+            width: _dialog.availableWidth
+            height: DpiSettings.scaling(88)
+            color: Theme.colorBackgroundBasic
 
-        TextButton {
-            objectName: "discount_numpad_dialog.cancel"
-            x: DpiSettings.scaling(24)
-            y: DpiSettings.scaling(24)
-            size: "s"
-            type: "clear-white"
-            text: qsTr("Отмена")
-            onClicked: _dialog.reject()
-        }
-        TextButton {
-            objectName: "menupage.discount_numpad_dialog.apply"
-            x: parent.width - width - DpiSettings.scaling(24)
-            anchors.verticalCenter: parent.verticalCenter
-            size: "s"
-            type: "secondary"
-            text: qsTr("Применить")
-            // A free price never goes under the dish's minimum.
-            enabled: _dialog.type !== "free_price" || _dialog.roundedPrice >= _dialog.footerPrice
-            onClicked: _dialog.apply()
+            TextButton {
+                objectName: "discount_numpad_dialog.cancel"
+                x: DpiSettings.scaling(24)
+                y: DpiSettings.scaling(24)
+                size: "s"
+                type: "clear-white"
+                text: qsTr("Отмена")
+                onClicked: _dialog.reject()
+            }
+            TextButton {
+                objectName: "menupage.discount_numpad_dialog.apply"
+                x: parent.width - width - DpiSettings.scaling(24)
+                anchors.verticalCenter: parent.verticalCenter
+                size: "s"
+                type: "secondary"
+                text: qsTr("Применить")
+                // A free price never goes under the dish's minimum.
+                enabled: _dialog.type !== "free_price" || _dialog.roundedPrice >= _dialog.footerPrice
+                onClicked: _dialog.apply()
+            }
         }
     }
 }
