@@ -82,7 +82,8 @@ Item {
             tryCompare(_acquiring, "opened", true)
             compare(findChild(_acquiring.contentItem, "acquiring.amount").text, "0,00")
             verify(!findChild(_acquiring.contentItem, "statusdialog.reject_button").visible)
-            compare(accept.width, _acquiring.width - 48)
+            // The buttons are made anew with each opening.
+            compare(findChild(_acquiring.contentItem, "statusdialog.accept_button").width, _acquiring.width - 48)
             _acquiring.close()
             tryCompare(_acquiring, "visible", false)
             compare(_rejectedSpy.count, 0)

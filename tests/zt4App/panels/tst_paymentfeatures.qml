@@ -178,7 +178,8 @@ Item {
             verify(_code.visible)
             _code.close()
             tryCompare(_code, "visible", false)
-            compare(codeField().text, "")
+            // A closed dialog keeps no field, so no code either.
+            verify(!codeField() || codeField().text === "")
             openCode()
             compare(codeField().text, "")
             compare(_acceptedSpy.count, 1)
@@ -207,9 +208,12 @@ Item {
             compare(String(findChild(_code.contentItem, "codeinput.sign").source), data.sign)
             compare(findChild(_code.contentItem, "codeinput.title").text, "Введите код или отсканируйте\n Qr-код")
             const accept = codeButton("statusdialog.accept_button")
-            compare(accept.parent.visible, data.footer)
-            compare(codeButton("statusdialog.reject_button").visible, data.footer && data.cancel)
-            compare(accept.enabled, data.enable)
+            const reject = codeButton("statusdialog.reject_button")
+            // A hidden footer's buttons are not made.
+            compare(!!accept && accept.visible, data.footer)
+            compare(!!reject && reject.visible, data.footer && data.cancel)
+            if (data.footer)
+                compare(accept.enabled, data.enable)
             if (!data.cancel)
                 compare(accept.width, _code.width - 48)
             if (data.footer) {

@@ -39,96 +39,100 @@ Dialog {
         backgroundItem: _acquiringDialog.backgroundItem
     }
 
-    Column {
-        width: _acquiringDialog.width
+    // Made while the dialog is shown: a closed dialog leaves the script engine's collector nothing to walk.
+    Loader {
+        active: _acquiringDialog.visible
+        sourceComponent: Column {
+            width: _acquiringDialog.width
 
-        Rectangle {
-            id: _card
+            Rectangle {
+                id: _card
 
-            width: parent.width
-            height: _column.height + DpiSettings.scaling(48)
-            radius: DpiSettings.scaling(12)
-            color: Theme.colorBackgroundPrimary
+                width: parent.width
+                height: _column.height + DpiSettings.scaling(48)
+                radius: DpiSettings.scaling(12)
+                color: Theme.colorBackgroundPrimary
 
-            Column {
-                id: _column
+                Column {
+                    id: _column
 
-                x: DpiSettings.scaling(24)
-                y: DpiSettings.scaling(24)
-                width: _card.width - DpiSettings.scaling(48)
-                spacing: DpiSettings.scaling(10)
+                    x: DpiSettings.scaling(24)
+                    y: DpiSettings.scaling(24)
+                    width: _card.width - DpiSettings.scaling(48)
+                    spacing: DpiSettings.scaling(10)
 
-                ZTWaiter {
-                    objectName: "acquiring.waiter"
-                    width: DpiSettings.scaling(60)
-                    height: DpiSettings.scaling(60)
-                    anchors.horizontalCenter: parent.horizontalCenter
-                }
+                    ZTWaiter {
+                        objectName: "acquiring.waiter"
+                        width: DpiSettings.scaling(60)
+                        height: DpiSettings.scaling(60)
+                        anchors.horizontalCenter: parent.horizontalCenter
+                    }
 
-                Item {
-                    width: 1
-                    height: DpiSettings.scaling(1)
-                }
-
-                Text {
-                    objectName: "acquiring.action"
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.WordWrap
-                    textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(16)
-                    color: Theme.colorTextPrimary
-                    text: _acquiringDialog.action
-                }
-
-                Row {
-                    height: DpiSettings.scaling(24)
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    spacing: DpiSettings.scaling(8)
+                    Item {
+                        width: 1
+                        height: DpiSettings.scaling(1)
+                    }
 
                     Text {
-                        objectName: "acquiring.amount"
-                        anchors.verticalCenter: parent.verticalCenter
-                        font.pixelSize: DpiSettings.fontScaling(24)
-                        font.bold: true
+                        objectName: "acquiring.action"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        textFormat: Text.PlainText
+                        font.pixelSize: DpiSettings.fontScaling(16)
                         color: Theme.colorTextPrimary
-                        textFormat: Text.PlainText
-                        text: Utils.formatMoney(_acquiringDialog.amount)
+                        text: _acquiringDialog.action
+                    }
+
+                    Row {
+                        height: DpiSettings.scaling(24)
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        spacing: DpiSettings.scaling(8)
+
+                        Text {
+                            objectName: "acquiring.amount"
+                            anchors.verticalCenter: parent.verticalCenter
+                            font.pixelSize: DpiSettings.fontScaling(24)
+                            font.bold: true
+                            color: Theme.colorTextPrimary
+                            textFormat: Text.PlainText
+                            text: Utils.formatMoney(_acquiringDialog.amount)
+                        }
+
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            font.pixelSize: DpiSettings.fontScaling(24)
+                            font.bold: true
+                            color: Theme.colorTextSecondary
+                            textFormat: Text.PlainText
+                            text: _acquiringDialog.currency
+                        }
                     }
 
                     Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        font.pixelSize: DpiSettings.fontScaling(24)
-                        font.bold: true
-                        color: Theme.colorTextSecondary
+                        objectName: "acquiring.info"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
                         textFormat: Text.PlainText
-                        text: _acquiringDialog.currency
+                        font.pixelSize: DpiSettings.fontScaling(14)
+                        color: Theme.colorTextSecondary
+                        text: _acquiringDialog.info
                     }
-                }
-
-                Text {
-                    objectName: "acquiring.info"
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.WordWrap
-                    textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
-                    color: Theme.colorTextSecondary
-                    text: _acquiringDialog.info
                 }
             }
-        }
 
-        DialogFooter {
-            visible: _acquiringDialog.visibleFooter
-            acceptText: _acquiringDialog.acceptText
-            enableAccept: _acquiringDialog.enableAccept
-            visibleAccept: _acquiringDialog.visibleAccept
-            visibleReject: _acquiringDialog.visibleCancel
-            acceptType: _acquiringDialog.acceptType
-            fullWidthAccept: !_acquiringDialog.visibleCancel
-            onAccepted: _acquiringDialog.accept()
-            onRejected: _acquiringDialog.reject()
+            DialogFooter {
+                visible: _acquiringDialog.visibleFooter
+                acceptText: _acquiringDialog.acceptText
+                enableAccept: _acquiringDialog.enableAccept
+                visibleAccept: _acquiringDialog.visibleAccept
+                visibleReject: _acquiringDialog.visibleCancel
+                acceptType: _acquiringDialog.acceptType
+                fullWidthAccept: !_acquiringDialog.visibleCancel
+                onAccepted: _acquiringDialog.accept()
+                onRejected: _acquiringDialog.reject()
+            }
         }
     }
 }

@@ -26,110 +26,115 @@ Dialog {
         backgroundItem: _receiptDialog.backgroundItem
     }
 
-    Rectangle {
-        id: _card
-
+    // Made while the dialog is shown: a closed dialog leaves the script engine's collector nothing to walk.
+    Loader {
         anchors.fill: parent
-        radius: DpiSettings.scaling(12)
-        color: Theme.colorBackgroundPrimary
+        active: _receiptDialog.visible
+        sourceComponent: Rectangle {
+            id: _card
 
-        Column {
-            x: DpiSettings.scaling(24)
-            y: DpiSettings.scaling(24)
-            width: _card.width - DpiSettings.scaling(48)
-            height: _card.height - DpiSettings.scaling(48)
-            spacing: DpiSettings.scaling(20)
+            anchors.fill: parent
+            radius: DpiSettings.scaling(12)
+            color: Theme.colorBackgroundPrimary
 
-            Text {
-                font.pixelSize: DpiSettings.fontScaling(14)
-                font.bold: true
-                color: Theme.colorTextSecondary
-                textFormat: Text.PlainText
-                text: qsTr("Выберите вид чека")
-            }
+            Column {
+                x: DpiSettings.scaling(24)
+                y: DpiSettings.scaling(24)
+                width: _card.width - DpiSettings.scaling(48)
+                height: _card.height - DpiSettings.scaling(48)
+                spacing: DpiSettings.scaling(20)
 
-            ListView {
-                id: _kinds
+                Text {
+                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.bold: true
+                    color: Theme.colorTextSecondary
+                    textFormat: Text.PlainText
+                    text: qsTr("Выберите вид чека")
+                }
 
-                // Pressed rows light up by type, and the choice is made on release, wherever it happens.
-                property bool pressedFlag: false
-                property string pressedType: ""
+                ListView {
+                    id: _kinds
 
-                width: parent.width
-                height: DpiSettings.scaling(184)
-                interactive: false
-                model: _receiptDialog.model
+                    // Pressed rows light up by type, and the choice is made on release, wherever it happens.
+                    property bool pressedFlag: false
+                    property string pressedType: ""
 
-                delegate: Item {
-                    id: _kind
+                    width: parent.width
+                    height: DpiSettings.scaling(184)
+                    interactive: false
+                    model: _receiptDialog.model
 
-                    required property var modelData
-                    required property int index
+                    delegate: Item {
+                        id: _kind
 
-                    objectName: "receipt.kind" + index
-                    width: ListView.view.width
-                    height: DpiSettings.scaling(68)
+                        required property var modelData
+                        required property int index
 
-                    Rectangle {
-                        objectName: "receipt.highlight"
-                        width: parent.width
-                        height: DpiSettings.scaling(48)
-                        radius: DpiSettings.scaling(8)
-                        color: Theme.colorSelected
-                        visible: _kinds.pressedFlag && _kinds.pressedType === _kind.modelData.type
-                    }
+                        objectName: "receipt.kind" + index
+                        width: ListView.view.width
+                        height: DpiSettings.scaling(68)
 
-                    Row {
-                        x: DpiSettings.scaling(16)
-                        height: DpiSettings.scaling(48)
-                        spacing: DpiSettings.scaling(12)
-
-                        Image {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: DpiSettings.scaling(24)
-                            height: DpiSettings.scaling(24)
-                            visible: _kind.modelData.icon !== ""
-                            source: _kind.modelData.icon
-                            sourceSize: Qt.size(width, height)
+                        Rectangle {
+                            objectName: "receipt.highlight"
+                            width: parent.width
+                            height: DpiSettings.scaling(48)
+                            radius: DpiSettings.scaling(8)
+                            color: Theme.colorSelected
+                            visible: _kinds.pressedFlag && _kinds.pressedType === _kind.modelData.type
                         }
 
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            font.pixelSize: DpiSettings.fontScaling(14)
-                            font.bold: true
-                            color: Theme.colorTextPrimary
-                            textFormat: Text.PlainText
-                            text: _kind.modelData.name
-                        }
-                    }
+                        Row {
+                            x: DpiSettings.scaling(16)
+                            height: DpiSettings.scaling(48)
+                            spacing: DpiSettings.scaling(12)
 
-                    MouseArea {
-                        objectName: "receipt.touch"
-                        width: parent.width
-                        height: DpiSettings.scaling(48)
-                        cursorShape: Qt.PointingHandCursor
-                        onPressed: {
-                            _kinds.pressedFlag = true
-                            _kinds.pressedType = _kind.modelData.type
+                            Image {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: DpiSettings.scaling(24)
+                                height: DpiSettings.scaling(24)
+                                visible: _kind.modelData.icon !== ""
+                                source: _kind.modelData.icon
+                                sourceSize: Qt.size(width, height)
+                            }
+
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                font.pixelSize: DpiSettings.fontScaling(14)
+                                font.bold: true
+                                color: Theme.colorTextPrimary
+                                textFormat: Text.PlainText
+                                text: _kind.modelData.name
+                            }
                         }
-                        onReleased: {
-                            _kinds.pressedFlag = false
-                            _kinds.pressedType = ""
-                            _receiptDialog.clicked(_kind.modelData.type)
+
+                        MouseArea {
+                            objectName: "receipt.touch"
+                            width: parent.width
+                            height: DpiSettings.scaling(48)
+                            cursorShape: Qt.PointingHandCursor
+                            onPressed: {
+                                _kinds.pressedFlag = true
+                                _kinds.pressedType = _kind.modelData.type
+                            }
+                            onReleased: {
+                                _kinds.pressedFlag = false
+                                _kinds.pressedType = ""
+                                _receiptDialog.clicked(_kind.modelData.type)
+                            }
                         }
                     }
                 }
             }
-        }
 
-        ImageButton {
-            objectName: "receipt.close"
-            x: _card.width - width - DpiSettings.scaling(12)
-            y: DpiSettings.scaling(12)
-            type: "clear"
-            size: "xxs"
-            source: "qrc:/icons/exit-white.svg"
-            onClicked: _receiptDialog.closeClicked()
+            ImageButton {
+                objectName: "receipt.close"
+                x: _card.width - width - DpiSettings.scaling(12)
+                y: DpiSettings.scaling(12)
+                type: "clear"
+                size: "xxs"
+                source: "qrc:/icons/exit-white.svg"
+                onClicked: _receiptDialog.closeClicked()
+            }
         }
     }
 }

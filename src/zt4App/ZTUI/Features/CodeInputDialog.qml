@@ -21,7 +21,7 @@ Dialog {
     x: parent ? parent.width / 2 - width / 2 : 0
     y: parent ? parent.height / 2 - height / 2 : 0
     width: parent ? Math.min(DpiSettings.scaling(384), parent.width - DpiSettings.scaling(16)) : DpiSettings.scaling(384)
-    height: _content.height
+    height: _contentLoader.height
     padding: 0
     topInset: 0
     bottomInset: 0
@@ -34,103 +34,107 @@ Dialog {
     header: null
     footer: null
 
-    // Every opening starts with an empty code.
-    onClosed: _code.reset()
-
     Overlay.modal: ModalBackground {
         backgroundItem: _dialog.backgroundItem
     }
 
-    Column {
-        id: _content
+    // Made while the dialog is shown, so every opening starts with an empty code; a closed dialog leaves
+    // the script engine's collector nothing to walk.
+    Loader {
+        id: _contentLoader
 
-        width: _dialog.width
+        active: _dialog.visible
+        sourceComponent: Column {
+            id: _content
 
-        Rectangle {
-            id: _card
+            width: _dialog.width
 
-            width: parent.width
-            height: _column.height + DpiSettings.scaling(48)
-            radius: DpiSettings.scaling(12)
-            color: Theme.colorBackgroundPrimary
+            Rectangle {
+                id: _card
 
-            Column {
-                id: _column
+                width: parent.width
+                height: _column.height + DpiSettings.scaling(48)
+                radius: DpiSettings.scaling(12)
+                color: Theme.colorBackgroundPrimary
 
-                x: DpiSettings.scaling(24)
-                y: DpiSettings.scaling(24)
-                width: _card.width - DpiSettings.scaling(48)
-                spacing: DpiSettings.scaling(10)
+                Column {
+                    id: _column
 
-                Image {
-                    objectName: "codeinput.sign"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: DpiSettings.scaling(32)
-                    height: DpiSettings.scaling(32)
-                    sourceSize: Qt.size(width, height)
-                    source: _dialog.isError ? "qrc:/icons/attention-red.svg" : "qrc:/icons/attention-green.svg"
-                }
+                    x: DpiSettings.scaling(24)
+                    y: DpiSettings.scaling(24)
+                    width: _card.width - DpiSettings.scaling(48)
+                    spacing: DpiSettings.scaling(10)
 
-                Item {
-                    width: 1
-                    height: DpiSettings.scaling(1)
-                }
+                    Image {
+                        objectName: "codeinput.sign"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: DpiSettings.scaling(32)
+                        height: DpiSettings.scaling(32)
+                        sourceSize: Qt.size(width, height)
+                        source: _dialog.isError ? "qrc:/icons/attention-red.svg" : "qrc:/icons/attention-green.svg"
+                    }
 
-                Text {
-                    objectName: "codeinput.title"
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.WordWrap
-                    textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(18)
-                    font.bold: true
-                    color: Theme.colorTextPrimary
-                    text: _dialog.text
-                }
+                    Item {
+                        width: 1
+                        height: DpiSettings.scaling(1)
+                    }
 
-                Text {
-                    objectName: "codeinput.body"
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.WordWrap
-                    textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
-                    color: Theme.colorTextPrimary
-                    text: _dialog.body
-                }
+                    Text {
+                        objectName: "codeinput.title"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        textFormat: Text.PlainText
+                        font.pixelSize: DpiSettings.fontScaling(18)
+                        font.bold: true
+                        color: Theme.colorTextPrimary
+                        text: _dialog.text
+                    }
 
-                ZTTextInput {
-                    id: _code
+                    Text {
+                        objectName: "codeinput.body"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        textFormat: Text.PlainText
+                        font.pixelSize: DpiSettings.fontScaling(14)
+                        color: Theme.colorTextPrimary
+                        text: _dialog.body
+                    }
 
-                    objectName: "codeinput.code"
-                    width: parent.width
-                    fieldHeight: DpiSettings.scaling(48)
-                    backgroundColor: Theme.colorBackgroundSecondary
-                    textField.inputMethodHints: Qt.ImhDigitsOnly
-                    textField.horizontalAlignment: TextInput.AlignHCenter
-                    textField.font.pixelSize: DpiSettings.fontScaling(24)
-                    textField.font.letterSpacing: 2
-                    // A scanner or a paste may bring separators: only the first six digits are the code.
-                    onTextChanged: {
-                        const digits = text.replace(/[^0-9]/g, "").slice(0, 6)
-                        if (digits !== text)
-                            text = digits
+                    ZTTextInput {
+                        id: _code
+
+                        objectName: "codeinput.code"
+                        width: parent.width
+                        fieldHeight: DpiSettings.scaling(48)
+                        backgroundColor: Theme.colorBackgroundSecondary
+                        textField.inputMethodHints: Qt.ImhDigitsOnly
+                        textField.horizontalAlignment: TextInput.AlignHCenter
+                        textField.font.pixelSize: DpiSettings.fontScaling(24)
+                        textField.font.letterSpacing: 2
+                        // A scanner or a paste may bring separators: only the first six digits are the code.
+                        onTextChanged: {
+                            const digits = text.replace(/[^0-9]/g, "").slice(0, 6)
+                            if (digits !== text)
+                                text = digits
+                        }
                     }
                 }
             }
-        }
 
-        DialogFooter {
-            visible: _dialog.visibleFooter
-            acceptText: _dialog.acceptText
-            enableAccept: _dialog.enableAccept
-            visibleReject: _dialog.visibleCancel
-            fullWidthAccept: !_dialog.visibleCancel
-            onAccepted: {
-                _dialog.inputText = _code.text
-                _dialog.accepted()
+            DialogFooter {
+                visible: _dialog.visibleFooter
+                acceptText: _dialog.acceptText
+                enableAccept: _dialog.enableAccept
+                visibleReject: _dialog.visibleCancel
+                fullWidthAccept: !_dialog.visibleCancel
+                onAccepted: {
+                    _dialog.inputText = _code.text
+                    _dialog.accepted()
+                }
+                onRejected: _dialog.rejected()
             }
-            onRejected: _dialog.rejected()
         }
     }
 }

@@ -22,31 +22,39 @@ Footer {
     height: 72
     y: parent ? parent.height - height : 0
 
-    TextButton {
-        id: _rejectButton
+    // The buttons are made while the footer is shown: a closed dialog's footer leaves the script
+    // engine's collector nothing to walk.
+    Loader {
+        anchors.fill: parent
+        active: _dialogFooter.visible
+        sourceComponent: Item {
+            TextButton {
+                id: _rejectButton
 
-        objectName: "statusdialog.reject_button"
-        x: 24
-        anchors.verticalCenter: parent.verticalCenter
-        visible: _dialogFooter.visibleReject
-        size: _dialogFooter.buttonSize
-        type: _dialogFooter.rejectType
-        text: _dialogFooter.rejectText
-        onClicked: _dialogFooter.rejected()
-    }
+                objectName: "statusdialog.reject_button"
+                x: 24
+                anchors.verticalCenter: parent.verticalCenter
+                visible: _dialogFooter.visibleReject
+                size: _dialogFooter.buttonSize
+                type: _dialogFooter.rejectType
+                text: _dialogFooter.rejectText
+                onClicked: _dialogFooter.rejected()
+            }
 
-    TextButton {
-        id: _acceptButton
+            TextButton {
+                id: _acceptButton
 
-        objectName: "statusdialog.accept_button"
-        x: _dialogFooter.width - width - 24
-        anchors.verticalCenter: parent.verticalCenter
-        width: !_dialogFooter.visibleReject && _dialogFooter.fullWidthAccept ? _dialogFooter.width - 48 : contentWidth
-        visible: _dialogFooter.visibleAccept
-        enabled: _dialogFooter.enableAccept
-        size: _dialogFooter.buttonSize
-        type: _dialogFooter.acceptType
-        text: _dialogFooter.acceptText
-        onClicked: _dialogFooter.accepted()
+                objectName: "statusdialog.accept_button"
+                x: _dialogFooter.width - width - 24
+                anchors.verticalCenter: parent.verticalCenter
+                width: !_dialogFooter.visibleReject && _dialogFooter.fullWidthAccept ? _dialogFooter.width - 48 : contentWidth
+                visible: _dialogFooter.visibleAccept
+                enabled: _dialogFooter.enableAccept
+                size: _dialogFooter.buttonSize
+                type: _dialogFooter.acceptType
+                text: _dialogFooter.acceptText
+                onClicked: _dialogFooter.accepted()
+            }
+        }
     }
 }

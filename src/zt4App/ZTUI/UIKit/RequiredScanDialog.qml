@@ -18,7 +18,7 @@ Dialog {
     x: parent ? parent.width / 2 - width / 2 : 0
     y: parent ? parent.height / 2 - height / 2 : 0
     width: DpiSettings.scaling(324)
-    height: _card.height + (enabledSkipScan ? _footer.height : 0)
+    height: _cardLoader.height + (enabledSkipScan ? _footer.height : 0)
     padding: 0
     topInset: 0
     bottomInset: 0
@@ -38,54 +38,60 @@ Dialog {
 
     onAboutToShow: errorText = ""
 
-    Rectangle {
-        id: _card
+    // Made while the dialog is shown: a closed dialog leaves the script engine's collector nothing to walk.
+    Loader {
+        id: _cardLoader
 
-        objectName: "requiredscandialog.card"
-        width: _dialog.width
-        height: _column.height + DpiSettings.scaling(48)
-        radius: DpiSettings.scaling(12)
-        color: Theme.colorBackgroundPrimary
+        active: _dialog.visible
+        sourceComponent: Rectangle {
+            id: _card
 
-        Column {
-            id: _column
+            objectName: "requiredscandialog.card"
+            width: _dialog.width
+            height: _column.height + DpiSettings.scaling(48)
+            radius: DpiSettings.scaling(12)
+            color: Theme.colorBackgroundPrimary
 
-            x: DpiSettings.scaling(24)
-            y: DpiSettings.scaling(24)
-            width: _card.width - DpiSettings.scaling(48)
-            spacing: DpiSettings.scaling(24)
+            Column {
+                id: _column
 
-            Text {
-                objectName: "requiredscandialog.text"
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-                text: _dialog.text
-                color: Theme.colorTextPrimary
-                font.pixelSize: DpiSettings.fontScaling(16)
-                font.weight: Font.DemiBold
-            }
+                x: DpiSettings.scaling(24)
+                y: DpiSettings.scaling(24)
+                width: _card.width - DpiSettings.scaling(48)
+                spacing: DpiSettings.scaling(24)
 
-            AnimatedImage {
-                objectName: "requiredscandialog.illustration"
-                anchors.horizontalCenter: parent.horizontalCenter
-                height: DpiSettings.scaling(220)
-                fillMode: Image.PreserveAspectFit
-                source: Theme.isDark ? "qrc:/icons/scan-markcode.svg" : "qrc:/icons/scan-markcode-gray.svg"
-            }
+                Text {
+                    objectName: "requiredscandialog.text"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    text: _dialog.text
+                    color: Theme.colorTextPrimary
+                    font.pixelSize: DpiSettings.fontScaling(16)
+                    font.weight: Font.DemiBold
+                }
 
-            Text {
-                objectName: "requiredscandialog.error"
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-                text: _dialog.errorText
-                color: Theme.colorRed
-                font.pixelSize: DpiSettings.fontScaling(14)
-                visible: text !== ""
+                AnimatedImage {
+                    objectName: "requiredscandialog.illustration"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    height: DpiSettings.scaling(220)
+                    fillMode: Image.PreserveAspectFit
+                    source: Theme.isDark ? "qrc:/icons/scan-markcode.svg" : "qrc:/icons/scan-markcode-gray.svg"
+                }
+
+                Text {
+                    objectName: "requiredscandialog.error"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    text: _dialog.errorText
+                    color: Theme.colorRed
+                    font.pixelSize: DpiSettings.fontScaling(14)
+                    visible: text !== ""
+                }
             }
         }
     }

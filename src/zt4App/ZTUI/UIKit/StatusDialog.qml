@@ -27,7 +27,7 @@ Dialog {
     x: parent ? parent.width / 2 - width / 2 : 0
     y: parent ? parent.height / 2 - height / 2 : 0
     width: parent ? Math.min(DpiSettings.scaling(384), parent.width - DpiSettings.scaling(16)) : DpiSettings.scaling(384)
-    height: _content.height
+    height: _contentLoader.height
     padding: 0
     topInset: 0
     bottomInset: 0
@@ -44,85 +44,91 @@ Dialog {
         backgroundItem: _statusDialog.backgroundItem
     }
 
-    Column {
-        id: _content
+    // Made while the dialog is shown: a closed dialog leaves the script engine's collector nothing to walk.
+    Loader {
+        id: _contentLoader
 
-        width: _statusDialog.width
+        active: _statusDialog.visible
+        sourceComponent: Column {
+            id: _content
 
-        Rectangle {
-            id: _card
+            width: _statusDialog.width
 
-            width: parent.width
-            height: _cardColumn.height + DpiSettings.scaling(48)
-            radius: DpiSettings.scaling(12)
-            color: Theme.colorBackgroundPrimary
+            Rectangle {
+                id: _card
 
-            Column {
-                id: _cardColumn
+                width: parent.width
+                height: _cardColumn.height + DpiSettings.scaling(48)
+                radius: DpiSettings.scaling(12)
+                color: Theme.colorBackgroundPrimary
 
-                x: DpiSettings.scaling(24)
-                y: DpiSettings.scaling(24)
-                width: _card.width - DpiSettings.scaling(48)
-                spacing: DpiSettings.scaling(10)
+                Column {
+                    id: _cardColumn
 
-                Image {
-                    id: _sign
+                    x: DpiSettings.scaling(24)
+                    y: DpiSettings.scaling(24)
+                    width: _card.width - DpiSettings.scaling(48)
+                    spacing: DpiSettings.scaling(10)
 
-                    objectName: "statusdialog.sign"
-                    width: DpiSettings.scaling(32)
-                    height: DpiSettings.scaling(32)
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    sourceSize: Qt.size(width, height)
-                    source: _statusDialog.isError ? "qrc:/icons/attention-red.svg" : "qrc:/icons/attention-green.svg"
-                }
+                    Image {
+                        id: _sign
 
-                Item {
-                    width: 1
-                    height: DpiSettings.scaling(1)
-                }
+                        objectName: "statusdialog.sign"
+                        width: DpiSettings.scaling(32)
+                        height: DpiSettings.scaling(32)
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        sourceSize: Qt.size(width, height)
+                        source: _statusDialog.isError ? "qrc:/icons/attention-red.svg" : "qrc:/icons/attention-green.svg"
+                    }
 
-                // Titles and bodies carry messages from outside: never rendered as markup.
-                Text {
-                    id: _title
+                    Item {
+                        width: 1
+                        height: DpiSettings.scaling(1)
+                    }
 
-                    objectName: "statusdialog.title"
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.WordWrap
-                    textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(18)
-                    font.bold: true
-                    color: Theme.colorTextPrimary
-                    text: _statusDialog.text
-                }
+                    // Titles and bodies carry messages from outside: never rendered as markup.
+                    Text {
+                        id: _title
 
-                Text {
-                    id: _body
+                        objectName: "statusdialog.title"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        textFormat: Text.PlainText
+                        font.pixelSize: DpiSettings.fontScaling(18)
+                        font.bold: true
+                        color: Theme.colorTextPrimary
+                        text: _statusDialog.text
+                    }
 
-                    objectName: "statusdialog.body"
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.WordWrap
-                    textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
-                    color: Theme.colorTextPrimary
-                    text: _statusDialog.body
+                    Text {
+                        id: _body
+
+                        objectName: "statusdialog.body"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        textFormat: Text.PlainText
+                        font.pixelSize: DpiSettings.fontScaling(14)
+                        color: Theme.colorTextPrimary
+                        text: _statusDialog.body
+                    }
                 }
             }
-        }
 
-        DialogFooter {
-            id: _footer
+            DialogFooter {
+                id: _footer
 
-            visible: _statusDialog.visibleFooter
-            acceptText: _statusDialog.acceptText
-            enableAccept: _statusDialog.enableAccept
-            visibleAccept: _statusDialog.visibleAccept
-            acceptType: _statusDialog.acceptType
-            visibleReject: _statusDialog.visibleCancel
-            fullWidthAccept: !_statusDialog.visibleCancel
-            onAccepted: _statusDialog.accept()
-            onRejected: _statusDialog.reject()
+                visible: _statusDialog.visibleFooter
+                acceptText: _statusDialog.acceptText
+                enableAccept: _statusDialog.enableAccept
+                visibleAccept: _statusDialog.visibleAccept
+                acceptType: _statusDialog.acceptType
+                visibleReject: _statusDialog.visibleCancel
+                fullWidthAccept: !_statusDialog.visibleCancel
+                onAccepted: _statusDialog.accept()
+                onRejected: _statusDialog.reject()
+            }
         }
     }
 }

@@ -14,7 +14,7 @@ Popup {
 
     x: parent ? parent.width / 2 - width / 2 : 0
     width: 336
-    height: _column.height + 24
+    height: _columnLoader.height + 24
     padding: 0
     margins: 8
     modal: false
@@ -34,71 +34,77 @@ Popup {
     Item {
         anchors.fill: parent
 
-        Column {
-            id: _column
+        // Made while the popup is shown: a closed popup leaves the script engine's collector nothing to walk.
+        Loader {
+            id: _columnLoader
 
-            x: 16
-            y: 12
+            active: _popup.visible
+            sourceComponent: Column {
+                id: _column
 
-            Repeater {
-                objectName: "repeater"
-                model: _popup.model
+                x: 16
+                y: 12
 
-                Rectangle {
-                    id: _row
+                Repeater {
+                    objectName: "repeater"
+                    model: _popup.model
 
-                    required property var modelData
+                    Rectangle {
+                        id: _row
 
-                    width: 312
-                    height: 56
-                    radius: 8
-                    visible: _row.modelData.visible === undefined ? true : _row.modelData.visible
-                    color: _rowArea.containsPress ? _popup.fieldColor : "transparent"
+                        required property var modelData
 
-                    Row {
-                        x: 12
-                        y: 12
-                        height: 32
-                        spacing: 16
+                        width: 312
+                        height: 56
+                        radius: 8
+                        visible: _row.modelData.visible === undefined ? true : _row.modelData.visible
+                        color: _rowArea.containsPress ? _popup.fieldColor : "transparent"
 
-                        Rectangle {
-                            width: 32
+                        Row {
+                            x: 12
+                            y: 12
                             height: 32
-                            radius: 6
-                            color: _rowArea.containsPress ? Theme.colorBrand : _popup.iconColor
+                            spacing: 16
 
-                            Image {
-                                id: _icon
+                            Rectangle {
+                                width: 32
+                                height: 32
+                                radius: 6
+                                color: _rowArea.containsPress ? Theme.colorBrand : _popup.iconColor
 
-                                anchors.centerIn: parent
-                                source: _row.modelData.icon
+                                Image {
+                                    id: _icon
 
-                                ZTNotifyDot {
-                                    x: _icon.width - width / 2
-                                    y: 2
-                                    type: "dot"
-                                    points: _row.modelData.points === undefined ? 0 : _row.modelData.points
+                                    anchors.centerIn: parent
+                                    source: _row.modelData.icon
+
+                                    ZTNotifyDot {
+                                        x: _icon.width - width / 2
+                                        y: 2
+                                        type: "dot"
+                                        points: _row.modelData.points === undefined ? 0 : _row.modelData.points
+                                    }
                                 }
+                            }
+
+                            Label {
+                                height: 32
+                                verticalAlignment: Text.AlignVCenter
+                                font.pixelSize: DpiSettings.fontScaling(16)
+                                font.weight: Font.Bold
+                                color: Theme.colorTextPrimary
+                                textFormat: Text.PlainText
+                                text: _row.modelData.text
                             }
                         }
 
-                        Label {
-                            height: 32
-                            verticalAlignment: Text.AlignVCenter
-                            font.pixelSize: DpiSettings.fontScaling(16)
-                            font.weight: Font.Bold
-                            color: Theme.colorTextPrimary
-                            textFormat: Text.PlainText
-                            text: _row.modelData.text
+                        MouseArea {
+                            id: _rowArea
+
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: _popup.clicked(_row.modelData.type)
                         }
-                    }
-
-                    MouseArea {
-                        id: _rowArea
-
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: _popup.clicked(_row.modelData.type)
                     }
                 }
             }

@@ -262,6 +262,37 @@ Item {
                 compare(typeof found[data.members[i]], "function", data.name + "." + data.members[i])
         }
 
+        // The items under an item, itself included.
+        function itemsUnder(item) {
+            let count = 1
+            for (let i = 0; i < item.children.length; ++i)
+                count += itemsUnder(item.children[i])
+            return count
+        }
+
+        // A closed dialog holds next to none of its controls (the script engine's collections walk
+        // every live object while the grid scrolls); opening makes them, closing lets them go.
+        function test_closedDialogsHoldLittle_data() {
+            return ["menupage.text_area_dialog", "menupage.required_scan_dialog", "menupage.recipe_dialog",
+                    "menupage.modif_dialog", "menupage.cause_dialog", "menupage.discount_ready_dialog",
+                    "menupage.discount_numpad_dialog", "menupage.receipt_item_info_dialog",
+                    "menupage.status_dialog"].map(name => ({tag: name, name: name}))
+        }
+
+        function test_closedDialogsHoldLittle(data) {
+            const dialog = item(data.name)
+            verify(!dialog.visible)
+            const closed = itemsUnder(dialog.contentItem)
+            verify(closed <= 15, data.name + " holds " + closed + " items while closed")
+            dialog.open()
+            tryVerify(() => dialog.opened, 30000)
+            const opened = itemsUnder(dialog.contentItem)
+            verify(opened > closed, data.name + ": " + opened + " items while open")
+            dialog.close()
+            tryVerify(() => !dialog.visible, 30000)
+            compare(itemsUnder(dialog.contentItem), closed)
+        }
+
         function test_pageMembers() {
             compare(_page.objectName, "menupage")
             compare(_page.headerTitle, "Заказ #12")

@@ -17,7 +17,7 @@ Dialog {
     x: parent ? parent.width / 2 - width / 2 : 0
     y: parent ? parent.height / 2 - height / 2 : 0
     width: Math.min(DpiSettings.scaling(352), parent ? parent.width : DpiSettings.scaling(352))
-    height: _content.height + DpiSettings.scaling(48)
+    height: _contentLoader.height + DpiSettings.scaling(48)
     topPadding: DpiSettings.scaling(24)
     bottomPadding: DpiSettings.scaling(24)
     leftPadding: DpiSettings.scaling(20)
@@ -43,7 +43,7 @@ Dialog {
     }
 
     contentItem: Item {
-        implicitHeight: _content.height
+        implicitHeight: _contentLoader.height
 
         // The exit icon 12 from the card's top and right edges; it lies in the content, above the
         // background, so that it takes its taps.
@@ -64,42 +64,49 @@ Dialog {
             }
         }
 
-        Column {
-            id: _content
+        // Made while the dialog is shown: a closed dialog leaves the script engine's collector nothing to walk.
+        Loader {
+            id: _contentLoader
 
             width: parent.width
-            spacing: DpiSettings.scaling(16)
+            active: _dialog.visible
+            sourceComponent: Column {
+                id: _content
 
-            Text {
                 width: parent.width
-                height: DpiSettings.scaling(24)
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(18)
-                font.weight: Font.DemiBold
-                color: Theme.colorTextPrimary
-                text: _dialog.label
-            }
+                spacing: DpiSettings.scaling(16)
 
-            Item {
-                width: 1
-                height: 1
-            }
+                Text {
+                    width: parent.width
+                    height: DpiSettings.scaling(24)
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    textFormat: Text.PlainText
+                    font.pixelSize: DpiSettings.fontScaling(18)
+                    font.weight: Font.DemiBold
+                    color: Theme.colorTextPrimary
+                    text: _dialog.label
+                }
 
-            Repeater {
-                model: _dialog.model
+                Item {
+                    width: 1
+                    height: 1
+                }
 
-                TextButton {
-                    required property var modelData
-                    required property int index
+                Repeater {
+                    model: _dialog.model
 
-                    objectName: "causedialog.cause" + index
-                    width: _content.width
-                    size: "s"
-                    type: "attention-stroke"
-                    text: modelData.text
-                    onClicked: _dialog.causeClicked(modelData.cause)
+                    TextButton {
+                        required property var modelData
+                        required property int index
+
+                        objectName: "causedialog.cause" + index
+                        width: _content.width
+                        size: "s"
+                        type: "attention-stroke"
+                        text: modelData.text
+                        onClicked: _dialog.causeClicked(modelData.cause)
+                    }
                 }
             }
         }

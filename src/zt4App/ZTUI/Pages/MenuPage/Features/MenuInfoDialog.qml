@@ -30,7 +30,7 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: DpiSettings.scaling(352)
-    height: _content.height + DpiSettings.scaling(40)
+    height: _contentLoader.height + DpiSettings.scaling(40)
     padding: DpiSettings.scaling(20)
     modal: true
     dim: true
@@ -44,183 +44,189 @@ Dialog {
         backgroundItem: _dialog.backgroundItem
     }
 
-    Column {
-        id: _content
+    // Made while the dialog is shown: a closed dialog leaves the script engine's collector nothing to walk.
+    Loader {
+        id: _contentLoader
 
-        width: _dialog.availableWidth
-        spacing: DpiSettings.scaling(12)
+        active: _dialog.visible
+        sourceComponent: Column {
+            id: _content
 
-        Row {
-            width: parent.width - DpiSettings.scaling(12)
+            width: _dialog.availableWidth
             spacing: DpiSettings.scaling(12)
 
-            Item {
-                width: DpiSettings.scaling(40)
-                height: width
-
-                Image {
-                    id: _icon
-
-                    anchors.fill: parent
-                    visible: _dialog.icon !== ""
-                    source: _dialog.icon
-                    sourceSize: Qt.size(width, height)
-                }
-                Loader {
-                    anchors.fill: parent
-                    active: UiSettings.isEnabledEffects && _dialog.icon !== ""
-                    sourceComponent: ZTColorOverlay {
-                        source: _icon
-                        color: _dialog.iconColor
-                    }
-                }
-                Image {
-                    id: _image
-
-                    width: parent.width
-                    height: DpiSettings.scaling(28)
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: _dialog.image !== ""
-                    source: _dialog.image
-                    fillMode: Image.PreserveAspectFit
-                }
-                Text {
-                    objectName: "menuinfodialog.initials"
-                    anchors.centerIn: parent
-                    visible: _image.status !== Image.Ready && _dialog.icon === ""
-                    textFormat: Text.PlainText
-                    text: Utils.signMenu(_dialog.name)
-                    color: Utils.colorByText(_dialog.name)
-                    font.weight: Font.Bold
-                    font.pixelSize: DpiSettings.fontScaling(24)
-                }
-            }
-            Text {
-                objectName: "menuinfodialog.name"
-                width: parent.width - DpiSettings.scaling(52)
-                anchors.verticalCenter: parent.verticalCenter
-                textFormat: Text.PlainText
-                text: _dialog.name
-                wrapMode: Text.Wrap
-                color: Theme.colorTextSecondary
-                font.pixelSize: DpiSettings.fontScaling(16)
-            }
-        }
-
-        Text {
-            objectName: "menuinfodialog.description"
-            width: parent.width
-            visible: text !== ""
-            textFormat: Text.PlainText
-            text: _dialog.description
-            wrapMode: Text.WordWrap
-            color: Theme.colorTextPrimary
-            font.pixelSize: DpiSettings.fontScaling(16)
-        }
-
-        Item {
-            width: parent.width
-            height: DpiSettings.scaling(76)
-
-            ZTDivider {
-                width: parent.width
-            }
             Row {
-                objectName: "menuinfodialog.nutrition"
-                y: DpiSettings.scaling(12)
-                width: parent.width
-                height: DpiSettings.scaling(52)
+                width: parent.width - DpiSettings.scaling(12)
+                spacing: DpiSettings.scaling(12)
 
-                Repeater {
-                    model: [
-                        {"value": _dialog.kilocalories, "type": qsTr("ккал")},
-                        {"value": _dialog.protein, "type": qsTr("белки")},
-                        {"value": _dialog.fat, "type": qsTr("жиры")},
-                        {"value": _dialog.carbohydrate, "type": qsTr("углеводы")}
-                    ]
+                Item {
+                    width: DpiSettings.scaling(40)
+                    height: width
 
-                    Column {
-                        required property var modelData
+                    Image {
+                        id: _icon
 
-                        width: parent.width / 4
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: DpiSettings.scaling(4)
-
-                        Text {
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            textFormat: Text.PlainText
-                            text: Number(parent.modelData.value).toFixed(2).replace(".", ",")
-                            color: Theme.colorTextPrimary
-                            font.pixelSize: DpiSettings.fontScaling(16)
-                            font.weight: Font.DemiBold
-                        }
-                        Text {
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            textFormat: Text.PlainText
-                            text: parent.modelData.type
-                            color: Theme.colorTextSecondary
-                            font.pixelSize: DpiSettings.fontScaling(12)
+                        anchors.fill: parent
+                        visible: _dialog.icon !== ""
+                        source: _dialog.icon
+                        sourceSize: Qt.size(width, height)
+                    }
+                    Loader {
+                        anchors.fill: parent
+                        active: UiSettings.isEnabledEffects && _dialog.icon !== ""
+                        sourceComponent: ZTColorOverlay {
+                            source: _icon
+                            color: _dialog.iconColor
                         }
                     }
-                }
-            }
-            ZTDivider {
-                y: parent.height - height
-                width: parent.width
-            }
-        }
+                    Image {
+                        id: _image
 
-        Repeater {
-            model: [
-                {"name": "compound", "title": qsTr("Состав: "), "value": _dialog.compound},
-                {"name": "allergens", "title": qsTr("Аллергены: "), "value": _dialog.allergens}
-            ]
-
-            Flow {
-                required property var modelData
-
-                objectName: "menuinfodialog." + modelData.name
-                width: _content.width
-                visible: modelData.value !== ""
-
-                Text {
-                    textFormat: Text.PlainText
-                    text: parent.modelData.title
-                    color: Theme.colorTextPrimary
-                    font.pixelSize: DpiSettings.fontScaling(16)
-                    font.weight: Font.Medium
+                        width: parent.width
+                        height: DpiSettings.scaling(28)
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: _dialog.image !== ""
+                        source: _dialog.image
+                        fillMode: Image.PreserveAspectFit
+                    }
+                    Text {
+                        objectName: "menuinfodialog.initials"
+                        anchors.centerIn: parent
+                        visible: _image.status !== Image.Ready && _dialog.icon === ""
+                        textFormat: Text.PlainText
+                        text: Utils.signMenu(_dialog.name)
+                        color: Utils.colorByText(_dialog.name)
+                        font.weight: Font.Bold
+                        font.pixelSize: DpiSettings.fontScaling(24)
+                    }
                 }
                 Text {
-                    objectName: "menuinfodialog." + parent.modelData.name + ".value"
-                    width: Math.min(implicitWidth, _content.width)
+                    objectName: "menuinfodialog.name"
+                    width: parent.width - DpiSettings.scaling(52)
+                    anchors.verticalCenter: parent.verticalCenter
                     textFormat: Text.PlainText
-                    text: parent.modelData.value
+                    text: _dialog.name
                     wrapMode: Text.Wrap
                     color: Theme.colorTextSecondary
                     font.pixelSize: DpiSettings.fontScaling(16)
-                    font.weight: Font.Medium
                 }
             }
-        }
 
-        TextButton {
-            objectName: "menuinfodialog.favorite_button"
-            width: parent.width
-            size: "s"
-            type: _dialog.isFavorite ? "attention" : "primary"
-            beforeIcon: "qrc:/icons/favorite-white.svg"
-            text: _dialog.isFavorite ? qsTr("Удалить из избранного") : qsTr("В избранное")
-            onClicked: _dialog.addFavoriteClicked({"menu_id": _dialog.menuId})
-        }
-        TextButton {
-            objectName: "menuinfodialog.stop_list_button"
-            width: parent.width
-            size: "s"
-            type: "attention"
-            visible: _dialog.addStopListButtonVisible
-            beforeIcon: "qrc:/icons/cancel-white.svg"
-            text: _dialog.isStopped ? qsTr("Удалить из стоп-листа") : qsTr("В стоп-лист")
-            onClicked: _dialog.changeStopListClicked({"menu_ids": [_dialog.menuId], "is_stopped": _dialog.isStopped})
+            Text {
+                objectName: "menuinfodialog.description"
+                width: parent.width
+                visible: text !== ""
+                textFormat: Text.PlainText
+                text: _dialog.description
+                wrapMode: Text.WordWrap
+                color: Theme.colorTextPrimary
+                font.pixelSize: DpiSettings.fontScaling(16)
+            }
+
+            Item {
+                width: parent.width
+                height: DpiSettings.scaling(76)
+
+                ZTDivider {
+                    width: parent.width
+                }
+                Row {
+                    objectName: "menuinfodialog.nutrition"
+                    y: DpiSettings.scaling(12)
+                    width: parent.width
+                    height: DpiSettings.scaling(52)
+
+                    Repeater {
+                        model: [
+                            {"value": _dialog.kilocalories, "type": qsTr("ккал")},
+                            {"value": _dialog.protein, "type": qsTr("белки")},
+                            {"value": _dialog.fat, "type": qsTr("жиры")},
+                            {"value": _dialog.carbohydrate, "type": qsTr("углеводы")}
+                        ]
+
+                        Column {
+                            required property var modelData
+
+                            width: parent.width / 4
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: DpiSettings.scaling(4)
+
+                            Text {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                textFormat: Text.PlainText
+                                text: Number(parent.modelData.value).toFixed(2).replace(".", ",")
+                                color: Theme.colorTextPrimary
+                                font.pixelSize: DpiSettings.fontScaling(16)
+                                font.weight: Font.DemiBold
+                            }
+                            Text {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                textFormat: Text.PlainText
+                                text: parent.modelData.type
+                                color: Theme.colorTextSecondary
+                                font.pixelSize: DpiSettings.fontScaling(12)
+                            }
+                        }
+                    }
+                }
+                ZTDivider {
+                    y: parent.height - height
+                    width: parent.width
+                }
+            }
+
+            Repeater {
+                model: [
+                    {"name": "compound", "title": qsTr("Состав: "), "value": _dialog.compound},
+                    {"name": "allergens", "title": qsTr("Аллергены: "), "value": _dialog.allergens}
+                ]
+
+                Flow {
+                    required property var modelData
+
+                    objectName: "menuinfodialog." + modelData.name
+                    width: _content.width
+                    visible: modelData.value !== ""
+
+                    Text {
+                        textFormat: Text.PlainText
+                        text: parent.modelData.title
+                        color: Theme.colorTextPrimary
+                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.weight: Font.Medium
+                    }
+                    Text {
+                        objectName: "menuinfodialog." + parent.modelData.name + ".value"
+                        width: Math.min(implicitWidth, _content.width)
+                        textFormat: Text.PlainText
+                        text: parent.modelData.value
+                        wrapMode: Text.Wrap
+                        color: Theme.colorTextSecondary
+                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.weight: Font.Medium
+                    }
+                }
+            }
+
+            TextButton {
+                objectName: "menuinfodialog.favorite_button"
+                width: parent.width
+                size: "s"
+                type: _dialog.isFavorite ? "attention" : "primary"
+                beforeIcon: "qrc:/icons/favorite-white.svg"
+                text: _dialog.isFavorite ? qsTr("Удалить из избранного") : qsTr("В избранное")
+                onClicked: _dialog.addFavoriteClicked({"menu_id": _dialog.menuId})
+            }
+            TextButton {
+                objectName: "menuinfodialog.stop_list_button"
+                width: parent.width
+                size: "s"
+                type: "attention"
+                visible: _dialog.addStopListButtonVisible
+                beforeIcon: "qrc:/icons/cancel-white.svg"
+                text: _dialog.isStopped ? qsTr("Удалить из стоп-листа") : qsTr("В стоп-лист")
+                onClicked: _dialog.changeStopListClicked({"menu_ids": [_dialog.menuId], "is_stopped": _dialog.isStopped})
+            }
         }
     }
 

@@ -9,7 +9,7 @@ Dialog {
 
     property var filterModelRecipe: null
     property string currency: ""
-    readonly property alias list: _list
+    readonly property Item list: _body.item ? _body.item.list : null
 
     function section(json) {
         try {
@@ -44,77 +44,85 @@ Dialog {
         color: Theme.colorBackgroundMain
     }
 
-    Rectangle {
-        width: _dialog.availableWidth
-        height: _dialog.availableHeight - _footer.height
-        radius: DpiSettings.scaling(12)
-        color: Theme.colorBackgroundBasic
+    // Made while the dialog is shown: a closed dialog leaves the script engine's collector nothing to walk.
+    Loader {
+        id: _body
 
-        ListView {
-            id: _list
+        active: _dialog.visible
+        sourceComponent: Rectangle {
+            readonly property alias list: _list
 
-            objectName: "modif_dialog.list"
-            x: DpiSettings.scaling(24)
-            y: DpiSettings.scaling(8)
-            width: parent.width - DpiSettings.scaling(24)
-            height: parent.height - DpiSettings.scaling(8)
-            bottomMargin: DpiSettings.scaling(24)
-            clip: true
-            interactive: contentHeight > height
-            boundsBehavior: Flickable.StopAtBounds
-            model: _dialog.filterModelRecipe
-            section.property: "groupName"
-            section.delegate: Item {
-                required property string section
+            width: _dialog.availableWidth
+            height: _dialog.availableHeight - _footer.height
+            radius: DpiSettings.scaling(12)
+            color: Theme.colorBackgroundBasic
 
-                width: _list.width - DpiSettings.scaling(30)
-                height: DpiSettings.scaling(58)
+            ListView {
+                id: _list
 
-                Text {
-                    objectName: "modif_dialog.section_title"
-                    anchors.bottom: parent.bottom
-                    height: DpiSettings.scaling(24)
-                    textFormat: Text.PlainText
-                    text: _dialog.getActionType(parent.section)
-                    color: Theme.colorTextPrimary
-                    font.pixelSize: DpiSettings.fontScaling(18)
-                    font.weight: Font.DemiBold
+                objectName: "modif_dialog.list"
+                x: DpiSettings.scaling(24)
+                y: DpiSettings.scaling(8)
+                width: parent.width - DpiSettings.scaling(24)
+                height: parent.height - DpiSettings.scaling(8)
+                bottomMargin: DpiSettings.scaling(24)
+                clip: true
+                interactive: contentHeight > height
+                boundsBehavior: Flickable.StopAtBounds
+                model: _dialog.filterModelRecipe
+                section.property: "groupName"
+                section.delegate: Item {
+                    required property string section
+
+                    width: _list.width - DpiSettings.scaling(30)
+                    height: DpiSettings.scaling(58)
+
+                    Text {
+                        objectName: "modif_dialog.section_title"
+                        anchors.bottom: parent.bottom
+                        height: DpiSettings.scaling(24)
+                        textFormat: Text.PlainText
+                        text: _dialog.getActionType(parent.section)
+                        color: Theme.colorTextPrimary
+                        font.pixelSize: DpiSettings.fontScaling(18)
+                        font.weight: Font.DemiBold
+                    }
+                    Text {
+                        objectName: "modif_dialog.section_max"
+                        anchors.right: parent.right
+                        anchors.rightMargin: DpiSettings.scaling(8)
+                        anchors.bottom: parent.bottom
+                        height: DpiSettings.scaling(24)
+                        visible: text !== ""
+                        textFormat: Text.PlainText
+                        text: _dialog.getMaxSteps(parent.section)
+                        color: Theme.colorTextSecondary
+                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.weight: Font.DemiBold
+                    }
                 }
-                Text {
-                    objectName: "modif_dialog.section_max"
-                    anchors.right: parent.right
-                    anchors.rightMargin: DpiSettings.scaling(8)
-                    anchors.bottom: parent.bottom
-                    height: DpiSettings.scaling(24)
-                    visible: text !== ""
-                    textFormat: Text.PlainText
-                    text: _dialog.getMaxSteps(parent.section)
-                    color: Theme.colorTextSecondary
-                    font.pixelSize: DpiSettings.fontScaling(16)
-                    font.weight: Font.DemiBold
+                ScrollBar.vertical: ScrollBar {
+                    parent: _list.parent
+                    x: _list.parent.width - width - DpiSettings.scaling(4)
+                    y: DpiSettings.scaling(4)
+                    width: DpiSettings.scaling(8)
+                    height: _list.height - DpiSettings.scaling(8)
+                    policy: _list.contentHeight > _list.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
                 }
-            }
-            ScrollBar.vertical: ScrollBar {
-                parent: _list.parent
-                x: _list.parent.width - width - DpiSettings.scaling(4)
-                y: DpiSettings.scaling(4)
-                width: DpiSettings.scaling(8)
-                height: _list.height - DpiSettings.scaling(8)
-                policy: _list.contentHeight > _list.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
-            }
 
-            delegate: RecipeDelegate {
-                required property int index
-                required property double quantity
-                required property bool isChecked
+                delegate: RecipeDelegate {
+                    required property int index
+                    required property double quantity
+                    required property bool isChecked
 
-                objectName: "modif_dialog.row." + index
-                width: _list.width - DpiSettings.scaling(24)
-                currency: _dialog.currency
-                quantityState: quantity
-                isCheckedState: isChecked
-                onChangeCheck: check => model.isChecked = check
-                onChangeQty: value => model.quantity = value
+                    objectName: "modif_dialog.row." + index
+                    width: _list.width - DpiSettings.scaling(24)
+                    currency: _dialog.currency
+                    quantityState: quantity
+                    isCheckedState: isChecked
+                    onChangeCheck: check => model.isChecked = check
+                    onChangeQty: value => model.quantity = value
+                }
             }
         }
     }

@@ -149,455 +149,460 @@ Dialog {
         color: Theme.colorBackgroundBasic
     }
 
-    Flickable {
-        id: _scroll
-
+    // Made while the dialog is shown: a closed dialog leaves the script engine's collector nothing to walk.
+    Loader {
         anchors.fill: parent
-        clip: true
-        contentHeight: _content.height
-        interactive: contentHeight > height
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        active: _dialog.visible
+        sourceComponent: Flickable {
+            id: _scroll
 
-        Column {
-            id: _content
+            anchors.fill: parent
+            clip: true
+            contentHeight: _content.height
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
 
-            width: _scroll.width
-            spacing: DpiSettings.scaling(16)
+            Column {
+                id: _content
 
-            // Header: picture, name and recipe.
-            Row {
-                width: parent.width - DpiSettings.scaling(40)
-                spacing: DpiSettings.scaling(12)
+                width: _scroll.width
+                spacing: DpiSettings.scaling(16)
 
-                Item {
-                    width: DpiSettings.scaling(40)
-                    height: width
+                // Header: picture, name and recipe.
+                Row {
+                    width: parent.width - DpiSettings.scaling(40)
+                    spacing: DpiSettings.scaling(12)
 
-                    Image {
-                        id: _icon
+                    Item {
+                        width: DpiSettings.scaling(40)
+                        height: width
 
-                        anchors.fill: parent
-                        visible: _dialog.iconName !== "" && _image.status !== Image.Ready
-                        source: _dialog.iconName
-                        sourceSize: Qt.size(width, height)
-                    }
-                    Loader {
-                        anchors.fill: parent
-                        active: UiSettings.isEnabledEffects && _icon.visible && _dialog.iconColor !== ""
-                        sourceComponent: ZTColorOverlay {
-                            source: _icon
-                            color: _dialog.iconColor
+                        Image {
+                            id: _icon
+
+                            anchors.fill: parent
+                            visible: _dialog.iconName !== "" && _image.status !== Image.Ready
+                            source: _dialog.iconName
+                            sourceSize: Qt.size(width, height)
                         }
-                    }
-                    Image {
-                        id: _image
+                        Loader {
+                            anchors.fill: parent
+                            active: UiSettings.isEnabledEffects && _icon.visible && _dialog.iconColor !== ""
+                            sourceComponent: ZTColorOverlay {
+                                source: _icon
+                                color: _dialog.iconColor
+                            }
+                        }
+                        Image {
+                            id: _image
 
-                        anchors.fill: parent
-                        visible: status === Image.Ready
-                        source: _dialog.image
-                        fillMode: Image.PreserveAspectCrop
-                    }
-                    Text {
-                        objectName: "infodialog.initials"
-                        anchors.centerIn: parent
-                        visible: _image.status !== Image.Ready && _dialog.iconName === ""
-                        textFormat: Text.PlainText
-                        text: Utils.signMenu(_dialog.name)
-                        color: Utils.colorByText(_dialog.name)
-                        font.weight: Font.Bold
-                        font.pixelSize: DpiSettings.fontScaling(24)
-                    }
-                }
-                Column {
-                    width: parent.width - DpiSettings.scaling(52)
-                    anchors.verticalCenter: parent.verticalCenter
-
-                    Text {
-                        objectName: "infodialog.name"
-                        width: parent.width
-                        textFormat: Text.PlainText
-                        text: _dialog.name
-                        wrapMode: Text.Wrap
-                        color: Theme.colorTextSecondary
-                        font.pixelSize: DpiSettings.fontScaling(16)
-                    }
-                    Row {
-                        spacing: DpiSettings.scaling(8)
-
-                        Text {
-                            objectName: "infodialog.recipe"
-                            visible: _dialog.recipeName !== ""
-                            textFormat: Text.PlainText
-                            text: _dialog.recipeName
-                            color: Theme.colorTextSecondary
-                            font.pixelSize: DpiSettings.fontScaling(14)
+                            anchors.fill: parent
+                            visible: status === Image.Ready
+                            source: _dialog.image
+                            fillMode: Image.PreserveAspectCrop
                         }
                         Text {
-                            objectName: "infodialog.recipe_price"
-                            visible: _dialog.recipePrice > 0
+                            objectName: "infodialog.initials"
+                            anchors.centerIn: parent
+                            visible: _image.status !== Image.Ready && _dialog.iconName === ""
                             textFormat: Text.PlainText
-                            text: qsTr("+%1 %2").arg(Utils.formatMoney(_dialog.recipePrice)).arg(_dialog.currency)
+                            text: Utils.signMenu(_dialog.name)
+                            color: Utils.colorByText(_dialog.name)
+                            font.weight: Font.Bold
+                            font.pixelSize: DpiSettings.fontScaling(24)
+                        }
+                    }
+                    Column {
+                        width: parent.width - DpiSettings.scaling(52)
+                        anchors.verticalCenter: parent.verticalCenter
+
+                        Text {
+                            objectName: "infodialog.name"
+                            width: parent.width
+                            textFormat: Text.PlainText
+                            text: _dialog.name
+                            wrapMode: Text.Wrap
                             color: Theme.colorTextSecondary
-                            font.pixelSize: DpiSettings.fontScaling(14)
+                            font.pixelSize: DpiSettings.fontScaling(16)
+                        }
+                        Row {
+                            spacing: DpiSettings.scaling(8)
+
+                            Text {
+                                objectName: "infodialog.recipe"
+                                visible: _dialog.recipeName !== ""
+                                textFormat: Text.PlainText
+                                text: _dialog.recipeName
+                                color: Theme.colorTextSecondary
+                                font.pixelSize: DpiSettings.fontScaling(14)
+                            }
+                            Text {
+                                objectName: "infodialog.recipe_price"
+                                visible: _dialog.recipePrice > 0
+                                textFormat: Text.PlainText
+                                text: qsTr("+%1 %2").arg(Utils.formatMoney(_dialog.recipePrice)).arg(_dialog.currency)
+                                color: Theme.colorTextSecondary
+                                font.pixelSize: DpiSettings.fontScaling(14)
+                            }
                         }
                     }
                 }
-            }
-
-            Row {
-                spacing: DpiSettings.scaling(8)
-
-                TextButton {
-                    objectName: "infodialog.repeat"
-                    size: "xs"
-                    text: qsTr("Повторить")
-                    visible: _dialog.visibleRepeat
-                    enabled: _dialog.enabledEditOrderButtons
-                    onClicked: _dialog.repietItem()
-                }
-                TextButton {
-                    objectName: "infodialog.remove"
-                    size: "xs"
-                    type: "attention"
-                    beforeIcon: "qrc:/icons/trash-white.svg"
-                    text: qsTr("Удалить")
-                    enabled: _dialog.enabledEditOrderButtons
-                    onClicked: _dialog.removeItem()
-                }
-            }
-
-            // Marking: the online check, the local module's when the online one failed, the register's.
-            Column {
-                objectName: "infodialog.marking"
-                width: parent.width
-                visible: _dialog.visibleMarking
-                spacing: DpiSettings.scaling(8)
 
                 Row {
-                    height: DpiSettings.scaling(24)
-                    spacing: DpiSettings.scaling(8)
-
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        textFormat: Text.PlainText
-                        text: qsTr("Маркировка:")
-                        color: Theme.colorTextPrimary
-                        font.pixelSize: DpiSettings.fontScaling(16)
-                        font.weight: Font.Medium
-                    }
-                    MarkirovkaBadge {
-                        objectName: "infodialog.rr_badge"
-                        anchors.verticalCenter: parent.verticalCenter
-                        beforeText: qsTr("РР: ")
-                        status: _dialog.rrStatus
-                    }
-                    MarkirovkaBadge {
-                        objectName: "infodialog.lmchz_badge"
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: _dialog.rrStatus === "error"
-                        beforeText: qsTr("ЛМ ЧЗ: ")
-                        status: _dialog.lmchzStatus
-                    }
-                    OismBadge {
-                        objectName: "infodialog.oism_badge"
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: _dialog.rrStatus === "success" || _dialog.rrStatus === "pending"
-                                 || _dialog.lmchzStatus === "success"
-                        beforeText: qsTr("ОИСМ: ")
-                        status: _dialog.oismStatus
-                    }
-                }
-                MarkirovkaLabel {
-                    objectName: "infodialog.markcode"
-                    width: parent.width
-                    markcode: _dialog.markcode
-                }
-                Repeater {
-                    model: [
-                        {"name": "rr", "text": _dialog.rrDescription, "title": qsTr("РР: %1")},
-                        {"name": "lmchz", "text": _dialog.lmchzDescription, "title": qsTr("ЛМ ЧЗ: %1")},
-                        {"name": "oism", "text": _dialog.oismDescription, "title": qsTr("ОИСМ: %1")}
-                    ]
-
-                    Text {
-                        required property var modelData
-
-                        objectName: "infodialog." + modelData.name + "_description"
-                        width: _content.width
-                        visible: modelData.text !== ""
-                        textFormat: Text.PlainText
-                        text: modelData.title.arg(modelData.text)
-                        wrapMode: Text.Wrap
-                        color: Theme.colorTextSecondary
-                        font.pixelSize: DpiSettings.fontScaling(14)
-                    }
-                }
-                ZTDivider {
-                    width: parent.width
-                }
-            }
-
-            // Kitchen state: both counts may show at once.
-            Item {
-                objectName: "infodialog.kitchen"
-                width: parent.width
-                height: DpiSettings.scaling(32)
-                visible: _dialog.enabledKitchenIntegration
-
-                Row {
-                    height: parent.height
-                    spacing: DpiSettings.scaling(8)
-
-                    Text {
-                        width: Math.max(DpiSettings.scaling(124), implicitWidth)
-                        anchors.verticalCenter: parent.verticalCenter
-                        textFormat: Text.PlainText
-                        text: qsTr("Статус готовки:")
-                        color: Theme.colorTextPrimary
-                        font.pixelSize: DpiSettings.fontScaling(16)
-                        font.weight: Font.DemiBold
-                    }
-                    ZTBadge {
-                        objectName: "infodialog.kitchen_none"
-                        anchors.verticalCenter: parent.verticalCenter
-                        size: "m"
-                        type: "system"
-                        visible: _dialog.countReadyItems === 0 && _dialog.countPreparingItems === 0
-                        text: qsTr("Не готовится")
-                    }
-                    ZTBadge {
-                        objectName: "infodialog.kitchen_preparing"
-                        anchors.verticalCenter: parent.verticalCenter
-                        size: "m"
-                        type: "warning"
-                        visible: _dialog.countPreparingItems !== 0
-                        text: _dialog.singleUnit ? qsTr("Готовится") : qsTr("Готовится %1").arg(_dialog.countPreparingItems)
-                    }
-                    ZTBadge {
-                        objectName: "infodialog.kitchen_ready"
-                        anchors.verticalCenter: parent.verticalCenter
-                        size: "m"
-                        type: "secondary"
-                        visible: _dialog.countReadyItems !== 0
-                        // "o" of the counted form is the Latin letter, as the kitchen screens spell it.
-                        text: _dialog.singleUnit ? qsTr("Готово") : qsTr("Готовo %1").arg(_dialog.countReadyItems)
-                    }
-                }
-                ZTDivider {
-                    y: parent.height + DpiSettings.scaling(8)
-                    width: parent.width
-                }
-            }
-
-            Column {
-                objectName: "infodialog.quantity"
-                width: parent.width
-                height: DpiSettings.scaling(76)
-                visible: _dialog.visibleQuantity
-                spacing: DpiSettings.scaling(12)
-
-                Text {
-                    objectName: "infodialog.quantity_text"
-                    textFormat: Text.PlainText
-                    text: qsTr("Количество: %1 %2").arg(String(_dialog.quantity).replace(".", ",")).arg(_dialog.measurement)
-                    color: Theme.colorTextPrimary
-                    font.pixelSize: DpiSettings.fontScaling(16)
-                    font.weight: Font.Medium
-                }
-                TextButton {
-                    objectName: "infodialog.quantity_edit"
-                    size: "xs"
-                    type: "primary"
-                    beforeIcon: "qrc:/icons/pen-white.svg"
-                    text: qsTr("Редактировать")
-                    enabled: _dialog.enabledEditOrderButtons
-                    onClicked: {
-                        _qtyDialog.input.cash = String(_dialog.quantity).replace(".", ",")
-                        _qtyDialog.open()
-                    }
-                }
-                ZTDivider {
-                    width: parent.width
-                }
-            }
-
-            Column {
-                objectName: "infodialog.modifiers"
-                width: parent.width
-                visible: _dialog.visibleModifiers
-                spacing: DpiSettings.scaling(9)
-
-                Text {
-                    textFormat: Text.PlainText
-                    text: qsTr("Модификаторы:")
-                    color: Theme.colorTextPrimary
-                    font.pixelSize: DpiSettings.fontScaling(16)
-                    font.weight: Font.Medium
-                }
-                Flow {
-                    width: parent.width
-                    spacing: DpiSettings.scaling(8)
-
-                    Repeater {
-                        id: _modifiers
-
-                        model: _dialog.modifierModel
-
-                        ZTBadge {
-                            required property string recipeNameRole
-                            required property var quantityRole
-                            required property bool isRemovedRole
-
-                            size: "m"
-                            type: "system"
-                            text: isRemovedRole ? qsTr("Убрать: %1").arg(recipeNameRole)
-                                                : qsTr("%1 x %2").arg(recipeNameRole).arg(String(quantityRole).replace(".", ","))
-                        }
-                    }
-                    ZTBadge {
-                        objectName: "infodialog.modifiers_none"
-                        size: "m"
-                        type: "system"
-                        visible: _modifiers.count === 0
-                        text: qsTr("Нет")
-                    }
-                }
-                TextButton {
-                    objectName: "infodialog.modifiers_edit"
-                    size: "xs"
-                    type: "primary"
-                    beforeIcon: "qrc:/icons/pen-white.svg"
-                    text: qsTr("Редактировать")
-                    enabled: _dialog.enabledEditOrderButtons
-                    onClicked: _dialog.modifiersClicked()
-                }
-                ZTDivider {
-                    width: parent.width
-                }
-            }
-
-            Column {
-                width: parent.width
-                spacing: DpiSettings.scaling(12)
-
-                Row {
-                    spacing: DpiSettings.scaling(8)
-
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        textFormat: Text.PlainText
-                        text: qsTr("Скидки:")
-                        color: Theme.colorTextPrimary
-                        font.pixelSize: DpiSettings.fontScaling(16)
-                        font.weight: Font.Medium
-                    }
-                    ZTBadge {
-                        objectName: "infodialog.discount_badge"
-                        size: "m"
-                        type: "secondary"
-                        text: _dialog.discountText
-                    }
-                }
-                Flow {
-                    objectName: "infodialog.discount_view"
-                    width: parent.width
-                    spacing: DpiSettings.scaling(8)
-
-                    Repeater {
-                        model: _dialog.discountButtons
-
-                        TextButton {
-                            required property var modelData
-
-                            objectName: "infodialog.discount." + modelData.type
-                            size: "xs"
-                            type: modelData.type === "undo_discount" ? "attention" : "primary"
-                            beforeIcon: modelData.icon
-                            text: modelData.text
-                            enabled: _dialog.enabledEditOrderButtons
-                            onClicked: _dialog.discountClicked(modelData.type)
-                        }
-                    }
-                }
-                ZTDivider {
-                    width: parent.width
-                }
-            }
-
-            Column {
-                width: parent.width
-                spacing: DpiSettings.scaling(12)
-
-                Row {
-                    width: parent.width
-                    spacing: DpiSettings.scaling(8)
-
-                    Text {
-                        id: _commentTitle
-
-                        textFormat: Text.PlainText
-                        text: qsTr("Комментарий:")
-                        color: Theme.colorTextPrimary
-                        font.pixelSize: DpiSettings.fontScaling(16)
-                        font.weight: Font.Medium
-                    }
-                    Text {
-                        objectName: "infodialog.comment"
-                        width: parent.width - _commentTitle.width - parent.spacing
-                        visible: _dialog.comment !== ""
-                        textFormat: Text.PlainText
-                        text: _dialog.comment
-                        wrapMode: Text.Wrap
-                        color: Theme.colorTextSecondary
-                        font.pixelSize: DpiSettings.fontScaling(16)
-                    }
-                    ZTBadge {
-                        objectName: "infodialog.comment_none"
-                        size: "m"
-                        type: "default"
-                        visible: _dialog.comment === ""
-                        text: qsTr("Нет комментария")
-                    }
-                }
-                Row {
-                    height: DpiSettings.scaling(32)
                     spacing: DpiSettings.scaling(8)
 
                     TextButton {
-                        objectName: "infodialog.comment_edit"
+                        objectName: "infodialog.repeat"
+                        size: "xs"
+                        text: qsTr("Повторить")
+                        visible: _dialog.visibleRepeat
+                        enabled: _dialog.enabledEditOrderButtons
+                        onClicked: _dialog.repietItem()
+                    }
+                    TextButton {
+                        objectName: "infodialog.remove"
+                        size: "xs"
+                        type: "attention"
+                        beforeIcon: "qrc:/icons/trash-white.svg"
+                        text: qsTr("Удалить")
+                        enabled: _dialog.enabledEditOrderButtons
+                        onClicked: _dialog.removeItem()
+                    }
+                }
+
+                // Marking: the online check, the local module's when the online one failed, the register's.
+                Column {
+                    objectName: "infodialog.marking"
+                    width: parent.width
+                    visible: _dialog.visibleMarking
+                    spacing: DpiSettings.scaling(8)
+
+                    Row {
+                        height: DpiSettings.scaling(24)
+                        spacing: DpiSettings.scaling(8)
+
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            textFormat: Text.PlainText
+                            text: qsTr("Маркировка:")
+                            color: Theme.colorTextPrimary
+                            font.pixelSize: DpiSettings.fontScaling(16)
+                            font.weight: Font.Medium
+                        }
+                        MarkirovkaBadge {
+                            objectName: "infodialog.rr_badge"
+                            anchors.verticalCenter: parent.verticalCenter
+                            beforeText: qsTr("РР: ")
+                            status: _dialog.rrStatus
+                        }
+                        MarkirovkaBadge {
+                            objectName: "infodialog.lmchz_badge"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: _dialog.rrStatus === "error"
+                            beforeText: qsTr("ЛМ ЧЗ: ")
+                            status: _dialog.lmchzStatus
+                        }
+                        OismBadge {
+                            objectName: "infodialog.oism_badge"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: _dialog.rrStatus === "success" || _dialog.rrStatus === "pending"
+                                     || _dialog.lmchzStatus === "success"
+                            beforeText: qsTr("ОИСМ: ")
+                            status: _dialog.oismStatus
+                        }
+                    }
+                    MarkirovkaLabel {
+                        objectName: "infodialog.markcode"
+                        width: parent.width
+                        markcode: _dialog.markcode
+                    }
+                    Repeater {
+                        model: [
+                            {"name": "rr", "text": _dialog.rrDescription, "title": qsTr("РР: %1")},
+                            {"name": "lmchz", "text": _dialog.lmchzDescription, "title": qsTr("ЛМ ЧЗ: %1")},
+                            {"name": "oism", "text": _dialog.oismDescription, "title": qsTr("ОИСМ: %1")}
+                        ]
+
+                        Text {
+                            required property var modelData
+
+                            objectName: "infodialog." + modelData.name + "_description"
+                            width: _content.width
+                            visible: modelData.text !== ""
+                            textFormat: Text.PlainText
+                            text: modelData.title.arg(modelData.text)
+                            wrapMode: Text.Wrap
+                            color: Theme.colorTextSecondary
+                            font.pixelSize: DpiSettings.fontScaling(14)
+                        }
+                    }
+                    ZTDivider {
+                        width: parent.width
+                    }
+                }
+
+                // Kitchen state: both counts may show at once.
+                Item {
+                    objectName: "infodialog.kitchen"
+                    width: parent.width
+                    height: DpiSettings.scaling(32)
+                    visible: _dialog.enabledKitchenIntegration
+
+                    Row {
+                        height: parent.height
+                        spacing: DpiSettings.scaling(8)
+
+                        Text {
+                            width: Math.max(DpiSettings.scaling(124), implicitWidth)
+                            anchors.verticalCenter: parent.verticalCenter
+                            textFormat: Text.PlainText
+                            text: qsTr("Статус готовки:")
+                            color: Theme.colorTextPrimary
+                            font.pixelSize: DpiSettings.fontScaling(16)
+                            font.weight: Font.DemiBold
+                        }
+                        ZTBadge {
+                            objectName: "infodialog.kitchen_none"
+                            anchors.verticalCenter: parent.verticalCenter
+                            size: "m"
+                            type: "system"
+                            visible: _dialog.countReadyItems === 0 && _dialog.countPreparingItems === 0
+                            text: qsTr("Не готовится")
+                        }
+                        ZTBadge {
+                            objectName: "infodialog.kitchen_preparing"
+                            anchors.verticalCenter: parent.verticalCenter
+                            size: "m"
+                            type: "warning"
+                            visible: _dialog.countPreparingItems !== 0
+                            text: _dialog.singleUnit ? qsTr("Готовится") : qsTr("Готовится %1").arg(_dialog.countPreparingItems)
+                        }
+                        ZTBadge {
+                            objectName: "infodialog.kitchen_ready"
+                            anchors.verticalCenter: parent.verticalCenter
+                            size: "m"
+                            type: "secondary"
+                            visible: _dialog.countReadyItems !== 0
+                            // "o" of the counted form is the Latin letter, as the kitchen screens spell it.
+                            text: _dialog.singleUnit ? qsTr("Готово") : qsTr("Готовo %1").arg(_dialog.countReadyItems)
+                        }
+                    }
+                    ZTDivider {
+                        y: parent.height + DpiSettings.scaling(8)
+                        width: parent.width
+                    }
+                }
+
+                Column {
+                    objectName: "infodialog.quantity"
+                    width: parent.width
+                    height: DpiSettings.scaling(76)
+                    visible: _dialog.visibleQuantity
+                    spacing: DpiSettings.scaling(12)
+
+                    Text {
+                        objectName: "infodialog.quantity_text"
+                        textFormat: Text.PlainText
+                        text: qsTr("Количество: %1 %2").arg(String(_dialog.quantity).replace(".", ",")).arg(_dialog.measurement)
+                        color: Theme.colorTextPrimary
+                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.weight: Font.Medium
+                    }
+                    TextButton {
+                        objectName: "infodialog.quantity_edit"
                         size: "xs"
                         type: "primary"
                         beforeIcon: "qrc:/icons/pen-white.svg"
                         text: qsTr("Редактировать")
                         enabled: _dialog.enabledEditOrderButtons
-                        onClicked: _commentDialog.open()
+                        onClicked: {
+                            _qtyDialog.input.cash = String(_dialog.quantity).replace(".", ",")
+                            _qtyDialog.open()
+                        }
+                    }
+                    ZTDivider {
+                        width: parent.width
+                    }
+                }
+
+                Column {
+                    objectName: "infodialog.modifiers"
+                    width: parent.width
+                    visible: _dialog.visibleModifiers
+                    spacing: DpiSettings.scaling(9)
+
+                    Text {
+                        textFormat: Text.PlainText
+                        text: qsTr("Модификаторы:")
+                        color: Theme.colorTextPrimary
+                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.weight: Font.Medium
+                    }
+                    Flow {
+                        width: parent.width
+                        spacing: DpiSettings.scaling(8)
+
+                        Repeater {
+                            id: _modifiers
+
+                            model: _dialog.modifierModel
+
+                            ZTBadge {
+                                required property string recipeNameRole
+                                required property var quantityRole
+                                required property bool isRemovedRole
+
+                                size: "m"
+                                type: "system"
+                                text: isRemovedRole ? qsTr("Убрать: %1").arg(recipeNameRole)
+                                                    : qsTr("%1 x %2").arg(recipeNameRole).arg(String(quantityRole).replace(".", ","))
+                            }
+                        }
+                        ZTBadge {
+                            objectName: "infodialog.modifiers_none"
+                            size: "m"
+                            type: "system"
+                            visible: _modifiers.count === 0
+                            text: qsTr("Нет")
+                        }
                     }
                     TextButton {
-                        objectName: "infodialog.comment_clear"
+                        objectName: "infodialog.modifiers_edit"
                         size: "xs"
-                        type: "attention"
-                        visible: _dialog.comment !== ""
-                        beforeIcon: Theme.isDark ? "qrc:/icons/trash-white.svg" : "qrc:/icons/trash-gray.svg"
-                        text: qsTr("Отменить")
+                        type: "primary"
+                        beforeIcon: "qrc:/icons/pen-white.svg"
+                        text: qsTr("Редактировать")
                         enabled: _dialog.enabledEditOrderButtons
-                        onClicked: _dialog.commentItemAcceptedClicked("")
+                        onClicked: _dialog.modifiersClicked()
+                    }
+                    ZTDivider {
+                        width: parent.width
                     }
                 }
-                ZTDivider {
-                    width: parent.width
-                }
-            }
 
-            DescriptionItemColumn {
-                width: parent.width
-                description: _dialog.description
-                composition: _dialog.composition
-                allergens: _dialog.allergens
-                kilocalories: _dialog.kilocalories
-                carbohydrate: _dialog.carbohydrate
-                fat: _dialog.fat
-                protein: _dialog.protein
+                Column {
+                    width: parent.width
+                    spacing: DpiSettings.scaling(12)
+
+                    Row {
+                        spacing: DpiSettings.scaling(8)
+
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            textFormat: Text.PlainText
+                            text: qsTr("Скидки:")
+                            color: Theme.colorTextPrimary
+                            font.pixelSize: DpiSettings.fontScaling(16)
+                            font.weight: Font.Medium
+                        }
+                        ZTBadge {
+                            objectName: "infodialog.discount_badge"
+                            size: "m"
+                            type: "secondary"
+                            text: _dialog.discountText
+                        }
+                    }
+                    Flow {
+                        objectName: "infodialog.discount_view"
+                        width: parent.width
+                        spacing: DpiSettings.scaling(8)
+
+                        Repeater {
+                            model: _dialog.discountButtons
+
+                            TextButton {
+                                required property var modelData
+
+                                objectName: "infodialog.discount." + modelData.type
+                                size: "xs"
+                                type: modelData.type === "undo_discount" ? "attention" : "primary"
+                                beforeIcon: modelData.icon
+                                text: modelData.text
+                                enabled: _dialog.enabledEditOrderButtons
+                                onClicked: _dialog.discountClicked(modelData.type)
+                            }
+                        }
+                    }
+                    ZTDivider {
+                        width: parent.width
+                    }
+                }
+
+                Column {
+                    width: parent.width
+                    spacing: DpiSettings.scaling(12)
+
+                    Row {
+                        width: parent.width
+                        spacing: DpiSettings.scaling(8)
+
+                        Text {
+                            id: _commentTitle
+
+                            textFormat: Text.PlainText
+                            text: qsTr("Комментарий:")
+                            color: Theme.colorTextPrimary
+                            font.pixelSize: DpiSettings.fontScaling(16)
+                            font.weight: Font.Medium
+                        }
+                        Text {
+                            objectName: "infodialog.comment"
+                            width: parent.width - _commentTitle.width - parent.spacing
+                            visible: _dialog.comment !== ""
+                            textFormat: Text.PlainText
+                            text: _dialog.comment
+                            wrapMode: Text.Wrap
+                            color: Theme.colorTextSecondary
+                            font.pixelSize: DpiSettings.fontScaling(16)
+                        }
+                        ZTBadge {
+                            objectName: "infodialog.comment_none"
+                            size: "m"
+                            type: "default"
+                            visible: _dialog.comment === ""
+                            text: qsTr("Нет комментария")
+                        }
+                    }
+                    Row {
+                        height: DpiSettings.scaling(32)
+                        spacing: DpiSettings.scaling(8)
+
+                        TextButton {
+                            objectName: "infodialog.comment_edit"
+                            size: "xs"
+                            type: "primary"
+                            beforeIcon: "qrc:/icons/pen-white.svg"
+                            text: qsTr("Редактировать")
+                            enabled: _dialog.enabledEditOrderButtons
+                            onClicked: _commentDialog.open()
+                        }
+                        TextButton {
+                            objectName: "infodialog.comment_clear"
+                            size: "xs"
+                            type: "attention"
+                            visible: _dialog.comment !== ""
+                            beforeIcon: Theme.isDark ? "qrc:/icons/trash-white.svg" : "qrc:/icons/trash-gray.svg"
+                            text: qsTr("Отменить")
+                            enabled: _dialog.enabledEditOrderButtons
+                            onClicked: _dialog.commentItemAcceptedClicked("")
+                        }
+                    }
+                    ZTDivider {
+                        width: parent.width
+                    }
+                }
+
+                DescriptionItemColumn {
+                    width: parent.width
+                    description: _dialog.description
+                    composition: _dialog.composition
+                    allergens: _dialog.allergens
+                    kilocalories: _dialog.kilocalories
+                    carbohydrate: _dialog.carbohydrate
+                    fat: _dialog.fat
+                    protein: _dialog.protein
+                }
             }
         }
     }

@@ -52,96 +52,100 @@ Dialog {
         backgroundItem: _chooseStatusDialog.backgroundItem
     }
 
-    Rectangle {
-        id: _panel
+    // Made while the dialog is shown: a closed dialog leaves the script engine's collector nothing to walk.
+    Loader {
+        active: _chooseStatusDialog.visible
+        sourceComponent: Rectangle {
+            id: _panel
 
-        width: _chooseStatusDialog.width
-        height: _chooseStatusDialog.height - DpiSettings.scaling(72)
-        radius: DpiSettings.scaling(12)
-        color: Theme.colorBackgroundPrimary
+            width: _chooseStatusDialog.width
+            height: _chooseStatusDialog.height - DpiSettings.scaling(72)
+            radius: DpiSettings.scaling(12)
+            color: Theme.colorBackgroundPrimary
 
-        Text {
-            id: _title
+            Text {
+                id: _title
 
-            x: DpiSettings.scaling(16)
-            y: DpiSettings.scaling(32)
-            font.pixelSize: DpiSettings.fontScaling(14)
-            font.bold: true
-            color: Theme.colorTextSecondary
-            textFormat: Text.PlainText
-            text: qsTr("Выберите статус заказа")
-        }
-
-        ListView {
-            id: _statuses
-
-            objectName: "choosestatusdialog.list"
-            x: DpiSettings.scaling(8)
-            y: _title.y + _title.height + DpiSettings.scaling(20)
-            width: _panel.width - DpiSettings.scaling(16)
-            height: _panel.height - y
-            bottomMargin: DpiSettings.scaling(12)
-            clip: true
-            interactive: contentHeight > height
-            model: _chooseStatusDialog.model
-
-            ScrollBar.vertical: ScrollBar {
-                width: DpiSettings.scaling(8)
-                policy: _statuses.contentHeight > _statuses.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                x: DpiSettings.scaling(16)
+                y: DpiSettings.scaling(32)
+                font.pixelSize: DpiSettings.fontScaling(14)
+                font.bold: true
+                color: Theme.colorTextSecondary
+                textFormat: Text.PlainText
+                text: qsTr("Выберите статус заказа")
             }
 
-            delegate: Item {
-                id: _row
+            ListView {
+                id: _statuses
 
-                required property int index
-                required property string nameRole
-                required property string textRole
-                required property string colorRole
+                objectName: "choosestatusdialog.list"
+                x: DpiSettings.scaling(8)
+                y: _title.y + _title.height + DpiSettings.scaling(20)
+                width: _panel.width - DpiSettings.scaling(16)
+                height: _panel.height - y
+                bottomMargin: DpiSettings.scaling(12)
+                clip: true
+                interactive: contentHeight > height
+                model: _chooseStatusDialog.model
 
-                objectName: "choosestatusdialog.row" + index
-                width: ListView.view.width
-                height: DpiSettings.scaling(54)
-
-                Rectangle {
-                    objectName: "choosestatusdialog.highlight"
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width
-                    height: DpiSettings.scaling(42)
-                    radius: DpiSettings.scaling(8)
-                    color: Theme.colorSelected
-                    visible: _row.nameRole === _chooseStatusDialog.shooseStatus
+                ScrollBar.vertical: ScrollBar {
+                    width: DpiSettings.scaling(8)
+                    policy: _statuses.contentHeight > _statuses.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
                 }
 
-                Row {
-                    x: DpiSettings.scaling(12)
-                    anchors.verticalCenter: parent.verticalCenter
-                    height: DpiSettings.scaling(42)
-                    spacing: DpiSettings.scaling(12)
+                delegate: Item {
+                    id: _row
+
+                    required property int index
+                    required property string nameRole
+                    required property string textRole
+                    required property string colorRole
+
+                    objectName: "choosestatusdialog.row" + index
+                    width: ListView.view.width
+                    height: DpiSettings.scaling(54)
 
                     Rectangle {
-                        objectName: "choosestatusdialog.dot"
+                        objectName: "choosestatusdialog.highlight"
                         anchors.verticalCenter: parent.verticalCenter
-                        width: DpiSettings.scaling(8)
-                        height: width
-                        radius: width / 2
-                        color: _row.colorRole
-                        visible: !Qt.colorEqual(_row.colorRole, "transparent")
+                        width: parent.width
+                        height: DpiSettings.scaling(42)
+                        radius: DpiSettings.scaling(8)
+                        color: Theme.colorSelected
+                        visible: _row.nameRole === _chooseStatusDialog.shooseStatus
                     }
 
-                    Text {
+                    Row {
+                        x: DpiSettings.scaling(12)
                         anchors.verticalCenter: parent.verticalCenter
-                        font.pixelSize: DpiSettings.fontScaling(14)
-                        font.weight: Font.DemiBold
-                        color: Theme.colorTextPrimary
-                        textFormat: Text.PlainText
-                        text: _row.textRole
-                    }
-                }
+                        height: DpiSettings.scaling(42)
+                        spacing: DpiSettings.scaling(12)
 
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: _chooseStatusDialog.shooseStatus = _row.nameRole
+                        Rectangle {
+                            objectName: "choosestatusdialog.dot"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: DpiSettings.scaling(8)
+                            height: width
+                            radius: width / 2
+                            color: _row.colorRole
+                            visible: !Qt.colorEqual(_row.colorRole, "transparent")
+                        }
+
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            font.pixelSize: DpiSettings.fontScaling(14)
+                            font.weight: Font.DemiBold
+                            color: Theme.colorTextPrimary
+                            textFormat: Text.PlainText
+                            text: _row.textRole
+                        }
+                    }
+
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: _chooseStatusDialog.shooseStatus = _row.nameRole
+                    }
                 }
             }
         }

@@ -40,103 +40,107 @@ Dialog {
         backgroundItem: _openTableDialog.backgroundItem
     }
 
-    Rectangle {
-        id: _panel
+    // Made while the dialog is shown: a closed dialog leaves the script engine's collector nothing to walk.
+    Loader {
+        active: _openTableDialog.visible
+        sourceComponent: Rectangle {
+            id: _panel
 
-        width: _openTableDialog.width
-        height: _openTableDialog.height - DpiSettings.scaling(96)
-        radius: DpiSettings.scaling(12)
-        color: Theme.colorBackgroundPrimary
+            width: _openTableDialog.width
+            height: _openTableDialog.height - DpiSettings.scaling(96)
+            radius: DpiSettings.scaling(12)
+            color: Theme.colorBackgroundPrimary
 
-        Grid {
-            x: DpiSettings.scaling(24)
-            y: DpiSettings.scaling(24)
-            columns: _openTableDialog.narrow ? 1 : 2
-            columnSpacing: DpiSettings.scaling(32)
-            rowSpacing: DpiSettings.scaling(16)
+            Grid {
+                x: DpiSettings.scaling(24)
+                y: DpiSettings.scaling(24)
+                columns: _openTableDialog.narrow ? 1 : 2
+                columnSpacing: DpiSettings.scaling(32)
+                rowSpacing: DpiSettings.scaling(16)
+
+                Column {
+                    id: _names
+
+                    width: _openTableDialog.narrow ? _panel.width - DpiSettings.scaling(48) : DpiSettings.scaling(120)
+                    spacing: DpiSettings.scaling(4)
+
+                    Text {
+                        objectName: "opentabledialog.table"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        textFormat: Text.PlainText
+                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.weight: Font.DemiBold
+                        color: Theme.colorTextPrimary
+                        text: _openTableDialog.tableName
+                    }
+
+                    Text {
+                        objectName: "opentabledialog.hall"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        textFormat: Text.PlainText
+                        font.pixelSize: DpiSettings.fontScaling(14)
+                        color: Theme.colorTextSecondary
+                        text: _openTableDialog.hallName
+                    }
+                }
+
+                ListView {
+                    id: _orders
+
+                    objectName: "opentabledialog.list"
+                    width: _openTableDialog.narrow ? _panel.width - DpiSettings.scaling(48) : DpiSettings.scaling(378)
+                    height: _openTableDialog.narrow ? _panel.height - _names.height - DpiSettings.scaling(40) : _panel.height
+                    // Always shown: an empty list draws nothing, and a hidden view would not report its count.
+                    clip: true
+                    bottomMargin: DpiSettings.scaling(24)
+                    interactive: contentHeight > height
+                    model: _openTableDialog.ordersForTableModel
+                    ScrollBar.vertical: _scrollBar
+
+                    delegate: OpenTableDelegate {
+                        width: _orders.width
+                        currency: _openTableDialog.currency
+                        onClicked: _openTableDialog.orderClicked(orderUuid)
+                    }
+                }
+            }
+
+            ScrollBar {
+                id: _scrollBar
+
+                x: _panel.width - DpiSettings.scaling(15)
+                y: _orders.y + DpiSettings.scaling(24)
+                width: DpiSettings.scaling(8)
+                height: _orders.height
+                policy: _orders.contentHeight > _orders.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
 
             Column {
-                id: _names
+                objectName: "opentabledialog.empty"
+                x: _openTableDialog.narrow ? (_panel.width - width) / 2 : DpiSettings.scaling(308)
+                y: _openTableDialog.narrow ? _orders.y + DpiSettings.scaling(48) : DpiSettings.scaling(63)
+                width: DpiSettings.scaling(154)
+                spacing: DpiSettings.scaling(20)
+                visible: _orders.count === 0
 
-                width: _openTableDialog.narrow ? _panel.width - DpiSettings.scaling(48) : DpiSettings.scaling(120)
-                spacing: DpiSettings.scaling(4)
-
-                Text {
-                    objectName: "opentabledialog.table"
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
-                    font.weight: Font.DemiBold
-                    color: Theme.colorTextPrimary
-                    text: _openTableDialog.tableName
+                Image {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: DpiSettings.scaling(78)
+                    height: DpiSettings.scaling(78)
+                    sourceSize: Qt.size(width, height)
+                    source: "qrc:/icons/dish-line-gray.svg"
                 }
 
                 Text {
-                    objectName: "opentabledialog.hall"
                     width: parent.width
-                    wrapMode: Text.Wrap
-                    textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    horizontalAlignment: Text.AlignHCenter
+                    font.pixelSize: DpiSettings.fontScaling(18)
                     color: Theme.colorTextSecondary
-                    text: _openTableDialog.hallName
+                    textFormat: Text.PlainText
+                    text: qsTr("Заказов нет")
                 }
-            }
-
-            ListView {
-                id: _orders
-
-                objectName: "opentabledialog.list"
-                width: _openTableDialog.narrow ? _panel.width - DpiSettings.scaling(48) : DpiSettings.scaling(378)
-                height: _openTableDialog.narrow ? _panel.height - _names.height - DpiSettings.scaling(40) : _panel.height
-                // Always shown: an empty list draws nothing, and a hidden view would not report its count.
-                clip: true
-                bottomMargin: DpiSettings.scaling(24)
-                interactive: contentHeight > height
-                model: _openTableDialog.ordersForTableModel
-                ScrollBar.vertical: _scrollBar
-
-                delegate: OpenTableDelegate {
-                    width: _orders.width
-                    currency: _openTableDialog.currency
-                    onClicked: _openTableDialog.orderClicked(orderUuid)
-                }
-            }
-        }
-
-        ScrollBar {
-            id: _scrollBar
-
-            x: _panel.width - DpiSettings.scaling(15)
-            y: _orders.y + DpiSettings.scaling(24)
-            width: DpiSettings.scaling(8)
-            height: _orders.height
-            policy: _orders.contentHeight > _orders.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
-        }
-
-        Column {
-            objectName: "opentabledialog.empty"
-            x: _openTableDialog.narrow ? (_panel.width - width) / 2 : DpiSettings.scaling(308)
-            y: _openTableDialog.narrow ? _orders.y + DpiSettings.scaling(48) : DpiSettings.scaling(63)
-            width: DpiSettings.scaling(154)
-            spacing: DpiSettings.scaling(20)
-            visible: _orders.count === 0
-
-            Image {
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: DpiSettings.scaling(78)
-                height: DpiSettings.scaling(78)
-                sourceSize: Qt.size(width, height)
-                source: "qrc:/icons/dish-line-gray.svg"
-            }
-
-            Text {
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                font.pixelSize: DpiSettings.fontScaling(18)
-                color: Theme.colorTextSecondary
-                textFormat: Text.PlainText
-                text: qsTr("Заказов нет")
             }
         }
     }
