@@ -21,8 +21,7 @@ void setVersion(QApplication &app);
 // start meanwhile: the lock file is written through to the disk, which takes milliseconds, more
 // on a terminal's flash storage.
 void beginInstanceLock(SingleApplication &guard);
-// Whether this process holds the lock (waiting for beginInstanceLock()); before the core is made.
-// The engine and the window's compile, which write nothing in the data folder, are begun meanwhile.
+// Whether this process holds the lock (waiting for beginInstanceLock()); before the engine.
 bool awaitInstanceLock();
 // Finishes what was begun for a start that cannot go on (the faces, the plugins), so that the
 // process can end.

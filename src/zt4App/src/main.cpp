@@ -52,22 +52,20 @@ int main(int argc, char *argv[])
     AppStart::beginInstanceLock(guard);
     AppStart::beginInterfaceFont();
     AppStart::beginPlugins();
+    if (!AppStart::awaitInstanceLock()) {
+        AppStart::abandonStart();
+        UserMessage::critical(QObject::tr("Ошибка"), guard.failureText());
+        return 1;
+    }
+    AppStart::setVersion(app);
 
     int code = 0;
     {
-        // The window starts compiling while the lock is taken: neither the engine nor the compile
-        // writes in the data folder, and the lock's disk write no longer delays the window.
         QQmlApplicationEngine engine;
         // The module sits at qrc:/zt4App; the kit's files import it by name.
         engine.addImportPath(QStringLiteral("qrc:/"));
         const QUrl window(QString::fromLatin1(kMainWindow));
         AppStart::beginWindowLoad(engine, window);
-        if (!AppStart::awaitInstanceLock()) {
-            AppStart::abandonStart();
-            UserMessage::critical(QObject::tr("Ошибка"), guard.failureText());
-            return 1;
-        }
-        AppStart::setVersion(app);
         // The core opens its database once the login page has shown its first frame.
         auto *core = new QmlAppCore(&engine, AppCore::Start::Later, &app);
         if (QObject *filter = core->remoteEventFilter())
