@@ -72,6 +72,29 @@ const QHash<QString, QStringList> &fixedColumns()
     return columns;
 }
 
+// The stored columns the check reads; a stored row is read as those alone.
+const QSet<QString> &checkedColumns(const QString &table)
+{
+    static const QHash<QString, QSet<QString>> columns = [] {
+        QHash<QString, QSet<QString>> all;
+        for (const QString &table : {kOrder, kReceipt, kItem, kChange, kPayment}) {
+            QSet<QString> &names = all[table];
+            for (const auto *list : {&fixedColumns(), &moneyColumns(), &percentColumns(), &quantityColumns()}) {
+                for (const QString &column : list->value(table))
+                    names.insert(column);
+            }
+            for (const char *column : {"uuid", "is_paid", "is_closed", "is_fiscal", "deleted_at", "receipt_uuid",
+                                       "receipt_item_uuid", "is_recipe_change", "menu_price", "recipe_price",
+                                       "quantity", "discount_amount", "discount_receipt"})
+                names.insert(QString::fromLatin1(column));
+        }
+        return all;
+    }();
+    static const QSet<QString> none;
+    const auto found = columns.constFind(table);
+    return found == columns.cend() ? none : *found;
+}
+
 constexpr double kMostHundredthsPercent = 10000.0;
 constexpr double kMostQuantity = 1.0e9;
 
@@ -136,7 +159,10 @@ QString ReceivedRowCheck::refusal(const QString &table, const QJsonObject &row)
 {
     if (table != kOrder && !moneyColumns().contains(table))
         return {};
-    const QJsonObject stored = storedRow(table, row.value(kUuid).toString());
+    m_readTable = table;
+    m_readUuid = row.value(kUuid).toString();
+    m_read = storedRow(table, m_readUuid);
+    const QJsonObject &stored = m_read;
     if (stored.isEmpty()) {
         const QString missing = missingColumn(table, row);
         if (!missing.isEmpty())
@@ -169,9 +195,13 @@ QString ReceivedRowCheck::missingColumn(const QString &table, const QJsonObject 
 
 bool ReceivedRowCheck::paidElsewhere(const QString &table, const QJsonObject &row)
 {
+    const QString uuid = row.value(kUuid).toString();
+    // Taken once: the row is written after this.
+    const bool read = table == m_readTable && uuid == m_readUuid;
+    m_readUuid.clear();
     if (m_settledElsewhere.isEmpty() || table == kOrder || !moneyColumns().contains(table))
         return false;
-    const QJsonObject stored = storedRow(table, row.value(kUuid).toString());
+    const QJsonObject stored = read ? m_read : storedRow(table, uuid);
     const QString receipt = receiptOf(table, row, stored);
     if (!m_settledElsewhere.contains(receipt))
         return false;
@@ -239,12 +269,21 @@ QJsonObject ReceivedRowCheck::storedRow(const QString &table, const QString &uui
         return {};
     // Each received row reads a few stored ones: their statements stay prepared.
     QJsonObject row;
-    PreparedQueries::read(QStringLiteral("SELECT * FROM `%1` WHERE uuid = ?").arg(table), {uuid}, [&row](QSqlQuery &query) {
+    PreparedQueries::read(QStringLiteral("SELECT * FROM `%1` WHERE uuid = ?").arg(table), {uuid}, [this, &table, &row](QSqlQuery &query) {
         if (!query.next())
             return;
-        const QSqlRecord record = query.record();
-        for (int i = 0; i < record.count(); ++i)
-            row.insert(record.fieldName(i), QJsonValue::fromVariant(record.value(i)));
+        auto read = m_columns.find(table);
+        if (read == m_columns.end()) {
+            const QSqlRecord record = query.record();
+            QList<std::pair<int, QString>> columns;
+            for (int i = 0; i < record.count(); ++i) {
+                if (checkedColumns(table).contains(record.fieldName(i)))
+                    columns.append({i, record.fieldName(i)});
+            }
+            read = m_columns.insert(table, columns);
+        }
+        for (const auto &[position, name] : std::as_const(*read))
+            row.insert(name, QJsonValue::fromVariant(query.value(position)));
     });
     return row;
 }
