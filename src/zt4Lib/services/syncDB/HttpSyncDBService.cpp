@@ -334,12 +334,26 @@ QString rowKey(const QJsonObject &row)
     return QString();
 }
 
-void savepoint(QSqlDatabase &db, const QString &statement)
+// The savepoints of a table's rows, each parsed once for all of them.
+class RowSavepoints
 {
-    QSqlQuery query(db);
-    if (!query.exec(statement))
-        throw DBException(query.lastError());
-}
+public:
+    explicit RowSavepoints(QSqlDatabase &db)
+        : m_db(SqliteDirect::handle(db)), m_begin(SqliteDirect::prepare(m_db, QStringLiteral("SAVEPOINT received_row"))),
+          m_undo(SqliteDirect::prepare(m_db, QStringLiteral("ROLLBACK TO received_row"))),
+          m_release(SqliteDirect::prepare(m_db, QStringLiteral("RELEASE received_row")))
+    {
+    }
+    void begin() { SqliteDirect::step(m_db, m_begin.get()); }
+    void undo() { SqliteDirect::step(m_db, m_undo.get()); }
+    void release() { SqliteDirect::step(m_db, m_release.get()); }
+
+private:
+    sqlite3 *const m_db;
+    const SqliteDirect::Statement m_begin;
+    const SqliteDirect::Statement m_undo;
+    const SqliteDirect::Statement m_release;
+};
 
 // PINs digested before the write lock is taken: each takes about 15 ms.
 QJsonArray withPinDigests(const QString &table, QJsonArray rows)
@@ -365,6 +379,7 @@ QJsonArray writeRows(QSqlDatabase &db, const QString &table, const QStringList &
 {
     QJsonArray changed;
     RowWriter writer(db, table, columns);
+    RowSavepoints savepoints(db);
     for (const QJsonValue &row : rows) {
         const QJsonObject object = row.toObject();
         if (!check.accepts(table, object))
@@ -372,17 +387,17 @@ QJsonArray writeRows(QSqlDatabase &db, const QString &table, const QStringList &
         const bool forced = check.paidElsewhere(table, object);
         if (!forced && !keptLocal.isEmpty() && keptLocal.contains(object.value(kUuidColumn).toString()))
             continue;
-        savepoint(db, QStringLiteral("SAVEPOINT received_row"));
+        savepoints.begin();
         try {
             if (writer.write(object, forced))
                 changed.append(object);
         } catch (const AppException &e) {
-            savepoint(db, QStringLiteral("ROLLBACK TO received_row"));
+            savepoints.undo();
             ZT_LOG(QStringLiteral("received row kept aside: table %1, key %2, from the back office: %3")
                        .arg(table, rowKey(object), AsyncSQLQuery::failureText(e)),
                    "updateTable", Logger::Warning);
         }
-        savepoint(db, QStringLiteral("RELEASE received_row"));
+        savepoints.release();
     }
     return changed;
 }

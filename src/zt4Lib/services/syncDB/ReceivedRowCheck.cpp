@@ -2,6 +2,7 @@
 
 #include "core/Logger.h"
 #include "db/AsyncSQLQuery.h"
+#include "db/PreparedQueries.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -71,6 +72,29 @@ const QHash<QString, QStringList> &fixedColumns()
     return columns;
 }
 
+// The stored columns the check reads; a stored row is read as those alone.
+const QSet<QString> &checkedColumns(const QString &table)
+{
+    static const QHash<QString, QSet<QString>> columns = [] {
+        QHash<QString, QSet<QString>> all;
+        for (const QString &table : {kOrder, kReceipt, kItem, kChange, kPayment}) {
+            QSet<QString> &names = all[table];
+            for (const auto *list : {&fixedColumns(), &moneyColumns(), &percentColumns(), &quantityColumns()}) {
+                for (const QString &column : list->value(table))
+                    names.insert(column);
+            }
+            for (const char *column : {"uuid", "is_paid", "is_closed", "is_fiscal", "deleted_at", "receipt_uuid",
+                                       "receipt_item_uuid", "is_recipe_change", "menu_price", "recipe_price",
+                                       "quantity", "discount_amount", "discount_receipt"})
+                names.insert(QString::fromLatin1(column));
+        }
+        return all;
+    }();
+    static const QSet<QString> none;
+    const auto found = columns.constFind(table);
+    return found == columns.cend() ? none : *found;
+}
+
 constexpr double kMostHundredthsPercent = 10000.0;
 constexpr double kMostQuantity = 1.0e9;
 
@@ -100,13 +124,21 @@ QString numberFault(const QString &column, const QJsonValue &value, double least
     return {};
 }
 
-QJsonObject laidOver(const QJsonObject &row, const QJsonObject &stored)
+// A column of the row laid over the stored one, without copying either.
+class LaidOver
 {
-    QJsonObject merged = stored;
-    for (auto it = row.constBegin(); it != row.constEnd(); ++it)
-        merged.insert(it.key(), it.value());
-    return merged;
-}
+public:
+    LaidOver(const QJsonObject &row, const QJsonObject &stored) : m_row(row), m_stored(stored) {}
+    QJsonValue value(const QString &column) const
+    {
+        const auto found = m_row.constFind(column);
+        return found != m_row.constEnd() ? *found : m_stored.value(column);
+    }
+
+private:
+    const QJsonObject &m_row;
+    const QJsonObject &m_stored;
+};
 
 } // namespace
 
@@ -127,7 +159,10 @@ QString ReceivedRowCheck::refusal(const QString &table, const QJsonObject &row)
 {
     if (table != kOrder && !moneyColumns().contains(table))
         return {};
-    const QJsonObject stored = storedRow(table, row.value(kUuid).toString());
+    m_readTable = table;
+    m_readUuid = row.value(kUuid).toString();
+    m_read = storedRow(table, m_readUuid);
+    const QJsonObject &stored = m_read;
     if (stored.isEmpty()) {
         const QString missing = missingColumn(table, row);
         if (!missing.isEmpty())
@@ -160,9 +195,13 @@ QString ReceivedRowCheck::missingColumn(const QString &table, const QJsonObject 
 
 bool ReceivedRowCheck::paidElsewhere(const QString &table, const QJsonObject &row)
 {
+    const QString uuid = row.value(kUuid).toString();
+    // Taken once: the row is written after this.
+    const bool read = table == m_readTable && uuid == m_readUuid;
+    m_readUuid.clear();
     if (m_settledElsewhere.isEmpty() || table == kOrder || !moneyColumns().contains(table))
         return false;
-    const QJsonObject stored = storedRow(table, row.value(kUuid).toString());
+    const QJsonObject stored = read ? m_read : storedRow(table, uuid);
     const QString receipt = receiptOf(table, row, stored);
     if (!m_settledElsewhere.contains(receipt))
         return false;
@@ -207,7 +246,7 @@ QString ReceivedRowCheck::figureFault(const QString &table, const QJsonObject &r
             return fault;
     }
     if (table == kItem) {
-        const QJsonObject line = laidOver(row, stored);
+        const LaidOver line(row, stored);
         // Modifiers carry their own discounts; a plain line's cannot exceed what it costs.
         if (!isSet(line.value(QStringLiteral("is_recipe_change")))) {
             const double gross = (line.value(QStringLiteral("menu_price")).toDouble()
@@ -228,14 +267,24 @@ QJsonObject ReceivedRowCheck::storedRow(const QString &table, const QString &uui
 {
     if (uuid.isEmpty())
         return {};
-    QSqlQuery query =
-        AsyncSQLQuery::execHere(QStringLiteral("SELECT * FROM `%1` WHERE uuid = ?").arg(table), {uuid});
+    // Each received row reads a few stored ones: their statements stay prepared.
     QJsonObject row;
-    if (!query.next())
-        return row;
-    const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i)
-        row.insert(record.fieldName(i), QJsonValue::fromVariant(record.value(i)));
+    PreparedQueries::read(QStringLiteral("SELECT * FROM `%1` WHERE uuid = ?").arg(table), {uuid}, [this, &table, &row](QSqlQuery &query) {
+        if (!query.next())
+            return;
+        auto read = m_columns.find(table);
+        if (read == m_columns.end()) {
+            const QSqlRecord record = query.record();
+            QList<std::pair<int, QString>> columns;
+            for (int i = 0; i < record.count(); ++i) {
+                if (checkedColumns(table).contains(record.fieldName(i)))
+                    columns.append({i, record.fieldName(i)});
+            }
+            read = m_columns.insert(table, columns);
+        }
+        for (const auto &[position, name] : std::as_const(*read))
+            row.insert(name, QJsonValue::fromVariant(query.value(position)));
+    });
     return row;
 }
 
@@ -249,12 +298,12 @@ bool ReceivedRowCheck::receiptSettled(const QString &receiptUuid)
     // Paid here: settled, and this terminal queued a payment or the fiscal
     // record of it. The payer's own rows, an undone payment's too, still
     // apply where the receipt was paid by another terminal.
-    QSqlQuery query = AsyncSQLQuery::execHere(
+    bool settled = false;
+    PreparedQueries::read(
         QStringLiteral("SELECT 1 FROM receipt r WHERE r.uuid = ? AND (ifnull(r.is_paid, 0) <> 0 OR ifnull(r.is_fiscal, 0) <> 0) "
                        "AND EXISTS (SELECT 1 FROM sync s WHERE s.entity_uuid IN (SELECT uuid FROM receipt_payment "
                        "WHERE receipt_uuid = r.uuid UNION ALL SELECT uuid FROM receipt_fiscal WHERE receipt_uuid = r.uuid))"),
-        {receiptUuid});
-    const bool settled = query.next();
+        {receiptUuid}, [&settled](QSqlQuery &query) { settled = query.next(); });
     m_receipts.insert(receiptUuid, settled);
     return settled;
 }
@@ -266,11 +315,12 @@ bool ReceivedRowCheck::orderSettled(const QString &orderUuid)
     const auto known = m_orders.constFind(orderUuid);
     if (known != m_orders.cend())
         return *known;
-    QSqlQuery query = AsyncSQLQuery::execHere(
-        QStringLiteral("SELECT uuid FROM receipt WHERE order_uuid = ? AND ifnull(deleted_at, 0) = 0"), {orderUuid});
     QStringList receipts;
-    while (query.next())
-        receipts << query.value(0).toString();
+    PreparedQueries::read(QStringLiteral("SELECT uuid FROM receipt WHERE order_uuid = ? AND ifnull(deleted_at, 0) = 0"),
+                          {orderUuid}, [&receipts](QSqlQuery &query) {
+                              while (query.next())
+                                  receipts << query.value(0).toString();
+                          });
     bool settled = false;
     for (const QString &receipt : std::as_const(receipts))
         settled = receiptSettled(receipt) || settled;

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QJsonObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 // Rows of the receipt tables that another terminal of the point or the back
 // office sends are checked here before they are written, one row at a time:
@@ -30,11 +33,12 @@ public:
     // Why the figures of the row, laid over the stored one, cannot be taken;
     // empty when they can.
     static QString figureFault(const QString &table, const QJsonObject &row, const QJsonObject &stored = {});
-    // A stored row by uuid as JSON; empty when there is none.
-    static QJsonObject storedRow(const QString &table, const QString &uuid);
+    // A stored row by uuid as JSON, the columns the check reads alone; empty when there is none.
+    QJsonObject storedRow(const QString &table, const QString &uuid);
 
     // Whether the row belongs to a receipt this message made paid while it
-    // was open here: the payer's version is taken whatever its age.
+    // was open here: the payer's version is taken whatever its age. Asked
+    // right after accepts() of the same row, before it is written.
     bool paidElsewhere(const QString &table, const QJsonObject &row);
 
     // The open receipts of this terminal that received rows made paid or
@@ -58,4 +62,10 @@ private:
     QSet<QString> m_differed;
     // Per table, the columns a new row must carry.
     QHash<QString, QStringList> m_required;
+    // Per table, the positions and names of the stored columns the check reads.
+    QHash<QString, QList<std::pair<int, QString>>> m_columns;
+    // The stored row the last refusal() read, which paidElsewhere() of the same row takes.
+    QString m_readTable;
+    QString m_readUuid;
+    QJsonObject m_read;
 };
