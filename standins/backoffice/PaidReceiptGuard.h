@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
 #include <QString>
+
+#include <functional>
 
 class BackofficeStore;
 
@@ -22,7 +25,17 @@ class PaidReceiptGuard
 public:
     enum class Verdict { Write, WriteWhateverAge, Refuse };
 
+    // The stored rows the guard reads: a table's rows, and one row by its
+    // stored key ("uuid:…"), empty when none is stored. Any back office's copy
+    // of the point's tables (the tests' simpler one too) is judged by them.
+    struct StoredRows
+    {
+        std::function<QJsonArray(const QString &table)> all;
+        std::function<QJsonObject(const QString &table, const QString &key)> one;
+    };
+
     PaidReceiptGuard(const BackofficeStore &store, const QJsonObject &body);
+    PaidReceiptGuard(StoredRows stored, const QJsonObject &body);
 
     // What to do with one row of the request; `why` gets the refusal's reason.
     Verdict judge(const QString &table, const QJsonObject &row, QString *why) const;
@@ -35,7 +48,7 @@ private:
                          const QString &receipt) const;
     bool uncovered(const QString &receipt, const QJsonObject &line) const;
 
-    const BackofficeStore &m_store;
+    StoredRows m_store;
     // Receipts paid or fiscalised before the request, and their orders.
     QSet<QString> m_settled;
     QSet<QString> m_settledOrders;
