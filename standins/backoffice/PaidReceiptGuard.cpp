@@ -82,10 +82,45 @@ PaidReceiptGuard::PaidReceiptGuard(StoredRows stored, const QJsonObject &body)
     }
     m_settledOrders.remove(QString());
     m_payingOrders.remove(QString());
+    QHash<QString, QList<QJsonObject>> settledLines;
     for (const QJsonValue &value : body.value(kItem).toArray()) {
         const QJsonObject item = value.toObject();
         m_itemReceipts.insert(item.value(kUuid).toString(), item.value(QStringLiteral("receipt_uuid")).toString());
+        const QString receipt = receiptOf(kItem, item, m_store.one(kItem, uuidKey(item.value(kUuid).toString())));
+        if (m_settled.contains(receipt))
+            settledLines[receipt] << item;
     }
+    for (auto it = settledLines.cbegin(); it != settledLines.cend(); ++it) {
+        if (mendsToPayment(it.key(), it.value()))
+            m_mending.insert(it.key());
+    }
+}
+
+bool PaidReceiptGuard::mendsToPayment(const QString &receipt, const QList<QJsonObject> &lines) const
+{
+    const qint64 paid = m_store.one(kReceipt, uuidKey(receipt)).value(QStringLiteral("total_amount")).toInteger();
+    QHash<QString, QJsonObject> received;
+    for (const QJsonObject &line : lines)
+        received.insert(line.value(kUuid).toString(), line);
+    qint64 stored = 0;
+    qint64 mended = 0;
+    for (const QJsonValue &value : m_store.all(kItem)) {
+        const QJsonObject item = value.toObject();
+        const QString uuid = item.value(kUuid).toString();
+        if (item.value(QStringLiteral("receipt_uuid")).toString() != receipt)
+            continue;
+        QJsonObject laid = item;
+        const QJsonObject line = received.value(uuid);
+        for (auto column = line.constBegin(); column != line.constEnd(); ++column)
+            laid.insert(column.key(), column.value());
+        received.remove(uuid);
+        if (!isSet(item.value(QStringLiteral("deleted_at"))))
+            stored += item.value(QStringLiteral("total")).toInteger();
+        if (laid.value(QStringLiteral("receipt_uuid")).toString() == receipt && !isSet(laid.value(QStringLiteral("deleted_at"))))
+            mended += laid.value(QStringLiteral("total")).toInteger();
+    }
+    // Lines new here are never the payer's mending: they are added lines.
+    return received.isEmpty() && stored != paid && mended == paid;
 }
 
 QString PaidReceiptGuard::receiptOf(const QString &table, const QJsonObject &row, const QJsonObject &stored) const
@@ -159,7 +194,7 @@ PaidReceiptGuard::Verdict PaidReceiptGuard::judge(const QString &table, const QJ
             return Verdict::Refuse;
         }
     }
-    if (m_paying.contains(receipt))
+    if (m_paying.contains(receipt) || (table == kItem && known && m_mending.contains(receipt)))
         return Verdict::WriteWhateverAge;
     if (!m_settled.contains(receipt))
         return Verdict::Write;

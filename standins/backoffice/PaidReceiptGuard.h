@@ -16,7 +16,9 @@ class BackofficeStore;
 // or payments, or add a line to it is not written; the stored version stays
 // and goes back to that terminal as changed. The rows of a receipt that one
 // request makes paid are the payer's: they are written whatever their age,
-// and a line the payment did not cover may leave it.
+// and a line the payment did not cover may leave it. So are the lines that
+// bring a paid receipt's lines, which miss its payment, back to it to the
+// kopeck (the payer's lines in a later request than its receipt).
 //
 // One object per exchange request, made before any of its rows is written:
 // the receipts' state is taken then.
@@ -47,6 +49,9 @@ private:
     QString settledFault(const QString &table, const QJsonObject &row, const QJsonObject &stored,
                          const QString &receipt) const;
     bool uncovered(const QString &receipt, const QJsonObject &line) const;
+    // Whether the request's lines of a paid receipt make its stored lines,
+    // which miss its payment, add up to it.
+    bool mendsToPayment(const QString &receipt, const QList<QJsonObject> &lines) const;
 
     StoredRows m_store;
     // Receipts paid or fiscalised before the request, and their orders.
@@ -55,6 +60,8 @@ private:
     // Receipts the request makes paid, and their orders.
     QSet<QString> m_paying;
     QSet<QString> m_payingOrders;
+    // Paid receipts whose lines the request brings back to their payment: the payer's lines.
+    QSet<QString> m_mending;
     // The request's own lines, for its modifier lines.
     QHash<QString, QString> m_itemReceipts;
 };
