@@ -1,6 +1,7 @@
 #include "ReceivedRowCheck.h"
 
 #include "core/Logger.h"
+#include "core/exceptions/AppException.h"
 #include "db/AsyncSQLQuery.h"
 #include "db/PreparedQueries.h"
 #include "services/received/PaidReceiptColumns.h"
@@ -311,7 +312,13 @@ QString ReceivedRowCheck::discountFault(const QJsonObject &row, const QJsonObjec
     if (!stored.isEmpty() && row.value(QStringLiteral("updated_at")).isDouble()
         && row.value(QStringLiteral("updated_at")).toDouble() < stored.value(QStringLiteral("updated_at")).toDouble())
         return {};
-    const qint64 base = receiptBase(row.value(kUuid).toString());
+    qint64 base = -1;
+    try {
+        base = receiptBase(row.value(kUuid).toString());
+    } catch (const AppException &e) {
+        // Lines that cannot be read weigh nothing: the row is judged without them.
+        AsyncSQLQuery::logFailure(e, ZT_FILE, "discountFault", __LINE__);
+    }
     // Without a line known here nothing weighs it; the recalculation leaves such an order alone.
     if (base < 0 || discount <= double(base))
         return {};
