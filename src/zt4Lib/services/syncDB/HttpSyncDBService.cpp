@@ -744,7 +744,7 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
     // Only the rows that changed something here: the answer also holds this
     // terminal's own rows as it sent them, which leave its orders as they were.
     QJsonObject changedTables;
-    ReceivedTables received(SenderPolicy::backOffice(), m_env, m_logic, m_math);
+    ReceivedTables received(SenderPolicy::backOffice(), tables, m_env, m_logic, m_math);
     for (const QString &table : syncTables()) {
         const QJsonArray rows = tables.value(table).toArray();
         if (rows.isEmpty())
@@ -926,7 +926,7 @@ QJsonArray HttpSyncDBService::updateTable(const QString &table, const QJsonArray
             QSet<QString> keptLocal;
             if (columns.contains(kUuidColumn))
                 keptLocal = rowsWithWaitingChanges(db, table, carried);
-            ReceivedTables own(SenderPolicy::backOffice(), m_env);
+            ReceivedTables own(SenderPolicy::backOffice(), {{table, rows}}, m_env);
             const QJsonArray changed = writeRows(db, table, columns, written, keptLocal, received ? *received : own);
             if (!db.commit())
                 throw DBException(db.lastError());
