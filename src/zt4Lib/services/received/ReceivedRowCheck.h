@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
 #include <QString>
@@ -35,6 +36,9 @@ public:
     static QString figureFault(const QString &table, const QJsonObject &row, const QJsonObject &stored = {});
     // A stored row by uuid as JSON, the columns the check reads alone; empty when there is none.
     QJsonObject storedRow(const QString &table, const QString &uuid);
+    // The rows of the table about to be checked (none: the table's write is over): their
+    // stored rows are read in one statement at the first of them, each taken once.
+    void expect(const QString &table, const QJsonArray &rows);
 
     // Whether the row belongs to a receipt this message made paid while it
     // was open here: the payer's version is taken whatever its age. Asked
@@ -53,6 +57,8 @@ private:
     QString receiptOf(const QString &table, const QJsonObject &row, const QJsonObject &stored);
     QString missingColumn(const QString &table, const QJsonObject &row);
     QString settledFault(const QString &table, const QJsonObject &row, const QJsonObject &stored);
+    struct StoredColumns;
+    void readAhead(const StoredColumns &columns);
 
     QString m_sender;
     // Each receipt's and order's state before the message's own rows were written.
@@ -62,8 +68,19 @@ private:
     QSet<QString> m_differed;
     // Per table, the columns a new row must carry.
     QHash<QString, QStringList> m_required;
-    // Per table, the positions and names of the stored columns the check reads.
-    QHash<QString, QList<std::pair<int, QString>>> m_columns;
+    // Per table, the stored columns the check reads and the statement that reads them alone.
+    struct StoredColumns
+    {
+        QString statement;      // of one uuid
+        QString aheadStatement; // of the uuids of a JSON array
+        QStringList names;
+    };
+    QHash<QString, StoredColumns> m_columns;
+    // The expected table's rows whose stored rows are not read yet, and those read ahead.
+    QString m_expectedTable;
+    QSet<QString> m_expected;
+    bool m_readAhead = false;
+    QHash<QString, QJsonObject> m_ahead;
     // The stored row the last refusal() read, which paidElsewhere() of the same row takes.
     QString m_readTable;
     QString m_readUuid;

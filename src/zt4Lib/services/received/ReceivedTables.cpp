@@ -16,6 +16,7 @@ ReceivedTables::ReceivedTables(SenderPolicy policy, AppEnv *env, LogicService *l
 
 void ReceivedTables::begin(const QString &table, const QJsonArray &rows)
 {
+    m_check.expect(table, rows);
     // The kegs these actions count anew go out with their new volume.
     m_kegsBefore = table == QLatin1String("keg_action") ? ReceivedKegVolumes::before(rows) : QHash<QString, double>();
 }
@@ -36,6 +37,7 @@ ReceivedTables::Verdict ReceivedTables::admit(const QString &table, const QJsonO
 
 void ReceivedTables::end(const QString &table, const QJsonArray &received, const QJsonArray &written)
 {
+    m_check.expect({}, {});
     if (table == QLatin1String("keg_action") && m_env) {
         ReceivedKegVolumes::queueChanged(m_env, m_kegsBefore);
         m_kegsBefore.clear();
