@@ -75,6 +75,10 @@ if ((build)); then
 fi
 mkdir -p "$logs"
 
+# The longest first, by their last run, so that the pairs end close together.
+lasted() { sed -n 's/^# exit [0-9]*, \([0-9]*\) s,.*/\1/p' "$logs/$1.log" 2>/dev/null | tail -n 1; }
+mapfile -t benches < <(for name in "${benches[@]}"; do echo "$(lasted "$name") $name"; done | sort -k1,1nr -s | cut -d' ' -f2)
+
 load() { cut -d' ' -f1 /proc/loadavg; }
 
 # One benchmark on one pair of cores; its log ends with the run's exit code, its times and loads.
@@ -133,8 +137,10 @@ failed=0
 } >"$table"
 
 first=$(sed -n '1s/^# .* on cores \([0-9,]*\), load \([0-9.]*\), \(.*\)$/\3, cores \1/p' "$logs/${benches[0]}.log")
-loads=$(grep -h '^# ' "${benches[@]/#/$logs/}" 2>/dev/null | sed -n 's/.*load \([0-9.]*\).*/\1/p' | sort -g | sed -n '1p;$p' | paste -sd- -)
-summary="Run of $(git -C "$root" rev-parse --short HEAD) started ${first:-?}, --jobs $jobs; load average ${loads:-?} (1 min, at each start and end)."
+files=()
+for name in "${benches[@]}"; do files+=("$logs/$name.log"); done
+loads=$(grep -h '^# ' "${files[@]}" 2>/dev/null | sed -n 's/.*load \([0-9.]*\).*/\1/p' | sort -g | sed -n '1p;$p' | paste -sd- -)
+summary="Run of $(git -C "$root" rev-parse --short HEAD) started ${first:-?}, --jobs $jobs; load average ${loads:-?} (1 min, the least and the most at the benchmarks' starts and ends)."
 echo
 echo "$summary"
 cat "$table"
