@@ -235,8 +235,12 @@ int main(int argc, char **argv)
         }
         measure(root.get(), model, records); // warm-up: types, glyphs, the file in the page cache
         QList<Round> measured;
-        for (int i = 0; i < rounds; ++i)
+        for (int i = 0; i < rounds; ++i) {
             measured << measure(root.get(), model, records);
+            std::printf("  %d records, round %d: longest gap picked %.1f ms, other table %.1f ms, closed %.1f ms\n",
+                        records, i + 1, double(measured.last().gapNs) / 1e6, double(measured.last().pickGapNs) / 1e6,
+                        double(measured.last().closeGapNs) / 1e6);
+        }
         sizes << measured;
     }
 
