@@ -136,7 +136,8 @@ failed=0
     done
 } >"$table"
 
-first=$(sed -n '1s/^# .* on cores \([0-9,]*\), load \([0-9.]*\), \(.*\)$/\3, cores \1/p' "$logs/${benches[0]}.log")
+first=$(sed -n '1s/^# .* on cores [0-9,]*, load [0-9.]*, \(.*\)$/\1/p' "$logs/${benches[0]}.log")
+first="$first, cores ${pairs[*]:0:jobs}"
 files=()
 for name in "${benches[@]}"; do files+=("$logs/$name.log"); done
 loads=$(grep -h '^# ' "${files[@]}" 2>/dev/null | sed -n 's/.*load \([0-9.]*\).*/\1/p' | sort -g | sed -n '1p;$p' | paste -sd- -)
