@@ -6,8 +6,8 @@
 #include "db/PreparedQueries.h"
 #include "services/received/PaidReceiptColumns.h"
 
+#include <QJsonDocument>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
 #include <cmath>
@@ -378,25 +378,78 @@ QJsonObject ReceivedRowCheck::storedRow(const QString &table, const QString &uui
 {
     if (uuid.isEmpty())
         return {};
+    auto columns = m_columns.find(table);
+    if (columns == m_columns.end()) {
+        // The columns the check reads, named: the Qt driver describes every column
+        // of a statement each time it runs, and `SELECT *` of fifty columns cost
+        // more than the rest of a received row's check and write together.
+        StoredColumns read;
+        QSqlQuery query = AsyncSQLQuery::execHere(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+        while (query.next()) {
+            const QString name = query.value(0).toString();
+            if (checkedColumns(table).contains(name))
+                read.names << name;
+        }
+        QStringList quoted;
+        for (const QString &name : std::as_const(read.names))
+            quoted << QLatin1Char('`') + name + QLatin1Char('`');
+        read.statement = QStringLiteral("SELECT %1 FROM `%2` WHERE uuid = ?").arg(quoted.join(QLatin1Char(',')), table);
+        read.aheadStatement = QStringLiteral("SELECT %1 FROM `%2` WHERE uuid IN (SELECT value FROM json_each(?))")
+                                  .arg(quoted.join(QLatin1Char(',')), table);
+        columns = m_columns.insert(table, read);
+    }
+    if (columns->names.isEmpty())
+        return {};
+    if (table == m_expectedTable && m_expected.contains(uuid)) {
+        if (!m_readAhead)
+            readAhead(*columns);
+        // Taken once: the row is written after its check, and a later row of the same uuid reads it anew.
+        m_expected.remove(uuid);
+        return m_ahead.take(uuid);
+    }
     // Each received row reads a few stored ones: their statements stay prepared.
     QJsonObject row;
-    PreparedQueries::read(QStringLiteral("SELECT * FROM `%1` WHERE uuid = ?").arg(table), {uuid}, [this, &table, &row](QSqlQuery &query) {
+    PreparedQueries::read(columns->statement, {uuid}, [&row, &names = columns->names](QSqlQuery &query) {
         if (!query.next())
             return;
-        auto read = m_columns.find(table);
-        if (read == m_columns.end()) {
-            const QSqlRecord record = query.record();
-            QList<std::pair<int, QString>> columns;
-            for (int i = 0; i < record.count(); ++i) {
-                if (checkedColumns(table).contains(record.fieldName(i)))
-                    columns.append({i, record.fieldName(i)});
-            }
-            read = m_columns.insert(table, columns);
-        }
-        for (const auto &[position, name] : std::as_const(*read))
-            row.insert(name, QJsonValue::fromVariant(query.value(position)));
+        for (int i = 0; i < names.size(); ++i)
+            row.insert(names.at(i), QJsonValue::fromVariant(query.value(i)));
     });
     return row;
+}
+
+void ReceivedRowCheck::expect(const QString &table, const QJsonArray &rows)
+{
+    m_expectedTable = table;
+    m_expected.clear();
+    m_readAhead = false;
+    m_ahead.clear();
+    for (const QJsonValue &row : rows) {
+        const QString uuid = row.toObject().value(kUuid).toString();
+        if (!uuid.isEmpty())
+            m_expected.insert(uuid);
+    }
+}
+
+void ReceivedRowCheck::readAhead(const StoredColumns &columns)
+{
+    // Read under the table's write, at its first row: a received table of thousands of rows
+    // reads its stored rows in one statement instead of one each.
+    m_readAhead = true;
+    const qsizetype uuidAt = columns.names.indexOf(kUuid);
+    if (uuidAt < 0)
+        return;
+    QJsonArray uuids;
+    for (const QString &uuid : std::as_const(m_expected))
+        uuids.append(uuid);
+    QSqlQuery query =
+        AsyncSQLQuery::execHere(columns.aheadStatement, {QString::fromUtf8(QJsonDocument(uuids).toJson(QJsonDocument::Compact))});
+    while (query.next()) {
+        QJsonObject row;
+        for (int i = 0; i < columns.names.size(); ++i)
+            row.insert(columns.names.at(i), QJsonValue::fromVariant(query.value(i)));
+        m_ahead.insert(query.value(int(uuidAt)).toString(), row);
+    }
 }
 
 bool ReceivedRowCheck::receiptSettled(const QString &receiptUuid)

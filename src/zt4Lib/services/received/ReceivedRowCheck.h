@@ -44,6 +44,9 @@ public:
                                double dishQuantity = 1.0);
     // A stored row by uuid as JSON, the columns the check reads alone; empty when there is none.
     QJsonObject storedRow(const QString &table, const QString &uuid);
+    // The rows of the table about to be checked (none: the table's write is over): their
+    // stored rows are read in one statement at the first of them, each taken once.
+    void expect(const QString &table, const QJsonArray &rows);
 
     // Whether the row belongs to a receipt this message made paid while it
     // was open here: the payer's version is taken whatever its age. Asked
@@ -67,6 +70,8 @@ private:
     // What the receipt's live lines cost before the receipt's discount, the
     // message's lines laid over the stored ones; -1 when no line is known.
     qint64 receiptBase(const QString &receiptUuid);
+    struct StoredColumns;
+    void readAhead(const StoredColumns &columns);
 
     QString m_sender;
     // Each receipt's and order's state before the message's own rows were written.
@@ -81,8 +86,19 @@ private:
     bool m_linesIndexed = false;
     // Per table, the columns a new row must carry.
     QHash<QString, QStringList> m_required;
-    // Per table, the positions and names of the stored columns the check reads.
-    QHash<QString, QList<std::pair<int, QString>>> m_columns;
+    // Per table, the stored columns the check reads and the statement that reads them alone.
+    struct StoredColumns
+    {
+        QString statement;      // of one uuid
+        QString aheadStatement; // of the uuids of a JSON array
+        QStringList names;
+    };
+    QHash<QString, StoredColumns> m_columns;
+    // The expected table's rows whose stored rows are not read yet, and those read ahead.
+    QString m_expectedTable;
+    QSet<QString> m_expected;
+    bool m_readAhead = false;
+    QHash<QString, QJsonObject> m_ahead;
     // The stored row the last refusal() read, which paidElsewhere() of the same row takes.
     QString m_readTable;
     QString m_readUuid;

@@ -18,6 +18,7 @@ ReceivedTables::ReceivedTables(SenderPolicy policy, const QJsonObject &tables, A
 
 void ReceivedTables::begin(const QString &table, const QJsonArray &rows)
 {
+    m_check.expect(table, rows);
     // The kegs these actions count anew go out with their new volume.
     m_kegsBefore = table == QLatin1String("keg_action") ? ReceivedKegVolumes::before(rows) : QHash<QString, double>();
 }
@@ -40,6 +41,7 @@ ReceivedTables::Verdict ReceivedTables::admit(const QString &table, const QJsonO
 
 void ReceivedTables::end(const QString &table, const QJsonArray &received, const QJsonArray &written)
 {
+    m_check.expect({}, {});
     if (table == QLatin1String("keg_action") && m_env) {
         ReceivedKegVolumes::queueChanged(m_env, m_kegsBefore);
         m_kegsBefore.clear();
