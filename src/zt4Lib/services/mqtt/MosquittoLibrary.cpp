@@ -19,10 +19,11 @@ int mosquitto_connect_async(struct mosquitto *client, const char *host, int port
         client, host, port, keepalive);
 }
 
-void mosquitto_connect_callback_set(struct mosquitto *client, void (*onConnect)(struct mosquitto *, void *, int))
+void mosquitto_connect_with_flags_callback_set(struct mosquitto *client,
+                                               void (*onConnect)(struct mosquitto *, void *, int, int))
 {
-    LazyLibrary::function<kMosquittoLibrary, &mosquitto_connect_callback_set>("mosquitto_connect_callback_set")(
-        client, onConnect);
+    LazyLibrary::function<kMosquittoLibrary, &mosquitto_connect_with_flags_callback_set>(
+        "mosquitto_connect_with_flags_callback_set")(client, onConnect);
 }
 
 void mosquitto_destroy(struct mosquitto *client)

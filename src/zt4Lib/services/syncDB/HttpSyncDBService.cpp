@@ -544,6 +544,11 @@ void HttpSyncDBService::drainBacklog()
     update();
 }
 
+void HttpSyncDBService::catchUp()
+{
+    drainBacklog();
+}
+
 VoidFuture HttpSyncDBService::manualSync()
 {
     ZT_SCOPE("manualSync");
