@@ -26,7 +26,10 @@ struct StoredLine
 
 QString PaidElsewhere::text(int orderNumber)
 {
-    return QCoreApplication::translate("PaidElsewhere", "Заказ №%1 оплачен на другом терминале").arg(orderNumber);
+    return QCoreApplication::translate("PaidElsewhere",
+                                       "Заказ №%1 оплачен на другом терминале: изменения, сделанные здесь после "
+                                       "оплаты, не приняты")
+        .arg(orderNumber);
 }
 
 QList<int> PaidElsewhere::leave(AppEnv *env, const QSet<QString> &receipts, const QSet<QString> &differed)
@@ -93,7 +96,8 @@ QList<int> PaidElsewhere::leave(AppEnv *env, const QSet<QString> &receipts, cons
                    "leave", Logger::Warning);
             env->syncModel.synced(refused).waitForFinished();
         }
-        if (!late.isEmpty())
+        // Told whenever the payer's version overrode this terminal's: a line, a discount or a price.
+        if (!late.isEmpty() || !refused.isEmpty() || differed.contains(receipt))
             numbers << number;
         if (late.isEmpty() && !differed.contains(receipt))
             continue;
