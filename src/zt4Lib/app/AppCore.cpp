@@ -86,6 +86,15 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
             &ShiftCloseFollower::heardClose);
     // Orders and items a peer changed reach the back office with the next exchange.
     connect(&m_mqttSyncDBService, &MqttSyncDBService::needHttpSync, &m_syncDBService, &HttpSyncDBService::insertMqttSync);
+    // A terminal back on the broker without the session it had missed what was said meanwhile:
+    // the back office has it.
+    connect(&m_mqttSyncDBService, &MqttSyncDBService::catchUpNeeded, &m_syncDBService, &HttpSyncDBService::catchUp);
+    // Peers and the back office heard: before a payment the cashier hears of a long silence.
+    m_mqttSyncDBService.setContactWatch(&m_contactWatch);
+    connect(&m_syncDBService, &HttpSyncDBService::timeout, &m_contactWatch, [this](int periodMs) {
+        m_contactWatch.setPeriod(periodMs);
+        m_contactWatch.heard();
+    });
     // Receipts a peer's lines or discount changed are recalculated, whichever way the rows came.
     m_mqttSyncDBService.updater()->setMathCore(&m_mathCoreService);
     m_syncDBService.setRecalculation(&m_logicService, &m_mathCoreService);

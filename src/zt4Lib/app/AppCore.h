@@ -12,6 +12,7 @@
 #include "services/businessaccess/BusinessAccessService.h"
 #include "services/cashdraw/CashdrawService.h"
 #include "services/codecheck/CodeCheckService.h"
+#include "services/contact/ContactWatch.h"
 #include "services/crashdump/CrashDumpService.h"
 #include "services/db/DBService.h"
 #include "services/device/DeviceService.h"
@@ -87,6 +88,8 @@ public:
     HttpSyncDBService *syncDBService() { return &m_syncDBService; }
     // The exchange between the point's terminals; the QML shows its state and peers.
     MqttSyncDBService *mqttSyncDBService() { return &m_mqttSyncDBService; }
+    // When the point's other terminals or the back office were last heard.
+    ContactWatch *contactWatch() { return &m_contactWatch; }
 
     // Services run at once by the constructor, and after the first exchange, in order.
     QList<IService *> firstWave() const;
@@ -148,6 +151,8 @@ private:
     AcquiringService m_acquiringService{&m_env, &m_scanService, &m_logicService, this};
     UserAccessService m_userAccessService{&m_env, this};
     BusinessAccessService m_businessAccessService{&m_env, &m_logicService, this};
+    // Before the exchange between terminals, which tells it from its network thread until it goes.
+    ContactWatch m_contactWatch{this};
     MqttSyncDBService m_mqttSyncDBService{&m_env, &m_logicService, this};
     CodeCheckService m_codeCheckService{&m_env,          &m_kktService, &m_markOnlineService, &m_markOfflineService,
                                         &m_scanService, &m_logicService, this};

@@ -428,7 +428,7 @@ private Q_SLOTS:
         QCOMPARE(paidReceipts(), paidByHall);
         QCOMPARE(toldByPeers.size() + toldByOffice.size(), 1);
         const QList<QVariant> told = toldByPeers.isEmpty() ? toldByOffice.first() : toldByPeers.first();
-        QCOMPARE(told.at(1).toString(), QStringLiteral("Заказ №1 оплачен на другом терминале"));
+        QCOMPARE(told.at(1).toString(), QStringLiteral("Заказ №1 оплачен на другом терминале: изменения, сделанные здесь после оплаты, не приняты"));
         close();
 
         // The bar sells its own order in cash and is killed once the shared register answered;

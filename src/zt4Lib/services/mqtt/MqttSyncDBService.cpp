@@ -2,6 +2,7 @@
 
 #include "core/Logger.h"
 #include "env/AppEnv.h"
+#include "services/contact/ContactWatch.h"
 #include "services/logic/LogicService.h"
 
 #include <QJsonArray>
@@ -90,6 +91,8 @@ void MqttSyncDBService::run()
     m_pointTopic = knownPointTopic();
     m_filter = m_pointTopic.isEmpty() ? QString() : m_pointTopic + QStringLiteral("/#");
     shareHeartbeatFilter();
+    // One id per terminal, the same at every connection: the broker keeps its session.
+    m_client.setClientId(senderId());
     m_client.setHostname(config.host);
     m_client.setPort(config.port);
     m_client.setUsername(config.login);
@@ -159,6 +162,11 @@ void MqttSyncDBService::mqttStateChanged()
         m_heartbeatTimer.start();
         if (!m_filter.isEmpty())
             m_client.subscribe(m_filter, m_qos);
+        if (!m_client.sessionPresent())
+            Q_EMIT catchUpNeeded();
+        // What was changed here while off the broker leaves at once.
+        if (hasPending())
+            debouncePublish();
         break;
     case MqttClient::State::Disconnected: {
         m_client.disconnectFromHost();
@@ -203,6 +211,7 @@ bool MqttSyncDBService::takeHeartbeat(const MqttMessage &message)
     // A payload that is not JSON reads as an empty object.
     const QJsonObject object = QJsonDocument::fromJson(message.payload).object();
     if (object.value(QStringLiteral("from")).toString() != self) {
+        heardPeer(object);
         m_deviceModel.offer(MqttDevice::fromJson(object));
         hearGeneralShift(object.value(kGeneralShiftKey).toObject());
     }
@@ -226,7 +235,15 @@ void MqttSyncDBService::heartbeatTimeout()
     const Shift general = m_env->generalShift.value();
     if (general.isOpened() && general.type == Shift::GENERAL_TYPE)
         heartbeat.insert(kGeneralShiftKey, general.toJson());
-    send(heartbeatTopic(), heartbeat);
+    send(heartbeatTopic(), heartbeat, m_heartbeatQos);
+}
+
+void MqttSyncDBService::heardPeer(const QJsonObject &heartbeat) const
+{
+    // A kitchen or queue display writes no orders: only a terminal's word counts.
+    ContactWatch *watch = m_contactWatch.load();
+    if (watch && heartbeat.value(QStringLiteral("type")).toString() == QStringLiteral("terminal"))
+        watch->heard();
 }
 
 void MqttSyncDBService::hearGeneralShift(const QJsonObject &shift)
@@ -255,15 +272,30 @@ void MqttSyncDBService::publish(const QList<Sync> &syncs)
 {
     ZT_SCOPE("publish");
     // Without the point's topic too: the back-office exchange carries them.
-    if (!m_env->mqttConfig.value().enabled || !isConnected() || m_pointTopic.isEmpty())
+    if (!m_env->mqttConfig.value().enabled || m_pointTopic.isEmpty())
         return;
     {
         QMutexLocker lock(&m_pendingMutex);
         m_pending.append(syncs);
+        if (m_pending.size() > heldChangesBound) {
+            ZT_LOG(QStringLiteral("%1 changes held for the broker dropped; the back-office exchange carries them")
+                       .arg(m_pending.size()),
+                   "publish", Logger::Warning);
+            m_pending.clear();
+        }
     }
+    // Off the broker they wait for the connection, which sends them at once.
+    if (!isConnected())
+        return;
     m_debounceTimer.start();
     if (!m_batchTimer.isActive())
         m_batchTimer.start();
+}
+
+bool MqttSyncDBService::hasPending()
+{
+    QMutexLocker lock(&m_pendingMutex);
+    return !m_pending.isEmpty();
 }
 
 void MqttSyncDBService::debouncePublish()
@@ -271,6 +303,9 @@ void MqttSyncDBService::debouncePublish()
     ZT_SCOPE("debouncePublish");
     m_debounceTimer.stop();
     m_batchTimer.stop();
+    // Lost on the way: kept for the connection to come.
+    if (!isConnected())
+        return;
     QList<Sync> taken;
     {
         QMutexLocker lock(&m_pendingMutex);
@@ -278,7 +313,7 @@ void MqttSyncDBService::debouncePublish()
     }
     if (m_pointTopic.isEmpty())
         return;
-    send(m_pointTopic, {{QStringLiteral("content"), content(taken)}, {QStringLiteral("from"), senderId()}});
+    send(m_pointTopic, {{QStringLiteral("content"), content(taken)}, {QStringLiteral("from"), senderId()}}, m_qos);
 }
 
 QJsonObject MqttSyncDBService::content(const QList<Sync> &syncs)
@@ -329,18 +364,23 @@ void MqttSyncDBService::messageReceived(const MqttMessage &message)
     if (message.topic == confirmTopic())
         return;
     if (message.topic == heartbeatTopic()) {
+        heardPeer(object);
         m_deviceModel.insert(MqttDevice::fromJson(object));
         hearGeneralShift(object.value(kGeneralShiftKey).toObject());
         return;
     }
+    // A change message comes from a terminal, whatever else speaks on the point.
+    if (ContactWatch *watch = m_contactWatch.load())
+        watch->heard();
     if (m_env->terminalConfig.value().is_master)
-        send(confirmTopic(), {{QStringLiteral("message_uuid"), object.value(QStringLiteral("message_uuid")).toString()}});
+        send(confirmTopic(), {{QStringLiteral("message_uuid"), object.value(QStringLiteral("message_uuid")).toString()}},
+             m_qos);
     const QJsonObject content = object.value(QStringLiteral("content")).toObject();
     if (!content.isEmpty())
         m_updater.update(content, object.value(QStringLiteral("from")).toString());
 }
 
-void MqttSyncDBService::send(const QString &topic, const QJsonObject &object)
+void MqttSyncDBService::send(const QString &topic, const QJsonObject &object, int qos)
 {
-    m_client.publish(topic, QJsonDocument(object).toJson(QJsonDocument::Compact), m_qos);
+    m_client.publish(topic, QJsonDocument(object).toJson(QJsonDocument::Compact), qos);
 }

@@ -26,7 +26,10 @@ struct StoredLine
 
 QString PaidElsewhere::text(int orderNumber)
 {
-    return QCoreApplication::translate("PaidElsewhere", "Заказ №%1 оплачен на другом терминале").arg(orderNumber);
+    return QCoreApplication::translate("PaidElsewhere",
+                                       "Заказ №%1 оплачен на другом терминале: изменения, сделанные здесь после "
+                                       "оплаты, не приняты")
+        .arg(orderNumber);
 }
 
 QList<int> PaidElsewhere::leave(AppEnv *env, const QSet<QString> &receipts, const QSet<QString> &differed)
@@ -78,14 +81,21 @@ QList<int> PaidElsewhere::leave(AppEnv *env, const QSet<QString> &receipts, cons
         // This terminal's own changes of the receipt that wait in the queue
         // were refused by the payer: they never go to the back office.
         QSqlQuery waiting = AsyncSQLQuery::execHere(
-            QStringLiteral("SELECT uuid FROM sync WHERE is_sync = 0 AND entity_uuid IN (SELECT ? UNION ALL "
+            QStringLiteral("SELECT uuid, entity_uuid = ? AND json_valid(body) "
+                           "AND ifnull(json_extract(body, '$.is_paid'), 0) <> 0 FROM sync "
+                           "WHERE is_sync = 0 AND entity_uuid IN (SELECT ? UNION ALL "
                            "SELECT uuid FROM receipt_item WHERE receipt_uuid = ? UNION ALL "
                            "SELECT c.uuid FROM receipt_item_recipe_change c JOIN receipt_item i "
                            "ON i.uuid = c.receipt_item_uuid WHERE i.receipt_uuid = ?)"),
-            {receipt, receipt, receipt});
+            {receipt, receipt, receipt, receipt});
         QStringList refused;
-        while (waiting.next())
+        // The payer's version queued again here when another road brought the payment first:
+        // nothing of this terminal's is refused with it.
+        bool payersAgain = false;
+        while (waiting.next()) {
             refused << waiting.value(0).toString();
+            payersAgain = payersAgain || waiting.value(1).toBool();
+        }
         if (!refused.isEmpty()) {
             ZT_LOG(QStringLiteral("%1 waiting changes of receipt %2, paid on another terminal, dropped")
                        .arg(refused.size())
@@ -93,7 +103,9 @@ QList<int> PaidElsewhere::leave(AppEnv *env, const QSet<QString> &receipts, cons
                    "leave", Logger::Warning);
             env->syncModel.synced(refused).waitForFinished();
         }
-        if (!late.isEmpty())
+        // Told whenever the payer's version overrode a change made here: a line, a discount or a
+        // price still waiting to leave. Once per order, however many of its receipts.
+        if ((!late.isEmpty() || (!refused.isEmpty() && !payersAgain)) && !numbers.contains(number))
             numbers << number;
         if (late.isEmpty() && !differed.contains(receipt))
             continue;

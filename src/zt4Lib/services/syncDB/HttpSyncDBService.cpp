@@ -517,6 +517,11 @@ void HttpSyncDBService::drainBacklog()
     update();
 }
 
+void HttpSyncDBService::catchUp()
+{
+    drainBacklog();
+}
+
 VoidFuture HttpSyncDBService::manualSync()
 {
     ZT_SCOPE("manualSync");

@@ -129,6 +129,9 @@ public Q_SLOTS:
     void run() override;
     // Re-arms firstSyncFinished(), stops the timer and waits for a running exchange.
     void stop() override;
+    // The peer road missed messages: one exchange as soon as the running one
+    // ends, while exchanges run on the timer (stopped or offline, nothing).
+    void catchUp();
     // Rows of one table received from a peer terminal, queued for the back
     // office in `mqtt_sync`; returns at once.
     void insertMqttSync(const QJsonObject &body, const QString &tableName);

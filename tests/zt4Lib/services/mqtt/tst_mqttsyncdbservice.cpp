@@ -1,3 +1,4 @@
+#include "support/CuttableLink.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/MosquittoBroker.h"
 #include "support/OrderFixtures.h"
@@ -5,6 +6,7 @@
 
 #include "env/AppEnv.h"
 #include "records/Sync.h"
+#include "services/contact/ContactWatch.h"
 #include "services/logic/LogicService.h"
 #include "services/mqtt/MqttClient.h"
 #include "services/mqtt/MqttSyncDBService.h"
@@ -17,6 +19,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -50,11 +53,12 @@ struct Terminal
         service->setDebounceInterval(kDebounceMs);
     }
 
-    static MqttConfig config(const MosquittoBroker &broker, bool enabled)
+    // The broker itself, or what stands in front of it when a port is given.
+    static MqttConfig config(const MosquittoBroker &broker, bool enabled, quint16 port = 0)
     {
         return MqttConfig(QJsonObject{{"enabled", enabled},
                                       {"host", "127.0.0.1"},
-                                      {"port", broker.port()},
+                                      {"port", port ? port : broker.port()},
                                       {"login", broker.user()},
                                       {"password", broker.password()},
                                       {"offline_check_timeout", 300}});
@@ -136,6 +140,8 @@ private:
     std::unique_ptr<Terminal> m_a;
     std::unique_ptr<Terminal> m_b;
     std::unique_ptr<Observer> m_observer;
+    // Outlives the terminals, whose network threads tell it.
+    std::unique_ptr<ContactWatch> m_watch;
 
     bool startAll()
     {
@@ -172,6 +178,7 @@ private Q_SLOTS:
         m_observer.reset();
         m_a.reset();
         m_b.reset();
+        m_watch.reset();
         TestSupport::settlePoolWork();
         m_broker.reset();
         m_db.reset();
@@ -450,6 +457,8 @@ private Q_SLOTS:
     {
         QVERIFY(startAll());
         QSignalSpy changed(m_a->service.get(), &MqttSyncDBService::connectedChanged);
+        // The broker forgot the sessions: the back office is asked for what was missed.
+        QSignalSpy catchUp(m_a->service.get(), &MqttSyncDBService::catchUpNeeded);
         m_broker->kill();
         QTRY_VERIFY_WITH_TIMEOUT(!m_a->service->isConnected() && !m_b->service->isConnected(), 10000);
         QVERIFY(!changed.isEmpty());
@@ -458,6 +467,7 @@ private Q_SLOTS:
 
         QVERIFY(m_broker->start());
         QTRY_VERIFY_WITH_TIMEOUT(m_a->service->isConnected() && m_b->service->isConnected(), 10000);
+        QCOMPARE(catchUp.size(), 1);
         m_observer = std::make_unique<Observer>(*m_broker);
         QVERIFY(m_observer->start());
         QTRY_VERIFY_WITH_TIMEOUT(!m_observer->on(kPointTopic + "/heartbeat", "tr-aaaa").isEmpty()
@@ -469,6 +479,88 @@ private Q_SLOTS:
         QTRY_COMPARE(aHttp.size(), 1);
         QTest::qWait(300);
         QCOMPARE(aHttp.size(), 1);
+    }
+
+    // A terminal cut off the broker misses nothing: what the other says
+    // meanwhile is kept for it at the broker and handed over once it is back,
+    // and what it changes itself meanwhile leaves once it is back. The broker
+    // kept its session, so the back office is not asked to catch up.
+    void nothingSaidWhileOffTheBrokerIsLost_data()
+    {
+        QTest::addColumn<bool>("cutOneSpeaks");
+        QTest::newRow("the other terminal speaks") << false;
+        QTest::newRow("the one cut off speaks") << true;
+    }
+
+    void nothingSaidWhileOffTheBrokerIsLost()
+    {
+        QFETCH(bool, cutOneSpeaks);
+        TestSupport::CuttableLink link(m_broker->port());
+        QVERIFY(link.open());
+        m_b->env.mqttConfig.set(Terminal::config(*m_broker, true, link.port()));
+        QVERIFY(startAll());
+        // B's subscription stands once it hears A.
+        QTRY_VERIFY_WITH_TIMEOUT(count(m_b->service->deviceModel()) == 1, 30000);
+        QSignalSpy catchUp(m_b->service.get(), &MqttSyncDBService::catchUpNeeded);
+
+        link.cut();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_b->service->isConnected(), 30000);
+        Terminal &speaker = cutOneSpeaks ? *m_b : *m_a;
+        Terminal &hearer = cutOneSpeaks ? *m_a : *m_b;
+        QSignalSpy heard(hearer.service.get(), &MqttSyncDBService::needHttpSync);
+        speaker.publish({change("order", "o-off", {{"uuid", "o-off"}, {"shift_uuid", "s"}, {"updated_at", 1700000500}})});
+        if (!cutOneSpeaks) {
+            // At the broker before B is back.
+            QTRY_VERIFY_WITH_TIMEOUT(!m_observer->on(kPointTopic, "tr-aaaa").isEmpty(), 30000);
+            QVERIFY(!m_b->service->isConnected());
+        }
+        QVERIFY(heard.isEmpty());
+
+        QVERIFY(link.open());
+        QTRY_VERIFY_WITH_TIMEOUT(m_b->service->isConnected(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 1, 30000);
+        QCOMPARE(heard.first().at(1).toString(), QStringLiteral("order"));
+        QCOMPARE(heard.first().at(0).toJsonObject().value("order")[0]["uuid"].toString(), QStringLiteral("o-off"));
+        QVERIFY(catchUp.isEmpty());
+        // Said once: held changes leave once, the kept message is handed over once.
+        QTest::qWait(kDebounceMs + 500);
+        QCOMPARE(heard.size(), 1);
+        QCOMPARE(m_observer->on(kPointTopic, cutOneSpeaks ? "tr-bbbb" : "tr-aaaa").size(), 1);
+    }
+
+    // A terminal that hears no other terminal for longer than the exchange's
+    // period (and half of it again) is out of touch, however much a display
+    // says meanwhile; the other terminal heard again, it is back in touch.
+    void silentPeersPutTheTerminalOutOfTouch()
+    {
+        m_watch = std::make_unique<ContactWatch>();
+        m_watch->setPeriod(400);
+        m_b->service->setContactWatch(m_watch.get());
+        QVERIFY(startAll());
+        QTRY_VERIFY_WITH_TIMEOUT(count(m_b->service->deviceModel()) == 1, 30000);
+        QSignalSpy told(m_watch.get(), &ContactWatch::outOfTouchChanged);
+        QTest::qWait(int(m_watch->boundMs()) + 200);
+        QVERIFY(!m_watch->outOfTouch());
+        QCOMPARE(m_watch->notice(), QString());
+
+        m_a->env.mqttConfig.set(Terminal::config(*m_broker, false));
+        QTimer display;
+        connect(&display, &QTimer::timeout, this, [this] {
+            m_observer->client.publish(kPointTopic + "/heartbeat",
+                                       R"({"from":"kds-1","type":"kitchen","uuid":"kds-1","name":"Кухня"})", 0);
+        });
+        display.start(100);
+        QTRY_VERIFY_WITH_TIMEOUT(m_watch->outOfTouch(), 30000);
+        QCOMPARE(told.size(), 1);
+        QVERIFY(count(m_b->service->deviceModel()) == 2);
+        QVERIFY2(m_watch->notice().startsWith(QStringLiteral("Другие терминалы и офис не отвечают уже ")),
+                 qPrintable(m_watch->notice()));
+        QVERIFY(m_watch->notice().contains(QStringLiteral("Заказ мог измениться или быть оплачен на другом терминале")));
+
+        m_a->env.mqttConfig.set(Terminal::config(*m_broker, true));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_watch->outOfTouch(), 30000);
+        QCOMPARE(told.size(), 2);
+        QCOMPARE(m_watch->notice(), QString());
     }
 
     // Switched off: disconnected, no heartbeats, no publishing, no reconnect

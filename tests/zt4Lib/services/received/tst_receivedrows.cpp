@@ -294,8 +294,9 @@ private Q_SLOTS:
 
     // B pays while A, not yet knowing it, adds a dish or a discount. B keeps
     // what it was paid and logs what it refused; A hears the payment, its
-    // late dish leaves the receipt and its user is told; once they have heard
-    // each other, the paid receipt is the same on both.
+    // late dish leaves the receipt, and its user is told whatever was
+    // refused, a dish or a discount; once they have heard each other, the
+    // paid receipt is the same on both.
     void aReceiptPaidElsewhereStaysAsPaid_data()
     {
         QTest::addColumn<QString>("late");
@@ -333,11 +334,10 @@ private Q_SLOTS:
         hear(fromB, kFromB);
         QCOMPARE(paidReceipt(), paid);
         const bool lineWasLate = late.contains(QStringLiteral("line"));
-        QCOMPARE(told.size(), lineWasLate ? 1 : 0);
-        if (lineWasLate) {
-            QCOMPARE(told.first().first().toString(), QStringLiteral("Заказ №41 оплачен на другом терминале"));
-            QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE deleted_at IS NOT NULL")).toInt(), 1);
-        }
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().first().toString(), QStringLiteral("Заказ №41 оплачен на другом терминале: изменения, сделанные здесь после оплаты, не приняты"));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE deleted_at IS NOT NULL")).toInt(),
+                 lineWasLate ? 1 : 0);
 
         // A's own changes of the paid receipt never reach the back office:
         // what waits is the receipt as paid, newer than them, and the removal.
@@ -385,7 +385,7 @@ private Q_SLOTS:
         useA();
         QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
         QTRY_COMPARE(told.size(), 1);
-        QCOMPARE(told.first().at(1).toString(), QStringLiteral("Заказ №41 оплачен на другом терминале"));
+        QCOMPARE(told.first().at(1).toString(), QStringLiteral("Заказ №41 оплачен на другом терминале: изменения, сделанные здесь после оплаты, не приняты"));
         QCOMPARE(paidReceipt(), paid);
         QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
         useB();
