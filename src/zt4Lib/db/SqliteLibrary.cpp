@@ -62,6 +62,11 @@ const void *sqlite3_errmsg16(sqlite3 *db)
     return LazyLibrary::function<kSqliteLibrary, &sqlite3_errmsg16>("sqlite3_errmsg16")(db);
 }
 
+int sqlite3_errcode(sqlite3 *db)
+{
+    return LazyLibrary::function<kSqliteLibrary, &sqlite3_errcode>("sqlite3_errcode")(db);
+}
+
 int sqlite3_finalize(sqlite3_stmt *statement)
 {
     return LazyLibrary::function<kSqliteLibrary, &sqlite3_finalize>("sqlite3_finalize")(statement);
@@ -70,6 +75,11 @@ int sqlite3_finalize(sqlite3_stmt *statement)
 int sqlite3_get_autocommit(sqlite3 *db)
 {
     return LazyLibrary::function<kSqliteLibrary, &sqlite3_get_autocommit>("sqlite3_get_autocommit")(db);
+}
+
+int sqlite3_limit(sqlite3 *db, int id, int value)
+{
+    return LazyLibrary::function<kSqliteLibrary, &sqlite3_limit>("sqlite3_limit")(db, id, value);
 }
 
 int sqlite3_prepare16_v2(sqlite3 *db, const void *sql, int bytes, sqlite3_stmt **statement, const void **tail)
@@ -93,6 +103,14 @@ void sqlite3_progress_handler(sqlite3 *db, int steps, int (*handler)(void *), vo
 int sqlite3_reset(sqlite3_stmt *statement)
 {
     return LazyLibrary::function<kSqliteLibrary, &sqlite3_reset>("sqlite3_reset")(statement);
+}
+
+int sqlite3_set_authorizer(sqlite3 *db,
+                           int (*authorizer)(void *, int, const char *, const char *, const char *, const char *),
+                           void *argument)
+{
+    return LazyLibrary::function<kSqliteLibrary, &sqlite3_set_authorizer>("sqlite3_set_authorizer")(
+        db, authorizer, argument);
 }
 
 int sqlite3_step(sqlite3_stmt *statement)
