@@ -124,7 +124,9 @@ MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &conte
 {
     ZT_SCOPE("apply");
     Applied applied;
-    ReceivedRowCheck check(sender.isEmpty() ? QStringLiteral("a peer") : sender);
+    // The point's broker login is shared by every device of the point and a message proves no
+    // publisher: the name it gives is its own claim, logged as such.
+    ReceivedRowCheck check(QStringLiteral("unproven %1").arg(sender.isEmpty() ? QStringLiteral("peer") : sender));
     m_check = &check;
     m_written.clear();
     for (const QString &table : tables()) {
