@@ -1,0 +1,41 @@
+#include "SenderPolicy.h"
+
+#include "records/Order.h"
+#include "records/Receipt.h"
+#include "records/ReceiptItem.h"
+#include "records/ReceiptItemRecipeChange.h"
+
+#include <utility>
+
+SenderPolicy::SenderPolicy(Sender sender, QString label) : m_sender(sender), m_label(std::move(label)) {}
+
+SenderPolicy SenderPolicy::backOffice()
+{
+    return SenderPolicy(Sender::BackOffice, QStringLiteral("the back office"));
+}
+
+SenderPolicy SenderPolicy::peer(const QString &named)
+{
+    // The point's broker login is shared by every device of the point and a message proves no
+    // publisher: the name it gives is its own claim, logged as such.
+    return SenderPolicy(Sender::Peer, QStringLiteral("unproven %1").arg(named.isEmpty() ? QStringLiteral("peer") : named));
+}
+
+bool SenderPolicy::takesOnlyNotOlder(const QString &table) const
+{
+    if (m_sender == Sender::Peer)
+        return table != QLatin1String("shift_transaction");
+    return table == Order::staticTableName || table == Receipt::staticTableName
+        || table == ReceiptItem::staticTableName || table == ReceiptItemRecipeChange::staticTableName
+        || table == QLatin1String("keg_action");
+}
+
+bool SenderPolicy::keepsRowsWithWaitingChanges() const
+{
+    return m_sender == Sender::BackOffice;
+}
+
+bool SenderPolicy::recalculatesChangedRowsOnly() const
+{
+    return m_sender == Sender::BackOffice;
+}
