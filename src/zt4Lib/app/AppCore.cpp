@@ -95,6 +95,10 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
         m_contactWatch.setPeriod(periodMs);
         m_contactWatch.heard();
     });
+    // Orders heard from elsewhere: two open at once under one number are numbered apart.
+    connect(&m_mqttSyncDBService, &MqttSyncDBService::needHttpSync, &m_heardOrderNumbers,
+            [this](const QJsonObject &, const QString &table) { m_heardOrderNumbers.heard(table); });
+    connect(&m_syncDBService, &HttpSyncDBService::tableSynced, &m_heardOrderNumbers, &HeardOrderNumbers::heard);
     // Receipts a peer's lines or discount changed are recalculated, whichever way the rows came.
     m_mqttSyncDBService.updater()->setMathCore(&m_mathCoreService);
     m_syncDBService.setRecalculation(&m_logicService, &m_mathCoreService);

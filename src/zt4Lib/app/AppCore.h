@@ -26,6 +26,7 @@
 #include "services/markirovkaoffline/MarkirovkaOfflineService.h"
 #include "services/markirovkaonline/MarkirovkaOnlineService.h"
 #include "services/mathcore/MathCoreService.h"
+#include "services/logic/HeardOrderNumbers.h"
 #include "services/mqtt/MqttSyncDBService.h"
 #include "services/orderScreenApp/OrderScreenAppService.h"
 #include "services/printing/PrintService.h"
@@ -90,6 +91,7 @@ public:
     MqttSyncDBService *mqttSyncDBService() { return &m_mqttSyncDBService; }
     // When the point's other terminals or the back office were last heard.
     ContactWatch *contactWatch() { return &m_contactWatch; }
+    HeardOrderNumbers *heardOrderNumbers() { return &m_heardOrderNumbers; }
 
     // Services run at once by the constructor, and after the first exchange, in order.
     QList<IService *> firstWave() const;
@@ -161,6 +163,7 @@ private:
     FiscalKktService m_fiscalKktService{&m_env, &m_kktService, &m_codeCheckService, &m_logicService, this};
     OrderScreenAppService m_orderScreenAppService{&m_env, &m_logicService, this};
     ShiftCloseFollower m_shiftCloseFollower{&m_env, &m_kktService, this};
+    HeardOrderNumbers m_heardOrderNumbers{&m_env, this};
     // Last of the services.
     DeviceService m_deviceService{this};
     AppServices m_services;

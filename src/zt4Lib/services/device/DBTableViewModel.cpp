@@ -46,15 +46,16 @@ void DBTableViewModel::setModelData(const Rows &rows, const QJsonArray &columns)
     show({columns, rows});
 }
 
-DBTableViewModel::Result DBTableViewModel::readResult(QSqlQuery &query, int maxRows)
+DBTableViewModel::Result DBTableViewModel::readResult(QSqlQuery &query, int maxRows, qint64 maxBytes)
 {
     Result result;
     const QSqlRecord record = query.record();
     for (int i = 0; i < record.count(); ++i)
         result.columns.append(record.fieldName(i));
     int row = 0;
+    qint64 bytes = 0;
     while (query.next()) {
-        if (maxRows >= 0 && row >= maxRows) {
+        if ((maxRows >= 0 && row >= maxRows) || (maxBytes >= 0 && row > 0 && bytes > maxBytes)) {
             result.more = true;
             break;
         }
@@ -63,6 +64,7 @@ DBTableViewModel::Result DBTableViewModel::readResult(QSqlQuery &query, int maxR
         // By index: two columns of one name each keep their own value.
         for (int i = 0; i < record.count(); ++i) {
             const QString text = query.value(i).toString();
+            bytes += text.size() * qint64(sizeof(QChar));
             cells.append(text.isEmpty() ? QStringLiteral("NULL") : text);
         }
         result.rows.insert(row++, cells);

@@ -554,7 +554,10 @@ private Q_SLOTS:
         QVERIFY2(kept.size() == 1, qPrintable(kept.join('\n')));
         QVERIFY(kept.first().contains(QStringLiteral("table %1").arg(table)));
         QVERIFY(kept.first().contains(values.value(QStringLiteral("uuid")).toString()));
-        QVERIFY(kept.first().contains(road == QStringLiteral("peer") ? kFromA : QStringLiteral("the back office")));
+        // A peer's name is only what its message claims; the back office is the one this terminal reached.
+        QVERIFY2(kept.first().contains(road == QStringLiteral("peer") ? QStringLiteral("from unproven %1").arg(kFromA)
+                                                                      : QStringLiteral("from the back office")),
+                 qPrintable(kept.first()));
     }
 
     // Figures a peer or the back office sends that are no money, no percent
