@@ -87,6 +87,7 @@ public:
     HttpSyncDBService *syncDBService() { return &m_syncDBService; }
     // The exchange between the point's terminals; the QML shows its state and peers.
     MqttSyncDBService *mqttSyncDBService() { return &m_mqttSyncDBService; }
+    ShiftCloseFollower *shiftCloseFollower() { return &m_shiftCloseFollower; }
 
     // Services run at once by the constructor, and after the first exchange, in order.
     QList<IService *> firstWave() const;

@@ -14,7 +14,9 @@
 #include "services/logic/LogicService.h"
 #include "services/syncDB/PaidElsewhere.h"
 #include "services/syncDB/ReceivedRowCheck.h"
+#include "HeardShiftJudge.h"
 
+#include <QDateTime>
 #include <QThreadPool>
 
 namespace {
@@ -127,6 +129,9 @@ MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &conte
     ReceivedRowCheck check(sender.isEmpty() ? QStringLiteral("a peer") : sender);
     m_check = &check;
     m_written.clear();
+    m_shiftsOfOrders.clear();
+    for (const QJsonValue &order : content.value(kOrder).toArray())
+        m_shiftsOfOrders.insert(order.toObject().value(QStringLiteral("shift_uuid")).toString());
     for (const QString &table : tables()) {
         const auto found = content.constFind(table);
         if (found == content.constEnd())
@@ -189,6 +194,9 @@ void MqttEntitiesUpdater::finish(const Applied &applied)
         if (table == kClient) {
             m_env->clientModel.update();
         } else if (table == kShift) {
+            // Every row refused (a flood of made-up shifts): nothing to read again.
+            if (applied.shifts.isEmpty())
+                continue;
             const Shift before = m_env->generalShift.value();
             // The held shift's own rows first: its close is heard before another shift is taken.
             QList<Shift> shifts;
@@ -378,6 +386,13 @@ QList<Shift> MqttEntitiesUpdater::updateShift(QJsonArray array) const
             // an opening heard again reopens nothing, nor does an earlier close win.
             if (stored.isValid() && isOlder(element, stored.updated_at))
                 continue;
+            if (const QString refused = HeardShiftJudge::refusal(element, stored, QDateTime::currentSecsSinceEpoch(),
+                                                                    m_shiftsOfOrders.contains(uuid));
+                !refused.isEmpty()) {
+                Logger::debugInfo(QStringLiteral("heard shift %1 not written: %2").arg(uuid, refused), ZT_FILE,
+                                  "updateShift", __LINE__, Logger::Warning);
+                continue;
+            }
             Shift record;
             if (!stored.isValid()) {
                 record = fromJson<Shift>(element);

@@ -1,9 +1,12 @@
 #include "MqttSyncDBService.h"
 
+#include "HeardShiftJudge.h"
+
 #include "core/Logger.h"
 #include "env/AppEnv.h"
 #include "services/logic/LogicService.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutexLocker>
@@ -14,6 +17,9 @@ constexpr int kDebounceMs = 1500;
 constexpr int kLongestBatchMs = 5000;
 const QString kGeneralShiftKey = QStringLiteral("general_shift");
 constexpr qsizetype kHeardShiftsBound = 256;
+// A shift heard again unchanged is judged again after this long: an order taken
+// in it meanwhile may vouch for it now.
+constexpr qint64 kHeardAgainMs = 30000;
 } // namespace
 
 MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *parent)
@@ -22,6 +28,7 @@ MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *
     , m_env(env)
     , m_updater(env, logic)
 {
+    m_heardClock.start();
     m_heartbeatTimer.setInterval(kHeartbeatMs);
     m_debounceTimer.setSingleShot(true);
     m_debounceTimer.setInterval(kDebounceMs);
@@ -235,16 +242,28 @@ void MqttSyncDBService::hearGeneralShift(const QJsonObject &shift)
     const qint64 updatedAt = shift.value(QStringLiteral("updated_at")).toInteger();
     if (uuid.isEmpty() || shift.value(QStringLiteral("type")).toString() != Shift::GENERAL_TYPE)
         return;
+    // Judged here first, on whichever thread: a shift stamped ahead of the clock costs the GUI nothing.
+    if (const QString refused = HeardShiftJudge::implausibleTimes(shift, QDateTime::currentSecsSinceEpoch());
+        !refused.isEmpty())
+        return;
     // Heard every few seconds: applied once per version, as a change message of the shift.
     {
         QMutexLocker lock(&m_heartbeatFilterMutex);
+        const qint64 now = m_heardClock.elapsed();
         const auto known = m_heardShifts.constFind(uuid);
-        if (known != m_heardShifts.constEnd() && *known >= updatedAt)
+        if (known != m_heardShifts.constEnd() && known->updatedAt >= updatedAt && now - known->heardAt < kHeardAgainMs)
             return;
-        // A flood of made-up shifts cannot grow it without end.
-        if (m_heardShifts.size() >= kHeardShiftsBound)
-            m_heardShifts.clear();
-        m_heardShifts.insert(uuid, updatedAt);
+        // A flood of made-up shifts cannot grow it without end, nor push out a real shift
+        // heard a moment ago: the one heard longest ago makes room.
+        if (known == m_heardShifts.constEnd() && m_heardShifts.size() >= kHeardShiftsBound) {
+            auto oldest = m_heardShifts.begin();
+            for (auto it = m_heardShifts.begin(); it != m_heardShifts.end(); ++it) {
+                if (it->heardAt < oldest->heardAt)
+                    oldest = it;
+            }
+            m_heardShifts.erase(oldest);
+        }
+        m_heardShifts.insert(uuid, {qMax(updatedAt, known == m_heardShifts.constEnd() ? updatedAt : known->updatedAt), now});
     }
     QMetaObject::invokeMethod(this, [this, shift] {
         m_updater.update(QJsonObject{{QStringLiteral("shift"), QJsonArray{shift}}});

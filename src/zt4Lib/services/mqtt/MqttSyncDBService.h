@@ -7,6 +7,7 @@
 #include "core/IService.h"
 #include "records/Sync.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -112,6 +113,12 @@ private:
     QMutex m_heartbeatFilterMutex;
     QString m_sharedHeartbeatTopic;
     QString m_sharedSenderId;
-    // The version of each peer's general shift already handed to the updater (under the mutex).
-    QHash<QString, qint64> m_heardShifts;
+    // Each peer's general shift already handed to the updater: its version and when (under the mutex).
+    struct HeardShift
+    {
+        qint64 updatedAt = 0;
+        qint64 heardAt = 0;
+    };
+    QHash<QString, HeardShift> m_heardShifts;
+    QElapsedTimer m_heardClock;
 };

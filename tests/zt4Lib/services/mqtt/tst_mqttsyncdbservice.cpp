@@ -345,18 +345,26 @@ private Q_SLOTS:
     }
 
     // The back office lost the point's shift: B's heartbeat still names the
-    // general shift B holds open, and A, holding none open, stores it and
-    // joins it; a terminal holding another open shift keeps its own.
+    // general shift B holds open and sells in, and A, holding none open,
+    // stores it and joins it once an order of it is here; a terminal holding
+    // another open shift keeps its own. A shift nobody took an order in is
+    // only a claim: neither stored nor joined.
     void heartbeatsCarryTheOpenGeneralShift_data()
     {
         QTest::addColumn<bool>("aHoldsOne");
-        QTest::newRow("A holds none") << false;
-        QTest::newRow("A holds its own") << true;
+        QTest::addColumn<bool>("soldIn");
+        QTest::newRow("A holds none") << false << true;
+        QTest::newRow("A holds its own") << true << true;
+        QTest::newRow("A holds none, nobody sold in it") << false << false;
     }
 
     void heartbeatsCarryTheOpenGeneralShift()
     {
         QFETCH(bool, aHoldsOne);
+        QFETCH(bool, soldIn);
+        if (soldIn)
+            QVERIFY(m_db->exec("INSERT INTO `order` (uuid, shift_uuid, created_at, updated_at) "
+                               "VALUES ('b-order', 'b-general', 1765900100, 1765900100)"));
         const auto general = [](const QString &uuid, int number, qint64 openedAt) {
             Shift shift;
             shift.uuid = uuid;
@@ -376,6 +384,14 @@ private Q_SLOTS:
         const QJsonObject named = m_observer->on(kPointTopic + "/heartbeat", "tr-bbbb").first().value("general_shift").toObject();
         QCOMPARE(named.value("uuid").toString(), QStringLiteral("b-general"));
         QCOMPARE(named.value("number").toInt(), 1);
+        if (!soldIn) {
+            const int beats = m_observer->on(kPointTopic + "/heartbeat", "tr-bbbb").size();
+            QTRY_VERIFY_WITH_TIMEOUT(m_observer->on(kPointTopic + "/heartbeat", "tr-bbbb").size() >= beats + 2, 30000);
+            TestSupport::settlePoolWork();
+            QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM shift"), 0);
+            QVERIFY(m_a->env.generalShift.value().uuid.isEmpty());
+            return;
+        }
         QTRY_COMPARE_WITH_TIMEOUT(m_db->scalar("SELECT COUNT(*) FROM shift WHERE uuid = 'b-general' AND number = 1 "
                                                "AND created_at = 1765900000 AND ifnull(closed_at, 0) = 0"),
                                   1, 30000);
@@ -518,10 +534,12 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!m_observer->on(kPointTopic + "/heartbeat", "tr-aaaa").isEmpty(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(count(m_a->service->deviceModel()) == 1, 30000);
 
-        // The point's general shift, opened on B, is A's current shift at once.
+        // The point's general shift, opened on B and its first order taken, is A's current shift at once.
         QJsonObject opened{{"uuid", "general-1"}, {"type", "general"}, {"number", 3},
                            {"created_at", 1700000000}, {"updated_at", 1700000000}};
-        m_b->publish({change("shift", "general-1", opened)});
+        m_b->publish({change("shift", "general-1", opened),
+                      change("order", "o-first", {{"uuid", "o-first"}, {"shift_uuid", "general-1"},
+                                                  {"created_at", 1700000100}, {"updated_at", 1700000100}})});
         QTRY_COMPARE_WITH_TIMEOUT(m_a->env.generalShift.value().uuid, QStringLiteral("general-1"), 30000);
         QVERIFY(m_a->env.generalShift.value().isOpened());
         for (const MqttMessage &message : std::as_const(m_observer->messages))
