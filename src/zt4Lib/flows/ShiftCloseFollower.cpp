@@ -77,11 +77,9 @@ QStringList openRegisters(AppEnv *env, Kkt::AbstractService *kkt)
     return open;
 }
 
-// What the pool found for a close.
+// What the pool found for a close that is left to follow.
 struct Found
 {
-    // Nothing left to do: followed already, not the latest shift, or every register closed.
-    bool nothing = true;
     bool confirmed = false;
     QStringList open;
 };
@@ -129,33 +127,65 @@ void ShiftCloseFollower::follow(const Shift &closed, bool confirmed)
         return;
     if (!m_kkt || m_kkt->kktCount() == 0)
         return;
+    if (m_following) {
+        m_nextConfirmed = (m_nextPending && m_next.uuid == closed.uuid && m_nextConfirmed) || confirmed;
+        m_next = closed;
+        m_nextPending = true;
+        return;
+    }
+    m_following = true;
+    // At start the registers' legal entities may not be listed yet: no register would be found
+    // open, and the close would be marked followed with every register still open.
+    if (m_env->legalEntityModel.rowCount() == 0) {
+        QPointer<ShiftCloseFollower> guard(this);
+        m_env->legalEntityModel.update()
+            .then(this, [guard, closed, confirmed] {
+                if (guard)
+                    guard->lookAtRegisters(closed, confirmed);
+            })
+            .onFailed(this, [guard, closed, confirmed] {
+                if (guard)
+                    guard->lookAtRegisters(closed, confirmed);
+            });
+        return;
+    }
+    lookAtRegisters(closed, confirmed);
+}
+
+void ShiftCloseFollower::lookAtRegisters(const Shift &closed, bool confirmed)
+{
     AppEnv *env = m_env;
     Kkt::AbstractService *kkt = m_kkt;
     QPointer<ShiftCloseFollower> guard(this);
     (void)PoolWork::run(QThreadPool::globalInstance(), [env, kkt, closed, confirmed, guard] {
         Found found;
+        const auto done = [guard] {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [guard] {
+                if (guard)
+                    guard->followed();
+            });
+        };
         try {
             // An older close (the first exchange of a new terminal carries many) is history:
             // the registers' shift now belongs to a later one.
             const Shift latest = latestGeneral();
             if (latest.uuid != closed.uuid || latest.isOpened())
-                return;
+                return done();
             const Mark mark = readMark();
             const bool same = mark.uuid == closed.uuid;
             if (same && mark.done)
-                return;
+                return done();
             found.confirmed = confirmed || (same && mark.confirmed);
             writeMark({closed.uuid, found.confirmed, false});
             found.open = openRegisters(env, kkt);
             if (found.open.isEmpty()) {
                 writeMark({closed.uuid, found.confirmed, true});
-                return;
+                return done();
             }
-            found.nothing = false;
         } catch (const AppException &e) {
             Logger::debugInfo(QStringLiteral("close of %1 not followed: %2").arg(closed.uuid, e.description()), ZT_FILE,
                               "follow", __LINE__, Logger::Warning);
-            return;
+            return done();
         }
         QMetaObject::invokeMethod(QCoreApplication::instance(), [guard, closed, found] {
             if (!guard)
@@ -164,8 +194,18 @@ void ShiftCloseFollower::follow(const Shift &closed, bool confirmed)
                 guard->closeRegisters(closed);
             else
                 guard->ask(closed, found.open);
+            guard->followed();
         });
     });
+}
+
+void ShiftCloseFollower::followed()
+{
+    m_following = false;
+    if (!m_nextPending)
+        return;
+    m_nextPending = false;
+    follow(m_next, m_nextConfirmed);
 }
 
 void ShiftCloseFollower::ask(const Shift &closed, const QStringList &open)

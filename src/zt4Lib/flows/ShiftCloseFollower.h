@@ -52,7 +52,11 @@ public Q_SLOTS:
 
 private:
     // Asks the registers, then closes them when the close is confirmed, else asks the cashier.
+    // One at a time: a close carried while the start's look is under way is followed after it,
+    // so the two never read the mark before the other wrote it.
     void follow(const Shift &closed, bool confirmed);
+    void lookAtRegisters(const Shift &closed, bool confirmed);
+    void followed();
     void ask(const Shift &closed, const QStringList &open);
     void closeRegisters(const Shift &closed);
 
@@ -62,4 +66,9 @@ private:
     QString m_asking;
     // A Z run in progress: a second one waits for its end and is followed again.
     bool m_closing = false;
+    // A follow under way, and what came meanwhile (the latest shift, confirmed if any was).
+    bool m_following = false;
+    bool m_nextPending = false;
+    Shift m_next;
+    bool m_nextConfirmed = false;
 };

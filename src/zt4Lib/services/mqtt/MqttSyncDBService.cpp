@@ -1,10 +1,9 @@
 #include "MqttSyncDBService.h"
 
-#include "HeardShiftJudge.h"
-
 #include "core/Logger.h"
 #include "env/AppEnv.h"
 #include "services/logic/LogicService.h"
+#include "services/received/HeardShiftJudge.h"
 
 #include <QDateTime>
 #include <QJsonArray>
