@@ -19,6 +19,8 @@ constexpr qsizetype kHeardShiftsBound = 256;
 // A shift heard again unchanged is judged again after this long: an order taken
 // in it meanwhile may vouch for it now.
 constexpr qint64 kHeardAgainMs = 30000;
+// The heard shifts waiting for the updater, newest kept.
+constexpr qsizetype kHeardBatchBound = 16;
 } // namespace
 
 MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *parent)
@@ -264,9 +266,37 @@ void MqttSyncDBService::hearGeneralShift(const QJsonObject &shift)
         }
         m_heardShifts.insert(uuid, {qMax(updatedAt, known == m_heardShifts.constEnd() ? updatedAt : known->updatedAt), now});
     }
-    QMetaObject::invokeMethod(this, [this, shift] {
-        m_updater.update(QJsonObject{{QStringLiteral("shift"), QJsonArray{shift}}});
-    });
+    // Handed over in batches, one at a time: a flood of made-up shifts never queues ahead of the
+    // peers' change messages, and the newest heard are the ones kept.
+    {
+        QMutexLocker lock(&m_heartbeatFilterMutex);
+        m_heardPending.removeAll(uuid);
+        m_heardPendingRows.insert(uuid, shift);
+        m_heardPending.append(uuid);
+        while (m_heardPending.size() > kHeardBatchBound)
+            m_heardPendingRows.remove(m_heardPending.takeFirst());
+        if (m_heardBatchQueued)
+            return;
+        m_heardBatchQueued = true;
+    }
+    QMetaObject::invokeMethod(this, &MqttSyncDBService::applyHeardShifts, Qt::QueuedConnection);
+}
+
+void MqttSyncDBService::applyHeardShifts()
+{
+    QJsonArray rows;
+    {
+        QMutexLocker lock(&m_heartbeatFilterMutex);
+        for (const QString &uuid : std::as_const(m_heardPending))
+            rows.append(m_heardPendingRows.value(uuid));
+        m_heardPending.clear();
+        m_heardPendingRows.clear();
+        if (rows.isEmpty()) {
+            m_heardBatchQueued = false;
+            return;
+        }
+    }
+    m_updater.update(QJsonObject{{QStringLiteral("shift"), rows}}).then(this, [this] { applyHeardShifts(); });
 }
 
 void MqttSyncDBService::publish(const QList<Sync> &syncs)

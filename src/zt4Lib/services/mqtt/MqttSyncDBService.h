@@ -90,6 +90,8 @@ private:
     // On the network thread: a heartbeat of the point is read there and offered to the
     // device list, so that a flood of them costs the GUI thread next to nothing.
     bool takeHeartbeat(const MqttMessage &message);
+    // GUI thread: the heard shifts waiting, to the updater as one change message; again once it is applied.
+    void applyHeardShifts();
     // What takeHeartbeat compares with, copied from the GUI thread's state.
     void shareHeartbeatFilter();
 
@@ -121,4 +123,8 @@ private:
     };
     QHash<QString, HeardShift> m_heardShifts;
     QElapsedTimer m_heardClock;
+    // Heard shifts not handed to the updater yet, oldest first, and whether a batch is on its way.
+    QStringList m_heardPending;
+    QHash<QString, QJsonObject> m_heardPendingRows;
+    bool m_heardBatchQueued = false;
 };

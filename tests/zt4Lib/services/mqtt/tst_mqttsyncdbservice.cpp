@@ -147,6 +147,31 @@ private:
 
     static int count(const MqttDeviceModel *model) { return model->rowCount(); }
 
+private:
+    // Heartbeats 0 to count (the last one at QoS 1, the rest at 0) sent from a thread of its own,
+    // so that only the receiving side is counted on this one.
+    std::thread flood(int count, const std::function<std::string(int)> &bodyOf)
+    {
+        return std::thread([port = m_broker->port(), user = m_broker->user().toStdString(),
+                            password = m_broker->password().toStdString(), count, bodyOf]() {
+            mosquitto *mosq = mosquitto_new(nullptr, true, nullptr);
+            mosquitto_username_pw_set(mosq, user.c_str(), password.c_str());
+            if (mosquitto_connect(mosq, "127.0.0.1", port, 60) != MOSQ_ERR_SUCCESS)
+                return;
+            const std::string topic = (kPointTopic + "/heartbeat").toStdString();
+            for (int i = 0; i <= count; ++i) {
+                const std::string body = bodyOf(i);
+                mosquitto_publish(mosq, nullptr, topic.c_str(), int(body.size()), body.data(), i < count ? 0 : 1, false);
+                mosquitto_loop(mosq, 0, 1);
+            }
+            // Until every message has left.
+            for (int i = 0; i < 3000 && mosquitto_want_write(mosq); ++i)
+                mosquitto_loop(mosq, 10, 1);
+            mosquitto_disconnect(mosq);
+            mosquitto_destroy(mosq);
+        });
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -430,26 +455,9 @@ private Q_SLOTS:
 
         constexpr int kFakes = 20000;
         const double before = threadCpuMs();
-        // Sent from a thread of its own, so that only the receiving side is counted here.
-        std::thread sender([port = m_broker->port(), user = m_broker->user().toStdString(),
-                            password = m_broker->password().toStdString()]() {
-            mosquitto *mosq = mosquitto_new(nullptr, true, nullptr);
-            mosquitto_username_pw_set(mosq, user.c_str(), password.c_str());
-            if (mosquitto_connect(mosq, "127.0.0.1", port, 60) != MOSQ_ERR_SUCCESS)
-                return;
-            const std::string topic = (kPointTopic + "/heartbeat").toStdString();
-            for (int i = 0; i <= kFakes; ++i) {
-                const std::string body = i < kFakes ? R"({"type":"terminal","uuid":"fake-)" + std::to_string(i) + R"("})"
-                                                    : std::string(R"({"type":"terminal","uuid":"last"})");
-                mosquitto_publish(mosq, nullptr, topic.c_str(), int(body.size()), body.data(), i < kFakes ? 0 : 1,
-                                  false);
-                mosquitto_loop(mosq, 0, 1);
-            }
-            // Until every message has left.
-            for (int i = 0; i < 3000 && mosquitto_want_write(mosq); ++i)
-                mosquitto_loop(mosq, 10, 1);
-            mosquitto_disconnect(mosq);
-            mosquitto_destroy(mosq);
+        std::thread sender = flood(kFakes, [](int i) {
+            return i < kFakes ? R"({"type":"terminal","uuid":"fake-)" + std::to_string(i) + R"("})"
+                              : std::string(R"({"type":"terminal","uuid":"last"})");
         });
         const auto joined = qScopeGuard([&sender]() { sender.join(); });
         QTRY_VERIFY_WITH_TIMEOUT(listed(QStringLiteral("last")), 30000);
@@ -458,6 +466,33 @@ private Q_SLOTS:
         QVERIFY2(spent < 100, qPrintable(QString::number(spent)));
         QVERIFY(model->rowCount() <= MqttDeviceModel::maxDevices);
         QVERIFY(!listed(QStringLiteral("first")));
+    }
+
+    // Heartbeats that each name another made-up open shift store none of
+    // them, however many: the shift a real order vouches for, heard last, is
+    // stored, and the GUI thread spends little on the flood.
+    void aFloodOfMadeUpShiftsStoresNone()
+    {
+        m_a->service->run();
+        QTRY_VERIFY_WITH_TIMEOUT(m_a->service->isConnected(), 30000);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        QVERIFY(m_db->exec("INSERT INTO `order` (uuid, shift_uuid, created_at, updated_at) VALUES ('o-real', 'real', ?, ?)",
+                           {now - 30, now - 30}));
+        constexpr int kFakes = 20000;
+        const double before = threadCpuMs();
+        const std::string at = std::to_string(now - 60);
+        std::thread sender = flood(kFakes, [at](int i) {
+            const std::string shift = i < kFakes ? "made-up-" + std::to_string(i) : std::string("real");
+            return R"({"from":"tr-cccc","type":"terminal","uuid":"cccc","general_shift":{"uuid":")" + shift
+                + R"(","type":"general","number":1,"created_at":)" + at + R"(,"updated_at":)" + at + "}}";
+        });
+        const auto joined = qScopeGuard([&sender]() { sender.join(); });
+        QTRY_COMPARE_WITH_TIMEOUT(m_db->scalar("SELECT COUNT(*) FROM shift WHERE uuid = 'real'"), 1, 60000);
+        TestSupport::settlePoolWork();
+        const double spent = threadCpuMs() - before;
+        qInfo("%d heartbeats naming made-up shifts: %.1f ms of GUI thread time", kFakes, spent);
+        QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM shift WHERE uuid LIKE 'made-up-%'"), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_a->env.generalShift.value().uuid, QStringLiteral("real"), 30000);
     }
 
     // A broker killed and restarted: both report the loss, reconnect on their
