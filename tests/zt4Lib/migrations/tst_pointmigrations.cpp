@@ -49,6 +49,14 @@ private:
     MigrationList m_steps = pointMigrations();
 
     IMigration &step(int position) { return *m_steps.at(position - 1); }
+    int positionOf(const QString &name) const
+    {
+        for (int position = 1; position <= int(m_steps.size()); ++position) {
+            if (m_steps.at(position - 1)->name() == name)
+                return position;
+        }
+        return 0;
+    }
 
     // Applies positions 1 to last.
     bool upTo(int last)
@@ -103,7 +111,7 @@ private Q_SLOTS:
                                      "ClientTotalSpentMigration", "ReceiptLookupIndexMigration",
                                      "OrderLookupIndexMigration", "CardOperationMigration",
                                      "DeliveryLookupIndexMigration", "FiscalTaskMigration", "KegVolumeMigration",
-                                     "KegCarriedVolumeMigration"}));
+                                     "KegCarriedVolumeMigration", "KegSameSecondMigration"}));
     }
 
     // Kegs two terminals wrote over each other get back what their live sales
@@ -112,8 +120,7 @@ private Q_SLOTS:
     // way down leaves the table as it was.
     void kegVolumesAreCountedFromTheirActions()
     {
-        const int position = int(m_steps.size()) - 1;
-        QCOMPARE(step(position).name(), QStringLiteral("KegVolumeMigration"));
+        const int position = positionOf(QStringLiteral("KegVolumeMigration"));
         QVERIFY(upTo(position - 1));
         insert(QStringLiteral("INSERT INTO keg (uuid, quantity, used_quantity) VALUES ('lost', 30, 2), ('none', 30, 7)"));
         insert(QStringLiteral("INSERT INTO keg_action (uuid, keg_uuid, quantity, type) VALUES "
@@ -145,8 +152,7 @@ private Q_SLOTS:
     // pour given back gives back. The way down counts the actions alone again.
     void aKegKeepsWhatItCarriedIn()
     {
-        const int position = int(m_steps.size());
-        QCOMPARE(step(position).name(), QStringLiteral("KegCarriedVolumeMigration"));
+        const int position = positionOf(QStringLiteral("KegCarriedVolumeMigration"));
         QVERIFY(upTo(position - 1));
         insert(QStringLiteral("INSERT INTO keg (uuid, quantity, used_quantity, updated_at) VALUES "
                               "('counted', 30, 2, 1000)"));
@@ -173,6 +179,37 @@ private Q_SLOTS:
         insert(QStringLiteral("INSERT INTO keg_action (uuid, keg_uuid, quantity, type, created_at) VALUES "
                               "('after', 'carried', 1, 'spill', 5000)"));
         QCOMPARE(rows(m_db, used), (QStringList{"carried|8.5", "counted|2.25"}));
+    }
+
+    // The pouring terminal stamps the keg and its pour with one time, so a keg
+    // row counts the pours of its own second: heard before such a pour, it
+    // still counts the pour once. Kegs counted twice before the step are
+    // counted again; the way down counts as before.
+    void aPourInItsKegRowsSecondCountsOnce()
+    {
+        const int position = positionOf(QStringLiteral("KegSameSecondMigration"));
+        QVERIFY(upTo(position - 1));
+        const QString used = QStringLiteral("SELECT uuid || '|' || used_quantity FROM keg ORDER BY uuid");
+        const auto heard = [this](const QString &keg, double volume, int kegTime, int pourTime) {
+            insert(QStringLiteral("INSERT INTO keg (uuid, quantity, used_quantity, updated_at) VALUES ('%1', 30, %2, %3)")
+                       .arg(keg).arg(volume).arg(kegTime));
+            insert(QStringLiteral("INSERT INTO keg_action (uuid, keg_uuid, quantity, type, created_at) VALUES "
+                                  "('%1-pour', '%1', %2, 'sale', %3)")
+                       .arg(keg).arg(volume).arg(pourTime));
+        };
+        heard(QStringLiteral("before"), 0.2, 1000, 1000);
+        QCOMPARE(rows(m_db, used), (QStringList{"before|0.4"}));
+        QVERIFY(step(position).up(m_db));
+        QCOMPARE(rows(m_db, used), (QStringList{"before|0.2"}));
+
+        heard(QStringLiteral("same"), 0.2, 2000, 2000);
+        heard(QStringLiteral("later"), 0.3, 2001, 2000);
+        // A pour of another second the keg row did not count still counts on top.
+        heard(QStringLiteral("older"), 0.5, 1999, 2000);
+        QCOMPARE(rows(m_db, used), (QStringList{"before|0.2", "later|0.3", "older|1", "same|0.2"}));
+
+        QVERIFY(step(position).down(m_db));
+        QCOMPARE(rows(m_db, used), (QStringList{"before|0.4", "later|0.3", "older|1", "same|0.4"}));
     }
 
     // Steps 1 to 8 log under their class names, the later ones under name().
