@@ -7,6 +7,7 @@
 #include "support/BuildPaths.h"
 #include "support/CrashChild.h"
 #include "support/DbTestSupport.h"
+#include "support/KeptAsideWatch.h"
 #include "support/LedgerAcquiringService.h"
 #include "support/MosquittoBroker.h"
 #include "support/PaymentCrashScenario.h"
@@ -312,6 +313,7 @@ private Q_SLOTS:
 
     void aDayOnTwoTerminals()
     {
+        const KeptAsideWatch keptAside;
         m_hall = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
         m_bar = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
         QVERIFY(m_hall->isValid() && m_bar->isValid());
@@ -485,6 +487,18 @@ private Q_SLOTS:
             QCOMPARE(m_office.row(QStringLiteral("receipt"), receipt).value(QStringLiteral("total_amount")).toInteger(),
                      scalar(QStringLiteral("SELECT total_amount FROM receipt WHERE uuid = ?"), {receipt}).toLongLong());
         }
+
+        // What was kept aside is explained: the back office's order without its shift, and the
+        // bar's late tea, which neither the hall nor the back office takes into the receipt the
+        // hall was paid; nothing else of either terminal reads as hostile.
+        const auto explained = [&tea](const QString &line) {
+            return (line.contains(kBadOrder) && line.contains(QLatin1String("a new row without shift_uuid")))
+                || (line.contains(tea) && line.contains(QLatin1String("adds a line to a receipt paid here")));
+        };
+        for (const QString &line : keptAside.lines())
+            QVERIFY2(explained(line), qPrintable(line));
+        for (const QString &line : m_office.refusals())
+            QVERIFY2(explained(line), qPrintable(line));
 
         // One register document per receipt: the hall's register sold once, the shared bar's twice.
         QCOMPARE(m_hallRegister.requests(QStringLiteral("Complex")).size(), 1);

@@ -3,6 +3,13 @@
 #include "db/AsyncSQLQuery.h"
 
 #include <QSqlRecord>
+#include <QThreadPool>
+
+namespace {
+
+constexpr qsizetype kRowsFreedHere = 1000;
+
+} // namespace
 
 DBTableViewModel::DBTableViewModel(QObject *parent)
     : QAbstractTableModel(parent)
@@ -96,10 +103,15 @@ void DBTableViewModel::clear()
 
 void DBTableViewModel::show(const Result &result)
 {
+    Rows shown = result.rows;
     beginResetModel();
     m_columNames = result.columns;
     Q_EMIT columNamesChanged();
-    m_rows = result.rows;
+    m_rows.swap(shown);
     m_columnCount = int(result.columns.size());
     endResetModel();
+    // A whole table's cells take a GUI frame or more to free (100,000 log rows
+    // about 150 ms): the rows let go are freed on the pool.
+    if (shown.size() > kRowsFreedHere)
+        QThreadPool::globalInstance()->start([rows = std::move(shown)]() mutable { rows = Rows(); });
 }

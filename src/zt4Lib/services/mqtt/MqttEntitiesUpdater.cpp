@@ -124,7 +124,7 @@ MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &conte
 {
     ZT_SCOPE("apply");
     Applied applied;
-    ReceivedTables received(SenderPolicy::peer(sender), m_env, m_logic, m_math);
+    ReceivedTables received(SenderPolicy::peer(sender), content, m_env, m_logic, m_math);
     m_received = &received;
     m_written.clear();
     m_shiftsOfOrders.clear();

@@ -39,8 +39,11 @@ public:
         WriteWhateverAge,
     };
 
-    // Without the engine (logic or math null), nothing is recalculated.
-    ReceivedTables(SenderPolicy policy, AppEnv *env, LogicService *logic = nullptr, MathCoreService *math = nullptr);
+    // `tables` is the whole answer or message (arrays by table name), which
+    // the check reads ahead where a row is weighed against others. Without
+    // the engine (logic or math null), nothing is recalculated.
+    ReceivedTables(SenderPolicy policy, const QJsonObject &tables, AppEnv *env, LogicService *logic = nullptr,
+                   MathCoreService *math = nullptr);
 
     const SenderPolicy &policy() const { return m_policy; }
 

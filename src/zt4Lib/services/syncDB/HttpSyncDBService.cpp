@@ -332,27 +332,6 @@ QString rowKey(const QJsonObject &row)
     return QString();
 }
 
-// The savepoints of a table's rows, each parsed once for all of them.
-class RowSavepoints
-{
-public:
-    explicit RowSavepoints(QSqlDatabase &db)
-        : m_db(SqliteDirect::handle(db)), m_begin(SqliteDirect::prepare(m_db, QStringLiteral("SAVEPOINT received_row"))),
-          m_undo(SqliteDirect::prepare(m_db, QStringLiteral("ROLLBACK TO received_row"))),
-          m_release(SqliteDirect::prepare(m_db, QStringLiteral("RELEASE received_row")))
-    {
-    }
-    void begin() { SqliteDirect::step(m_db, m_begin.get()); }
-    void undo() { SqliteDirect::step(m_db, m_undo.get()); }
-    void release() { SqliteDirect::step(m_db, m_release.get()); }
-
-private:
-    sqlite3 *const m_db;
-    const SqliteDirect::Statement m_begin;
-    const SqliteDirect::Statement m_undo;
-    const SqliteDirect::Statement m_release;
-};
-
 // PINs digested before the write lock is taken: each takes about 15 ms.
 QJsonArray withPinDigests(const QString &table, QJsonArray rows)
 {
@@ -369,32 +348,35 @@ QJsonArray withPinDigests(const QString &table, QJsonArray rows)
     return rows;
 }
 
-// Each row in a savepoint of its own: a row the table cannot take is kept
-// aside with its error, and the rest of the answer is written. Answers the
-// rows that changed the table.
+// A row the table cannot take is kept aside with its error, and the rest of
+// the answer is written: a row is written by one statement (an insert, or
+// the update of the stored row it gave way to), which SQLite undoes whole
+// when it fails. (A savepoint of each row's own made SQLite copy every page
+// the row touched into a statement journal, about three times the write.)
+// Answers the rows that changed the table.
 QJsonArray writeRows(QSqlDatabase &db, const QString &table, const QStringList &columns, const QJsonArray &rows,
                      const QSet<QString> &keptLocal, ReceivedTables &received)
 {
     QJsonArray changed;
     RowWriter writer(db, table, columns);
-    RowSavepoints savepoints(db);
+    sqlite3 *const handle = SqliteDirect::handle(db);
     for (const QJsonValue &row : rows) {
         const QJsonObject object = row.toObject();
         const ReceivedTables::Verdict verdict = received.admit(table, object, keptLocal);
         if (verdict == ReceivedTables::Verdict::Refuse || verdict == ReceivedTables::Verdict::KeepStored)
             continue;
         const bool forced = verdict == ReceivedTables::Verdict::WriteWhateverAge;
-        savepoints.begin();
         try {
             if (writer.write(object, forced))
                 changed.append(object);
         } catch (const AppException &e) {
-            savepoints.undo();
+            // A failure that ended the transaction (a full disk) ends the table's write.
+            if (sqlite3_get_autocommit(handle))
+                throw;
             ZT_LOG(QStringLiteral("received row kept aside: table %1, key %2, from %3: %4")
                        .arg(table, rowKey(object), received.policy().label(), AsyncSQLQuery::failureText(e)),
                    "updateTable", Logger::Warning);
         }
-        savepoints.release();
     }
     return changed;
 }
@@ -751,7 +733,7 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
     // Only the rows that changed something here: the answer also holds this
     // terminal's own rows as it sent them, which leave its orders as they were.
     QJsonObject changedTables;
-    ReceivedTables received(SenderPolicy::backOffice(), m_env, m_logic, m_math);
+    ReceivedTables received(SenderPolicy::backOffice(), tables, m_env, m_logic, m_math);
     for (const QString &table : syncTables()) {
         const QJsonArray rows = tables.value(table).toArray();
         if (rows.isEmpty())
@@ -933,7 +915,7 @@ QJsonArray HttpSyncDBService::updateTable(const QString &table, const QJsonArray
             QSet<QString> keptLocal;
             if (columns.contains(kUuidColumn))
                 keptLocal = rowsWithWaitingChanges(db, table, carried);
-            ReceivedTables own(SenderPolicy::backOffice(), m_env);
+            ReceivedTables own(SenderPolicy::backOffice(), {{table, rows}}, m_env);
             const QJsonArray changed = writeRows(db, table, columns, written, keptLocal, received ? *received : own);
             if (!db.commit())
                 throw DBException(db.lastError());
