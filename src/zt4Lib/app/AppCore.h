@@ -92,6 +92,7 @@ public:
     // When the point's other terminals or the back office were last heard.
     ContactWatch *contactWatch() { return &m_contactWatch; }
     HeardOrderNumbers *heardOrderNumbers() { return &m_heardOrderNumbers; }
+    ShiftCloseFollower *shiftCloseFollower() { return &m_shiftCloseFollower; }
 
     // Services run at once by the constructor, and after the first exchange, in order.
     QList<IService *> firstWave() const;

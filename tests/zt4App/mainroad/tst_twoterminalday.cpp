@@ -15,6 +15,7 @@
 #include "support/PointFiles.h"
 #include "support/PrintedLines.h"
 #include "support/SyncDbBackOffice.h"
+#include "support/TerminalTurns.h"
 #include "support/TestSupport.h"
 
 #include <QDateTime>
@@ -109,32 +110,12 @@ class TestTwoTerminalDay : public QObject
         m_exchange = PointFiles::exchangeWith(*m_core, m_office.port());
         m_databases.insert(home, db().databaseName());
     }
-    void close()
-    {
-        if (!m_core)
-            return;
-        m_exchange->stop();
-        m_core->mqttSyncDBService()->stop();
-        TestSupport::settlePoolWork();
-        m_callback = QJSValue();
-        m_js.reset();
-        m_core.reset();
-        QThreadPool::globalInstance()->waitForDone();
-    }
+    void close() { TerminalTurns::stop(m_core, m_js, m_callback); }
 
     // A flow dispatched as the screen does; its answers as texts.
     QStringList dispatch(const QString &name, const QJsonObject &args = {})
     {
-        QJSValue answers = m_js->globalObject().property(QStringLiteral("answers"));
-        const int before = answers.property(QStringLiteral("length")).toInt();
-        m_core->dispatch(name, args, m_callback);
-        if (!QTest::qWaitFor([&] { return answers.property(QStringLiteral("length")).toInt() > before; }, 30000))
-            return {QStringLiteral("no answer in 30 s")};
-        QStringList texts;
-        for (const QVariant &value : answers.property(quint32(before)).toVariant().toList())
-            texts << value.toString();
-        TestSupport::settlePoolWork();
-        return texts;
+        return TerminalTurns::dispatch(*m_core, *m_js, m_callback, name, args);
     }
 
     // The payment page's payment of the order held, through a card terminal booking in this home's ledger.
@@ -164,14 +145,7 @@ class TestTwoTerminalDay : public QObject
     }
 
     // One exchange with the back office, to its end.
-    bool exchange()
-    {
-        QSignalSpy finished(m_exchange, &HttpSyncDBService::syncFinished);
-        if (!TestSupport::waitFor(m_exchange->update(), 30000))
-            return false;
-        TestSupport::settlePoolWork();
-        return finished.size() == 1 || finished.wait(30000);
-    }
+    bool exchange() { return TerminalTurns::exchange(m_exchange); }
 
     // The point's references, shift and the order both terminals hold; a tea the bar sells; the
     // two registers as the point's rows, which every reload of the registers lists again.

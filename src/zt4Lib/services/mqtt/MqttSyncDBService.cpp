@@ -4,7 +4,9 @@
 #include "env/AppEnv.h"
 #include "services/contact/ContactWatch.h"
 #include "services/logic/LogicService.h"
+#include "services/received/HeardShiftJudge.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutexLocker>
@@ -15,6 +17,11 @@ constexpr int kDebounceMs = 1500;
 constexpr int kLongestBatchMs = 5000;
 const QString kGeneralShiftKey = QStringLiteral("general_shift");
 constexpr qsizetype kHeardShiftsBound = 256;
+// A shift heard again unchanged is judged again after this long: an order taken
+// in it meanwhile may vouch for it now.
+constexpr qint64 kHeardAgainMs = 30000;
+// The heard shifts waiting for the updater, newest kept.
+constexpr qsizetype kHeardBatchBound = 16;
 } // namespace
 
 MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *parent)
@@ -23,6 +30,7 @@ MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *
     , m_env(env)
     , m_updater(env, logic)
 {
+    m_heardClock.start();
     m_heartbeatTimer.setInterval(kHeartbeatMs);
     m_debounceTimer.setSingleShot(true);
     m_debounceTimer.setInterval(kDebounceMs);
@@ -252,20 +260,60 @@ void MqttSyncDBService::hearGeneralShift(const QJsonObject &shift)
     const qint64 updatedAt = shift.value(QStringLiteral("updated_at")).toInteger();
     if (uuid.isEmpty() || shift.value(QStringLiteral("type")).toString() != Shift::GENERAL_TYPE)
         return;
+    // Judged here first, on whichever thread: a shift stamped ahead of the clock costs the GUI nothing.
+    if (const QString refused = HeardShiftJudge::implausibleTimes(shift, QDateTime::currentSecsSinceEpoch());
+        !refused.isEmpty())
+        return;
     // Heard every few seconds: applied once per version, as a change message of the shift.
     {
         QMutexLocker lock(&m_heartbeatFilterMutex);
+        const qint64 now = m_heardClock.elapsed();
         const auto known = m_heardShifts.constFind(uuid);
-        if (known != m_heardShifts.constEnd() && *known >= updatedAt)
+        if (known != m_heardShifts.constEnd() && known->updatedAt >= updatedAt && now - known->heardAt < kHeardAgainMs)
             return;
-        // A flood of made-up shifts cannot grow it without end.
-        if (m_heardShifts.size() >= kHeardShiftsBound)
-            m_heardShifts.clear();
-        m_heardShifts.insert(uuid, updatedAt);
+        // A flood of made-up shifts cannot grow it without end, nor push out a real shift
+        // heard a moment ago: the one heard longest ago makes room.
+        if (known == m_heardShifts.constEnd() && m_heardShifts.size() >= kHeardShiftsBound) {
+            auto oldest = m_heardShifts.begin();
+            for (auto it = m_heardShifts.begin(); it != m_heardShifts.end(); ++it) {
+                if (it->heardAt < oldest->heardAt)
+                    oldest = it;
+            }
+            m_heardShifts.erase(oldest);
+        }
+        m_heardShifts.insert(uuid, {qMax(updatedAt, known == m_heardShifts.constEnd() ? updatedAt : known->updatedAt), now});
     }
-    QMetaObject::invokeMethod(this, [this, shift] {
-        m_updater.update(QJsonObject{{QStringLiteral("shift"), QJsonArray{shift}}});
-    });
+    // Handed over in batches, one at a time: a flood of made-up shifts never queues ahead of the
+    // peers' change messages, and the newest heard are the ones kept.
+    {
+        QMutexLocker lock(&m_heartbeatFilterMutex);
+        m_heardPending.removeAll(uuid);
+        m_heardPendingRows.insert(uuid, shift);
+        m_heardPending.append(uuid);
+        while (m_heardPending.size() > kHeardBatchBound)
+            m_heardPendingRows.remove(m_heardPending.takeFirst());
+        if (m_heardBatchQueued)
+            return;
+        m_heardBatchQueued = true;
+    }
+    QMetaObject::invokeMethod(this, &MqttSyncDBService::applyHeardShifts, Qt::QueuedConnection);
+}
+
+void MqttSyncDBService::applyHeardShifts()
+{
+    QJsonArray rows;
+    {
+        QMutexLocker lock(&m_heartbeatFilterMutex);
+        for (const QString &uuid : std::as_const(m_heardPending))
+            rows.append(m_heardPendingRows.value(uuid));
+        m_heardPending.clear();
+        m_heardPendingRows.clear();
+        if (rows.isEmpty()) {
+            m_heardBatchQueued = false;
+            return;
+        }
+    }
+    m_updater.update(QJsonObject{{QStringLiteral("shift"), rows}}).then(this, [this] { applyHeardShifts(); });
 }
 
 void MqttSyncDBService::publish(const QList<Sync> &syncs)

@@ -7,6 +7,7 @@
 #include "core/IService.h"
 #include "records/Sync.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -111,6 +112,8 @@ private:
     // On the network thread: a heartbeat of the point is read there and offered to the
     // device list, so that a flood of them costs the GUI thread next to nothing.
     bool takeHeartbeat(const MqttMessage &message);
+    // GUI thread: the heard shifts waiting, to the updater as one change message; again once it is applied.
+    void applyHeardShifts();
     // What takeHeartbeat compares with, copied from the GUI thread's state.
     void shareHeartbeatFilter();
 
@@ -135,7 +138,17 @@ private:
     QMutex m_heartbeatFilterMutex;
     QString m_sharedHeartbeatTopic;
     QString m_sharedSenderId;
-    // The version of each peer's general shift already handed to the updater (under the mutex).
-    QHash<QString, qint64> m_heardShifts;
     std::atomic<ContactWatch *> m_contactWatch{nullptr};
+    // Each peer's general shift already handed to the updater: its version and when (under the mutex).
+    struct HeardShift
+    {
+        qint64 updatedAt = 0;
+        qint64 heardAt = 0;
+    };
+    QHash<QString, HeardShift> m_heardShifts;
+    QElapsedTimer m_heardClock;
+    // Heard shifts not handed to the updater yet, oldest first, and whether a batch is on its way.
+    QStringList m_heardPending;
+    QHash<QString, QJsonObject> m_heardPendingRows;
+    bool m_heardBatchQueued = false;
 };

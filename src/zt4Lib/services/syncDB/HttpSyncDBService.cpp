@@ -584,6 +584,7 @@ HttpSyncDBService::ArrivedShifts HttpSyncDBService::arrivedShifts(const QJsonArr
 {
     ArrivedShifts arrived;
     QVariantList uuids;
+    QSet<QString> carriedClosed;
     bool general = false;
     for (const QJsonValue &row : rows) {
         const QJsonObject object = row.toObject();
@@ -591,6 +592,8 @@ HttpSyncDBService::ArrivedShifts HttpSyncDBService::arrivedShifts(const QJsonArr
         if (!uuid.isEmpty())
             uuids << uuid;
         general = general || object.value(QStringLiteral("type")).toString() == Shift::GENERAL_TYPE;
+        if (object.value(QStringLiteral("closed_at")).toInteger(0) != 0)
+            carriedClosed.insert(uuid);
     }
     if (uuids.isEmpty())
         return arrived;
@@ -602,6 +605,8 @@ HttpSyncDBService::ArrivedShifts HttpSyncDBService::arrivedShifts(const QJsonArr
         Shift shift;
         shift.fromRow(stored);
         arrived.stored << shift;
+        if (shift.type == Shift::GENERAL_TYPE && !shift.isOpened() && carriedClosed.contains(shift.uuid))
+            arrived.closedGenerals << shift;
     }
     if (general) {
         // The point's latest general shift, as a PIN login would take it.
@@ -640,6 +645,8 @@ void HttpSyncDBService::takeShifts(const ArrivedShifts &arrived)
             variable.set(shift);
         }
     }
+    for (const Shift &closed : arrived.closedGenerals)
+        Q_EMIT generalShiftCloseCarried(closed);
     const Shift latest = arrived.latestGeneral;
     const Shift current = m_env->generalShift.value();
     if (latest.isOpened() && latest.uuid != current.uuid && !ShiftFlowWork::takesHeardGeneral(current, latest)) {

@@ -124,6 +124,9 @@ Q_SIGNALS:
     void timeout(int sec);
     // The general shift held here arrived closed by another terminal.
     void generalShiftClosedElsewhere();
+    // The back office carried the general shift closed: its close is confirmed, whoever
+    // held it open or closed here before.
+    void generalShiftCloseCarried(const Shift &closed);
 
 public Q_SLOTS:
     void run() override;
@@ -154,6 +157,8 @@ private:
         QList<Shift> stored;
         // The newest general shift stored, when a general one arrived.
         Shift latestGeneral;
+        // The general shifts the back office carried closed, as stored closed.
+        QList<Shift> closedGenerals;
     };
     // On the exchange's thread, after the shifts were written.
     static ArrivedShifts arrivedShifts(const QJsonArray &rows);

@@ -153,6 +153,31 @@ private:
 
     static int count(const MqttDeviceModel *model) { return model->rowCount(); }
 
+private:
+    // Heartbeats 0 to count (the last one at QoS 1, the rest at 0) sent from a thread of its own,
+    // so that only the receiving side is counted on this one.
+    std::thread flood(int count, const std::function<std::string(int)> &bodyOf)
+    {
+        return std::thread([port = m_broker->port(), user = m_broker->user().toStdString(),
+                            password = m_broker->password().toStdString(), count, bodyOf]() {
+            mosquitto *mosq = mosquitto_new(nullptr, true, nullptr);
+            mosquitto_username_pw_set(mosq, user.c_str(), password.c_str());
+            if (mosquitto_connect(mosq, "127.0.0.1", port, 60) != MOSQ_ERR_SUCCESS)
+                return;
+            const std::string topic = (kPointTopic + "/heartbeat").toStdString();
+            for (int i = 0; i <= count; ++i) {
+                const std::string body = bodyOf(i);
+                mosquitto_publish(mosq, nullptr, topic.c_str(), int(body.size()), body.data(), i < count ? 0 : 1, false);
+                mosquitto_loop(mosq, 0, 1);
+            }
+            // Until every message has left.
+            for (int i = 0; i < 3000 && mosquitto_want_write(mosq); ++i)
+                mosquitto_loop(mosq, 10, 1);
+            mosquitto_disconnect(mosq);
+            mosquitto_destroy(mosq);
+        });
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -352,18 +377,26 @@ private Q_SLOTS:
     }
 
     // The back office lost the point's shift: B's heartbeat still names the
-    // general shift B holds open, and A, holding none open, stores it and
-    // joins it; a terminal holding another open shift keeps its own.
+    // general shift B holds open and sells in, and A, holding none open,
+    // stores it and joins it once an order of it is here; a terminal holding
+    // another open shift keeps its own. A shift nobody took an order in is
+    // only a claim: neither stored nor joined.
     void heartbeatsCarryTheOpenGeneralShift_data()
     {
         QTest::addColumn<bool>("aHoldsOne");
-        QTest::newRow("A holds none") << false;
-        QTest::newRow("A holds its own") << true;
+        QTest::addColumn<bool>("soldIn");
+        QTest::newRow("A holds none") << false << true;
+        QTest::newRow("A holds its own") << true << true;
+        QTest::newRow("A holds none, nobody sold in it") << false << false;
     }
 
     void heartbeatsCarryTheOpenGeneralShift()
     {
         QFETCH(bool, aHoldsOne);
+        QFETCH(bool, soldIn);
+        if (soldIn)
+            QVERIFY(m_db->exec("INSERT INTO `order` (uuid, shift_uuid, created_at, updated_at) "
+                               "VALUES ('b-order', 'b-general', 1765900100, 1765900100)"));
         const auto general = [](const QString &uuid, int number, qint64 openedAt) {
             Shift shift;
             shift.uuid = uuid;
@@ -383,6 +416,14 @@ private Q_SLOTS:
         const QJsonObject named = m_observer->on(kPointTopic + "/heartbeat", "tr-bbbb").first().value("general_shift").toObject();
         QCOMPARE(named.value("uuid").toString(), QStringLiteral("b-general"));
         QCOMPARE(named.value("number").toInt(), 1);
+        if (!soldIn) {
+            const int beats = m_observer->on(kPointTopic + "/heartbeat", "tr-bbbb").size();
+            QTRY_VERIFY_WITH_TIMEOUT(m_observer->on(kPointTopic + "/heartbeat", "tr-bbbb").size() >= beats + 2, 30000);
+            TestSupport::settlePoolWork();
+            QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM shift"), 0);
+            QVERIFY(m_a->env.generalShift.value().uuid.isEmpty());
+            return;
+        }
         QTRY_COMPARE_WITH_TIMEOUT(m_db->scalar("SELECT COUNT(*) FROM shift WHERE uuid = 'b-general' AND number = 1 "
                                                "AND created_at = 1765900000 AND ifnull(closed_at, 0) = 0"),
                                   1, 30000);
@@ -421,26 +462,9 @@ private Q_SLOTS:
 
         constexpr int kFakes = 20000;
         const double before = threadCpuMs();
-        // Sent from a thread of its own, so that only the receiving side is counted here.
-        std::thread sender([port = m_broker->port(), user = m_broker->user().toStdString(),
-                            password = m_broker->password().toStdString()]() {
-            mosquitto *mosq = mosquitto_new(nullptr, true, nullptr);
-            mosquitto_username_pw_set(mosq, user.c_str(), password.c_str());
-            if (mosquitto_connect(mosq, "127.0.0.1", port, 60) != MOSQ_ERR_SUCCESS)
-                return;
-            const std::string topic = (kPointTopic + "/heartbeat").toStdString();
-            for (int i = 0; i <= kFakes; ++i) {
-                const std::string body = i < kFakes ? R"({"type":"terminal","uuid":"fake-)" + std::to_string(i) + R"("})"
-                                                    : std::string(R"({"type":"terminal","uuid":"last"})");
-                mosquitto_publish(mosq, nullptr, topic.c_str(), int(body.size()), body.data(), i < kFakes ? 0 : 1,
-                                  false);
-                mosquitto_loop(mosq, 0, 1);
-            }
-            // Until every message has left.
-            for (int i = 0; i < 3000 && mosquitto_want_write(mosq); ++i)
-                mosquitto_loop(mosq, 10, 1);
-            mosquitto_disconnect(mosq);
-            mosquitto_destroy(mosq);
+        std::thread sender = flood(kFakes, [](int i) {
+            return i < kFakes ? R"({"type":"terminal","uuid":"fake-)" + std::to_string(i) + R"("})"
+                              : std::string(R"({"type":"terminal","uuid":"last"})");
         });
         const auto joined = qScopeGuard([&sender]() { sender.join(); });
         QTRY_VERIFY_WITH_TIMEOUT(listed(QStringLiteral("last")), 30000);
@@ -449,6 +473,33 @@ private Q_SLOTS:
         QVERIFY2(spent < 100, qPrintable(QString::number(spent)));
         QVERIFY(model->rowCount() <= MqttDeviceModel::maxDevices);
         QVERIFY(!listed(QStringLiteral("first")));
+    }
+
+    // Heartbeats that each name another made-up open shift store none of
+    // them, however many: the shift a real order vouches for, heard last, is
+    // stored, and the GUI thread spends little on the flood.
+    void aFloodOfMadeUpShiftsStoresNone()
+    {
+        m_a->service->run();
+        QTRY_VERIFY_WITH_TIMEOUT(m_a->service->isConnected(), 30000);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        QVERIFY(m_db->exec("INSERT INTO `order` (uuid, shift_uuid, created_at, updated_at) VALUES ('o-real', 'real', ?, ?)",
+                           {now - 30, now - 30}));
+        constexpr int kFakes = 20000;
+        const double before = threadCpuMs();
+        const std::string at = std::to_string(now - 60);
+        std::thread sender = flood(kFakes, [at](int i) {
+            const std::string shift = i < kFakes ? "made-up-" + std::to_string(i) : std::string("real");
+            return R"({"from":"tr-cccc","type":"terminal","uuid":"cccc","general_shift":{"uuid":")" + shift
+                + R"(","type":"general","number":1,"created_at":)" + at + R"(,"updated_at":)" + at + "}}";
+        });
+        const auto joined = qScopeGuard([&sender]() { sender.join(); });
+        QTRY_COMPARE_WITH_TIMEOUT(m_db->scalar("SELECT COUNT(*) FROM shift WHERE uuid = 'real'"), 1, 60000);
+        TestSupport::settlePoolWork();
+        const double spent = threadCpuMs() - before;
+        qInfo("%d heartbeats naming made-up shifts: %.1f ms of GUI thread time", kFakes, spent);
+        QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM shift WHERE uuid LIKE 'made-up-%'"), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_a->env.generalShift.value().uuid, QStringLiteral("real"), 30000);
     }
 
     // A broker killed and restarted: both report the loss, reconnect on their
@@ -610,10 +661,12 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!m_observer->on(kPointTopic + "/heartbeat", "tr-aaaa").isEmpty(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(count(m_a->service->deviceModel()) == 1, 30000);
 
-        // The point's general shift, opened on B, is A's current shift at once.
+        // The point's general shift, opened on B and its first order taken, is A's current shift at once.
         QJsonObject opened{{"uuid", "general-1"}, {"type", "general"}, {"number", 3},
                            {"created_at", 1700000000}, {"updated_at", 1700000000}};
-        m_b->publish({change("shift", "general-1", opened)});
+        m_b->publish({change("shift", "general-1", opened),
+                      change("order", "o-first", {{"uuid", "o-first"}, {"shift_uuid", "general-1"},
+                                                  {"created_at", 1700000100}, {"updated_at", 1700000100}})});
         QTRY_COMPARE_WITH_TIMEOUT(m_a->env.generalShift.value().uuid, QStringLiteral("general-1"), 30000);
         QVERIFY(m_a->env.generalShift.value().isOpened());
         for (const MqttMessage &message : std::as_const(m_observer->messages))
