@@ -34,9 +34,10 @@ public:
 
 Q_DECLARE_METATYPE(Shift)
 
-// The environment announces a new shift only when its key or its update time changed.
+// The environment announces a new shift only when its key, its update time or its close
+// changed: a close may carry the second of the shift's last update.
 inline bool envEqual(const Shift &a, const Shift &b)
 {
-    return a.uuid == b.uuid && a.updated_at == b.updated_at;
+    return a.uuid == b.uuid && a.updated_at == b.updated_at && a.closed_at == b.closed_at;
 }
 

@@ -373,8 +373,16 @@ private Q_SLOTS:
     // A general shift opened elsewhere, with an order taken in it, becomes
     // this terminal's, on the GUI thread, with its signals; its closing comes
     // the same way.
+    void generalShiftOpenedAndClosedElsewhere_data()
+    {
+        QTest::addColumn<qint64>("closedLater");
+        QTest::newRow("closed a minute later") << qint64(60);
+        // The close's own stamp may be the opening's second: the shift is closed all the same.
+        QTest::newRow("closed in the second it was last updated") << qint64(0);
+    }
     void generalShiftOpenedAndClosedElsewhere()
     {
+        QFETCH(qint64, closedLater);
         const Shift old = general(1, false);
         store(old);
         m_env->generalShift.set(old);
@@ -398,14 +406,14 @@ private Q_SLOTS:
         // The closing carries only what changed; the rest of the row stays.
         const QJsonObject closing{{"uuid", fresh.uuid},
                                   {"created_at", fresh.created_at},
-                                  {"updated_at", fresh.updated_at + 60},
+                                  {"updated_at", fresh.updated_at + closedLater},
                                   {"closed_at", 1700099999},
                                   {"closed_comment", "Закрыта на баре"}};
         QVERIFY(apply(content("shift", {closing})));
         QCOMPARE(closed.size(), 1);
         QCOMPARE(opened.size(), 1);
         const Shift now = m_env->generalShift.value();
-        QCOMPARE(now.updated_at, fresh.updated_at + 60);
+        QCOMPARE(now.updated_at, fresh.updated_at + closedLater);
         QVERIFY(!now.isOpened());
         const QString row = QStringLiteral("SELECT %1 FROM shift WHERE uuid = ?");
         QCOMPARE(text(row.arg("closed_comment"), {fresh.uuid}), QStringLiteral("Закрыта на баре"));
