@@ -17,6 +17,7 @@
 #include "OrderDeliveryMigration.h"
 #include "OrderLookupIndexMigration.h"
 #include "OrderScreenAppMigration.h"
+#include "PaymentTerminalMigration.h"
 #include "PaymentTransactionMigration.h"
 #include "PromoImageMigration.h"
 #include "ReceiptItemNomenclatureUuid.h"
@@ -52,5 +53,6 @@ MigrationList pointMigrations()
     list.push_back(std::make_unique<FiscalTaskMigration>());
     list.push_back(std::make_unique<KegVolumeMigration>());
     list.push_back(std::make_unique<KegCarriedVolumeMigration>());
+    list.push_back(std::make_unique<PaymentTerminalMigration>());
     return list;
 }

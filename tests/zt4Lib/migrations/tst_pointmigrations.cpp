@@ -49,6 +49,15 @@ private:
     MigrationList m_steps = pointMigrations();
 
     IMigration &step(int position) { return *m_steps.at(position - 1); }
+    // The position of a named step, from 1; 0 when there is none.
+    int positionOf(const QString &name) const
+    {
+        for (size_t i = 0; i < m_steps.size(); ++i) {
+            if (m_steps.at(i)->name() == name)
+                return int(i) + 1;
+        }
+        return 0;
+    }
 
     // Applies positions 1 to last.
     bool upTo(int last)
@@ -103,7 +112,7 @@ private Q_SLOTS:
                                      "ClientTotalSpentMigration", "ReceiptLookupIndexMigration",
                                      "OrderLookupIndexMigration", "CardOperationMigration",
                                      "DeliveryLookupIndexMigration", "FiscalTaskMigration", "KegVolumeMigration",
-                                     "KegCarriedVolumeMigration"}));
+                                     "KegCarriedVolumeMigration", "PaymentTerminalMigration"}));
     }
 
     // Kegs two terminals wrote over each other get back what their live sales
@@ -112,7 +121,7 @@ private Q_SLOTS:
     // way down leaves the table as it was.
     void kegVolumesAreCountedFromTheirActions()
     {
-        const int position = int(m_steps.size()) - 1;
+        const int position = positionOf(QStringLiteral("KegVolumeMigration"));
         QCOMPARE(step(position).name(), QStringLiteral("KegVolumeMigration"));
         QVERIFY(upTo(position - 1));
         insert(QStringLiteral("INSERT INTO keg (uuid, quantity, used_quantity) VALUES ('lost', 30, 2), ('none', 30, 7)"));
@@ -145,7 +154,7 @@ private Q_SLOTS:
     // pour given back gives back. The way down counts the actions alone again.
     void aKegKeepsWhatItCarriedIn()
     {
-        const int position = int(m_steps.size());
+        const int position = positionOf(QStringLiteral("KegCarriedVolumeMigration"));
         QCOMPARE(step(position).name(), QStringLiteral("KegCarriedVolumeMigration"));
         QVERIFY(upTo(position - 1));
         insert(QStringLiteral("INSERT INTO keg (uuid, quantity, used_quantity, updated_at) VALUES "
@@ -189,7 +198,7 @@ private Q_SLOTS:
                                   "ClientTotalSpentMigration", "ReceiptLookupIndexMigration",
                                   "OrderLookupIndexMigration", "CardOperationMigration",
                                   "DeliveryLookupIndexMigration", "FiscalTaskMigration", "KegVolumeMigration",
-                                  "KegCarriedVolumeMigration"};
+                                  "KegCarriedVolumeMigration", "PaymentTerminalMigration"};
         for (int position = 1; position <= tags.size(); ++position)
             QTest::addRow("%d", position) << position << tags.at(position - 1);
     }

@@ -125,6 +125,7 @@ MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &conte
     ZT_SCOPE("apply");
     Applied applied;
     ReceivedRowCheck check(sender.isEmpty() ? QStringLiteral("a peer") : sender);
+    check.setReceived(content, m_env->terminalUuid.value(), false);
     m_check = &check;
     m_written.clear();
     for (const QString &table : tables()) {
@@ -163,8 +164,7 @@ MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &conte
     }
     m_check = nullptr;
     try {
-        applied.paidElsewhere =
-            PaidElsewhere::leave(m_env, check.receiptsSettledElsewhere(), check.receiptsThatDiffered());
+        applied.paidElsewhere = PaidElsewhere::leave(m_env, check);
     } catch (const AppException &) {
         warn("apply", "late lines of a receipt paid elsewhere not removed");
     }
@@ -183,8 +183,8 @@ void MqttEntitiesUpdater::finish(const Applied &applied)
 {
     ZT_SCOPE("finish");
     bool kegsChanged = false;
-    for (const int number : applied.paidElsewhere)
-        Q_EMIT paidElsewhere(PaidElsewhere::text(number));
+    for (const QString &text : applied.paidElsewhere)
+        Q_EMIT paidElsewhere(text);
     for (const auto &[table, array] : applied.tables) {
         if (table == kClient) {
             m_env->clientModel.update();

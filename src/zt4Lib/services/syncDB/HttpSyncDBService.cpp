@@ -752,6 +752,7 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
     // terminal's own rows as it sent them, which leave its orders as they were.
     QJsonObject changedTables;
     ReceivedRowCheck check(QStringLiteral("the back office"));
+    check.setReceived(tables, m_env->terminalUuid.value(), true);
     for (const QString &table : syncTables()) {
         const QJsonArray rows = tables.value(table).toArray();
         if (rows.isEmpty())
@@ -770,8 +771,8 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
         Q_EMIT tableSynced(table);
     }
     try {
-        for (const int number : PaidElsewhere::leave(m_env, check.receiptsSettledElsewhere(), check.receiptsThatDiffered()))
-            Q_EMIT push(PushType::Attention, PaidElsewhere::text(number), true);
+        for (const QString &text : PaidElsewhere::leave(m_env, check))
+            Q_EMIT push(PushType::Attention, text, true);
     } catch (const AppException &e) {
         AsyncSQLQuery::logFailure(e, ZT_FILE, "sync", __LINE__);
     }

@@ -67,6 +67,7 @@ const QStringList kAllNames = {
     QStringLiteral("FiscalTaskMigration"),
     QStringLiteral("KegVolumeMigration"),
     QStringLiteral("KegCarriedVolumeMigration"),
+    QStringLiteral("PaymentTerminalMigration"),
 };
 // Every step of the point database, by position.
 const int kSteps = int(kAllNames.size());
@@ -290,7 +291,7 @@ private Q_SLOTS:
         QCOMPARE(steps.at(1), QStringLiteral("InitMigration:up end"));
         QVERIFY(steps.contains(QStringLiteral("MenuStoppedFavoriteFields:up start")));
         QVERIFY(steps.contains(QStringLiteral("OrderScreenMigration:up end")));
-        QCOMPARE(steps.last(), QStringLiteral("KegCarriedVolumeMigration:up end"));
+        QCOMPARE(steps.last(), QStringLiteral("PaymentTerminalMigration:up end"));
     }
 
     void upToDateFileRunsNoStep()
