@@ -62,7 +62,8 @@ inline bool seed(const QSqlDatabase &db)
 // The terminal as the cashier left it: logged in, fiscal shift open, the order
 // selected, a Kassatka register at each of the two addresses given, or else a
 // simulated register serving each legal entity (none without registers).
-inline void enter(AppCore &core, const QStringList &registers = {}, bool simulated = true)
+// With secondShared, the second register's row has no terminal user: the point's terminals share it.
+inline void enter(AppCore &core, const QStringList &registers = {}, bool simulated = true, bool secondShared = false)
 {
     AppEnv *env = core.env();
     User user;
@@ -91,6 +92,8 @@ inline void enter(AppCore &core, const QStringList &registers = {}, bool simulat
             device->uuid = QStringLiteral("kkt-kassatka-%1").arg(legalEntity);
             device->name = QStringLiteral("Бар %1").arg(legalEntity);
             device->legal_entity_id = legalEntity;
+            // This terminal's own registers: a row of no terminal user is one the point's terminals share.
+            device->terminal_user_id = secondShared && legalEntity == kLegalEntityB ? 0 : kUser;
             core.kktService()->factory()->adopt(device);
         }
         return;

@@ -368,6 +368,10 @@ private Q_SLOTS:
         QVERIFY(TestSupport::waitFor(secondDone));
         if (firstRecipes > 1) {
             QTRY_VERIFY(prop("menupage.recipe_dialog", "opened").toBool());
+            // A tap on the other dish while the dialog is open leaves its list alone.
+            std::unique_ptr<IAction> third(ActionFactory::create(QStringLiteral("create_receipt_item_clicked"), &core(), &env(),
+                                                                 pages, services(), root(), tile({{"menu_id", kDish + 1}})));
+            QVERIFY(TestSupport::waitFor(third->run()));
             auto *shown = qobject_cast<RecipeViewModel *>(m_menuPage->page.recipeViewModel());
             QCOMPARE(shown->rowCount(), 2);
             QCOMPARE(shown->at(0).id, 701);
@@ -379,7 +383,7 @@ private Q_SLOTS:
         QMap<int, int> recipeOf;
         for (const auto &call : calls())
             recipeOf.insert(call.args.value("id").toInt(), call.args.value("recipeId").toInt());
-        QCOMPARE(calls().size(), 2);
+        QCOMPARE(calls().size(), firstRecipes > 1 ? 3 : 2);
         QCOMPARE(recipeOf, (QMap<int, int>{{kDish, firstRecipes > 1 ? 702 : 701}, {kDish + 1, 801}}));
         TestSupport::settlePoolWork();
     }

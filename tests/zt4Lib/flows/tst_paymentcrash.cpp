@@ -440,7 +440,8 @@ private Q_SLOTS:
     // Pays the order again as the cashier would, cash and card again, through
     // a terminal that books in the same ledger; each card question is
     // answered as the ledger says. Answers the flow's answer.
-    QStringList payAgain(int *questions, const QStringList &registers = {}, const QJsonObject &args = payment(true))
+    QStringList payAgain(int *questions, const QStringList &registers = {}, const QJsonObject &args = payment(true),
+                         bool secondShared = false)
     {
         LedgerAcquiringService acquiring({SellFixtures::Card});
         acquiring.setLedgerFile(ledgerPath());
@@ -452,7 +453,7 @@ private Q_SLOTS:
                                       qPrintable(text));
                              answer(answerFromLedger(db(), ledgerPath()));
                          });
-        enter(*m_core, registers);
+        enter(*m_core, registers, true, secondShared);
         return pay(*m_core, &acquiring, args);
     }
 
@@ -664,12 +665,19 @@ private Q_SLOTS:
     // The second register is the bar's, shared with the point's other
     // terminal. This terminal's sale of the second receipt is left "sent"
     // (the register unreachable); meanwhile the other terminal sells the same
-    // 7,00 on it, and its record reaches this terminal with its receipt.
-    // Paying again must not take the other terminal's document for this
-    // receipt's: the register cannot tell, so the cashier is asked, and on
-    // "not registered" the receipt gets a document of its own.
+    // 7,00 on it, and its record reaches this terminal with its receipt, or
+    // is still on its way. Paying again must not take the other terminal's
+    // document for this receipt's: the register cannot tell, so the cashier
+    // is asked, and on "not registered" the receipt gets a document of its own.
+    void sharedRegisterKeepsEachTerminalsDocument_data()
+    {
+        QTest::addColumn<bool>("peerRecordHere");
+        QTest::newRow("the other terminal's record is here") << true;
+        QTest::newRow("the other terminal's record has not reached this one") << false;
+    }
     void sharedRegisterKeepsEachTerminalsDocument()
     {
+        QFETCH(bool, peerRecordHere);
         QVERIFY(freshHome());
         KassatkaStandin first;
         first.shiftOpen = true;
@@ -696,17 +704,19 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM fiscal_task WHERE receipt_uuid = ? AND state = 'sent'"), {kReceiptB})
                      .toInt(),
                  1);
-        const QString peerReceipt = TestSupport::fixtureUuid('p', 1);
-        QVERIFY(DbTestSupport::exec(db(),
-                                    QStringLiteral("INSERT INTO receipt (uuid, order_uuid, shift_uuid, legal_entity_id, type, "
-                                                   "is_paid, is_fiscal, total_amount, created_at, updated_at) "
-                                                   "SELECT ?, ?, shift_uuid, legal_entity_id, 'full', 1, 1, 700, created_at, "
-                                                   "updated_at FROM receipt WHERE uuid = ?"),
-                                    {peerReceipt, TestSupport::fixtureUuid('q', 1), kReceiptB}));
-        QVERIFY(DbTestSupport::exec(db(),
-                                    QStringLiteral("INSERT INTO receipt_fiscal (uuid, receipt_uuid, type, kkt_doc_number, "
-                                                   "kkt_total, created_at, updated_at) VALUES (?, ?, 'sell', 41, 700, 1, 1)"),
-                                    {TestSupport::fixtureUuid('f', 1), peerReceipt}));
+        if (peerRecordHere) {
+            const QString peerReceipt = TestSupport::fixtureUuid('p', 1);
+            QVERIFY(DbTestSupport::exec(db(),
+                                        QStringLiteral("INSERT INTO receipt (uuid, order_uuid, shift_uuid, legal_entity_id, type, "
+                                                       "is_paid, is_fiscal, total_amount, created_at, updated_at) "
+                                                       "SELECT ?, ?, shift_uuid, legal_entity_id, 'full', 1, 1, 700, created_at, "
+                                                       "updated_at FROM receipt WHERE uuid = ?"),
+                                        {peerReceipt, TestSupport::fixtureUuid('q', 1), kReceiptB}));
+            QVERIFY(DbTestSupport::exec(db(),
+                                        QStringLiteral("INSERT INTO receipt_fiscal (uuid, receipt_uuid, type, kkt_doc_number, "
+                                                       "kkt_total, created_at, updated_at) VALUES (?, ?, 'sell', 41, 700, 1, 1)"),
+                                        {TestSupport::fixtureUuid('f', 1), peerReceipt}));
+        }
 
         QStringList asked;
         connect(m_core.get(), &AppCore::request, this,
@@ -715,7 +725,7 @@ private Q_SLOTS:
                     answer(false);
                 });
         int questions = 0;
-        const QStringList answer = payAgain(&questions, registers);
+        const QStringList answer = payAgain(&questions, registers, payment(true), true);
         QVERIFY2(answer.isEmpty(), qPrintable(answer.join(QLatin1Char('|'))));
         QCOMPARE(asked.size(), 1);
         QVERIFY2(asked.first().startsWith(QStringLiteral("Не удалось проверить, пробит ли чек")), qPrintable(asked.first()));

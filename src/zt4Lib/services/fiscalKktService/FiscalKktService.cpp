@@ -122,13 +122,14 @@ void endTask(FiscalTask task, const QString &state)
     transaction.commit();
 }
 
-// A register may be shared by the point's terminals, and its documents carry
-// no trace of the request: a last document of the task's sum is the task's
-// only when no task of this terminal and no record of another receipt, here
-// or heard from a peer, holds its number, and it is not dated before the task
-// was sent. The task was never registered when the last document is one this
-// terminal stored for a task sent before it. Anything else cannot tell.
-Verdict judge(const FiscalTask &task, const Document &last)
+// A register's documents carry no trace of the request: a last document of
+// the task's sum is the task's only when no task of this terminal and no
+// record of another receipt, here or heard from a peer, holds its number, it
+// is not dated before the task was sent, and no other terminal sells on the
+// register: the other terminal's record may not have reached this one yet.
+// The task was never registered when the last document is one this terminal
+// stored for a task sent before it. Anything else cannot tell.
+Verdict judge(const FiscalTask &task, const Document &last, bool sharedRegister)
 {
     if (last.documentNumber <= 0)
         return last.fault.isEmpty() ? Verdict::NotRegistered : Verdict::Unknown;
@@ -142,7 +143,7 @@ Verdict judge(const FiscalTask &task, const Document &last)
         constexpr qint64 kClockDriftSeconds = 120;
         if (last.dateTime > 0 && last.dateTime < task.createdAt / 1000 - kClockDriftSeconds)
             return Verdict::Unknown;
-        return Verdict::Registered;
+        return sharedRegister ? Verdict::Unknown : Verdict::Registered;
     }
     for (const FiscalTask &owner : owners) {
         if (owner.createdAt >= task.createdAt)
@@ -223,9 +224,10 @@ QFuture<bool> FiscalKktService::settle(const FiscalTask &task, bool askCashier)
                .arg(task.uuid, task.receiptUuid, task.kktName),
            "settle", Logger::Info);
     ReceiptFiscalModel *store = m_receiptFiscalModel;
+    const bool shared = device->servesOtherTerminals();
     return m_kktService->exec(task.legalEntityId, lastDocumentTask(device->deviceType()))
         .then(pool,
-              [this, task, parser, store, askCashier](QFuture<QJsonObject> answered) -> QFuture<bool> {
+              [this, task, parser, store, askCashier, shared](QFuture<QJsonObject> answered) -> QFuture<bool> {
                   Document last;
                   try {
                       last = parser->lastDocumentParser(answered.result());
@@ -234,7 +236,7 @@ QFuture<bool> FiscalKktService::settle(const FiscalTask &task, bool askCashier)
                              "settle", Logger::Warning);
                       return unknown(task, askCashier);
                   }
-                  switch (judge(task, last)) {
+                  switch (judge(task, last, shared)) {
                   case Verdict::Registered:
                       storeDocument(store, task, FiscalTasks::kDone, recordOf(task.receiptUuid, task.type, last, m_env->terminalUuid.value()));
                       return QtFuture::makeReadyFuture(true);

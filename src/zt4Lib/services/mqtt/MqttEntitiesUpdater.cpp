@@ -7,13 +7,11 @@
 #include "core/exceptions/AppException.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
-#include "flows/PeerRecalculation.h"
-#include "flows/ReceivedKegVolumes.h"
 #include "models/StoreWrites.h"
 #include "repositories/EntityRepo.h"
 #include "services/logic/LogicService.h"
-#include "services/syncDB/PaidElsewhere.h"
-#include "services/syncDB/ReceivedRowCheck.h"
+#include "services/received/PaidElsewhere.h"
+#include "services/received/ReceivedTables.h"
 
 #include <QThreadPool>
 
@@ -124,9 +122,8 @@ MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &conte
 {
     ZT_SCOPE("apply");
     Applied applied;
-    ReceivedRowCheck check(sender.isEmpty() ? QStringLiteral("a peer") : sender);
-    check.setReceived(content, m_env->terminalUuid.value(), false);
-    m_check = &check;
+    ReceivedTables received(SenderPolicy::peer(sender), content, m_env, m_logic, m_math);
+    m_received = &received;
     m_written.clear();
     for (const QString &table : tables()) {
         const auto found = content.constFind(table);
@@ -135,6 +132,7 @@ MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &conte
         const QJsonArray array = found->toArray();
         if (array.isEmpty())
             continue;
+        received.begin(table, array);
         if (table == kClient)
             updateClient(array);
         else if (table == kShift)
@@ -153,28 +151,15 @@ MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &conte
             updateReceiptPayment(array);
         else if (table == kKeg)
             updateKeg(array);
-        else if (table == kKegAction) {
-            // The kegs these actions count anew go out with their new volume.
-            const QHash<QString, double> kegs = ReceivedKegVolumes::before(array);
+        else if (table == kKegAction)
             updateKegAction(array);
-            ReceivedKegVolumes::queueChanged(m_env, kegs);
-        }
         // What goes on to the back office is what was written here.
-        applied.tables.append({table, m_written.contains(table) ? m_written.value(table) : array});
+        const QJsonArray written = m_written.contains(table) ? m_written.value(table) : array;
+        received.end(table, array, written);
+        applied.tables.append({table, written});
     }
-    m_check = nullptr;
-    try {
-        applied.paidElsewhere = PaidElsewhere::leave(m_env, check);
-    } catch (const AppException &) {
-        warn("apply", "late lines of a receipt paid elsewhere not removed");
-    }
-    if (m_math) {
-        try {
-            PeerRecalculation::recalculate(m_env, m_logic, m_math, PeerRecalculation::ordersOf(content));
-        } catch (const AppException &) {
-            warn("apply", "orders of the received receipts not read");
-        }
-    }
+    m_received = nullptr;
+    applied.paidElsewhere = received.finish();
     return applied;
 }
 
@@ -259,18 +244,20 @@ QList<Record> MqttEntitiesUpdater::commonRule(const QJsonArray &array, Read read
 {
     QList<Record> kept;
     const QString table = Record().tableName();
+    const bool byAge = (m_received ? m_received->policy() : SenderPolicy::peer()).takesOnlyNotOlder(table);
     for (const QJsonValue &value : array) {
         const QJsonObject element = value.toObject();
-        if (m_check && !m_check->accepts(table, element))
+        const ReceivedTables::Verdict verdict =
+            m_received ? m_received->admit(table, element) : ReceivedTables::Verdict::Write;
+        if (verdict == ReceivedTables::Verdict::Refuse || verdict == ReceivedTables::Verdict::KeepStored)
             continue;
-        // The payer's rows of a receipt paid elsewhere win over what this terminal did to it since.
-        const bool payers = m_check && m_check->paidElsewhere(table, element);
         const QString uuid = element.value(QStringLiteral("uuid")).toString();
         const Record local = readLocal(uuid);
         Record record;
         if (local.isValid()) {
             const QJsonObject localJson = local.toJson();
-            if (isOlder(element, updatedAt(localJson)) && !payers)
+            if (byAge && verdict != ReceivedTables::Verdict::WriteWhateverAge
+                && isOlder(element, updatedAt(localJson)))
                 continue;
             record = fromJson<Record>(getMergedJsons(element, localJson));
         } else {

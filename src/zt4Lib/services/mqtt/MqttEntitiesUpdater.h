@@ -15,12 +15,13 @@
 #include <memory>
 
 class AppEnv;
-class ReceivedRowCheck;
+class ReceivedTables;
 class LogicService;
 class MathCoreService;
 
 // Writes the rows of another terminal's change message into the local
-// database, table by table, with each table's merge rule, and keeps the
+// database, table by table, with each table's merge rule, on the road of
+// received rows (ReceivedTables, under the peer's policy), and keeps the
 // environment's shifts in step with what it wrote.
 //
 // Messages are applied one at a time, in the order update() was called: each
@@ -111,9 +112,9 @@ private:
 
     AppEnv *m_env;
     LogicService *m_logic;
-    // The running message's check and the rows it let through, by table;
+    // The running message's road and the rows it let through, by table;
     // messages are applied one at a time.
-    mutable ReceivedRowCheck *m_check = nullptr;
+    mutable ReceivedTables *m_received = nullptr;
     mutable QHash<QString, QJsonArray> m_written;
     MathCoreService *m_math = nullptr;
     QList<Pending> m_queue;

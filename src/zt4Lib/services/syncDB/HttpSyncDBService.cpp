@@ -8,8 +8,6 @@
 #include "db/SqliteDirect.h"
 #include "db/ThreadStorage.h"
 #include "env/AppEnv.h"
-#include "flows/PeerRecalculation.h"
-#include "flows/ReceivedKegVolumes.h"
 #include "flows/ShiftFlowWork.h"
 #include "records/Order.h"
 #include "records/PinDigest.h"
@@ -20,8 +18,8 @@
 #include "services/api/ZTAPI.h"
 #include "services/api/ZTAPIException.h"
 #include "services/env/ENVRepo.h"
-#include "services/syncDB/PaidElsewhere.h"
-#include "services/syncDB/ReceivedRowCheck.h"
+#include "services/received/PaidElsewhere.h"
+#include "services/received/ReceivedTables.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -138,7 +136,7 @@ public:
         : m_db(SqliteDirect::handle(db)), m_table(table), m_columns(columns),
           m_key(int(columns.indexOf(keyColumn(db, table)))), m_updatedAt(int(columns.indexOf(kUpdatedAtColumn))),
           m_pin(table == kUserTable ? int(columns.indexOf(kPinColumn)) : -1),
-          m_document(HttpSyncDBService::isDocumentTable(table))
+          m_document(SenderPolicy::backOffice().takesOnlyNotOlder(table))
     {
         if (!m_db) {
             throw DBException(QSqlError(QStringLiteral("RowWriter"), QStringLiteral("The connection is no SQLite one"),
@@ -375,26 +373,25 @@ QJsonArray withPinDigests(const QString &table, QJsonArray rows)
 // aside with its error, and the rest of the answer is written. Answers the
 // rows that changed the table.
 QJsonArray writeRows(QSqlDatabase &db, const QString &table, const QStringList &columns, const QJsonArray &rows,
-                     const QSet<QString> &keptLocal, ReceivedRowCheck &check)
+                     const QSet<QString> &keptLocal, ReceivedTables &received)
 {
     QJsonArray changed;
     RowWriter writer(db, table, columns);
     RowSavepoints savepoints(db);
     for (const QJsonValue &row : rows) {
         const QJsonObject object = row.toObject();
-        if (!check.accepts(table, object))
+        const ReceivedTables::Verdict verdict = received.admit(table, object, keptLocal);
+        if (verdict == ReceivedTables::Verdict::Refuse || verdict == ReceivedTables::Verdict::KeepStored)
             continue;
-        const bool forced = check.paidElsewhere(table, object);
-        if (!forced && !keptLocal.isEmpty() && keptLocal.contains(object.value(kUuidColumn).toString()))
-            continue;
+        const bool forced = verdict == ReceivedTables::Verdict::WriteWhateverAge;
         savepoints.begin();
         try {
             if (writer.write(object, forced))
                 changed.append(object);
         } catch (const AppException &e) {
             savepoints.undo();
-            ZT_LOG(QStringLiteral("received row kept aside: table %1, key %2, from the back office: %3")
-                       .arg(table, rowKey(object), AsyncSQLQuery::failureText(e)),
+            ZT_LOG(QStringLiteral("received row kept aside: table %1, key %2, from %3: %4")
+                       .arg(table, rowKey(object), received.policy().label(), AsyncSQLQuery::failureText(e)),
                    "updateTable", Logger::Warning);
         }
         savepoints.release();
@@ -472,13 +469,6 @@ const QStringList &HttpSyncDBService::syncTables()
         return names;
     }();
     return tables;
-}
-
-bool HttpSyncDBService::isDocumentTable(const QString &table)
-{
-    return table == Order::staticTableName || table == Receipt::staticTableName
-        || table == ReceiptItem::staticTableName || table == ReceiptItemRecipeChange::staticTableName
-        || table == QLatin1String("keg_action");
 }
 
 int HttpSyncDBService::interval() const
@@ -751,40 +741,22 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
     // Only the rows that changed something here: the answer also holds this
     // terminal's own rows as it sent them, which leave its orders as they were.
     QJsonObject changedTables;
-    ReceivedRowCheck check(QStringLiteral("the back office"));
-    check.setReceived(tables, m_env->terminalUuid.value(), true);
+    ReceivedTables received(SenderPolicy::backOffice(), tables, m_env, m_logic, m_math);
     for (const QString &table : syncTables()) {
         const QJsonArray rows = tables.value(table).toArray();
         if (rows.isEmpty())
             continue;
         Q_EMIT tableSyncing(table);
-        // The kegs these actions count anew go out with their new volume.
-        const bool kegActions = table == QLatin1String("keg_action");
-        const QHash<QString, double> kegs = kegActions ? ReceivedKegVolumes::before(rows) : QHash<QString, double>();
-        const QJsonArray changed = updateTable(table, rows, carried, &check);
-        if (!changed.isEmpty())
-            changedTables.insert(table, changed);
-        if (kegActions)
-            ReceivedKegVolumes::queueChanged(m_env, kegs);
+        received.begin(table, rows);
+        const QJsonArray changed = updateTable(table, rows, carried, &received);
+        received.end(table, rows, changed);
         if (table == Shift::staticTableName)
             handShiftsOver(arrivedShifts(rows));
         Q_EMIT tableSynced(table);
     }
-    try {
-        for (const QString &text : PaidElsewhere::leave(m_env, check))
-            Q_EMIT push(PushType::Attention, text, true);
-    } catch (const AppException &e) {
-        AsyncSQLQuery::logFailure(e, ZT_FILE, "sync", __LINE__);
-    }
-    if (m_logic && m_math) {
-        // What the order's receipts take from another terminal's lines or discount;
-        // a failure here leaves the exchange itself done.
-        try {
-            PeerRecalculation::recalculate(m_env, m_logic, m_math, PeerRecalculation::ordersOf(changedTables));
-        } catch (const AppException &e) {
-            AsyncSQLQuery::logFailure(e, ZT_FILE, "sync", __LINE__);
-        }
-    }
+    // A failure here leaves the exchange itself done.
+    for (const QString &text : received.finish())
+        Q_EMIT push(PushType::Attention, text, true);
 
     if (timestamp != 0) {
         const qint64 now = QDateTime::currentSecsSinceEpoch();
@@ -926,7 +898,7 @@ QStringList HttpSyncDBService::tableColumnNames(const QString &table)
 }
 
 QJsonArray HttpSyncDBService::updateTable(const QString &table, const QJsonArray &rows, const QSet<QString> &carried,
-                                          ReceivedRowCheck *check) const
+                                          ReceivedTables *received) const
 {
     if (rows.isEmpty())
         return {};
@@ -951,8 +923,8 @@ QJsonArray HttpSyncDBService::updateTable(const QString &table, const QJsonArray
             QSet<QString> keptLocal;
             if (columns.contains(kUuidColumn))
                 keptLocal = rowsWithWaitingChanges(db, table, carried);
-            ReceivedRowCheck own(QStringLiteral("the back office"));
-            const QJsonArray changed = writeRows(db, table, columns, written, keptLocal, check ? *check : own);
+            ReceivedTables own(SenderPolicy::backOffice(), QJsonObject{{table, rows}}, m_env);
+            const QJsonArray changed = writeRows(db, table, columns, written, keptLocal, received ? *received : own);
             if (!db.commit())
                 throw DBException(db.lastError());
             return changed;

@@ -20,7 +20,7 @@ class AppEnv;
 class AppException;
 class LogicService;
 class MathCoreService;
-class ReceivedRowCheck;
+class ReceivedTables;
 class SyncConfig;
 class ZTAPI;
 
@@ -28,8 +28,9 @@ class ZTAPI;
 // unsent changes of this terminal (`sync`) and those passed on from the
 // point's other terminals (`mqtt_sync`), asks for every synchronised table's
 // rows changed since the last answer (with one interval of overlap), writes
-// them one table per transaction, marks what it sent and keeps the back
-// office's time as the time of the last exchange.
+// them one table per transaction on the road of received rows
+// (ReceivedTables, under the back office's policy), marks what it sent and
+// keeps the back office's time as the time of the last exchange.
 //
 // Exchanges run one at a time as a task of the global pool, at once when
 // started online and then every `http_sync_ms`; an exchange that carried a
@@ -67,8 +68,6 @@ public:
     // The synchronised tables in ascending order of name: asked for in this
     // order and written in it.
     static const QStringList &syncTables();
-    // The tables whose received rows are written only when not older than the stored ones.
-    static bool isDocumentTable(const QString &table);
 
     // One exchange now, unless one runs (then that one's future); GUI thread.
     VoidFuture update();
@@ -94,12 +93,12 @@ public:
     // such change is among `carried` (queue uuids the exchange sent, which
     // the answer holds). Names outside syncTables() and tables the schema
     // lacks write nothing. A row the checks refuse or the table cannot take
-    // is kept aside and logged; the rest is written. One check serves a whole
-    // answer. Fails with the default AppException (the cause is logged) and
+    // is kept aside and logged; the rest is written. One ReceivedTables
+    // serves a whole answer (without one, the rows are checked alone). Fails with the default AppException (the cause is logged) and
     // keeps nothing of the table only when the transaction itself fails.
     // Answers the rows that changed the table (an equal or older row changes nothing).
     QJsonArray updateTable(const QString &table, const QJsonArray &rows, const QSet<QString> &carried = {},
-                           ReceivedRowCheck *check = nullptr) const;
+                           ReceivedTables *received = nullptr) const;
     // The local columns of a synchronised table in column order; empty for
     // any other name. Throws the DBException of a failed query.
     static QStringList tableColumnNames(const QString &table);

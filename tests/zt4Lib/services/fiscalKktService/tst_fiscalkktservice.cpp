@@ -299,6 +299,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("record");
         // Another receipt's record of the same number, heard from the point's other terminal.
         QTest::addColumn<bool>("peerRecord");
+        // The register's row has no terminal user: every terminal of the point sells on it.
+        QTest::addColumn<bool>("shared");
 
         // Dated now unless told: the task was sent a second ago.
         const auto document = [](int number, double total, qint64 agoSeconds = 0) {
@@ -309,22 +311,28 @@ private Q_SLOTS:
                                             {QStringLiteral("fiscalDocumentDateTime"), dated},
                                             {QStringLiteral("total"), total}}}};
         };
-        QTest::newRow("the last document is the task's") << document(42, 150.0) << 0 << 0 << -1 << false << "done" << "42 150" << false;
+        QTest::newRow("the last document is the task's") << document(42, 150.0) << 0 << 0 << -1 << false << "done" << "42 150" << false << false;
         QTest::newRow("the last document is an older one stored here")
-            << document(41, 150.0) << 0 << 41 << -1 << true << "dropped" << "43 150" << false;
-        QTest::newRow("the register holds no document") << document(0, 0) << 0 << 0 << -1 << true << "dropped" << "43 150" << false;
+            << document(41, 150.0) << 0 << 41 << -1 << true << "dropped" << "43 150" << false << false;
+        QTest::newRow("the register holds no document") << document(0, 0) << 0 << 0 << -1 << true << "dropped" << "43 150" << false << false;
         QTest::newRow("a document of another sum, the cashier says registered")
-            << document(42, 90.0) << 0 << 0 << 1 << false << "confirmed" << "0 150" << false;
+            << document(42, 90.0) << 0 << 0 << 1 << false << "confirmed" << "0 150" << false << false;
         QTest::newRow("a document of another sum, the cashier says not registered")
-            << document(42, 90.0) << 0 << 0 << 0 << true << "dropped" << "43 150" << false;
+            << document(42, 90.0) << 0 << 0 << 0 << true << "dropped" << "43 150" << false << false;
         QTest::newRow("the register does not answer, the cashier says registered")
-            << QJsonObject{} << -3 << 0 << 1 << false << "confirmed" << "0 150" << false;
+            << QJsonObject{} << -3 << 0 << 1 << false << "confirmed" << "0 150" << false << false;
         // The register may be shared: the sum alone does not make the document the task's.
         QTest::newRow("the task's sum, but the document is another terminal's")
-            << document(42, 150.0) << 0 << 0 << 0 << true << "dropped" << "43 150" << true;
+            << document(42, 150.0) << 0 << 0 << 0 << true << "dropped" << "43 150" << true << false;
         QTest::newRow("the task's sum, dated an hour before the task")
-            << document(42, 150.0, 3600) << 0 << 0 << 0 << true << "dropped" << "43 150" << false;
+            << document(42, 150.0, 3600) << 0 << 0 << 0 << true << "dropped" << "43 150" << false << false;
+        // The other terminal's record of that document may still be on its way: only the cashier can tell.
+        QTest::newRow("the task's sum on a register the point shares, the cashier says registered")
+            << document(42, 150.0) << 0 << 0 << 1 << false << "confirmed" << "0 150" << false << true;
+        QTest::newRow("the task's sum on a register the point shares, the cashier says not registered")
+            << document(42, 150.0) << 0 << 0 << 0 << true << "dropped" << "43 150" << false << true;
     }
+
     void settlesATaskCutShort()
     {
         QFETCH(QJsonObject, last);
@@ -335,8 +343,10 @@ private Q_SLOTS:
         QFETCH(QString, settledAs);
         QFETCH(QString, record);
         QFETCH(bool, peerRecord);
+        QFETCH(bool, shared);
         TestSupport::RecordingKktDevice *scripted =
             m_fixture->addDevice(QStringLiteral("kkt-scripted"), QStringLiteral("ККТ-9"), kScripted);
+        scripted->terminal_user_id = shared ? 0 : 5;
         scripted->answers.insert(QStringLiteral("getLastFiscalParams"), {last, lastError, lastError ? QStringLiteral("Нет связи") : QString()});
         scripted->answers.insert(QStringLiteral("Sell"),
                                  {QJsonObject{{QStringLiteral("fiscalParams"),

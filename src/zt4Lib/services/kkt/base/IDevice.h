@@ -81,6 +81,9 @@ public:
 
     // True when every terminal of the point uses this register.
     virtual bool isShared() const { return false; }
+    // Whether another terminal of the point may be selling on it: a register of
+    // the shared kind, or a row of no terminal user, which every terminal loads.
+    bool servesOtherTerminals() const { return isShared() || terminal_user_id == 0; }
     virtual QFuture<QJsonObject> ofdDiagnostics() = 0;
 
     DeviceType deviceType() const { return m_deviceType; }

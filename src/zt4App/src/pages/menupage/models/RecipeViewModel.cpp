@@ -60,27 +60,19 @@ RecipeRow RecipeViewModel::at(int index) const
     return index >= 0 && index < m_rows.size() ? m_rows.at(index) : RecipeRow();
 }
 
-VoidFuture RecipeViewModel::request(int id, QFuture<QList<RecipeRow>> &rows)
+VoidFuture RecipeViewModel::update(int id)
 {
     const quint64 request = ++m_requested;
-    rows = AsyncSQLQuery::select<RecipeRow>(kSelect, {id, id});
+    const QFuture<QList<RecipeRow>> rows = AsyncSQLQuery::select<RecipeRow>(kSelect, {id, id});
     return ViewModelFailure::logged(
         AsyncSQLQuery::applyOnGuiThread(
             this, rows, [request](RecipeViewModel *model, const QList<RecipeRow> &loaded) { model->apply(request, loaded); }),
         ZT_FILE, "update", __LINE__);
 }
 
-VoidFuture RecipeViewModel::update(int id)
-{
-    QFuture<QList<RecipeRow>> rows;
-    return request(id, rows);
-}
-
 QFuture<QList<RecipeRow>> RecipeViewModel::load(int id)
 {
-    QFuture<QList<RecipeRow>> rows;
-    // The read has finished once its answer was applied: its result, or its failure, is read, not waited for.
-    return request(id, rows).then([rows]() { return rows.result(); });
+    return AsyncSQLQuery::select<RecipeRow>(kSelect, {id, id});
 }
 
 void RecipeViewModel::show(const QList<RecipeRow> &rows)

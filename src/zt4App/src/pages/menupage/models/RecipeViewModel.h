@@ -35,8 +35,8 @@ public:
     // A copy of the row; an empty row outside the list.
     RecipeRow at(int index) const;
 
-    // The dish's recipes as this request read them, shown when no newer
-    // request was made meanwhile; a failed read fails the answer.
+    // The dish's recipes, read and not shown: a tap on another dish must not
+    // change the list of a recipe dialog that is open. A failed read fails the answer.
     QFuture<QList<RecipeRow>> load(int id);
     // Shows the rows at once, over any answer still on its way.
     void show(const QList<RecipeRow> &rows);
@@ -49,8 +49,6 @@ public Q_SLOTS:
 
 private:
     void apply(quint64 request, const QList<RecipeRow> &rows);
-    // Starts a read; rows is its own answer, the future ends once it is applied.
-    VoidFuture request(int id, QFuture<QList<RecipeRow>> &rows);
 
     QList<RecipeRow> m_rows;
     quint64 m_requested = 0;

@@ -1,8 +1,8 @@
 #include "PeerRecalculation.h"
 
-#include "DiscountFlowWork.h"
-#include "FlowLocks.h"
-#include "OrderRecalculation.h"
+#include "flows/DiscountFlowWork.h"
+#include "flows/FlowLocks.h"
+#include "flows/OrderRecalculation.h"
 #include "core/Logger.h"
 #include "core/exceptions/AppException.h"
 #include "db/AsyncSQLQuery.h"

@@ -3,7 +3,7 @@
 #include "services/mqtt/MqttEntitiesUpdater.h"
 #include "services/mqtt/MqttSyncDBService.h"
 #include "services/syncDB/HttpSyncDBService.h"
-#include "services/syncDB/PaidElsewhere.h"
+#include "services/received/PaidElsewhere.h"
 #include "support/ItemFlowTestCase.h"
 #include "support/MosquittoBroker.h"
 #include "support/PointBroker.h"

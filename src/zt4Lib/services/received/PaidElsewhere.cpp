@@ -6,7 +6,7 @@
 #include "env/AppEnv.h"
 #include "records/Receipt.h"
 #include "records/ReceiptItem.h"
-#include "services/syncDB/ReceivedRowCheck.h"
+#include "services/received/ReceivedRowCheck.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "services/logic/LogicService.h"
 #include "services/mqtt/MqttEntitiesUpdater.h"
 #include "services/syncDB/HttpSyncDBService.h"
-#include "services/syncDB/PaidHere.h"
+#include "services/received/PaidHere.h"
 #include "support/ItemFlowTestCase.h"
 #include "support/PointFiles.h"
 #include "support/SyncDbBackOffice.h"

@@ -6,7 +6,7 @@
 #include "services/mqtt/MqttSyncDBService.h"
 #include "records/ReceiptFiscal.h"
 #include "services/syncDB/HttpSyncDBService.h"
-#include "services/syncDB/PaidElsewhere.h"
+#include "services/received/PaidElsewhere.h"
 #include "support/ItemFlowTestCase.h"
 #include "support/PointFiles.h"
 #include "support/MigratedPointDatabase.h"

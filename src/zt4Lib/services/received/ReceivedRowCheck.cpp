@@ -3,7 +3,7 @@
 #include "core/Logger.h"
 #include "db/AsyncSQLQuery.h"
 #include "db/PreparedQueries.h"
-#include "services/syncDB/PaidHere.h"
+#include "services/received/PaidHere.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

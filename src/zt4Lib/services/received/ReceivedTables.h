@@ -1,0 +1,74 @@
+#pragma once
+
+#include "services/received/ReceivedRowCheck.h"
+#include "services/received/SenderPolicy.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class AppEnv;
+class LogicService;
+class MathCoreService;
+
+// The one road of the rows another writer sends, the back office's answer or
+// a peer terminal's change message: each row is checked (ReceivedRowCheck),
+// the sender's writer writes what is admitted, the kegs whose actions arrived
+// are counted and queued anew, a receipt open here that the sender paid
+// leaves its late lines (PaidElsewhere), and the orders the rows touched are
+// recalculated (PeerRecalculation). Where the senders differ, the policy
+// names the choice.
+//
+// One object per answer or message, on the pool thread that writes it, in
+// this order: begin() and end() around each table's write, admit() for each
+// of its rows, finish() once after the last table.
+class ReceivedTables
+{
+public:
+    enum class Verdict {
+        // The check keeps the row out.
+        Refuse,
+        // The stored row keeps its version: a change of this terminal waits for it.
+        KeepStored,
+        // Written under the policy's rule of age.
+        Write,
+        // The payer's row of a receipt paid elsewhere: written whatever its age.
+        WriteWhateverAge,
+    };
+
+    // `tables`: the whole answer or message, by table, whose claims that a
+    // receipt or an order open here was settled are judged by what it carries.
+    // Without the engine (logic or math null), nothing is recalculated.
+    ReceivedTables(SenderPolicy policy, const QJsonObject &tables, AppEnv *env, LogicService *logic = nullptr,
+                   MathCoreService *math = nullptr);
+
+    const SenderPolicy &policy() const { return m_policy; }
+
+    // Before a table's rows are written.
+    void begin(const QString &table, const QJsonArray &rows);
+    // One row of the table; `waitingHere` holds the uuids of the table's rows
+    // with a change of this terminal still waiting in the queue.
+    Verdict admit(const QString &table, const QJsonObject &row, const QSet<QString> &waitingHere = {});
+    // After the table was written: `written` holds the rows that changed it.
+    void end(const QString &table, const QJsonArray &received, const QJsonArray &written);
+    // After the last table: answers what the user hears of: the orders whose
+    // receipts, paid elsewhere, lost a line here, those whose settling was
+    // refused, and the receipts paid here and elsewhere too. A failure of
+    // either step is logged and leaves the written rows as they are.
+    QStringList finish();
+
+private:
+    SenderPolicy m_policy;
+    AppEnv *m_env;
+    LogicService *m_logic;
+    MathCoreService *m_math;
+    ReceivedRowCheck m_check;
+    // The stored used volumes of the kegs whose actions the current table brings.
+    QHash<QString, double> m_kegsBefore;
+    // The rows whose orders are recalculated, by table.
+    QJsonObject m_recalculated;
+};

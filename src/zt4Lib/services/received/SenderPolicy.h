@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+// Who sent a received table, and every choice in which what the back office
+// sends and what another terminal of the point sends are written differently.
+// Each difference between the two roads is one named choice here, read where
+// the rows are checked and written (ReceivedTables and the two writers).
+class SenderPolicy
+{
+public:
+    enum class Sender { BackOffice, Peer };
+
+    static SenderPolicy backOffice();
+    // A terminal of the point, as its message names itself (empty: unnamed).
+    static SenderPolicy peer(const QString &named = QString());
+
+    Sender sender() const { return m_sender; }
+    // The sender as the log names it.
+    const QString &label() const { return m_label; }
+
+    // Whether a received row of the table is written only over a stored row
+    // that is not newer (an equal age is taken); otherwise every row is taken
+    // whatever its age. The back office holds the reference tables: its rows
+    // of them win. A peer's rows win only by age, but for shift transactions,
+    // which nobody changes once made.
+    bool takesOnlyNotOlder(const QString &table) const;
+    // Whether a stored row with a change of this terminal still waiting in the
+    // queue keeps its version: the back office's answer holds that row as it
+    // was before the change reached it. A peer's row is newer news.
+    bool keepsRowsWithWaitingChanges() const;
+    // Whether the orders recalculated are those of the rows that changed a
+    // table only: the back office's answer also repeats this terminal's own
+    // rows as it sent them. A peer's message is its news, all of it.
+    bool recalculatesChangedRowsOnly() const;
+    // Whether the rows of a receipt the sender claims paid may hold this
+    // terminal's own lines as it holds them, which the payer may never have
+    // had: the back office's answer repeats what it holds, a late line of
+    // this terminal's beside the payer's. A peer's message carries the
+    // payer's own rows alone.
+    bool repeatsOwnRows() const;
+
+private:
+    SenderPolicy(Sender sender, QString label);
+
+    Sender m_sender;
+    QString m_label;
+};
