@@ -7,12 +7,16 @@
 #include "records/ReceiptFiscal.h"
 #include "services/syncDB/HttpSyncDBService.h"
 #include "services/received/PaidElsewhere.h"
+#include "services/mqtt/MqttClient.h"
 #include "support/ItemFlowTestCase.h"
+#include "support/MosquittoBroker.h"
+#include "support/PointBroker.h"
 #include "support/PointFiles.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/SyncDbBackOffice.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
@@ -20,6 +24,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 
 // Two terminals of one point, each with its own point database, one paying
 // a receipt while the other still changes it; and rows a peer or the back
@@ -456,6 +461,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("meeting");
         QTest::newRow("over the peer road, then the back office") << "peer";
+        QTest::newRow("over the point's broker, then the back office") << "broker";
         QTest::newRow("the back office alone, the first payer first") << "A";
         QTest::newRow("the back office alone, the later payer first") << "B";
     }
@@ -487,6 +493,30 @@ private Q_SLOTS:
             hear(fromB, kFromB);
             for (const QList<QVariant> &signal : std::as_const(heard))
                 told[m_pathA] << signal.first().toString();
+        } else if (meeting == QLatin1String("broker")) {
+            if (!TestSupport::MosquittoBroker::available())
+                QSKIP("mosquitto is not installed");
+            TestSupport::MosquittoBroker broker;
+            QVERIFY(broker.start());
+            MqttSyncDBService *exchange = core().mqttSyncDBService();
+            PointBroker::join(env(), exchange, broker);
+            QVERIFY(QTest::qWaitFor([&] { return exchange->isConnected(); }, 30000));
+            MqttClient peer;
+            QVERIFY(PointBroker::connectPeer(peer, broker));
+            // Each hears the other's message once they are back on the broker.
+            for (const auto &[path, content, from] :
+                 {std::tuple{m_pathB, fromA, kFromA}, std::tuple{m_pathA, fromB, kFromB}}) {
+                terminalOf(path);
+                QSignalSpy pushed(exchange, &MqttSyncDBService::push);
+                const QJsonObject said{{"from", from}, {"content", content}};
+                QVERIFY(PointBroker::publishUntil(peer, QJsonDocument(said).toJson(QJsonDocument::Compact),
+                                                  [&] { return !pushed.isEmpty(); }));
+                TestSupport::settlePoolWork();
+                for (const QList<QVariant> &signal : std::as_const(pushed))
+                    told[path] << signal.at(1).toString();
+            }
+            exchange->stop();
+            TestSupport::settlePoolWork();
         }
         BackofficeStandin office;
         QVERIFY(office.listen());
