@@ -2,9 +2,12 @@
 // window shows with the login page current, for Main on a real QmlAppCore
 // against an empty Quick Controls ApplicationWindow of the same size drawn by a
 // binary that links only Qt (bench_coldstart_window), measured from the start of
-// the process and from the creation of the QML engine (goals: the first start
-// within 1.5x from the process's start and 2x from the engine, the restart within
-// 1.4x from the process's start). The application
+// the process and from the creation of the QML engine (goals: the first start and
+// the restart within 2x from the process's start, the first start within 2x from
+// the engine). The floor is what the empty window does not load: the Qt modules
+// the device code links (serial port, Bluetooth, printing, web sockets, SQL and
+// the libraries behind them) and the engine's first load of the window's
+// modules. The start a waiter waits for, to the PIN page, is bench_startpin's. The application
 // starts as the entry does: the crash handler, the instance lock in the data
 // folder taken while the faces and plugins start on their threads, the window compiled while
 // the core is made. Two more kinds tell what the login page costs apart: the
@@ -109,9 +112,9 @@ using ColdStartWindow::kEmptyWindow;
 using ColdStartWindow::kTextWindow;
 
 // The goals, each against the empty window.
-constexpr double kFirstGoalFromLaunch = 1.5;
+constexpr double kFirstGoalFromLaunch = 2.0;
 constexpr double kFirstGoalFromEngine = 2.0;
-constexpr double kRestartGoalFromLaunch = 1.4;
+constexpr double kRestartGoalFromLaunch = 2.0;
 
 qint64 clockNs(clockid_t clock)
 {

@@ -3,13 +3,22 @@
 # stops every stand-in once the terminal has exited (also when it was killed or crashed) or this script
 # is stopped (Ctrl+C, SIGTERM, SIGHUP). Usage: demo.sh BUILD_DIR PAYMENT_SCHEMA [terminal argument...],
 # with every port variable of run.sh set.
+# `demo.sh BUILD_DIR --second [terminal argument...]` starts a second terminal of the demo point that
+# runs from BUILD_DIR (the bar beside the hall) on the ports that demo took: its own data folder
+# (BUILD_DIR/home-2), terminal id and serial devices (BUILD_DIR/devices-2), the point's stand-ins shared.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[ $# -ge 2 ] || { echo "demo.sh: BUILD_DIR and PAYMENT_SCHEMA are needed" >&2; exit 2; }
+[ $# -ge 2 ] || { echo "demo.sh: BUILD_DIR and PAYMENT_SCHEMA (or --second) are needed" >&2; exit 2; }
 BUILD_DIR=$(cd "$1" && pwd)
 PAYMENT_SCHEMA=$2
 shift 2
 APP_ARGS=("$@")
+SECOND=0
+[ "$PAYMENT_SCHEMA" = --second ] && SECOND=1
+# The ports a running demo took, one VARIABLE=port a line, for its second terminal; there while it runs.
+PORTS_FILE="$BUILD_DIR/demo-ports"
+# The second terminal's id, the one the demo back office knows as the bar's (DemoPoint::secondTerminalUuid).
+SECOND_UUID=2b0e6a52-0d8c-4b7e-9a55-3a1f6c2d9e01
 
 APP="$BUILD_DIR/src/zt4App/zt4App"
 # The demonstration run: fiscal registers are simulated (a legal entity without a register gets one).
@@ -33,6 +42,7 @@ reap() {
   wait "$@" 2>/dev/null || true
 }
 stop_standins() {
+  [ "$SECOND" = 1 ] || rm -f "$PORTS_FILE"
   [ ${#STANDIN_PIDS[@]} -gt 0 ] || return 0
   kill "${STANDIN_PIDS[@]}" 2>/dev/null || true
   reap "${STANDIN_PIDS[@]}"
@@ -52,21 +62,78 @@ trap 'stop_demo 130' INT
 trap 'stop_demo 143' TERM
 trap 'stop_demo 129' HUP
 
+if [ "$SECOND" = 1 ]; then
+  # The first terminal's run wrote its ports; a file left by a run that was killed names a back office
+  # that no longer answers.
+  start_first="start the demo first with bash scripts/run.sh"
+  [ -f "$PORTS_FILE" ] || { echo "demo.sh: no demo runs from $BUILD_DIR: $start_first" >&2; exit 1; }
+  while IFS='=' read -r var value; do
+    if [[ "$var" =~ ^ZT4_[A-Z_]+_PORT$ ]] && [[ "$value" =~ ^[0-9]+$ ]]; then export "$var=$value"; fi
+  done <"$PORTS_FILE"
+  (exec 3<>"/dev/tcp/127.0.0.1/${ZT4_BACKOFFICE_PORT:-0}") 2>/dev/null \
+    || { echo "demo.sh: the demo's back office does not answer on port ${ZT4_BACKOFFICE_PORT:-?}: $start_first" >&2; exit 1; }
+fi
+
+# Serial devices on pseudo-terminals: a CAS-M scale streaming its weight and a serial barcode scanner,
+# linked as DIR/scale and DIR/scanner; a terminal without a scale or scanner gets these. Change the
+# weight with `zt4DeviceSim --dir DIR --weight 1.250`, scan with `zt4DeviceSim --dir DIR --scan '0104600439931256\x1D93abc'`.
+start_devices() {
+  "$BUILD_DIR/standins/devices/zt4DeviceSim" --dir "$1" &
+  STANDIN_PIDS+=($!)
+  for _ in $(seq 50); do [ -e "$1/scanner" ] && break; sleep 0.1; done
+  export ZT4_SERIAL_PORTS="$1/scale:$1/scanner"
+  export ZT4_DEMO_SCALE="$1/scale"
+  export ZT4_DEMO_SCANNER="$1/scanner"
+}
+
+# What a terminal of this run reaches of the point's stand-ins, on the ports they listen on: the
+# printer, the Yandex services and the marking operator (the local marking module and the integrator
+# by their port variables).
+export ZT4_DEMO_PRINTER="127.0.0.1:$ZT4_PRINTER_PORT"
+export ZT4_YANDEX_PAY_BASE_URL=http://127.0.0.1:$ZT4_YANDEX_PORT
+export ZT4_YANDEX_LUNCH_PAY_BASE_URL=http://127.0.0.1:$ZT4_YANDEX_PORT
+export ZT4_YANDEX_LUNCH_CANCEL_BASE_URL=http://127.0.0.1:$ZT4_YANDEX_PORT/eats/v1/corp-orders
+export ZT4_MARKING_PRODUCTION_URL=http://127.0.0.1:$ZT4_MARKING_PORT
+export ZT4_MARKING_SANDBOX_URL=http://127.0.0.1:$ZT4_MARKING_PORT
+DEMO_ARGS+=(--host "127.0.0.1:$ZT4_BACKOFFICE_PORT" --use-http)
+
+# Not exec: the script stays to stop the stand-ins when the terminal exits. The terminal runs as a
+# background job waited for, so that a signal to the script is handled at once, not once it has ended.
+run_terminal() {
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    export ZT4_MESSAGES=stderr
+    UNDER_XVFB=1
+    xvfb-run -a -s "-screen 0 1280x800x24" "$APP" "${DEMO_ARGS[@]}" ${APP_ARGS[@]+"${APP_ARGS[@]}"} &
+  else
+    "$APP" "${DEMO_ARGS[@]}" ${APP_ARGS[@]+"${APP_ARGS[@]}"} &
+  fi
+  TERMINAL_PID=$!
+  local status=0
+  wait "$TERMINAL_PID" || status=$?
+  exit "$status"
+}
+
+# The second terminal: its own devices, data folder and terminal id; the point's stand-ins are the first's.
+if [ "$SECOND" = 1 ]; then
+  start_devices "$BUILD_DIR/devices-2"
+  export HOME="$BUILD_DIR/home-2" XDG_DATA_HOME="$BUILD_DIR/home-2/.local/share" XDG_CONFIG_HOME="$BUILD_DIR/home-2/.config" \
+    XDG_CACHE_HOME="$BUILD_DIR/home-2/.cache"
+  mkdir -p "$HOME"
+  DEMO_ARGS+=(--uuid "$SECOND_UUID")
+  run_terminal
+fi
+
 # The printer stand-in writes each job into $ZT4_PRINTER_JOBS (raw bytes, text lines, PNG pictures);
 # a terminal without a printer gets one ESC/POS printer there.
 export ZT4_PRINTER_JOBS=${ZT4_PRINTER_JOBS:-$BUILD_DIR/printer-jobs}
 "$BUILD_DIR/standins/printer/zt4PrinterSim" --port "$ZT4_PRINTER_PORT" --out "$ZT4_PRINTER_JOBS" &
 STANDIN_PIDS+=($!)
-export ZT4_DEMO_PRINTER="127.0.0.1:$ZT4_PRINTER_PORT"
 
 # Simulated acquiring devices: Sber on 127.0.0.1:8888, SmartSale on :27015 and both Yandex services
 # on :8890, which this run's Yandex addresses point at.
 "$BUILD_DIR/standins/acquiring/zt4AcquiringSim" --sber-port "$ZT4_SBER_PORT" --smartsale-port "$ZT4_SMARTSALE_PORT" \
   --yandex-port "$ZT4_YANDEX_PORT" &
 STANDIN_PIDS+=($!)
-export ZT4_YANDEX_PAY_BASE_URL=http://127.0.0.1:$ZT4_YANDEX_PORT
-export ZT4_YANDEX_LUNCH_PAY_BASE_URL=http://127.0.0.1:$ZT4_YANDEX_PORT
-export ZT4_YANDEX_LUNCH_CANCEL_BASE_URL=http://127.0.0.1:$ZT4_YANDEX_PORT/eats/v1/corp-orders
 
 # The demo back office: the point of account "demo" (menu, halls and tables, users with PINs 1111, 2222
 # and 3333), any terminal counted as registered, tokens, the exchange; the terminal reaches it over plain
@@ -80,26 +147,15 @@ MQTT_PORT=$ZT4_MQTT_PORT
   --payment-schema "$PAYMENT_SCHEMA" \
   --sber-port "$ZT4_SBER_PORT" &
 STANDIN_PIDS+=($!)
-DEMO_ARGS+=(--host "127.0.0.1:$ZT4_BACKOFFICE_PORT" --use-http)
 
-# Serial devices on pseudo-terminals: a CAS-M scale streaming its weight and a serial barcode scanner,
-# linked as $ZT4_DEVICE_SIM_DIR/scale and .../scanner. Change the weight with
-# `zt4DeviceSim --weight 1.250`, scan with `zt4DeviceSim --scan '0104600439931256\x1D93abc'`
-# (both with the same ZT4_DEVICE_SIM_DIR). A terminal without a scale or scanner gets these.
+# The first terminal's devices, in $ZT4_DEVICE_SIM_DIR (build-release/devices).
 export ZT4_DEVICE_SIM_DIR=${ZT4_DEVICE_SIM_DIR:-$BUILD_DIR/devices}
-"$BUILD_DIR/standins/devices/zt4DeviceSim" --dir "$ZT4_DEVICE_SIM_DIR" &
-STANDIN_PIDS+=($!)
-for _ in $(seq 50); do [ -e "$ZT4_DEVICE_SIM_DIR/scanner" ] && break; sleep 0.1; done
-export ZT4_SERIAL_PORTS="$ZT4_DEVICE_SIM_DIR/scale:$ZT4_DEVICE_SIM_DIR/scanner"
-export ZT4_DEMO_SCALE="$ZT4_DEVICE_SIM_DIR/scale"
-export ZT4_DEMO_SCANNER="$ZT4_DEVICE_SIM_DIR/scanner"
+start_devices "$ZT4_DEVICE_SIM_DIR"
 
 # The marking operator (main address :8895 listing CDN hosts :8896 and :8897) and a local marking
 # module on :5995; the demo switch gives every legal entity online checking and a module there.
 "$BUILD_DIR/standins/marking/zt4MarkingSim" --port "$ZT4_MARKING_PORT" --module-port "$ZT4_MARKING_MODULE_PORT" &
 STANDIN_PIDS+=($!)
-export ZT4_MARKING_PRODUCTION_URL=http://127.0.0.1:$ZT4_MARKING_PORT
-export ZT4_MARKING_SANDBOX_URL=http://127.0.0.1:$ZT4_MARKING_PORT
 
 # The EGAIS and draught-beer marking integrator on :8898; the demo switch gives the first legal
 # entity EGAIS reporting and marking there (with the token "demo-token") unless the back office sent
@@ -137,16 +193,8 @@ MOSQUITTO=$(command -v mosquitto || echo /usr/sbin/mosquitto)
 "$MOSQUITTO" -c "$MQTT_DIR/mosquitto.conf" >"$MQTT_DIR/mosquitto.log" 2>&1 &
 STANDIN_PIDS+=($!)
 
-# Not exec: the script stays to stop the stand-ins when the terminal exits. The terminal runs as a
-# background job waited for, so that a signal to the script is handled at once, not once it has ended.
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  export ZT4_MESSAGES=stderr
-  UNDER_XVFB=1
-  xvfb-run -a -s "-screen 0 1280x800x24" "$APP" "${DEMO_ARGS[@]}" ${APP_ARGS[@]+"${APP_ARGS[@]}"} &
-else
-  "$APP" "${DEMO_ARGS[@]}" ${APP_ARGS[@]+"${APP_ARGS[@]}"} &
-fi
-TERMINAL_PID=$!
-status=0
-wait "$TERMINAL_PID" || status=$?
-exit "$status"
+# For `run.sh --second`: written whole, then put in place.
+for var in $(compgen -v | grep -E '^ZT4_[A-Z_]+_PORT$'); do echo "$var=${!var}"; done >"$PORTS_FILE.new"
+mv -f "$PORTS_FILE.new" "$PORTS_FILE"
+
+run_terminal

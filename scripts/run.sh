@@ -8,14 +8,17 @@ cd "$(dirname "$0")/.."
 # `--payment-schema standard|intent` sets how the demo point pays ("intent": the receipt is printed
 # first, then paid or cancelled on the payment page); `--portrait` starts the portrait window (a build
 # of its own, in build-portrait); `--free-ports` moves every stand-in whose port is taken to a free one
-# (printed) instead of stopping; every other argument goes to the terminal.
+# (printed) instead of stopping; `--second` starts a second terminal of the demo that runs (see
+# scripts/demo.sh), on the ports it took; every other argument goes to the terminal.
 PAYMENT_SCHEMA=standard
 PORTRAIT=OFF
 FREE_PORTS=0
+SECOND=0
 APP_ARGS=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --free-ports) FREE_PORTS=1; shift ;;
+    --second) SECOND=1; shift ;;
     --payment-schema) [ $# -ge 2 ] || { echo "run.sh: --payment-schema needs standard or intent" >&2; exit 2; }
                       PAYMENT_SCHEMA=$2; shift 2 ;;
     --payment-schema=*) PAYMENT_SCHEMA=${1#*=}; shift ;;
@@ -97,14 +100,33 @@ settle_ports() {
   [ -n "$moved" ] && echo "run.sh: taken ports moved:$moved"
   return 0
 }
+if [ "$PORTRAIT" = ON ]; then BUILD_DIR=${BUILD_DIR:-build-portrait}; else BUILD_DIR=${BUILD_DIR:-build-release}; fi
+
+# The second terminal runs the build the demo runs from, on the ports that demo wrote down.
+if [ "$SECOND" = 1 ]; then
+  [ -x "$BUILD_DIR/src/zt4App/zt4App" ] || { echo "run.sh: $BUILD_DIR holds no terminal: start the demo first with bash scripts/run.sh" >&2; exit 1; }
+  exec bash scripts/demo.sh "$BUILD_DIR" --second ${APP_ARGS[@]+"${APP_ARGS[@]}"}
+fi
+
 # Before the build, so a taken port stops the start at once; again before the stand-ins start.
 settle_ports
 export "${PORT_VARS[@]}"
 
 bash scripts/install-deps.sh
 
-if [ "$PORTRAIT" = ON ]; then BUILD_DIR=${BUILD_DIR:-build-portrait}; else BUILD_DIR=${BUILD_DIR:-build-release}; fi
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZT4_BUILD_TESTS=OFF -DZT4_PORTRAIT="$PORTRAIT"
+# Configured once: afterwards the build itself configures again when a CMakeLists.txt or a cmake
+# file changed, so a start with nothing changed only asks ninja. A tree of other options (or of
+# another clone) is configured again.
+configured() {
+  local cache="$BUILD_DIR/CMakeCache.txt"
+  [ -f "$BUILD_DIR/build.ninja" ] && [ -f "$cache" ] || return 1
+  local want
+  for want in "CMAKE_HOME_DIRECTORY:INTERNAL=$(pwd -P)" "CMAKE_GENERATOR:INTERNAL=Ninja" "CMAKE_BUILD_TYPE:STRING=Release" \
+              "ZT4_BUILD_TESTS:BOOL=OFF" "ZT4_PORTRAIT:BOOL=$PORTRAIT"; do
+    grep -qxF "$want" "$cache" || return 1
+  done
+}
+configured || cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZT4_BUILD_TESTS=OFF -DZT4_PORTRAIT="$PORTRAIT"
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target zt4App zt4AcquiringSim zt4PrinterSim zt4BackofficeSim zt4DeviceSim zt4MarkingSim zt4IntegratorSim zt4KassatkaSim zt4RelaySim zt4CustomerDisplaySim
 
 settle_ports

@@ -2,6 +2,7 @@
 // every stand-in it started as soon as the terminal has exited, however the terminal ended, and
 // when the run itself gets SIGTERM or Ctrl+C: no stand-in outlives the terminal by more than a
 // moment, and none is left in the process table once the run has ended.
+#include "DemoPoint.h"
 #include "support/BuildPaths.h"
 #include "support/DemoPorts.h"
 #include "support/TerminalEnvironment.h"
@@ -85,12 +86,118 @@ QList<Process> childrenOf(qint64 parent)
     return children;
 }
 
+// The process's environment and its command line.
+QProcessEnvironment environmentOf(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/environ").arg(pid));
+    QProcessEnvironment environment;
+    if (!file.open(QIODevice::ReadOnly))
+        return environment;
+    for (const QByteArray &entry : file.readAll().split('\0')) {
+        const qsizetype equals = entry.indexOf('=');
+        if (equals > 0)
+            environment.insert(QString::fromLocal8Bit(entry.left(equals)), QString::fromLocal8Bit(entry.mid(equals + 1)));
+    }
+    return environment;
+}
+QStringList argumentsOf(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    QStringList arguments;
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &argument : file.readAll().split('\0'))
+            arguments << QString::fromLocal8Bit(argument);
+    }
+    return arguments;
+}
+
+// A folder laid out as a build: the stand-ins and the terminal of this one, and the run's own
+// files (broker, devices, printed jobs) in the folder itself. Answers the folder.
+QString layOutBuild(const QTemporaryDir &dir)
+{
+    const QString build = dir.filePath(QStringLiteral("build"));
+    const QFileInfo app(BuildPaths::appBinary());
+    if (!QDir().mkpath(build + QStringLiteral("/src/zt4App"))
+        || !QFile::link(app.absoluteFilePath(), build + QStringLiteral("/src/zt4App/zt4App"))
+        || !QFile::link(QFileInfo(BuildPaths::backofficeSim()).absoluteDir().absoluteFilePath(QStringLiteral("..")),
+                        build + QStringLiteral("/standins")))
+        return QString();
+    return build;
+}
+
+// The child of the run that runs this build's terminal, once there; the others are its stand-ins.
+bool findTerminal(qint64 runPid, Process *terminal, QList<Process> *standins)
+{
+    const QString appPath = QFileInfo(BuildPaths::appBinary()).canonicalFilePath();
+    *standins = childrenOf(runPid);
+    for (qsizetype i = 0; i < standins->size(); ++i) {
+        if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(standins->at(i).pid)).canonicalFilePath() == appPath) {
+            *terminal = standins->takeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 QStringList namesOf(const QList<Process> &processes)
 {
     QStringList names;
     for (const Process &process : processes)
         names << QString::fromUtf8(process.name);
     return names;
+}
+
+// A run of the demo in a process group of its own, as a command typed in a terminal window gets,
+// its output into the log.
+void startRun(QProcess &run, const QProcessEnvironment &environment, const QString &log, const QStringList &arguments)
+{
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.setStandardOutputFile(log);
+    run.setChildProcessModifier([] { ::setsid(); });
+    run.start(QStringLiteral("/bin/bash"), arguments);
+}
+
+// The first terminal's run of the demo from a folder laid out as a build, with a home of its own
+// in the folder and free ports for every stand-in.
+struct FirstRun
+{
+    bool start()
+    {
+        build = layOutBuild(dir);
+        const QString home = dir.filePath(QStringLiteral("home"));
+        if (build.isEmpty() || !QDir().mkpath(home + QStringLiteral("/run"))
+            || !QFile::setPermissions(home + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+            || !ports.hold())
+            return false;
+        environment = TestSupport::terminalEnvironment(home);
+        environment.remove(QStringLiteral("ZT4_PRINTER_JOBS"));
+        environment.remove(QStringLiteral("ZT4_DEVICE_SIM_DIR"));
+        ports.releaseAllBut();
+        ports.insertInto(environment);
+        log = dir.filePath(QStringLiteral("run.log"));
+        startRun(run, environment, log, {BuildPaths::source("scripts/demo.sh"), build, QStringLiteral("standard")});
+        return run.waitForStarted(30000);
+    }
+
+    QTemporaryDir dir;
+    QString build;
+    TestSupport::DemoPorts ports;
+    QProcessEnvironment environment;
+    QString log;
+    QProcess run;
+};
+
+QString tailOf(const QString &log)
+{
+    QFile file(log);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll().right(4000)) : QString();
+}
+
+int countIn(const QString &log, const QByteArray &text)
+{
+    QFile file(log);
+    return file.open(QIODevice::ReadOnly) ? int(file.readAll().count(text)) : 0;
 }
 
 } // namespace
@@ -116,36 +223,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, target);
         QFETCH(int, signal);
-        // A folder laid out as a build: the stand-ins and the terminal of this one, and the
-        // run's own files (broker, devices, printed jobs) in the folder itself.
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString build = dir.filePath(QStringLiteral("build"));
-        const QFileInfo app(BuildPaths::appBinary());
-        QVERIFY(QDir().mkpath(build + QStringLiteral("/src/zt4App")));
-        QVERIFY(QFile::link(app.absoluteFilePath(), build + QStringLiteral("/src/zt4App/zt4App")));
-        QVERIFY(QFile::link(QFileInfo(BuildPaths::backofficeSim()).absoluteDir().absoluteFilePath(QStringLiteral("..")),
-                            build + QStringLiteral("/standins")));
-
-        const QString home = dir.filePath(QStringLiteral("home"));
-        QVERIFY(QDir().mkpath(home + QStringLiteral("/run")));
-        QVERIFY(QFile::setPermissions(home + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        QProcessEnvironment environment = TestSupport::terminalEnvironment(home);
-        environment.remove(QStringLiteral("ZT4_PRINTER_JOBS"));
-        environment.remove(QStringLiteral("ZT4_DEVICE_SIM_DIR"));
-        TestSupport::DemoPorts ports;
-        QVERIFY(ports.hold());
-        ports.releaseAllBut();
-        ports.insertInto(environment);
-
-        QProcess run;
-        run.setProcessEnvironment(environment);
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.setStandardOutputFile(dir.filePath(QStringLiteral("run.log")));
-        // A process group of its own, as a command typed in a terminal window gets.
-        run.setChildProcessModifier([] { ::setsid(); });
-        run.start(QStringLiteral("/bin/bash"), {BuildPaths::source("scripts/demo.sh"), build, QStringLiteral("standard")});
-        QVERIFY(run.waitForStarted(30000));
+        FirstRun demo;
+        QVERIFY(demo.start());
+        QProcess &run = demo.run;
+        const QString &runLog = demo.log;
+        const QString &build = demo.build;
         const qint64 runPid = run.processId();
         Process terminal;
         QList<Process> standins;
@@ -160,33 +242,16 @@ private Q_SLOTS:
                 run.waitForFinished(30000);
             }
         });
-        const auto log = [&dir] {
-            QFile file(dir.filePath(QStringLiteral("run.log")));
-            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll().right(4000)) : QString();
-        };
+        const auto log = [&runLog] { return tailOf(runLog); };
 
         // The stand-ins start first; once the terminal runs, every one of them is there.
-        const QString appPath = app.canonicalFilePath();
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            [&] {
-                standins = childrenOf(runPid);
-                for (qsizetype i = 0; i < standins.size(); ++i) {
-                    if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(standins.at(i).pid)).canonicalFilePath() == appPath) {
-                        terminal = standins.takeAt(i);
-                        return true;
-                    }
-                }
-                return false;
-            }(),
-            qPrintable(log()), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(findTerminal(runPid, &terminal, &standins), qPrintable(log()), 30000);
         QVERIFY2(standins.size() == 10, qPrintable(namesOf(standins).join(u' ') + u'\n' + log()));
         // Ended once it runs: it has signed in to the back office. (Its start loads plugins on
         // several threads at once, where a crash signal's dump can wait forever on the loader.)
-        const auto signedIn = [&dir] {
-            QFile file(dir.filePath(QStringLiteral("run.log")));
-            return file.open(QIODevice::ReadOnly) && file.readAll().contains("POST /terminal/v1/oauth/token");
-        };
-        QTRY_VERIFY2_WITH_TIMEOUT(signedIn(), qPrintable(log()), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(countIn(runLog, "POST /terminal/v1/oauth/token") > 0, qPrintable(log()), 30000);
+        // The ports it took are written down for a second terminal while it runs.
+        QVERIFY(QFileInfo::exists(build + QStringLiteral("/demo-ports")));
 
         if (target == QLatin1String("terminal"))
             QCOMPARE(::kill(pid_t(terminal.pid), signal), 0);
@@ -205,6 +270,109 @@ private Q_SLOTS:
         // Its status tells how the terminal, or the run, ended.
         QCOMPARE(run.exitStatus(), QProcess::NormalExit);
         QCOMPARE(run.exitCode(), 128 + signal);
+        QVERIFY(!QFileInfo::exists(build + QStringLiteral("/demo-ports")));
+    }
+
+    // The README's second terminal: `run.sh --second` beside a demo that runs on ports of its own
+    // (as --free-ports moves them) signs in to that demo's back office with the bar's terminal id,
+    // keeps its data in a folder of its own and has its own scanner and scale, which it holds open;
+    // the marking services, printer and card terminals are the point's. Its own stand-in ends with
+    // it, and the first terminal runs on.
+    void aSecondTerminalJoinsTheDemo()
+    {
+        FirstRun demo;
+        QVERIFY(demo.start());
+        QProcess &first = demo.run;
+        const QString &firstLog = demo.log;
+        const QString &build = demo.build;
+        const QTemporaryDir &dir = demo.dir;
+        const TestSupport::DemoPorts &ports = demo.ports;
+        Process firstTerminal;
+        QList<Process> firstStandins;
+        QProcess second;
+        Process secondTerminal;
+        QList<Process> secondStandins;
+        const auto cleanUp = qScopeGuard([&] {
+            for (const Process &process : firstStandins + secondStandins + QList<Process>{firstTerminal, secondTerminal}) {
+                if (process.pid > 0 && listed(process))
+                    ::kill(pid_t(process.pid), SIGKILL);
+            }
+            for (QProcess *run : {&first, &second}) {
+                if (run->state() != QProcess::NotRunning) {
+                    run->kill();
+                    run->waitForFinished(30000);
+                }
+            }
+        });
+        QTRY_VERIFY2_WITH_TIMEOUT(findTerminal(first.processId(), &firstTerminal, &firstStandins), qPrintable(tailOf(firstLog)), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(countIn(firstLog, "POST /terminal/v1/oauth/token") == 1, qPrintable(tailOf(firstLog)), 30000);
+
+        // Started as the README gives it, from a shell that has none of the demo's variables.
+        QProcessEnvironment plain = TestSupport::terminalEnvironment(dir.filePath(QStringLiteral("home")));
+        for (const QString &variable : TestSupport::DemoPorts::variables())
+            plain.remove(variable);
+        plain.insert(QStringLiteral("BUILD_DIR"), build);
+        // A cmake that fails: a second terminal never builds.
+        const QString bin = dir.filePath(QStringLiteral("bin"));
+        QVERIFY(QDir().mkpath(bin));
+        QFile cmake(bin + QStringLiteral("/cmake"));
+        QVERIFY(cmake.open(QIODevice::WriteOnly) && cmake.write("#!/bin/sh\nexit 1\n") > 0);
+        cmake.close();
+        QVERIFY(cmake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        plain.insert(QStringLiteral("PATH"), bin + u':' + plain.value(QStringLiteral("PATH")));
+        const QString secondLog = dir.filePath(QStringLiteral("second.log"));
+        startRun(second, plain, secondLog, {BuildPaths::source("scripts/run.sh"), QStringLiteral("--second")});
+        QVERIFY(second.waitForStarted(30000));
+        QTRY_VERIFY2_WITH_TIMEOUT(findTerminal(second.processId(), &secondTerminal, &secondStandins), qPrintable(tailOf(secondLog)), 30000);
+        QCOMPARE(namesOf(secondStandins), QStringList{QStringLiteral("zt4DeviceSim")});
+        // It signs in to the first's back office.
+        QTRY_VERIFY2_WITH_TIMEOUT(countIn(firstLog, "POST /terminal/v1/oauth/token") == 2, qPrintable(tailOf(firstLog)), 30000);
+
+        const QStringList arguments = argumentsOf(secondTerminal.pid);
+        QVERIFY2(arguments.join(u' ').contains(QStringLiteral("--host 127.0.0.1:%1").arg(ports.port.value("ZT4_BACKOFFICE_PORT"))),
+                 qPrintable(arguments.join(u' ')));
+        QCOMPARE(arguments.value(arguments.indexOf(QStringLiteral("--uuid")) + 1), DemoPoint::secondTerminalUuid);
+        const QProcessEnvironment seen = environmentOf(secondTerminal.pid);
+        const QString devices = build + QStringLiteral("/devices-2");
+        QCOMPARE(seen.value(QStringLiteral("ZT4_DEMO_SCANNER")), devices + QStringLiteral("/scanner"));
+        QCOMPARE(seen.value(QStringLiteral("ZT4_DEMO_SCALE")), devices + QStringLiteral("/scale"));
+        const auto url = [&ports](const char *variable) {
+            return QStringLiteral("http://127.0.0.1:%1").arg(ports.port.value(QString::fromLatin1(variable)));
+        };
+        QCOMPARE(seen.value(QStringLiteral("ZT4_MARKING_PRODUCTION_URL")), url("ZT4_MARKING_PORT"));
+        QCOMPARE(seen.value(QStringLiteral("ZT4_MARKING_MODULE_PORT")), QString::number(ports.port.value("ZT4_MARKING_MODULE_PORT")));
+        QCOMPARE(seen.value(QStringLiteral("ZT4_INTEGRATOR_PORT")), QString::number(ports.port.value("ZT4_INTEGRATOR_PORT")));
+        QCOMPARE(seen.value(QStringLiteral("ZT4_DEMO_PRINTER")), QStringLiteral("127.0.0.1:%1").arg(ports.port.value("ZT4_PRINTER_PORT")));
+        QCOMPARE(seen.value(QStringLiteral("ZT4_YANDEX_PAY_BASE_URL")), url("ZT4_YANDEX_PORT"));
+        // Its own data folder: its point.db is there.
+        QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(build + QStringLiteral("/home-2/.local/share/Zentor/Zentor Terminal V4/point.db")),
+                                  qPrintable(tailOf(secondLog)), 30000);
+        // Its scanner and scale are the pseudo-terminals of its own folder, open in it and not in the first.
+        const auto holds = [](const Process &process, const QString &link) {
+            const QString device = QFileInfo(link).canonicalFilePath();
+            const QDir fds(QStringLiteral("/proc/%1/fd").arg(process.pid));
+            for (const QString &fd : fds.entryList(QDir::Files | QDir::System)) {
+                if (!device.isEmpty() && QFileInfo(fds.filePath(fd)).canonicalFilePath() == device)
+                    return true;
+            }
+            return false;
+        };
+        for (const char *device : {"/scanner", "/scale"}) {
+            QTRY_VERIFY2_WITH_TIMEOUT(holds(secondTerminal, devices + QLatin1String(device)), qPrintable(tailOf(secondLog)), 30000);
+            QVERIFY(!holds(firstTerminal, devices + QLatin1String(device)));
+            QVERIFY(!holds(secondTerminal, build + QStringLiteral("/devices") + QLatin1String(device)));
+        }
+
+        QCOMPARE(::kill(pid_t(secondTerminal.pid), SIGTERM), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(second.state() == QProcess::NotRunning, qPrintable(tailOf(secondLog)), 30000);
+        QCOMPARE(second.exitCode(), 128 + SIGTERM);
+        QList<Process> left;
+        std::copy_if(secondStandins.cbegin(), secondStandins.cend(), std::back_inserter(left), listed);
+        QVERIFY2(left.isEmpty(), qPrintable(namesOf(left).join(u' ')));
+        // The first runs on with all of its stand-ins.
+        QVERIFY(listed(firstTerminal));
+        QVERIFY(std::all_of(firstStandins.cbegin(), firstStandins.cend(), listed));
+        QVERIFY(QFileInfo::exists(build + QStringLiteral("/demo-ports")));
     }
 };
 

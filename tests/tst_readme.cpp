@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 QString readme()
@@ -89,25 +92,35 @@ private Q_SLOTS:
         QCOMPARE(count, 12);
     }
 
-    // From a folder laid out as a clone's (build-release/standins, build-release/devices), with
-    // the stand-ins on PATH: the device stand-in serves build-release/devices, and every command the
-    // README gives it succeeds there.
+    // From a folder laid out as a clone's (build-release/standins, build-release/devices and the
+    // second terminal's build-release/devices-2), with the stand-ins on PATH: a device stand-in
+    // serves each folder the README's commands name, as the run command starts them, and every
+    // command the README gives it succeeds on the folder it names.
     void deviceCommandsRunFromTheClone()
     {
         const QStringList commands = codeSpans().filter(QRegularExpression(QStringLiteral("^zt4DeviceSim --dir ")));
-        QVERIFY(commands.size() >= 2);
+        QVERIFY(commands.size() >= 4);
+        QStringList folders;
+        for (const QString &command : commands)
+            folders << command.section(u' ', 2, 2);
+        folders.removeDuplicates();
+        QCOMPARE(folders, (QStringList{QStringLiteral("build-release/devices"), QStringLiteral("build-release/devices-2")}));
         QTemporaryDir clone;
         QVERIFY(clone.isValid());
         const QString program = standins().value(QStringLiteral("zt4DeviceSim"));
         QVERIFY(!program.isEmpty());
         QVERIFY(QDir(clone.path()).mkpath(QStringLiteral("build-release")));
-        QProcess server;
-        server.setWorkingDirectory(clone.path());
-        server.start(program, {QStringLiteral("--dir"), QStringLiteral("build-release/devices")});
-        QVERIFY(server.waitForStarted(30000));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(clone.filePath(QStringLiteral("build-release/devices/scanner"))), 30000);
+        std::vector<std::unique_ptr<QProcess>> servers;
+        for (const QString &folder : std::as_const(folders)) {
+            auto &server = servers.emplace_back(std::make_unique<QProcess>());
+            server->setWorkingDirectory(clone.path());
+            server->start(program, {QStringLiteral("--dir"), folder});
+            QVERIFY(server->waitForStarted(30000));
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(clone.filePath(folder + QStringLiteral("/scanner"))), 30000);
+        }
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PATH"), QFileInfo(program).absolutePath() + u':' + environment.value(QStringLiteral("PATH")));
+        environment.remove(QStringLiteral("ZT4_DEVICE_SIM_DIR"));
         for (const QString &command : commands) {
             QProcess shell;
             shell.setWorkingDirectory(clone.path());
@@ -116,8 +129,10 @@ private Q_SLOTS:
             QVERIFY(shell.waitForFinished(30000));
             QVERIFY2(shell.exitCode() == 0, qPrintable(command + u'\n' + QString::fromUtf8(shell.readAllStandardError())));
         }
-        server.terminate();
-        QVERIFY(server.waitForFinished(30000));
+        for (auto &server : servers) {
+            server->terminate();
+            QVERIFY(server->waitForFinished(30000));
+        }
     }
 
     void queriesRunOnAMigratedDatabase()

@@ -3,7 +3,12 @@
 #include "support/BuildPaths.h"
 #include "support/DemoPorts.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestRunPorts : public QObject
@@ -11,12 +16,22 @@ class TestRunPorts : public QObject
     Q_OBJECT
 
     // The run command with every port variable set and what it printed.
-    static QProcess *runCommand(QProcess &process, const QProcessEnvironment &environment)
+    static QProcess *runCommand(QProcess &process, const QProcessEnvironment &environment,
+                                const QStringList &arguments = {})
     {
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral("/bin/bash"), {BuildPaths::source("scripts/run.sh")});
+        process.start(QStringLiteral("/bin/bash"), QStringList{BuildPaths::source("scripts/run.sh")} + arguments);
         return &process;
+    }
+
+    static bool writeProgram(const QString &path, const QString &text)
+    {
+        QFile program(path);
+        if (!program.open(QIODevice::WriteOnly) || program.write(text.toUtf8()) <= 0)
+            return false;
+        program.close();
+        return program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
 private Q_SLOTS:
@@ -49,6 +64,113 @@ private Q_SLOTS:
         QVERIFY2(output.contains(QStringLiteral(": set %1").arg(variable)), qPrintable(output));
         // Nothing was installed or built: the command stopped before.
         QVERIFY(!output.contains(QStringLiteral("cmake")));
+    }
+
+    // A second terminal joins a demo that runs: without one (no build, no ports written down, or
+    // ports left by a demo that was killed) it stops at once, saying what to start first, and
+    // builds nothing.
+    void aSecondTerminalNeedsARunningDemo_data()
+    {
+        QTest::addColumn<bool>("built");
+        QTest::addColumn<bool>("portsWritten");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("nothing built") << false << false << "holds no terminal";
+        QTest::newRow("no demo runs") << true << false << "no demo runs from";
+        QTest::newRow("the demo was killed") << true << true << "does not answer on port";
+    }
+    void aSecondTerminalNeedsARunningDemo()
+    {
+        QFETCH(bool, built);
+        QFETCH(bool, portsWritten);
+        QFETCH(QString, told);
+        QTemporaryDir build;
+        QVERIFY(build.isValid());
+        if (built) {
+            QVERIFY(QDir().mkpath(build.filePath(QStringLiteral("src/zt4App"))));
+            QVERIFY(QFile::link(QFileInfo(BuildPaths::appBinary()).absoluteFilePath(), build.filePath(QStringLiteral("src/zt4App/zt4App"))));
+        }
+        quint16 gone = 0;
+        if (portsWritten) {
+            // A port nothing listens on any more.
+            QTcpServer was;
+            QVERIFY(was.listen(QHostAddress::LocalHost));
+            gone = was.serverPort();
+            was.close();
+            QFile ports(build.filePath(QStringLiteral("demo-ports")));
+            QVERIFY(ports.open(QIODevice::WriteOnly));
+            ports.write(QStringLiteral("ZT4_BACKOFFICE_PORT=%1\n").arg(gone).toUtf8());
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("BUILD_DIR"), build.path());
+        // A cmake that fails: a second terminal never builds.
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        QVERIFY(writeProgram(bin.filePath(QStringLiteral("cmake")), QStringLiteral("#!/bin/sh\necho cmake\nexit 1\n")));
+        environment.insert(QStringLiteral("PATH"), bin.path() + u':' + environment.value(QStringLiteral("PATH")));
+        QProcess process;
+        runCommand(process, environment, {QStringLiteral("--second")});
+        QVERIFY(process.waitForFinished(30000));
+        const QString output = QString::fromUtf8(process.readAll());
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY2(output.contains(told), qPrintable(output));
+        if (gone != 0)
+            QVERIFY2(output.contains(QString::number(gone)), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("start the demo first with bash scripts/run.sh")), qPrintable(output));
+        QVERIFY(!output.contains(QStringLiteral("cmake")));
+    }
+
+    // A start configures the build tree only when it is not configured with the run's options: a
+    // tree that is gets only the build, which configures again by itself when a cmake file changed.
+    // (cmake is a recorder here, so nothing is built; the run then finds no stand-ins and ends.)
+    void aConfiguredTreeIsOnlyBuilt_data()
+    {
+        QTest::addColumn<QString>("cache");
+        QTest::addColumn<QStringList>("calls");
+        const QString release = QStringLiteral("CMAKE_HOME_DIRECTORY:INTERNAL=%1\nCMAKE_GENERATOR:INTERNAL=Ninja\n"
+                                               "CMAKE_BUILD_TYPE:STRING=Release\nZT4_BUILD_TESTS:BOOL=OFF\n")
+                                    .arg(QFileInfo(BuildPaths::source(".")).canonicalFilePath());
+        QTest::newRow("configured") << release + QStringLiteral("ZT4_PORTRAIT:BOOL=OFF\n") << QStringList{"--build"};
+        QTest::newRow("no tree") << QString() << QStringList{"-S", "--build"};
+        QTest::newRow("the portrait tree's options") << release + QStringLiteral("ZT4_PORTRAIT:BOOL=ON\n")
+                                                     << QStringList{"-S", "--build"};
+    }
+    void aConfiguredTreeIsOnlyBuilt()
+    {
+        QFETCH(QString, cache);
+        QFETCH(QStringList, calls);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString build = dir.filePath(QStringLiteral("build"));
+        QVERIFY(QDir().mkpath(build));
+        if (!cache.isEmpty()) {
+            QFile file(build + QStringLiteral("/CMakeCache.txt"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(cache.toUtf8());
+            QFile ninja(build + QStringLiteral("/build.ninja"));
+            QVERIFY(ninja.open(QIODevice::WriteOnly));
+        }
+        // A cmake that writes down the first argument of each call.
+        const QString bin = dir.filePath(QStringLiteral("bin"));
+        QVERIFY(QDir().mkpath(bin));
+        QVERIFY(writeProgram(bin + QStringLiteral("/cmake"),
+                             QStringLiteral("#!/bin/sh\necho \"$1\" >>'%1'\n").arg(dir.filePath(QStringLiteral("calls")))));
+
+        TestSupport::DemoPorts ports;
+        QVERIFY(ports.hold());
+        ports.releaseAllBut();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        ports.insertInto(environment);
+        environment.insert(QStringLiteral("BUILD_DIR"), build);
+        environment.insert(QStringLiteral("PATH"), bin + u':' + environment.value(QStringLiteral("PATH")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess process;
+        runCommand(process, environment);
+        QVERIFY(process.waitForFinished(60000));
+        QFile written(dir.filePath(QStringLiteral("calls")));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(written.readAll()).split(u'\n', Qt::SkipEmptyParts), calls);
+        // The stand-ins are not there: the run ends with the terminal it cannot start.
+        QVERIFY(process.exitCode() != 0);
     }
 
     void aValueThatIsNoPortIsRefused()

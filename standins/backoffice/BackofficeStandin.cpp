@@ -103,6 +103,12 @@ void BackofficeStandin::seedDemoPoint(int kassatkaPort, int brokerPort, const QS
                                       int displayPort)
 {
     DemoPoint::seed(m_store, now(), kassatkaPort, brokerPort, paymentSchema, relayPort, displayPort);
+    setTerminalRecord(DemoPoint::secondTerminalUuid, DemoPoint::terminalRecord(DemoPoint::secondTerminalUuid));
+}
+
+void BackofficeStandin::setTerminalRecord(const QString &terminalUuid, const QJsonObject &record)
+{
+    m_terminalRecords.insert(terminalUuid, record);
 }
 
 void BackofficeStandin::setClock(Clock clock)
@@ -119,6 +125,7 @@ void BackofficeStandin::revokeTokens()
 {
     m_accessExpiry.clear();
     m_refreshTokens.clear();
+    m_terminalOfToken.clear();
 }
 
 void BackofficeStandin::script(const QString &path, Scripted scripted)
@@ -309,13 +316,21 @@ bool BackofficeStandin::authorised(const HttpCoreRequest &request) const
     return expiry != m_accessExpiry.cend() && now() < *expiry;
 }
 
-QJsonObject BackofficeStandin::issueTokens()
+QString BackofficeStandin::terminalOf(const HttpCoreRequest &request) const
+{
+    const QByteArray header = request.header("Authorization");
+    return header.startsWith("Bearer ") ? m_terminalOfToken.value(QString::fromUtf8(header.mid(7).trimmed())) : QString();
+}
+
+QJsonObject BackofficeStandin::issueTokens(const QString &terminalUuid)
 {
     ++m_issued;
     const QString access = QStringLiteral("demo-access-%1-%2").arg(m_issued).arg(randomHex());
     const QString refresh = QStringLiteral("demo-refresh-%1-%2").arg(m_issued).arg(randomHex());
     m_accessExpiry.insert(access, now() + m_expiresIn);
     m_refreshTokens.insert(refresh);
+    m_terminalOfToken.insert(access, terminalUuid);
+    m_terminalOfToken.insert(refresh, terminalUuid);
     m_lastAccess = access;
     return {{"access_token", access},
             {"refresh_token", refresh},
@@ -342,12 +357,13 @@ HttpCoreAnswer BackofficeStandin::token(const HttpCoreRequest &request)
     if (grant == QLatin1String("uuid")) {
         if (body.value("uuid").toString().isEmpty())
             return refusal(400, QStringLiteral("uuid is required"), 1001);
-        return HttpCoreAnswer::json(200, issueTokens());
+        return HttpCoreAnswer::json(200, issueTokens(body.value("uuid").toString()));
     }
     if (grant == QLatin1String("refresh_token")) {
-        if (!m_refreshTokens.contains(body.value("refresh_token").toString()))
+        const QString refresh = body.value("refresh_token").toString();
+        if (!m_refreshTokens.contains(refresh))
             return refusal(401, QStringLiteral("The refresh token is invalid."));
-        return HttpCoreAnswer::json(200, issueTokens());
+        return HttpCoreAnswer::json(200, issueTokens(m_terminalOfToken.value(refresh)));
     }
     return refusal(400, QStringLiteral("Unsupported grant type."));
 }
@@ -375,7 +391,9 @@ HttpCoreAnswer BackofficeStandin::syncDb(const HttpCoreRequest &request)
             after = value.toLongLong();
     }
 
-    if (m_firstAnswer) {
+    const QString terminal = terminalOf(request);
+    // The prepared answer carries the stored terminal record: a terminal with its own asks afresh.
+    if (m_firstAnswer && !m_terminalRecords.contains(terminal)) {
         bool carriesRows = false;
         for (auto it = body.begin(); it != body.end(); ++it)
             carriesRows = carriesRows || !it.value().toArray().isEmpty();
@@ -394,7 +412,7 @@ HttpCoreAnswer BackofficeStandin::syncDb(const HttpCoreRequest &request)
     write(body, time);
     // A point with a delivery source gets its site's order as soon as a shift opens.
     DemoPoint::deliverToOpenShift(m_store, body.value(QStringLiteral("shift")).toArray(), time);
-    return HttpCoreAnswer::json(200, syncAnswer(tables, after, time));
+    return HttpCoreAnswer::json(200, syncAnswer(tables, after, time, terminal));
 }
 
 void BackofficeStandin::write(const QJsonObject &body, qint64 time)
@@ -421,11 +439,22 @@ void BackofficeStandin::write(const QJsonObject &body, qint64 time)
     }
 }
 
-QJsonObject BackofficeStandin::syncAnswer(const QStringList &tables, qint64 after, qint64 time) const
+QJsonObject BackofficeStandin::syncAnswer(const QStringList &tables, qint64 after, qint64 time,
+                                          const QString &terminalUuid) const
 {
+    const auto own = m_terminalRecords.constFind(terminalUuid);
     QJsonObject changed;
     for (const QString &table : tables) {
-        const QJsonArray rows = m_store.changedAfter(table, after);
+        QJsonArray rows = m_store.changedAfter(table, after);
+        if (own != m_terminalRecords.cend() && table == QLatin1String("config")) {
+            for (QJsonValueRef value : rows) {
+                QJsonObject row = value.toObject();
+                if (row.value("key").toString() != QLatin1String("terminal"))
+                    continue;
+                row.insert("value", QString::fromUtf8(QJsonDocument(*own).toJson(QJsonDocument::Compact)));
+                value = row;
+            }
+        }
         if (!rows.isEmpty())
             changed.insert(table, rows);
     }

@@ -103,6 +103,9 @@ public:
     void seedDemoPoint(int kassatkaPort = DemoPoint::kassatkaPort, int brokerPort = DemoPoint::mqttPort,
                        const QString &paymentSchema = QStringLiteral("standard"), int relayPort = DemoPoint::relayPort,
                        int displayPort = DemoPoint::displayPort);
+    // The value of the config row "terminal" the terminal of this uuid gets instead of the stored
+    // one, as a back office answers each terminal with its own record.
+    void setTerminalRecord(const QString &terminalUuid, const QJsonObject &record);
     BackofficeStore &store() { return m_store; }
     const BackofficeStore &store() const { return m_store; }
 
@@ -212,14 +215,17 @@ private:
     static HttpCoreAnswer fixedAnswer(const Fixed &fixed);
     HttpCoreAnswer route(const HttpCoreRequest &request);
     bool authorised(const HttpCoreRequest &request) const;
-    QJsonObject issueTokens();
+    // The uuid of the terminal the request's access token was given to, empty if none.
+    QString terminalOf(const HttpCoreRequest &request) const;
+    QJsonObject issueTokens(const QString &terminalUuid);
     HttpCoreAnswer registration(const HttpCoreRequest &request);
     HttpCoreAnswer token(const HttpCoreRequest &request);
     HttpCoreAnswer syncDb(const HttpCoreRequest &request);
     // Writes the request's rows table by table, keeping out what would change a paid receipt.
     void write(const QJsonObject &body, qint64 time);
     // The exchange's answer: the back office's time and the tables' rows changed after `after`.
-    QJsonObject syncAnswer(const QStringList &tables, qint64 after, qint64 time) const;
+    // The stored row of config "terminal" goes to each terminal as its own record.
+    QJsonObject syncAnswer(const QStringList &tables, qint64 after, qint64 time, const QString &terminalUuid = QString()) const;
     HttpCoreAnswer logs(const HttpCoreRequest &request);
     HttpCoreAnswer upload(const HttpCoreRequest &request);
     static StandinRequest withParts(const HttpCoreRequest &request);
@@ -240,6 +246,9 @@ private:
     QString m_lastAccess;
     QHash<QString, qint64> m_accessExpiry;
     QSet<QString> m_refreshTokens;
+    // Access and refresh tokens to the terminal they were given to.
+    QHash<QString, QString> m_terminalOfToken;
+    QHash<QString, QJsonObject> m_terminalRecords;
 
     struct FirstAnswer
     {

@@ -111,6 +111,13 @@ QJsonObject menuRow(int id, const char *name, int category, int department, int 
 
 } // namespace
 
+QJsonObject terminalRecord(const QString &terminalUuid)
+{
+    if (terminalUuid == secondTerminalUuid)
+        return {{"user_id", 101}, {"name", "Бар"}, {"is_master", false}};
+    return {{"user_id", 100}, {"name", "Касса 1"}, {"is_master", true}};
+}
+
 void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort, const QString &paymentSchema,
           int relayPort, int displayPort)
 {
@@ -147,7 +154,7 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort, 
                         now),
               now);
     store.put("config",
-              configRow("terminal", {{"user_id", 100}, {"name", "Касса 1"}, {"is_master", true}}, now), now);
+              configRow("terminal", terminalRecord(QString()), now), now);
     store.put("config",
               configRow("sync-config", {{"enabled", true}, {"http_sync_ms", httpSyncMs}, {"rows_to_sent", 100}}, now),
               now);
@@ -556,17 +563,14 @@ void seedCardTerminals(BackofficeStore &store, qint64 now, int sberPort)
 
 namespace {
 
-// The site numbers its orders itself, on from 1001 across the days; the point's terminals
-// number their own apart from them.
-int nextSiteNumber(const BackofficeStore &store)
+// Whether the site's order has come to the point already.
+bool siteOrdered(const BackofficeStore &store)
 {
-    int highest = 1000;
     for (const QJsonValue &value : store.rows("order")) {
-        const QJsonObject order = value.toObject();
-        if (order.value("source").toString() == deliverySource)
-            highest = std::max(highest, order.value("number").toInt());
+        if (value.toObject().value("source").toString() == deliverySource)
+            return true;
     }
-    return highest + 1;
+    return false;
 }
 
 } // namespace
@@ -579,9 +583,9 @@ bool deliverToOpenShift(BackofficeStore &store, const QJsonArray &shifts, qint64
     bool active = false;
     for (const QJsonValue &source : QJsonDocument::fromJson(config->value("value").toString().toUtf8()).array())
         active = active || source.toObject().value("is_active").toBool();
-    if (!active)
+    // One guest ordered once: the order comes to the first open shift and never again.
+    if (!active || siteOrdered(store))
         return false;
-    bool put = false;
     const QJsonValue null = QJsonValue::Null;
     for (const QJsonValue &value : shifts) {
         const QJsonObject shift = value.toObject();
@@ -589,14 +593,14 @@ bool deliverToOpenShift(BackofficeStore &store, const QJsonArray &shifts, qint64
         if (shiftUuid.isEmpty() || shift.value("type").toString() != QLatin1String("general")
             || shift.value("closed_at").toVariant().toLongLong() != 0)
             continue;
-        // One order per shift; its rows keep uuids made from the shift's.
+        // Its rows keep uuids made from the shift's.
         const auto made = [&shiftUuid](const char *kind) { return QLatin1String(kind) + shiftUuid.mid(2); };
         const QString orderUuid = made("de");
-        if (store.row("order", QStringLiteral("uuid:") + orderUuid))
-            continue;
         const QString receiptUuid = made("d0");
-        // The guest ordered a pasta and two Caesar salads on the site and paid for them online; the
-        // site's own register fiscalised the payment. No user of the point made the order.
+        // The guest ordered a pasta and two Caesar salads on the site, to pay on delivery: no money
+        // was taken and no register fiscalised anything, so the order holds an open receipt of its
+        // dishes that the cashier pays through the point's own register and card terminal or cash.
+        // No user of the point made the order; the site numbers its orders itself, from 1001.
         const QList<std::tuple<QString, int, int, int>> lines{
             {made("d1"), 3, 46000, 1},
             {made("d2"), 7, 42000, 2},
@@ -630,51 +634,27 @@ bool deliverToOpenShift(BackofficeStore &store, const QJsonArray &shifts, qint64
                    {"legal_entity_id", 1},
                    {"taxation", "osn"},
                    {"type", "full"},
-                   {"is_fiscal", 1},
+                   {"is_fiscal", 0},
                    {"is_printed", 0},
-                   {"is_paid", 1},
+                   {"is_paid", 0},
                    {"waiting_correction", 0},
                    {"total_amount", total},
                    {"reset_amount", 0},
                    {"discount_amount", 0},
                    {"created_by", null},
                    {"created_at", now},
-                   {"closed_at", now},
+                   {"closed_at", null},
                    {"updated_at", now},
                    {"deleted_at", null}},
                   now);
-        store.put("receipt_payment",
-                  {{"uuid", made("d3")},
-                   {"payment_type_id", 2},
-                   {"receipt_uuid", receiptUuid},
-                   {"amount", total},
-                   {"system_uuid", null},
-                   {"created_by", null},
-                   {"created_at", now},
-                   {"updated_at", now},
-                   {"deleted_at", null}},
-                  now);
-        store.put("receipt_fiscal",
-                  {{"uuid", made("d4")},
-                   {"receipt_uuid", receiptUuid},
-                   {"type", "sell"},
-                   {"kkt_doc_number", 1},
-                   {"kkt_doc_sign", "2718281828"},
-                   {"kkt_receipt_number", 1},
-                   {"kkt_total", total},
-                   {"kkt_shift_number", 1},
-                   {"created_at", now},
-                   {"updated_at", now}},
-                  now);
-        // Paid on the site: it keeps the shift from closing only until it is given out, never by a debt.
         store.put("order",
                   {{"uuid", orderUuid},
                    {"shift_uuid", shiftUuid},
-                   {"number", nextSiteNumber(store)},
+                   {"number", 1001},
                    {"status", "created"},
                    {"is_delivery", 1},
                    {"source", deliverySource},
-                   {"is_paid", 1},
+                   {"is_paid", 0},
                    {"is_closed", 0},
                    {"number_guests", 3},
                    {"comment", "Позвонить за 10 минут"},
@@ -684,9 +664,9 @@ bool deliverToOpenShift(BackofficeStore &store, const QJsonArray &shifts, qint64
                    {"updated_at", now},
                    {"deleted_at", null}},
                   now);
-        put = true;
+        return true;
     }
-    return put;
+    return false;
 }
 
 } // namespace DemoPoint

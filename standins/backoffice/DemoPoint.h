@@ -35,8 +35,16 @@ inline const QString waiterPin = QStringLiteral("3333");
 inline constexpr int displayPort = 30058;
 inline const QString displayUuid = QStringLiteral("a0000001-0000-4000-8000-000000000001");
 
+// The point's second terminal, the bar beside the hall (scripts/run.sh --second): a back-office
+// user of its own, so that the devices it adds are its own, and not the point's master.
+inline const QString secondTerminalUuid = QStringLiteral("2b0e6a52-0d8c-4b7e-9a55-3a1f6c2d9e01");
+
 // The point's site, a delivery source.
 inline const QString deliverySource = QStringLiteral("site");
+
+// The value of the config row "terminal" for the terminal of the given uuid: the second terminal's
+// own, or the point's first terminal, "Касса 1", its master.
+QJsonObject terminalRecord(const QString &terminalUuid);
 
 // Writes every row of the point into the store, changed at the given time; the
 // bar's register answers on 127.0.0.1 at the given port and the point's broker
@@ -50,9 +58,9 @@ void seed(BackofficeStore &store, qint64 now, int kassatkaPort = DemoPoint::kass
 // into by the card payment type and shared by the point's terminals (the run command's zt4AcquiringSim).
 void seedCardTerminals(BackofficeStore &store, qint64 now, int sberPort);
 
-// The site's order for each open general shift among the rows a terminal sent, once per shift,
-// while the point has an active delivery source: its dishes, paid online and fiscalised by the
-// site's register, numbered by the site. Answers whether it put one.
+// The site's one order, into the first open general shift among the rows a terminal sent while the
+// point has an active delivery source: its dishes in an open receipt, to be paid on delivery at the
+// point (nothing paid or fiscalised yet), numbered by the site. Answers whether it put it.
 bool deliverToOpenShift(BackofficeStore &store, const QJsonArray &shifts, qint64 now);
 
 } // namespace DemoPoint

@@ -333,9 +333,10 @@ void CreateReceiptItemFlow::useKeg(Keg keg, const QString &itemUuid, int legalEn
     action.created_at = m_now;
     action.updated_at = m_now;
 
-    FlowWork::wait(env->kegModel.insert(keg));
-    // Always kept, so the decrease flow can give the pour back.
+    // Always kept, so the decrease flow can give the pour back. Stored before the keg takes
+    // its new time: a keg's time is one its figure already counts every pour of.
     FlowWork::wait(env->kegActionModel.insert(action));
+    FlowWork::wait(env->kegModel.insert(keg));
     if (!integratorMarking) {
         Keg counted = KegLogic::counted(keg);
         FlowWork::wait(env->syncModel.insert(&counted));

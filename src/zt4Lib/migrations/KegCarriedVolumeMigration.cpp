@@ -8,25 +8,26 @@ const QString kTag = QStringLiteral("KegCarriedVolumeMigration");
 const QString kBeer = QStringLiteral("a.type IN ('sale', 'spill')");
 
 // The live sales and spills of a keg, and the volume it carried in (6 decimals, as litres are
-// stored): its kept volume less every sale or spill made before the time it was kept.
-QString usedOf(const QString &keg)
+// stored): its kept volume less every sale or spill made before the time it was kept, or with
+// `inSecond`, also those of that very second.
+QString usedOf(const QString &keg, bool inSecond)
 {
     const QString since = QStringLiteral("(SELECT c.since FROM keg_carried c WHERE c.keg_uuid = %1)").arg(keg);
     return QStringLiteral(
                "ROUND(MAX(0, IFNULL((SELECT c.quantity FROM keg_carried c WHERE c.keg_uuid = %1), 0) "
                "- (SELECT TOTAL(a.quantity) FROM keg_action a WHERE a.keg_uuid = %1 AND %2 "
-               "AND IFNULL(a.created_at, 0) < %3)) "
+               "AND IFNULL(a.created_at, 0) %4 %3)) "
                "+ (SELECT TOTAL(a.quantity) FROM keg_action a WHERE a.keg_uuid = %1 AND %2 "
                "AND IFNULL(a.deleted_at, 0) = 0), 6)")
-        .arg(keg, kBeer, since);
+        .arg(keg, kBeer, since, inSecond ? QStringLiteral("<=") : QStringLiteral("<"));
 }
 
 // The kegs the condition picks that have had a sale or a spill are counted.
-QString recount(const QString &which)
+QString recount(const QString &which, bool inSecond)
 {
     return QStringLiteral("UPDATE keg SET used_quantity = %1 WHERE %2 AND EXISTS (SELECT 1 FROM keg_action a "
                           "WHERE a.keg_uuid = keg.uuid AND %3)")
-        .arg(usedOf(QStringLiteral("keg.uuid")), which, kBeer);
+        .arg(usedOf(QStringLiteral("keg.uuid"), inSecond), which, kBeer);
 }
 
 // A keg's first sale or spill here keeps aside the used volume it had, with the keg's time. Run
@@ -70,6 +71,31 @@ QStringList dropped(const QStringList &names)
 
 } // namespace
 
+QStringList KegCarriedVolumeMigration::triggers(bool inSecond)
+{
+    return {
+        // A row stored again over one of the same uuid is an insert.
+        trigger(kNewTriggers.at(5), QStringLiteral("INSERT ON keg_action"), {keepCarried()}, "BEFORE"),
+        trigger(kNewTriggers.at(0), QStringLiteral("INSERT ON keg_action"),
+                {recount(QStringLiteral("uuid = NEW.keg_uuid"), inSecond)}),
+        trigger(kNewTriggers.at(1), QStringLiteral("UPDATE ON keg_action"),
+                {recount(QStringLiteral("uuid IN (NEW.keg_uuid, OLD.keg_uuid)"), inSecond)}),
+        trigger(kNewTriggers.at(2), QStringLiteral("DELETE ON keg_action"),
+                {recount(QStringLiteral("uuid = OLD.keg_uuid"), inSecond)}),
+        // A keg row from any writer carries the figure its writer last knew; the back office's
+        // row of a stored keg is laid over it by an update. The recount's own update fires
+        // nothing more: triggers do not recurse.
+        trigger(kNewTriggers.at(3), QStringLiteral("INSERT ON keg"), {recount(QStringLiteral("uuid = NEW.uuid"), inSecond)}),
+        trigger(kNewTriggers.at(4), QStringLiteral("UPDATE OF used_quantity ON keg"),
+                {recount(QStringLiteral("uuid = NEW.uuid"), inSecond)}),
+    };
+}
+
+QStringList KegCarriedVolumeMigration::droppedTriggers()
+{
+    return dropped(kNewTriggers);
+}
+
 QString KegCarriedVolumeMigration::name() const
 {
     return kTag;
@@ -81,23 +107,7 @@ bool KegCarriedVolumeMigration::up(const QSqlDatabase &db)
     static const QStringList statements =
         QStringList{QStringLiteral("CREATE TABLE IF NOT EXISTS keg_carried (keg_uuid TEXT PRIMARY KEY NOT NULL, "
                                    "quantity REAL NOT NULL, since INTEGER NOT NULL)")}
-        + dropped(kOldTriggers)
-        + QStringList{
-            // A row stored again over one of the same uuid is an insert.
-            trigger(kNewTriggers.at(5), QStringLiteral("INSERT ON keg_action"), {keepCarried()}, "BEFORE"),
-            trigger(kNewTriggers.at(0), QStringLiteral("INSERT ON keg_action"),
-                    {recount(QStringLiteral("uuid = NEW.keg_uuid"))}),
-            trigger(kNewTriggers.at(1), QStringLiteral("UPDATE ON keg_action"),
-                    {recount(QStringLiteral("uuid IN (NEW.keg_uuid, OLD.keg_uuid)"))}),
-            trigger(kNewTriggers.at(2), QStringLiteral("DELETE ON keg_action"),
-                    {recount(QStringLiteral("uuid = OLD.keg_uuid"))}),
-            // A keg row from any writer carries the figure its writer last knew; the back office's
-            // row of a stored keg is laid over it by an update. The recount's own update fires
-            // nothing more: triggers do not recurse.
-            trigger(kNewTriggers.at(3), QStringLiteral("INSERT ON keg"), {recount(QStringLiteral("uuid = NEW.uuid"))}),
-            trigger(kNewTriggers.at(4), QStringLiteral("UPDATE OF used_quantity ON keg"),
-                    {recount(QStringLiteral("uuid = NEW.uuid"))}),
-        };
+        + dropped(kOldTriggers) + triggers(false);
     return applyUp(db, kTag, statements);
 }
 

@@ -16,4 +16,9 @@ public:
     QString name() const override;
     bool up(const QSqlDatabase &db) override;
     bool down(const QSqlDatabase &db) override;
+
+    // The counting triggers; with inSecond, the actions of the kept time's own second are in
+    // the kept volume too.
+    static QStringList triggers(bool inSecond);
+    static QStringList droppedTriggers();
 };

@@ -9,6 +9,7 @@
 #include "FiscalTaskMigration.h"
 #include "InitMigration.h"
 #include "KegCarriedVolumeMigration.h"
+#include "KegSameSecondMigration.h"
 #include "KegVolumeMigration.h"
 #include "KktTaskMigration.h"
 #include "MenuFavoriteMigration.h"
@@ -53,6 +54,7 @@ MigrationList pointMigrations()
     list.push_back(std::make_unique<FiscalTaskMigration>());
     list.push_back(std::make_unique<KegVolumeMigration>());
     list.push_back(std::make_unique<KegCarriedVolumeMigration>());
+    list.push_back(std::make_unique<KegSameSecondMigration>());
     list.push_back(std::make_unique<PaymentTerminalMigration>());
     return list;
 }

@@ -708,15 +708,62 @@ private Q_SLOTS:
         QCOMPARE(types, (QStringList{"cash", "cashless"}));
     }
 
-    // The site's delivery order comes into each open general shift a terminal sends, once, in the
-    // same exchange's answer; a closed or personal shift, or a point without an active source, gets none.
-    // It is what the site's guest ordered and paid online: dishes at their menu prices, a payment
-    // and the site register's fiscal record of the same sum; no user of the point made it, and it
-    // carries the site's own number, whatever the terminals number theirs.
+    // Each terminal of the demo point gets its own terminal record in the exchange, also after its
+    // token was refreshed: the bar's second terminal its own back-office user, so that the devices it
+    // adds are its own, and not the master; any other terminal the point's first, its master.
+    void demoPointAnswersEachTerminalWithItsOwnRecord_data()
+    {
+        QTest::addColumn<QString>("terminal");
+        QTest::addColumn<bool>("refreshed");
+        QTest::addColumn<int>("userId");
+        QTest::addColumn<bool>("master");
+        QTest::newRow("first") << "term-1" << false << 100 << true;
+        QTest::newRow("second") << DemoPoint::secondTerminalUuid << false << 101 << false;
+        QTest::newRow("second, refreshed") << DemoPoint::secondTerminalUuid << true << 101 << false;
+    }
+    void demoPointAnswersEachTerminalWithItsOwnRecord()
+    {
+        QFETCH(QString, terminal);
+        QFETCH(bool, refreshed);
+        QFETCH(int, userId);
+        QFETCH(bool, master);
+        server->seedDemoPoint();
+        // The first terminal's start is prepared for, as the demo's run prepares it.
+        server->prepareFirstAnswer({QStringLiteral("config")});
+        QJsonObject tokens = post(BackofficeStandin::tokenPath, compact({{"grant_type", "uuid"}, {"uuid", terminal}})).json();
+        if (refreshed) {
+            tokens = post(BackofficeStandin::tokenPath,
+                          compact({{"grant_type", "refresh_token"}, {"refresh_token", tokens.value("refresh_token")}}))
+                         .json();
+        }
+        const QString token = tokens.value("access_token").toString();
+        QVERIFY(!token.isEmpty());
+        const Reply reply = post(BackofficeStandin::syncDbPath, "{}", token, window({QStringLiteral("config")}, -1));
+        QCOMPARE(reply.error, QNetworkReply::NoError);
+        QJsonObject record;
+        for (const QJsonValue &row : reply.json().value("tables").toObject().value("config").toArray()) {
+            if (row["key"] == QLatin1String("terminal"))
+                record = QJsonDocument::fromJson(row["value"].toString().toUtf8()).object();
+        }
+        QCOMPARE(record.value("user_id").toInt(), userId);
+        QCOMPARE(record.value("is_master").toBool(), master);
+        // What is stored stays the point's first terminal's.
+        QCOMPARE(QJsonDocument::fromJson(server->store().row(QStringLiteral("config"), QStringLiteral("key:terminal"))
+                                             ->value("value").toString().toUtf8()).object(),
+                 DemoPoint::terminalRecord(QString()));
+    }
+
+    // The site's delivery order comes once to the point, into the first open general shift a
+    // terminal sends, in the same exchange's answer; a closed or personal shift, a later shift, or
+    // a point without an active source gets none. It is what the site's guest ordered, to pay on
+    // delivery: dishes at their menu prices in an open receipt, with no payment and no fiscal
+    // record, for the cashier to take through the point's own register; no user of the point made
+    // it, and it carries the site's own number, whatever the terminals number theirs.
     void demoPointDeliversIntoOpenShift_data()
     {
         QTest::addColumn<QJsonObject>("shift");
         QTest::addColumn<bool>("activeSource");
+        QTest::addColumn<bool>("afterAnotherShift");
         QTest::addColumn<int>("orders");
 
         const QJsonObject open{{"uuid", "5e000000-0000-4000-8000-000000000001"}, {"type", "general"},
@@ -727,17 +774,19 @@ private Q_SLOTS:
         zero.insert("closed_at", 0);
         QJsonObject personal = open;
         personal.insert("type", "personal");
-        QTest::newRow("open") << open << true << 1;
-        QTest::newRow("open, closed_at 0") << zero << true << 1;
-        QTest::newRow("closed") << closed << true << 0;
-        QTest::newRow("personal") << personal << true << 0;
-        QTest::newRow("no active source") << open << false << 0;
+        QTest::newRow("open") << open << true << false << 1;
+        QTest::newRow("open, closed_at 0") << zero << true << false << 1;
+        QTest::newRow("closed") << closed << true << false << 0;
+        QTest::newRow("personal") << personal << true << false << 0;
+        QTest::newRow("no active source") << open << false << false << 0;
+        QTest::newRow("the next day's shift") << open << true << true << 0;
     }
 
     void demoPointDeliversIntoOpenShift()
     {
         QFETCH(QJsonObject, shift);
         QFETCH(bool, activeSource);
+        QFETCH(bool, afterAnotherShift);
         QFETCH(int, orders);
 
         server->seedDemoPoint();
@@ -747,11 +796,23 @@ private Q_SLOTS:
             server->store().put(QStringLiteral("config"), config, clock->seconds);
         }
         const QString token = takeToken();
+        const QStringList tables{"order", "receipt", "receipt_item", "receipt_payment", "receipt_fiscal"};
+        // The day before: its shift took the site's order and was closed.
+        int before = 0;
+        if (afterAnotherShift) {
+            const QJsonObject yesterday{{"uuid", "5e000000-0000-4000-8000-0000000000aa"}, {"type", "general"},
+                                        {"closed_at", QJsonValue::Null}};
+            ++clock->seconds;
+            QCOMPARE(post(BackofficeStandin::syncDbPath, compact({{"shift", QJsonArray{yesterday}}}), token,
+                          window(tables, clock->seconds - 1)).error,
+                     QNetworkReply::NoError);
+            before = server->store().rowCount(QStringLiteral("order"));
+            QCOMPARE(before, 1);
+        }
         // The terminal's own first order of the shift comes with it.
         const QString shiftUuid = shift.value("uuid").toString();
         const QJsonObject own{{"uuid", "o-own"}, {"shift_uuid", shiftUuid}, {"number", 1}};
         const QByteArray body = compact({{"shift", QJsonArray{shift}}, {"order", QJsonArray{own}}});
-        const QStringList tables{"order", "receipt", "receipt_item", "receipt_payment", "receipt_fiscal"};
         for (int exchange = 0; exchange < 2; ++exchange) {
             ++clock->seconds;
             const Reply reply = post(BackofficeStandin::syncDbPath, body, token, window(tables, clock->seconds - 1));
@@ -763,7 +824,7 @@ private Q_SLOTS:
                     site.append(order);
             }
             QCOMPARE(site.size(), exchange == 0 ? orders : 0);
-            QCOMPARE(server->store().rowCount(QStringLiteral("order")), orders + 1);
+            QCOMPARE(server->store().rowCount(QStringLiteral("order")), before + orders + 1);
             if (site.isEmpty())
                 continue;
             const QJsonObject order = site.first().toObject();
@@ -771,7 +832,7 @@ private Q_SLOTS:
             QCOMPARE(order.value("is_delivery").toInt(), 1);
             QCOMPARE(order.value("status").toString(), QStringLiteral("created"));
             QCOMPARE(order.value("source").toString(), DemoPoint::deliverySource);
-            QCOMPARE(order.value("is_paid").toInt(), 1);
+            QCOMPARE(order.value("is_paid").toInt(), 0);
             QCOMPARE(order.value("number").toInt(), 1001);
             QVERIFY(order.value("created_by").isNull());
 
@@ -780,8 +841,9 @@ private Q_SLOTS:
             const QJsonObject receipt = receipts.first().toObject();
             QCOMPARE(receipt.value("order_uuid").toString(), order.value("uuid").toString());
             QCOMPARE(receipt.value("shift_uuid").toString(), shiftUuid);
-            QCOMPARE(receipt.value("is_paid").toInt(), 1);
-            QCOMPARE(receipt.value("is_fiscal").toInt(), 1);
+            QCOMPARE(receipt.value("is_paid").toInt(), 0);
+            QCOMPARE(receipt.value("is_fiscal").toInt(), 0);
+            QVERIFY(receipt.value("closed_at").isNull());
             qint64 lines = 0;
             for (const QJsonValue &value : answered.value("receipt_item").toArray()) {
                 const QJsonObject line = value.toObject();
@@ -797,13 +859,9 @@ private Q_SLOTS:
             }
             QCOMPARE(lines, 130000);
             QCOMPARE(receipt.value("total_amount").toInteger(), lines);
-            const QJsonArray payments = answered.value("receipt_payment").toArray();
-            QCOMPARE(payments.size(), 1);
-            QCOMPARE(payments.first()["amount"].toInteger(), lines);
-            QCOMPARE(payments.first()["receipt_uuid"].toString(), receipt.value("uuid").toString());
-            const QJsonArray fiscal = answered.value("receipt_fiscal").toArray();
-            QCOMPARE(fiscal.size(), 1);
-            QCOMPARE(fiscal.first()["kkt_total"].toInteger(), lines);
+            // No money taken and nothing registered: the shift counts nothing of it yet.
+            QCOMPARE(answered.value("receipt_payment").toArray().size(), 0);
+            QCOMPARE(answered.value("receipt_fiscal").toArray().size(), 0);
         }
     }
 

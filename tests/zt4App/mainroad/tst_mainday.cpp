@@ -1278,6 +1278,49 @@ private Q_SLOTS:
                  (QList<QVariantList>{{DemoPoint::barLegalEntityId, 1, 1}}));
     }
 
+    // The site's order came with the exchange after the shift opened, to be paid on delivery:
+    // nothing paid and nothing fiscalised until the cashier opens it from "Доставка" and takes
+    // its money in cash, which the restaurant's register then registers.
+    void siteOrderPaidOnDelivery()
+    {
+        const QList<QVariantList> site = read(QStringLiteral(
+            "SELECT uuid, is_paid, number FROM \"order\" WHERE source = 'site' AND COALESCE(deleted_at, 0) = 0"));
+        QCOMPARE(site.size(), 1);
+        const QString order = site.at(0).at(0).toString();
+        QCOMPARE(site.at(0).at(1).toInt(), 0);
+        QCOMPARE(site.at(0).at(2).toInt(), 1001);
+        const QString receipts = QStringLiteral("FROM receipt r WHERE r.order_uuid = '%1' AND COALESCE(r.deleted_at, 0) = 0").arg(order);
+        const auto settled = [&] {
+            return read(QStringLiteral("SELECT r.is_paid, r.is_fiscal, (SELECT COUNT(*) FROM receipt_payment p WHERE p.receipt_uuid = r.uuid), "
+                                       "(SELECT COUNT(*) FROM receipt_fiscal f WHERE f.receipt_uuid = r.uuid) ")
+                        + receipts);
+        };
+        QCOMPARE(settled(), (QList<QVariantList>{{0, 0, 0, 0}}));
+
+        auto *region = qobject_cast<QQuickItem *>(item(QStringLiteral("orderpage.region")));
+        QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
+        QVERIFY(tap(shown(QStringLiteral("orderpage"), QStringLiteral("ordertypewidget.type2"))));
+        QQuickItem *deliveries = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((deliveries = shown(region, QStringLiteral("deliveryorderwidget.list"))), kPatience);
+        // The list may remake its card under the finger: it is tapped again until the order opens.
+        QVERIFY2(tapUntil([&] { return shown(deliveries, QStringLiteral("delivery.tapArea")); },
+                          [&] { return currentOrder() == order; }),
+                 told().constData());
+        QVERIFY2(settledOn(QStringLiteral("menupage")), told().constData());
+        QCOMPARE(orderTotal(order), 46000 + 2 * 42000);
+        QVERIFY2(toPayment(), told().constData());
+        QVERIFY(payOnCard(QStringLiteral("cash"), QStringLiteral("1300")));
+        QVERIFY2(pay(order), told().constData());
+        QCOMPARE(settled(), (QList<QVariantList>{{1, 1, 1, 1}}));
+        QCOMPARE(number(QStringLiteral("SELECT SUM(p.amount) FROM receipt_payment p JOIN receipt r ON r.uuid = p.receipt_uuid "
+                                       "WHERE r.order_uuid = '%1' AND p.payment_type_id = 1").arg(order)),
+                 46000 + 2 * 42000);
+        // Back on the orders page once it has slid in: the hall's orders again.
+        QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
+        QVERIFY(tapUntil([&] { return shown(QStringLiteral("orderpage"), QStringLiteral("ordertypewidget.type1")); },
+                         [&] { return shown(region, QStringLiteral("orderwidget.list")) != nullptr; }));
+    }
+
     // A deposit, a withdrawal, and a withdrawal of more than the drawer holds, which is refused.
     void cashMovements()
     {
@@ -1332,7 +1375,7 @@ private Q_SLOTS:
         const qint64 returnedCashless = paid(QStringLiteral("return"), QStringLiteral("cashless"));
         const qint64 revenue = cash + cashless - returnedCash - returnedCashless;
         // The afternoon's soup and salad were returned; the drinks came from the bar; the site's
-        // order (a pasta and two Caesar salads) was paid online.
+        // order (a pasta and two Caesar salads) was paid in cash on delivery.
         QCOMPARE(revenue, 2 * 32000 + 15000 + 89000 + 108900 + 19000 + 2 * 75650 + 2 * 22000 + 25000 + 15000
                               + 45000 + 15000 + 5000 + 7000 + 350 * 60 + 250050 + 27000 + 46000 + 2 * 42000);
         QVERIFY(returnedCash > 0 && returnedCashless > 0);

@@ -147,9 +147,10 @@ Item {
             verify(widget !== null)
             const list = findChild(widget, "mqttdevices.list")
             tryVerify(() => list.count === 5 && children(widget, "mqttdevices.age").length === 5, 30000)
-            // Up to the first tick every row reads 0 in green.
+            // Up to its first tick every row reads 0 in green. Each row owns its timer, started when
+            // the row was made, so the rows tick one after another: wait for every one of them.
             const ages = () => children(widget, "mqttdevices.age")
-            tryVerify(() => ages()[0].text !== " -0 c", 30000)
+            tryVerify(() => ages().every(age => age.text !== " -0 c"), 30000)
             // A heartbeat 9 s old may read 10 by the time the tick comes: compare by the shown age.
             for (const age of ages()) {
                 const seconds = Number(age.text.replace(" -", "").replace(" c", ""))

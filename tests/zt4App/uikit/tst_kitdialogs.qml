@@ -347,6 +347,35 @@ Item {
             _scanDialog.enabledSkipScan = false
         }
 
+        // Without a skip button the cross is the one way out of the dialog: it stands out from the
+        // card in both themes (its darkest or lightest pixel far from the card's colour).
+        function test_scanDialogCrossIsSeen_data() {
+            return [{ tag: "light" }, { tag: "dark" }]
+        }
+
+        function test_scanDialogCrossIsSeen(data) {
+            const before = Theme.theme
+            Theme.theme = data.tag
+            _scanDialog.open()
+            tryCompare(_scanDialog, "opened", true)
+            const cross = findChild(_scanDialog.contentItem, "requiredscandialog.close")
+            tryCompare(cross, "visible", true)
+            waitForRendering(_root)
+            const image = grabImage(_root)
+            const luma = c => 0.299 * c.r + 0.587 * c.g + 0.114 * c.b
+            const card = luma(Theme.colorBackgroundPrimary)
+            const corner = cross.mapToItem(_root, 0, 0)
+            let contrast = 0
+            for (let x = Math.ceil(corner.x); x < corner.x + cross.width; ++x) {
+                for (let y = Math.ceil(corner.y); y < corner.y + cross.height; ++y)
+                    contrast = Math.max(contrast, Math.abs(luma(image.pixel(x, y)) - card))
+            }
+            verify(contrast > 0.35, "contrast " + contrast)
+            _scanDialog.close()
+            tryCompare(_scanDialog, "visible", false)
+            Theme.theme = before
+        }
+
         // The footer is 72 high and the dialog grows by it; the illustration follows the theme.
         function test_scanDialogLayout() {
             _scanDialog.open()

@@ -49,12 +49,11 @@ private:
     MigrationList m_steps = pointMigrations();
 
     IMigration &step(int position) { return *m_steps.at(position - 1); }
-    // The position of a named step, from 1; 0 when there is none.
     int positionOf(const QString &name) const
     {
-        for (size_t i = 0; i < m_steps.size(); ++i) {
-            if (m_steps.at(i)->name() == name)
-                return int(i) + 1;
+        for (int position = 1; position <= int(m_steps.size()); ++position) {
+            if (m_steps.at(position - 1)->name() == name)
+                return position;
         }
         return 0;
     }
@@ -112,7 +111,7 @@ private Q_SLOTS:
                                      "ClientTotalSpentMigration", "ReceiptLookupIndexMigration",
                                      "OrderLookupIndexMigration", "CardOperationMigration",
                                      "DeliveryLookupIndexMigration", "FiscalTaskMigration", "KegVolumeMigration",
-                                     "KegCarriedVolumeMigration", "PaymentTerminalMigration"}));
+                                     "KegCarriedVolumeMigration", "KegSameSecondMigration", "PaymentTerminalMigration"}));
     }
 
     // Kegs two terminals wrote over each other get back what their live sales
@@ -122,7 +121,6 @@ private Q_SLOTS:
     void kegVolumesAreCountedFromTheirActions()
     {
         const int position = positionOf(QStringLiteral("KegVolumeMigration"));
-        QCOMPARE(step(position).name(), QStringLiteral("KegVolumeMigration"));
         QVERIFY(upTo(position - 1));
         insert(QStringLiteral("INSERT INTO keg (uuid, quantity, used_quantity) VALUES ('lost', 30, 2), ('none', 30, 7)"));
         insert(QStringLiteral("INSERT INTO keg_action (uuid, keg_uuid, quantity, type) VALUES "
@@ -155,7 +153,6 @@ private Q_SLOTS:
     void aKegKeepsWhatItCarriedIn()
     {
         const int position = positionOf(QStringLiteral("KegCarriedVolumeMigration"));
-        QCOMPARE(step(position).name(), QStringLiteral("KegCarriedVolumeMigration"));
         QVERIFY(upTo(position - 1));
         insert(QStringLiteral("INSERT INTO keg (uuid, quantity, used_quantity, updated_at) VALUES "
                               "('counted', 30, 2, 1000)"));
@@ -184,6 +181,37 @@ private Q_SLOTS:
         QCOMPARE(rows(m_db, used), (QStringList{"carried|8.5", "counted|2.25"}));
     }
 
+    // The pouring terminal stamps the keg and its pour with one time, so a keg
+    // row counts the pours of its own second: heard before such a pour, it
+    // still counts the pour once. Kegs counted twice before the step are
+    // counted again; the way down counts as before.
+    void aPourInItsKegRowsSecondCountsOnce()
+    {
+        const int position = positionOf(QStringLiteral("KegSameSecondMigration"));
+        QVERIFY(upTo(position - 1));
+        const QString used = QStringLiteral("SELECT uuid || '|' || used_quantity FROM keg ORDER BY uuid");
+        const auto heard = [this](const QString &keg, double volume, int kegTime, int pourTime) {
+            insert(QStringLiteral("INSERT INTO keg (uuid, quantity, used_quantity, updated_at) VALUES ('%1', 30, %2, %3)")
+                       .arg(keg).arg(volume).arg(kegTime));
+            insert(QStringLiteral("INSERT INTO keg_action (uuid, keg_uuid, quantity, type, created_at) VALUES "
+                                  "('%1-pour', '%1', %2, 'sale', %3)")
+                       .arg(keg).arg(volume).arg(pourTime));
+        };
+        heard(QStringLiteral("before"), 0.2, 1000, 1000);
+        QCOMPARE(rows(m_db, used), (QStringList{"before|0.4"}));
+        QVERIFY(step(position).up(m_db));
+        QCOMPARE(rows(m_db, used), (QStringList{"before|0.2"}));
+
+        heard(QStringLiteral("same"), 0.2, 2000, 2000);
+        heard(QStringLiteral("later"), 0.3, 2001, 2000);
+        // A pour of another second the keg row did not count still counts on top.
+        heard(QStringLiteral("older"), 0.5, 1999, 2000);
+        QCOMPARE(rows(m_db, used), (QStringList{"before|0.2", "later|0.3", "older|1", "same|0.2"}));
+
+        QVERIFY(step(position).down(m_db));
+        QCOMPARE(rows(m_db, used), (QStringList{"before|0.4", "later|0.3", "older|1", "same|0.4"}));
+    }
+
     // Steps 1 to 8 log under their class names, the later ones under name().
     void stepLogLines_data()
     {
@@ -198,7 +226,7 @@ private Q_SLOTS:
                                   "ClientTotalSpentMigration", "ReceiptLookupIndexMigration",
                                   "OrderLookupIndexMigration", "CardOperationMigration",
                                   "DeliveryLookupIndexMigration", "FiscalTaskMigration", "KegVolumeMigration",
-                                  "KegCarriedVolumeMigration", "PaymentTerminalMigration"};
+                                  "KegCarriedVolumeMigration", "KegSameSecondMigration", "PaymentTerminalMigration"};
         for (int position = 1; position <= tags.size(); ++position)
             QTest::addRow("%d", position) << position << tags.at(position - 1);
     }

@@ -12,14 +12,16 @@ Rectangle {
     objectName: "mloadingpage"
     color: Theme.colorBackgroundMain
 
-    // Pushed, or uncovered when the support page goes.
+    // Pushed, or uncovered when the support page goes: offline, or the first exchange already
+    // over (a restart's often ends before the page shows), nothing to wait for.
     StackView.onActivated: {
-        if (!appCore.qmlEnv.isOnline)
+        const exchange = appCore.syncDBService ?? null
+        if (!appCore.qmlEnv.isOnline || (exchange && exchange.firstSyncPending === false))
             _loadingPage.dbSynced()
     }
 
-    // An exchange that ended before the page showed is not remembered; one that ends behind
-    // another page is ignored.
+    // Otherwise the end of an exchange while the page shows; one that ends behind another page
+    // is ignored.
     Connections {
         target: appCore.syncDBService ?? null
         ignoreUnknownSignals: true

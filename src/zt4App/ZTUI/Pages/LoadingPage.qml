@@ -14,19 +14,22 @@ Rectangle {
 
     color: Theme.colorBackgroundMain
 
+    // Offline, or the first exchange already over: a restart's often ends within the login's own
+    // answer, before the page shows, and the next one would come a whole exchange period later.
     StackView.onActivated: {
-        if (!appCore.qmlEnv.isOnline)
+        const exchange = appCore.syncDBService ?? null
+        if (!appCore.qmlEnv.isOnline || (exchange && exchange.firstSyncPending === false))
             _loadingPage.dbSynced()
     }
 
-    // An exchange finished before the page shows is not remembered: the next one lets the user through.
-    // One that ends during the entry transition counts, the page being already visible.
+    // One that ends during the entry transition counts, the page being already visible; one that
+    // ends while the page gives way to the next (it has passed) does not.
     Connections {
         target: appCore.syncDBService ?? null
         ignoreUnknownSignals: true
 
         function onSyncFinished() {
-            if (_loadingPage.visible)
+            if (_loadingPage.visible && _loadingPage.StackView.status !== StackView.Deactivating)
                 _loadingPage.dbSynced()
         }
     }

@@ -102,7 +102,8 @@ Dialog {
         objectName: "requiredscandialog.close"
         type: "clear"
         size: "xxs"
-        source: "qrc:/icons/exit-white.svg"
+        // The one way out when there is no skip button: a light cross would vanish on the light card.
+        source: Theme.isDark ? "qrc:/icons/exit-white.svg" : "qrc:/icons/exit-gray.svg"
         x: _dialog.width - width - DpiSettings.scaling(12)
         y: DpiSettings.scaling(12)
         onClicked: _dialog.reject()

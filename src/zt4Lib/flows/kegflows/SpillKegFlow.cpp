@@ -49,8 +49,9 @@ FlowResult SpillKegFlow::work() const
 
     keg.updated_at = now;
 
-    FlowWork::wait(env->kegModel.insert(keg));
+    // Before the keg takes its new time: a keg's time is one its figure already counts every spill of.
     FlowWork::wait(env->kegActionModel.insert(action));
+    FlowWork::wait(env->kegModel.insert(keg));
     FlowWork::wait(env->syncModel.insert(&action));
     keg = KegLogic::counted(keg);
     FlowWork::wait(env->syncModel.insert(&keg));

@@ -25,8 +25,7 @@ MqttClient::MqttClient(QObject *parent)
     qRegisterMetaType<MqttMessage>();
 }
 
-// Made on the first connection, so that the library (opened on its first call) is not opened
-// while the terminal starts.
+// Made on the first connection: a terminal that never connects makes no client.
 bool MqttClient::makeClient()
 {
     if (m_mosq)

@@ -495,7 +495,8 @@ void HttpSyncDBService::run()
 void HttpSyncDBService::stop()
 {
     ZT_SCOPE("HttpSyncDBService::stop");
-    m_firstSyncPending = true;
+    if (!m_firstSyncPending.exchange(true))
+        Q_EMIT firstSyncPendingChanged();
     m_syncTimer.stop();
     m_currentSync.waitForFinished();
 }
@@ -547,8 +548,10 @@ VoidFuture HttpSyncDBService::manualSync()
 
 void HttpSyncDBService::releaseStartUp()
 {
-    if (m_firstSyncPending.exchange(false))
+    if (m_firstSyncPending.exchange(false)) {
+        Q_EMIT firstSyncPendingChanged();
         Q_EMIT firstSyncFinished();
+    }
 }
 
 void HttpSyncDBService::reportOffline()

@@ -46,6 +46,9 @@ class ZTAPI;
 class HttpSyncDBService : public IService
 {
     Q_OBJECT
+    // Until the first exchange of this arming has ended: the loading page passes at once when it
+    // has ended already (a restart's first exchange often ends before the page shows).
+    Q_PROPERTY(bool firstSyncPending READ firstSyncPending NOTIFY firstSyncPendingChanged FINAL)
 public:
     // The interval when the configuration gives none (0 or less).
     static constexpr int defaultIntervalMs = 30000;
@@ -78,6 +81,7 @@ public:
     VoidFuture currentSync() const { return m_currentSync; }
     bool isTimerActive() const { return m_syncTimer.isActive(); }
     int failedSyncCount() const { return m_failedSyncCount; }
+    bool firstSyncPending() const { return m_firstSyncPending; }
     // The interval in use: `http_sync_ms`, or defaultIntervalMs when that is 0 or less.
     int interval() const;
 
@@ -111,6 +115,8 @@ public:
 
 Q_SIGNALS:
     void firstSyncFinished();
+    // From the exchange's thread too.
+    void firstSyncPendingChanged();
     void tableSyncing(const QString &text);
     void tableSynced(const QString &table);
     void syncFinished();

@@ -166,7 +166,7 @@ private Q_SLOTS:
 
     // The same support page from the PIN page and from the loading page; back returns to the page
     // that opened it. An exchange that ends while the support page covers the loading page is not
-    // seen; the next one, or being offline when uncovered, lets it go.
+    // seen; the next one, the first exchange over or being offline when uncovered, lets it go.
     void supportFromLoadingAndPin()
     {
         QVERIFY(tap(shown(QStringLiteral("mblockpage"), QStringLiteral("mblockpage.support"))));
@@ -181,7 +181,11 @@ private Q_SLOTS:
         QVERIFY(settledOn(QStringLiteral("mblockpage")));
         QCOMPARE(stackPages(), kEntry);
 
-        // Back on the loading page while the terminal counts as online: it waits for an exchange.
+        // Back on the loading page while the first exchange is still to come (stopped, the exchange
+        // counts its next one as the first again): it waits for an exchange's end, and one that ends
+        // while the support page covers it is not seen.
+        HttpSyncDBService *exchange = m_core->syncDBService();
+        exchange->stop();
         qmlEnv()->setProperty("isOnline", true);
         popStack();
         QVERIFY(settledOn(QStringLiteral("mloadingpage")));
@@ -189,12 +193,24 @@ private Q_SLOTS:
         QVERIFY(tap(shown(QStringLiteral("mloadingpage"), QStringLiteral("mloadingpage.support"))));
         QVERIFY(settledOn(QStringLiteral("msupportpage")));
         QCOMPARE(stackPages(), (QStringList{QStringLiteral("mauthpage"), QStringLiteral("mloadingpage"), QStringLiteral("msupportpage")}));
-        Q_EMIT m_core->syncDBService()->syncFinished();
+        Q_EMIT exchange->syncFinished();
         QTest::qWait(200);
         QCOMPARE(currentPage(), QStringLiteral("msupportpage"));
         QVERIFY(tap(shown(QStringLiteral("msupportpage"), QStringLiteral("msupportpage.back"))));
         QVERIFY(settledOn(QStringLiteral("mloadingpage")));
-        Q_EMIT m_core->syncDBService()->syncFinished();
+        Q_EMIT exchange->syncFinished();
+        QVERIFY(settledOn(QStringLiteral("mblockpage")));
+        QCOMPARE(stackPages(), kEntry);
+
+        // The first exchange over while the support page covers the loading page: uncovered, it lets
+        // the PIN page follow at once, not an exchange period later.
+        popStack();
+        QVERIFY(settledOn(QStringLiteral("mloadingpage")));
+        QVERIFY(tap(shown(QStringLiteral("mloadingpage"), QStringLiteral("mloadingpage.support"))));
+        QVERIFY(settledOn(QStringLiteral("msupportpage")));
+        exchange->run();
+        QTRY_VERIFY_WITH_TIMEOUT(!exchange->firstSyncPending(), kPatience);
+        QVERIFY(tap(shown(QStringLiteral("msupportpage"), QStringLiteral("msupportpage.back"))));
         QVERIFY(settledOn(QStringLiteral("mblockpage")));
         QCOMPARE(stackPages(), kEntry);
 

@@ -67,6 +67,7 @@ const QStringList kAllNames = {
     QStringLiteral("FiscalTaskMigration"),
     QStringLiteral("KegVolumeMigration"),
     QStringLiteral("KegCarriedVolumeMigration"),
+    QStringLiteral("KegSameSecondMigration"),
     QStringLiteral("PaymentTerminalMigration"),
 };
 // Every step of the point database, by position.
@@ -291,7 +292,7 @@ private Q_SLOTS:
         QCOMPARE(steps.at(1), QStringLiteral("InitMigration:up end"));
         QVERIFY(steps.contains(QStringLiteral("MenuStoppedFavoriteFields:up start")));
         QVERIFY(steps.contains(QStringLiteral("OrderScreenMigration:up end")));
-        QCOMPARE(steps.last(), QStringLiteral("PaymentTerminalMigration:up end"));
+        QCOMPARE(steps.last(), kAllNames.last() + QStringLiteral(":up end"));
     }
 
     void upToDateFileRunsNoStep()

@@ -322,6 +322,45 @@ private Q_SLOTS:
         QTEST(text(QStringLiteral("SELECT used_quantity FROM keg WHERE uuid = ?"), {pour.keg_uuid}).toDouble(), "used");
     }
 
+    // A pour on the other terminal travels with its keg row, stamped in the
+    // pour's second (or later): heard in one message or two, in either order,
+    // the pour counts once.
+    void aHeardPourCountsOnce_data()
+    {
+        QTest::addColumn<bool>("oneMessage");
+        QTest::addColumn<bool>("kegFirst");
+        QTest::addColumn<qint64>("kegLater");
+        QTest::newRow("one message") << true << true << qint64(0);
+        QTest::newRow("the keg row first, the pour's second") << false << true << qint64(0);
+        QTest::newRow("the keg row first, a second later") << false << true << qint64(1);
+        QTest::newRow("the pour first") << false << false << qint64(0);
+    }
+    void aHeardPourCountsOnce()
+    {
+        QFETCH(bool, oneMessage);
+        QFETCH(bool, kegFirst);
+        QFETCH(qint64, kegLater);
+        Keg keg = KegFixtures::makeKeg(1);
+        keg.used_quantity = 0;
+        EntityRepo::insert(static_cast<const SyncEntity *>(&keg)).waitForFinished();
+        KegAction pour = KegFixtures::makeKegAction(1);
+        pour.quantity = 0.4;
+        pour.created_at = pour.updated_at = keg.updated_at + 500;
+        Keg poured = keg;
+        poured.used_quantity = 0.4;
+        poured.updated_at = pour.created_at + kegLater;
+        if (oneMessage) {
+            QVERIFY(apply({{"keg", QJsonArray{poured.toJson()}}, {"keg_action", QJsonArray{pour.toJson()}}}));
+        } else if (kegFirst) {
+            QVERIFY(apply(content("keg", {poured.toJson()})));
+            QVERIFY(apply(content("keg_action", {pour.toJson()})));
+        } else {
+            QVERIFY(apply(content("keg_action", {pour.toJson()})));
+            QVERIFY(apply(content("keg", {poured.toJson()})));
+        }
+        QCOMPARE(text(QStringLiteral("SELECT used_quantity FROM keg WHERE uuid = ?"), {keg.uuid}).toDouble(), 0.4);
+    }
+
     // A general shift opened elsewhere becomes this terminal's, on the GUI
     // thread, with its signals; its closing comes the same way.
     void generalShiftOpenedAndClosedElsewhere()

@@ -1,0 +1,31 @@
+#include "KegSameSecondMigration.h"
+
+#include "KegCarriedVolumeMigration.h"
+
+namespace {
+
+const QString kTag = QStringLiteral("KegSameSecondMigration");
+
+// Every keg is counted again by the new rule.
+const QString kRecount = QStringLiteral("UPDATE keg SET used_quantity = used_quantity WHERE uuid IN (SELECT keg_uuid FROM keg_carried)");
+
+} // namespace
+
+QString KegSameSecondMigration::name() const
+{
+    return kTag;
+}
+
+bool KegSameSecondMigration::up(const QSqlDatabase &db)
+{
+    static const QStringList statements = KegCarriedVolumeMigration::droppedTriggers()
+        + KegCarriedVolumeMigration::triggers(true) + QStringList{kRecount};
+    return applyUp(db, kTag, statements);
+}
+
+bool KegSameSecondMigration::down(const QSqlDatabase &db)
+{
+    static const QStringList statements = KegCarriedVolumeMigration::droppedTriggers()
+        + KegCarriedVolumeMigration::triggers(false) + QStringList{kRecount};
+    return applyDown(db, kTag, statements);
+}
