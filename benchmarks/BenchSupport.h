@@ -172,6 +172,8 @@ struct BenchMemory
     // What malloc holds from the system (its arenas and its own mappings) and what is free inside.
     double mallocHeldMb = 0;
     double mallocFreeMb = 0;
+    // Resident memory once malloc_trim() gave malloc's free pages back, where a benchmark takes it.
+    double trimmedResidentMb = 0;
 };
 
 // Resident memory and heap in use once the pool's work and the GUI thread's follow-ups settled.
@@ -222,14 +224,23 @@ inline BenchGoals &benchGoals()
     return goals;
 }
 
-inline bool benchGoal(bool met, const QString &goal)
+// The figure is what was measured against the goal, as it reads in the table of benchmarks/run.sh.
+inline bool benchGoal(bool met, const QString &goal, const QString &figure)
 {
     BenchGoals &goals = benchGoals();
     ++goals.checked;
     if (!met)
-        goals.missed << goal;
-    std::printf("goal %s: %s\n", qPrintable(goal), met ? "met" : "NOT met");
+        goals.missed << QStringLiteral("%1 (%2)").arg(goal, figure);
+    std::printf("goal %s = %s: %s\n", qPrintable(goal), qPrintable(figure), met ? "met" : "NOT met");
+    std::fflush(stdout);
     return met;
+}
+
+// A figure with its unit: benchFigure(12.345, "ms") reads "12.35 ms", benchFigure(1.2, "x") "1.20x".
+inline QString benchFigure(double value, const char *unit, int decimals = 2)
+{
+    const QString number = QString::number(value, 'f', decimals);
+    return qstrcmp(unit, "x") == 0 ? number + QLatin1Char('x') : number + QLatin1Char(' ') + QLatin1String(unit);
 }
 
 inline int benchVerdict()

@@ -41,7 +41,8 @@ struct HistorySides
             const double measured = medianOf(year.at(i));
             std::printf("%-20s no history %10.1f us, a year %10.1f us, ratio %5.2f\n", qPrintable(names.at(i)), peer,
                         measured, measured / peer);
-            benchGoal(measured / peer < goal, QStringLiteral("%1 ratio under %2").arg(names.at(i)).arg(goal, 0, 'f', 2));
+            benchGoal(measured / peer < goal, QStringLiteral("%1 ratio under %2").arg(names.at(i)).arg(goal, 0, 'f', 2),
+                      benchFigure(measured / peer, "x"));
         }
     }
 

@@ -126,6 +126,6 @@ int main(int argc, char **argv)
     std::printf("  1 Feb 1900 - tomorrow: %.2f ms\n", wideMs);
     std::printf("  peer, one year:        %.2f ms\n", yearMs);
     std::printf("  ratio %.2f\n", ratio);
-    benchGoal(ratio <= 1.5, QStringLiteral("ratio within 1.50"));
+    benchGoal(ratio <= 1.5, QStringLiteral("ratio within 1.50"), benchFigure(ratio, "x"));
     return benchVerdict();
 }

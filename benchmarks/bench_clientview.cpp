@@ -172,7 +172,9 @@ int main(int argc, char **argv)
                 large.firstMs / small.firstMs);
     std::printf("search keystroke: 10,000 guests %.2f ms, 100 guests %.2f ms, ratio %.2f\n", large.keyMs, small.keyMs,
                 large.keyMs / small.keyMs);
-    benchGoal(large.firstMs / small.firstMs < 3.0, QStringLiteral("first frame ratio under 3"));
-    benchGoal(large.keyMs / small.keyMs < 3.0, QStringLiteral("keystroke ratio under 3"));
+    benchGoal(large.firstMs / small.firstMs < 3.0, QStringLiteral("first frame ratio under 3"),
+              benchFigure(large.firstMs / small.firstMs, "x"));
+    benchGoal(large.keyMs / small.keyMs < 3.0, QStringLiteral("keystroke ratio under 3"),
+              benchFigure(large.keyMs / small.keyMs, "x"));
     return benchVerdict();
 }

@@ -392,11 +392,13 @@ void printComparison(const char *title, const QList<Series> &series, double goal
                 ratio(login.cpuFromEngine, empty.cpuFromEngine));
     benchGoal(fromLaunch <= goalFromLaunch, QStringLiteral("%1: within %2x from the process's start")
                                                  .arg(QLatin1String(title))
-                                                 .arg(goalFromLaunch, 0, 'f', 2));
+                                                 .arg(goalFromLaunch, 0, 'f', 2),
+              benchFigure(fromLaunch, "x"));
     if (goalFromEngine > 0)
         benchGoal(fromEngine <= goalFromEngine, QStringLiteral("%1: within %2x from the engine")
                                                      .arg(QLatin1String(title))
-                                                     .arg(goalFromEngine, 0, 'f', 2));
+                                                     .arg(goalFromEngine, 0, 'f', 2),
+                  benchFigure(fromEngine, "x"));
 }
 
 QString dataFolder(const QString &home)
@@ -561,7 +563,8 @@ int runParent(int argc, char **argv)
                 ratio(history.shown, plain.shown), ratio(history.ready, plain.ready),
                 ratio(history.launchedToReady, plain.launchedToReady));
     benchGoal(ratio(history.launchedToReady, plain.launchedToReady) <= 1.2,
-              QStringLiteral("history: core ready within 1.20x from the process's start"));
+              QStringLiteral("history: core ready within 1.20x from the process's start"),
+              benchFigure(ratio(history.launchedToReady, plain.launchedToReady), "x"));
     return benchVerdict();
 }
 

@@ -10,8 +10,10 @@
 // percentile under 16 ms, quiet; the peer is the flow's answer alone.
 //
 // Each added line is one transaction with its change queue rows; goal: at
-// most 2 disk syncs per added line, counted with
-// strace -f -c -e trace=fsync,fdatasync ./bench_createitem
+// most 2 disk syncs per added line over the measured rounds, every fsync and
+// fdatasync of the process counted (the benchmark's own definitions of them
+// stand before the C library's, as strace -f -e trace=fsync,fdatasync would
+// count them).
 
 #include "BenchSupport.h"
 #include "app/AppCore.h"
@@ -34,7 +36,37 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<qint64> g_diskSyncs{0};
+
+template <typename Call>
+Call realCall(const char *name)
+{
+    return reinterpret_cast<Call>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+// Every thread's disk syncs, SQLite's commits among them, counted on their way to the C library.
+extern "C" int fdatasync(int fd)
+{
+    static const auto real = realCall<int (*)(int)>("fdatasync");
+    g_diskSyncs.fetch_add(1, std::memory_order_relaxed);
+    return real(fd);
+}
+
+extern "C" int fsync(int fd)
+{
+    static const auto real = realCall<int (*)(int)>("fsync");
+    g_diskSyncs.fetch_add(1, std::memory_order_relaxed);
+    return real(fd);
+}
 
 namespace {
 
@@ -254,7 +286,10 @@ int main(int argc, char **argv)
 
     QList<qint64> answered;
     QList<qint64> shown;
+    qint64 syncsBefore = 0;
     for (int round = 0; round < kWarmUp + kRounds; ++round) {
+        if (round == kWarmUp)
+            syncsBefore = g_diskSyncs.load();
         const Round times = addOne(core, lines, totals, dishes, round);
         if (times.shown < 0) {
             std::fprintf(stderr, "create_receipt_item failed in round %d\n", round);
@@ -266,6 +301,7 @@ int main(int argc, char **argv)
         }
     }
     QThreadPool::globalInstance()->waitForDone();
+    const double syncsPerLine = double(g_diskSyncs.load() - syncsBefore) / kRounds;
 
     QSqlQuery check(db);
     check.exec(QStringLiteral("SELECT COUNT(*) FROM receipt_item"));
@@ -288,8 +324,10 @@ int main(int argc, char **argv)
     std::printf("to the flow's answer (peer):   median %8.2f ms, 99th percentile %8.2f ms; ratio of the medians %.2f\n",
                 ms(answeredMedian), ms(p99(answered)), double(median) / double(answeredMedian));
     std::printf("fastest shown: %8.2f ms, slowest: %8.2f ms\n", ms(shown.first()), ms(shown.last()));
-    std::printf("disk syncs: goal at most 2 per added line (strace -f -c -e trace=fsync,fdatasync)\n");
-    benchGoal(median < 8'000'000, QStringLiteral("median under 8 ms"));
-    benchGoal(percentile < 16'000'000, QStringLiteral("99th percentile under 16 ms"));
+    std::printf("disk syncs: %.2f per added line (fsync and fdatasync of the whole process)\n", syncsPerLine);
+    benchGoal(median < 8'000'000, QStringLiteral("median under 8 ms"), benchFigure(ms(median), "ms"));
+    benchGoal(percentile < 16'000'000, QStringLiteral("99th percentile under 16 ms"), benchFigure(ms(percentile), "ms"));
+    benchGoal(syncsPerLine <= 2.0, QStringLiteral("at most 2 disk syncs per added line"),
+              QStringLiteral("%1 a line").arg(syncsPerLine, 0, 'f', 2));
     return benchVerdict();
 }

@@ -177,8 +177,8 @@ int main(int argc, char **argv)
     std::printf("change_discount_receipt, 30 lines + 60 modifier lines:   median %.2f ms\n", small / 1e6);
     std::printf("change_discount_receipt, 300 lines + 600 modifier lines: median %.2f ms\n", large / 1e6);
     std::printf("ratio %.2f\n", ratio);
-    benchGoal(ratio < 12.0, QStringLiteral("ratio under 12"));
-    benchGoal(large < 50'000'000, QStringLiteral("300 lines under 50 ms"));
-    benchGoal(small < 10'000'000, QStringLiteral("30 lines under 10 ms"));
+    benchGoal(ratio < 12.0, QStringLiteral("ratio under 12"), benchFigure(ratio, "x"));
+    benchGoal(large < 50'000'000, QStringLiteral("300 lines under 50 ms"), benchFigure(large / 1e6, "ms"));
+    benchGoal(small < 10'000'000, QStringLiteral("30 lines under 10 ms"), benchFigure(small / 1e6, "ms"));
     return benchVerdict();
 }

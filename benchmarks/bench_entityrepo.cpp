@@ -171,6 +171,6 @@ int main(int argc, char **argv)
                 static_cast<long long>(plainMs));
     const double ratio = plainMs > 0 ? double(repoMs) / double(plainMs) : 0.0;
     std::printf("ratio repository/plain writer: %.2f\n", ratio);
-    benchGoal(ratio <= 1.5, QStringLiteral("repository within 1.5x of the plain writer"));
+    benchGoal(ratio <= 1.5, QStringLiteral("repository within 1.5x of the plain writer"), benchFigure(ratio, "x"));
     return benchVerdict();
 }

@@ -273,6 +273,7 @@ int main(int argc, char **argv)
     std::printf("sqlite3 shell, one transaction: %9.1f ms\n", shellMs);
     std::printf("back office's answer, built before (not counted): %.1f ms\n", double(backofficeNs) / 1e6);
     std::printf("ratio exchange/shell:           %9.2f\n", exchangeMs / shellMs);
-    benchGoal(exchangeMs / shellMs <= 1.3, QStringLiteral("exchange within 1.30x of the shell"));
+    benchGoal(exchangeMs / shellMs <= 1.3, QStringLiteral("exchange within 1.30x of the shell"),
+              benchFigure(exchangeMs / shellMs, "x"));
     return benchVerdict();
 }

@@ -234,10 +234,12 @@ bool runPlatform(const char *title, const QString &platform, bool xvfb, int seco
         if (kind.application && (!kind.winter || kind.hidden))
             benchGoal(result.frames == 0 && result.cpuShare < 0.01,
                       QStringLiteral("%1, %2: no frame and under 1 % of a core").arg(QLatin1String(title),
-                                                                                     QLatin1String(kind.title)));
+                                                                                     QLatin1String(kind.title)),
+                      QStringLiteral("%1 %, %2 frames").arg(result.cpuShare * 100, 0, 'f', 2).arg(result.frames));
         else if (kind.application && xvfb)
             benchGoal(result.cpuShare < 0.2, QStringLiteral("%1, %2: under 20 % of a core")
-                                                 .arg(QLatin1String(title), QLatin1String(kind.title)));
+                                                 .arg(QLatin1String(title), QLatin1String(kind.title)),
+                      QStringLiteral("%1 %").arg(result.cpuShare * 100, 0, 'f', 2));
     }
     std::fflush(stdout);
     return true;

@@ -1,8 +1,13 @@
-// The service menu's log-table viewer as the user feels it, offscreen: the table of the log
-// database picked in the viewer, from the model's update until the window has swapped the first
-// frame that shows it, with 100,000 log records against 1,000. The rows are read on the pool, so
-// the window must keep drawing meanwhile: a 10 ms timer on the GUI thread notes its longest gap.
-// Goal: the long table's longest gap within 3 times the short one's, and no gap over 100 ms.
+// The service menu's log-table viewer as the user feels it, offscreen, with 100,000 log records
+// against 1,000. The rows are read on the pool, so the window must keep drawing meanwhile: a 10 ms
+// timer on the GUI thread notes its longest gap over each of the viewer's three roads:
+// - the log table picked: from the model's update until the first frame that shows it;
+// - another table (the log database's migrations) picked while the log table is shown, until
+//   the first frame that shows it;
+// - the viewer closed while the log table is shown, as the service menu closes it, until the
+//   next frame.
+// Goal: the long table's longest gap while it is picked within 3 times the short one's, and no
+// gap over 100 ms on any road.
 //
 // Run it from build-bench/benchmarks/ (QT_QPA_PLATFORM=offscreen works); an argument sets the
 // number of rounds of each size.
@@ -21,6 +26,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSqlDatabase>
@@ -31,6 +37,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
@@ -39,21 +46,27 @@ namespace {
 
 constexpr int kDefaultRounds = 7;
 
+// The viewer in a loader, closed as the service menu closes its panel: the model let go with it.
 const char kWindow[] = R"(
 import QtQuick
 import QtQuick.Controls
 import zt4App
 
 ApplicationWindow {
+    property alias shown: _loader.active
     width: 1100
     height: 760
     visible: true
 
-    LogsDBViewWidget {
+    Loader {
+        id: _loader
         anchors.fill: parent
-        dbTableNames: service.logsDBColumns
-        selectedTableColumns: service.logsTableViewModel.columNames
-        selectedTableData: service.logsTableViewModel
+        sourceComponent: LogsDBViewWidget {
+            dbTableNames: service.logsDBColumns
+            selectedTableColumns: service.logsTableViewModel.columNames
+            selectedTableData: service.logsTableViewModel
+            Component.onDestruction: service.logsTableViewModel.clear()
+        }
     }
 }
 )";
@@ -63,6 +76,8 @@ struct Round
     qint64 loadNs = 0;  // update until the model is reset with the rows
     qint64 frameNs = 0; // update until the first frame after that
     qint64 gapNs = 0;   // the longest gap of the 10 ms timer meanwhile
+    qint64 pickGapNs = 0;  // another table picked while it is shown: the longest gap
+    qint64 closeGapNs = 0; // the viewer closed while it is shown: the longest gap
 };
 
 bool addRecords(int count)
@@ -82,27 +97,38 @@ bool addRecords(int count)
     return logs.commit();
 }
 
-Round measure(QQuickWindow *window, DBTableViewModel *model)
+struct Span
 {
-    Round round;
+    qint64 doneNs = -1;  // until done() held
+    qint64 frameNs = -1; // until the first frame after that
+    qint64 gapNs = 0;    // the longest gap of the 10 ms timer meanwhile, the one the frame closes too
+};
+
+// Runs act() and the loop until done() holds and a frame has been swapped after it; a 10 ms timer on
+// the GUI thread notes its longest gap meanwhile.
+Span during(QQuickWindow *window, const std::function<void()> &act, const std::function<bool()> &done)
+{
+    Span span;
     QElapsedTimer clock;
     QElapsedTimer sinceTick;
     QTimer ticker;
     ticker.setInterval(10);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        round.gapNs = std::max(round.gapNs, sinceTick.nsecsElapsed());
-        sinceTick.restart();
-    });
-    bool reset = false;
     QEventLoop loop;
-    const auto onReset = QObject::connect(model, &QAbstractItemModel::modelReset, [&] {
-        round.loadNs = clock.nsecsElapsed();
-        reset = true;
-        window->update();
+    const auto look = [&] {
+        if (span.doneNs < 0 && done()) {
+            span.doneNs = clock.nsecsElapsed();
+            window->update();
+        }
+    };
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        span.gapNs = std::max(span.gapNs, sinceTick.nsecsElapsed());
+        sinceTick.restart();
+        look();
     });
     const auto onFrame = QObject::connect(window, &QQuickWindow::frameSwapped, [&] {
-        if (reset && round.frameNs == 0) {
-            round.frameNs = clock.nsecsElapsed();
+        look();
+        if (span.doneNs >= 0 && span.frameNs < 0) {
+            span.frameNs = clock.nsecsElapsed();
             loop.quit();
         }
     });
@@ -110,14 +136,45 @@ Round measure(QQuickWindow *window, DBTableViewModel *model)
     ticker.start();
     sinceTick.start();
     clock.start();
-    model->update(QStringLiteral("logs"), true);
+    act();
+    look();
     loop.exec();
-    // The gap that the frame itself closes counts too.
-    round.gapNs = std::max(round.gapNs, sinceTick.nsecsElapsed());
+    span.gapNs = std::max(span.gapNs, sinceTick.nsecsElapsed());
     ticker.stop();
-    QObject::disconnect(onReset);
     QObject::disconnect(onFrame);
-    model->clear();
+    return span;
+}
+
+// Until the model was reset with the rows of the table asked for.
+Span shownBy(QQuickWindow *window, DBTableViewModel *model, const QString &table, int rows)
+{
+    bool reset = false;
+    const auto onReset = QObject::connect(model, &QAbstractItemModel::modelReset, [&] {
+        reset = model->rowCount() == rows;
+    });
+    const Span span = during(
+        window, [&] { model->update(table, true); }, [&] { return reset; });
+    QObject::disconnect(onReset);
+    return span;
+}
+
+Round measure(QObject *root, DBTableViewModel *model, int records)
+{
+    auto *window = qobject_cast<QQuickWindow *>(root);
+    Round round;
+    const Span shown = shownBy(window, model, QStringLiteral("logs"), records);
+    round.loadNs = shown.doneNs;
+    round.frameNs = shown.frameNs;
+    round.gapNs = shown.gapNs;
+    QSqlQuery counted(QSqlDatabase::database(LogWriter::connectionName));
+    counted.exec(QStringLiteral("SELECT COUNT(*) FROM migrations"));
+    counted.next();
+    round.pickGapNs = shownBy(window, model, QStringLiteral("migrations"), counted.value(0).toInt()).gapNs;
+    // The log table again, then the viewer closed over it and opened again for the next round.
+    shownBy(window, model, QStringLiteral("logs"), records);
+    round.closeGapNs =
+        during(window, [&] { root->setProperty("shown", false); }, [&] { return model->rowCount() == 0; }).gapNs;
+    root->setProperty("shown", true);
     waitForFrame(window);
     return round;
 }
@@ -176,10 +233,14 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "could not fill the log table\n");
             return 1;
         }
-        measure(window, model); // warm-up: types, glyphs, the file in the page cache
+        measure(root.get(), model, records); // warm-up: types, glyphs, the file in the page cache
         QList<Round> measured;
-        for (int i = 0; i < rounds; ++i)
-            measured << measure(window, model);
+        for (int i = 0; i < rounds; ++i) {
+            measured << measure(root.get(), model, records);
+            std::printf("  %d records, round %d: longest gap picked %.1f ms, other table %.1f ms, closed %.1f ms\n",
+                        records, i + 1, double(measured.last().gapNs) / 1e6, double(measured.last().pickGapNs) / 1e6,
+                        double(measured.last().closeGapNs) / 1e6);
+        }
         sizes << measured;
     }
 
@@ -188,6 +249,8 @@ int main(int argc, char **argv)
     const QList<Round> &large = sizes.at(1);
     const double gapRatio = double(median(large, &Round::gapNs)) / double(std::max<qint64>(1, median(small, &Round::gapNs)));
     const qint64 worstGap = std::max(worst(small, &Round::gapNs), worst(large, &Round::gapNs));
+    const qint64 worstPick = std::max(worst(small, &Round::pickGapNs), worst(large, &Round::pickGapNs));
+    const qint64 worstClose = std::max(worst(small, &Round::closeGapNs), worst(large, &Round::closeGapNs));
     std::printf("Log-table viewer: update to first drawn frame, %d rounds each, medians (worst)\n", rounds);
     std::printf("  100,000 records: loaded %.1f ms, first frame %.1f ms, longest GUI gap %.1f ms (%.1f)\n",
                 ms(median(large, &Round::loadNs)), ms(median(large, &Round::frameNs)), ms(median(large, &Round::gapNs)),
@@ -195,8 +258,19 @@ int main(int argc, char **argv)
     std::printf("  peer, 1,000:     loaded %.1f ms, first frame %.1f ms, longest GUI gap %.1f ms (%.1f)\n",
                 ms(median(small, &Round::loadNs)), ms(median(small, &Round::frameNs)), ms(median(small, &Round::gapNs)),
                 ms(worst(small, &Round::gapNs)));
+    std::printf("  another table picked while shown: longest GUI gap 100,000 %.1f ms (%.1f), 1,000 %.1f ms (%.1f)\n",
+                ms(median(large, &Round::pickGapNs)), ms(worst(large, &Round::pickGapNs)),
+                ms(median(small, &Round::pickGapNs)), ms(worst(small, &Round::pickGapNs)));
+    std::printf("  the viewer closed while shown:    longest GUI gap 100,000 %.1f ms (%.1f), 1,000 %.1f ms (%.1f)\n",
+                ms(median(large, &Round::closeGapNs)), ms(worst(large, &Round::closeGapNs)),
+                ms(median(small, &Round::closeGapNs)), ms(worst(small, &Round::closeGapNs)));
     std::printf("  gap ratio %.2f, worst gap %.1f ms\n", gapRatio, ms(worstGap));
-    benchGoal(gapRatio < 3.0, QStringLiteral("gap ratio under 3"));
-    benchGoal(worstGap <= 100000000, QStringLiteral("no gap over 100 ms"));
+    benchGoal(gapRatio < 3.0, QStringLiteral("gap ratio under 3"), benchFigure(gapRatio, "x"));
+    benchGoal(worstGap <= 100000000, QStringLiteral("table picked: no gap over 100 ms"),
+              QStringLiteral("worst %1").arg(benchFigure(ms(worstGap), "ms", 1)));
+    benchGoal(worstPick <= 100000000, QStringLiteral("another table picked while shown: no gap over 100 ms"),
+              QStringLiteral("worst %1").arg(benchFigure(ms(worstPick), "ms", 1)));
+    benchGoal(worstClose <= 100000000, QStringLiteral("closed while shown: no gap over 100 ms"),
+              QStringLiteral("worst %1").arg(benchFigure(ms(worstClose), "ms", 1)));
     return benchVerdict();
 }

@@ -193,7 +193,7 @@ int main(int argc, char **argv)
     std::printf("100 lines (30 units + 60 modifier lines + 10 units):     %10.1f us\n", smallUs);
     std::printf("1000 lines (300 units + 600 modifier lines + 100 units): %10.1f us\n", largeUs);
     std::printf("ratio 1000/100:                                          %10.2f\n", largeUs / smallUs);
-    benchGoal(largeUs < 16000, QStringLiteral("1000 lines under 16 ms"));
-    benchGoal(largeUs / smallUs < 10, QStringLiteral("ratio 1000/100 under 10"));
+    benchGoal(largeUs < 16000, QStringLiteral("1000 lines under 16 ms"), benchFigure(largeUs / 1000, "ms", 3));
+    benchGoal(largeUs / smallUs < 10, QStringLiteral("ratio 1000/100 under 10"), benchFigure(largeUs / smallUs, "x"));
     return benchVerdict();
 }

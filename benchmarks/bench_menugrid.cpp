@@ -137,7 +137,9 @@ int main(int argc, char **argv)
     std::printf("category switch: 1,000 dishes %.2f ms, 100 dishes %.2f ms, ratio %.2f\n", large.switchMs,
                 small.switchMs, large.switchMs / small.switchMs);
     benchGoal(large.keyMs / small.keyMs < 10 && large.switchMs / small.switchMs < 10,
-              QStringLiteral("ratios under 10"));
-    benchGoal(large.keyMs < 50, QStringLiteral("keystroke under 50 ms at 1,000 dishes"));
+              QStringLiteral("ratios under 10"),
+              QStringLiteral("keystroke %1, switch %2")
+                  .arg(benchFigure(large.keyMs / small.keyMs, "x"), benchFigure(large.switchMs / small.switchMs, "x")));
+    benchGoal(large.keyMs < 50, QStringLiteral("keystroke under 50 ms at 1,000 dishes"), benchFigure(large.keyMs, "ms"));
     return benchVerdict();
 }

@@ -111,6 +111,6 @@ int main(int argc, char **argv)
                 largeShown / smallShown);
     std::printf("search keystroke: 1,000 dishes %.2f ms, 100 dishes %.2f ms, ratio %.2f\n", largeKey, smallKey,
                 largeKey / smallKey);
-    benchGoal(largeShown / smallShown < 3, QStringLiteral("page shown ratio under 3"));
+    benchGoal(largeShown / smallShown < 3, QStringLiteral("page shown ratio under 3"), benchFigure(largeShown / smallShown, "x"));
     return benchVerdict();
 }

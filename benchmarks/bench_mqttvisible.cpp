@@ -452,6 +452,7 @@ int main(int argc, char **argv)
                 kPeerRounds, ms(medianNs(roundTrips)), ms(medianNs(writes)), ms(peer));
     std::printf("ratio after the debounce / peer as met: %.2f\n", double(after) / double(idlePeer));
     std::printf("ratio after the debounce / peer back to back: %.2f\n", double(after) / double(peer));
-    benchGoal(double(after) / double(idlePeer) <= 3.0, QStringLiteral("within 3x of the peer as met"));
+    benchGoal(double(after) / double(idlePeer) <= 3.0, QStringLiteral("within 3x of the peer as met"),
+              benchFigure(double(after) / double(idlePeer), "x"));
     return benchVerdict();
 }

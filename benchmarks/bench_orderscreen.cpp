@@ -196,6 +196,6 @@ int main(int argc, char **argv)
     std::printf("item added -> \"order\" frame, order of 200 lines: median %.2f ms, p95 %.2f ms\n", large.median / 1e6,
                 large.p95 / 1e6);
     std::printf("ratio of medians 200/10: %.2f\n", ratio);
-    benchGoal(large.p95 < 50'000'000, QStringLiteral("p95 under 50 ms at 200 lines"));
+    benchGoal(large.p95 < 50'000'000, QStringLiteral("p95 under 50 ms at 200 lines"), benchFigure(large.p95 / 1e6, "ms"));
     return benchVerdict();
 }

@@ -191,6 +191,7 @@ int main(int argc, char **argv)
     std::printf("growth per %d paid orders after the first %d: resident %.2f MB, heap %.2f MB\n", kStep, kFirst,
                 resident, heap);
     benchGoal(resident <= kGoalMbPerStep,
-              QStringLiteral("at most %1 MB more per %2 paid orders").arg(kGoalMbPerStep, 0, 'f', 1).arg(kStep));
+              QStringLiteral("at most %1 MB more per %2 paid orders").arg(kGoalMbPerStep, 0, 'f', 1).arg(kStep),
+              benchFigure(resident, "MB"));
     return benchVerdict();
 }

@@ -133,6 +133,6 @@ int main(int argc, char **argv)
     const double ratio = std::max(lastUs, nobodyUs) / oneUs;
     std::printf("ratio %d users/1 user:              %10.2f\n", kStaff, ratio);
     std::printf("%d users with a salt each (older):  %10.1f us\n", kStaff, olderUs);
-    benchGoal(ratio < 1.5, QStringLiteral("ratio of 100 users to one under 1.50"));
+    benchGoal(ratio < 1.5, QStringLiteral("ratio of 100 users to one under 1.50"), benchFigure(ratio, "x"));
     return benchVerdict();
 }

@@ -10,9 +10,9 @@
 // in an otherwise empty window: what the view and the renderer cost without the delegates' own
 // work. Goal: no frame over 16 ms, quiet, for both the grid and the list.
 //
-// Run it on a quiet machine from build-bench/benchmarks/. Each pass moves 3,000 frames
-// (120,000 px: 900 rows of the grid, 1,400 orders); an argument sets another number, 0 the whole
-// length of each view.
+// Run it on a quiet machine from build-bench/benchmarks/. Each pass moves the whole length of its
+// view (0, the default); an argument sets a number of frames instead. The frames over 16 ms are
+// listed with where the view was.
 
 #include "BenchSupport.h"
 #include "WindowDay.h"
@@ -45,7 +45,7 @@ constexpr int kOrders = 5000;
 constexpr qreal kStep = 40;
 constexpr qint64 kBudgetNs = 16 * 1000 * 1000;
 constexpr int kLoadTimeoutMs = 120000;
-constexpr int kDefaultFrames = 3000;
+constexpr int kDefaultFrames = 0;
 constexpr int kPatience = 30000;
 // Ids above the demo point's own rows.
 constexpr int kFirstDish = 100000;
@@ -163,6 +163,8 @@ void waitFrame(QQuickWindow *window)
 struct Pass
 {
     QList<qint64> frames;
+    QList<qreal> at;     // the view's contentY of each frame
+    QList<qint64> since; // when it began, in ms from the pass's start
 
     qint64 worst() const { return frames.isEmpty() ? 0 : *std::max_element(frames.begin(), frames.end()); }
     int over() const
@@ -187,6 +189,8 @@ Pass scroll(QQuickWindow *window, QQuickItem *view, int limit)
     waitFrame(window);
     waitFrame(window);
     Pass pass;
+    QElapsedTimer clock;
+    clock.start();
     const qreal end = view->property("originY").toReal() + view->property("contentHeight").toReal()
         - view->height();
     for (qreal y = view->property("contentY").toReal() + kStep; y <= end && (limit <= 0 || pass.frames.size() < limit);
@@ -200,6 +204,8 @@ Pass scroll(QQuickWindow *window, QQuickItem *view, int limit)
         window->update();
         loop.exec();
         pass.frames << timer.nsecsElapsed();
+        pass.at << y;
+        pass.since << clock.elapsed() - pass.frames.last() / 1000000;
         QObject::disconnect(swapped);
     }
     return pass;
@@ -210,6 +216,11 @@ void print(const char *title, const Pass &real, const Pass &peer)
     std::printf("%s\n", title);
     std::printf("  real:  %6lld frames, over 16 ms %5d (%.2f %%), worst %6.1f ms, mean %5.2f ms\n",
                 qint64(real.frames.size()), real.over(), real.share(), double(real.worst()) / 1e6, real.meanMs());
+    for (qsizetype i = 0; i < real.frames.size(); ++i) {
+        if (real.frames.at(i) > kBudgetNs)
+            std::printf("    frame %lld at %.0f px, %lld ms into the pass: %.1f ms\n", qint64(i), real.at.at(i),
+                        real.since.at(i), double(real.frames.at(i)) / 1e6);
+    }
     std::printf("  peer:  %6lld frames, over 16 ms %5d (%.2f %%), worst %6.1f ms, mean %5.2f ms (plain Rectangle "
                 "delegates)\n",
                 qint64(peer.frames.size()), peer.over(), peer.share(), double(peer.worst()) / 1e6, peer.meanMs());
@@ -410,8 +421,14 @@ int main(int argc, char **argv)
                          .arg(orders)
                          .arg(list->property("cacheBuffer").toInt())),
           listReal, listPeer);
-    benchGoal(gridReal.over() == 0, QStringLiteral("no frame of the grid over 16 ms"));
-    benchGoal(listReal.over() == 0, QStringLiteral("no frame of the list over 16 ms"));
+    const auto frames = [](const Pass &real) {
+        return QStringLiteral("%1 of %2 over, worst %3")
+            .arg(real.over())
+            .arg(real.frames.size())
+            .arg(benchFigure(double(real.worst()) / 1e6, "ms", 1));
+    };
+    benchGoal(gridReal.over() == 0, QStringLiteral("no frame of the grid over 16 ms"), frames(gridReal));
+    benchGoal(listReal.over() == 0, QStringLiteral("no frame of the list over 16 ms"), frames(listReal));
     const int verdict = benchVerdict();
     day.stopOthers();
     // Torn down after the core, the pages would only log their bindings failing: the process ends here.

@@ -160,7 +160,7 @@ int main(int argc, char **argv)
     std::printf("ratio:                                      %8.2f\n", largeMs / aloneMs);
     std::printf("the large case without the lookup indexes:  %8.2f ms\n", unindexedMs);
     std::printf("(filling the other rows took %.1f s)\n", fillS);
-    benchGoal(largeMs < 50, QStringLiteral("the large case under 50 ms"));
-    benchGoal(largeMs / aloneMs < 3, QStringLiteral("ratio under 3"));
+    benchGoal(largeMs < 50, QStringLiteral("the large case under 50 ms"), benchFigure(largeMs, "ms"));
+    benchGoal(largeMs / aloneMs < 3, QStringLiteral("ratio under 3"), benchFigure(largeMs / aloneMs, "x"));
     return benchVerdict();
 }

@@ -275,9 +275,9 @@ struct Series
                     "first exchange ended %s ms\n",
                     phase(login).constData(), phase(ready).constData(), phase(loading).constData(),
                     phase(exchange).constData());
-        benchGoal(ms(*high) <= kGoalMs, QStringLiteral("%1: the PIN page within %2 ms of the start, every run")
-                                            .arg(QLatin1String(title))
-                                            .arg(kGoalMs));
+        benchGoal(ms(*high) <= kGoalMs,
+                  QStringLiteral("%1: the PIN page within %2 ms of the start, every run").arg(QLatin1String(title)).arg(kGoalMs),
+                  QStringLiteral("slowest %1").arg(benchFigure(ms(*high), "ms", 1)));
     }
 };
 

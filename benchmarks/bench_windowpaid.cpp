@@ -366,11 +366,18 @@ int main(int argc, char **argv)
         const bool mark = order == kFirst || (order > kFirst && (order - kFirst) % kStep == 0) || order == total;
         // Where the memory is, every 100 orders from the first 200 on, so a trend shows before the next mark.
         if (mark || (order > kFirst && order % kBreakdownEvery == 0)) {
-            const BenchMemory now = benchMemoryNow();
-            if (mark)
+            BenchMemory now = benchMemoryNow();
+            if (mark) {
+                // Resident memory beside it once malloc gave its free pages back, as a long day does
+                // whenever its arenas shrink: what is left is memory in use, not free space kept.
+                malloc_trim(0);
+                now.trimmedResidentMb = benchResidentMb();
                 marks << now;
+            }
             std::printf("%5d paid orders: resident %.1f MB, heap in use %.1f MB%s\n", order, now.residentMb, now.heapMb,
-                        mark ? " (mark)" : "");
+                        mark ? qPrintable(QStringLiteral(" (mark; resident after malloc's trim %1 MB)")
+                                              .arg(now.trimmedResidentMb, 0, 'f', 1))
+                             : "");
             const QMap<quint64, Mapping> mapped = mappings();
             printBreakdown(mapped, firstMappings);
             if (order == kFirst)
@@ -399,6 +406,7 @@ int main(int argc, char **argv)
     const double steps = double(further) / kStep;
     const double resident = (marks.last().residentMb - marks.first().residentMb) / steps;
     const double heap = (marks.last().heapMb - marks.first().heapMb) / steps;
+    const double residentTrimmed = (marks.last().trimmedResidentMb - marks.first().trimmedResidentMb) / steps;
     const double held = (marks.last().mallocHeldMb - marks.first().mallocHeldMb) / steps;
     const double freeInside = (marks.last().mallocFreeMb - marks.first().mallocFreeMb) / steps;
     const double idle = (idleEnd.residentMb - idleStart.residentMb) * double(measuredMs) / double(std::max<qint64>(idleMs, 1)) / steps;
@@ -410,8 +418,15 @@ int main(int argc, char **argv)
     const QByteArray ratio = idle > 0.01 ? QByteArray::number(resident / idle, 'f', 2) : QByteArray("none (the idle window did not grow)");
     std::printf("growth per %d paid orders after the first %d: resident %.2f MB, heap %.2f MB; ratio to the idle window %s\n",
                 kStep, kFirst, resident, heap, ratio.constData());
+    std::printf("resident after malloc's trim at each mark: %+.2f MB per %d paid orders\n", residentTrimmed, kStep);
     benchGoal(heap <= kGoalMbPerStep,
-              QStringLiteral("at most %1 MB more in use per %2 paid orders").arg(kGoalMbPerStep, 0, 'f', 1).arg(kStep));
+              QStringLiteral("at most %1 MB more in use per %2 paid orders").arg(kGoalMbPerStep, 0, 'f', 1).arg(kStep),
+              benchFigure(heap, "MB"));
+    benchGoal(residentTrimmed <= kGoalMbPerStep,
+              QStringLiteral("at most %1 MB more resident per %2 paid orders, malloc's free pages given back")
+                  .arg(kGoalMbPerStep, 0, 'f', 1)
+                  .arg(kStep),
+              QStringLiteral("%1 (%2 before the trim)").arg(benchFigure(residentTrimmed, "MB"), benchFigure(resident, "MB")));
     // Not part of the day: what a collection of the script heap, then malloc giving back its free pages, would return.
     engine->collectGarbage();
     const BenchMemory collected = benchMemoryNow();

@@ -9,7 +9,8 @@
 // Goals: the add median within 33 ms (two frames) and its 99th percentile within 50 ms; the
 // payment page within 100 ms; the cash payment within 150 ms (medians).
 //
-// Run by hand: ./bench_windowtap [orders paid, default 12; each order takes 4 dishes]
+// Run by hand: ./bench_windowtap [orders paid, default 50; each order takes 4 dishes, so the 99th
+// percentile is of 200 adds, not the slowest of a few dozen]
 #include "BenchSupport.h"
 #include "WindowDay.h"
 
@@ -38,6 +39,7 @@ constexpr int kDishes = 200;
 // A tile's "Добавить" turns into its count once the dish is in the order: four tiles a row.
 constexpr int kDishesPerOrder = 4;
 constexpr int kWarmOrders = 2;
+constexpr int kDefaultOrders = 50;
 constexpr int kPatience = 30000;
 
 // The child's store grown: the menu to kDishes with dishes of the first category.
@@ -277,7 +279,7 @@ int main(int argc, char **argv)
 {
     if (argc == 4 && qstrcmp(argv[1], "--office") == 0)
         return WindowDay::office(argc, argv, growMenu);
-    const int orders = roundsFrom(argc, argv, 12);
+    const int orders = roundsFrom(argc, argv, kDefaultOrders);
     WindowDay::Process process(argv[0]);
     WindowDay::Start day;
     if (!day.start(process.port))
@@ -335,10 +337,14 @@ int main(int argc, char **argv)
                 ms(medianNs(times.payment)), ms(worst(times.payment)), ms(medianNs(times.payment)) / peer);
     std::printf("cash \"Оплатить\" to the orders:   median %7.2f ms, worst %7.2f ms, ratio %.1f\n", ms(medianNs(times.cash)),
                 ms(worst(times.cash)), ms(medianNs(times.cash)) / peer);
-    benchGoal(ms(medianNs(times.add)) <= 33, QStringLiteral("add: median within 33 ms"));
-    benchGoal(ms(percentile99(times.add)) <= 50, QStringLiteral("add: 99th percentile within 50 ms"));
-    benchGoal(ms(medianNs(times.payment)) <= 100, QStringLiteral("payment page: median within 100 ms"));
-    benchGoal(ms(medianNs(times.cash)) <= 150, QStringLiteral("cash payment: median within 150 ms"));
+    benchGoal(ms(medianNs(times.add)) <= 33, QStringLiteral("add: median within 33 ms"),
+              benchFigure(ms(medianNs(times.add)), "ms"));
+    benchGoal(ms(percentile99(times.add)) <= 50, QStringLiteral("add: 99th percentile within 50 ms"),
+              benchFigure(ms(percentile99(times.add)), "ms"));
+    benchGoal(ms(medianNs(times.payment)) <= 100, QStringLiteral("payment page: median within 100 ms"),
+              benchFigure(ms(medianNs(times.payment)), "ms"));
+    benchGoal(ms(medianNs(times.cash)) <= 150, QStringLiteral("cash payment: median within 150 ms"),
+              benchFigure(ms(medianNs(times.cash)), "ms"));
     const int verdict = benchVerdict();
     day.stopOthers();
     // Torn down after the core, the pages would only log their bindings failing: the process ends here.

@@ -196,6 +196,6 @@ int main(int argc, char **argv)
     std::printf("XReportDocument::init():  %8.2f ms (median of %d)\n", reportMs, int(reportTimes.size()));
     std::printf("sqlite3 shell, same SQL:   %8.2f ms (median of %d batches)\n", shellMs, int(shellTimes.size()));
     std::printf("ratio report/shell:        %8.2f\n", reportMs / shellMs);
-    benchGoal(reportMs / shellMs <= 2.0, QStringLiteral("report within 2.00x of the shell"));
+    benchGoal(reportMs / shellMs <= 2.0, QStringLiteral("report within 2.00x of the shell"), benchFigure(reportMs / shellMs, "x"));
     return benchVerdict();
 }

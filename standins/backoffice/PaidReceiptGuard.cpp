@@ -1,12 +1,14 @@
 #include "PaidReceiptGuard.h"
 
 #include "BackofficeStore.h"
-#include "PaidTwice.h"
+#include "services/received/PaidReceiptColumns.h"
+#include "services/received/PaidTwice.h"
 
 #include <QJsonArray>
 #include <QStringList>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -17,20 +19,10 @@ const QString kChange = QStringLiteral("receipt_item_recipe_change");
 const QString kPayment = QStringLiteral("receipt_payment");
 const QString kUuid = QStringLiteral("uuid");
 
-// The figures and links of a settled receipt's rows.
+// The figures and links of a settled receipt's rows, as the terminal judges them.
 const QHash<QString, QStringList> &fixedColumns()
 {
-    static const QHash<QString, QStringList> columns{
-        {kReceipt, {"order_uuid", "total_amount", "reset_amount", "discount_id", "discount_amount",
-                    "discount_base_percent", "discount_base_sum"}},
-        {kItem, {"receipt_uuid", "menu_id", "recipe_id", "menu_price", "price", "recipe_price", "discount_id",
-                 "discount_amount", "discount_receipt", "quantity", "total", "discount_base_percent",
-                 "discount_base_sum"}},
-        {kChange, {"receipt_item_uuid", "base_price", "price", "discount_amount", "discount_receipt_amount",
-                   "quantity", "step_quantity", "total", "is_removed"}},
-        {kPayment, {"receipt_uuid", "payment_type_id", "amount"}},
-    };
-    return columns;
+    return PaidReceiptColumns::all();
 }
 
 bool isSet(const QJsonValue &value)
@@ -59,9 +51,18 @@ QString uuidKey(const QString &uuid)
 } // namespace
 
 PaidReceiptGuard::PaidReceiptGuard(const BackofficeStore &store, const QJsonObject &body)
-    : m_store(store)
+    : PaidReceiptGuard(StoredRows{[&store](const QString &table) { return store.rows(table); },
+                                  [&store](const QString &table, const QString &key) {
+                                      return store.row(table, key).value_or(QJsonObject());
+                                  }},
+                       body)
 {
-    for (const QJsonValue &value : store.rows(kReceipt)) {
+}
+
+PaidReceiptGuard::PaidReceiptGuard(StoredRows stored, const QJsonObject &body)
+    : m_store(std::move(stored))
+{
+    for (const QJsonValue &value : m_store.all(kReceipt)) {
         const QJsonObject receipt = value.toObject();
         if (isSet(receipt.value(QStringLiteral("is_paid"))) || isSet(receipt.value(QStringLiteral("is_fiscal")))) {
             m_settled.insert(receipt.value(kUuid).toString());
@@ -77,7 +78,7 @@ PaidReceiptGuard::PaidReceiptGuard(const BackofficeStore &store, const QJsonObje
         m_paying.insert(uuid);
         QString order = receipt.value(QStringLiteral("order_uuid")).toString();
         if (order.isEmpty())
-            order = store.row(kReceipt, uuidKey(uuid)).value_or(QJsonObject()).value(QStringLiteral("order_uuid")).toString();
+            order = m_store.one(kReceipt, uuidKey(uuid)).value(QStringLiteral("order_uuid")).toString();
         m_payingOrders.insert(order);
     }
     // A receipt paid here and by the request's terminal, which had not heard
@@ -91,7 +92,7 @@ PaidReceiptGuard::PaidReceiptGuard(const BackofficeStore &store, const QJsonObje
     }
     for (auto it = bodyPayments.cbegin(); it != bodyPayments.cend(); ++it) {
         QHash<QString, QJsonObject> live;
-        for (const QJsonValue &value : store.rows(kPayment)) {
+        for (const QJsonValue &value : m_store.all(kPayment)) {
             const QJsonObject payment = value.toObject();
             if (payment.value(QStringLiteral("receipt_uuid")).toString() == it.key()
                 && !isSet(payment.value(QStringLiteral("deleted_at"))))
@@ -111,14 +112,49 @@ PaidReceiptGuard::PaidReceiptGuard(const BackofficeStore &store, const QJsonObje
         if (requester.isEmpty() || PaidTwice::versionOf(payers) != requester)
             continue;
         m_paying.insert(it.key());
-        m_payingOrders.insert(store.row(kReceipt, uuidKey(it.key())).value_or(QJsonObject()).value(QStringLiteral("order_uuid")).toString());
+        m_payingOrders.insert(m_store.one(kReceipt, uuidKey(it.key())).value(QStringLiteral("order_uuid")).toString());
     }
     m_settledOrders.remove(QString());
     m_payingOrders.remove(QString());
+    QHash<QString, QList<QJsonObject>> settledLines;
     for (const QJsonValue &value : body.value(kItem).toArray()) {
         const QJsonObject item = value.toObject();
         m_itemReceipts.insert(item.value(kUuid).toString(), item.value(QStringLiteral("receipt_uuid")).toString());
+        const QString receipt = receiptOf(kItem, item, m_store.one(kItem, uuidKey(item.value(kUuid).toString())));
+        if (m_settled.contains(receipt))
+            settledLines[receipt] << item;
     }
+    for (auto it = settledLines.cbegin(); it != settledLines.cend(); ++it) {
+        if (mendsToPayment(it.key(), it.value()))
+            m_mending.insert(it.key());
+    }
+}
+
+bool PaidReceiptGuard::mendsToPayment(const QString &receipt, const QList<QJsonObject> &lines) const
+{
+    const qint64 paid = m_store.one(kReceipt, uuidKey(receipt)).value(QStringLiteral("total_amount")).toInteger();
+    QHash<QString, QJsonObject> received;
+    for (const QJsonObject &line : lines)
+        received.insert(line.value(kUuid).toString(), line);
+    qint64 stored = 0;
+    qint64 mended = 0;
+    for (const QJsonValue &value : m_store.all(kItem)) {
+        const QJsonObject item = value.toObject();
+        const QString uuid = item.value(kUuid).toString();
+        if (item.value(QStringLiteral("receipt_uuid")).toString() != receipt)
+            continue;
+        QJsonObject laid = item;
+        const QJsonObject line = received.value(uuid);
+        for (auto column = line.constBegin(); column != line.constEnd(); ++column)
+            laid.insert(column.key(), column.value());
+        received.remove(uuid);
+        if (!isSet(item.value(QStringLiteral("deleted_at"))))
+            stored += item.value(QStringLiteral("total")).toInteger();
+        if (laid.value(QStringLiteral("receipt_uuid")).toString() == receipt && !isSet(laid.value(QStringLiteral("deleted_at"))))
+            mended += laid.value(QStringLiteral("total")).toInteger();
+    }
+    // Lines new here are never the payer's mending: they are added lines.
+    return received.isEmpty() && stored != paid && mended == paid;
 }
 
 QString PaidReceiptGuard::receiptOf(const QString &table, const QJsonObject &row, const QJsonObject &stored) const
@@ -130,7 +166,7 @@ QString PaidReceiptGuard::receiptOf(const QString &table, const QJsonObject &row
         if (item.isEmpty())
             item = row.value(QStringLiteral("receipt_item_uuid")).toString();
         const QString receipt =
-            m_store.row(kItem, uuidKey(item)).value_or(QJsonObject()).value(QStringLiteral("receipt_uuid")).toString();
+            m_store.one(kItem, uuidKey(item)).value(QStringLiteral("receipt_uuid")).toString();
         return receipt.isEmpty() ? m_itemReceipts.value(item) : receipt;
     }
     if (table == kItem || table == kPayment) {
@@ -146,7 +182,7 @@ QString PaidReceiptGuard::receiptKeyOf(const QString &table, const QJsonObject &
     const QString target = table == kItem ? row.value(QStringLiteral("receipt_uuid")).toString() : QString();
     if (m_settled.contains(target))
         return uuidKey(target);
-    const QJsonObject stored = m_store.row(table, uuidKey(row.value(kUuid).toString())).value_or(QJsonObject());
+    const QJsonObject stored = m_store.one(table, uuidKey(row.value(kUuid).toString()));
     return uuidKey(receiptOf(table, row, stored));
 }
 
@@ -155,7 +191,7 @@ PaidReceiptGuard::Verdict PaidReceiptGuard::judge(const QString &table, const QJ
     const QString uuid = row.value(kUuid).toString();
     if (uuid.isEmpty() || (table != kOrder && !fixedColumns().contains(table)))
         return Verdict::Write;
-    const QJsonObject stored = m_store.row(table, uuidKey(uuid)).value_or(QJsonObject());
+    const QJsonObject stored = m_store.one(table, uuidKey(uuid));
     const bool known = !stored.isEmpty();
     const auto lowered = [&](const char *flag) {
         const QString column = QString::fromLatin1(flag);
@@ -192,7 +228,7 @@ PaidReceiptGuard::Verdict PaidReceiptGuard::judge(const QString &table, const QJ
             return Verdict::Refuse;
         }
     }
-    if (m_paying.contains(receipt))
+    if (m_paying.contains(receipt) || (table == kItem && known && m_mending.contains(receipt)))
         return Verdict::WriteWhateverAge;
     if (!m_settled.contains(receipt))
         return Verdict::Write;
@@ -236,9 +272,9 @@ bool PaidReceiptGuard::uncovered(const QString &receipt, const QJsonObject &line
     // The receipt's live lines exceed what was paid by this line at least:
     // it came after the payment, which never covered it.
     const qint64 paid =
-        m_store.row(kReceipt, uuidKey(receipt)).value_or(QJsonObject()).value(QStringLiteral("total_amount")).toInteger();
+        m_store.one(kReceipt, uuidKey(receipt)).value(QStringLiteral("total_amount")).toInteger();
     qint64 lines = 0;
-    for (const QJsonValue &value : m_store.rows(kItem)) {
+    for (const QJsonValue &value : m_store.all(kItem)) {
         const QJsonObject item = value.toObject();
         if (item.value(QStringLiteral("receipt_uuid")).toString() == receipt
             && !isSet(item.value(QStringLiteral("deleted_at"))))

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
 #include <QString>
+
+#include <functional>
 
 class BackofficeStore;
 
@@ -13,7 +16,9 @@ class BackofficeStore;
 // or payments, or add a line to it is not written; the stored version stays
 // and goes back to that terminal as changed. The rows of a receipt that one
 // request makes paid are the payer's: they are written whatever their age,
-// and a line the payment did not cover may leave it.
+// and a line the payment did not cover may leave it. So are the lines that
+// bring a paid receipt's lines, which miss its payment, back to it to the
+// kopeck (the payer's lines in a later request than its receipt).
 //
 // One object per exchange request, made before any of its rows is written:
 // the receipts' state is taken then.
@@ -22,7 +27,17 @@ class PaidReceiptGuard
 public:
     enum class Verdict { Write, WriteWhateverAge, Refuse };
 
+    // The stored rows the guard reads: a table's rows, and one row by its
+    // stored key ("uuid:…"), empty when none is stored. Any back office's copy
+    // of the point's tables (the tests' simpler one too) is judged by them.
+    struct StoredRows
+    {
+        std::function<QJsonArray(const QString &table)> all;
+        std::function<QJsonObject(const QString &table, const QString &key)> one;
+    };
+
     PaidReceiptGuard(const BackofficeStore &store, const QJsonObject &body);
+    PaidReceiptGuard(StoredRows stored, const QJsonObject &body);
 
     // What to do with one row of the request; `why` gets the refusal's reason.
     Verdict judge(const QString &table, const QJsonObject &row, QString *why) const;
@@ -34,14 +49,19 @@ private:
     QString settledFault(const QString &table, const QJsonObject &row, const QJsonObject &stored,
                          const QString &receipt) const;
     bool uncovered(const QString &receipt, const QJsonObject &line) const;
+    // Whether the request's lines of a paid receipt make its stored lines,
+    // which miss its payment, add up to it.
+    bool mendsToPayment(const QString &receipt, const QList<QJsonObject> &lines) const;
 
-    const BackofficeStore &m_store;
+    StoredRows m_store;
     // Receipts paid or fiscalised before the request, and their orders.
     QSet<QString> m_settled;
     QSet<QString> m_settledOrders;
     // Receipts the request makes paid, and their orders.
     QSet<QString> m_paying;
     QSet<QString> m_payingOrders;
+    // Paid receipts whose lines the request brings back to their payment: the payer's lines.
+    QSet<QString> m_mending;
     // The request's own lines, for its modifier lines.
     QHash<QString, QString> m_itemReceipts;
 };

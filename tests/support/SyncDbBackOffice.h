@@ -4,11 +4,14 @@
 // runs on a thread of its own (so a test may block its thread on an exchange,
 // as quitting does). It applies the rows of each request body in array order
 // by their key ("uuid", else "id"), a partial row merged over the stored one,
-// and answers "timestamp" and every asked table's rows changed after
+// by the demo back office's rules: a row older than the stored one changes
+// nothing, and a paid receipt is final (PaidReceiptGuard; a refused row and
+// its receipt go back as changed). It answers "timestamp" and every asked table's rows changed after
 // "updated_after" by its own clock, gzip-packed. Tests script error statuses,
 // bodies that are no exchange answer, an answer lost after the rows were
 // applied, an answer held until released, a delay, extra tables and the clock. Header only: include it in tests that link the HTTP stand-in core.
 
+#include "PaidReceiptGuard.h"
 #include "StandinHttpServer.h"
 #include "core/Gzip.h"
 
@@ -83,6 +86,12 @@ public:
         QMutexLocker lock(&m_mutex);
         m_holdNext = true;
     }
+    // Whether a held answer waits for releaseAnswer().
+    bool holdingAnswer() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_holding;
+    }
     void releaseAnswer()
     {
         QMutexLocker lock(&m_mutex);
@@ -156,6 +165,13 @@ public:
         return m_tables.value(table).value(key).applied;
     }
 
+    // The rows of requests the paid-receipt rule kept out: table, key and why.
+    QStringList refusals() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_refusals;
+    }
+
     QList<Request> requests() const
     {
         QMutexLocker lock(&m_mutex);
@@ -195,6 +211,66 @@ private:
         return QString::number(row.value(QStringLiteral("id")).toVariant().toLongLong());
     }
 
+    // A request's rows, as the demo back office writes them.
+    void write(const QJsonObject &body, qint64 at)
+    {
+        const auto stored = [this](const QString &table, const QString &key) {
+            const qsizetype colon = key.indexOf(QLatin1Char(':'));
+            return m_tables.value(table).value(colon < 0 ? key : key.mid(colon + 1)).row;
+        };
+        const PaidReceiptGuard guard(PaidReceiptGuard::StoredRows{[this](const QString &table) {
+                                                                      QJsonArray all;
+                                                                      for (const Stored &row : m_tables.value(table))
+                                                                          all.append(row.row);
+                                                                      return all;
+                                                                  },
+                                                                  stored},
+                                     body);
+        for (auto table = body.constBegin(); table != body.constEnd(); ++table) {
+            for (const QJsonValue &value : table.value().toArray()) {
+                const QJsonObject row = value.toObject();
+                QString why;
+                switch (guard.judge(table.key(), row, &why)) {
+                case PaidReceiptGuard::Verdict::Write: storeNotOlder(table.key(), row, at); break;
+                case PaidReceiptGuard::Verdict::WriteWhateverAge: store(table.key(), row, at); break;
+                case PaidReceiptGuard::Verdict::Refuse: {
+                    m_refusals << table.key() + QLatin1Char(' ') + keyOf(row) + QStringLiteral(": ") + why;
+                    touch(table.key(), keyOf(row), at);
+                    const QString receipt = guard.receiptKeyOf(table.key(), row);
+                    touch(QStringLiteral("receipt"), receipt.mid(receipt.indexOf(QLatin1Char(':')) + 1), at);
+                    break;
+                }
+                }
+            }
+        }
+    }
+
+    // Two versions of one row may arrive in any order: the newer by its own
+    // time stays, and counts as changed, so the sender of the older hears it.
+    void storeNotOlder(const QString &table, const QJsonObject &row, qint64 at)
+    {
+        const auto rows = m_tables.find(table);
+        if (rows != m_tables.end()) {
+            const auto found = rows->find(keyOf(row));
+            const QJsonValue received = row.value(QStringLiteral("updated_at"));
+            const QJsonValue kept = found == rows->end() ? QJsonValue() : found->row.value(QStringLiteral("updated_at"));
+            if (received.isDouble() && kept.isDouble() && received.toInteger() < kept.toInteger()) {
+                found->changedAt = at;
+                ++found->applied;
+                return;
+            }
+        }
+        store(table, row, at);
+    }
+
+    void touch(const QString &table, const QString &key, qint64 at)
+    {
+        auto found = m_tables.find(table);
+        if (found == m_tables.end() || !found->contains(key))
+            return;
+        (*found)[key].changedAt = at;
+    }
+
     void store(const QString &table, const QJsonObject &row, qint64 at)
     {
         Stored &stored = m_tables[table][keyOf(row)];
@@ -226,10 +302,7 @@ private:
         }
 
         const qint64 time = nowLocked();
-        for (auto table = seen.body.constBegin(); table != seen.body.constEnd(); ++table) {
-            for (const QJsonValue &row : table.value().toArray())
-                store(table.key(), row.toObject(), time);
-        }
+        write(seen.body, time);
         if (m_lostAnswers > 0) {
             --m_lostAnswers;
             return HttpCoreAnswer::never();
@@ -278,6 +351,7 @@ private:
     QMap<QString, QMap<QString, Stored>> m_tables;
     QMap<QString, QJsonArray> m_extraRows;
     QList<Request> m_requests;
+    QStringList m_refusals;
     QList<int> m_failures;
     QList<QPair<int, QByteArray>> m_rawAnswers;
     bool m_holdNext = false;

@@ -39,6 +39,8 @@ class RecordingCore : public QObject
     Q_PROPERTY(QObject *markOnlineService MEMBER m_markOnlineService NOTIFY changed)
     Q_PROPERTY(QObject *markOfflineService MEMBER m_markOfflineService NOTIFY changed)
     Q_PROPERTY(QObject *mqttSyncDBService MEMBER m_mqttSyncDBService NOTIFY changed)
+    // None unless a test sets its own.
+    Q_PROPERTY(QObject *userAccessService MEMBER m_userAccessService NOTIFY changed)
     Q_PROPERTY(QVariantList actions MEMBER m_actions NOTIFY changed)
     // Whether the core has read its database; settable, as a core started after the first frame.
     Q_PROPERTY(bool ready MEMBER m_ready NOTIFY readyChanged)
@@ -102,6 +104,7 @@ private:
     QObject *m_markOnlineService = nullptr;
     QObject *m_markOfflineService = nullptr;
     QObject *m_mqttSyncDBService = nullptr;
+    QObject *m_userAccessService = nullptr;
     QVariantList m_actions;
     QList<QJSValue> m_callbacks;
     bool m_ready = true;

@@ -79,13 +79,30 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
     connect(&m_syncDBService, &HttpSyncDBService::tableSynced, &m_env, &AppEnv::updateModel);
     // Shifts and the current order written by a peer's change are read again into the environment.
     connect(&m_mqttSyncDBService, &MqttSyncDBService::updateEnvEntity, &m_envService, &ENVService::updateEnvEntities);
-    // The general shift closed on another terminal: the registers here close theirs.
+    // The general shift closed on another terminal: the registers here close theirs, on the
+    // cashier's word for a peer's close, at once for one the back office carried.
     connect(&m_mqttSyncDBService, &MqttSyncDBService::generealShiftClose, &m_shiftCloseFollower,
             &ShiftCloseFollower::heardClose);
-    connect(&m_syncDBService, &HttpSyncDBService::generalShiftClosedElsewhere, &m_shiftCloseFollower,
-            &ShiftCloseFollower::heardClose);
+    connect(&m_syncDBService, &HttpSyncDBService::generalShiftCloseCarried, &m_shiftCloseFollower,
+            &ShiftCloseFollower::closeCarried);
+    // After the second wave loaded the registers: a close left unfollowed before a stop or a kill.
+    connect(&m_syncDBService, &HttpSyncDBService::firstSyncFinished, &m_shiftCloseFollower,
+            &ShiftCloseFollower::resume);
     // Orders and items a peer changed reach the back office with the next exchange.
     connect(&m_mqttSyncDBService, &MqttSyncDBService::needHttpSync, &m_syncDBService, &HttpSyncDBService::insertMqttSync);
+    // A terminal back on the broker without the session it had missed what was said meanwhile:
+    // the back office has it.
+    connect(&m_mqttSyncDBService, &MqttSyncDBService::catchUpNeeded, &m_syncDBService, &HttpSyncDBService::catchUp);
+    // Peers and the back office heard: before a payment the cashier hears of a long silence.
+    m_mqttSyncDBService.setContactWatch(&m_contactWatch);
+    connect(&m_syncDBService, &HttpSyncDBService::timeout, &m_contactWatch, [this](int periodMs) {
+        m_contactWatch.setPeriod(periodMs);
+        m_contactWatch.heard();
+    });
+    // Orders heard from elsewhere: two open at once under one number are numbered apart.
+    connect(&m_mqttSyncDBService, &MqttSyncDBService::needHttpSync, &m_heardOrderNumbers,
+            [this](const QJsonObject &, const QString &table) { m_heardOrderNumbers.heard(table); });
+    connect(&m_syncDBService, &HttpSyncDBService::tableSynced, &m_heardOrderNumbers, &HeardOrderNumbers::heard);
     // Receipts a peer's lines or discount changed are recalculated, whichever way the rows came.
     m_mqttSyncDBService.updater()->setMathCore(&m_mathCoreService);
     m_syncDBService.setRecalculation(&m_logicService, &m_mathCoreService);

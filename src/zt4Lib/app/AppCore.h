@@ -12,6 +12,7 @@
 #include "services/businessaccess/BusinessAccessService.h"
 #include "services/cashdraw/CashdrawService.h"
 #include "services/codecheck/CodeCheckService.h"
+#include "services/contact/ContactWatch.h"
 #include "services/crashdump/CrashDumpService.h"
 #include "services/db/DBService.h"
 #include "services/device/DeviceService.h"
@@ -25,6 +26,7 @@
 #include "services/markirovkaoffline/MarkirovkaOfflineService.h"
 #include "services/markirovkaonline/MarkirovkaOnlineService.h"
 #include "services/mathcore/MathCoreService.h"
+#include "services/logic/HeardOrderNumbers.h"
 #include "services/mqtt/MqttSyncDBService.h"
 #include "services/orderScreenApp/OrderScreenAppService.h"
 #include "services/printing/PrintService.h"
@@ -87,6 +89,10 @@ public:
     HttpSyncDBService *syncDBService() { return &m_syncDBService; }
     // The exchange between the point's terminals; the QML shows its state and peers.
     MqttSyncDBService *mqttSyncDBService() { return &m_mqttSyncDBService; }
+    // When the point's other terminals or the back office were last heard.
+    ContactWatch *contactWatch() { return &m_contactWatch; }
+    HeardOrderNumbers *heardOrderNumbers() { return &m_heardOrderNumbers; }
+    ShiftCloseFollower *shiftCloseFollower() { return &m_shiftCloseFollower; }
 
     // Services run at once by the constructor, and after the first exchange, in order.
     QList<IService *> firstWave() const;
@@ -148,6 +154,8 @@ private:
     AcquiringService m_acquiringService{&m_env, &m_scanService, &m_logicService, this};
     UserAccessService m_userAccessService{&m_env, this};
     BusinessAccessService m_businessAccessService{&m_env, &m_logicService, this};
+    // Before the exchange between terminals, which tells it from its network thread until it goes.
+    ContactWatch m_contactWatch{this};
     MqttSyncDBService m_mqttSyncDBService{&m_env, &m_logicService, this};
     CodeCheckService m_codeCheckService{&m_env,          &m_kktService, &m_markOnlineService, &m_markOfflineService,
                                         &m_scanService, &m_logicService, this};
@@ -156,6 +164,7 @@ private:
     FiscalKktService m_fiscalKktService{&m_env, &m_kktService, &m_codeCheckService, &m_logicService, this};
     OrderScreenAppService m_orderScreenAppService{&m_env, &m_logicService, this};
     ShiftCloseFollower m_shiftCloseFollower{&m_env, &m_kktService, this};
+    HeardOrderNumbers m_heardOrderNumbers{&m_env, this};
     // Last of the services.
     DeviceService m_deviceService{this};
     AppServices m_services;

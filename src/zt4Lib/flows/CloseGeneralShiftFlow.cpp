@@ -1,6 +1,7 @@
 #include "CloseGeneralShiftFlow.h"
 
 #include "FlowWork.h"
+#include "ShiftCloseFollower.h"
 #include "ShiftFlowWork.h"
 #include "ShiftRegisterFanOut.h"
 #include "core/exceptions/TextException.h"
@@ -87,6 +88,9 @@ FlowResult CloseGeneralShiftFlow::work()
     FlowWork::wait(env->syncModel.insertV2(shifts));
     FlowWork::wait(m_amountModel->insert(cash.pointers()));
     FlowWork::wait(env->syncModel.insert(cash.amounts));
+    // The registers here closed with it: a later start has no close left to follow.
+    if (m_isFiscal)
+        ShiftCloseFollower::closedHere(general.uuid);
     together.commit();
 
     const qint64 closeDate = m_closeDate;

@@ -89,6 +89,7 @@ struct Guard
 const QHash<QString, Guard> &guards()
 {
     const QStringList edit{QStringLiteral("edit_order")};
+    const QStringList keg{QStringLiteral("edit_openned_keg")};
     static const QHash<QString, Guard> table = {
         {QStringLiteral("create_order"), {{QStringLiteral("create_order")}}},
         {QStringLiteral("remove_order"), {{QStringLiteral("remove_order")}, QStringLiteral("uuid")}},
@@ -121,7 +122,14 @@ const QHash<QString, Guard> &guards()
         {QStringLiteral("printed_receipt_payment_flow"), {{QStringLiteral("payment_order")}}},
         {QStringLiteral("create_shift_transaction"), {{QStringLiteral("create_transaction")}}},
         {QStringLiteral("change_stop_list_menu_flow"), {{QStringLiteral("change_stop_list")}}},
-        {QStringLiteral("edit_keg_flow"), {{QStringLiteral("edit_openned_keg")}}},
+        // Every change of a keg writes stock off or on: one right for all of them.
+        {QStringLiteral("create_keg_flow"), {keg}},
+        {QStringLiteral("edit_keg_flow"), {keg}},
+        {QStringLiteral("attach_keg_flow"), {keg}},
+        {QStringLiteral("attach_keg_tap_flow"), {keg}},
+        {QStringLiteral("detach_keg_flow"), {keg}},
+        {QStringLiteral("detach_keg_tap_flow"), {keg}},
+        {QStringLiteral("spill_keg_flow"), {keg}},
         {QStringLiteral("open_shift"), {{QStringLiteral("open_shift")}}},
         {QStringLiteral("close_shift"), {{QStringLiteral("close_shift")}}},
         {QStringLiteral("open_personal_shift"), {{QStringLiteral("open_personal_shift")}}},

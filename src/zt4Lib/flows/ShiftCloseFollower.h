@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/IService.h"
+#include "records/Shift.h"
 
 #include <QString>
+#include <QStringList>
 
 class AppEnv;
 
@@ -10,26 +12,63 @@ namespace Kkt {
 class AbstractService;
 }
 
-// The point's general shift closed on another terminal: that terminal's
-// evening Z ran on its own registers only, so the registers of this terminal
-// close their fiscal shifts when the close is heard. A register that cannot
-// is named to the cashier, who must run its Z. Lives on the GUI thread; the
-// registers are asked from the pool.
+// The point's general shift closed elsewhere: that terminal's Z ran on its own
+// registers only, so the registers of this terminal that still hold their
+// fiscal shift must close it. A Z is a fiscal document that cannot be undone,
+// and a peer's row is a claim anyone with the point's broker login can make,
+// so a close heard from a peer runs no Z by itself: the cashier is named the
+// registers still open and closes them on their word (the right to close the
+// shift), or the Z runs once the back office's exchange carries the closed
+// shift. A register that cannot close is named, for its Z to be run by hand.
+//
+// What was followed is kept in point.db (config "shift-close-follow": the
+// shift, whether its close was confirmed, whether every register is closed),
+// so a terminal killed while it follows, or switched off over the close, takes
+// it up at its next start: resume() looks at the point's latest general shift
+// and asks the registers their shift. Only the latest general shift is ever
+// followed, and only while no general shift is open. Lives on the GUI thread;
+// the registers and the mark are read and written from the pool.
 class ShiftCloseFollower : public IService
 {
     Q_OBJECT
 public:
     ShiftCloseFollower(AppEnv *env, Kkt::AbstractService *kkt, QObject *parent = nullptr);
 
+    // The key of the mark in the config table.
+    static const QString kMarkKey;
+    // The terminal closed the shift with its own registers: nothing is left to
+    // follow. On the pool, on the calling thread's connection.
+    static void closedHere(const QString &shiftUuid);
+
 public Q_SLOTS:
     void run() override {}
     void stop() override {}
-    // The environment's general shift was just held closed by a heard close.
+    // A peer's close: the environment's general shift was just held closed by it.
     void heardClose();
+    // The back office's exchange carried the general shift closed.
+    void closeCarried(const Shift &closed);
+    // At start, once the registers are loaded: a close left unfollowed is taken up.
+    void resume();
 
 private:
+    // Asks the registers, then closes them when the close is confirmed, else asks the cashier.
+    // One at a time: a close carried while the start's look is under way is followed after it,
+    // so the two never read the mark before the other wrote it.
+    void follow(const Shift &closed, bool confirmed);
+    void lookAtRegisters(const Shift &closed, bool confirmed);
+    void followed();
+    void ask(const Shift &closed, const QStringList &open);
+    void closeRegisters(const Shift &closed);
+
     AppEnv *m_env;
     Kkt::AbstractService *m_kkt;
-    // Heard through both exchanges: each close is followed once.
-    QString m_followed;
+    // The shift whose question the cashier has not answered yet: asked once at a time.
+    QString m_asking;
+    // A Z run in progress: a second one waits for its end and is followed again.
+    bool m_closing = false;
+    // A follow under way, and what came meanwhile (the latest shift, confirmed if any was).
+    bool m_following = false;
+    bool m_nextPending = false;
+    Shift m_next;
+    bool m_nextConfirmed = false;
 };

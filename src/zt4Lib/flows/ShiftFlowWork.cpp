@@ -119,10 +119,11 @@ QString twoOpenAt(const Shift &held, const Shift &heard)
 
 QString twoOpenGenerals(const Shift &earlier, const Shift &later)
 {
+    // To the second: two shifts opened apart within one minute still read apart.
     const auto named = [](const Shift &shift) {
         return QObject::tr("№%1 от %2")
             .arg(shift.number)
-            .arg(QDateTime::fromSecsSinceEpoch(shift.created_at).toString(QStringLiteral("dd.MM.yyyy hh:mm")));
+            .arg(QDateTime::fromSecsSinceEpoch(shift.created_at).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
     };
     return QObject::tr("На точке открыты две общие смены: %1 и %2. Закройте общую смену %2, заказы ведите в смене %1")
         .arg(named(earlier), named(later));

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QSet>
@@ -26,38 +27,83 @@ const QString kTrimSync = QStringLiteral(
     "DELETE FROM sync WHERE is_sync = ? AND id NOT IN "
     "(SELECT id FROM sync WHERE is_sync = ? ORDER BY id DESC LIMIT ?)");
 const QString kTrimMqttSync = QStringLiteral("DELETE FROM mqtt_sync WHERE is_sync = ?");
-constexpr qsizetype kEntitiesPerLookBack = 400;
+
+// The queue's changes of the records named, newest first.
+const QString kQueuedChanges = QStringLiteral(
+    "SELECT name, entity_uuid, body FROM sync WHERE entity_uuid IN (SELECT value FROM json_each(?)) ORDER BY id DESC");
 
 // The rows that say something the queue does not already hold: a row whose
 // every value equals what the earlier changes of its record, laid over each
 // other in queue order, already carry is the same version queued again.
+// The queue is read newest first, and a record's older changes are left
+// unread once the values its rows carry are settled (or its one row is known
+// to differ), so the look-back reads about one stored change a record instead
+// of the whole of its history; the records are bound as one array.
 QList<Sync> newVersions(const QList<Sync> &rows)
 {
-    QStringList entities;
-    QSet<QString> seen;
+    const auto key = [](const QString &name, const QString &entity) { return name + QLatin1Char('/') + entity; };
+    struct Record
+    {
+        const QJsonObject *only = nullptr; // its row, while the batch holds one
+        QJsonObject settled;               // for several rows: the newest queued value of each column they carry
+        QSet<QString> open;                // the columns not found yet
+        bool stored = false;               // the queue holds a change of it
+        bool differs = false;              // its one row differs from a value found
+        bool decided = false;
+    };
+    QHash<QString, Record> records;
+    QJsonArray entities;
+    QSet<QString> named;
     for (const Sync &row : rows) {
-        if (!row.entity_uuid.isEmpty() && !seen.contains(row.entity_uuid)) {
-            seen.insert(row.entity_uuid);
-            entities << row.entity_uuid;
+        if (row.entity_uuid.isEmpty())
+            continue;
+        const QString name = key(row.name, row.entity_uuid);
+        auto found = records.find(name);
+        const bool added = found == records.end();
+        if (added)
+            found = records.insert(name, {});
+        Record &record = *found;
+        record.only = added ? &row.body : nullptr;
+        for (auto it = row.body.constBegin(); it != row.body.constEnd(); ++it)
+            record.open.insert(it.key());
+        if (!named.contains(row.entity_uuid)) {
+            named.insert(row.entity_uuid);
+            entities.append(row.entity_uuid);
         }
     }
-    QHash<QString, QJsonObject> queued;
-    const auto key = [](const QString &name, const QString &entity) { return name + QLatin1Char('/') + entity; };
-    for (qsizetype first = 0; first < entities.size(); first += kEntitiesPerLookBack) {
-        const qsizetype count = qMin(kEntitiesPerLookBack, entities.size() - first);
-        QVariantList values;
-        for (qsizetype i = first; i < first + count; ++i)
-            values << entities.at(i);
-        const QStringList marks(count, QStringLiteral("?"));
-        QSqlQuery query = AsyncSQLQuery::execHere(
-            QStringLiteral("SELECT name, entity_uuid, body FROM sync WHERE entity_uuid IN (%1) ORDER BY id")
-                .arg(marks.join(QLatin1Char(','))),
-            values);
-        while (query.next()) {
-            QJsonObject &body = queued[key(query.value(0).toString(), query.value(1).toString())];
+    qsizetype pending = records.size();
+    if (pending > 0) {
+        QSqlQuery query =
+            AsyncSQLQuery::execHere(kQueuedChanges, {QString::fromUtf8(QJsonDocument(entities).toJson(QJsonDocument::Compact))});
+        while (pending > 0 && query.next()) {
+            const auto found = records.find(key(query.value(0).toString(), query.value(1).toString()));
+            if (found == records.end() || found->decided)
+                continue;
+            Record &record = *found;
             const QJsonObject change = QJsonDocument::fromJson(query.value(2).toByteArray()).object();
-            for (auto it = change.constBegin(); it != change.constEnd(); ++it)
-                body.insert(it.key(), it.value());
+            record.stored = record.stored || !change.isEmpty();
+            if (record.only) {
+                // One row: compared as its values are found; one that differs makes it new,
+                // whatever older changes hold.
+                for (auto it = record.only->constBegin(); it != record.only->constEnd() && !record.open.isEmpty(); ++it) {
+                    const auto queued = change.constFind(it.key());
+                    if (queued == change.constEnd() || !record.open.remove(it.key()))
+                        continue;
+                    if (*queued != it.value()) {
+                        record.differs = true;
+                        record.open.clear();
+                    }
+                }
+            } else {
+                for (auto it = change.constBegin(); it != change.constEnd() && !record.open.isEmpty(); ++it) {
+                    if (record.open.remove(it.key()))
+                        record.settled.insert(it.key(), it.value());
+                }
+            }
+            if (record.open.isEmpty()) {
+                record.decided = true;
+                --pending;
+            }
         }
     }
     QList<Sync> fresh;
@@ -66,10 +112,16 @@ QList<Sync> newVersions(const QList<Sync> &rows)
             fresh << row;
             continue;
         }
-        QJsonObject &body = queued[key(row.name, row.entity_uuid)];
-        bool known = !body.isEmpty();
+        Record &record = records[key(row.name, row.entity_uuid)];
+        if (record.only) {
+            if (!record.stored || record.differs || !record.open.isEmpty())
+                fresh << row;
+            continue;
+        }
+        QJsonObject &body = record.settled;
+        bool known = record.stored || !body.isEmpty();
         for (auto it = row.body.constBegin(); known && it != row.body.constEnd(); ++it)
-            known = body.value(it.key()) == it.value();
+            known = body.contains(it.key()) && body.value(it.key()) == it.value();
         if (known)
             continue;
         for (auto it = row.body.constBegin(); it != row.body.constEnd(); ++it)

@@ -33,11 +33,28 @@ const QString kNextGeneral = QStringLiteral(
 const QString kNextPersonal = QStringLiteral(
     "SELECT COALESCE((SELECT s.number FROM shift s WHERE s.type = ? AND s.user_id = ? "
     "ORDER BY s.created_at DESC, s.number DESC LIMIT 1), 0) + 1 AS number");
-// Removed orders count too: a number once handed out in a shift is never handed out again. A
-// delivery source's orders carry the source's own numbers and never move the point's.
+// Removed orders count too: a number once handed out in a shift is never handed out again,
+// up to the last of the point's own numbers. A delivery source's orders carry the source's own
+// numbers, above the point's, and never move them. Past the last one, the lowest number no open
+// order of the shift holds is taken again, so that two open orders never show one number; only
+// with every number held by an open order does one go above every number of the shift.
 const QString kNextOrder = QStringLiteral(
-    "SELECT COALESCE(MAX(o.number), 0) + 1 AS number FROM `order` o WHERE o.shift_uuid = ? "
-    "AND COALESCE(o.source, 'local') = 'local'");
+    "SELECT CASE WHEN t.top < %1 THEN t.top + 1 ELSE COALESCE((WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL "
+    "SELECT x + 1 FROM n WHERE x < %1) SELECT MIN(x) FROM n WHERE x NOT IN (SELECT p.number FROM `order` p "
+    "WHERE p.shift_uuid = ? AND COALESCE(p.source, 'local') = 'local' AND p.deleted_at IS NULL "
+    "AND COALESCE(p.is_closed, 0) = 0 AND p.number IS NOT NULL)), "
+    "(SELECT MAX(q.number) FROM `order` q WHERE q.shift_uuid = ?) + 1) END AS number "
+    "FROM (SELECT COALESCE(MAX(o.number), 0) AS top FROM `order` o WHERE o.shift_uuid = ? "
+    "AND COALESCE(o.source, 'local') = 'local') t")
+                                .arg(ShiftLogic::lastPointOrderNumber);
+// The point's open orders of the shift that share their number with an open one made before
+// them (by creation time, then uuid), earliest first.
+const QString kSharedNumbers = QStringLiteral(
+    "SELECT o.uuid FROM `order` o WHERE o.shift_uuid = ? AND COALESCE(o.source, 'local') = 'local' "
+    "AND o.deleted_at IS NULL AND COALESCE(o.is_closed, 0) = 0 AND EXISTS (SELECT 1 FROM `order` p "
+    "WHERE p.shift_uuid = o.shift_uuid AND COALESCE(p.source, 'local') = 'local' AND p.deleted_at IS NULL "
+    "AND COALESCE(p.is_closed, 0) = 0 AND p.number = o.number AND (p.created_at < o.created_at "
+    "OR (p.created_at = o.created_at AND p.uuid < o.uuid))) ORDER BY o.created_at, o.uuid");
 
 const QString kReceiptPlace = QStringLiteral(
     "SELECT row_num FROM (SELECT uuid, ROW_NUMBER() OVER (ORDER BY created_at ASC) AS row_num "
@@ -169,7 +186,7 @@ QFuture<int> ShiftLogic::nextPersonalShiftNumber(int userId) const
 
 QFuture<int> ShiftLogic::nextOrderNumber() const
 {
-    return firstInt(kNextOrder, {m_shiftUuid}, kNumber);
+    return firstInt(kNextOrder, {m_shiftUuid, m_shiftUuid, m_shiftUuid}, kNumber);
 }
 
 QFuture<int> ShiftLogic::numberReceipt(const QString &receiptUuid) const
@@ -208,7 +225,32 @@ QFuture<Order> ShiftLogic::insertNumberedOrder(const Order &order) const
 {
     Order placed = order;
     placed.shift_uuid = m_shiftUuid;
-    return insertComputed(placed, {{kNumber, kNextOrder, {m_shiftUuid}}});
+    return insertComputed(placed, {{kNumber, kNextOrder, {m_shiftUuid, m_shiftUuid, m_shiftUuid}}});
+}
+
+QFuture<QStringList> ShiftLogic::sharedNumbers() const
+{
+    return AsyncSQLQuery::read(kSharedNumbers, {m_shiftUuid}, [](QSqlQuery &query) {
+        QStringList uuids;
+        while (query.next())
+            uuids << query.value(0).toString();
+        return uuids;
+    });
+}
+
+QFuture<Order> ShiftLogic::renumberOrder(const QString &orderUuid, qint64 now) const
+{
+    const QString shift = m_shiftUuid;
+    return AsyncSQLQuery::offGuiThread([shift, orderUuid, now]() {
+        AsyncSQLQuery::execHere(
+            QStringLiteral("UPDATE `order` SET number = (%1), updated_at = ? WHERE uuid = ?").arg(kNextOrder),
+            {shift, shift, shift, now, orderUuid});
+        QSqlQuery stored = AsyncSQLQuery::execHere(QStringLiteral("SELECT * FROM `order` WHERE uuid = ?"), {orderUuid});
+        Order order;
+        if (stored.next())
+            order.fromRow(stored);
+        return order;
+    });
 }
 
 QFuture<Shift> ShiftLogic::insertNumberedGeneralShift(const Shift &shift) const

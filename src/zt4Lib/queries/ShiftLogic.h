@@ -59,9 +59,20 @@ public:
     QFuture<QList<Order>> orders() const;
     QFuture<QList<Receipt>> receipts() const;
 
+    // The point's own order numbers of a shift run up to this one; the delivery
+    // sources number theirs above it.
+    static constexpr int lastPointOrderNumber = 1000;
+
     // Writes the order into the key's shift under the shift's next order
     // number and answers the order as stored.
     QFuture<Order> insertNumberedOrder(const Order &order) const;
+    // The open orders of the point that share their number with an open one
+    // made before them (by creation time, then uuid: two terminals that opened
+    // orders in one moment), earliest first. The same answer on every terminal
+    // that holds the same orders.
+    QFuture<QStringList> sharedNumbers() const;
+    // Gives the order the shift's next number, stamped now; answers it as stored.
+    QFuture<Order> renumberOrder(const QString &orderUuid, qint64 now) const;
     // Writes a general shift under the next general shift number and answers
     // it as stored. The key is not used.
     QFuture<Shift> insertNumberedGeneralShift(const Shift &shift) const;

@@ -313,6 +313,16 @@ private Q_SLOTS:
             << QJsonArray() << body("receipt_item", {{"uuid", "l9"}, {"deleted_at", 600}}) << none("receipt_item", "l9")
             << true;
 
+        // The other terminal's kopeck, newer, held here before the payer's own lines came, later than its receipt.
+        const QJsonObject kopeckOff = over(line, {{"price", 19999}, {"total", 19999}, {"discount_receipt", 1}, {"updated_at", 560}});
+        const QJsonObject payersLine{{"uuid", "l"}, {"price", 20000}, {"total", 20000}, {"discount_receipt", 0}, {"updated_at", 550}};
+        QTest::newRow("the payer's lines bring the paid receipt back to its payment")
+            << QJsonArray{kopeckOff} << body("receipt_item", payersLine) << kept("receipt_item", over(kopeckOff, payersLine))
+            << false;
+        QTest::newRow("lines that still miss the payment")
+            << QJsonArray{kopeckOff} << body("receipt_item", over(payersLine, {{"price", 19998}, {"total", 19998}}))
+            << kept("receipt_item", kopeckOff) << true;
+
         QTest::newRow("printed again") << QJsonArray() << body("receipt", {{"uuid", "r"}, {"is_printed", 1}})
                                        << kept("receipt", over(receipt, {{"is_printed", 1}})) << false;
         const QJsonObject again = over(receipt, {{"updated_at", 700}});

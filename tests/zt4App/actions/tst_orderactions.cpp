@@ -97,7 +97,8 @@ private Q_SLOTS:
         QTRY_COMPARE(opened.size(), orderClicked);
         QCOMPARE(returned.size(), returnClicked);
         QCOMPARE(item(page.toLatin1().constData())->property("enabled").toBool(), true);
-        QCOMPARE(prop("main.status_dialog", "text").toString(), shownTitle);
+        // The dialog is shown by a queued call once the action has ended.
+        QTRY_COMPARE(prop("main.status_dialog", "text").toString(), shownTitle);
     }
 
     // Another user's PIN is asked and declined: the page comes back, nothing is shown.

@@ -11,6 +11,7 @@
 #include "EscPosDecoder.h"
 #include "LocalModuleStandin.h"
 #include "MarkingOperatorStandin.h"
+#include "support/KeptAsideWatch.h"
 #include "support/PrintedLines.h"
 #include "PrinterStandin.h"
 #include "QmlAppCore.h"
@@ -66,6 +67,10 @@ using PrintedLines::tableSum;
 class TestMainDay : public QObject
 {
     Q_OBJECT
+
+    // Whatever the terminal keeps aside of the back office's rows all day;
+    // made once the test runs, over the test's own message handler.
+    std::unique_ptr<KeptAsideWatch> m_keptAside;
 
     DemoPointHarness::DemoOffice m_office;
     PrinterStandin m_printer;
@@ -587,6 +592,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(DemoPointHarness::port() != 0);
+        m_keptAside = std::make_unique<KeptAsideWatch>();
         // The demo printer prints on the printer stand-in, the demo scale is a CAS-M on a pty.
         QVERIFY(m_printer.listen());
         qputenv(Printing::PrintService::demoPrinterVariable, QByteArray("127.0.0.1:") + QByteArray::number(m_printer.port()));
@@ -635,6 +641,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         DemoPointHarness::tearDown(m_engine, m_core, m_office);
+        m_keptAside.reset();
         qunsetenv(Printing::PrintService::demoPrinterVariable);
         qunsetenv(ScaleService::demoScaleVariable);
         for (const char *variable : {"ZT4_MARKING_PRODUCTION_URL", "ZT4_MARKING_SANDBOX_URL", DemoMarking::apiKeyVariable,
@@ -1469,6 +1476,15 @@ private Q_SLOTS:
         QCOMPARE(read(closedAt), asClosed);
         // The day's changes reach the back office.
         QTRY_COMPARE_WITH_TIMEOUT(number(QStringLiteral("SELECT COUNT(*) FROM sync WHERE is_sync = 0")), 0, kPatience);
+        // None of them reads there as hostile: the back office keeps nothing of this terminal's aside.
+        QStringList keptAside;
+        m_office.script([&keptAside](BackofficeStandin *office) {
+            for (const StandinRefusal &refusal : office->refusals())
+                keptAside << refusal.table + QLatin1Char(' ') + refusal.key + QStringLiteral(": ") + refusal.reason;
+        });
+        QVERIFY2(keptAside.isEmpty(), qPrintable(keptAside.join(QLatin1Char('\n'))));
+        // Nor does the back office's answer read here as hostile.
+        QVERIFY2(m_keptAside->lines().isEmpty(), qPrintable(m_keptAside->lines().join(QLatin1Char('\n'))));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "support/BuildPaths.h"
 #include "support/CrashChild.h"
 #include "support/DbTestSupport.h"
+#include "support/KeptAsideWatch.h"
 #include "support/LedgerAcquiringService.h"
 #include "support/MosquittoBroker.h"
 #include "support/PaymentCrashScenario.h"
@@ -14,6 +15,7 @@
 #include "support/PointFiles.h"
 #include "support/PrintedLines.h"
 #include "support/SyncDbBackOffice.h"
+#include "support/TerminalTurns.h"
 #include "support/TestSupport.h"
 
 #include <QDateTime>
@@ -108,32 +110,12 @@ class TestTwoTerminalDay : public QObject
         m_exchange = PointFiles::exchangeWith(*m_core, m_office.port());
         m_databases.insert(home, db().databaseName());
     }
-    void close()
-    {
-        if (!m_core)
-            return;
-        m_exchange->stop();
-        m_core->mqttSyncDBService()->stop();
-        TestSupport::settlePoolWork();
-        m_callback = QJSValue();
-        m_js.reset();
-        m_core.reset();
-        QThreadPool::globalInstance()->waitForDone();
-    }
+    void close() { TerminalTurns::stop(m_core, m_js, m_callback); }
 
     // A flow dispatched as the screen does; its answers as texts.
     QStringList dispatch(const QString &name, const QJsonObject &args = {})
     {
-        QJSValue answers = m_js->globalObject().property(QStringLiteral("answers"));
-        const int before = answers.property(QStringLiteral("length")).toInt();
-        m_core->dispatch(name, args, m_callback);
-        if (!QTest::qWaitFor([&] { return answers.property(QStringLiteral("length")).toInt() > before; }, 30000))
-            return {QStringLiteral("no answer in 30 s")};
-        QStringList texts;
-        for (const QVariant &value : answers.property(quint32(before)).toVariant().toList())
-            texts << value.toString();
-        TestSupport::settlePoolWork();
-        return texts;
+        return TerminalTurns::dispatch(*m_core, *m_js, m_callback, name, args);
     }
 
     // The payment page's payment of the order held, through a card terminal booking in this home's ledger.
@@ -163,14 +145,7 @@ class TestTwoTerminalDay : public QObject
     }
 
     // One exchange with the back office, to its end.
-    bool exchange()
-    {
-        QSignalSpy finished(m_exchange, &HttpSyncDBService::syncFinished);
-        if (!TestSupport::waitFor(m_exchange->update(), 30000))
-            return false;
-        TestSupport::settlePoolWork();
-        return finished.size() == 1 || finished.wait(30000);
-    }
+    bool exchange() { return TerminalTurns::exchange(m_exchange); }
 
     // The point's references, shift and the order both terminals hold; a tea the bar sells; the
     // two registers as the point's rows, which every reload of the registers lists again.
@@ -338,6 +313,7 @@ private Q_SLOTS:
 
     void aDayOnTwoTerminals()
     {
+        const KeptAsideWatch keptAside;
         m_hall = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
         m_bar = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
         QVERIFY(m_hall->isValid() && m_bar->isValid());
@@ -426,7 +402,7 @@ private Q_SLOTS:
         QCOMPARE(paidReceipts(), paidByHall);
         QCOMPARE(toldByPeers.size() + toldByOffice.size(), 1);
         const QList<QVariant> told = toldByPeers.isEmpty() ? toldByOffice.first() : toldByPeers.first();
-        QCOMPARE(told.at(1).toString(), QStringLiteral("Заказ №1 оплачен на другом терминале"));
+        QCOMPARE(told.at(1).toString(), QStringLiteral("Заказ №1 оплачен на другом терминале: изменения, сделанные здесь после оплаты, не приняты"));
         close();
 
         // The bar sells its own order in cash and is killed once the shared register answered;
@@ -511,6 +487,18 @@ private Q_SLOTS:
             QCOMPARE(m_office.row(QStringLiteral("receipt"), receipt).value(QStringLiteral("total_amount")).toInteger(),
                      scalar(QStringLiteral("SELECT total_amount FROM receipt WHERE uuid = ?"), {receipt}).toLongLong());
         }
+
+        // What was kept aside is explained: the back office's order without its shift, and the
+        // bar's late tea, which neither the hall nor the back office takes into the receipt the
+        // hall was paid; nothing else of either terminal reads as hostile.
+        const auto explained = [&tea](const QString &line) {
+            return (line.contains(kBadOrder) && line.contains(QLatin1String("a new row without shift_uuid")))
+                || (line.contains(tea) && line.contains(QLatin1String("adds a line to a receipt paid here")));
+        };
+        for (const QString &line : keptAside.lines())
+            QVERIFY2(explained(line), qPrintable(line));
+        for (const QString &line : m_office.refusals())
+            QVERIFY2(explained(line), qPrintable(line));
 
         // One register document per receipt: the hall's register sold once, the shared bar's twice.
         QCOMPARE(m_hallRegister.requests(QStringLiteral("Complex")).size(), 1);

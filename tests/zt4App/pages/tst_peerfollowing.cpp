@@ -4,6 +4,8 @@
 #include "pages/orderpage/OrderPage.h"
 #include "pages/orderpage/models/OrderViewModel.h"
 #include "pages/paymentpage/PaymentPage.h"
+#include "pages/paymentpage/models/FilterReceiptItemViewModel.h"
+#include "pages/paymentpage/models/PaymentTypeViewModel.h"
 #include "pages/paymentpage/models/ReceiptViewModel.h"
 #include "services/mqtt/MqttClient.h"
 #include "services/mqtt/MqttSyncDBService.h"
@@ -197,6 +199,40 @@ private Q_SLOTS:
         QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
         shownAfter();
         exchange->stop();
+    }
+
+    // The payment page follows the other terminal's dish whole: the order's
+    // details, the amount to pay and the cash put on the split, so that
+    // "Оплатить" takes the new amount, and the cashier is told. Shown as the
+    // window shows it: a push activates the payment page before the menu page
+    // leaves, and both share the order's lines.
+    void thePaymentPageFollowsAnOrderChangedThere()
+    {
+        const QJsonObject fromThere = dishAddedThere();
+        QVERIFY(!fromThere.isEmpty());
+        QVERIFY(exec(QStringLiteral("INSERT INTO payment_type (id, type, name, icon, is_fiscal, is_active) "
+                                    "VALUES (1, 'cash', 'Наличные', 'cash', 1, 1)")));
+        openScreens();
+        shownBefore();
+        PaymentTypeViewModel *split = m_payment->paymentTypeViewModel();
+        QVERIFY(TestSupport::waitFor(split->update(QString(), false, 0), 30000));
+        QCOMPARE(split->rowCount(), 1);
+        QVERIFY(split->setData(split->index(0), true, PaymentTypeViewModel::IsSelectedRole));
+        QCOMPARE(split->data(split->index(0), PaymentTypeViewModel::ValueRole).toInt(), 20000);
+        m_menu->disabled();
+        FilterReceiptItemViewModel *details = m_payment->filterReceiptItemViewModel();
+        QCOMPARE(details->rowCount(), 1);
+        QSignalSpy told(m_payment.get(), &PaymentPage::orderChangedElsewhere);
+
+        QVERIFY(TestSupport::waitFor(core().mqttSyncDBService()->updater()->update(fromThere, "tr-bbbb"), 30000));
+        QTRY_COMPARE_WITH_TIMEOUT(amountToPay(), 30000, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(details->rowCount(), 2, 30000);
+        QCOMPARE(split->data(split->index(0), PaymentTypeViewModel::ValueRole).toInt(), 30000);
+        QCOMPARE(split->validate(), QString());
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().at(0).toString(), QStringLiteral("Заказ изменён на другом терминале"));
+        QCOMPARE(told.first().at(1).toString(),
+                 QStringLiteral("Сумма к оплате теперь 300,00 %1.").arg(env().currency.value()));
     }
 
     // The other terminal paid the order this one has open: its rows, with the

@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QJsonArray>
+#include <QProcess>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -78,6 +80,29 @@ class TestPointShift : public QObject, public ShiftFlowTestCase
             30000);
     }
 
+    // An order taken in the shift on the other terminal reaches the core's terminal.
+    bool soldIn(const Shift &shift)
+    {
+        const QString order = QStringLiteral("order-of-") + shift.uuid;
+        const QJsonObject row{{"uuid", order}, {"shift_uuid", shift.uuid}, {"created_at", shift.created_at + 1},
+                              {"updated_at", shift.created_at + 1}};
+        const QJsonObject message{{"from", "tr-bbbb"}, {"content", QJsonObject{{"order", QJsonArray{row}}}}};
+        return PointBroker::publishUntil(*m_peer, QJsonDocument(message).toJson(QJsonDocument::Compact), [&] {
+            return scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE uuid = ?"), {order}).toLongLong() == 1;
+        });
+    }
+
+    // Published as anyone with the point's broker login can, by the broker's own client.
+    bool mosquittoPub(const QString &topic, const QJsonObject &message)
+    {
+        QProcess pub;
+        pub.start(QStringLiteral("mosquitto_pub"),
+                  {"-h", "127.0.0.1", "-p", QString::number(m_broker->port()), "-u", m_broker->user(), "-P",
+                   m_broker->password(), "-q", "1", "-t", topic, "-m",
+                   QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact))});
+        return pub.waitForFinished(30000) && pub.exitStatus() == QProcess::NormalExit && pub.exitCode() == 0;
+    }
+
     qlonglong shifts(const QString &where) const
     {
         return scalar(QStringLiteral("SELECT COUNT(*) FROM shift WHERE ") + where).toLongLong();
@@ -143,9 +168,10 @@ private Q_SLOTS:
         QFile::remove(m_b.path);
     }
 
-    // The back office lost the point's shift; terminal A still holds it open.
-    // Terminal B, starting without it, hears it from A's heartbeat and joins
-    // it; opening the shift on B then opens no second one.
+    // The back office lost the point's shift; terminal A still holds it open
+    // and sells in it. Terminal B, starting without it, hears it from A's
+    // heartbeat and, once A's order is here, joins it; opening the shift on B
+    // then opens no second one.
     void aTerminalJoinsTheShiftItsPeerHoldsOpen()
     {
         use(m_a);
@@ -156,6 +182,7 @@ private Q_SLOTS:
 
         use(m_b);
         QCOMPARE(generalShifts(), 0);
+        QVERIFY(soldIn(first));
         QVERIFY(hear(beat, [&] { return env().generalShift.value().uuid == first.uuid; }));
         QVERIFY(env().generalShift.value().isOpened());
         QCOMPARE(openShift(), (QStringList{"Невозможно открыть смену!", "Общая смена уже открыта"}));
@@ -168,10 +195,10 @@ private Q_SLOTS:
         QVERIFY(newOrder().allowed);
     }
 
-    // Apart (no broker between them), A and then B open a shift each. Once
-    // they hear each other, each keeps its own; B, in the later one, takes no
-    // new order and names both, A goes on. B closes its shift and, opening
-    // again, joins A's: one general shift is left open at the point.
+    // Apart (no broker between them), A and then B open a shift each and sell
+    // in it. Once they hear each other, each keeps its own; B, in the later
+    // one, takes no new order and names both, A goes on. B closes its shift
+    // and, opening again, joins A's: one general shift is left open at the point.
     void twoShiftsOpenedApartLeaveOneOpen()
     {
         use(m_a);
@@ -187,6 +214,7 @@ private Q_SLOTS:
         use(m_a);
         const QJsonObject fromA = heartbeatNaming(first.uuid);
         QVERIFY(!fromA.isEmpty());
+        QVERIFY(soldIn(second));
         QStringList told;
         connect(&core(), &AppCore::push, this, [&told](int, const QString &text) { told << text; });
         QVERIFY(hear(fromB, [&] { return shifts(QStringLiteral("uuid = '%1'").arg(second.uuid)) == 1; }));
@@ -197,6 +225,7 @@ private Q_SLOTS:
         QVERIFY(newOrder().allowed);
 
         use(m_b);
+        QVERIFY(soldIn(first));
         QVERIFY(hear(fromA, [&] { return shifts(QStringLiteral("uuid = '%1'").arg(first.uuid)) == 1; }));
         TestSupport::settlePoolWork();
         QCOMPARE(env().generalShift.value().uuid, second.uuid);
@@ -212,6 +241,72 @@ private Q_SLOTS:
         QCOMPARE(env().generalShift.value().uuid, first.uuid);
         QVERIFY(newOrder().allowed);
         QCOMPARE(shifts(QStringLiteral("type = 'general' AND ifnull(closed_at, 0) = 0")), 1);
+    }
+
+    // With the point's broker login and mosquitto_pub: heartbeats naming a
+    // shift "opened" ten minutes before the held one, or two days ahead, and a
+    // change message closing the held shift fiscally. No made-up shift is
+    // stored, new orders still go into the held shift, and the forged close,
+    // while it ends the shift here as a peer's close does, runs no Z: the
+    // register is named to the cashier instead.
+    void forgedShiftsOverTheBrokerRunNothing()
+    {
+        use(m_a);
+        addRegister(kFirstEntity);
+        QCOMPARE(openShift().value(0), QStringLiteral("false"));
+        const Shift held = env().generalShift.value();
+        QStringList questions;
+        connect(&core(), &AppCore::request, this,
+                [&](const QString &, const QString &text, const std::function<void(bool)> &) { questions << text; });
+        const auto forged = [&](const QString &uuid, qint64 openedAt) {
+            return QJsonObject{{"from", "tr-bbbb"},
+                               {"uuid", "bbbb"},
+                               {"type", "terminal"},
+                               {"general_shift", QJsonObject{{"uuid", uuid},
+                                                             {"type", "general"},
+                                                             {"number", 1},
+                                                             {"created_at", openedAt},
+                                                             {"updated_at", openedAt}}}};
+        };
+        const QString heartbeat = PointBroker::kPointTopic + QStringLiteral("/heartbeat");
+        QVERIFY(mosquittoPub(heartbeat, forged(QStringLiteral("made-up-earlier"), held.created_at - 600)));
+        QVERIFY(mosquittoPub(heartbeat, forged(QStringLiteral("made-up-ahead"), held.created_at + 2 * 86400)));
+        // Heard in order: once this terminal is listed, the two heartbeats before it were judged.
+        QVERIFY(mosquittoPub(heartbeat, {{"from", "tr-cccc"}, {"uuid", "cccc"}, {"type", "terminal"}}));
+        MqttDeviceModel *devices = core().mqttSyncDBService()->deviceModel();
+        const auto listed = [devices] {
+            for (int row = 0; row < devices->rowCount(); ++row) {
+                if (devices->data(devices->index(row), MqttDeviceModel::UuidRole).toString() == QStringLiteral("cccc"))
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(listed(), 30000);
+        TestSupport::settlePoolWork();
+        QCOMPARE(shifts(QStringLiteral("uuid LIKE 'made-up-%'")), 0);
+        QCOMPARE(env().generalShift.value().uuid, held.uuid);
+        QVERIFY(newOrder().allowed);
+
+        QVERIFY(mosquittoPub(PointBroker::kPointTopic,
+                             {{"from", "tr-bbbb"},
+                              {"content", QJsonObject{{"shift", QJsonArray{QJsonObject{
+                                                                  {"uuid", held.uuid},
+                                                                  {"type", "general"},
+                                                                  {"number", held.number},
+                                                                  {"created_at", held.created_at},
+                                                                  {"updated_at", held.created_at + 5},
+                                                                  {"closed_at", held.created_at + 5},
+                                                                  {"is_fiscal", true}}}}}}}));
+        QTRY_VERIFY_WITH_TIMEOUT(!env().generalShift.value().isOpened(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(questions.size(), 1, 30000);
+        QVERIFY2(questions.first().startsWith(QStringLiteral("Общая смена №%1 закрыта на другом терминале, а смена "
+                                                             "кассы не закрыта: ")
+                                                  .arg(held.number)),
+                 qPrintable(questions.first()));
+        TestSupport::settlePoolWork();
+        QCOMPARE(shifts(QStringLiteral("uuid LIKE 'made-up-%'")), 0);
+        QCOMPARE(generalShifts(), 1);
+        QVERIFY(!registerLog().join(' ').contains(QStringLiteral("CloseShift")));
     }
 };
 

@@ -5,6 +5,8 @@
 #include "services/kkt/base/CustomTask.h"
 #include "services/businessaccess/BusinessAccessService.h"
 #include "services/kkt/base/OpenShiftTask.h"
+#include "flows/ShiftCloseFollower.h"
+#include "services/syncDB/HttpSyncDBService.h"
 
 #include <QJsonArray>
 
@@ -325,12 +327,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<qint64>("otherOpenedAt");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("the other opened earlier")
-            << kOpenDate - 600
-            << QStringLiteral("На точке открыты две общие смены: №3 от %1 и №5 от %2. Закройте общую смену №5 от %2, "
-                              "заказы ведите в смене №3 от %1")
-                   .arg(QDateTime::fromSecsSinceEpoch(kOpenDate - 600).toString("dd.MM.yyyy hh:mm"),
-                        QDateTime::fromSecsSinceEpoch(kOpenDate).toString("dd.MM.yyyy hh:mm"));
+        const auto refused = [](qint64 earlier) {
+            return QStringLiteral("На точке открыты две общие смены: №3 от %1 и №5 от %2. Закройте общую смену №5 от %2, "
+                                  "заказы ведите в смене №3 от %1")
+                .arg(QDateTime::fromSecsSinceEpoch(earlier).toString("dd.MM.yyyy hh:mm:ss"),
+                     QDateTime::fromSecsSinceEpoch(kOpenDate).toString("dd.MM.yyyy hh:mm:ss"));
+        };
+        QTest::newRow("the other opened earlier") << kOpenDate - 600 << refused(kOpenDate - 600);
+        // Opened in the same minute: the seconds tell the two apart.
+        QTest::newRow("the other opened seconds earlier") << kOpenDate - 20 << refused(kOpenDate - 20);
         QTest::newRow("the other opened later") << kOpenDate + 600 << QString();
         QTest::newRow("the other opened two days before") << kOpenDate - 2 * 86400 << QString();
     }
@@ -744,32 +749,44 @@ private Q_SLOTS:
     }
 
     // The point's other terminal closed the general shift (its Z ran on its
-    // own registers): heard here, the registers of this terminal that still
-    // hold their shift close it, and the cashier is told; a register that
-    // cannot is named, for its Z to be run by hand. A shift closed without
-    // the registers (not fiscal) leaves them open.
-    void aCloseHeardFromAPeerClosesTheRegistersHere_data()
+    // own registers). A peer's row alone runs no Z here: the cashier is asked,
+    // naming the registers still open, and the Z runs on their word or once
+    // the back office carries the close; declined, the registers are named
+    // for a Z by hand. Carried by the back office, the registers close at
+    // once; a register that cannot is named. A shift closed without the
+    // registers (not fiscal) leaves them open.
+    void aCloseHeardElsewhereClosesTheRegistersOnlyWhenConfirmed_data()
     {
+        QTest::addColumn<QString>("road");
         QTest::addColumn<bool>("fiscal");
         QTest::addColumn<bool>("secondUnreachable");
+        QTest::addColumn<bool>("asked");
         QTest::addColumn<QStringList>("closes");
-        QTest::addColumn<QString>("told");
-        QTest::newRow("both registers close")
-            << true << false << QStringList{"kkt-1 CloseShift", "kkt-2 CloseShift"}
-            << "Общая смена №5 закрыта на другом терминале: смены касс этого терминала закрыты";
-        QTest::newRow("the second register cannot be reached")
-            << true << true << QStringList{"kkt-1 CloseShift", "kkt-2 CloseShift"}
-            << "Общая смена №5 закрыта на другом терминале. Снимите Z-отчёт на кассе: "
-               "ККТ 2: ККТ не смог выполнить задание \n Код ошибки: -3 \nККТ не подключен";
-        QTest::newRow("closed without the registers") << false << false << QStringList() << QString();
+        QTest::addColumn<QStringList>("told");
+        const QString closed = "Общая смена №5 закрыта на другом терминале: смены касс этого терминала закрыты";
+        const QString byHand = "Общая смена №5 закрыта на другом терминале. Снимите Z-отчёт на кассе: ";
+        const QStringList both{"kkt-1 CloseShift", "kkt-2 CloseShift"};
+        QTest::newRow("a peer's close, the cashier closes") << "peer,yes" << true << false << true << both << QStringList{closed};
+        QTest::newRow("a peer's close, the cashier declines")
+            << "peer,no" << true << false << true << QStringList() << QStringList{byHand + "ККТ 1, ККТ 2"};
+        QTest::newRow("a peer's close, then the back office's")
+            << "peer,office" << true << false << true << both << QStringList{closed};
+        QTest::newRow("the back office's close") << "office" << true << false << false << both << QStringList{closed};
+        QTest::newRow("the back office's close, the second register cannot be reached")
+            << "office" << true << true << false << both
+            << QStringList{byHand + "ККТ 2: ККТ не смог выполнить задание \n Код ошибки: -3 \nККТ не подключен"};
+        QTest::newRow("a peer's close without the registers") << "peer" << false << false << false << QStringList() << QStringList();
+        QTest::newRow("the back office's close without the registers")
+            << "office" << false << false << false << QStringList() << QStringList();
     }
 
-    void aCloseHeardFromAPeerClosesTheRegistersHere()
+    void aCloseHeardElsewhereClosesTheRegistersOnlyWhenConfirmed()
     {
+        QFETCH(QString, road);
         QFETCH(bool, fiscal);
         QFETCH(bool, secondUnreachable);
-        QFETCH(QStringList, closes);
-        QFETCH(QString, told);
+        QFETCH(bool, asked);
+        QFETCH(QStringList, told);
         QVERIFY(holdGeneral());
         ShiftKeepingRegister *first = addShiftKeepingRegister(kFirstEntity, true);
         ShiftKeepingRegister *second = addShiftKeepingRegister(kSecondEntity, true);
@@ -777,31 +794,159 @@ private Q_SLOTS:
             second->unreachable << "CloseShift";
         QStringList pushes;
         connect(&core(), &AppCore::push, this, [&pushes](int, const QString &text) { pushes << text; });
+        QStringList questions;
+        std::function<void(bool)> answer;
+        connect(&core(), &AppCore::request, this,
+                [&](const QString &, const QString &text, const std::function<void(bool)> &callback) {
+                    questions << text;
+                    answer = callback;
+                });
 
         const QJsonObject close{{"uuid", kShift},
                                 {"type", Shift::GENERAL_TYPE},
+                                {"number", 5},
                                 {"created_at", kOpenDate},
                                 {"updated_at", kOpenDate + 3600},
                                 {"closed_at", kOpenDate + 3600},
                                 {"is_fiscal", fiscal}};
-        QVERIFY(TestSupport::waitFor(core().mqttSyncDBService()->updater()->update({{"shift", QJsonArray{close}}}), 30000));
-        QTRY_VERIFY(!env().generalShift.value().isOpened());
+        const QStringList steps = road.split(',');
+        // As the back office's exchange hands it over: the row written, then announced.
+        const auto carried = [&] {
+            QVERIFY(exec("UPDATE shift SET closed_at = ?, updated_at = ?, is_fiscal = ? WHERE uuid = ?",
+                         {kOpenDate + 3600, kOpenDate + 3600, fiscal, kShift}));
+            Shift shift;
+            shift.fromJson(close);
+            Q_EMIT core().syncDBService()->generalShiftCloseCarried(shift);
+        };
+        if (steps.first() == "peer") {
+            QVERIFY(TestSupport::waitFor(core().mqttSyncDBService()->updater()->update({{"shift", QJsonArray{close}}}), 30000));
+            QTRY_VERIFY(!env().generalShift.value().isOpened());
+        } else {
+            carried();
+        }
+        if (asked) {
+            QTRY_COMPARE_WITH_TIMEOUT(questions.size(), 1, 30000);
+            QCOMPARE(questions.first(), QStringLiteral("Общая смена №5 закрыта на другом терминале, а смена кассы не "
+                                                       "закрыта: ККТ 1, ККТ 2. Снять Z-отчёт?"));
+            QVERIFY(!registerLog().join(' ').contains("CloseShift"));
+            if (steps.value(1) == "office")
+                carried();
+            else
+                answer(steps.value(1) == "yes");
+        }
         if (told.isEmpty()) {
-            // The close was followed when it was applied: nothing was started.
             TestSupport::settlePoolWork();
             QCoreApplication::processEvents();
             QCOMPARE(pushes, QStringList());
         } else {
-            QTRY_VERIFY2_WITH_TIMEOUT(pushes == QStringList{told}, qPrintable(pushes.join(QLatin1Char('|'))), 30000);
+            QTRY_VERIFY2_WITH_TIMEOUT(pushes == told, qPrintable(pushes.join(QLatin1Char('|'))), 30000);
         }
-        QStringList asked;
+        QStringList closes;
         for (const QString &task : registerLog()) {
             if (task.endsWith("CloseShift"))
-                asked << task;
+                closes << task;
         }
-        QCOMPARE(sorted(asked), closes);
-        QCOMPARE(first->open, !fiscal);
-        QCOMPARE(second->open, !fiscal || secondUnreachable);
+        QTEST(sorted(closes), "closes");
+        const bool ran = !closes.isEmpty();
+        QCOMPARE(first->open, !ran);
+        QCOMPARE(second->open, !ran || secondUnreachable);
+        QCOMPARE(questions.size(), asked ? 1 : 0);
+        // Followed to its end only when every register closed.
+        const bool done = ran && !secondUnreachable;
+        QCOMPARE(scalar("SELECT value FROM config WHERE key = ?", {ShiftCloseFollower::kMarkKey}).toString().contains("\"done\":true"),
+                 done);
+    }
+
+    // A terminal killed while it followed a close, or switched off over it,
+    // takes it up at its next start: with the latest general shift closed and
+    // its registers' shift open, the cashier is asked (a peer's close), the
+    // registers close at once (a close the back office or the cashier
+    // confirmed before the stop), and a close followed to its end is left.
+    void aCloseLeftUnfollowedIsTakenUpAtStart_data()
+    {
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("never followed") << QString() << true << false;
+        QTest::newRow("asked, unanswered") << R"({"uuid":"%1","confirmed":false,"done":false})" << true << false;
+        QTest::newRow("confirmed, killed closing") << R"({"uuid":"%1","confirmed":true,"done":false})" << false << true;
+        QTest::newRow("followed to its end") << R"({"uuid":"%1","confirmed":true,"done":true})" << false << false;
+        QTest::newRow("another shift's mark") << R"({"uuid":"older","confirmed":true,"done":false})" << true << false;
+    }
+
+    void aCloseLeftUnfollowedIsTakenUpAtStart()
+    {
+        QFETCH(QString, mark);
+        QFETCH(bool, asked);
+        QFETCH(bool, closed);
+        QVERIFY(addShift(kShift, Shift::GENERAL_TYPE, 5, kOpenDate, kOpenDate + 3600, {{"is_fiscal", true}}));
+        if (!mark.isEmpty())
+            QVERIFY(exec("INSERT INTO config (key, value, updated_at) VALUES (?, ?, 0)",
+                         {ShiftCloseFollower::kMarkKey, mark.arg(kShift)}));
+        ShiftKeepingRegister *first = addShiftKeepingRegister(kFirstEntity, true);
+        ShiftKeepingRegister *second = addShiftKeepingRegister(kSecondEntity, false);
+        QStringList pushes;
+        connect(&core(), &AppCore::push, this, [&pushes](int, const QString &text) { pushes << text; });
+        QStringList questions;
+        connect(&core(), &AppCore::request, this,
+                [&](const QString &, const QString &text, const std::function<void(bool)> &) { questions << text; });
+
+        core().shiftCloseFollower()->resume();
+        if (asked) {
+            QTRY_COMPARE_WITH_TIMEOUT(questions.size(), 1, 30000);
+            // Only the register that still holds its shift is named.
+            QCOMPARE(questions.first(), QStringLiteral("Общая смена №5 закрыта на другом терминале, а смена кассы не "
+                                                       "закрыта: ККТ 1. Снять Z-отчёт?"));
+        } else if (closed) {
+            QTRY_COMPARE_WITH_TIMEOUT(
+                pushes, QStringList{"Общая смена №5 закрыта на другом терминале: смены касс этого терминала закрыты"}, 30000);
+        } else {
+            TestSupport::settlePoolWork();
+            QCoreApplication::processEvents();
+            QCOMPARE(questions, QStringList());
+            QCOMPARE(pushes, QStringList());
+        }
+        QCOMPARE(first->open, !closed);
+        QVERIFY(!second->open);
+        QCOMPARE(registerLog().join(' ').contains("CloseShift"), closed);
+    }
+
+    // Only the point's latest general shift is followed: an old close the
+    // back office carries again (a new terminal's first exchange) while a
+    // later shift is open never closes the registers of the open one.
+    void anOlderCloseCarriedClosesNothing()
+    {
+        QVERIFY(holdGeneral());
+        QVERIFY(addShift("older-general", Shift::GENERAL_TYPE, 4, kOpenDate - 86400, kOpenDate - 80000, {{"is_fiscal", true}}));
+        ShiftKeepingRegister *first = addShiftKeepingRegister(kFirstEntity, true);
+        QStringList questions;
+        connect(&core(), &AppCore::request, this,
+                [&](const QString &, const QString &text, const std::function<void(bool)> &) { questions << text; });
+        Shift older;
+        older.uuid = QStringLiteral("older-general");
+        older.type = Shift::GENERAL_TYPE;
+        older.number = 4;
+        older.created_at = kOpenDate - 86400;
+        older.closed_at = kOpenDate - 80000;
+        older.is_fiscal = true;
+        Q_EMIT core().syncDBService()->generalShiftCloseCarried(older);
+        core().shiftCloseFollower()->resume();
+        TestSupport::settlePoolWork();
+        QTest::qWait(200);
+        QVERIFY(first->open);
+        QCOMPARE(questions, QStringList());
+        QVERIFY(!registerLog().join(' ').contains("CloseShift"));
+    }
+
+    // The terminal's own fiscal close leaves nothing to follow at its next start.
+    void anOwnCloseIsNotFollowedAgain()
+    {
+        QVERIFY(holdGeneral());
+        addRegister(kFirstEntity, Reply::FromPool);
+        addRegister(kSecondEntity, Reply::FromPool);
+        QCOMPARE(texts(dispatch("close_shift", {{"is_fiscal", true}, {"close_date", kOpenDate + 100}})).value(0), "false");
+        QVERIFY(scalar("SELECT value FROM config WHERE key = ?", {ShiftCloseFollower::kMarkKey}).toString()
+                    .contains(QStringLiteral("\"done\":true")));
     }
 
     // A register refusal of the close stores nothing and reconciles nothing.

@@ -125,6 +125,82 @@ private Q_SLOTS:
         QVERIFY(!body.contains(QStringLiteral("type")));
     }
 
+    // A change whose every value the queue already carries for its record (its
+    // earlier changes laid over each other in order) is not queued again.
+    void aVersionAlreadyQueuedIsNotQueuedAgain_data()
+    {
+        const QJsonObject now = amount(QStringLiteral("amount-1")).toJson();
+        const auto with = [&now](const char *column, const QJsonValue &value) {
+            QJsonObject body = now;
+            body.insert(QLatin1String(column), value);
+            return body;
+        };
+        QJsonObject withoutType = now;
+        withoutType.remove(QStringLiteral("type"));
+        const QJsonObject onlyAmount{{"uuid", "amount-1"}, {"amount", 1500}};
+        QTest::addColumn<QString>("storedTable");
+        QTest::addColumn<QList<QJsonObject>>("stored");
+        QTest::addColumn<bool>("queued");
+        QTest::newRow("nothing queued before") << QStringLiteral("shift_amount") << QList<QJsonObject>{} << true;
+        QTest::newRow("the same version") << QStringLiteral("shift_amount") << QList<QJsonObject>{now} << false;
+        QTest::newRow("the same version after older ones")
+            << QStringLiteral("shift_amount") << QList<QJsonObject>{with("amount", 1), with("amount", 2), now} << false;
+        QTest::newRow("a value changed since") << QStringLiteral("shift_amount")
+                                               << QList<QJsonObject>{with("amount", 999)} << true;
+        QTest::newRow("an older version the same, the newest not")
+            << QStringLiteral("shift_amount") << QList<QJsonObject>{now, with("amount", 999)} << true;
+        QTest::newRow("the newest change carries only what changed")
+            << QStringLiteral("shift_amount") << QList<QJsonObject>{with("amount", 999), onlyAmount} << false;
+        QTest::newRow("a column never queued") << QStringLiteral("shift_amount") << QList<QJsonObject>{withoutType}
+                                               << true;
+        QTest::newRow("another table's record of the same uuid")
+            << QStringLiteral("order") << QList<QJsonObject>{now} << true;
+    }
+    void aVersionAlreadyQueuedIsNotQueuedAgain()
+    {
+        QFETCH(QString, storedTable);
+        QFETCH(QList<QJsonObject>, stored);
+        QFETCH(bool, queued);
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO sync (uuid, entity_uuid, name, body, is_sync) VALUES (?, 'amount-1', ?, ?, ?)"),
+                               {QStringLiteral("earlier-%1").arg(i), storedTable,
+                                QString::fromUtf8(QJsonDocument(stored.at(i)).toJson(QJsonDocument::Compact)), int(i % 2)}));
+        }
+        // Other records' changes around them change nothing.
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO sync (uuid, entity_uuid, name, body, is_sync) "
+                                          "VALUES ('other', 'amount-2', 'shift_amount', '{\"uuid\":\"amount-2\"}', 0)")));
+        EnvVariable<User> user(userWithId(1));
+        SyncModel model(&user);
+        ShiftAmount record = amount(QStringLiteral("amount-1"));
+        VoidFuture written = model.insert(&record);
+        QVERIFY(TestSupport::waitFor(written));
+        written.waitForFinished();
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM sync")), qlonglong(stored.size()) + 1 + (queued ? 1 : 0));
+    }
+
+    // Within one write too: a record's second change that repeats its first is left out.
+    void aRepeatedChangeInOneWriteIsQueuedOnce_data()
+    {
+        QTest::addColumn<int>("secondAmount");
+        QTest::addColumn<int>("queued");
+        QTest::newRow("the same twice") << 1500 << 1;
+        QTest::newRow("changed between") << 1700 << 2;
+    }
+    void aRepeatedChangeInOneWriteIsQueuedOnce()
+    {
+        QFETCH(int, secondAmount);
+        QFETCH(int, queued);
+        EnvVariable<User> user(userWithId(1));
+        SyncModel model(&user);
+        ShiftAmount first = amount(QStringLiteral("amount-1"));
+        ShiftAmount second = amount(QStringLiteral("amount-1"));
+        second.amount = secondAmount;
+        VoidFuture written = model.insert(QList<SyncEntity *>{&first, &second});
+        QVERIFY(TestSupport::waitFor(written));
+        written.waitForFinished();
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM sync")), qlonglong(queued));
+    }
+
     // A list queues one change per record in one write, each counted once.
     void listsQueueOneChangeEach_data()
     {

@@ -3,6 +3,13 @@
 #include "db/AsyncSQLQuery.h"
 
 #include <QSqlRecord>
+#include <QThreadPool>
+
+namespace {
+
+constexpr qsizetype kRowsFreedHere = 1000;
+
+} // namespace
 
 DBTableViewModel::DBTableViewModel(QObject *parent)
     : QAbstractTableModel(parent)
@@ -39,15 +46,16 @@ void DBTableViewModel::setModelData(const Rows &rows, const QJsonArray &columns)
     show({columns, rows});
 }
 
-DBTableViewModel::Result DBTableViewModel::readResult(QSqlQuery &query, int maxRows)
+DBTableViewModel::Result DBTableViewModel::readResult(QSqlQuery &query, int maxRows, qint64 maxBytes)
 {
     Result result;
     const QSqlRecord record = query.record();
     for (int i = 0; i < record.count(); ++i)
         result.columns.append(record.fieldName(i));
     int row = 0;
+    qint64 bytes = 0;
     while (query.next()) {
-        if (maxRows >= 0 && row >= maxRows) {
+        if ((maxRows >= 0 && row >= maxRows) || (maxBytes >= 0 && row > 0 && bytes > maxBytes)) {
             result.more = true;
             break;
         }
@@ -56,6 +64,7 @@ DBTableViewModel::Result DBTableViewModel::readResult(QSqlQuery &query, int maxR
         // By index: two columns of one name each keep their own value.
         for (int i = 0; i < record.count(); ++i) {
             const QString text = query.value(i).toString();
+            bytes += text.size() * qint64(sizeof(QChar));
             cells.append(text.isEmpty() ? QStringLiteral("NULL") : text);
         }
         result.rows.insert(row++, cells);
@@ -96,10 +105,15 @@ void DBTableViewModel::clear()
 
 void DBTableViewModel::show(const Result &result)
 {
+    Rows shown = result.rows;
     beginResetModel();
     m_columNames = result.columns;
     Q_EMIT columNamesChanged();
-    m_rows = result.rows;
+    m_rows.swap(shown);
     m_columnCount = int(result.columns.size());
     endResetModel();
+    // A whole table's cells take a GUI frame or more to free (100,000 log rows
+    // about 150 ms): the rows let go are freed on the pool.
+    if (shown.size() > kRowsFreedHere)
+        QThreadPool::globalInstance()->start([rows = std::move(shown)]() mutable { rows = Rows(); });
 }

@@ -38,8 +38,9 @@ public:
     // Shows a prepared result, also one without rows (its columns stay in the header).
     void setModelData(const Rows &rows, const QJsonArray &columns);
 
-    // Reads the rest of an executed query by column index, at most maxRows rows (-1: all).
-    static Result readResult(QSqlQuery &query, int maxRows = -1);
+    // Reads the rest of an executed query by column index, at most maxRows rows
+    // and, past the first row, maxBytes bytes of text (-1: all).
+    static Result readResult(QSqlQuery &query, int maxRows = -1, qint64 maxBytes = -1);
     // The table name as an SQL identifier: any listed table opens, whatever its name holds.
     static QString quotedName(const QString &table);
 

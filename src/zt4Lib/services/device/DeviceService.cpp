@@ -48,24 +48,130 @@ struct ConsoleOutcome
     bool rolledBack = false;
     // It ran past its bound and was stopped.
     bool interrupted = false;
+    // It would have changed the schema: it was not run.
+    bool schemaRefused = false;
+    // A value it built or read was larger than a cell may be.
+    bool cellTooLarge = false;
 };
 
-// Whether a statement leaves the database as it is (a failing one counts as reading:
-// the run reports its error).
-bool readsOnly(sqlite3 *db, const QString &sql)
+// Pragmas that describe what their argument names, and read only.
+const QStringList &describingPragmas()
 {
-    if (!db)
-        return true;
-    sqlite3_stmt *statement = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK || !statement) {
-        sqlite3_finalize(statement);
-        return true;
-    }
-    const bool reads = sqlite3_stmt_readonly(statement) != 0;
-    sqlite3_finalize(statement);
-    return reads;
+    static const QStringList names = {
+        QStringLiteral("table_info"),   QStringLiteral("table_xinfo"),       QStringLiteral("table_list"),
+        QStringLiteral("index_info"),   QStringLiteral("index_xinfo"),       QStringLiteral("index_list"),
+        QStringLiteral("foreign_key_list"), QStringLiteral("foreign_key_check"), QStringLiteral("integrity_check"),
+        QStringLiteral("quick_check"),
+    };
+    return names;
 }
+
+// What SQLite makes of a typed text, asked as it prepares it: whether it leaves
+// the database as it is, and whether it would change the schema or store code the
+// terminal's own statements then run (a trigger, a view). The words are SQLite's,
+// so no spelling hides them.
+struct ConsoleStatement
+{
+    bool readsOnly = true;
+    bool changesSchema = false;
+};
+
+int consoleAuthorizer(void *context, int action, const char *name, const char *argument, const char *, const char *)
+{
+    auto *statement = static_cast<ConsoleStatement *>(context);
+    bool schema = false;
+    switch (action) {
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_TEMP_TRIGGER:
+    case SQLITE_DROP_TEMP_VIEW:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_VTABLE:
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+        schema = true;
+        break;
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        // The schema's own table, written by hand.
+        schema = name
+            && QByteArrayList{"sqlite_master", "sqlite_schema", "sqlite_temp_master", "sqlite_temp_schema"}.contains(
+                QByteArray(name).toLower());
+        break;
+    case SQLITE_PRAGMA:
+        // One given a value sets it (writable_schema above all), unless it describes what it names.
+        schema = argument && !describingPragmas().contains(QString::fromUtf8(name).toLower());
+        break;
+    default:
+        break;
+    }
+    statement->changesSchema = statement->changesSchema || schema;
+    return schema ? SQLITE_DENY : SQLITE_OK;
+}
+
+// Prepares every statement of the text once, under the console's authorizer, and runs none.
+// A text that fails to prepare for another reason counts as reading: the run reports its error.
+ConsoleStatement inspect(sqlite3 *db, const QString &sql)
+{
+    ConsoleStatement found;
+    if (!db)
+        return found;
+    sqlite3_set_authorizer(db, &consoleAuthorizer, &found);
+    const QByteArray text = sql.toUtf8();
+    const char *next = text.constData();
+    const char *end = text.constData() + text.size();
+    while (next < end) {
+        sqlite3_stmt *statement = nullptr;
+        const char *tail = nullptr;
+        const int rc = sqlite3_prepare_v2(db, next, int(end - next), &statement, &tail);
+        if (statement && !sqlite3_stmt_readonly(statement))
+            found.readsOnly = false;
+        sqlite3_finalize(statement);
+        if (rc != SQLITE_OK || !tail || tail <= next)
+            break;
+        next = tail;
+    }
+    sqlite3_set_authorizer(db, nullptr, nullptr);
+    return found;
+}
+
+// Caps the bytes of any one value the console's statement builds or reads, for its own life.
+class ConsoleCellCap
+{
+public:
+    ConsoleCellCap(sqlite3 *db, int bytes) : m_db(db)
+    {
+        if (m_db)
+            m_previous = sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, bytes);
+    }
+    ~ConsoleCellCap()
+    {
+        if (m_db)
+            sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, m_previous);
+    }
+    ConsoleCellCap(const ConsoleCellCap &) = delete;
+    ConsoleCellCap &operator=(const ConsoleCellCap &) = delete;
+
+    bool hit() const { return m_db && sqlite3_errcode(m_db) == SQLITE_TOOBIG; }
+
+private:
+    sqlite3 *m_db;
+    int m_previous = 0;
+};
 
 // Stops the statements of one connection once a deadline has passed, for its own life.
 class ConsoleWatch
@@ -110,12 +216,7 @@ bool readingPragma(const QString &upper)
         return false;
     const QString name = match.captured(1).toLower();
     const QString rest = match.captured(2);
-    static const QStringList described = {
-        QStringLiteral("table_info"),   QStringLiteral("table_xinfo"),       QStringLiteral("table_list"),
-        QStringLiteral("index_info"),   QStringLiteral("index_xinfo"),       QStringLiteral("index_list"),
-        QStringLiteral("foreign_key_list"), QStringLiteral("foreign_key_check"), QStringLiteral("integrity_check"),
-        QStringLiteral("quick_check"),
-    };
+    const QStringList &described = describingPragmas();
     // Read bare; several of them set or act when given a value.
     static const QStringList settings = {
         QStringLiteral("application_id"), QStringLiteral("auto_vacuum"),      QStringLiteral("busy_timeout"),
@@ -247,16 +348,25 @@ QFuture<void> DeviceService::executeSqlQuery(const QString &query)
         ConsoleOutcome out;
         const QSqlDatabase db = ThreadStorage::instance()->database();
         sqlite3 *handle = SqliteDirect::handle(db);
+        const ConsoleStatement statement = inspect(handle, query);
+        if (statement.changesSchema) {
+            out.schemaRefused = true;
+            return out;
+        }
         {
-            const ConsoleWatch watch(handle, readsOnly(handle, query) ? bounds.readMs : bounds.writeMs);
+            const ConsoleWatch watch(handle, statement.readsOnly ? bounds.readMs : bounds.writeMs);
+            const ConsoleCellCap cap(handle, bounds.cellBytes);
             try {
                 QSqlQuery executed = AsyncSQLQuery::execHere(query);
-                out.result = DBTableViewModel::readResult(executed, bounds.maxRows);
+                out.result = DBTableViewModel::readResult(executed, bounds.maxRows, bounds.maxBytes);
                 out.lastError = executed.lastError().text();
+                // A value past the cap met as the rows are read stops them, as one met at the start does.
+                out.cellTooLarge = executed.lastError().isValid() && cap.hit();
                 out.ok = true;
                 executed.finish();
             } catch (const AppException &e) {
                 out.description = e.description();
+                out.cellTooLarge = cap.hit();
             }
             out.interrupted = watch.fired();
         }
@@ -264,6 +374,18 @@ QFuture<void> DeviceService::executeSqlQuery(const QString &query)
         return out;
     });
     return AsyncSQLQuery::applyOnGuiThread(this, outcome, [bounds](DeviceService *s, const ConsoleOutcome &out) {
+        if (out.schemaRefused) {
+            ZT_LOG(QStringLiteral("console statement refused: it changes the schema"), "executeSqlQuery",
+                   Logger::Warning);
+            s->showConsoleFailure(tr("Изменение схемы базы (CREATE, DROP, ALTER, триггеры, представления) "
+                                     "в консоли не выполняется"));
+            return;
+        }
+        if (out.cellTooLarge) {
+            s->showConsoleFailure(tr("Значение больше %1 байт в консоли не выводится и не записывается")
+                                      .arg(QLocale(QLocale::Russian, QLocale::Russia).toString(bounds.cellBytes)));
+            return;
+        }
         if (out.interrupted) {
             ZT_LOG(QStringLiteral("console statement interrupted"), "executeSqlQuery", Logger::Warning);
             s->showConsoleFailure(tr("Запрос прерван: он выполнялся слишком долго"));
@@ -280,7 +402,8 @@ QFuture<void> DeviceService::executeSqlQuery(const QString &query)
             s->m_sqlQueryError.clear();
             if (out.result.more)
                 s->m_sqlQueryError = tr("Показано строк: %1, остальные не выведены")
-                                         .arg(QLocale(QLocale::Russian, QLocale::Russia).toString(bounds.maxRows));
+                                         .arg(QLocale(QLocale::Russian, QLocale::Russia)
+                                                  .toString(qlonglong(out.result.rows.size())));
             s->m_sqlQueryResultViewModel.setModelData(out.result.rows, out.result.columns);
         } else {
             s->m_isSqlQuerySuccess = false;

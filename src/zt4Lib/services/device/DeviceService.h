@@ -75,12 +75,17 @@ public:
 
     // A typed statement is interrupted past its bound: one that writes holds the write
     // lock the terminal's own writes wait for at most 5 s, so its bound stays under that.
-    // At most maxRows rows of a result are shown. Shortened by tests.
+    // At most maxRows rows of a result are shown, and rows are read on only while what
+    // was read stays within maxBytes; no value the statement builds or reads is larger
+    // than cellBytes. A statement that would change the schema, or store a trigger or a
+    // view the terminal's own statements would then run, is not run. Shortened by tests.
     struct ConsoleBounds
     {
         int readMs = 10000;
         int writeMs = 4000;
         int maxRows = 10000;
+        int cellBytes = 1 << 20;
+        qint64 maxBytes = qint64(64) << 20;
     };
     void setConsoleBounds(const ConsoleBounds &bounds) { m_consoleBounds = bounds; }
 

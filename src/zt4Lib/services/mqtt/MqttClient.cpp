@@ -28,14 +28,20 @@ MqttClient::MqttClient(QObject *parent)
 // Made on the first connection: a terminal that never connects makes no client.
 bool MqttClient::makeClient()
 {
-    if (m_mosq)
+    if (m_mosq && m_madeWithId == m_clientId)
         return true;
+    if (m_mosq) {
+        mosquitto_destroy(m_mosq);
+        m_mosq = nullptr;
+    }
     initLibrary();
-    // A random client id and a clean session: nothing is kept for us at the broker.
-    m_mosq = mosquitto_new(nullptr, true, this);
+    // Without an id: a random one and a clean session, nothing kept for us at the broker.
+    const QByteArray id = m_clientId.toUtf8();
+    m_mosq = mosquitto_new(id.isEmpty() ? nullptr : id.constData(), id.isEmpty(), this);
     if (!m_mosq)
         return false;
-    mosquitto_connect_callback_set(m_mosq, &MqttClient::onConnect);
+    m_madeWithId = m_clientId;
+    mosquitto_connect_with_flags_callback_set(m_mosq, &MqttClient::onConnect);
     mosquitto_disconnect_callback_set(m_mosq, &MqttClient::onDisconnect);
     mosquitto_message_callback_set(m_mosq, &MqttClient::onMessage);
     return true;
@@ -80,13 +86,16 @@ void MqttClient::post(Job job)
 
 // A refused login or a lost connection also ends the library's loop, which
 // would otherwise retry on its own.
-void MqttClient::onConnect(struct mosquitto *mosq, void *self, int rc)
+void MqttClient::onConnect(struct mosquitto *mosq, void *self, int rc, int flags)
 {
     if (rc != 0)
         mosquitto_disconnect(mosq);
     auto *client = static_cast<MqttClient *>(self);
-    client->post([rc](MqttClient *c) {
+    // The CONNACK's first flag: the broker resumed the session it kept.
+    const bool sessionPresent = rc == 0 && (flags & 0x01) != 0;
+    client->post([rc, sessionPresent](MqttClient *c) {
         if (rc == 0) {
+            c->m_sessionPresent = sessionPresent;
             c->setState(State::Connected);
         } else {
             ZT_LOG(QStringLiteral("mqtt connection refused: %1").arg(QString::fromUtf8(mosquitto_connack_string(rc))),
@@ -143,9 +152,11 @@ void MqttClient::stopLoop()
 
 void MqttClient::connectToHost()
 {
-    if (m_state != State::Disconnected || !makeClient())
+    if (m_state != State::Disconnected)
         return;
     stopLoop();
+    if (!makeClient())
+        return;
     ++m_session;
     const QByteArray user = m_username.toUtf8();
     const QByteArray password = m_password.toUtf8();

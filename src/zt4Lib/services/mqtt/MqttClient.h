@@ -43,6 +43,15 @@ public:
     void setUsername(const QString &user) { m_username = user; }
     QString username() const { return m_username; }
     void setPassword(const QString &password) { m_password = password; }
+    // A stable id asks the broker for a lasting session: what the subscriptions
+    // match while the client is away is kept for it, and handed over when it
+    // comes back with the same id. Empty (the default): a random id and a clean
+    // session. Taken at the next connection.
+    void setClientId(const QString &id) { m_clientId = id; }
+    QString clientId() const { return m_clientId; }
+    // Whether the broker still held this client's session at the last
+    // connection; false for a clean session and for one the broker lost.
+    bool sessionPresent() const { return m_sessionPresent; }
 
     State state() const { return m_state; }
     static QString stateName(State state);
@@ -74,7 +83,7 @@ Q_SIGNALS:
 
 private:
     // Called on the network thread.
-    static void onConnect(struct mosquitto *mosq, void *self, int rc);
+    static void onConnect(struct mosquitto *mosq, void *self, int rc, int flags);
     static void onDisconnect(struct mosquitto *mosq, void *self, int rc);
     static void onMessage(struct mosquitto *mosq, void *self, const struct mosquitto_message *message);
 
@@ -83,7 +92,8 @@ private:
     template <typename Job>
     void post(Job job);
     void stopLoop();
-    // The library's client, made on the first connection; false when the library could not make one.
+    // The library's client, made on the first connection and again when the id
+    // changed; false when the library could not make one.
     bool makeClient();
 
     struct mosquitto *m_mosq = nullptr;
@@ -91,6 +101,10 @@ private:
     int m_port = 1883;
     QString m_username;
     QString m_password;
+    QString m_clientId;
+    // The id the library's client was made with.
+    QString m_madeWithId;
+    bool m_sessionPresent = false;
     State m_state = State::Disconnected;
     bool m_loopRunning = false;
     // Each connect starts a session; reports of an ended one are dropped.

@@ -10,9 +10,11 @@
 #include "models/StoreWrites.h"
 #include "repositories/EntityRepo.h"
 #include "services/logic/LogicService.h"
+#include "services/received/HeardShiftJudge.h"
 #include "services/received/PaidElsewhere.h"
 #include "services/received/ReceivedTables.h"
 
+#include <QDateTime>
 #include <QThreadPool>
 
 namespace {
@@ -125,6 +127,9 @@ MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &conte
     ReceivedTables received(SenderPolicy::peer(sender), content, m_env, m_logic, m_math);
     m_received = &received;
     m_written.clear();
+    m_shiftsOfOrders.clear();
+    for (const QJsonValue &order : content.value(kOrder).toArray())
+        m_shiftsOfOrders.insert(order.toObject().value(QStringLiteral("shift_uuid")).toString());
     for (const QString &table : tables()) {
         const auto found = content.constFind(table);
         if (found == content.constEnd())
@@ -174,6 +179,9 @@ void MqttEntitiesUpdater::finish(const Applied &applied)
         if (table == kClient) {
             m_env->clientModel.update();
         } else if (table == kShift) {
+            // Every row refused (a flood of made-up shifts): nothing to read again.
+            if (applied.shifts.isEmpty())
+                continue;
             const Shift before = m_env->generalShift.value();
             // The held shift's own rows first: its close is heard before another shift is taken.
             QList<Shift> shifts;
@@ -365,6 +373,13 @@ QList<Shift> MqttEntitiesUpdater::updateShift(QJsonArray array) const
             // an opening heard again reopens nothing, nor does an earlier close win.
             if (stored.isValid() && isOlder(element, stored.updated_at))
                 continue;
+            if (const QString refused = HeardShiftJudge::refusal(element, stored, QDateTime::currentSecsSinceEpoch(),
+                                                                    m_shiftsOfOrders.contains(uuid));
+                !refused.isEmpty()) {
+                Logger::debugInfo(QStringLiteral("heard shift %1 not written: %2").arg(uuid, refused), ZT_FILE,
+                                  "updateShift", __LINE__, Logger::Warning);
+                continue;
+            }
             Shift record;
             if (!stored.isValid()) {
                 record = fromJson<Shift>(element);

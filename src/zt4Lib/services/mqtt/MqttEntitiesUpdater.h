@@ -4,6 +4,7 @@
 #include "records/Shift.h"
 
 #include <QHash>
+#include <QSet>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -116,6 +117,8 @@ private:
     // messages are applied one at a time.
     mutable ReceivedTables *m_received = nullptr;
     mutable QHash<QString, QJsonArray> m_written;
+    // The shifts the message's own orders were taken in: they vouch for a shift heard with them.
+    mutable QSet<QString> m_shiftsOfOrders;
     MathCoreService *m_math = nullptr;
     QList<Pending> m_queue;
     bool m_busy = false;

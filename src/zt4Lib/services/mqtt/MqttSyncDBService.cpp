@@ -2,8 +2,11 @@
 
 #include "core/Logger.h"
 #include "env/AppEnv.h"
+#include "services/contact/ContactWatch.h"
 #include "services/logic/LogicService.h"
+#include "services/received/HeardShiftJudge.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutexLocker>
@@ -14,6 +17,11 @@ constexpr int kDebounceMs = 1500;
 constexpr int kLongestBatchMs = 5000;
 const QString kGeneralShiftKey = QStringLiteral("general_shift");
 constexpr qsizetype kHeardShiftsBound = 256;
+// A shift heard again unchanged is judged again after this long: an order taken
+// in it meanwhile may vouch for it now.
+constexpr qint64 kHeardAgainMs = 30000;
+// The heard shifts waiting for the updater, newest kept.
+constexpr qsizetype kHeardBatchBound = 16;
 } // namespace
 
 MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *parent)
@@ -22,6 +30,7 @@ MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *
     , m_env(env)
     , m_updater(env, logic)
 {
+    m_heardClock.start();
     m_heartbeatTimer.setInterval(kHeartbeatMs);
     m_debounceTimer.setSingleShot(true);
     m_debounceTimer.setInterval(kDebounceMs);
@@ -90,6 +99,8 @@ void MqttSyncDBService::run()
     m_pointTopic = knownPointTopic();
     m_filter = m_pointTopic.isEmpty() ? QString() : m_pointTopic + QStringLiteral("/#");
     shareHeartbeatFilter();
+    // One id per terminal, the same at every connection: the broker keeps its session.
+    m_client.setClientId(senderId());
     m_client.setHostname(config.host);
     m_client.setPort(config.port);
     m_client.setUsername(config.login);
@@ -159,6 +170,11 @@ void MqttSyncDBService::mqttStateChanged()
         m_heartbeatTimer.start();
         if (!m_filter.isEmpty())
             m_client.subscribe(m_filter, m_qos);
+        if (!m_client.sessionPresent())
+            Q_EMIT catchUpNeeded();
+        // What was changed here while off the broker leaves at once.
+        if (hasPending())
+            debouncePublish();
         break;
     case MqttClient::State::Disconnected: {
         m_client.disconnectFromHost();
@@ -203,6 +219,7 @@ bool MqttSyncDBService::takeHeartbeat(const MqttMessage &message)
     // A payload that is not JSON reads as an empty object.
     const QJsonObject object = QJsonDocument::fromJson(message.payload).object();
     if (object.value(QStringLiteral("from")).toString() != self) {
+        heardPeer(object);
         m_deviceModel.offer(MqttDevice::fromJson(object));
         hearGeneralShift(object.value(kGeneralShiftKey).toObject());
     }
@@ -226,7 +243,15 @@ void MqttSyncDBService::heartbeatTimeout()
     const Shift general = m_env->generalShift.value();
     if (general.isOpened() && general.type == Shift::GENERAL_TYPE)
         heartbeat.insert(kGeneralShiftKey, general.toJson());
-    send(heartbeatTopic(), heartbeat);
+    send(heartbeatTopic(), heartbeat, m_heartbeatQos);
+}
+
+void MqttSyncDBService::heardPeer(const QJsonObject &heartbeat) const
+{
+    // A kitchen or queue display writes no orders: only a terminal's word counts.
+    ContactWatch *watch = m_contactWatch.load();
+    if (watch && heartbeat.value(QStringLiteral("type")).toString() == QStringLiteral("terminal"))
+        watch->heard();
 }
 
 void MqttSyncDBService::hearGeneralShift(const QJsonObject &shift)
@@ -235,35 +260,90 @@ void MqttSyncDBService::hearGeneralShift(const QJsonObject &shift)
     const qint64 updatedAt = shift.value(QStringLiteral("updated_at")).toInteger();
     if (uuid.isEmpty() || shift.value(QStringLiteral("type")).toString() != Shift::GENERAL_TYPE)
         return;
+    // Judged here first, on whichever thread: a shift stamped ahead of the clock costs the GUI nothing.
+    if (const QString refused = HeardShiftJudge::implausibleTimes(shift, QDateTime::currentSecsSinceEpoch());
+        !refused.isEmpty())
+        return;
     // Heard every few seconds: applied once per version, as a change message of the shift.
     {
         QMutexLocker lock(&m_heartbeatFilterMutex);
+        const qint64 now = m_heardClock.elapsed();
         const auto known = m_heardShifts.constFind(uuid);
-        if (known != m_heardShifts.constEnd() && *known >= updatedAt)
+        if (known != m_heardShifts.constEnd() && known->updatedAt >= updatedAt && now - known->heardAt < kHeardAgainMs)
             return;
-        // A flood of made-up shifts cannot grow it without end.
-        if (m_heardShifts.size() >= kHeardShiftsBound)
-            m_heardShifts.clear();
-        m_heardShifts.insert(uuid, updatedAt);
+        // A flood of made-up shifts cannot grow it without end, nor push out a real shift
+        // heard a moment ago: the one heard longest ago makes room.
+        if (known == m_heardShifts.constEnd() && m_heardShifts.size() >= kHeardShiftsBound) {
+            auto oldest = m_heardShifts.begin();
+            for (auto it = m_heardShifts.begin(); it != m_heardShifts.end(); ++it) {
+                if (it->heardAt < oldest->heardAt)
+                    oldest = it;
+            }
+            m_heardShifts.erase(oldest);
+        }
+        m_heardShifts.insert(uuid, {qMax(updatedAt, known == m_heardShifts.constEnd() ? updatedAt : known->updatedAt), now});
     }
-    QMetaObject::invokeMethod(this, [this, shift] {
-        m_updater.update(QJsonObject{{QStringLiteral("shift"), QJsonArray{shift}}});
-    });
+    // Handed over in batches, one at a time: a flood of made-up shifts never queues ahead of the
+    // peers' change messages, and the newest heard are the ones kept.
+    {
+        QMutexLocker lock(&m_heartbeatFilterMutex);
+        m_heardPending.removeAll(uuid);
+        m_heardPendingRows.insert(uuid, shift);
+        m_heardPending.append(uuid);
+        while (m_heardPending.size() > kHeardBatchBound)
+            m_heardPendingRows.remove(m_heardPending.takeFirst());
+        if (m_heardBatchQueued)
+            return;
+        m_heardBatchQueued = true;
+    }
+    QMetaObject::invokeMethod(this, &MqttSyncDBService::applyHeardShifts, Qt::QueuedConnection);
+}
+
+void MqttSyncDBService::applyHeardShifts()
+{
+    QJsonArray rows;
+    {
+        QMutexLocker lock(&m_heartbeatFilterMutex);
+        for (const QString &uuid : std::as_const(m_heardPending))
+            rows.append(m_heardPendingRows.value(uuid));
+        m_heardPending.clear();
+        m_heardPendingRows.clear();
+        if (rows.isEmpty()) {
+            m_heardBatchQueued = false;
+            return;
+        }
+    }
+    m_updater.update(QJsonObject{{QStringLiteral("shift"), rows}}).then(this, [this] { applyHeardShifts(); });
 }
 
 void MqttSyncDBService::publish(const QList<Sync> &syncs)
 {
     ZT_SCOPE("publish");
     // Without the point's topic too: the back-office exchange carries them.
-    if (!m_env->mqttConfig.value().enabled || !isConnected() || m_pointTopic.isEmpty())
+    if (!m_env->mqttConfig.value().enabled || m_pointTopic.isEmpty())
         return;
     {
         QMutexLocker lock(&m_pendingMutex);
         m_pending.append(syncs);
+        if (m_pending.size() > heldChangesBound) {
+            ZT_LOG(QStringLiteral("%1 changes held for the broker dropped; the back-office exchange carries them")
+                       .arg(m_pending.size()),
+                   "publish", Logger::Warning);
+            m_pending.clear();
+        }
     }
+    // Off the broker they wait for the connection, which sends them at once.
+    if (!isConnected())
+        return;
     m_debounceTimer.start();
     if (!m_batchTimer.isActive())
         m_batchTimer.start();
+}
+
+bool MqttSyncDBService::hasPending()
+{
+    QMutexLocker lock(&m_pendingMutex);
+    return !m_pending.isEmpty();
 }
 
 void MqttSyncDBService::debouncePublish()
@@ -271,6 +351,9 @@ void MqttSyncDBService::debouncePublish()
     ZT_SCOPE("debouncePublish");
     m_debounceTimer.stop();
     m_batchTimer.stop();
+    // Lost on the way: kept for the connection to come.
+    if (!isConnected())
+        return;
     QList<Sync> taken;
     {
         QMutexLocker lock(&m_pendingMutex);
@@ -278,7 +361,7 @@ void MqttSyncDBService::debouncePublish()
     }
     if (m_pointTopic.isEmpty())
         return;
-    send(m_pointTopic, {{QStringLiteral("content"), content(taken)}, {QStringLiteral("from"), senderId()}});
+    send(m_pointTopic, {{QStringLiteral("content"), content(taken)}, {QStringLiteral("from"), senderId()}}, m_qos);
 }
 
 QJsonObject MqttSyncDBService::content(const QList<Sync> &syncs)
@@ -329,18 +412,23 @@ void MqttSyncDBService::messageReceived(const MqttMessage &message)
     if (message.topic == confirmTopic())
         return;
     if (message.topic == heartbeatTopic()) {
+        heardPeer(object);
         m_deviceModel.insert(MqttDevice::fromJson(object));
         hearGeneralShift(object.value(kGeneralShiftKey).toObject());
         return;
     }
+    // A change message comes from a terminal, whatever else speaks on the point.
+    if (ContactWatch *watch = m_contactWatch.load())
+        watch->heard();
     if (m_env->terminalConfig.value().is_master)
-        send(confirmTopic(), {{QStringLiteral("message_uuid"), object.value(QStringLiteral("message_uuid")).toString()}});
+        send(confirmTopic(), {{QStringLiteral("message_uuid"), object.value(QStringLiteral("message_uuid")).toString()}},
+             m_qos);
     const QJsonObject content = object.value(QStringLiteral("content")).toObject();
     if (!content.isEmpty())
         m_updater.update(content, object.value(QStringLiteral("from")).toString());
 }
 
-void MqttSyncDBService::send(const QString &topic, const QJsonObject &object)
+void MqttSyncDBService::send(const QString &topic, const QJsonObject &object, int qos)
 {
-    m_client.publish(topic, QJsonDocument(object).toJson(QJsonDocument::Compact), m_qos);
+    m_client.publish(topic, QJsonDocument(object).toJson(QJsonDocument::Compact), qos);
 }

@@ -7,6 +7,7 @@
 #include "core/IService.h"
 #include "records/Sync.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -14,14 +15,25 @@
 #include <QString>
 #include <QTimer>
 
+#include <atomic>
+
 class AppEnv;
+class ContactWatch;
 class LogicService;
 
 // The exchange between the terminals of a point over the back office's MQTT
 // broker: local changes leave in debounced batches on the point topic, peers'
 // changes are applied here, heartbeats list the point's devices and a master
-// terminal confirms each change message. Best effort beside the back-office
-// exchange: nothing is kept for a retry. Lives on the GUI thread.
+// terminal confirms each change message. Lives on the GUI thread.
+//
+// Nothing said while a terminal is off the broker is lost to it: the terminal
+// connects under its sender id with a lasting session, so the broker keeps the
+// change messages for it and hands them over when it is back; when the broker
+// no longer holds the session (its first connection, a broker restarted), the
+// back-office exchange is asked to catch up at once. Its own changes made
+// while off the broker wait in memory and leave once it is back. Heartbeats go
+// without acknowledgement (quality of service 0): a stale one is worth nothing
+// and would crowd the change messages out of the broker's bounded queue.
 //
 // Peers trust the "from" a message declares, so the broker's login is the
 // only gate; our brokers refuse anonymous clients.
@@ -36,6 +48,8 @@ public:
     bool isConnected() const;
     MqttDeviceModel *deviceModel() { return &m_deviceModel; }
     MqttEntitiesUpdater *updater() { return &m_updater; }
+    // Told of every peer terminal heard; called on the broker client's thread too.
+    void setContactWatch(ContactWatch *watch) { m_contactWatch.store(watch); }
 
     // "tr-" and the terminal uuid.
     QString senderId() const;
@@ -54,12 +68,18 @@ public:
     void setDebounceInterval(int ms) { m_debounceTimer.setInterval(ms); }
     void setLongestBatchInterval(int ms) { m_batchTimer.setInterval(ms); }
 
+    // Changes held while off the broker; past it they are dropped (the back office carries them).
+    static constexpr qsizetype heldChangesBound = 20000;
+
 Q_SIGNALS:
     void connectedChanged();
     void needHttpSync(const QJsonObject &body, const QString &tableName);
     void generalShiftOpen();
     void generealShiftClose();
     void updateEnvEntity(const QString &table);
+    // Connected without the session the broker kept: what peers said meanwhile is
+    // not coming, the back-office exchange has it.
+    void catchUpNeeded();
 
 public Q_SLOTS:
     void run() override;
@@ -82,13 +102,18 @@ private:
     bool isPointTopic(const QString &topic) const;
     QString heartbeatTopic() const { return m_pointTopic + QStringLiteral("/heartbeat"); }
     QString confirmTopic() const { return m_pointTopic + QStringLiteral("/confirm"); }
-    void send(const QString &topic, const QJsonObject &object);
+    void send(const QString &topic, const QJsonObject &object, int qos);
+    bool hasPending();
+    // A terminal's heartbeat tells the contact watch the point is heard.
+    void heardPeer(const QJsonObject &heartbeat) const;
     // A peer's heartbeat names its open general shift: stored as its change message would be,
     // once per version. Called on either thread; the update itself runs on the GUI thread.
     void hearGeneralShift(const QJsonObject &shift);
     // On the network thread: a heartbeat of the point is read there and offered to the
     // device list, so that a flood of them costs the GUI thread next to nothing.
     bool takeHeartbeat(const MqttMessage &message);
+    // GUI thread: the heard shifts waiting, to the updater as one change message; again once it is applied.
+    void applyHeardShifts();
     // What takeHeartbeat compares with, copied from the GUI thread's state.
     void shareHeartbeatFilter();
 
@@ -99,6 +124,7 @@ private:
     QString m_filter;
     QString m_pointTopic;
     const int m_qos = 1;
+    const int m_heartbeatQos = 0;
     QTimer m_reconnectTimer;
     QTimer m_heartbeatTimer;
     MqttDeviceModel m_deviceModel;
@@ -112,6 +138,17 @@ private:
     QMutex m_heartbeatFilterMutex;
     QString m_sharedHeartbeatTopic;
     QString m_sharedSenderId;
-    // The version of each peer's general shift already handed to the updater (under the mutex).
-    QHash<QString, qint64> m_heardShifts;
+    std::atomic<ContactWatch *> m_contactWatch{nullptr};
+    // Each peer's general shift already handed to the updater: its version and when (under the mutex).
+    struct HeardShift
+    {
+        qint64 updatedAt = 0;
+        qint64 heardAt = 0;
+    };
+    QHash<QString, HeardShift> m_heardShifts;
+    QElapsedTimer m_heardClock;
+    // Heard shifts not handed to the updater yet, oldest first, and whether a batch is on its way.
+    QStringList m_heardPending;
+    QHash<QString, QJsonObject> m_heardPendingRows;
+    bool m_heardBatchQueued = false;
 };

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -28,7 +29,10 @@ struct StoredLine
 
 QString PaidElsewhere::text(int orderNumber)
 {
-    return QCoreApplication::translate("PaidElsewhere", "Заказ №%1 оплачен на другом терминале").arg(orderNumber);
+    return QCoreApplication::translate("PaidElsewhere",
+                                       "Заказ №%1 оплачен на другом терминале: изменения, сделанные здесь после "
+                                       "оплаты, не приняты")
+        .arg(orderNumber);
 }
 
 QString PaidElsewhere::unprovenText(int orderNumber)
@@ -70,6 +74,7 @@ QStringList PaidElsewhere::leave(AppEnv *env, const ReceivedRowCheck &check)
     const QSet<QString> &receipts = check.receiptsSettledElsewhere();
     const QSet<QString> &differed = check.receiptsThatDiffered();
     const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QSet<int> toldOrders;
     for (const QString &receipt : receipts) {
         QSqlQuery head = AsyncSQLQuery::execHere(
             QStringLiteral("SELECT r.total_amount, ifnull(o.number, 0) FROM receipt r LEFT JOIN `order` o "
@@ -112,9 +117,34 @@ QStringList PaidElsewhere::leave(AppEnv *env, const ReceivedRowCheck &check)
                 kept -= line.item.total;
             }
         }
-        if (!late.isEmpty())
+        // This terminal's own changes of the receipt still waiting in the
+        // queue stay there; the payer's version is queued after them, newer,
+        // so the payer's stands wherever they arrive.
+        QSqlQuery waiting = AsyncSQLQuery::execHere(
+            QStringLiteral("SELECT entity_uuid = ? AND json_valid(body) "
+                           "AND ifnull(json_extract(body, '$.is_paid'), 0) <> 0 FROM sync "
+                           "WHERE is_sync = 0 AND entity_uuid IN (SELECT ? UNION ALL "
+                           "SELECT uuid FROM receipt_item WHERE receipt_uuid = ? UNION ALL "
+                           "SELECT c.uuid FROM receipt_item_recipe_change c JOIN receipt_item i "
+                           "ON i.uuid = c.receipt_item_uuid WHERE i.receipt_uuid = ?)"),
+            {receipt, receipt, receipt, receipt});
+        bool waitingHere = false;
+        // The payer's version already queued here, after this terminal's changes
+        // (another road brought the payment first): nothing more is overridden.
+        bool payersAgain = false;
+        while (waiting.next()) {
+            waitingHere = true;
+            payersAgain = payersAgain || waiting.value(0).toBool();
+        }
+        waiting.finish();
+        const bool overridden = waitingHere && !payersAgain;
+        // Told whenever the payer's version overrode a change made here: a line, a discount or a
+        // price still waiting to leave. Once per order, however many of its receipts.
+        if ((!late.isEmpty() || overridden) && !toldOrders.contains(number)) {
+            toldOrders.insert(number);
             told << text(number);
-        if (late.isEmpty() && !differed.contains(receipt))
+        }
+        if (late.isEmpty() && !overridden && !differed.contains(receipt))
             continue;
         QSet<QString> leaving;
         for (ReceiptItem &item : late) {

@@ -89,6 +89,22 @@ QList<Row> changedOnly(const QList<Row> &answered, const QList<Row> &stored, Sam
     return changed;
 }
 
+// A receipt whose fixed discount exceeds what its live lines cost before it:
+// the engine would spread it to every line's last kopeck.
+bool discountAboveLines(const OrderRecalculation::Base &base)
+{
+    QHash<QString, qint64> lines;
+    for (const ReceiptItem &item : base.items) {
+        if (item.deleted_at == 0)
+            lines[item.receipt_uuid] += qint64(item.total) + item.discount_receipt;
+    }
+    for (const Receipt &receipt : base.receipts) {
+        if (receipt.discount_base_sum > 0 && receipt.discount_base_sum > lines.value(receipt.uuid))
+            return true;
+    }
+    return false;
+}
+
 // No receipt names any discount: one it names but the engine does not know
 // (the reference lists not loaded yet) must not read as none.
 bool withoutDiscount(const QList<Receipt> &receipts)
@@ -177,6 +193,11 @@ int recalculateOrder(AppEnv *env, LogicService *logic, MathCoreService *math, co
         // Spent bonuses lie in the totals, which the engine counts without them.
         if (item.expense_bonus != 0)
             return 0;
+    }
+    if (discountAboveLines(base)) {
+        ZT_LOG(QStringLiteral("order %1 left as it is: a receipt's discount exceeds its lines").arg(orderUuid),
+               "recalculateOrder", Logger::Warning);
+        return 0;
     }
     // Whatever order each terminal stored them in, both spread a remainder
     // onto the same line; otherwise each would undo the other's kopeck.

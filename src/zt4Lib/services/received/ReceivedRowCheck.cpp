@@ -1,13 +1,16 @@
 #include "ReceivedRowCheck.h"
 
 #include "core/Logger.h"
+#include "core/exceptions/AppException.h"
 #include "db/AsyncSQLQuery.h"
 #include "db/PreparedQueries.h"
+#include "services/received/PaidReceiptColumns.h"
 #include "services/received/PaidHere.h"
 
+#include <QJsonDocument>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -39,6 +42,12 @@ bool maySignBelowZero(const QString &table, const QString &column)
     return table == kItem && (column == QLatin1String("discount_amount") || column == QLatin1String("discount_base_sum"));
 }
 
+// What a modifier line taking an ingredient away carries below zero.
+bool takenAway(const QString &column)
+{
+    return column == QLatin1String("total") || column == QLatin1String("discount_amount");
+}
+
 // Hundredths of a percent.
 const QHash<QString, QStringList> &percentColumns()
 {
@@ -61,16 +70,7 @@ const QHash<QString, QStringList> &quantityColumns()
 // What a settled receipt's rows never change.
 const QHash<QString, QStringList> &fixedColumns()
 {
-    static const QHash<QString, QStringList> columns{
-        {kReceipt, {"order_uuid", "total_amount", "reset_amount", "discount_id", "discount_amount",
-                    "discount_base_percent", "discount_base_sum"}},
-        {kItem, {"receipt_uuid", "menu_price", "price", "recipe_price", "discount_id", "discount_amount",
-                 "discount_receipt", "quantity", "total", "discount_base_percent", "discount_base_sum"}},
-        {kChange, {"receipt_item_uuid", "base_price", "price", "discount_amount", "discount_receipt_amount",
-                   "quantity", "step_quantity", "total", "is_removed"}},
-        {kPayment, {"receipt_uuid", "payment_type_id", "amount"}},
-    };
-    return columns;
+    return PaidReceiptColumns::all();
 }
 
 // The stored columns the check reads; a stored row is read as those alone.
@@ -84,7 +84,7 @@ const QSet<QString> &checkedColumns(const QString &table)
                 for (const QString &column : list->value(table))
                     names.insert(column);
             }
-            for (const char *column : {"uuid", "is_paid", "is_closed", "is_fiscal", "deleted_at", "receipt_uuid",
+            for (const char *column : {"uuid", "updated_at", "is_paid", "is_closed", "is_fiscal", "deleted_at", "receipt_uuid",
                                        "receipt_item_uuid", "is_recipe_change", "menu_price", "recipe_price",
                                        "quantity", "discount_amount", "discount_receipt"})
                 names.insert(QString::fromLatin1(column));
@@ -169,9 +169,21 @@ QString ReceivedRowCheck::refusal(const QString &table, const QJsonObject &row)
         if (!missing.isEmpty())
             return QStringLiteral("a new row without %1").arg(missing);
     }
-    const QString figures = figureFault(table, row, stored);
+    double dishQuantity = 1.0;
+    if (table == kChange && LaidOver(row, stored).value(QStringLiteral("quantity")).toDouble() < 0) {
+        const LaidOver line(row, stored);
+        dishQuantity = storedRow(kItem, line.value(QStringLiteral("receipt_item_uuid")).toString())
+                           .value(QStringLiteral("quantity"))
+                           .toDouble(1.0);
+    }
+    const QString figures = figureFault(table, row, stored, dishQuantity);
     if (!figures.isEmpty())
         return figures;
+    if (table == kReceipt) {
+        const QString discount = discountFault(row, stored);
+        if (!discount.isEmpty())
+            return discount;
+    }
     return settledFault(table, row, stored);
 }
 
@@ -227,11 +239,14 @@ QString ReceivedRowCheck::receiptOf(const QString &table, const QJsonObject &row
     return receipt.isEmpty() ? row.value(QStringLiteral("receipt_uuid")).toString() : receipt;
 }
 
-QString ReceivedRowCheck::figureFault(const QString &table, const QJsonObject &row, const QJsonObject &stored)
+QString ReceivedRowCheck::figureFault(const QString &table, const QJsonObject &row, const QJsonObject &stored,
+                                      double dishQuantity)
 {
     constexpr double most = double(std::numeric_limits<int>::max());
+    const bool removal =
+        table == kChange && LaidOver(row, stored).value(QStringLiteral("quantity")).toDouble() < 0;
     for (const QString &column : moneyColumns().value(table)) {
-        const double least = maySignBelowZero(table, column) ? -most : 0.0;
+        const double least = maySignBelowZero(table, column) || (removal && takenAway(column)) ? -most : 0.0;
         const QString fault = numberFault(column, row.value(column), least, most);
         if (!fault.isEmpty())
             return fault;
@@ -242,9 +257,26 @@ QString ReceivedRowCheck::figureFault(const QString &table, const QJsonObject &r
             return fault;
     }
     for (const QString &column : quantityColumns().value(table)) {
-        const QString fault = numberFault(column, row.value(column), 0.0, kMostQuantity);
+        const double least = table == kChange && column == QLatin1String("quantity") ? -kMostQuantity : 0.0;
+        const QString fault = numberFault(column, row.value(column), least, kMostQuantity);
         if (!fault.isEmpty())
             return fault;
+    }
+    if (removal) {
+        // As the flows write a removal: its price times its quantity, at
+        // most its base price's worth, a free one at 0, and the share of a
+        // line discount of the same sign.
+        const LaidOver line(row, stored);
+        const double quantity = -line.value(QStringLiteral("quantity")).toDouble();
+        const double price = std::max(std::fabs(line.value(QStringLiteral("price")).toDouble()),
+                                      std::fabs(line.value(QStringLiteral("base_price")).toDouble())
+                                          * std::max(1.0, std::fabs(dishQuantity)));
+        const double base = std::ceil(price * quantity) + 1.0;
+        for (const QString &column : {QStringLiteral("total"), QStringLiteral("discount_amount")}) {
+            const double value = line.value(column).toDouble();
+            if (value > 0 || value < -base)
+                return QStringLiteral("%1 %2 of a removal is out of range").arg(column).arg(value, 0, 'g', 17);
+        }
     }
     if (table == kItem) {
         const LaidOver line(row, stored);
@@ -264,29 +296,161 @@ QString ReceivedRowCheck::figureFault(const QString &table, const QJsonObject &r
     return {};
 }
 
+void ReceivedRowCheck::expectLines(const QJsonArray &lines)
+{
+    m_expectedLines = lines;
+    m_linesIndexed = false;
+}
+
+QString ReceivedRowCheck::discountFault(const QJsonObject &row, const QJsonObject &stored)
+{
+    const LaidOver receipt(row, stored);
+    const double discount = std::max(receipt.value(QStringLiteral("discount_base_sum")).toDouble(),
+                                     receipt.value(QStringLiteral("discount_amount")).toDouble());
+    if (discount <= 0 || (!row.contains(QStringLiteral("discount_base_sum")) && !row.contains(QStringLiteral("discount_amount"))))
+        return {};
+    // An older row changes nothing here, whatever it carries.
+    if (!stored.isEmpty() && row.value(QStringLiteral("updated_at")).isDouble()
+        && row.value(QStringLiteral("updated_at")).toDouble() < stored.value(QStringLiteral("updated_at")).toDouble())
+        return {};
+    qint64 base = -1;
+    try {
+        base = receiptBase(row.value(kUuid).toString());
+    } catch (const AppException &e) {
+        // Lines that cannot be read weigh nothing: the row is judged without them.
+        AsyncSQLQuery::logFailure(e, ZT_FILE, "discountFault", __LINE__);
+    }
+    // Without a line known here nothing weighs it; the recalculation leaves such an order alone.
+    if (base < 0 || discount <= double(base))
+        return {};
+    return QStringLiteral("its discount %1 exceeds its lines' %2").arg(discount, 0, 'f', 0).arg(base);
+}
+
+qint64 ReceivedRowCheck::receiptBase(const QString &receiptUuid)
+{
+    if (!m_linesIndexed) {
+        m_linesIndexed = true;
+        m_linesByUuid.clear();
+        m_linesByReceipt.clear();
+        for (const QJsonValue &value : std::as_const(m_expectedLines)) {
+            const QJsonObject line = value.toObject();
+            const QString uuid = line.value(kUuid).toString();
+            if (uuid.isEmpty())
+                continue;
+            m_linesByUuid.insert(uuid, line);
+            const QString receipt = line.value(QStringLiteral("receipt_uuid")).toString();
+            if (!receipt.isEmpty())
+                m_linesByReceipt[receipt].append(uuid);
+        }
+    }
+    // Each line's amount before the receipt's share: its total and that share.
+    QHash<QString, QJsonObject> lines;
+    PreparedQueries::read(
+        QStringLiteral("SELECT uuid, receipt_uuid, total, discount_receipt, deleted_at FROM receipt_item WHERE receipt_uuid = ?"),
+        {receiptUuid}, [&lines](QSqlQuery &query) {
+            while (query.next()) {
+                lines.insert(query.value(0).toString(),
+                             QJsonObject{{"receipt_uuid", query.value(1).toString()},
+                                         {"total", query.value(2).toDouble()},
+                                         {"discount_receipt", query.value(3).toDouble()},
+                                         {"deleted_at", QJsonValue::fromVariant(query.value(4))}});
+            }
+        });
+    for (const QString &uuid : m_linesByReceipt.value(receiptUuid)) {
+        if (!lines.contains(uuid))
+            lines.insert(uuid, QJsonObject());
+    }
+    if (lines.isEmpty())
+        return -1;
+    double base = 0;
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
+        const auto received = m_linesByUuid.constFind(it.key());
+        const QJsonObject none;
+        const LaidOver line(received == m_linesByUuid.cend() ? none : *received, it.value());
+        if (line.value(QStringLiteral("receipt_uuid")).toString() != receiptUuid
+            || isSet(line.value(QStringLiteral("deleted_at"))))
+            continue;
+        base += line.value(QStringLiteral("total")).toDouble() + line.value(QStringLiteral("discount_receipt")).toDouble();
+    }
+    return qint64(std::ceil(base));
+}
+
 QJsonObject ReceivedRowCheck::storedRow(const QString &table, const QString &uuid)
 {
     if (uuid.isEmpty())
         return {};
+    auto columns = m_columns.find(table);
+    if (columns == m_columns.end()) {
+        // The columns the check reads, named: the Qt driver describes every column
+        // of a statement each time it runs, and `SELECT *` of fifty columns cost
+        // more than the rest of a received row's check and write together.
+        StoredColumns read;
+        QSqlQuery query = AsyncSQLQuery::execHere(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+        while (query.next()) {
+            const QString name = query.value(0).toString();
+            if (checkedColumns(table).contains(name))
+                read.names << name;
+        }
+        QStringList quoted;
+        for (const QString &name : std::as_const(read.names))
+            quoted << QLatin1Char('`') + name + QLatin1Char('`');
+        read.statement = QStringLiteral("SELECT %1 FROM `%2` WHERE uuid = ?").arg(quoted.join(QLatin1Char(',')), table);
+        read.aheadStatement = QStringLiteral("SELECT %1 FROM `%2` WHERE uuid IN (SELECT value FROM json_each(?))")
+                                  .arg(quoted.join(QLatin1Char(',')), table);
+        columns = m_columns.insert(table, read);
+    }
+    if (columns->names.isEmpty())
+        return {};
+    if (table == m_expectedTable && m_expected.contains(uuid)) {
+        if (!m_readAhead)
+            readAhead(*columns);
+        // Taken once: the row is written after its check, and a later row of the same uuid reads it anew.
+        m_expected.remove(uuid);
+        return m_ahead.take(uuid);
+    }
     // Each received row reads a few stored ones: their statements stay prepared.
     QJsonObject row;
-    PreparedQueries::read(QStringLiteral("SELECT * FROM `%1` WHERE uuid = ?").arg(table), {uuid}, [this, &table, &row](QSqlQuery &query) {
+    PreparedQueries::read(columns->statement, {uuid}, [&row, &names = columns->names](QSqlQuery &query) {
         if (!query.next())
             return;
-        auto read = m_columns.find(table);
-        if (read == m_columns.end()) {
-            const QSqlRecord record = query.record();
-            QList<std::pair<int, QString>> columns;
-            for (int i = 0; i < record.count(); ++i) {
-                if (checkedColumns(table).contains(record.fieldName(i)))
-                    columns.append({i, record.fieldName(i)});
-            }
-            read = m_columns.insert(table, columns);
-        }
-        for (const auto &[position, name] : std::as_const(*read))
-            row.insert(name, QJsonValue::fromVariant(query.value(position)));
+        for (int i = 0; i < names.size(); ++i)
+            row.insert(names.at(i), QJsonValue::fromVariant(query.value(i)));
     });
     return row;
+}
+
+void ReceivedRowCheck::expect(const QString &table, const QJsonArray &rows)
+{
+    m_expectedTable = table;
+    m_expected.clear();
+    m_readAhead = false;
+    m_ahead.clear();
+    for (const QJsonValue &row : rows) {
+        const QString uuid = row.toObject().value(kUuid).toString();
+        if (!uuid.isEmpty())
+            m_expected.insert(uuid);
+    }
+}
+
+void ReceivedRowCheck::readAhead(const StoredColumns &columns)
+{
+    // Read under the table's write, at its first row: a received table of thousands of rows
+    // reads its stored rows in one statement instead of one each.
+    m_readAhead = true;
+    const qsizetype uuidAt = columns.names.indexOf(kUuid);
+    if (uuidAt < 0)
+        return;
+    QJsonArray uuids;
+    for (const QString &uuid : std::as_const(m_expected))
+        uuids.append(uuid);
+    QSqlQuery query =
+        AsyncSQLQuery::execHere(columns.aheadStatement, {QString::fromUtf8(QJsonDocument(uuids).toJson(QJsonDocument::Compact))});
+    while (query.next()) {
+        QJsonObject row;
+        for (int i = 0; i < columns.names.size(); ++i)
+            row.insert(columns.names.at(i), QJsonValue::fromVariant(query.value(i)));
+        m_ahead.insert(query.value(int(uuidAt)).toString(), row);
+    }
 }
 
 bool ReceivedRowCheck::receiptSettled(const QString &receiptUuid)

@@ -3,6 +3,7 @@
 #include "PaidClaim.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QList>
 #include <QJsonObject>
 #include <QSet>
@@ -42,11 +43,22 @@ public:
     // Why the row may not be written; empty when it may.
     QString refusal(const QString &table, const QJsonObject &row);
 
+    // The lines ("receipt_item" rows) the same message or answer brings: a
+    // receipt's discount is weighed against its lines as they will be.
+    void expectLines(const QJsonArray &lines);
+
     // Why the figures of the row, laid over the stored one, cannot be taken;
-    // empty when they can.
-    static QString figureFault(const QString &table, const QJsonObject &row, const QJsonObject &stored = {});
+    // empty when they can. A modifier line that takes an ingredient away
+    // (quantity below zero) carries a total and a line discount of its sign,
+    // never beyond its base price times its quantity (times the dish's
+    // `dishQuantity` for an option priced per unit of the dish).
+    static QString figureFault(const QString &table, const QJsonObject &row, const QJsonObject &stored = {},
+                               double dishQuantity = 1.0);
     // A stored row by uuid as JSON, the columns the check reads alone; empty when there is none.
     QJsonObject storedRow(const QString &table, const QString &uuid);
+    // The rows of the table about to be checked (none: the table's write is over): their
+    // stored rows are read in one statement at the first of them, each taken once.
+    void expect(const QString &table, const QJsonArray &rows);
 
     // Whether the row belongs to a receipt this message made paid while it
     // was open here: the payer's version is taken whatever its age. Asked
@@ -72,6 +84,13 @@ private:
     QString receiptOf(const QString &table, const QJsonObject &row, const QJsonObject &stored);
     QString missingColumn(const QString &table, const QJsonObject &row);
     QString settledFault(const QString &table, const QJsonObject &row, const QJsonObject &stored);
+    // A receipt's discount above what its live lines cost before it.
+    QString discountFault(const QJsonObject &row, const QJsonObject &stored);
+    // What the receipt's live lines cost before the receipt's discount, the
+    // message's lines laid over the stored ones; -1 when no line is known.
+    qint64 receiptBase(const QString &receiptUuid);
+    struct StoredColumns;
+    void readAhead(const StoredColumns &columns);
 
     QString m_sender;
     // Each receipt's and order's state before the message's own rows were written.
@@ -84,10 +103,26 @@ private:
     // Receipts paid here that were paid by another terminal too, whether this one's version yields.
     QHash<QString, bool> m_yields;
     QHash<QString, QList<PaidTwice::Payer>> m_paidTwice;
+    // The message's lines, indexed on the first receipt discount checked.
+    QJsonArray m_expectedLines;
+    QHash<QString, QJsonObject> m_linesByUuid;
+    QHash<QString, QStringList> m_linesByReceipt;
+    bool m_linesIndexed = false;
     // Per table, the columns a new row must carry.
     QHash<QString, QStringList> m_required;
-    // Per table, the positions and names of the stored columns the check reads.
-    QHash<QString, QList<std::pair<int, QString>>> m_columns;
+    // Per table, the stored columns the check reads and the statement that reads them alone.
+    struct StoredColumns
+    {
+        QString statement;      // of one uuid
+        QString aheadStatement; // of the uuids of a JSON array
+        QStringList names;
+    };
+    QHash<QString, StoredColumns> m_columns;
+    // The expected table's rows whose stored rows are not read yet, and those read ahead.
+    QString m_expectedTable;
+    QSet<QString> m_expected;
+    bool m_readAhead = false;
+    QHash<QString, QJsonObject> m_ahead;
     // The stored row the last refusal() read, which paidElsewhere() of the same row takes.
     QString m_readTable;
     QString m_readUuid;

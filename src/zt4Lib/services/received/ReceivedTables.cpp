@@ -15,10 +15,12 @@ ReceivedTables::ReceivedTables(SenderPolicy policy, const QJsonObject &tables, A
     : m_policy(std::move(policy)), m_env(env), m_logic(logic), m_math(math), m_check(m_policy.label())
 {
     m_check.setReceived(tables, env ? env->terminalUuid.value() : QString(), m_policy.repeatsOwnRows());
+    m_check.expectLines(tables.value(QLatin1String("receipt_item")).toArray());
 }
 
 void ReceivedTables::begin(const QString &table, const QJsonArray &rows)
 {
+    m_check.expect(table, rows);
     // The kegs these actions count anew go out with their new volume.
     m_kegsBefore = table == QLatin1String("keg_action") ? ReceivedKegVolumes::before(rows) : QHash<QString, double>();
 }
@@ -26,19 +28,22 @@ void ReceivedTables::begin(const QString &table, const QJsonArray &rows)
 ReceivedTables::Verdict ReceivedTables::admit(const QString &table, const QJsonObject &row,
                                               const QSet<QString> &waitingHere)
 {
-    if (!m_check.accepts(table, row))
-        return Verdict::Refuse;
+    const bool waiting = m_policy.keepsRowsWithWaitingChanges() && !waitingHere.isEmpty()
+        && waitingHere.contains(row.value(QLatin1String("uuid")).toString());
+    // A row this terminal changed since it was sent is its own earlier
+    // version, not a hostile one: kept out in silence, as the change that
+    // waits here will overtake it.
+    if (waiting ? !m_check.refusal(table, row).isEmpty() : !m_check.accepts(table, row))
+        return waiting ? Verdict::KeepStored : Verdict::Refuse;
     // The payer's rows of a receipt paid elsewhere win over what this terminal did to it since.
     if (m_check.paidElsewhere(table, row))
         return Verdict::WriteWhateverAge;
-    if (m_policy.keepsRowsWithWaitingChanges() && !waitingHere.isEmpty()
-        && waitingHere.contains(row.value(QLatin1String("uuid")).toString()))
-        return Verdict::KeepStored;
-    return Verdict::Write;
+    return waiting ? Verdict::KeepStored : Verdict::Write;
 }
 
 void ReceivedTables::end(const QString &table, const QJsonArray &received, const QJsonArray &written)
 {
+    m_check.expect({}, {});
     if (table == QLatin1String("keg_action") && m_env) {
         ReceivedKegVolumes::queueChanged(m_env, m_kegsBefore);
         m_kegsBefore.clear();

@@ -40,9 +40,11 @@ public:
         WriteWhateverAge,
     };
 
-    // `tables`: the whole answer or message, by table, whose claims that a
-    // receipt or an order open here was settled are judged by what it carries.
-    // Without the engine (logic or math null), nothing is recalculated.
+    // `tables`: the whole answer or message (arrays by table name), whose
+    // claims that a receipt or an order open here was settled are judged by
+    // what it carries, and which the check reads ahead where a row is weighed
+    // against others. Without the engine (logic or math null), nothing is
+    // recalculated.
     ReceivedTables(SenderPolicy policy, const QJsonObject &tables, AppEnv *env, LogicService *logic = nullptr,
                    MathCoreService *math = nullptr);
 

@@ -16,7 +16,9 @@ SenderPolicy SenderPolicy::backOffice()
 
 SenderPolicy SenderPolicy::peer(const QString &named)
 {
-    return SenderPolicy(Sender::Peer, named.isEmpty() ? QStringLiteral("a peer") : named);
+    // The point's broker login is shared by every device of the point and a message proves no
+    // publisher: the name it gives is its own claim, logged as such.
+    return SenderPolicy(Sender::Peer, QStringLiteral("unproven %1").arg(named.isEmpty() ? QStringLiteral("peer") : named));
 }
 
 bool SenderPolicy::takesOnlyNotOlder(const QString &table) const

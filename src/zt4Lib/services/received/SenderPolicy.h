@@ -12,7 +12,8 @@ public:
     enum class Sender { BackOffice, Peer };
 
     static SenderPolicy backOffice();
-    // A terminal of the point, as its message names itself (empty: unnamed).
+    // A terminal of the point, as its message names itself (empty: unnamed); the
+    // broker proves no publisher, so the log calls the name unproven.
     static SenderPolicy peer(const QString &named = QString());
 
     Sender sender() const { return m_sender; }

@@ -332,27 +332,6 @@ QString rowKey(const QJsonObject &row)
     return QString();
 }
 
-// The savepoints of a table's rows, each parsed once for all of them.
-class RowSavepoints
-{
-public:
-    explicit RowSavepoints(QSqlDatabase &db)
-        : m_db(SqliteDirect::handle(db)), m_begin(SqliteDirect::prepare(m_db, QStringLiteral("SAVEPOINT received_row"))),
-          m_undo(SqliteDirect::prepare(m_db, QStringLiteral("ROLLBACK TO received_row"))),
-          m_release(SqliteDirect::prepare(m_db, QStringLiteral("RELEASE received_row")))
-    {
-    }
-    void begin() { SqliteDirect::step(m_db, m_begin.get()); }
-    void undo() { SqliteDirect::step(m_db, m_undo.get()); }
-    void release() { SqliteDirect::step(m_db, m_release.get()); }
-
-private:
-    sqlite3 *const m_db;
-    const SqliteDirect::Statement m_begin;
-    const SqliteDirect::Statement m_undo;
-    const SqliteDirect::Statement m_release;
-};
-
 // PINs digested before the write lock is taken: each takes about 15 ms.
 QJsonArray withPinDigests(const QString &table, QJsonArray rows)
 {
@@ -369,32 +348,35 @@ QJsonArray withPinDigests(const QString &table, QJsonArray rows)
     return rows;
 }
 
-// Each row in a savepoint of its own: a row the table cannot take is kept
-// aside with its error, and the rest of the answer is written. Answers the
-// rows that changed the table.
+// A row the table cannot take is kept aside with its error, and the rest of
+// the answer is written: a row is written by one statement (an insert, or
+// the update of the stored row it gave way to), which SQLite undoes whole
+// when it fails. (A savepoint of each row's own made SQLite copy every page
+// the row touched into a statement journal, about three times the write.)
+// Answers the rows that changed the table.
 QJsonArray writeRows(QSqlDatabase &db, const QString &table, const QStringList &columns, const QJsonArray &rows,
                      const QSet<QString> &keptLocal, ReceivedTables &received)
 {
     QJsonArray changed;
     RowWriter writer(db, table, columns);
-    RowSavepoints savepoints(db);
+    sqlite3 *const handle = SqliteDirect::handle(db);
     for (const QJsonValue &row : rows) {
         const QJsonObject object = row.toObject();
         const ReceivedTables::Verdict verdict = received.admit(table, object, keptLocal);
         if (verdict == ReceivedTables::Verdict::Refuse || verdict == ReceivedTables::Verdict::KeepStored)
             continue;
         const bool forced = verdict == ReceivedTables::Verdict::WriteWhateverAge;
-        savepoints.begin();
         try {
             if (writer.write(object, forced))
                 changed.append(object);
         } catch (const AppException &e) {
-            savepoints.undo();
+            // A failure that ended the transaction (a full disk) ends the table's write.
+            if (sqlite3_get_autocommit(handle))
+                throw;
             ZT_LOG(QStringLiteral("received row kept aside: table %1, key %2, from %3: %4")
                        .arg(table, rowKey(object), received.policy().label(), AsyncSQLQuery::failureText(e)),
                    "updateTable", Logger::Warning);
         }
-        savepoints.release();
     }
     return changed;
 }
@@ -535,6 +517,11 @@ void HttpSyncDBService::drainBacklog()
     update();
 }
 
+void HttpSyncDBService::catchUp()
+{
+    drainBacklog();
+}
+
 VoidFuture HttpSyncDBService::manualSync()
 {
     ZT_SCOPE("manualSync");
@@ -597,6 +584,7 @@ HttpSyncDBService::ArrivedShifts HttpSyncDBService::arrivedShifts(const QJsonArr
 {
     ArrivedShifts arrived;
     QVariantList uuids;
+    QSet<QString> carriedClosed;
     bool general = false;
     for (const QJsonValue &row : rows) {
         const QJsonObject object = row.toObject();
@@ -604,6 +592,8 @@ HttpSyncDBService::ArrivedShifts HttpSyncDBService::arrivedShifts(const QJsonArr
         if (!uuid.isEmpty())
             uuids << uuid;
         general = general || object.value(QStringLiteral("type")).toString() == Shift::GENERAL_TYPE;
+        if (object.value(QStringLiteral("closed_at")).toInteger(0) != 0)
+            carriedClosed.insert(uuid);
     }
     if (uuids.isEmpty())
         return arrived;
@@ -615,6 +605,8 @@ HttpSyncDBService::ArrivedShifts HttpSyncDBService::arrivedShifts(const QJsonArr
         Shift shift;
         shift.fromRow(stored);
         arrived.stored << shift;
+        if (shift.type == Shift::GENERAL_TYPE && !shift.isOpened() && carriedClosed.contains(shift.uuid))
+            arrived.closedGenerals << shift;
     }
     if (general) {
         // The point's latest general shift, as a PIN login would take it.
@@ -653,6 +645,8 @@ void HttpSyncDBService::takeShifts(const ArrivedShifts &arrived)
             variable.set(shift);
         }
     }
+    for (const Shift &closed : arrived.closedGenerals)
+        Q_EMIT generalShiftCloseCarried(closed);
     const Shift latest = arrived.latestGeneral;
     const Shift current = m_env->generalShift.value();
     if (latest.isOpened() && latest.uuid != current.uuid && !ShiftFlowWork::takesHeardGeneral(current, latest)) {

@@ -124,11 +124,17 @@ Q_SIGNALS:
     void timeout(int sec);
     // The general shift held here arrived closed by another terminal.
     void generalShiftClosedElsewhere();
+    // The back office carried the general shift closed: its close is confirmed, whoever
+    // held it open or closed here before.
+    void generalShiftCloseCarried(const Shift &closed);
 
 public Q_SLOTS:
     void run() override;
     // Re-arms firstSyncFinished(), stops the timer and waits for a running exchange.
     void stop() override;
+    // The peer road missed messages: one exchange as soon as the running one
+    // ends, while exchanges run on the timer (stopped or offline, nothing).
+    void catchUp();
     // Rows of one table received from a peer terminal, queued for the back
     // office in `mqtt_sync`; returns at once.
     void insertMqttSync(const QJsonObject &body, const QString &tableName);
@@ -151,6 +157,8 @@ private:
         QList<Shift> stored;
         // The newest general shift stored, when a general one arrived.
         Shift latestGeneral;
+        // The general shifts the back office carried closed, as stored closed.
+        QList<Shift> closedGenerals;
     };
     // On the exchange's thread, after the shifts were written.
     static ArrivedShifts arrivedShifts(const QJsonArray &rows);

@@ -3,6 +3,7 @@
 #include "core/Logger.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSettings>
 
 #include <algorithm>
@@ -23,8 +24,28 @@ std::unique_ptr<QSettings> settingsFile()
 
 } // namespace
 
-PinAttempts::PinAttempts() : m_clock(&QDateTime::currentDateTimeUtc)
+qint64 PinAttempts::elapsedNow()
 {
+    static const QElapsedTimer started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return started.elapsed();
+}
+
+PinAttempts::PinAttempts() : m_clock(&QDateTime::currentDateTimeUtc), m_elapsed(&PinAttempts::elapsedNow)
+{
+}
+
+void PinAttempts::setClock(Clock clock, Elapsed elapsed)
+{
+    if (!elapsed)
+        elapsed = [clock]() { return clock().toMSecsSinceEpoch(); };
+    m_clock = std::move(clock);
+    m_elapsed = std::move(elapsed);
+    // Measured on another clock from here on: the stored end is read afresh.
+    m_lockSeen = -1;
 }
 
 PinAttempts::State PinAttempts::load() const
@@ -45,12 +66,26 @@ PinAttempts::State PinAttempts::load() const
         all = m_held.failures;
     std::sort(all.begin(), all.end());
     for (qint64 at : std::as_const(all)) {
+        // One counted ahead of the clock (a clock set back) ages from now.
         if (at > since)
-            state.failures.append(at);
+            state.failures.append(qMin(at, now));
     }
-    state.lockedUntil = settings->value(lockedUntilSettingsKey).toLongLong();
-    if (!m_stored)
-        state.lockedUntil = qMax(state.lockedUntil, m_held.lockedUntil);
+    qint64 until = settings->value(lockedUntilSettingsKey).toLongLong();
+    int seconds = settings->value(lockSecondsSettingsKey, maxLockSeconds).toInt();
+    if (!m_stored && m_held.lockedUntil > until) {
+        until = m_held.lockedUntil;
+        seconds = m_held.lockSeconds;
+    }
+    seconds = qBound(0, seconds, maxLockSeconds);
+    const qint64 elapsed = m_elapsed();
+    if (until != m_lockSeen) {
+        // An end this process has not measured: no further ahead than the wait's own length.
+        m_lockEndsElapsed = elapsed + qMin(until - now, qint64(seconds) * 1000);
+        m_lockSeen = until;
+    }
+    state.leftMs = qMax<qint64>(m_lockEndsElapsed - elapsed, 0);
+    state.lockSeconds = state.leftMs > 0 ? seconds : 0;
+    state.lockedUntil = state.leftMs > 0 ? now + state.leftMs : 0;
     return state;
 }
 
@@ -63,9 +98,12 @@ bool PinAttempts::store(const State &state)
     const auto settings = settingsFile();
     settings->setValue(failuresSettingsKey, times);
     settings->setValue(lockedUntilSettingsKey, state.lockedUntil);
+    settings->setValue(lockSecondsSettingsKey, state.lockSeconds);
     settings->remove(kCountInARowKey);
     settings->sync();
     m_stored = settings->status() == QSettings::NoError;
+    // The end written is the one measured: it is not read afresh.
+    m_lockSeen = state.lockedUntil;
     return m_stored;
 }
 
@@ -78,12 +116,7 @@ void PinAttempts::logUnstored(const QString &where) const
 
 int PinAttempts::secondsLeft() const
 {
-    const qint64 until = load().lockedUntil;
-    const qint64 now = m_clock().toMSecsSinceEpoch();
-    if (until <= now)
-        return 0;
-    // A wait set by a clock far ahead never exceeds the cap.
-    return int(qMin<qint64>((until - now + 999) / 1000, maxLockSeconds));
+    return int((load().leftMs + 999) / 1000);
 }
 
 QString PinAttempts::refusal() const
@@ -119,6 +152,8 @@ void PinAttempts::failed(const QString &where)
     const int doublings = qMin(failures / attemptsPerLock - 1, 10);
     const qint64 seconds = qMin<qint64>(qint64(firstLockSeconds) << doublings, maxLockSeconds);
     state.lockedUntil = now.addSecs(seconds).toMSecsSinceEpoch();
+    state.lockSeconds = int(seconds);
+    m_lockEndsElapsed = m_elapsed() + seconds * 1000;
     if (!store(state))
         logUnstored(where);
     ZT_LOG(QStringLiteral("wrong PIN at %1: %2 within %3 min, tries closed for %4 s")

@@ -14,6 +14,12 @@
 // wait are kept in the settings, read back after each write, so a restart
 // clears neither; where they cannot be written the tries stay closed, since a
 // count the process alone held would end with it.
+//
+// The wait follows elapsed time, not the wall clock's jumps: while the process
+// runs its end is measured on a monotonic clock, and an end read from the
+// settings (a restart, or a clock corrected meanwhile) is taken as no further
+// ahead than the wait's own length. A clock set back never keeps the tries
+// closed longer than the wait itself; one set forward does not shorten it.
 class PinAttempts
 {
 public:
@@ -24,12 +30,19 @@ public:
     static constexpr int windowSeconds = 60 * 60;
     static inline const QString failuresSettingsKey = QStringLiteral("pin/failed_at");
     static inline const QString lockedUntilSettingsKey = QStringLiteral("pin/locked_until");
+    static inline const QString lockSecondsSettingsKey = QStringLiteral("pin/lock_seconds");
 
     using Clock = std::function<QDateTime()>;
+    // Milliseconds from any fixed origin, never going back.
+    using Elapsed = std::function<qint64()>;
 
     PinAttempts();
 
-    void setClock(Clock clock) { m_clock = std::move(clock); }
+    // The process's monotonic clock.
+    static qint64 elapsedNow();
+
+    // Without an elapsed clock the wall clock handed in measures elapsed time too.
+    void setClock(Clock clock, Elapsed elapsed = {});
 
     // Seconds until tries are taken again; 0 when they are taken now.
     int secondsLeft() const;
@@ -46,7 +59,11 @@ private:
     {
         // Milliseconds since the epoch, oldest first, within the window.
         QList<qint64> failures;
+        // Wall time the wait ends, 0 when none; the wait's length in seconds.
         qint64 lockedUntil = 0;
+        int lockSeconds = 0;
+        // What is left of the wait, by elapsed time.
+        qint64 leftMs = 0;
     };
     // The stored count joined with what this process could not store.
     State load() const;
@@ -55,6 +72,10 @@ private:
     void logUnstored(const QString &where) const;
 
     Clock m_clock;
+    Elapsed m_elapsed;
+    // The stored end the elapsed one below answers for: another stored end is read afresh.
+    mutable qint64 m_lockSeen = -1;
+    mutable qint64 m_lockEndsElapsed = 0;
     // The last state this process counted, stored or not.
     State m_held;
     bool m_stored = true;

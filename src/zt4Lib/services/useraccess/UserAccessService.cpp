@@ -43,8 +43,9 @@ UserAccessService::Holding::~Holding()
 }
 
 UserAccessService::UserAccessService(AppEnv *env, QObject *parent)
-    : IService(parent), m_env(env), m_users(&env->userModel), m_clock(&QDateTime::currentDateTimeUtc)
+    : IService(parent), m_env(env), m_users(&env->userModel)
 {
+    setClock(&QDateTime::currentDateTimeUtc, &PinAttempts::elapsedNow);
     // Approvals were given to the signed-in user: another one, or none, takes none of them.
     auto userId = std::make_shared<int>(env->user.value().id);
     connect(&env->user, &PrivateEnvVariable::changed, this, [this, userId]() {
@@ -82,10 +83,13 @@ UserAccessService::UserAccessService(AppEnv *env, QObject *parent)
 
 UserAccessService::~UserAccessService() = default;
 
-void UserAccessService::setClock(Clock clock)
+void UserAccessService::setClock(Clock clock, PinAttempts::Elapsed elapsed)
 {
-    m_clock = clock;
-    m_pinAttempts.setClock(std::move(clock));
+    if (!elapsed)
+        elapsed = [clock]() { return clock().toMSecsSinceEpoch(); };
+    QMutexLocker lock(&m_mutex);
+    m_elapsed = elapsed;
+    m_pinAttempts.setClock(std::move(clock), std::move(elapsed));
 }
 
 QString UserAccessService::objectFor(const QString &right, const QString &object) const
@@ -104,11 +108,11 @@ bool UserAccessService::authorize(const QStringList &rights, const QString &obje
     }
     const QObject *holder = t_holder;
     QMutexLocker lock(&m_mutex);
-    const QDateTime now = m_clock();
+    const qint64 now = m_elapsed();
     for (qsizetype i = 0; i < m_approvals.size();) {
         Approval &approval = m_approvals[i];
         // Held or not, used or not: a PIN answers for the two minutes after it was typed.
-        if (approval.granted.addSecs(approvalSeconds) < now) {
+        if (approval.granted + approvalSeconds * 1000 < now) {
             m_approvals.removeAt(i);
             continue;
         }
@@ -169,7 +173,7 @@ void UserAccessService::release(const QObject *holder)
 void UserAccessService::approve(const CanFlow &question, const User &approver)
 {
     QMutexLocker lock(&m_mutex);
-    m_approvals.append({question.getAction(), approver.id, question.object(), m_clock(), question.holder(), false});
+    m_approvals.append({question.getAction(), approver.id, question.object(), m_elapsed(), question.holder(), false});
 }
 
 bool UserAccessService::adopt(const CanFlow &question)
@@ -177,10 +181,10 @@ bool UserAccessService::adopt(const CanFlow &question)
     if (!question.holder())
         return false;
     QMutexLocker lock(&m_mutex);
-    const QDateTime now = m_clock();
+    const qint64 now = m_elapsed();
     for (Approval &approval : m_approvals) {
         if (approval.holder || approval.used || approval.right != question.getAction()
-            || approval.object != question.object() || approval.granted.addSecs(approvalSeconds) < now)
+            || approval.object != question.object() || approval.granted + approvalSeconds * 1000 < now)
             continue;
         ZT_LOG(QStringLiteral("%1 approved by user %2 taken by the next operation")
                    .arg(approval.right)

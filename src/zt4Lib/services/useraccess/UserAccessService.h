@@ -34,7 +34,7 @@ class UserAccessService : public IService
 public:
     // How long an approval lasts from its PIN, used or not; the action asks again after it.
     static constexpr int approvalSeconds = 120;
-    using Clock = std::function<QDateTime()>;
+    using Clock = PinAttempts::Clock;
 
     explicit UserAccessService(AppEnv *env, QObject *parent = nullptr);
     ~UserAccessService() override;
@@ -75,7 +75,8 @@ public:
     bool takePinTry();
     void notePinResult(bool right, const QString &where);
 
-    void setClock(Clock clock);
+    // An approval's two minutes are elapsed time too (see PinAttempts::setClock).
+    void setClock(Clock clock, PinAttempts::Elapsed elapsed = {});
 
     Q_INVOKABLE bool viewTo(int position) const;
     Q_INVOKABLE bool viewTo(const QString &name) const;
@@ -126,7 +127,8 @@ private:
         QString right;
         int approverId = 0;
         QString object;
-        QDateTime granted;
+        // Elapsed milliseconds at its PIN.
+        qint64 granted = 0;
         const QObject *holder = nullptr;
         bool used = false;
     };
@@ -143,7 +145,7 @@ private:
     mutable QMutex m_mutex;
     QList<Approval> m_approvals;
     bool m_serviceMenuOpen = false;
-    Clock m_clock;
+    PinAttempts::Elapsed m_elapsed;
     PinAttempts m_pinAttempts;
     QString m_pinRefusal;
 };

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import zt4App
+import "../../delegates/Shots.js" as Shots
 
 Item {
     id: _root
@@ -38,9 +39,13 @@ Item {
         id: _paymentController
 
         property string paid: ""
+        property string outOfTouchNotice: ""
+        readonly property string outOfTouchTitle: "Нет связи с другими терминалами"
         property var paymentTypeViewModel: _types
         property var filterReceiptItemViewModel: null
         property int enables: 0
+
+        signal orderChangedElsewhere(string title, string body)
 
         function checkIsPaid(uuid) {
             return paid
@@ -69,6 +74,8 @@ Item {
     }
 
     TestCase {
+        id: _case
+
         name: "PageRules"
         when: windowShown
 
@@ -147,17 +154,22 @@ Item {
                 {tag: "printed receipt", paid: "Присутствует распечатанный чек", invalid: "Неверно введена сумма",
                     body: "Присутствует распечатанный чек"},
                 {tag: "short split", paid: "", invalid: "Неверно введена сумма", body: "Неверно введена сумма"},
-                {tag: "payable", paid: "", invalid: "", body: ""}
+                {tag: "payable", paid: "", invalid: "", body: ""},
+                // Refused first: the cashier is not asked to go on with a payment that cannot be made.
+                {tag: "short split out of touch", paid: "", invalid: "Неверно введена сумма",
+                    body: "Неверно введена сумма", silence: "Другие терминалы и офис не отвечают уже 50 с."}
             ]
         }
 
         function test_payGuard(data) {
             _paymentController.paid = data.paid
+            _paymentController.outOfTouchNotice = data.silence || ""
             _types.invalid = data.invalid
             const dialog = findChild(_payment, "paymentpage.status_dialog")
             verify(dialog)
             dialog.close()
             _payment.pay()
+            verify(!findChild(_payment, "paymentpage.contactDialog").opened)
             if (data.body === "") {
                 compare(appCore.actions.length, 1)
                 compare(appCore.actions[0].name, "create_payment_clicked")
@@ -170,6 +182,52 @@ Item {
                 compare(dialog.isError, true)
             }
             dialog.close()
+        }
+
+        // Out of touch, a payable order is paid only once the cashier has read why it may be
+        // stale; cancelled, nothing is paid.
+        function test_outOfTouchAsksFirst_data() {
+            return [{tag: "paid on the cashier's word", accept: true}, {tag: "cancelled", accept: false}]
+        }
+
+        function test_outOfTouchAsksFirst(data) {
+            _paymentController.paid = ""
+            _types.invalid = ""
+            _paymentController.outOfTouchNotice = "Другие терминалы и офис не отвечают уже 50 с."
+            const dialog = findChild(_payment, "paymentpage.contactDialog")
+            verify(dialog)
+            _payment.pay()
+            tryCompare(dialog, "opened", true)
+            compare(appCore.actions.length, 0)
+            compare(dialog.text, "Нет связи с другими терминалами")
+            compare(dialog.body, "Другие терминалы и офис не отвечают уже 50 с.")
+            compare(dialog.acceptText, "Оплатить")
+            if (data.accept) {
+                Shots.grabBothThemes(_case, Theme, _root.Window.contentItem, "PaymentPage-outOfTouch")
+                dialog.accept()
+            } else {
+                dialog.reject()
+            }
+            tryCompare(dialog, "opened", false)
+            compare(appCore.actions.length, data.accept ? 1 : 0)
+            if (data.accept)
+                compare(appCore.actions[0].name, "create_payment_clicked")
+            _paymentController.outOfTouchNotice = ""
+        }
+
+        // Another terminal's change under the split is told on the page's status dialog.
+        function test_orderChangedThereIsTold() {
+            const dialog = findChild(_payment, "paymentpage.status_dialog")
+            verify(dialog)
+            dialog.close()
+            _paymentController.orderChangedElsewhere("Заказ изменён на другом терминале",
+                                                     "Сумма к оплате теперь 630,00 ₽. Введите суммы оплаты заново.")
+            tryCompare(dialog, "opened", true)
+            compare(dialog.text, "Заказ изменён на другом терминале")
+            compare(dialog.body, "Сумма к оплате теперь 630,00 ₽. Введите суммы оплаты заново.")
+            Shots.grabBothThemes(_case, Theme, _root.Window.contentItem, "PaymentPage-orderChangedElsewhere")
+            dialog.close()
+            tryCompare(dialog, "opened", false)
         }
     }
 }

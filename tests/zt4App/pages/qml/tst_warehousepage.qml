@@ -102,6 +102,27 @@ Item {
         }
     }
 
+    // The keg right as the user holds it: "a" held, "i" with another user's PIN (the question
+    // waits for it), "d" denied (asked, it would never answer).
+    QtObject {
+        id: _access
+
+        property string mark: "a"
+        property var asked: []
+        property var waiting: null
+
+        function accessTo(name) {
+            return mark !== "d"
+        }
+        function can(name, callback) {
+            asked = asked.concat([name])
+            if (mark === "a")
+                callback(false)
+            else if (mark === "i")
+                waiting = callback
+        }
+    }
+
     StackView {
         id: _stack
 
@@ -131,7 +152,11 @@ Item {
         function init() {
             appCore.qmlEnv = _env
             appCore.warehousePage = _controller
+            appCore.userAccessService = _access
             appCore.clearActions()
+            _access.mark = "a"
+            _access.asked = []
+            _access.waiting = null
             _controller.userAccessAddStopList = true
             _controller.enableIsMarkingDxbx = false
             _controller.enables = 0
@@ -262,6 +287,43 @@ Item {
             compare(dialog.body, "")
             dialog.accept()
             tryVerify(() => findChild(page, data.dialog) === null)
+        }
+
+        function test_kegRight_data() {
+            return [
+                { tag: "held", mark: "a", asked: ["edit_openned_keg"], before: 1 },
+                { tag: "with a PIN", mark: "i", asked: ["edit_openned_keg"], before: 0 },
+                { tag: "denied: the flow refuses", mark: "d", asked: [], before: 1 }
+            ]
+        }
+
+        // A spill or a detach asks the keg right before it is dispatched: a PIN where the user's
+        // own right is not enough; a denied right goes to the flow, whose refusal is shown.
+        function test_kegRight(data) {
+            _access.mark = data.mark
+            mouseClick(named("settingswidget.entry.open_keg"))
+            const kegs = content()
+            for (const signal of ["spill", "detach"]) {
+                appCore.clearActions()
+                _access.asked = []
+                if (signal === "spill")
+                    kegs.spillClicked("k-1", 0.5)
+                else
+                    kegs.detachClicked("k-1")
+                compare(_access.asked, data.asked)
+                compare(appCore.actions.length, data.before)
+                if (_access.waiting) {
+                    _access.waiting(false)
+                    _access.waiting = null
+                }
+                compare(appCore.actions.length, 1)
+                compare(lastAction().name, signal + "_keg_flow")
+                appCore.answer(["Недостаточно прав", "Действие недоступно этому пользователю"])
+                const dialog = named("warehousepage.error_dialog")
+                tryCompare(dialog, "opened", true)
+                dialog.accept()
+                tryVerify(() => findChild(page, "warehousepage.error_dialog") === null)
+            }
         }
 
         // The stop list: its signals reach the models and "Удалить" runs the action without arguments.

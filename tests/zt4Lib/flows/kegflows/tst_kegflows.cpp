@@ -432,6 +432,47 @@ private Q_SLOTS:
         QVERIFY(queued(QStringLiteral("keg_action")).value(0).value(QStringLiteral("tap_id")).isNull());
     }
 
+    // Every keg flow needs the keg right, however it is dispatched: the point's
+    // waiter (no keg right) and a user who holds it only with another user's PIN
+    // that was not typed are refused with nothing written; with the right it is written.
+    void kegRight_data()
+    {
+        QTest::addColumn<QString>("flow");
+        QTest::addColumn<QJsonObject>("args");
+        const qint64 tomorrow = QDateTime::currentSecsSinceEpoch() + 86400;
+        const QJsonObject attach{{"keg_uuid", "k-2"}, {"tap_id", "2"}, {"rotted_at", tomorrow}};
+        QTest::newRow("create") << "create_keg_flow"
+                                << QJsonObject{{"menu_id", int(Beer)}, {"quantity", 20}, {"tap_id", "2"},
+                                               {"expired_at", kDay}, {"rotted_at", kDay}};
+        QTest::newRow("edit") << "edit_keg_flow"
+                              << QJsonObject{{"keg_uuid", "k-2"}, {"menu_id", int(Beer)}, {"quantity", 25}};
+        QTest::newRow("attach") << "attach_keg_flow" << attach;
+        QTest::newRow("attach by its journal name") << "attach_keg_tap_flow" << attach;
+        QTest::newRow("detach") << "detach_keg_flow" << QJsonObject{{"keg_uuid", "k-1"}, {"tap_id", "1"}};
+        QTest::newRow("detach by its journal name") << "detach_keg_tap_flow" << QJsonObject{{"keg_uuid", "k-1"}};
+        QTest::newRow("spill of the rest") << "spill_keg_flow" << QJsonObject{{"keg_uuid", "k-1"}, {"quantity", 19.5}};
+    }
+    void kegRight()
+    {
+        QFETCH(QString, flow);
+        QFETCH(QJsonObject, args);
+        // The demo point's waiter, and every right but the keg's held outright.
+        const QString waiter = QStringLiteral("ddadddddaaiidddiiddddddd");
+        QString withPin = allRights();
+        withPin[17] = QLatin1Char('i');
+        const QString before = snapshot();
+        const QStringList refused{QStringLiteral("Недостаточно прав"), QStringLiteral("Действие недоступно этому пользователю")};
+        for (const QString &access : {waiter, withPin}) {
+            logIn(kUserId, QStringLiteral("Ольга"), access);
+            QCOMPARE(answerTexts(dispatch(flow, args)), refused);
+            QCOMPARE(snapshot(), before);
+        }
+        logIn();
+        QCOMPARE(answerTexts(dispatch(flow, args)), QStringList{});
+        QVERIFY(snapshot() != before);
+        QVERIFY(queuedCount() > 0);
+    }
+
     // A failing second write leaves keg, journal and queue as they were, the
     // lists and the other terminals hear nothing, and the next flow on the
     // same pool thread commits alone.

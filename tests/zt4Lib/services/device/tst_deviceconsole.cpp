@@ -404,6 +404,92 @@ private Q_SLOTS:
         QCOMPARE(m_db->rows("SELECT name FROM printer WHERE uuid = 'after'"), QStringList{"Бар"});
     }
 
+    // What would change the schema, or store code the terminal's own statements then run
+    // (a trigger on its inserts, a view), is refused as SQLite reads it, however it is
+    // written; nothing of it is stored and the terminal's next insert runs nothing typed.
+    void schemaChangesRefused_data()
+    {
+        QTest::addColumn<QString>("sql");
+        const QString endless = QStringLiteral("SELECT (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                                               "SELECT max(x) FROM c)");
+        QTest::newRow("an endless trigger on the terminal's inserts")
+            << QStringLiteral("CREATE TRIGGER slow AFTER INSERT ON printer BEGIN %1; END").arg(endless);
+        QTest::newRow("the same, lower case after a comment")
+            << QStringLiteral("/* x */ create\ntrigger if not exists slow before insert on \"printer\" begin %1; end")
+                   .arg(endless);
+        QTest::newRow("a temporary trigger")
+            << QStringLiteral("CREATE TEMP TRIGGER slow AFTER INSERT ON printer BEGIN %1; END").arg(endless);
+        QTest::newRow("a view") << "CREATE VIEW printers AS SELECT * FROM printer";
+        QTest::newRow("a table") << "CREATE TABLE typed (a TEXT)";
+        QTest::newRow("a table from a select") << "CREATE TABLE typed AS SELECT * FROM printer";
+        QTest::newRow("an index") << "CREATE INDEX typed ON printer (name)";
+        QTest::newRow("a table dropped") << "DROP TABLE printer";
+        QTest::newRow("a column added") << "ALTER TABLE printer ADD COLUMN typed TEXT";
+        QTest::newRow("a table renamed") << "ALTER TABLE printer RENAME TO typed";
+        QTest::newRow("under explain") << "EXPLAIN CREATE VIEW printers AS SELECT 1";
+    }
+    void schemaChangesRefused()
+    {
+        QFETCH(QString, sql);
+        const QString schema = QStringLiteral("SELECT type || ':' || name || ':' || IFNULL(sql, '') FROM sqlite_master "
+                                              "ORDER BY type, name");
+        const QStringList before = m_db->rows(schema);
+        QVERIFY(finish(m_service->executeSqlQuery(sql)));
+        QVERIFY(!m_service->isSqlQuerySuccess());
+        QCOMPARE(m_service->sqlQueryError(),
+                 QStringLiteral("Изменение схемы базы (CREATE, DROP, ALTER, триггеры, представления) в консоли не выполняется"));
+        QCOMPARE(m_db->rows(schema), before);
+        // The console's own connection holds nothing temporary either.
+        QVERIFY(finish(m_service->executeSqlQuery(QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master"))));
+        QCOMPARE(cells(m_service->sqlQueryResultViewModel()), (QList<QStringList>{{"0"}}));
+        QVERIFY(finish(m_service->executeSqlQuery(
+            QStringLiteral("INSERT INTO printer (uuid, type, name) VALUES ('typed', 'pos', 'Из консоли')"))));
+        QVERIFY(m_service->isSqlQuerySuccess());
+        QVERIFY(m_db->exec("INSERT INTO printer (uuid, type, name) VALUES ('own', 'pos', 'Бар')"));
+        QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM printer"), 2);
+    }
+
+    // A value larger than a cell may be is neither built, read nor written; the rows
+    // read stop once what was read passes its bytes, and the status says so.
+    void cellBytesBound_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("four cells of 100 MB") << "SELECT zeroblob(100000000) AS a, zeroblob(100000000) AS b, "
+                                                 "zeroblob(100000000) AS c, zeroblob(100000000) AS d";
+        QTest::newRow("a text built past the bound") << "SELECT hex(randomblob(600000)) AS a";
+        QTest::newRow("written") << "UPDATE printer SET data = zeroblob(2000000)";
+        QTest::newRow("met in the rows") << "SELECT CASE WHEN rowid > 1 THEN zeroblob(2000000) ELSE 1 END FROM printer";
+    }
+    void cellBytesBound()
+    {
+        QFETCH(QString, sql);
+        QVERIFY(m_db->exec("INSERT INTO printer (uuid, type, name) VALUES ('p1', 'pos', 'Бар'), ('p2', 'pos', 'Кухня')"));
+        QVERIFY(finish(m_service->executeSqlQuery(sql)));
+        QVERIFY(!m_service->isSqlQuerySuccess());
+        QCOMPARE(m_service->sqlQueryError(),
+                 QStringLiteral("Значение больше 1\u00a0048\u00a0576 байт в консоли не выводится и не записывается"));
+        QCOMPARE(m_service->sqlQueryResultViewModel()->rowCount(), 0);
+        QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM printer WHERE data IS NOT NULL"), 0);
+        // A value within it is shown whole.
+        QVERIFY(finish(m_service->executeSqlQuery(QStringLiteral("SELECT length(printf('%.*c', 1000000, 'x'))"))));
+        QVERIFY(m_service->isSqlQuerySuccess());
+        QCOMPARE(cells(m_service->sqlQueryResultViewModel()), (QList<QStringList>{{"1000000"}}));
+    }
+
+    void resultBytesBound()
+    {
+        DeviceService::ConsoleBounds bounds;
+        bounds.maxBytes = 10000;
+        m_service->setConsoleBounds(bounds);
+        // Rows of 2 000 characters, 4 000 bytes each as shown: three pass the bound.
+        QVERIFY(finish(m_service->executeSqlQuery(QStringLiteral(
+            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 10) "
+            "SELECT printf('%.*c', 2000, 'x') FROM c"))));
+        QVERIFY(m_service->isSqlQuerySuccess());
+        QCOMPARE(m_service->sqlQueryResultViewModel()->rowCount(), 3);
+        QCOMPARE(m_service->sqlQueryError(), QStringLiteral("Показано строк: 3, остальные не выведены"));
+    }
+
     // Closed service menu: nothing typed runs.
     void closedServiceMenu()
     {

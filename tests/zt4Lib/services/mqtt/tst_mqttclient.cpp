@@ -186,6 +186,64 @@ private Q_SLOTS:
         client.connectToHost();
         QTRY_COMPARE(client.state(), State::Connected);
     }
+
+    // With a stable id the broker keeps the session while the client is away:
+    // what its subscription matched meanwhile is handed over when it is back,
+    // and the connection says the session was there. Without an id nothing is
+    // kept, and no session is present.
+    void aStableIdKeepsTheSession_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("stable id") << QStringLiteral("tr-cccc") << true;
+        QTest::newRow("no id") << QString() << false;
+    }
+
+    void aStableIdKeepsTheSession()
+    {
+        QFETCH(QString, id);
+        QFETCH(bool, kept);
+        MosquittoBroker broker;
+        QVERIFY(broker.start());
+        MqttClient away;
+        away.setClientId(id);
+        QVERIFY(connectTo(away, broker));
+        QVERIFY(!away.sessionPresent());
+        QSignalSpy messages(&away, &MqttClient::messageReceived);
+        QVERIFY(away.subscribe(QStringLiteral("dom/point/7/#"), 1));
+        MqttClient sender;
+        QVERIFY(connectTo(sender, broker));
+        // The subscription stands once a message on it comes back.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                sender.publish(QStringLiteral("dom/point/7/probe"), "probe", 1);
+                return QTest::qWaitFor([&] { return !messages.isEmpty(); }, 500);
+            }, 30000));
+
+        away.disconnectFromHost();
+        messages.clear();
+        QVERIFY(sender.publish(QStringLiteral("dom/point/7"), "paid meanwhile", 1));
+        // Through the broker and back: the broker has taken it.
+        MqttClient witness;
+        QVERIFY(connectTo(witness, broker));
+        QSignalSpy seen(&witness, &MqttClient::messageReceived);
+        QVERIFY(witness.subscribe(QStringLiteral("dom/point/7/#"), 1));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                sender.publish(QStringLiteral("dom/point/7/probe"), "probe", 1);
+                return QTest::qWaitFor([&] { return !seen.isEmpty(); }, 500);
+            }, 30000));
+
+        QVERIFY(connectTo(away, broker));
+        QCOMPARE(away.sessionPresent(), kept);
+        if (kept) {
+            QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), 30000);
+            QCOMPARE(messages.first().at(0).value<MqttMessage>().payload, QByteArray("paid meanwhile"));
+        } else {
+            QTest::qWait(500);
+            QVERIFY(messages.isEmpty());
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMqttClient)

@@ -10,6 +10,7 @@
 #include "services/logic/LogicService.h"
 #include "services/mqtt/MqttEntitiesUpdater.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
@@ -75,6 +76,14 @@ private:
     }
 
     static QJsonObject content(const QString &table, const QJsonArray &rows) { return {{table, rows}}; }
+
+    // An order taken in the shift has reached this terminal: it vouches for a shift heard from a peer.
+    static void sellIn(const Shift &shift, int n = 2)
+    {
+        Order order = OrderFixtures::makeOrder(n);
+        order.shift_uuid = shift.uuid;
+        store(order);
+    }
 
     // A received change of the fixture order; the table demands its shift.
     static QJsonObject orderChange(qint64 updatedAt, const QJsonObject &values)
@@ -361,13 +370,15 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("SELECT used_quantity FROM keg WHERE uuid = ?"), {keg.uuid}).toDouble(), 0.4);
     }
 
-    // A general shift opened elsewhere becomes this terminal's, on the GUI
-    // thread, with its signals; its closing comes the same way.
+    // A general shift opened elsewhere, with an order taken in it, becomes
+    // this terminal's, on the GUI thread, with its signals; its closing comes
+    // the same way.
     void generalShiftOpenedAndClosedElsewhere()
     {
         const Shift old = general(1, false);
         store(old);
         m_env->generalShift.set(old);
+        sellIn(general(2, true));
         QSignalSpy opened(m_updater.get(), &MqttEntitiesUpdater::generalShiftOpen);
         QSignalSpy closed(m_updater.get(), &MqttEntitiesUpdater::generealShiftClose);
         QSignalSpy envEntity(m_updater.get(), &MqttEntitiesUpdater::updateEnvEntity);
@@ -403,9 +414,10 @@ private Q_SLOTS:
         QTRY_COMPARE(m_env->shiftModel.byUuid(fresh.uuid).closed_at, 1700099999);
     }
 
-    // A second open general shift of the point, opened by a peer while the
-    // two were apart, is stored but never takes the place of the open one
-    // held here; heard with the held one's close, in either order, it is taken.
+    // A second open general shift of the point, opened (and sold in) by a peer
+    // while the two were apart, is stored but never takes the place of the
+    // open one held here; heard with the held one's close, in either order, it
+    // is taken.
     void aSecondOpenShiftNeverReplacesTheHeldOne_data()
     {
         QTest::addColumn<QString>("heard");
@@ -423,6 +435,7 @@ private Q_SLOTS:
         store(held);
         m_env->generalShift.set(held);
         const Shift other = general(2, true);
+        sellIn(other);
         QJsonArray rows;
         for (const QString &row : heard.split(QLatin1Char(','))) {
             rows.append(row == QLatin1String("other") ? other.toJson()
@@ -440,6 +453,72 @@ private Q_SLOTS:
             QVERIFY(named.first().first().toString().startsWith(QStringLiteral("На точке открыты две общие смены: №")));
         QVERIFY(m_env->generalShift.value().isOpened());
         QCOMPARE(text(QStringLiteral("SELECT COUNT(*) FROM shift WHERE uuid = ?"), {other.uuid}), QStringLiteral("1"));
+    }
+
+    // A general shift heard from a peer is written only when plausible: no
+    // time of it ahead of this clock beyond the skew, and, unknown here, an
+    // order taken in it. A made-up shift never becomes a row, so it neither
+    // replaces the held one, nor is named beside it, nor is joined.
+    void heardShiftsArePlausible_data()
+    {
+        QTest::addColumn<bool>("heldOpen");
+        QTest::addColumn<qint64>("openedFromNow");
+        QTest::addColumn<bool>("soldIn");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("opened two days ahead, none open here") << false << qint64(2 * 86400) << true << false << false << false;
+        QTest::newRow("opened two days ahead of the held one") << true << qint64(2 * 86400) << true << false << false << false;
+        QTest::newRow("ten minutes before the held one, nobody sold") << true << qint64(-4200) << false << false << false << false;
+        QTest::newRow("ten minutes before the held one, sold in") << true << qint64(-4200) << true << true << false << true;
+        QTest::newRow("in the morning, nobody sold") << false << qint64(-60) << false << false << false << false;
+        QTest::newRow("in the morning, sold in") << false << qint64(-60) << true << true << true << false;
+        QTest::newRow("two minutes ahead, within the skew") << false << qint64(120) << true << true << true << false;
+    }
+
+    void heardShiftsArePlausible()
+    {
+        QFETCH(bool, heldOpen);
+        QFETCH(qint64, openedFromNow);
+        QFETCH(bool, soldIn);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        Shift held = general(1, heldOpen);
+        held.set_created_at(now - 3600);
+        held.set_updated_at(heldOpen ? now - 3600 : now - 1800);
+        if (!heldOpen)
+            held.set_closed_at(now - 1800);
+        store(held);
+        m_env->generalShift.set(held);
+        Shift heard = general(2, true);
+        heard.set_created_at(now + openedFromNow);
+        heard.set_updated_at(now + openedFromNow);
+        if (soldIn)
+            sellIn(heard);
+        QSignalSpy named(m_updater.get(), &MqttEntitiesUpdater::twoOpenGeneralShifts);
+
+        QVERIFY(apply(content("shift", {heard.toJson()})));
+        QTEST(db().has(QStringLiteral("shift"), QStringLiteral("uuid"), heard.uuid), "written");
+        QTEST(m_env->generalShift.value().uuid == heard.uuid, "taken");
+        QTEST(!named.isEmpty(), "named");
+    }
+
+    // The held shift's close stamped a day ahead of the clock closes nothing.
+    void aCloseAheadOfTheClockClosesNothing()
+    {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        Shift held = general(1, true);
+        held.set_created_at(now - 3600);
+        held.set_updated_at(now - 3600);
+        store(held);
+        m_env->generalShift.set(held);
+        QSignalSpy closed(m_updater.get(), &MqttEntitiesUpdater::generealShiftClose);
+        QJsonObject close = held.toJson();
+        close.insert("updated_at", now + 86400);
+        close.insert("closed_at", now + 86400);
+        QVERIFY(apply(content("shift", {close})));
+        QVERIFY(m_env->generalShift.value().isOpened());
+        QCOMPARE(text(QStringLiteral("SELECT ifnull(closed_at, 0) FROM shift WHERE uuid = ?"), {held.uuid}), "0");
+        QCOMPARE(closed.size(), 0);
     }
 
     // Which received shifts are written, and over what.
@@ -552,6 +631,7 @@ private Q_SLOTS:
     {
         QSignalSpy opened(m_updater.get(), &MqttEntitiesUpdater::generalShiftOpen);
         const Shift fresh = general(8, true);
+        sellIn(fresh);
         const VoidFuture done = m_updater->update(
             {{"shift", QJsonArray{fresh.toJson()}},
              {"order", QJsonArray{orderChange(3, {{"comment", "c"}})}}});

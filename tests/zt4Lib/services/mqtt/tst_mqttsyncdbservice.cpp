@@ -1,3 +1,4 @@
+#include "support/CuttableLink.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/MosquittoBroker.h"
 #include "support/OrderFixtures.h"
@@ -5,6 +6,7 @@
 
 #include "env/AppEnv.h"
 #include "records/Sync.h"
+#include "services/contact/ContactWatch.h"
 #include "services/logic/LogicService.h"
 #include "services/mqtt/MqttClient.h"
 #include "services/mqtt/MqttSyncDBService.h"
@@ -17,6 +19,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -50,11 +53,12 @@ struct Terminal
         service->setDebounceInterval(kDebounceMs);
     }
 
-    static MqttConfig config(const MosquittoBroker &broker, bool enabled)
+    // The broker itself, or what stands in front of it when a port is given.
+    static MqttConfig config(const MosquittoBroker &broker, bool enabled, quint16 port = 0)
     {
         return MqttConfig(QJsonObject{{"enabled", enabled},
                                       {"host", "127.0.0.1"},
-                                      {"port", broker.port()},
+                                      {"port", port ? port : broker.port()},
                                       {"login", broker.user()},
                                       {"password", broker.password()},
                                       {"offline_check_timeout", 300}});
@@ -136,6 +140,8 @@ private:
     std::unique_ptr<Terminal> m_a;
     std::unique_ptr<Terminal> m_b;
     std::unique_ptr<Observer> m_observer;
+    // Outlives the terminals, whose network threads tell it.
+    std::unique_ptr<ContactWatch> m_watch;
 
     bool startAll()
     {
@@ -146,6 +152,31 @@ private:
     }
 
     static int count(const MqttDeviceModel *model) { return model->rowCount(); }
+
+private:
+    // Heartbeats 0 to count (the last one at QoS 1, the rest at 0) sent from a thread of its own,
+    // so that only the receiving side is counted on this one.
+    std::thread flood(int count, const std::function<std::string(int)> &bodyOf)
+    {
+        return std::thread([port = m_broker->port(), user = m_broker->user().toStdString(),
+                            password = m_broker->password().toStdString(), count, bodyOf]() {
+            mosquitto *mosq = mosquitto_new(nullptr, true, nullptr);
+            mosquitto_username_pw_set(mosq, user.c_str(), password.c_str());
+            if (mosquitto_connect(mosq, "127.0.0.1", port, 60) != MOSQ_ERR_SUCCESS)
+                return;
+            const std::string topic = (kPointTopic + "/heartbeat").toStdString();
+            for (int i = 0; i <= count; ++i) {
+                const std::string body = bodyOf(i);
+                mosquitto_publish(mosq, nullptr, topic.c_str(), int(body.size()), body.data(), i < count ? 0 : 1, false);
+                mosquitto_loop(mosq, 0, 1);
+            }
+            // Until every message has left.
+            for (int i = 0; i < 3000 && mosquitto_want_write(mosq); ++i)
+                mosquitto_loop(mosq, 10, 1);
+            mosquitto_disconnect(mosq);
+            mosquitto_destroy(mosq);
+        });
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -172,6 +203,7 @@ private Q_SLOTS:
         m_observer.reset();
         m_a.reset();
         m_b.reset();
+        m_watch.reset();
         TestSupport::settlePoolWork();
         m_broker.reset();
         m_db.reset();
@@ -345,18 +377,26 @@ private Q_SLOTS:
     }
 
     // The back office lost the point's shift: B's heartbeat still names the
-    // general shift B holds open, and A, holding none open, stores it and
-    // joins it; a terminal holding another open shift keeps its own.
+    // general shift B holds open and sells in, and A, holding none open,
+    // stores it and joins it once an order of it is here; a terminal holding
+    // another open shift keeps its own. A shift nobody took an order in is
+    // only a claim: neither stored nor joined.
     void heartbeatsCarryTheOpenGeneralShift_data()
     {
         QTest::addColumn<bool>("aHoldsOne");
-        QTest::newRow("A holds none") << false;
-        QTest::newRow("A holds its own") << true;
+        QTest::addColumn<bool>("soldIn");
+        QTest::newRow("A holds none") << false << true;
+        QTest::newRow("A holds its own") << true << true;
+        QTest::newRow("A holds none, nobody sold in it") << false << false;
     }
 
     void heartbeatsCarryTheOpenGeneralShift()
     {
         QFETCH(bool, aHoldsOne);
+        QFETCH(bool, soldIn);
+        if (soldIn)
+            QVERIFY(m_db->exec("INSERT INTO `order` (uuid, shift_uuid, created_at, updated_at) "
+                               "VALUES ('b-order', 'b-general', 1765900100, 1765900100)"));
         const auto general = [](const QString &uuid, int number, qint64 openedAt) {
             Shift shift;
             shift.uuid = uuid;
@@ -376,6 +416,14 @@ private Q_SLOTS:
         const QJsonObject named = m_observer->on(kPointTopic + "/heartbeat", "tr-bbbb").first().value("general_shift").toObject();
         QCOMPARE(named.value("uuid").toString(), QStringLiteral("b-general"));
         QCOMPARE(named.value("number").toInt(), 1);
+        if (!soldIn) {
+            const int beats = m_observer->on(kPointTopic + "/heartbeat", "tr-bbbb").size();
+            QTRY_VERIFY_WITH_TIMEOUT(m_observer->on(kPointTopic + "/heartbeat", "tr-bbbb").size() >= beats + 2, 30000);
+            TestSupport::settlePoolWork();
+            QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM shift"), 0);
+            QVERIFY(m_a->env.generalShift.value().uuid.isEmpty());
+            return;
+        }
         QTRY_COMPARE_WITH_TIMEOUT(m_db->scalar("SELECT COUNT(*) FROM shift WHERE uuid = 'b-general' AND number = 1 "
                                                "AND created_at = 1765900000 AND ifnull(closed_at, 0) = 0"),
                                   1, 30000);
@@ -414,26 +462,9 @@ private Q_SLOTS:
 
         constexpr int kFakes = 20000;
         const double before = threadCpuMs();
-        // Sent from a thread of its own, so that only the receiving side is counted here.
-        std::thread sender([port = m_broker->port(), user = m_broker->user().toStdString(),
-                            password = m_broker->password().toStdString()]() {
-            mosquitto *mosq = mosquitto_new(nullptr, true, nullptr);
-            mosquitto_username_pw_set(mosq, user.c_str(), password.c_str());
-            if (mosquitto_connect(mosq, "127.0.0.1", port, 60) != MOSQ_ERR_SUCCESS)
-                return;
-            const std::string topic = (kPointTopic + "/heartbeat").toStdString();
-            for (int i = 0; i <= kFakes; ++i) {
-                const std::string body = i < kFakes ? R"({"type":"terminal","uuid":"fake-)" + std::to_string(i) + R"("})"
-                                                    : std::string(R"({"type":"terminal","uuid":"last"})");
-                mosquitto_publish(mosq, nullptr, topic.c_str(), int(body.size()), body.data(), i < kFakes ? 0 : 1,
-                                  false);
-                mosquitto_loop(mosq, 0, 1);
-            }
-            // Until every message has left.
-            for (int i = 0; i < 3000 && mosquitto_want_write(mosq); ++i)
-                mosquitto_loop(mosq, 10, 1);
-            mosquitto_disconnect(mosq);
-            mosquitto_destroy(mosq);
+        std::thread sender = flood(kFakes, [](int i) {
+            return i < kFakes ? R"({"type":"terminal","uuid":"fake-)" + std::to_string(i) + R"("})"
+                              : std::string(R"({"type":"terminal","uuid":"last"})");
         });
         const auto joined = qScopeGuard([&sender]() { sender.join(); });
         QTRY_VERIFY_WITH_TIMEOUT(listed(QStringLiteral("last")), 30000);
@@ -444,12 +475,41 @@ private Q_SLOTS:
         QVERIFY(!listed(QStringLiteral("first")));
     }
 
+    // Heartbeats that each name another made-up open shift store none of
+    // them, however many: the shift a real order vouches for, heard last, is
+    // stored, and the GUI thread spends little on the flood.
+    void aFloodOfMadeUpShiftsStoresNone()
+    {
+        m_a->service->run();
+        QTRY_VERIFY_WITH_TIMEOUT(m_a->service->isConnected(), 30000);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        QVERIFY(m_db->exec("INSERT INTO `order` (uuid, shift_uuid, created_at, updated_at) VALUES ('o-real', 'real', ?, ?)",
+                           {now - 30, now - 30}));
+        constexpr int kFakes = 20000;
+        const double before = threadCpuMs();
+        const std::string at = std::to_string(now - 60);
+        std::thread sender = flood(kFakes, [at](int i) {
+            const std::string shift = i < kFakes ? "made-up-" + std::to_string(i) : std::string("real");
+            return R"({"from":"tr-cccc","type":"terminal","uuid":"cccc","general_shift":{"uuid":")" + shift
+                + R"(","type":"general","number":1,"created_at":)" + at + R"(,"updated_at":)" + at + "}}";
+        });
+        const auto joined = qScopeGuard([&sender]() { sender.join(); });
+        QTRY_COMPARE_WITH_TIMEOUT(m_db->scalar("SELECT COUNT(*) FROM shift WHERE uuid = 'real'"), 1, 60000);
+        TestSupport::settlePoolWork();
+        const double spent = threadCpuMs() - before;
+        qInfo("%d heartbeats naming made-up shifts: %.1f ms of GUI thread time", kFakes, spent);
+        QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM shift WHERE uuid LIKE 'made-up-%'"), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_a->env.generalShift.value().uuid, QStringLiteral("real"), 30000);
+    }
+
     // A broker killed and restarted: both report the loss, reconnect on their
     // timer and their heartbeats flow again.
     void reconnectsAfterBrokerRestart()
     {
         QVERIFY(startAll());
         QSignalSpy changed(m_a->service.get(), &MqttSyncDBService::connectedChanged);
+        // The broker forgot the sessions: the back office is asked for what was missed.
+        QSignalSpy catchUp(m_a->service.get(), &MqttSyncDBService::catchUpNeeded);
         m_broker->kill();
         QTRY_VERIFY_WITH_TIMEOUT(!m_a->service->isConnected() && !m_b->service->isConnected(), 10000);
         QVERIFY(!changed.isEmpty());
@@ -458,6 +518,7 @@ private Q_SLOTS:
 
         QVERIFY(m_broker->start());
         QTRY_VERIFY_WITH_TIMEOUT(m_a->service->isConnected() && m_b->service->isConnected(), 10000);
+        QCOMPARE(catchUp.size(), 1);
         m_observer = std::make_unique<Observer>(*m_broker);
         QVERIFY(m_observer->start());
         QTRY_VERIFY_WITH_TIMEOUT(!m_observer->on(kPointTopic + "/heartbeat", "tr-aaaa").isEmpty()
@@ -469,6 +530,88 @@ private Q_SLOTS:
         QTRY_COMPARE(aHttp.size(), 1);
         QTest::qWait(300);
         QCOMPARE(aHttp.size(), 1);
+    }
+
+    // A terminal cut off the broker misses nothing: what the other says
+    // meanwhile is kept for it at the broker and handed over once it is back,
+    // and what it changes itself meanwhile leaves once it is back. The broker
+    // kept its session, so the back office is not asked to catch up.
+    void nothingSaidWhileOffTheBrokerIsLost_data()
+    {
+        QTest::addColumn<bool>("cutOneSpeaks");
+        QTest::newRow("the other terminal speaks") << false;
+        QTest::newRow("the one cut off speaks") << true;
+    }
+
+    void nothingSaidWhileOffTheBrokerIsLost()
+    {
+        QFETCH(bool, cutOneSpeaks);
+        TestSupport::CuttableLink link(m_broker->port());
+        QVERIFY(link.open());
+        m_b->env.mqttConfig.set(Terminal::config(*m_broker, true, link.port()));
+        QVERIFY(startAll());
+        // B's subscription stands once it hears A.
+        QTRY_VERIFY_WITH_TIMEOUT(count(m_b->service->deviceModel()) == 1, 30000);
+        QSignalSpy catchUp(m_b->service.get(), &MqttSyncDBService::catchUpNeeded);
+
+        link.cut();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_b->service->isConnected(), 30000);
+        Terminal &speaker = cutOneSpeaks ? *m_b : *m_a;
+        Terminal &hearer = cutOneSpeaks ? *m_a : *m_b;
+        QSignalSpy heard(hearer.service.get(), &MqttSyncDBService::needHttpSync);
+        speaker.publish({change("order", "o-off", {{"uuid", "o-off"}, {"shift_uuid", "s"}, {"updated_at", 1700000500}})});
+        if (!cutOneSpeaks) {
+            // At the broker before B is back.
+            QTRY_VERIFY_WITH_TIMEOUT(!m_observer->on(kPointTopic, "tr-aaaa").isEmpty(), 30000);
+            QVERIFY(!m_b->service->isConnected());
+        }
+        QVERIFY(heard.isEmpty());
+
+        QVERIFY(link.open());
+        QTRY_VERIFY_WITH_TIMEOUT(m_b->service->isConnected(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 1, 30000);
+        QCOMPARE(heard.first().at(1).toString(), QStringLiteral("order"));
+        QCOMPARE(heard.first().at(0).toJsonObject().value("order")[0]["uuid"].toString(), QStringLiteral("o-off"));
+        QVERIFY(catchUp.isEmpty());
+        // Said once: held changes leave once, the kept message is handed over once.
+        QTest::qWait(kDebounceMs + 500);
+        QCOMPARE(heard.size(), 1);
+        QCOMPARE(m_observer->on(kPointTopic, cutOneSpeaks ? "tr-bbbb" : "tr-aaaa").size(), 1);
+    }
+
+    // A terminal that hears no other terminal for longer than the exchange's
+    // period (and half of it again) is out of touch, however much a display
+    // says meanwhile; the other terminal heard again, it is back in touch.
+    void silentPeersPutTheTerminalOutOfTouch()
+    {
+        m_watch = std::make_unique<ContactWatch>();
+        m_watch->setPeriod(400);
+        m_b->service->setContactWatch(m_watch.get());
+        QVERIFY(startAll());
+        QTRY_VERIFY_WITH_TIMEOUT(count(m_b->service->deviceModel()) == 1, 30000);
+        QSignalSpy told(m_watch.get(), &ContactWatch::outOfTouchChanged);
+        QTest::qWait(int(m_watch->boundMs()) + 200);
+        QVERIFY(!m_watch->outOfTouch());
+        QCOMPARE(m_watch->notice(), QString());
+
+        m_a->env.mqttConfig.set(Terminal::config(*m_broker, false));
+        QTimer display;
+        connect(&display, &QTimer::timeout, this, [this] {
+            m_observer->client.publish(kPointTopic + "/heartbeat",
+                                       R"({"from":"kds-1","type":"kitchen","uuid":"kds-1","name":"Кухня"})", 0);
+        });
+        display.start(100);
+        QTRY_VERIFY_WITH_TIMEOUT(m_watch->outOfTouch(), 30000);
+        QCOMPARE(told.size(), 1);
+        QVERIFY(count(m_b->service->deviceModel()) == 2);
+        QVERIFY2(m_watch->notice().startsWith(QStringLiteral("Другие терминалы и офис не отвечают уже ")),
+                 qPrintable(m_watch->notice()));
+        QVERIFY(m_watch->notice().contains(QStringLiteral("Заказ мог измениться или быть оплачен на другом терминале")));
+
+        m_a->env.mqttConfig.set(Terminal::config(*m_broker, true));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_watch->outOfTouch(), 30000);
+        QCOMPARE(told.size(), 2);
+        QCOMPARE(m_watch->notice(), QString());
     }
 
     // Switched off: disconnected, no heartbeats, no publishing, no reconnect
@@ -518,10 +661,12 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!m_observer->on(kPointTopic + "/heartbeat", "tr-aaaa").isEmpty(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(count(m_a->service->deviceModel()) == 1, 30000);
 
-        // The point's general shift, opened on B, is A's current shift at once.
+        // The point's general shift, opened on B and its first order taken, is A's current shift at once.
         QJsonObject opened{{"uuid", "general-1"}, {"type", "general"}, {"number", 3},
                            {"created_at", 1700000000}, {"updated_at", 1700000000}};
-        m_b->publish({change("shift", "general-1", opened)});
+        m_b->publish({change("shift", "general-1", opened),
+                      change("order", "o-first", {{"uuid", "o-first"}, {"shift_uuid", "general-1"},
+                                                  {"created_at", 1700000100}, {"updated_at", 1700000100}})});
         QTRY_COMPARE_WITH_TIMEOUT(m_a->env.generalShift.value().uuid, QStringLiteral("general-1"), 30000);
         QVERIFY(m_a->env.generalShift.value().isOpened());
         for (const MqttMessage &message : std::as_const(m_observer->messages))

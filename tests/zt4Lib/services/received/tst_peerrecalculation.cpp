@@ -287,6 +287,21 @@ private Q_SLOTS:
         QCOMPARE(message(&m_sentA), QJsonObject());
     }
 
+    // A receipt whose fixed discount exceeds its lines (1 000 000 ₽ on 200,00),
+    // however it came to be stored, is no discount to spread: B's line
+    // heard meanwhile leaves the open order's lines as they are, none at 0.
+    void aDiscountAboveTheLinesIsNotSpread()
+    {
+        QJsonObject fromB;
+        QVERIFY(!addDishOnB(&fromB).isEmpty());
+        useA();
+        QVERIFY(exec(QStringLiteral("UPDATE receipt SET discount_base_sum = 100000000 WHERE uuid = ?"), {kReceipt}));
+        hear(fromB);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE total = 0")).toInt(), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT total FROM receipt_item WHERE uuid = ?"), {kFirstLine}).toInt(), 20000);
+        QCOMPARE(message(&m_sentA), QJsonObject());
+    }
+
     // Over a real broker, as the terminal runs: B's message heard on the
     // point's topic has the order recalculated here, and the new line goes
     // back to the point with its share.

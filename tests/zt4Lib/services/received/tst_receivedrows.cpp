@@ -23,6 +23,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -202,8 +203,8 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
             + rows(QStringLiteral("SELECT uuid || '|' || kkt_total FROM receipt_fiscal ORDER BY uuid"));
     }
 
-    // The same as the back office holds it.
-    static QStringList heldAt(const BackofficeStore &office)
+    // The same as a back office holds it, by its rows of a table.
+    static QStringList heldAt(const std::function<QList<QJsonObject>(const QString &)> &rowsOf)
     {
         const auto number = [](const QJsonObject &row, const char *column) {
             const QJsonValue value = row.value(QLatin1String(column));
@@ -211,8 +212,7 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
         };
         const auto live = [&](const char *table) {
             QList<QJsonObject> kept;
-            for (const QJsonValue &value : office.rows(QLatin1String(table))) {
-                const QJsonObject row = value.toObject();
+            for (const QJsonObject &row : rowsOf(QLatin1String(table))) {
                 if (row.value(QStringLiteral("receipt_uuid")).toString() == kReceipt && number(row, "deleted_at") == "0")
                     kept << row;
             }
@@ -227,8 +227,11 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
                                 number(line, "discount_receipt")}
                         .join('|');
         }
-        const QJsonObject receipt =
-            office.row(QStringLiteral("receipt"), QStringLiteral("uuid:") + kReceipt).value_or(QJsonObject());
+        QJsonObject receipt;
+        for (const QJsonObject &row : rowsOf(QStringLiteral("receipt"))) {
+            if (row.value(QStringLiteral("uuid")).toString() == kReceipt)
+                receipt = row;
+        }
         held << QStringList{number(receipt, "is_paid"), number(receipt, "is_fiscal"), number(receipt, "total_amount"),
                             number(receipt, "discount_base_percent"), number(receipt, "discount_amount")}
                     .join('|');
@@ -237,6 +240,16 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
         for (const QJsonObject &fiscal : live("receipt_fiscal"))
             held << fiscal.value(QStringLiteral("uuid")).toString() + '|' + number(fiscal, "kkt_total");
         return held;
+    }
+
+    static QStringList heldAt(const BackofficeStore &store)
+    {
+        return heldAt([&store](const QString &table) {
+            QList<QJsonObject> rows;
+            for (const QJsonValue &row : store.rows(table))
+                rows << row.toObject();
+            return rows;
+        });
     }
 
     // One exchange of the terminal whose file is in use with the demo back office.
@@ -251,6 +264,25 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
     }
 
     void connectToOffice(SyncDbBackOffice &office) { PointFiles::exchangeWith(core(), office.port()); }
+
+    // Rows by table from another writer: a peer's message, or the back
+    // office's answer to one exchange.
+    void deliver(const QString &road, const QJsonObject &tables)
+    {
+        if (road == QStringLiteral("peer")) {
+            hear(tables, kFromA);
+            return;
+        }
+        SyncDbBackOffice office;
+        QVERIFY(office.port() != 0);
+        for (auto table = tables.constBegin(); table != tables.constEnd(); ++table) {
+            for (const QJsonValue &row : table.value().toArray())
+                office.put(table.key(), row.toObject());
+        }
+        connectToOffice(office);
+        QVERIFY(TestSupport::waitFor(core().syncDBService()->update(), 30000));
+        core().syncDBService()->stop();
+    }
 
 private Q_SLOTS:
     void init()
@@ -293,8 +325,9 @@ private Q_SLOTS:
 
     // B pays while A, not yet knowing it, adds a dish or a discount. B keeps
     // what it was paid and logs what it refused; A hears the payment, its
-    // late dish leaves the receipt and its user is told; once they have heard
-    // each other, the paid receipt is the same on both.
+    // late dish leaves the receipt, and its user is told whatever was
+    // refused, a dish or a discount; once they have heard each other, the
+    // paid receipt is the same on both.
     void aReceiptPaidElsewhereStaysAsPaid_data()
     {
         QTest::addColumn<QString>("late");
@@ -334,11 +367,10 @@ private Q_SLOTS:
         hear(fromB, kFromB);
         QCOMPARE(paidReceipt(), paid);
         const bool lineWasLate = late.contains(QStringLiteral("line"));
-        QCOMPARE(told.size(), lineWasLate ? 1 : 0);
-        if (lineWasLate) {
-            QCOMPARE(told.first().first().toString(), QStringLiteral("Заказ №41 оплачен на другом терминале"));
-            QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE deleted_at IS NOT NULL")).toInt(), 1);
-        }
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().first().toString(), QStringLiteral("Заказ №41 оплачен на другом терминале: изменения, сделанные здесь после оплаты, не приняты"));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE deleted_at IS NOT NULL")).toInt(),
+                 lineWasLate ? 1 : 0);
 
         // A's own changes of the paid receipt still wait: they were never
         // sent. Queued after them, newer, the receipt as paid and the removal.
@@ -389,7 +421,7 @@ private Q_SLOTS:
         useA();
         QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
         QTRY_COMPARE(told.size(), 1);
-        QCOMPARE(told.first().at(1).toString(), QStringLiteral("Заказ №41 оплачен на другом терминале"));
+        QCOMPARE(told.first().at(1).toString(), QStringLiteral("Заказ №41 оплачен на другом терминале: изменения, сделанные здесь после оплаты, не приняты"));
         QCOMPARE(paidReceipt(), paid);
         QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
         useB();
@@ -403,7 +435,9 @@ private Q_SLOTS:
         takingsMatchPayments();
         exchange->stop();
 
-        QVERIFY(office.row(QStringLiteral("receipt_item"), tea).value(QStringLiteral("deleted_at")).toInteger() > 0);
+        // The late tea never became a line of the paid receipt there.
+        const QJsonObject lateTea = office.row(QStringLiteral("receipt_item"), tea);
+        QVERIFY(lateTea.isEmpty() || lateTea.value(QStringLiteral("deleted_at")).toInteger() > 0);
         const QJsonObject receipt = office.row(QStringLiteral("receipt"), kReceipt);
         QCOMPARE(receipt.value(QStringLiteral("is_paid")).toBool(), true);
         QCOMPARE(receipt.value(QStringLiteral("total_amount")).toInt(), 20000);
@@ -411,20 +445,26 @@ private Q_SLOTS:
         QCOMPARE(office.row(QStringLiteral("receipt_payment"), kPayment).value(QStringLiteral("amount")).toInt(), 20000);
     }
 
-    // The demo back office alone, A's dish and 20 % discount crossing B's
-    // payment and fiscal record, in either order of arrival there: the back
-    // office lets nothing over the receipt it holds as paid, and sends the
-    // paid version back; both terminals and the back office end with the
-    // paid receipt, its payment and its fiscal record, to the kopeck.
+    // A back office alone, A's dish and 20 % discount crossing B's payment
+    // and fiscal record, in either order of arrival there: the back office
+    // lets nothing over the receipt it holds as paid, and sends the paid
+    // version back; both terminals and the back office end with the paid
+    // receipt, its payment and its fiscal record, to the kopeck. The tests'
+    // simpler back office judges as the demo one does, so no test passes on
+    // a back office that lets a stale row unpay a receipt.
     void theBackOfficeKeepsThePaidReceipt_data()
     {
+        QTest::addColumn<QString>("office");
         QTest::addColumn<bool>("paymentFirst");
-        QTest::newRow("the payment reaches it first") << true;
-        QTest::newRow("the late change reaches it first") << false;
+        for (const char *office : {"demo", "tests'"}) {
+            QTest::addRow("%s: the payment reaches it first", office) << QString::fromLatin1(office) << true;
+            QTest::addRow("%s: the late change reaches it first", office) << QString::fromLatin1(office) << false;
+        }
     }
 
     void theBackOfficeKeepsThePaidReceipt()
     {
+        QFETCH(QString, office);
         QFETCH(bool, paymentFirst);
         lateChangeOnA(QStringLiteral("line discount"));
         payOnB();
@@ -434,13 +474,35 @@ private Q_SLOTS:
         QCOMPARE(held.size(), 4);
         QCOMPARE(held.at(1), QStringLiteral("1|1|20000|0|0"));
 
-        BackofficeStandin office;
-        QVERIFY(office.listen());
-        for (const bool onB : {paymentFirst, !paymentFirst, paymentFirst, !paymentFirst, paymentFirst}) {
-            onB ? useB() : useA();
-            exchangeWith(office);
+        QStringList heldThere;
+        QStringList refused;
+        if (office == QStringLiteral("demo")) {
+            BackofficeStandin demo;
+            QVERIFY(demo.listen());
+            for (const bool onB : {paymentFirst, !paymentFirst, paymentFirst, !paymentFirst, paymentFirst}) {
+                onB ? useB() : useA();
+                exchangeWith(demo);
+            }
+            heldThere = heldAt(demo.store());
+            for (const StandinRefusal &refusal : demo.refusals())
+                refused << refusal.reason;
+        } else {
+            SyncDbBackOffice simple;
+            QVERIFY(simple.port() != 0);
+            for (const bool onB : {paymentFirst, !paymentFirst, paymentFirst, !paymentFirst, paymentFirst}) {
+                onB ? useB() : useA();
+                connectToOffice(simple);
+                QVERIFY(TestSupport::waitFor(core().syncDBService()->update(), 30000));
+                TestSupport::settlePoolWork();
+                core().syncDBService()->stop();
+            }
+            heldThere = heldAt([&simple](const QString &table) { return simple.rows(table); });
+            refused = simple.refusals();
         }
-        QCOMPARE(heldAt(office.store()), held);
+        QCOMPARE(heldThere, held);
+        // A's late change of the paid receipt, coming after the payment, is refused there.
+        if (paymentFirst)
+            QVERIFY(!refused.isEmpty());
         for (const QString &path : {m_pathA, m_pathB}) {
             use(path);
             QCOMPARE(paidReceipt(), paid);
@@ -560,6 +622,7 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("values");
         const QJsonObject unpaid{{"uuid", kReceipt}, {"is_paid", false}, {"is_fiscal", false}};
         const QJsonObject cheaper{{"uuid", kFirstLine}, {"receipt_uuid", kReceipt}, {"price", 1}, {"total", 1}};
+        const QJsonObject otherDish{{"uuid", kFirstLine}, {"receipt_uuid", kReceipt}, {"menu_id", int(SideDish)}};
         const QJsonObject removedOrder{{"uuid", kOrder}, {"deleted_at", 1800000000}};
         const QJsonObject removedPayment{{"uuid", kPayment}, {"deleted_at", 1800000000}};
         const QJsonObject extraLine{{"uuid", "l-extra"}, {"receipt_uuid", kReceipt}, {"menu_id", int(SideDish)},
@@ -568,6 +631,7 @@ private Q_SLOTS:
             const QString r = QString::fromLatin1(road);
             QTest::addRow("%s: unpaid, unfiscalised", road) << r << "receipt" << unpaid;
             QTest::addRow("%s: a paid line at 0,01", road) << r << "receipt_item" << cheaper;
+            QTest::addRow("%s: a paid line's dish changed", road) << r << "receipt_item" << otherDish;
             QTest::addRow("%s: the paid order removed", road) << r << "order" << removedOrder;
             QTest::addRow("%s: the payment removed", road) << r << "receipt_payment" << removedPayment;
             QTest::addRow("%s: a line added", road) << r << "receipt_item" << extraLine;
@@ -622,7 +686,10 @@ private Q_SLOTS:
         QVERIFY2(kept.size() == 1, qPrintable(kept.join('\n')));
         QVERIFY(kept.first().contains(QStringLiteral("table %1").arg(table)));
         QVERIFY(kept.first().contains(values.value(QStringLiteral("uuid")).toString()));
-        QVERIFY(kept.first().contains(road == QStringLiteral("peer") ? kFromA : QStringLiteral("the back office")));
+        // A peer's name is only what its message claims; the back office is the one this terminal reached.
+        QVERIFY2(kept.first().contains(road == QStringLiteral("peer") ? QStringLiteral("from unproven %1").arg(kFromA)
+                                                                      : QStringLiteral("from the back office")),
+                 qPrintable(kept.first()));
     }
 
     // Figures a peer or the back office sends that are no money, no percent
@@ -672,6 +739,135 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT total FROM receipt_item WHERE uuid = 'l-good'")).toInt(), 10000);
         const QStringList kept = keptAside(log);
         QVERIFY2(kept.size() == 1 && kept.first().contains(column), qPrintable(kept.join('\n')));
+    }
+
+    // An exchange that carries only part of what this terminal queued, its
+    // answer bringing back the receipt as the back office last had it, open:
+    // that is this terminal's own earlier row, which its waiting payment
+    // overtakes. It is kept out without being told as hostile, and the
+    // receipt stays as it was paid.
+    void ownEarlierRowsReadAsNoHostileRows()
+    {
+        useB();
+        QVERIFY(exec(QStringLiteral("UPDATE sync SET is_sync = 1")));
+        const qint64 before = QDateTime::currentSecsSinceEpoch() - 10;
+        payOnB();
+        const QStringList paid = paidReceipt();
+        SyncDbBackOffice office;
+        QVERIFY(office.port() != 0);
+        office.answerExtraRows(QStringLiteral("receipt"),
+                               {QJsonObject{{"uuid", kReceipt}, {"is_paid", false}, {"is_fiscal", false},
+                                            {"total_amount", 0}, {"updated_at", before}}});
+        connectToOffice(office);
+        // One queued row per exchange: the receipt's payment still waits.
+        SyncConfig config = env().syncConfig.value();
+        config.rows_to_sent = 1;
+        env().syncConfig.set(config);
+        TestSupport::LogCapture log;
+        QVERIFY(TestSupport::waitFor(core().syncDBService()->update(), 30000));
+        core().syncDBService()->stop();
+        QCOMPARE(paidReceipt(), paid);
+        QCOMPARE(keptAside(log), QStringList());
+    }
+
+    // A taken-away option as the flows write it (a free one at 0, a paid one
+    // at minus its price, with its share of a line discount) reaches this
+    // terminal whole from either writer; a removal worth more than its price,
+    // or an added option below zero, is kept aside.
+    void aTakenAwayOptionIsReceivedWhole_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QJsonObject>("figures");
+        QTest::addColumn<bool>("written");
+        const auto line = [](int price, double quantity, int total, int discount) {
+            return QJsonObject{{"price", price},   {"base_price", 5000}, {"quantity", quantity},
+                               {"total", total},   {"discount_amount", discount}, {"discount_receipt_amount", 0}};
+        };
+        for (const char *road : {"peer", "back office"}) {
+            const QString r = QString::fromLatin1(road);
+            QTest::addRow("%s: a free removal", road) << r << line(0, -1, 0, 0) << true;
+            QTest::addRow("%s: a paid removal, -50,00", road) << r << line(5000, -1, -5000, 0) << true;
+            QTest::addRow("%s: a paid removal under 10 %% off the line", road) << r << line(4500, -1, -4500, -500) << true;
+            QTest::addRow("%s: a removal worth more than its price", road) << r << line(5000, -1, -500000, 0) << false;
+            QTest::addRow("%s: an added option below zero", road) << r << line(5000, 1, -5000, 0) << false;
+        }
+    }
+
+    void aTakenAwayOptionIsReceivedWhole()
+    {
+        QFETCH(QString, road);
+        QFETCH(QJsonObject, figures);
+        QFETCH(bool, written);
+        const qint64 later = QDateTime::currentSecsSinceEpoch() + 60;
+        QJsonObject modifier{{"uuid", "m-removal"}, {"receipt_item_uuid", kFirstLine}, {"recipe_change_to_id", 1},
+                             {"created_at", later}, {"updated_at", later}};
+        for (auto it = figures.constBegin(); it != figures.constEnd(); ++it)
+            modifier.insert(it.key(), it.value());
+        TestSupport::LogCapture log;
+        deliver(road, {{"receipt_item_recipe_change", QJsonArray{modifier}}});
+        const QStringList stored = rows(QStringLiteral("SELECT price, printf('%.0f', quantity), total, discount_amount "
+                                                       "FROM receipt_item_recipe_change WHERE uuid = 'm-removal'"));
+        const QStringList kept = keptAside(log);
+        if (!written) {
+            QCOMPARE(stored, QStringList());
+            QVERIFY2(kept.size() == 1 && kept.first().contains(QStringLiteral("m-removal")), qPrintable(kept.join('\n')));
+            return;
+        }
+        QVERIFY2(kept.isEmpty(), qPrintable(kept.join('\n')));
+        QCOMPARE(stored.size(), 1);
+        QStringList expected;
+        for (const char *column : {"price", "quantity", "total", "discount_amount"})
+            expected << QString::number(figures.value(QLatin1String(column)).toInt());
+        QCOMPARE(stored.first(), expected.join('|'));
+    }
+
+    // A receipt's discount is bounded by what its lines cost before it: one
+    // of 1 000 000 ₽ on the open 200,00 receipt is kept aside, whichever
+    // column carries it, and the open order's lines keep their figures; a
+    // discount that its own message's lines carry is written.
+    void aReceiptDiscountIsBoundedByItsLines_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("discount");
+        QTest::addColumn<bool>("written");
+        for (const char *road : {"peer", "back office"}) {
+            const QString r = QString::fromLatin1(road);
+            QTest::addRow("%s: a fixed 1 000 000 ₽", road) << r << "discount_base_sum" << 100000000 << false;
+            QTest::addRow("%s: a discount of 1 000 000 ₽", road) << r << "discount_amount" << 100000000 << false;
+            QTest::addRow("%s: 50,00 its lines carry", road) << r << "discount_base_sum" << 5000 << true;
+        }
+    }
+
+    void aReceiptDiscountIsBoundedByItsLines()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, column);
+        QFETCH(int, discount);
+        QFETCH(bool, written);
+        const QStringList before = rows(QStringLiteral("SELECT * FROM receipt_item ORDER BY uuid"));
+        const qint64 later = QDateTime::currentSecsSinceEpoch() + 60;
+        const QJsonObject receipt{{"uuid", kReceipt}, {column, discount}, {"updated_at", later}};
+        QJsonObject tables{{"receipt", QJsonArray{receipt}}};
+        if (written) {
+            tables.insert(QStringLiteral("receipt_item"),
+                          QJsonArray{QJsonObject{{"uuid", kFirstLine}, {"price", 15000}, {"total", 15000},
+                                                 {"discount_receipt", 5000}, {"updated_at", later}}});
+        }
+        TestSupport::LogCapture log;
+        deliver(road, tables);
+        const QStringList kept = keptAside(log);
+        if (written) {
+            QVERIFY2(kept.isEmpty(), qPrintable(kept.join('\n')));
+            QCOMPARE(scalar(QStringLiteral("SELECT %1 FROM receipt WHERE uuid = ?").arg(column), {kReceipt}).toInt(),
+                     discount);
+            return;
+        }
+        QVERIFY2(kept.size() == 1 && kept.first().contains(QStringLiteral("table receipt")), qPrintable(kept.join('\n')));
+        QCOMPARE(scalar(QStringLiteral("SELECT ifnull(%1, 0) FROM receipt WHERE uuid = ?").arg(column), {kReceipt}).toInt(),
+                 0);
+        QCOMPARE(rows(QStringLiteral("SELECT * FROM receipt_item ORDER BY uuid")), before);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM sync WHERE is_sync = 0 AND name = 'receipt_item'")).toInt(), 0);
     }
 };
 

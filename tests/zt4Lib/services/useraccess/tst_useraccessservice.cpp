@@ -538,6 +538,69 @@ private Q_SLOTS:
         QVERIFY(!m_access->pinRefusal().isEmpty());
     }
 
+    // A wall clock moved while tries are closed (a wrong clock corrected) neither keeps
+    // them closed past the wait's own length nor ends the wait early; a restart after
+    // the move reads the stored end as no further ahead than that length.
+    void aClockMovedKeepsTheWaitItsLength_data()
+    {
+        QTest::addColumn<int>("moved"); // seconds the wall clock moves, once the tries are closed
+        QTest::addColumn<bool>("restart");
+        const int day = 24 * 60 * 60;
+        QTest::newRow("set back a day") << -day << false;
+        QTest::newRow("set back a day, then restarted") << -day << true;
+        QTest::newRow("set forward a day") << day << false;
+    }
+    void aClockMovedKeepsTheWaitItsLength()
+    {
+        QFETCH(int, moved);
+        QFETCH(bool, restart);
+        auto wall = std::make_shared<QDateTime>(QDateTime::currentDateTimeUtc());
+        auto elapsed = std::make_shared<qint64>(1000);
+        const auto handIn = [&] {
+            m_access->setClock([wall]() { return *wall; }, [elapsed]() { return *elapsed; });
+        };
+        handIn();
+        signIn(kShort);
+        QFuture<void> asked = m_access->can(QStringLiteral("open_personal_shift"));
+        for (int i = 0; i < PinAttempts::attemptsPerLock; ++i)
+            QVERIFY(!m_access->pinCodeAccess(QStringLiteral("9999")));
+        QCOMPARE(m_access->pinAttempts().secondsLeft(), PinAttempts::firstLockSeconds);
+
+        *wall = wall->addSecs(moved);
+        *elapsed += 10 * 1000;
+        if (restart) {
+            m_access = std::make_unique<UserAccessService>(m_env.get());
+            *elapsed = 0;
+            handIn();
+            asked = m_access->can(QStringLiteral("open_personal_shift"));
+        }
+        const int left = m_access->pinAttempts().secondsLeft();
+        QVERIFY2(left > 0 && left <= PinAttempts::firstLockSeconds - (restart ? 0 : 10), qPrintable(QString::number(left)));
+        QVERIFY(!m_access->pinCodeAccess(QStringLiteral("2222")));
+        QVERIFY(!asked.isFinished());
+
+        *elapsed += qint64(left) * 1000;
+        QCOMPARE(m_access->pinAttempts().secondsLeft(), 0);
+        QVERIFY(m_access->pinCodeAccess(QStringLiteral("2222")));
+        QVERIFY(asked.isFinished());
+        QVERIFY(m_access->pinRefusal().isEmpty());
+    }
+
+    // An approval's two minutes are elapsed ones: a clock set back does not stretch them.
+    void anApprovalEndsByElapsedTime()
+    {
+        const QString right = QStringLiteral("open_personal_shift");
+        auto wall = std::make_shared<QDateTime>(QDateTime::currentDateTimeUtc());
+        auto elapsed = std::make_shared<qint64>(0);
+        m_access->setClock([wall]() { return *wall; }, [elapsed]() { return *elapsed; });
+        signIn(kShort);
+        QVERIFY(!m_access->canFor(right, QString(), nullptr).isFinished());
+        QVERIFY(m_access->pinCodeAccess(QStringLiteral("2222")));
+        *wall = wall->addDays(-1);
+        *elapsed += (UserAccessService::approvalSeconds + 1) * 1000;
+        QVERIFY(!m_access->authorize({right}, QString()));
+    }
+
     // Guesses with a known PIN typed between them, over and over: a PIN of a user who
     // lacks the right is a failed approval, and a right PIN (the PIN page's sign-in)
     // reopens nothing, so the fifth wrong one within the hour closes the tries.

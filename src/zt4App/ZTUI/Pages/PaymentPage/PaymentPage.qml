@@ -38,6 +38,12 @@ Rectangle {
             showUnavailable(invalid)
             return
         }
+        // Out of touch with the other terminals: the cashier pays knowing the order may be stale.
+        const silence = _paymentPage.controller.outOfTouchNotice || ""
+        if (silence !== "") {
+            _contactDialog.show(_paymentPage.controller.outOfTouchTitle, silence, true)
+            return
+        }
         appCore.runAction("create_payment_clicked")
     }
 
@@ -91,6 +97,16 @@ Rectangle {
 
         function onColorNumpadChanged() {
             _paymentPage.flashAttention()
+        }
+    }
+
+    // Another terminal changed the order under the split: the cashier reads the new amount.
+    Connections {
+        target: _paymentPage.controller
+        ignoreUnknownSignals: true
+
+        function onOrderChangedElsewhere(title, body) {
+            _statusDialog.show(title, body, true)
         }
     }
 
@@ -266,6 +282,18 @@ Rectangle {
 
         onAccepted: appCore.acquiringService.callBack(inputText)
         onRejected: appCore.acquiringService.callBack(0)
+    }
+
+    StatusDialog {
+        id: _contactDialog
+
+        objectName: "paymentpage.contactDialog"
+        acceptText: qsTr("Оплатить")
+        onAccepted: {
+            close()
+            appCore.runAction("create_payment_clicked")
+        }
+        onRejected: close()
     }
 
     StatusDialog {

@@ -58,8 +58,22 @@ Rectangle {
             controller.disabled()
     }
 
-    // A spill or a detach: the kegs stay still until the flow answers.
+    // A spill or a detach needs the keg right: held only with another user's PIN, the PIN is asked
+    // first (a denied question never answers); denied, the flow itself refuses and says so.
     function runKegFlow(flow, args) {
+        const access = appCore.userAccessService
+        if (!access.accessTo("edit_openned_keg")) {
+            dispatchKegFlow(flow, args)
+            return
+        }
+        access.can("edit_openned_keg", function (error) {
+            if (!error)
+                dispatchKegFlow(flow, args)
+        })
+    }
+
+    // The kegs stay still until the flow answers.
+    function dispatchKegFlow(flow, args) {
         const view = _content.item
         if (view)
             view.enabled = false

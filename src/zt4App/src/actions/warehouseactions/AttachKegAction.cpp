@@ -4,6 +4,6 @@ AttachKegAction::AttachKegAction(const QJsonObject &args, AppCore *core, const A
                                  const PageServices &services, QObject *root)
     : KegDialogAction(args, core, env, pages, services, root,
                       {QStringLiteral("attach_keg_flow"), tr("Подключить"), tr("Кега успешно подключена"), false,
-                       QString()})
+                       QStringLiteral("edit_openned_keg")})
 {
 }

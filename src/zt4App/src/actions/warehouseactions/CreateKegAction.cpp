@@ -37,8 +37,6 @@ CreateKegAction::CreateKegAction(const QJsonObject &args, AppCore *core, const A
     connect(m_scanDialog, SIGNAL(skipScanClicked()), this, SLOT(kegScanned()));
     connect(m_kegDialog, SIGNAL(rejected()), this, SLOT(reject()));
     connect(m_kegDialog, SIGNAL(createClicked(QString)), this, SLOT(createKegClicked(QString)));
-    if (scanService)
-        connect(scanService, &ScanService::textScanned, this, &CreateKegAction::kegScanned);
 }
 
 VoidFuture CreateKegAction::run()
@@ -49,8 +47,24 @@ VoidFuture CreateKegAction::run()
         m_done.finish();
         return answer;
     }
-    invokeQueued(m_scanDialog, "open");
+    // A new keg is stock written on: the keg right is asked before anything is scanned.
+    settleChain<void>(
+        askRight(QStringLiteral("edit_openned_keg")), [this]() { onGui(this, [this]() { openScan(); }); },
+        [this](std::exception_ptr error) {
+            showFailure(error);
+            m_done.finish();
+        },
+        [this]() { m_done.finish(); });
     return answer;
+}
+
+void CreateKegAction::openScan()
+{
+    if (m_done.isFinished())
+        return;
+    if (scanService)
+        connect(scanService, &ScanService::textScanned, this, &CreateKegAction::kegScanned);
+    invokeQueued(m_scanDialog, "open");
 }
 
 void CreateKegAction::kegScanned(const QByteArray &data)

@@ -7,8 +7,9 @@
 
 class WarehousePage;
 
-// "create_keg_action": registers a new keg from the warehouse page. Asks for
-// the keg's DataMatrix code (or its skip, for a non-alcoholic drink), starts
+// "create_keg_action": registers a new keg from the warehouse page. Asks the
+// keg right (another user's PIN where the user's own is not enough), then the
+// keg's DataMatrix code (or its skip, for a non-alcoholic drink), starts
 // the code's online check without waiting for it, fills the keg dialog and
 // dispatches the keg's creation with the code and the check known by then.
 class CreateKegAction : public IAction
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void reject();
 
 private:
+    void openScan();
     void startCheck();
     void answered(const std::exception_ptr &error);
 

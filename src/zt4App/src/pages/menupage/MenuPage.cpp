@@ -135,7 +135,7 @@ void MenuPage::enabled()
     m_discountReceiptViewModel.enabled(true);
     m_recipeChangeViewModel.setEnabled(true);
     m_menuViewModel.setEnabled(true);
-    m_receiptItemViewModel->setEnabled(true);
+    m_receiptItemViewModel->setShownBy(this, true);
     m_totals.enable();
 }
 
@@ -147,7 +147,7 @@ void MenuPage::disabled()
     m_recipeChangeViewModel.setEnabled(false);
     m_menuViewModel.setEnabled(false);
     m_totals.disable();
-    m_receiptItemViewModel->setEnabled(false);
+    m_receiptItemViewModel->setShownBy(this, false);
 }
 
 void MenuPage::resetFilterCaterogory()

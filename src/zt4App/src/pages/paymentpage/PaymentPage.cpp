@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Logger.h"
+#include "core/MoneyFormatter.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
 #include "pages/menupage/models/ReceiptItemViewModel.h"
@@ -10,6 +11,7 @@
 #include "queries/DiscountLogic.h"
 #include "queries/DiscountStepLogic.h"
 #include "services/acquiring/AcquiringService.h"
+#include "services/contact/ContactWatch.h"
 #include "services/logic/LogicService.h"
 #include "services/mathcore/MathCoreService.h"
 
@@ -36,12 +38,32 @@ PaymentPage::PaymentPage(AppEnv *env, const PageServices &services, ReceiptItemV
 
 PaymentPage::~PaymentPage() = default;
 
+void PaymentPage::setContactWatch(ContactWatch *watch)
+{
+    if (m_contactWatch)
+        disconnect(m_contactWatch, nullptr, this, nullptr);
+    m_contactWatch = watch;
+    if (watch)
+        connect(watch, &ContactWatch::outOfTouchChanged, this, &PaymentPage::outOfTouchChanged);
+    Q_EMIT outOfTouchChanged();
+}
+
+QString PaymentPage::outOfTouchNotice() const
+{
+    return m_contactWatch ? m_contactWatch->notice() : QString();
+}
+
+QString PaymentPage::outOfTouchTitle() const
+{
+    return ContactWatch::noticeTitle();
+}
+
 void PaymentPage::enabled()
 {
     if (m_acquiringService)
         m_acquiringService->scanEnabled();
     m_receiptViewModel.setEnabled(true);
-    m_receiptItemViewModel->setEnabled(true);
+    m_receiptItemViewModel->setShownBy(this, true);
     attachSources();
     caclPaymentBonuses();
     m_connections << connect(&m_filterReceiptItemViewModel, &QAbstractItemModel::layoutChanged, this,
@@ -56,7 +78,7 @@ void PaymentPage::disabled()
     if (m_acquiringService)
         m_acquiringService->scanDisabled();
     m_receiptViewModel.setEnabled(false);
-    m_receiptItemViewModel->setEnabled(false);
+    m_receiptItemViewModel->setShownBy(this, false);
     for (const QMetaObject::Connection &connection : std::as_const(m_connections))
         disconnect(connection);
     m_connections.clear();
@@ -96,8 +118,15 @@ void PaymentPage::followedTotalChanged()
     } else {
         return;
     }
-    if (amount != m_paymentTypeViewModel.totalAmount())
-        m_paymentTypeViewModel.setTotalAmount(amount);
+    using Followed = PaymentTypeViewModel::Followed;
+    const Followed followed = m_paymentTypeViewModel.followTotal(amount);
+    if (followed == Followed::Untouched)
+        return;
+    const QString sum = MoneyFormatter().formatMoney(amount) + QLatin1Char(' ') + m_env->currency.value();
+    Q_EMIT orderChangedElsewhere(tr("Заказ изменён на другом терминале"),
+                                 followed == Followed::Moved
+                                     ? tr("Сумма к оплате теперь %1.").arg(sum)
+                                     : tr("Сумма к оплате теперь %1. Введите суммы оплаты заново.").arg(sum));
 }
 
 int PaymentPage::shownItemsTotal() const

@@ -68,6 +68,8 @@ private Q_SLOTS:
     void onlyTheLatestClientApplies();
     void split_data();
     void split();
+    void aNewTotalUnderTheSplit_data();
+    void aNewTotalUnderTheSplit();
     void clearingRows();
     void jsonForFlow();
 
@@ -383,6 +385,66 @@ void tst_PaymentTypeViewModel::split()
     for (int value : values)
         sum += value;
     QCOMPARE(m_model->extraAmount(), std::max(0, sum - kTotal));
+}
+
+// Another terminal changed the order while the split was shown: a split that
+// was the whole total on one row follows the new total, any other amounts are
+// cleared (the guest's money was counted against the old total), and an empty
+// split takes the total alone; each time "Оплатить" answers for the new total.
+void tst_PaymentTypeViewModel::aNewTotalUnderTheSplit_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("followed");
+    QTest::addColumn<QList<int>>("values"); // cash, card, bonus, cash 2, transfer
+    QTest::addColumn<QString>("validation");
+
+    using F = PaymentTypeViewModel::Followed;
+    const QString notChosen = QStringLiteral("Тип оплаты не выбран");
+    QTest::newRow("nothing on the split") << QStringList{} << 163000 << int(F::Untouched)
+                                          << QList<int>{0, 0, 0, 0, 0} << notChosen;
+    QTest::newRow("the whole total in cash follows a dish added")
+        << QStringList{"tap Наличные"} << 163000 << int(F::Moved) << QList<int>{163000, 0, 0, 0, 0} << QString();
+    QTest::newRow("the whole total on the card follows a discount")
+        << QStringList{"tap Карта"} << 80000 << int(F::Moved) << QList<int>{0, 80000, 0, 0, 0} << QString();
+    QTest::newRow("cash handed over above the total is cleared")
+        << QStringList{"tap Наличные", "type Наличные 150000"} << 163000 << int(F::Cleared)
+        << QList<int>{0, 0, 0, 0, 0} << notChosen;
+    QTest::newRow("cash below the total is cleared")
+        << QStringList{"tap Наличные", "type Наличные 29000"} << 163000 << int(F::Cleared)
+        << QList<int>{0, 0, 0, 0, 0} << notChosen;
+    QTest::newRow("a split over two rows is cleared")
+        << QStringList{"tap Наличные", "type Наличные 30000", "tap Карта"} << 163000 << int(F::Cleared)
+        << QList<int>{0, 0, 0, 0, 0} << notChosen;
+    QTest::newRow("cash with bonuses is cleared")
+        << QStringList{"tap Наличные", "type Наличные 50000", "tap Бонусы"} << 163000 << int(F::Cleared)
+        << QList<int>{0, 0, 0, 0, 0} << notChosen;
+    QTest::newRow("the same total changes nothing")
+        << QStringList{"tap Наличные", "type Наличные 150000"} << kTotal << int(F::Untouched)
+        << QList<int>{150000, 0, 0, 0, 0} << QString();
+}
+
+void tst_PaymentTypeViewModel::aNewTotalUnderTheSplit()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, total);
+    QFETCH(int, followed);
+    QFETCH(QList<int>, values);
+    QFETCH(QString, validation);
+
+    updateAndWait(kClient, false, 7);
+    m_model->setTotalAmount(kTotal);
+    run(steps);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(int(m_model->followTotal(total)), followed);
+    QCOMPARE(m_model->totalAmount(), total);
+    QCOMPARE(this->values(), values);
+    QCOMPARE(m_model->validate(), validation);
+    int sum = 0;
+    for (int value : values)
+        sum += value;
+    QCOMPARE(m_model->extraAmount(), std::max(0, sum - total));
 }
 
 void tst_PaymentTypeViewModel::clearingRows()

@@ -299,6 +299,15 @@ void ReceiptItemViewModel::filterByOrderUuid(const QString &uuid)
     update();
 }
 
+void ReceiptItemViewModel::setShownBy(const QObject *page, bool shown)
+{
+    if (shown)
+        m_shownBy.insert(page);
+    else
+        m_shownBy.remove(page);
+    setEnabled(!m_shownBy.isEmpty());
+}
+
 void ReceiptItemViewModel::followCurrentOrder()
 {
     // A new comment or table of the same order leaves the lines alone.

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -104,6 +105,10 @@ public:
     // The value a role answers for a line.
     static QVariant roleValue(const ReceiptItemRow &row, int role);
 
+    // The menu and the payment page share the lines: they follow the rows while either is
+    // shown, whatever order a page switch tells them in (a push shows the new page first).
+    void setShownBy(const QObject *page, bool shown);
+
 Q_SIGNALS:
     void updateInfo();
 
@@ -121,6 +126,7 @@ private:
     void followCurrentOrder();
 
     const AppEnv *m_env = nullptr;
+    QSet<const QObject *> m_shownBy;
     QString m_orderUuid;
     // The order whose lines the rows hold.
     QString m_shownOrderUuid;

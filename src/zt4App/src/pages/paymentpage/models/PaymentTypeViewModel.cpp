@@ -40,6 +40,33 @@ void PaymentTypeViewModel::setTotalAmount(int amount)
     Q_EMIT totalAmountChanged();
 }
 
+PaymentTypeViewModel::Followed PaymentTypeViewModel::followTotal(int amount)
+{
+    const int before = m_totalAmount;
+    if (amount == before)
+        return Followed::Untouched;
+    int carrying = -1;
+    int carried = 0;
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (m_rows.at(row).isSelected || m_rows.at(row).value != 0) {
+            carrying = row;
+            ++carried;
+        }
+    }
+    setTotalAmount(amount);
+    if (carried == 0)
+        return Followed::Untouched;
+    const PaymentTypeView &only = m_rows.at(carrying);
+    if (carried == 1 && only.isSelected && only.value == before && only.type != kBonus) {
+        m_rows[carrying].value = amount;
+        recomputeExtraAmount();
+        Q_EMIT dataChanged(index(carrying), index(carrying), {ValueRole});
+        return Followed::Moved;
+    }
+    clear();
+    return Followed::Cleared;
+}
+
 int PaymentTypeViewModel::rowCount(const QModelIndex &parent) const
 {
     Q_UNUSED(parent)

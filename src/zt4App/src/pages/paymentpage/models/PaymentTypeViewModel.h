@@ -75,6 +75,14 @@ public:
     int extraAmount() const { return m_extraAmount; }
     void setTotalAmount(int amount);
 
+    // What a new total under the cashier's split did to it.
+    enum class Followed { Untouched, Moved, Cleared };
+    // The total changed while the split was shown (another terminal changed the order): a
+    // split that was the whole old total on one row other than bonuses moves to the new
+    // total; any other amounts typed are cleared, since what the guest handed over was
+    // counted against the old total. Untouched when no amount was on the split.
+    Followed followTotal(int amount);
+
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;

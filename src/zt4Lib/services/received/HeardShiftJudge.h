@@ -1,0 +1,36 @@
+#pragma once
+
+#include "records/Shift.h"
+
+#include <QJsonObject>
+#include <QString>
+
+// Whether a shift row heard from a peer (a change message or a heartbeat's
+// general shift) may be written. Anyone with the point's broker login can
+// publish one, and a written general shift is what the terminal joins, sells
+// in, stops orders for (the later of two open shifts) and advertises in its
+// own heartbeats. So a heard row is written only when it is plausible:
+// - no time of it lies ahead of this terminal's clock by more than the skew;
+// - a shift this terminal does not hold yet is written only once something
+//   stored vouches for it: the back office's exchange carried it (it is then
+//   stored already, by that exchange) or an order of the point was taken in
+//   it (stored here, or carried beside it). A heard opening alone never becomes a row, so it never replaces,
+//   stops or is joined instead of the shift held here, and a flood of
+//   made-up shifts stores nothing.
+// Rows of a shift stored here follow the received-row rules as before.
+namespace HeardShiftJudge {
+
+// Two terminals' clocks may differ by this much.
+constexpr qint64 kClockSkewSeconds = 300;
+
+// Why the row is not plausible by its own times; empty when it is. now is
+// this terminal's clock.
+QString implausibleTimes(const QJsonObject &row, qint64 now);
+
+// Why the row may not be written over what is stored (stored: this
+// terminal's row of the shift, invalid when it has none); empty when it may.
+// soldWith: an order of the shift came with the row. Reads the orders of the
+// shift on the calling thread's connection.
+QString refusal(const QJsonObject &row, const Shift &stored, qint64 now, bool soldWith = false);
+
+} // namespace HeardShiftJudge
