@@ -2,6 +2,7 @@
 
 #include "BackofficeStore.h"
 #include "services/received/PaidReceiptColumns.h"
+#include "services/received/PaidTwice.h"
 
 #include <QJsonArray>
 #include <QStringList>
@@ -79,6 +80,39 @@ PaidReceiptGuard::PaidReceiptGuard(StoredRows stored, const QJsonObject &body)
         if (order.isEmpty())
             order = m_store.one(kReceipt, uuidKey(uuid)).value(QStringLiteral("order_uuid")).toString();
         m_payingOrders.insert(order);
+    }
+    // A receipt paid here and by the request's terminal, which had not heard
+    // of it: the version the terminals' rule gives stands here too.
+    QHash<QString, QList<QJsonObject>> bodyPayments;
+    for (const QJsonValue &value : body.value(kPayment).toArray()) {
+        const QJsonObject payment = value.toObject();
+        const QString receipt = payment.value(QStringLiteral("receipt_uuid")).toString();
+        if (m_settled.contains(receipt) && !isSet(payment.value(QStringLiteral("deleted_at"))))
+            bodyPayments[receipt].append(payment);
+    }
+    for (auto it = bodyPayments.cbegin(); it != bodyPayments.cend(); ++it) {
+        QHash<QString, QJsonObject> live;
+        for (const QJsonValue &value : m_store.all(kPayment)) {
+            const QJsonObject payment = value.toObject();
+            if (payment.value(QStringLiteral("receipt_uuid")).toString() == it.key()
+                && !isSet(payment.value(QStringLiteral("deleted_at"))))
+                live.insert(payment.value(kUuid).toString(), payment);
+        }
+        QString requester;
+        for (const QJsonObject &payment : *it) {
+            live.insert(payment.value(kUuid).toString(), payment);
+            if (requester.isEmpty())
+                requester = payment.value(QStringLiteral("terminal_uuid")).toString();
+        }
+        QList<PaidTwice::Payer> payers;
+        for (const QJsonObject &payment : std::as_const(live))
+            PaidTwice::count(payers, payment.value(QStringLiteral("terminal_uuid")).toString(),
+                             payment.value(QStringLiteral("created_at")).toInteger(),
+                             payment.value(QStringLiteral("amount")).toInteger());
+        if (requester.isEmpty() || PaidTwice::versionOf(payers) != requester)
+            continue;
+        m_paying.insert(it.key());
+        m_payingOrders.insert(m_store.one(kReceipt, uuidKey(it.key())).value(QStringLiteral("order_uuid")).toString());
     }
     m_settledOrders.remove(QString());
     m_payingOrders.remove(QString());

@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QVariantList>
@@ -113,6 +114,17 @@ public:
                 picked << line;
         }
         return picked;
+    }
+
+    // The warnings of received rows kept aside.
+    QStringList keptAside() const
+    {
+        QStringList kept;
+        for (const Line &line : lines(Logger::Warning)) {
+            if (line.text.contains(QStringLiteral("kept aside")))
+                kept << line.text;
+        }
+        return kept;
     }
 
     void clear()

@@ -18,6 +18,7 @@
 #include "OrderDeliveryMigration.h"
 #include "OrderLookupIndexMigration.h"
 #include "OrderScreenAppMigration.h"
+#include "PaymentTerminalMigration.h"
 #include "PaymentTransactionMigration.h"
 #include "PromoImageMigration.h"
 #include "ReceiptItemNomenclatureUuid.h"
@@ -54,5 +55,6 @@ MigrationList pointMigrations()
     list.push_back(std::make_unique<KegVolumeMigration>());
     list.push_back(std::make_unique<KegCarriedVolumeMigration>());
     list.push_back(std::make_unique<KegSameSecondMigration>());
+    list.push_back(std::make_unique<PaymentTerminalMigration>());
     return list;
 }

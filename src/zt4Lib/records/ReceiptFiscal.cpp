@@ -28,7 +28,8 @@ QStringList ReceiptFiscal::columns() const
             QStringLiteral("kkt_total"),
             QStringLiteral("kkt_shift_number"),
             QStringLiteral("created_at"),
-            QStringLiteral("updated_at")};
+            QStringLiteral("updated_at"),
+            QStringLiteral("terminal_uuid")};
 }
 
 QVariantList ReceiptFiscal::toRow() const
@@ -44,7 +45,8 @@ QVariantList ReceiptFiscal::toRow() const
             RecordFieldRules::intRowValue(kkt_total),
             RecordFieldRules::intRowValue(kkt_shift_number),
             RecordFieldRules::intRowValue(created_at),
-            RecordFieldRules::intRowValue(updated_at)};
+            RecordFieldRules::intRowValue(updated_at),
+            RecordFieldRules::textRowValue(terminal_uuid)};
 }
 
 QJsonObject ReceiptFiscal::toJson() const
@@ -59,7 +61,8 @@ QJsonObject ReceiptFiscal::toJson() const
             {QStringLiteral("kkt_total"), kkt_total},
             {QStringLiteral("kkt_shift_number"), kkt_shift_number},
             {QStringLiteral("created_at"), qint64(created_at)},
-            {QStringLiteral("updated_at"), qint64(updated_at)}};
+            {QStringLiteral("updated_at"), qint64(updated_at)},
+            {QStringLiteral("terminal_uuid"), terminal_uuid}};
 }
 
 void ReceiptFiscal::fromRow(const QSqlQuery &query)
@@ -76,6 +79,7 @@ void ReceiptFiscal::fromRow(const QSqlQuery &query)
     kkt_shift_number = RecordFieldRules::intColumn(row, "kkt_shift_number");
     created_at = RecordFieldRules::int64Column(row, "created_at");
     updated_at = RecordFieldRules::int64Column(row, "updated_at");
+    terminal_uuid = RecordFieldRules::textColumn(row, "terminal_uuid");
 }
 
 void ReceiptFiscal::fromJson(const QJsonObject &json)
@@ -91,4 +95,5 @@ void ReceiptFiscal::fromJson(const QJsonObject &json)
     kkt_shift_number = RecordFieldRules::jsonInt(json, "kkt_shift_number");
     created_at = RecordFieldRules::jsonInt64(json, "created_at");
     updated_at = RecordFieldRules::jsonInt64(json, "updated_at");
+    terminal_uuid = RecordFieldRules::jsonText(json, "terminal_uuid");
 }

@@ -44,6 +44,8 @@ public:
     int kkt_shift_number = 0;
     qint64 created_at = 0;
     qint64 updated_at = 0;
+    // The terminal whose register made the document.
+    QString terminal_uuid;
 };
 
 Q_DECLARE_METATYPE(ReceiptFiscal)

@@ -18,6 +18,8 @@ class ReceiptPayment : public SyncEntityV2
     ZT_BASE_COLUMN(created_at)
     ZT_BASE_COLUMN(updated_at)
     ZT_COLUMN(qint64, deleted_at)
+    // The terminal that took the payment.
+    ZT_COLUMN(QString, terminal_uuid)
 
 public:
     bool isValid() const override;

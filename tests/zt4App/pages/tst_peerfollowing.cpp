@@ -235,8 +235,9 @@ private Q_SLOTS:
                  QStringLiteral("Сумма к оплате теперь 300,00 %1.").arg(env().currency.value()));
     }
 
-    // The other terminal paid the order this one has open: its rows make the
-    // open order paid here, and the page stops offering to change it.
+    // The other terminal paid the order this one has open: its rows, with the
+    // payment that covers the receipt, make the open order paid here, and the
+    // page stops offering to change it.
     void anOrderPaidThereIsNoLongerEditedHere()
     {
         openScreens();
@@ -247,7 +248,12 @@ private Q_SLOTS:
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         const QJsonObject paid{
             {"order", QJsonArray{QJsonObject{{"uuid", kOrder}, {"is_paid", true}, {"updated_at", now}}}},
-            {"receipt", QJsonArray{QJsonObject{{"uuid", kReceipt}, {"is_paid", true}, {"updated_at", now}}}}};
+            {"receipt", QJsonArray{QJsonObject{{"uuid", kReceipt}, {"is_paid", true}, {"total_amount", 20000},
+                                               {"updated_at", now}}}},
+            {"receipt_payment", QJsonArray{QJsonObject{{"uuid", "p-there"}, {"receipt_uuid", kReceipt},
+                                                       {"payment_type_id", 1}, {"amount", 20000},
+                                                       {"terminal_uuid", "bbbb"}, {"created_at", now},
+                                                       {"updated_at", now}}}}};
         QVERIFY(TestSupport::waitFor(core().mqttSyncDBService()->updater()->update(paid), 30000));
 
         QTRY_VERIFY_WITH_TIMEOUT(env().order.value().is_paid, 30000);

@@ -111,7 +111,7 @@ private Q_SLOTS:
                                      "ClientTotalSpentMigration", "ReceiptLookupIndexMigration",
                                      "OrderLookupIndexMigration", "CardOperationMigration",
                                      "DeliveryLookupIndexMigration", "FiscalTaskMigration", "KegVolumeMigration",
-                                     "KegCarriedVolumeMigration", "KegSameSecondMigration"}));
+                                     "KegCarriedVolumeMigration", "KegSameSecondMigration", "PaymentTerminalMigration"}));
     }
 
     // Kegs two terminals wrote over each other get back what their live sales
@@ -226,7 +226,7 @@ private Q_SLOTS:
                                   "ClientTotalSpentMigration", "ReceiptLookupIndexMigration",
                                   "OrderLookupIndexMigration", "CardOperationMigration",
                                   "DeliveryLookupIndexMigration", "FiscalTaskMigration", "KegVolumeMigration",
-                                  "KegCarriedVolumeMigration"};
+                                  "KegCarriedVolumeMigration", "KegSameSecondMigration", "PaymentTerminalMigration"};
         for (int position = 1; position <= tags.size(); ++position)
             QTest::addRow("%d", position) << position << tags.at(position - 1);
     }

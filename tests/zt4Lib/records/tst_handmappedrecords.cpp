@@ -109,11 +109,13 @@ private Q_SLOTS:
         QTest::newRow("receipt_fiscal")
             << "receipt_fiscal" << ReceiptFiscal::staticTableName
             << QStringList{"id", "uuid", "receipt_uuid", "type", "kkt_doc_number", "kkt_doc_sign",
-                           "kkt_receipt_number", "kkt_total", "kkt_shift_number", "created_at", "updated_at"}
-            << QVariantList{kNull, "", "", "sell", 0, "", 0, 0, 0, 0, 0}
+                           "kkt_receipt_number", "kkt_total", "kkt_shift_number", "created_at", "updated_at",
+                           "terminal_uuid"}
+            << QVariantList{kNull, "", "", "sell", 0, "", 0, 0, 0, 0, 0, ""}
             << QJsonObject{{"id", null}, {"uuid", ""}, {"receipt_uuid", ""}, {"type", "sell"},
                            {"kkt_doc_number", 0}, {"kkt_doc_sign", ""}, {"kkt_receipt_number", 0},
-                           {"kkt_total", 0}, {"kkt_shift_number", 0}, {"created_at", 0}, {"updated_at", 0}};
+                           {"kkt_total", 0}, {"kkt_shift_number", 0}, {"created_at", 0}, {"updated_at", 0},
+                           {"terminal_uuid", ""}};
     }
     void defaultRecord()
     {

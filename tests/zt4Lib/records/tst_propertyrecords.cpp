@@ -129,9 +129,9 @@ private Q_SLOTS:
         QTest::newRow("receipt_payment")
             << "receipt_payment" << ReceiptPayment::staticTableName
             << QStringList{"id", "payment_type_id", "receipt_uuid", "system_uuid", "amount", "created_by",
-                           "created_at", "updated_at", "deleted_at", "uuid", "created_at", "updated_at"}
+                           "created_at", "updated_at", "deleted_at", "terminal_uuid", "uuid", "created_at", "updated_at"}
             << QStringList{"id", "payment_type_id", "receipt_uuid", "system_uuid", "created_by", "created_at",
-                           "updated_at", "deleted_at"};
+                           "updated_at", "deleted_at", "terminal_uuid"};
         QTest::newRow("receipt_item")
             << "receipt_item" << ReceiptItem::staticTableName
             << QStringList{"id", "receipt_uuid", "menu_id", "nomenclature_uuid", "menu_price", "price",
@@ -232,7 +232,7 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("createdAt");
         QTest::addColumn<QList<int>>("updatedAt");
         QTest::newRow("receipt") << "receipt" << QList<int>{17, 22} << QList<int>{19, 23};
-        QTest::newRow("receipt_payment") << "receipt_payment" << QList<int>{6, 10} << QList<int>{7, 11};
+        QTest::newRow("receipt_payment") << "receipt_payment" << QList<int>{6, 11} << QList<int>{7, 12};
         QTest::newRow("receipt_item") << "receipt_item" << QList<int>{34, 38} << QList<int>{35, 39};
         QTest::newRow("receipt_item_recipe_change") << "receipt_item_recipe_change" << QList<int>{13, 17}
                                                     << QList<int>{14, 18};

@@ -153,6 +153,8 @@ void store(AppEnv *env, LogicService *logic, CardOperation operation, bool made,
             if (!found)
                 payment.set_created_at(now);
             payment.set_deleted_at(0);
+            if (!found)
+                payment.set_terminal_uuid(env->terminalUuid.value());
             if (!operation.systemUuid.isEmpty())
                 payment.set_system_uuid(operation.systemUuid);
             payment.set_updated_at(now);

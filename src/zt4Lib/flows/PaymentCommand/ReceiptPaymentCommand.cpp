@@ -342,6 +342,7 @@ FlowResult ReceiptPaymentCommand::pay()
         row.set_updated_at(now);
         row.set_deleted_at(0);
         row.set_payment_type_id(payment.value(QStringLiteral("typeId")).toInt());
+        row.set_terminal_uuid(env->terminalUuid.value());
         recorded.append(row);
     }
     // A share of nothing for a receipt that standing charges pay is no payment.

@@ -82,9 +82,10 @@ qint64 documentTotal(const Kkt::SellTask &task)
     return total;
 }
 
-ReceiptFiscal recordOf(const QString &receiptUuid, const QString &type, const Document &document)
+ReceiptFiscal recordOf(const QString &receiptUuid, const QString &type, const Document &document, const QString &terminal)
 {
     ReceiptFiscal row;
+    row.terminal_uuid = terminal;
     row.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     row.receipt_uuid = receiptUuid;
     row.type = type;
@@ -237,7 +238,7 @@ QFuture<bool> FiscalKktService::settle(const FiscalTask &task, bool askCashier)
                   }
                   switch (judge(task, last, shared)) {
                   case Verdict::Registered:
-                      storeDocument(store, task, FiscalTasks::kDone, recordOf(task.receiptUuid, task.type, last));
+                      storeDocument(store, task, FiscalTasks::kDone, recordOf(task.receiptUuid, task.type, last, m_env->terminalUuid.value()));
                       return QtFuture::makeReadyFuture(true);
                   case Verdict::NotRegistered:
                       endTask(task, FiscalTasks::kDropped);
@@ -257,7 +258,7 @@ QFuture<bool> FiscalKktService::unknown(const FiscalTask &task, bool askCashier)
         return QtFuture::makeExceptionalFuture<bool>(TextException(text, task.receiptUuid));
     QThreadPool *pool = QThreadPool::globalInstance();
     ReceiptFiscalModel *store = m_receiptFiscalModel;
-    return askCashierAbout(task).then(pool, [task, store](bool registered) {
+    return askCashierAbout(task).then(pool, [task, store, terminal = m_env->terminalUuid.value()](bool registered) {
         ZT_LOG(QStringLiteral("fiscal task %1 of receipt %2: the cashier says %3")
                    .arg(task.uuid, task.receiptUuid, registered ? QStringLiteral("registered") : QStringLiteral("not registered")),
                "settle", Logger::Warning);
@@ -269,7 +270,7 @@ QFuture<bool> FiscalKktService::unknown(const FiscalTask &task, bool askCashier)
         Document document;
         document.total = task.total;
         document.dateTime = task.createdAt / 1000;
-        storeDocument(store, task, FiscalTasks::kConfirmed, recordOf(task.receiptUuid, task.type, document));
+        storeDocument(store, task, FiscalTasks::kConfirmed, recordOf(task.receiptUuid, task.type, document, terminal));
         return true;
     });
 }
@@ -414,7 +415,7 @@ VoidFuture FiscalKktService::registerOnce(const QSharedPointer<Kkt::SellTask> &t
                   if (!failure) {
                       CrashPoint::hit(QStringLiteral("registered:fiscal"));
                       storeDocument(store, journal, FiscalTasks::kDone,
-                                    recordOf(journal.receiptUuid, journal.type, document));
+                                    recordOf(journal.receiptUuid, journal.type, document, m_env->terminalUuid.value()));
                       return QtFuture::makeReadyFuture();
                   }
                   // The answer may be lost while the document stands: the register says

@@ -173,8 +173,8 @@ void MqttEntitiesUpdater::finish(const Applied &applied)
 {
     ZT_SCOPE("finish");
     bool kegsChanged = false;
-    for (const int number : applied.paidElsewhere)
-        Q_EMIT paidElsewhere(PaidElsewhere::text(number));
+    for (const QString &text : applied.paidElsewhere)
+        Q_EMIT paidElsewhere(text);
     for (const auto &[table, array] : applied.tables) {
         if (table == kClient) {
             m_env->clientModel.update();

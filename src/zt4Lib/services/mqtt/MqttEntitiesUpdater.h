@@ -87,7 +87,7 @@ private:
         QList<QPair<QString, QJsonArray>> tables;
         QList<Shift> shifts;
         // Order numbers whose late lines left a receipt paid elsewhere.
-        QList<int> paidElsewhere;
+        QStringList paidElsewhere;
     };
     struct Pending
     {

@@ -1,13 +1,16 @@
 #include "PaidElsewhere.h"
 
 #include "core/Logger.h"
+#include "core/MoneyFormatter.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
 #include "records/Receipt.h"
 #include "records/ReceiptItem.h"
+#include "services/received/ReceivedRowCheck.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -32,10 +35,46 @@ QString PaidElsewhere::text(int orderNumber)
         .arg(orderNumber);
 }
 
-QList<int> PaidElsewhere::leave(AppEnv *env, const QSet<QString> &receipts, const QSet<QString> &differed)
+QString PaidElsewhere::unprovenText(int orderNumber)
 {
-    QList<int> numbers;
+    return QCoreApplication::translate("PaidElsewhere",
+                                       "Заказ №%1: оплата на другом терминале не подтверждена платежами, заказ остаётся открытым")
+        .arg(orderNumber);
+}
+
+QString PaidElsewhere::paidTwiceText(int orderNumber, qint64 paidHere, qint64 paidElsewhere)
+{
+    const MoneyFormatter money;
+    return QCoreApplication::translate("PaidElsewhere",
+                                       "Заказ №%1 оплачен дважды: на этом терминале %2 ₽, на другом %3 ₽. Нужен возврат")
+        .arg(orderNumber)
+        .arg(money.formatMoney(paidHere), money.formatMoney(paidElsewhere));
+}
+
+QStringList PaidElsewhere::leave(AppEnv *env, const ReceivedRowCheck &check)
+{
+    QStringList told;
+    const QHash<QString, QList<PaidTwice::Payer>> &twice = check.receiptsPaidTwice();
+    for (auto it = twice.cbegin(); it != twice.cend(); ++it) {
+        qint64 here = 0;
+        qint64 elsewhere = 0;
+        for (const PaidTwice::Payer &payer : *it)
+            (payer.terminal == check.terminal() ? here : elsewhere) += payer.paid;
+        QSqlQuery query = AsyncSQLQuery::execHere(
+            QStringLiteral("SELECT ifnull(o.number, 0) FROM receipt r JOIN `order` o ON o.uuid = r.order_uuid WHERE r.uuid = ?"),
+            {it.key()});
+        told << paidTwiceText(query.next() ? query.value(0).toInt() : 0, here, elsewhere);
+    }
+    for (const QString &order : check.ordersLeftOpen()) {
+        QSqlQuery query =
+            AsyncSQLQuery::execHere(QStringLiteral("SELECT ifnull(number, 0) FROM `order` WHERE uuid = ?"), {order});
+        if (query.next())
+            told << unprovenText(query.value(0).toInt());
+    }
+    const QSet<QString> &receipts = check.receiptsSettledElsewhere();
+    const QSet<QString> &differed = check.receiptsThatDiffered();
     const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QSet<int> toldOrders;
     for (const QString &receipt : receipts) {
         QSqlQuery head = AsyncSQLQuery::execHere(
             QStringLiteral("SELECT r.total_amount, ifnull(o.number, 0) FROM receipt r LEFT JOIN `order` o "
@@ -78,36 +117,34 @@ QList<int> PaidElsewhere::leave(AppEnv *env, const QSet<QString> &receipts, cons
                 kept -= line.item.total;
             }
         }
-        // This terminal's own changes of the receipt that wait in the queue
-        // were refused by the payer: they never go to the back office.
+        // This terminal's own changes of the receipt still waiting in the
+        // queue stay there; the payer's version is queued after them, newer,
+        // so the payer's stands wherever they arrive.
         QSqlQuery waiting = AsyncSQLQuery::execHere(
-            QStringLiteral("SELECT uuid, entity_uuid = ? AND json_valid(body) "
+            QStringLiteral("SELECT entity_uuid = ? AND json_valid(body) "
                            "AND ifnull(json_extract(body, '$.is_paid'), 0) <> 0 FROM sync "
                            "WHERE is_sync = 0 AND entity_uuid IN (SELECT ? UNION ALL "
                            "SELECT uuid FROM receipt_item WHERE receipt_uuid = ? UNION ALL "
                            "SELECT c.uuid FROM receipt_item_recipe_change c JOIN receipt_item i "
                            "ON i.uuid = c.receipt_item_uuid WHERE i.receipt_uuid = ?)"),
             {receipt, receipt, receipt, receipt});
-        QStringList refused;
-        // The payer's version queued again here when another road brought the payment first:
-        // nothing of this terminal's is refused with it.
+        bool waitingHere = false;
+        // The payer's version already queued here, after this terminal's changes
+        // (another road brought the payment first): nothing more is overridden.
         bool payersAgain = false;
         while (waiting.next()) {
-            refused << waiting.value(0).toString();
-            payersAgain = payersAgain || waiting.value(1).toBool();
+            waitingHere = true;
+            payersAgain = payersAgain || waiting.value(0).toBool();
         }
-        if (!refused.isEmpty()) {
-            ZT_LOG(QStringLiteral("%1 waiting changes of receipt %2, paid on another terminal, dropped")
-                       .arg(refused.size())
-                       .arg(receipt),
-                   "leave", Logger::Warning);
-            env->syncModel.synced(refused).waitForFinished();
-        }
+        waiting.finish();
+        const bool overridden = waitingHere && !payersAgain;
         // Told whenever the payer's version overrode a change made here: a line, a discount or a
         // price still waiting to leave. Once per order, however many of its receipts.
-        if ((!late.isEmpty() || (!refused.isEmpty() && !payersAgain)) && !numbers.contains(number))
-            numbers << number;
-        if (late.isEmpty() && !differed.contains(receipt))
+        if ((!late.isEmpty() || overridden) && !toldOrders.contains(number)) {
+            toldOrders.insert(number);
+            told << text(number);
+        }
+        if (late.isEmpty() && !overridden && !differed.contains(receipt))
             continue;
         QSet<QString> leaving;
         for (ReceiptItem &item : late) {
@@ -142,5 +179,5 @@ QList<int> PaidElsewhere::leave(AppEnv *env, const QSet<QString> &receipts, cons
         env->syncModel.insertV2(receiptRows).waitForFinished();
         env->syncModel.insertV2(items).waitForFinished();
     }
-    return numbers;
+    return told;
 }

@@ -5,6 +5,7 @@
 #include "db/AsyncSQLQuery.h"
 #include "db/PreparedQueries.h"
 #include "services/received/PaidReceiptColumns.h"
+#include "services/received/PaidHere.h"
 
 #include <QJsonDocument>
 #include <QSqlQuery>
@@ -459,15 +460,9 @@ bool ReceivedRowCheck::receiptSettled(const QString &receiptUuid)
     const auto known = m_receipts.constFind(receiptUuid);
     if (known != m_receipts.cend())
         return *known;
-    // Paid here: settled, and this terminal queued a payment or the fiscal
-    // record of it. The payer's own rows, an undone payment's too, still
-    // apply where the receipt was paid by another terminal.
-    bool settled = false;
-    PreparedQueries::read(
-        QStringLiteral("SELECT 1 FROM receipt r WHERE r.uuid = ? AND (ifnull(r.is_paid, 0) <> 0 OR ifnull(r.is_fiscal, 0) <> 0) "
-                       "AND EXISTS (SELECT 1 FROM sync s WHERE s.entity_uuid IN (SELECT uuid FROM receipt_payment "
-                       "WHERE receipt_uuid = r.uuid UNION ALL SELECT uuid FROM receipt_fiscal WHERE receipt_uuid = r.uuid))"),
-        {receiptUuid}, [&settled](QSqlQuery &query) { settled = query.next(); });
+    // The payer's own rows, an undone payment's too, still apply where the
+    // receipt was paid by another terminal.
+    const bool settled = PaidHere::receipt(receiptUuid, m_terminal);
     m_receipts.insert(receiptUuid, settled);
     return settled;
 }
@@ -492,6 +487,35 @@ bool ReceivedRowCheck::orderSettled(const QString &orderUuid)
     return settled;
 }
 
+bool ReceivedRowCheck::yieldsVersion(const QString &receiptUuid)
+{
+    const auto known = m_yields.constFind(receiptUuid);
+    if (known != m_yields.cend())
+        return *known;
+    bool heardNow = false;
+    const QList<PaidTwice::Payer> payers = m_claims.payers(receiptUuid, &heardNow);
+    const QString version = PaidTwice::versionOf(payers);
+    bool yields = false;
+    if (!version.isEmpty() && !m_terminal.isEmpty()) {
+        if (heardNow)
+            m_paidTwice.insert(receiptUuid, payers);
+        if (version != m_terminal) {
+            // The payer's version, where its own payments cover its lines.
+            for (const PaidTwice::Payer &payer : payers) {
+                if (payer.terminal == version)
+                    yields = m_claims.covers(receiptUuid, payer.paid);
+            }
+        }
+    }
+    if (yields) {
+        m_settledElsewhere.insert(receiptUuid);
+        ZT_LOG(QStringLiteral("receipt %1 was paid here and by %2, whose version stands").arg(receiptUuid, version),
+               "yieldsVersion", Logger::Warning);
+    }
+    m_yields.insert(receiptUuid, yields);
+    return yields;
+}
+
 QString ReceivedRowCheck::settledFault(const QString &table, const QJsonObject &row, const QJsonObject &stored)
 {
     const bool known = !stored.isEmpty();
@@ -512,8 +536,15 @@ QString ReceivedRowCheck::settledFault(const QString &table, const QJsonObject &
     };
 
     if (table == kOrder) {
-        if (!known || !orderSettled(row.value(kUuid).toString()))
+        if (!known)
             return {};
+        if (!orderSettled(row.value(kUuid).toString())) {
+            const auto raised = [&](const char *flag) {
+                const QString column = QString::fromLatin1(flag);
+                return isSet(row.value(column)) && !isSet(stored.value(column));
+            };
+            return raised("is_paid") || raised("is_closed") ? m_claims.orderFault(row.value(kUuid).toString()) : QString();
+        }
         if (lowered("is_paid") || lowered("is_closed"))
             return QStringLiteral("it reopens an order paid here");
         if (removes())
@@ -524,9 +555,15 @@ QString ReceivedRowCheck::settledFault(const QString &table, const QJsonObject &
     // The receipt the row belongs to, as stored here where it is known.
     const QString receipt = receiptOf(table, row, stored);
     if (!receiptSettled(receipt)) {
-        // Paid elsewhere while open here: its late lines leave it once written.
-        if (table == kReceipt && known && (isSet(row.value(QStringLiteral("is_paid"))) || isSet(row.value(QStringLiteral("is_fiscal")))))
+        // Paid elsewhere while open here, as its payments show: its late lines leave it once written.
+        if (table == kReceipt && known && (isSet(row.value(QStringLiteral("is_paid"))) || isSet(row.value(QStringLiteral("is_fiscal"))))) {
+            const QString claim = m_claims.receiptFault(receipt, row);
+            if (!claim.isEmpty())
+                return claim;
             m_settledElsewhere.insert(receipt);
+        }
+        if (table == kPayment && m_claims.refused(receipt))
+            return QStringLiteral("it pays a receipt whose settling was refused");
         // A line moved into a receipt paid here is a line added to it.
         if (table == kItem && known) {
             const QString target = row.value(QStringLiteral("receipt_uuid")).toString();
@@ -535,6 +572,10 @@ QString ReceivedRowCheck::settledFault(const QString &table, const QJsonObject &
         }
         return {};
     }
+    // Paid here and on another terminal that had not heard of it: the version
+    // the rule gives stands, this terminal's or the payer's.
+    if (yieldsVersion(receipt))
+        return {};
     if (table == kReceipt) {
         if (lowered("is_paid") || lowered("is_fiscal"))
             return QStringLiteral("it unpays a receipt paid here");

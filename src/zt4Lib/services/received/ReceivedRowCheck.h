@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PaidClaim.h"
+
 #include <QHash>
 #include <QJsonArray>
 #include <QList>
@@ -24,6 +26,16 @@ class ReceivedRowCheck
 {
 public:
     explicit ReceivedRowCheck(QString sender);
+
+    // The whole message or answer and this terminal's uuid, before any of its
+    // rows is checked: a claim that settles a receipt or an order open here is
+    // judged by what it carries, and what this terminal paid stays paid.
+    // `fromBackOffice`: the back office's answer, not a peer's message.
+    void setReceived(const QJsonObject &tables, const QString &terminalUuid, bool fromBackOffice)
+    {
+        m_claims = PaidClaim(tables, fromBackOffice);
+        m_terminal = terminalUuid;
+    }
 
     // Whether the row may be written; a refused row is logged with its table,
     // key, sender and the reason.
@@ -58,10 +70,17 @@ public:
     const QSet<QString> &receiptsSettledElsewhere() const { return m_settledElsewhere; }
     // Those of them whose figures here differed from the payer's.
     const QSet<QString> &receiptsThatDiffered() const { return m_differed; }
+    // The orders open here that the rows claimed settled and that stay open.
+    const QSet<QString> &ordersLeftOpen() const { return m_claims.ordersLeftOpen(); }
+    // Receipts paid here whose payment by another terminal the rows brought
+    // for the first time, with what each terminal paid: the cashier is told.
+    const QHash<QString, QList<PaidTwice::Payer>> &receiptsPaidTwice() const { return m_paidTwice; }
+    const QString &terminal() const { return m_terminal; }
 
 private:
     bool receiptSettled(const QString &receiptUuid);
     bool orderSettled(const QString &orderUuid);
+    bool yieldsVersion(const QString &receiptUuid);
     QString receiptOf(const QString &table, const QJsonObject &row, const QJsonObject &stored);
     QString missingColumn(const QString &table, const QJsonObject &row);
     QString settledFault(const QString &table, const QJsonObject &row, const QJsonObject &stored);
@@ -79,6 +98,11 @@ private:
     QHash<QString, bool> m_orders;
     QSet<QString> m_settledElsewhere;
     QSet<QString> m_differed;
+    PaidClaim m_claims;
+    QString m_terminal;
+    // Receipts paid here that were paid by another terminal too, whether this one's version yields.
+    QHash<QString, bool> m_yields;
+    QHash<QString, QList<PaidTwice::Payer>> m_paidTwice;
     // The message's lines, indexed on the first receipt discount checked.
     QJsonArray m_expectedLines;
     QHash<QString, QJsonObject> m_linesByUuid;

@@ -3,6 +3,7 @@
 #include "core/Logger.h"
 #include "core/exceptions/AppException.h"
 #include "db/AsyncSQLQuery.h"
+#include "env/AppEnv.h"
 #include "services/received/PaidElsewhere.h"
 #include "services/received/PeerRecalculation.h"
 #include "services/received/ReceivedKegVolumes.h"
@@ -13,6 +14,7 @@ ReceivedTables::ReceivedTables(SenderPolicy policy, const QJsonObject &tables, A
                                MathCoreService *math)
     : m_policy(std::move(policy)), m_env(env), m_logic(logic), m_math(math), m_check(m_policy.label())
 {
+    m_check.setReceived(tables, env ? env->terminalUuid.value() : QString(), m_policy.repeatsOwnRows());
     m_check.expectLines(tables.value(QLatin1String("receipt_item")).toArray());
 }
 
@@ -51,13 +53,13 @@ void ReceivedTables::end(const QString &table, const QJsonArray &received, const
         m_recalculated.insert(table, rows);
 }
 
-QList<int> ReceivedTables::finish()
+QStringList ReceivedTables::finish()
 {
-    QList<int> numbers;
+    QStringList told;
     if (!m_env)
-        return numbers;
+        return told;
     try {
-        numbers = PaidElsewhere::leave(m_env, m_check.receiptsSettledElsewhere(), m_check.receiptsThatDiffered());
+        told = PaidElsewhere::leave(m_env, m_check);
     } catch (const AppException &e) {
         AsyncSQLQuery::logFailure(e, ZT_FILE, "finish", __LINE__);
     }
@@ -69,5 +71,5 @@ QList<int> ReceivedTables::finish()
             AsyncSQLQuery::logFailure(e, ZT_FILE, "finish", __LINE__);
         }
     }
-    return numbers;
+    return told;
 }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 class AppEnv;
 class LogicService;
@@ -39,9 +40,11 @@ public:
         WriteWhateverAge,
     };
 
-    // `tables` is the whole answer or message (arrays by table name), which
-    // the check reads ahead where a row is weighed against others. Without
-    // the engine (logic or math null), nothing is recalculated.
+    // `tables`: the whole answer or message (arrays by table name), whose
+    // claims that a receipt or an order open here was settled are judged by
+    // what it carries, and which the check reads ahead where a row is weighed
+    // against others. Without the engine (logic or math null), nothing is
+    // recalculated.
     ReceivedTables(SenderPolicy policy, const QJsonObject &tables, AppEnv *env, LogicService *logic = nullptr,
                    MathCoreService *math = nullptr);
 
@@ -54,10 +57,11 @@ public:
     Verdict admit(const QString &table, const QJsonObject &row, const QSet<QString> &waitingHere = {});
     // After the table was written: `written` holds the rows that changed it.
     void end(const QString &table, const QJsonArray &received, const QJsonArray &written);
-    // After the last table: answers the numbers of the orders whose receipts,
-    // paid elsewhere, lost a line here, for the user to hear of. A failure of
+    // After the last table: answers what the user hears of: the orders whose
+    // receipts, paid elsewhere, lost a line here, those whose settling was
+    // refused, and the receipts paid here and elsewhere too. A failure of
     // either step is logged and leaves the written rows as they are.
-    QList<int> finish();
+    QStringList finish();
 
 private:
     SenderPolicy m_policy;

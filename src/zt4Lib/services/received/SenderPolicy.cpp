@@ -39,3 +39,8 @@ bool SenderPolicy::recalculatesChangedRowsOnly() const
 {
     return m_sender == Sender::BackOffice;
 }
+
+bool SenderPolicy::repeatsOwnRows() const
+{
+    return m_sender == Sender::BackOffice;
+}

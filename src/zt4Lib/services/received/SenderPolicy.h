@@ -34,6 +34,12 @@ public:
     // table only: the back office's answer also repeats this terminal's own
     // rows as it sent them. A peer's message is its news, all of it.
     bool recalculatesChangedRowsOnly() const;
+    // Whether the rows of a receipt the sender claims paid may hold this
+    // terminal's own lines as it holds them, which the payer may never have
+    // had: the back office's answer repeats what it holds, a late line of
+    // this terminal's beside the payer's. A peer's message carries the
+    // payer's own rows alone.
+    bool repeatsOwnRows() const;
 
 private:
     SenderPolicy(Sender sender, QString label);

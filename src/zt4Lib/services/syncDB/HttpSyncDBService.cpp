@@ -752,8 +752,8 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
         Q_EMIT tableSynced(table);
     }
     // A failure here leaves the exchange itself done.
-    for (const int number : received.finish())
-        Q_EMIT push(PushType::Attention, PaidElsewhere::text(number), true);
+    for (const QString &text : received.finish())
+        Q_EMIT push(PushType::Attention, text, true);
 
     if (timestamp != 0) {
         const qint64 now = QDateTime::currentSecsSinceEpoch();
@@ -920,7 +920,7 @@ QJsonArray HttpSyncDBService::updateTable(const QString &table, const QJsonArray
             QSet<QString> keptLocal;
             if (columns.contains(kUuidColumn))
                 keptLocal = rowsWithWaitingChanges(db, table, carried);
-            ReceivedTables own(SenderPolicy::backOffice(), {{table, rows}}, m_env);
+            ReceivedTables own(SenderPolicy::backOffice(), QJsonObject{{table, rows}}, m_env);
             const QJsonArray changed = writeRows(db, table, columns, written, keptLocal, received ? *received : own);
             if (!db.commit())
                 throw DBException(db.lastError());

@@ -68,6 +68,7 @@ const QStringList kAllNames = {
     QStringLiteral("KegVolumeMigration"),
     QStringLiteral("KegCarriedVolumeMigration"),
     QStringLiteral("KegSameSecondMigration"),
+    QStringLiteral("PaymentTerminalMigration"),
 };
 // Every step of the point database, by position.
 const int kSteps = int(kAllNames.size());

@@ -6,12 +6,17 @@
 #include "services/mqtt/MqttSyncDBService.h"
 #include "records/ReceiptFiscal.h"
 #include "services/syncDB/HttpSyncDBService.h"
+#include "services/received/PaidElsewhere.h"
+#include "services/mqtt/MqttClient.h"
 #include "support/ItemFlowTestCase.h"
+#include "support/MosquittoBroker.h"
+#include "support/PointBroker.h"
 #include "support/PointFiles.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/SyncDbBackOffice.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
@@ -20,6 +25,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 // Two terminals of one point, each with its own point database, one paying
 // a receipt while the other still changes it; and rows a peer or the back
@@ -84,7 +90,14 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
     void payOnB()
     {
         useB();
-        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        payHere(kPayment, QString(), QDateTime::currentSecsSinceEpoch());
+    }
+
+    // The terminal whose file is in use takes the whole receipt in cash at
+    // `paidAt` with the payment `payment` (naming `terminal`, where one is
+    // given), closes the order and queues what it paid, as its sale does.
+    void payHere(const QString &payment, const QString &terminal, qint64 paidAt)
+    {
         const int due = scalar(QStringLiteral("SELECT SUM(total) FROM receipt_item WHERE receipt_uuid = ? "
                                               "AND deleted_at IS NULL"),
                                {kReceipt})
@@ -95,12 +108,12 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
                                     "discount_base_percent = ifnull(discount_base_percent, 0), "
                                     "discount_base_sum = ifnull(discount_base_sum, 0), discount_id = ifnull(discount_id, 0) "
                                     "WHERE uuid = ?"),
-                     {due, now, now, kReceipt}));
-        QVERIFY(exec(QStringLiteral("INSERT INTO receipt_payment (uuid, payment_type_id, receipt_uuid, amount, "
-                                    "created_at, updated_at) VALUES (?, 1, ?, ?, ?, ?)"),
-                     {kPayment, kReceipt, due, now, now}));
+                     {due, paidAt, paidAt, kReceipt}));
+        QVERIFY(exec(QStringLiteral("INSERT INTO receipt_payment (uuid, payment_type_id, receipt_uuid, amount, terminal_uuid, "
+                                    "created_at, updated_at) VALUES (?, 1, ?, ?, nullif(?, ''), ?, ?)"),
+                     {payment, kReceipt, due, terminal, paidAt, paidAt}));
         QVERIFY(exec(QStringLiteral("UPDATE `order` SET is_paid = 1, is_closed = 1, updated_at = ? WHERE uuid = ?"),
-                     {now, kOrder}));
+                     {paidAt, kOrder}));
         {
             QSqlQuery query(db());
             query.prepare(QStringLiteral("SELECT * FROM `order` WHERE uuid = ?"));
@@ -113,7 +126,7 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
             QVERIFY(TestSupport::waitFor(env().syncModel.insertV2(&order)));
         }
         queueRecord<Receipt>(kReceipt);
-        queueRecord<ReceiptPayment>(kPayment);
+        queueRecord<ReceiptPayment>(payment);
         const QStringList lines =
             rows(QStringLiteral("SELECT uuid FROM receipt_item WHERE receipt_uuid = '%1' ORDER BY uuid").arg(kReceipt));
         for (const QString &line : lines)
@@ -147,15 +160,7 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
         QCOMPARE(payments, 20000);
     }
 
-    static QStringList keptAside(const TestSupport::LogCapture &log)
-    {
-        QStringList kept;
-        for (const TestSupport::LogCapture::Line &line : log.lines(Logger::Warning)) {
-            if (line.text.contains(QStringLiteral("kept aside")))
-                kept << line.text;
-        }
-        return kept;
-    }
+    static QStringList keptAside(const TestSupport::LogCapture &log) { return log.keptAside(); }
 
     void lateChangeOnA(const QString &late)
     {
@@ -237,6 +242,16 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
         return held;
     }
 
+    static QStringList heldAt(const BackofficeStore &store)
+    {
+        return heldAt([&store](const QString &table) {
+            QList<QJsonObject> rows;
+            for (const QJsonValue &row : store.rows(table))
+                rows << row.toObject();
+            return rows;
+        });
+    }
+
     // One exchange of the terminal whose file is in use with the demo back office.
     void exchangeWith(BackofficeStandin &office)
     {
@@ -292,6 +307,22 @@ private Q_SLOTS:
         drop();
     }
 
+    // The terminal whose file is in use pays the whole bill as `terminal` at
+    // `paidAt` and fiscalises it, as its sale writes and queues it: its
+    // payment and fiscal record name it.
+    void payHereAs(const QString &terminal, qint64 paidAt)
+    {
+        env().terminalUuid.set(terminal);
+        payHere(QStringLiteral("pay-") + terminal, terminal, paidAt);
+        const QString fiscal = QStringLiteral("fis-") + terminal;
+        QVERIFY(exec(QStringLiteral("INSERT INTO receipt_fiscal (uuid, receipt_uuid, type, kkt_doc_number, kkt_doc_sign, "
+                                    "kkt_receipt_number, kkt_total, kkt_shift_number, terminal_uuid, created_at, updated_at) "
+                                    "SELECT ?, uuid, 'sell', 17, '3715928844', 5, total_amount, 2, ?, ?, ? FROM receipt "
+                                    "WHERE uuid = ?"),
+                     {fiscal, terminal, paidAt, paidAt, kReceipt}));
+        queueRecord<ReceiptFiscal>(fiscal);
+    }
+
     // B pays while A, not yet knowing it, adds a dish or a discount. B keeps
     // what it was paid and logs what it refused; A hears the payment, its
     // late dish leaves the receipt, and its user is told whatever was
@@ -330,6 +361,8 @@ private Q_SLOTS:
 
         // A hears the payment: the receipt is B's, and A's user hears of it at once.
         useA();
+        const QStringList waitingBefore = rows(QStringLiteral("SELECT uuid FROM sync WHERE is_sync = 0 ORDER BY rowid"));
+        QVERIFY(!waitingBefore.isEmpty());
         QSignalSpy told(m_updater.get(), &MqttEntitiesUpdater::paidElsewhere);
         hear(fromB, kFromB);
         QCOMPARE(paidReceipt(), paid);
@@ -339,9 +372,12 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE deleted_at IS NOT NULL")).toInt(),
                  lineWasLate ? 1 : 0);
 
-        // A's own changes of the paid receipt never reach the back office:
-        // what waits is the receipt as paid, newer than them, and the removal.
-        QStringList waiting = rows(QStringLiteral("SELECT name FROM sync WHERE is_sync = 0"));
+        // A's own changes of the paid receipt still wait: they were never
+        // sent. Queued after them, newer, the receipt as paid and the removal.
+        const QStringList waitingAfter = rows(QStringLiteral("SELECT uuid FROM sync WHERE is_sync = 0 ORDER BY rowid"));
+        QCOMPARE(waitingAfter.mid(0, waitingBefore.size()), waitingBefore);
+        QStringList waiting =
+            rows(QStringLiteral("SELECT name FROM sync WHERE is_sync = 0 ORDER BY rowid")).mid(waitingBefore.size());
         waiting.sort();
         const QStringList expectedWaiting = lineWasLate ? QStringList{"receipt", "receipt_item", "receipt_item"}
                                                         : QStringList{"receipt", "receipt_item"};
@@ -447,12 +483,7 @@ private Q_SLOTS:
                 onB ? useB() : useA();
                 exchangeWith(demo);
             }
-            heldThere = heldAt([&demo](const QString &table) {
-                QList<QJsonObject> rows;
-                for (const QJsonValue &row : demo.store().rows(table))
-                    rows << row.toObject();
-                return rows;
-            });
+            heldThere = heldAt(demo.store());
             for (const StandinRefusal &refusal : demo.refusals())
                 refused << refusal.reason;
         } else {
@@ -477,6 +508,107 @@ private Q_SLOTS:
             QCOMPARE(paidReceipt(), paid);
             QCOMPARE(heldHere(), held);
             takingsMatchPayments();
+        }
+    }
+
+    // The bill taken on both terminals while they did not hear each other: A
+    // first, with a dish B never heard of (300,00), B a second later
+    // (200,00), each with its own fiscal document. Once they meet, over the
+    // peer road and the back office or the back office alone in either order,
+    // both terminals and the back office hold A's version (the earliest
+    // payment's), both payments and both fiscal records; the shift's
+    // takings, payments and fiscal totals are the same on both; each cashier
+    // is told once, by order number and both sums, that a return is due.
+    void aReceiptPaidOnBothTerminals_data()
+    {
+        QTest::addColumn<QString>("meeting");
+        QTest::newRow("over the peer road, then the back office") << "peer";
+        QTest::newRow("over the point's broker, then the back office") << "broker";
+        QTest::newRow("the back office alone, the first payer first") << "A";
+        QTest::newRow("the back office alone, the later payer first") << "B";
+    }
+
+    void aReceiptPaidOnBothTerminals()
+    {
+        QFETCH(QString, meeting);
+        const qint64 paidAt = QDateTime::currentSecsSinceEpoch() - 30;
+        lateChangeOnA(QStringLiteral("line"));
+        payHereAs(QStringLiteral("aaaa"), paidAt);
+        const QJsonObject fromA = message(&m_sentA);
+        useB();
+        payHereAs(QStringLiteral("bbbb"), paidAt + 1);
+        const QJsonObject fromB = message(&m_sentB);
+        const auto terminalOf = [this](const QString &path) {
+            use(path);
+            env().terminalUuid.set(path == m_pathA ? QStringLiteral("aaaa") : QStringLiteral("bbbb"));
+        };
+
+        QHash<QString, QStringList> told;
+        if (meeting == QLatin1String("peer")) {
+            QSignalSpy heard(m_updater.get(), &MqttEntitiesUpdater::paidElsewhere);
+            terminalOf(m_pathB);
+            hear(fromA, kFromA);
+            for (const QList<QVariant> &signal : std::as_const(heard))
+                told[m_pathB] << signal.first().toString();
+            heard.clear();
+            terminalOf(m_pathA);
+            hear(fromB, kFromB);
+            for (const QList<QVariant> &signal : std::as_const(heard))
+                told[m_pathA] << signal.first().toString();
+        } else if (meeting == QLatin1String("broker")) {
+            if (!TestSupport::MosquittoBroker::available())
+                QSKIP("mosquitto is not installed");
+            TestSupport::MosquittoBroker broker;
+            QVERIFY(broker.start());
+            MqttSyncDBService *exchange = core().mqttSyncDBService();
+            PointBroker::join(env(), exchange, broker);
+            QVERIFY(QTest::qWaitFor([&] { return exchange->isConnected(); }, 30000));
+            MqttClient peer;
+            QVERIFY(PointBroker::connectPeer(peer, broker));
+            // Each hears the other's message once they are back on the broker.
+            for (const auto &[path, content, from] :
+                 {std::tuple{m_pathB, fromA, kFromA}, std::tuple{m_pathA, fromB, kFromB}}) {
+                terminalOf(path);
+                QSignalSpy pushed(exchange, &MqttSyncDBService::push);
+                const QJsonObject said{{"from", from}, {"content", content}};
+                QVERIFY(PointBroker::publishUntil(peer, QJsonDocument(said).toJson(QJsonDocument::Compact),
+                                                  [&] { return !pushed.isEmpty(); }));
+                TestSupport::settlePoolWork();
+                for (const QList<QVariant> &signal : std::as_const(pushed))
+                    told[path] << signal.at(1).toString();
+            }
+            exchange->stop();
+            TestSupport::settlePoolWork();
+        }
+        BackofficeStandin office;
+        QVERIFY(office.listen());
+        const QStringList turns = meeting == QLatin1String("B") ? QStringList{m_pathB, m_pathA, m_pathB, m_pathA}
+                                                               : QStringList{m_pathA, m_pathB, m_pathA, m_pathB};
+        for (const QString &path : turns) {
+            terminalOf(path);
+            QSignalSpy pushed(core().syncDBService(), &HttpSyncDBService::push);
+            exchangeWith(office);
+            for (const QList<QVariant> &signal : std::as_const(pushed))
+                told[path] << signal.at(1).toString();
+        }
+
+        QCOMPARE(told.value(m_pathA), QStringList{PaidElsewhere::paidTwiceText(41, 30000, 20000)});
+        QCOMPARE(told.value(m_pathB), QStringList{PaidElsewhere::paidTwiceText(41, 20000, 30000)});
+        const QStringList version = heldAt(office.store());
+        QCOMPARE(version.filter(QStringLiteral("pay-")),
+                 (QStringList{QStringLiteral("pay-aaaa|30000"), QStringLiteral("pay-bbbb|20000")}));
+        QCOMPARE(version.filter(QStringLiteral("fis-")),
+                 (QStringList{QStringLiteral("fis-aaaa|30000"), QStringLiteral("fis-bbbb|20000")}));
+        QVERIFY2(version.contains(QStringLiteral("1|1|30000|0|0")), qPrintable(version.join('\n')));
+        const QString figures = QStringLiteral(
+            "SELECT (SELECT SUM(i.total) FROM receipt_item i JOIN receipt r ON r.uuid = i.receipt_uuid "
+            "WHERE r.is_paid = 1 AND i.deleted_at IS NULL) || '|' || "
+            "(SELECT SUM(amount) FROM receipt_payment WHERE ifnull(deleted_at, 0) = 0) || '|' || "
+            "(SELECT SUM(kkt_total) FROM receipt_fiscal)");
+        for (const QString &path : {m_pathA, m_pathB}) {
+            use(path);
+            QCOMPARE(heldHere(), version);
+            QCOMPARE(scalar(figures).toString(), QStringLiteral("30000|50000|50000"));
         }
     }
 

@@ -206,6 +206,7 @@ FlowResult ReturnReceiptPaymentCommand::build()
         payment.set_updated_at(now);
         payment.set_receipt_uuid(receipt.uuid);
         payment.set_amount(amounts.at(i));
+        payment.set_terminal_uuid(env->terminalUuid.value());
         m_payments.append(payment);
     }
     m_receipt = receipt;

@@ -1,0 +1,348 @@
+#include "PaidClaim.h"
+
+#include "db/AsyncSQLQuery.h"
+
+#include <QJsonArray>
+#include <QSqlQuery>
+
+#include <cstdlib>
+#include <functional>
+#include <utility>
+
+namespace {
+
+const QString kReceipt = QStringLiteral("receipt");
+const QString kItem = QStringLiteral("receipt_item");
+const QString kPayment = QStringLiteral("receipt_payment");
+const QString kFiscal = QStringLiteral("receipt_fiscal");
+const QString kUuid = QStringLiteral("uuid");
+const QString kReceiptUuid = QStringLiteral("receipt_uuid");
+const QString kDeletedAt = QStringLiteral("deleted_at");
+
+bool isSet(const QJsonValue &value)
+{
+    return value.isBool() ? value.toBool() : (value.isDouble() ? value.toDouble() != 0.0 : false);
+}
+
+bool claimsSettled(const QJsonObject &row)
+{
+    return isSet(row.value(QStringLiteral("is_paid"))) || isSet(row.value(QStringLiteral("is_fiscal")));
+}
+
+// A received row's column where it carries one, else the stored value.
+qint64 laid(const QJsonObject &row, const QString &column, qint64 stored)
+{
+    const auto found = row.constFind(column);
+    return found == row.constEnd() || found->isNull() ? stored : found->toInteger(stored);
+}
+
+// The received rows of a receipt, laid over its stored ones, by uuid: whether
+// each is live, and what it counts.
+struct Counted
+{
+    bool known = false;
+    bool live = false;
+    qint64 amount = 0;
+    // Written on this terminal, as the change queue holds it.
+    bool own = false;
+};
+
+// Live as the row says where it says, else as stored; a new row is live.
+bool liveAfter(const QJsonObject &row, const Counted &stored)
+{
+    const auto found = row.constFind(QStringLiteral("deleted_at"));
+    if (found != row.constEnd())
+        return !isSet(*found);
+    return !stored.known || stored.live;
+}
+
+} // namespace
+
+PaidClaim::PaidClaim(const QJsonObject &tables, bool fromBackOffice)
+    : m_tables(tables)
+    , m_fromBackOffice(fromBackOffice)
+{
+}
+
+const QHash<QString, QJsonObject> &PaidClaim::received(const QString &table)
+{
+    auto found = m_received.find(table);
+    if (found == m_received.end()) {
+        QHash<QString, QJsonObject> rows;
+        for (const QJsonValue &value : m_tables.value(table).toArray()) {
+            const QJsonObject row = value.toObject();
+            const QString uuid = row.value(kUuid).toString();
+            if (!uuid.isEmpty())
+                rows.insert(uuid, row);
+        }
+        found = m_received.insert(table, rows);
+    }
+    return *found;
+}
+
+QJsonObject PaidClaim::storedReceipt(const QString &receiptUuid)
+{
+    QSqlQuery query = AsyncSQLQuery::execHere(
+        QStringLiteral("SELECT order_uuid, ifnull(is_paid, 0), ifnull(is_fiscal, 0), ifnull(total_amount, 0), "
+                       "ifnull(type, '') FROM receipt WHERE uuid = ?"),
+        {receiptUuid});
+    if (!query.next())
+        return {};
+    return {{QStringLiteral("order_uuid"), query.value(0).toString()},
+            {QStringLiteral("settled"), query.value(1).toBool() || query.value(2).toBool()},
+            {QStringLiteral("total_amount"), query.value(3).toLongLong()},
+            {QStringLiteral("type"), query.value(4).toString()}};
+}
+
+PaidClaim::Sums PaidClaim::sums(const QString &receiptUuid)
+{
+    Sums sums;
+    // The rows of one table for the receipt: the stored ones, and the
+    // received ones that belong to it laid over them; `whole` gets the
+    // received whole rows that are the payer's word, `ownRows` those that are
+    // this terminal's own coming back.
+    const auto count = [&](const QString &table, const QString &storedSql,
+                           const std::function<Counted(const QJsonObject &, const Counted &)> &lay, QSet<QString> *whole,
+                           QSet<QString> *ownRows) {
+        QHash<QString, Counted> stored;
+        QSqlQuery query = AsyncSQLQuery::execHere(storedSql, {receiptUuid});
+        while (query.next())
+            stored.insert(query.value(0).toString(),
+                          {true, query.value(2).toLongLong() == 0, query.value(1).toLongLong(), query.value(3).toBool()});
+        query.finish();
+        QHash<QString, Counted> rows;
+        for (auto it = received(table).cbegin(); it != received(table).cend(); ++it) {
+            const auto here = stored.constFind(it.key());
+            const QString target = it->contains(kReceiptUuid) ? it->value(kReceiptUuid).toString()
+                                                              : (here != stored.cend() ? receiptUuid : QString());
+            if (target != receiptUuid) {
+                // Moved out of the receipt.
+                stored.remove(it.key());
+                continue;
+            }
+            const Counted row = lay(*it, here != stored.cend() ? *here : Counted());
+            rows.insert(it.key(), row);
+            // A whole row of the receipt is the payer's, unless the back
+            // office answers this terminal's own row back as it holds it.
+            const bool own = m_fromBackOffice && here != stored.cend() && here->own && here->live == row.live
+                && here->amount == row.amount;
+            if (it->contains(kReceiptUuid))
+                (own ? ownRows : whole)->insert(it.key());
+        }
+        return std::make_pair(stored, rows);
+    };
+
+    QSet<QString> payersLines;
+    QSet<QString> ownLines;
+    const auto [storedLines, receivedLines] = count(
+        kItem,
+        QStringLiteral("SELECT uuid, ifnull(total, 0) - ifnull(expense_bonus, 0), ifnull(deleted_at, 0), "
+                       "EXISTS (SELECT 1 FROM sync s WHERE s.entity_uuid = i.uuid) FROM receipt_item i WHERE receipt_uuid = ?"),
+        [](const QJsonObject &row, const Counted &stored) {
+            // Stored figures stand for the columns the row does not carry.
+            const qint64 bonus = row.contains(QStringLiteral("expense_bonus"))
+                ? row.value(QStringLiteral("expense_bonus")).toInteger()
+                : 0;
+            const qint64 money = row.contains(QStringLiteral("total")) ? row.value(QStringLiteral("total")).toInteger() - bonus
+                                                                       : stored.amount;
+            return Counted{true, liveAfter(row, stored), money, stored.own};
+        },
+        &payersLines, &ownLines);
+    // The payer's lines: those its message carries whole, or those stored where it carries none.
+    const auto due = [&sums](const Counted &line) {
+        if (line.live) {
+            sums.due += line.amount;
+            ++sums.lines;
+        }
+    };
+    if (payersLines.isEmpty()) {
+        for (const Counted &line : storedLines)
+            due(line);
+    } else {
+        for (const QString &uuid : std::as_const(payersLines))
+            due(receivedLines.value(uuid));
+        // This terminal's own lines the payer may never have had: carried back, or stored and not carried.
+        for (const QString &uuid : std::as_const(ownLines))
+            sums.own += receivedLines.value(uuid).live ? receivedLines.value(uuid).amount : 0;
+        for (auto it = storedLines.cbegin(); it != storedLines.cend(); ++it) {
+            if (it->own && it->live && !receivedLines.contains(it.key()))
+                sums.own += it->amount;
+        }
+    }
+
+    const auto liveSum = [](const QHash<QString, Counted> &stored, const QHash<QString, Counted> &rows) {
+        qint64 sum = 0;
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+            if (!rows.contains(it.key()) && it->live)
+                sum += it->amount;
+        }
+        for (const Counted &row : rows) {
+            if (row.live)
+                sum += row.amount;
+        }
+        return sum;
+    };
+    QSet<QString> wholePayments;
+    const auto [storedPayments, receivedPayments] = count(
+        kPayment,
+        QStringLiteral("SELECT uuid, ifnull(amount, 0), ifnull(deleted_at, 0) FROM receipt_payment WHERE receipt_uuid = ?"),
+        [](const QJsonObject &row, const Counted &stored) {
+            return Counted{true, liveAfter(row, stored), laid(row, QStringLiteral("amount"), stored.amount)};
+        },
+        &wholePayments, &wholePayments);
+    sums.paid = liveSum(storedPayments, receivedPayments);
+
+    QSet<QString> wholeFiscal;
+    const auto [storedFiscal, receivedFiscal] = count(
+        kFiscal,
+        QStringLiteral("SELECT uuid, ifnull(kkt_total, 0), CASE WHEN ifnull(type, 'sell') = 'sell' THEN 0 ELSE 1 END "
+                       "FROM receipt_fiscal WHERE receipt_uuid = ?"),
+        [](const QJsonObject &row, const Counted &stored) {
+            // A fiscal record counts while it is a sale.
+            const bool sale = row.contains(QStringLiteral("type"))
+                ? row.value(QStringLiteral("type")).toString(QStringLiteral("sell")) == QLatin1String("sell")
+                : !stored.known || stored.live;
+            return Counted{true, sale, laid(row, QStringLiteral("kkt_total"), stored.amount)};
+        },
+        &wholeFiscal, &wholeFiscal);
+    sums.fiscal = liveSum(storedFiscal, receivedFiscal);
+    return sums;
+}
+
+QString PaidClaim::judge(const QString &receiptUuid, const QJsonObject &row)
+{
+    const auto known = m_verdicts.constFind(receiptUuid);
+    if (known != m_verdicts.cend())
+        return *known;
+    const QJsonObject stored = storedReceipt(receiptUuid);
+    const Sums sums = this->sums(receiptUuid);
+    const qint64 total = laid(row, QStringLiteral("total_amount"), stored.value(QStringLiteral("total_amount")).toInteger());
+    // The payer's rounding of a receipt discount over its lines: a kopeck a line.
+    const qint64 slack = qMax(1, sums.lines);
+    QString fault;
+    if (m_fromBackOffice && isSet(row.value(QStringLiteral("is_paid"))) && sums.own > 0) {
+        // The back office's answer, which may still hold lines this terminal
+        // added after the payment: its payments make its paid total, cover
+        // the payer's lines, and those with this terminal's own make it up.
+        if (sums.paid == 0 || std::llabs(sums.paid - total) > slack)
+            fault = QStringLiteral("its total_amount %1 is not what its payments come to (%2)").arg(total).arg(sums.paid);
+        else if (sums.due > total + slack || sums.due + sums.own + slack < total)
+            fault = QStringLiteral("its total_amount %1 is not what its lines come to (%2)").arg(total).arg(sums.due);
+    } else if (isSet(row.value(QStringLiteral("is_paid")))) {
+        if (sums.paid + slack < sums.due)
+            fault = QStringLiteral("it settles a receipt whose lines come to %1 with payments of %2").arg(sums.due).arg(sums.paid);
+        else if (std::llabs(total - sums.due) > slack)
+            fault = QStringLiteral("its total_amount %1 is not what its lines come to (%2)").arg(total).arg(sums.due);
+    } else if (sums.fiscal + slack < sums.due && sums.paid + slack < sums.due) {
+        fault = QStringLiteral("it fiscalises a receipt whose lines come to %1 with a fiscal record of %2 and payments of %3")
+                    .arg(sums.due)
+                    .arg(sums.fiscal)
+                    .arg(sums.paid);
+    }
+    m_verdicts.insert(receiptUuid, fault);
+    if (!fault.isEmpty() && !stored.isEmpty() && !stored.value(QStringLiteral("settled")).toBool())
+        m_ordersLeftOpen.insert(stored.value(QStringLiteral("order_uuid")).toString());
+    return fault;
+}
+
+QString PaidClaim::receiptFault(const QString &receiptUuid, const QJsonObject &row)
+{
+    return judge(receiptUuid, row);
+}
+
+bool PaidClaim::refused(const QString &receiptUuid)
+{
+    const auto known = m_verdicts.constFind(receiptUuid);
+    if (known != m_verdicts.cend())
+        return !known->isEmpty();
+    const QJsonObject row = received(kReceipt).value(receiptUuid);
+    if (!claimsSettled(row))
+        return false;
+    const QJsonObject stored = storedReceipt(receiptUuid);
+    if (stored.isEmpty() || stored.value(QStringLiteral("settled")).toBool())
+        return false;
+    return !judge(receiptUuid, row).isEmpty();
+}
+
+QString PaidClaim::orderFault(const QString &orderUuid)
+{
+    QSqlQuery query = AsyncSQLQuery::execHere(
+        QStringLiteral("SELECT uuid, ifnull(is_paid, 0) FROM receipt WHERE order_uuid = ? AND ifnull(deleted_at, 0) = 0 "
+                       "AND type = 'full'"),
+        {orderUuid});
+    QList<std::pair<QString, bool>> receipts;
+    while (query.next())
+        receipts.append({query.value(0).toString(), query.value(1).toBool()});
+    query.finish();
+    for (const auto &[receipt, paid] : std::as_const(receipts)) {
+        if (paid)
+            continue;
+        const QJsonObject row = received(kReceipt).value(receipt);
+        if (isSet(row.value(kDeletedAt)))
+            continue;
+        QString fault;
+        if (claimsSettled(row)) {
+            fault = judge(receipt, row);
+        } else if (sums(receipt).due > 0) {
+            fault = QStringLiteral("it closes an order whose receipt %1 is not paid").arg(receipt);
+        }
+        if (!fault.isEmpty()) {
+            m_ordersLeftOpen.insert(orderUuid);
+            return fault;
+        }
+    }
+    return {};
+}
+
+QList<PaidTwice::Payer> PaidClaim::payers(const QString &receiptUuid, bool *heardNow)
+{
+    struct Payment
+    {
+        QString terminal;
+        qint64 createdAt = 0;
+        qint64 amount = 0;
+        bool live = false;
+    };
+    QHash<QString, Payment> payments;
+    QSqlQuery query = AsyncSQLQuery::execHere(
+        QStringLiteral("SELECT uuid, ifnull(terminal_uuid, ''), ifnull(created_at, 0), ifnull(amount, 0), "
+                       "ifnull(deleted_at, 0) FROM receipt_payment WHERE receipt_uuid = ?"),
+        {receiptUuid});
+    QSet<QString> heard;
+    while (query.next()) {
+        const Payment payment{query.value(1).toString(), query.value(2).toLongLong(), query.value(3).toLongLong(),
+                              query.value(4).toLongLong() == 0};
+        payments.insert(query.value(0).toString(), payment);
+        if (payment.live)
+            heard.insert(payment.terminal);
+    }
+    query.finish();
+    *heardNow = false;
+    for (auto it = received(kPayment).cbegin(); it != received(kPayment).cend(); ++it) {
+        const auto here = payments.constFind(it.key());
+        const bool stored = here != payments.cend();
+        if (it->value(kReceiptUuid).toString(stored ? receiptUuid : QString()) != receiptUuid)
+            continue;
+        Payment payment = stored ? *here : Payment();
+        if (it->contains(QStringLiteral("terminal_uuid")))
+            payment.terminal = it->value(QStringLiteral("terminal_uuid")).toString();
+        payment.createdAt = laid(*it, QStringLiteral("created_at"), payment.createdAt);
+        payment.amount = laid(*it, QStringLiteral("amount"), payment.amount);
+        payment.live = it->contains(kDeletedAt) ? !isSet(it->value(kDeletedAt)) : (!stored || payment.live);
+        payments.insert(it.key(), payment);
+        if (payment.live && !payment.terminal.isEmpty() && !heard.contains(payment.terminal))
+            *heardNow = true;
+    }
+    QList<PaidTwice::Payer> payers;
+    for (const Payment &payment : std::as_const(payments)) {
+        if (payment.live)
+            PaidTwice::count(payers, payment.terminal, payment.createdAt, payment.amount);
+    }
+    return payers;
+}
+
+bool PaidClaim::covers(const QString &receiptUuid, qint64 amount)
+{
+    const Sums sums = this->sums(receiptUuid);
+    return amount + qMax(1, sums.lines) >= sums.due;
+}

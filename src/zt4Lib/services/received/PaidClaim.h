@@ -1,0 +1,81 @@
+#pragma once
+
+#include "PaidTwice.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QSet>
+#include <QString>
+
+// Another writer's word that a receipt open here was paid or fiscalised, or
+// that an order open here was paid or closed, judged against what the word
+// carries and what is stored: a receipt is settled from elsewhere only by
+// live payments (received or stored) that cover the money its lines come to,
+// and only where its paid total is what those lines come to, to a kopeck a
+// line; a fiscal record of the receipt (received or stored) covers it as its
+// payments do. The payer's own message carries its receipt, its lines and
+// its payments, so a real payment on another terminal holds. An order is
+// closed from elsewhere only once each of its sale receipts with something to
+// pay is paid here already or settled by a claim of the same message.
+//
+// The lines a claim is judged by are the payer's: the whole rows the message
+// carries (laid over the stored ones), or the stored ones where it carries
+// none. A line here that the payer's message does not carry came too late for
+// the payment. The back office's answer may still hold this terminal's own
+// late lines as this terminal sent them: they are no word of the payer's, and
+// there the payments and the paid total decide.
+//
+// One object per received message or answer, made from its tables before
+// any of its rows is written; it reads stored rows on the calling thread's
+// connection the first time a claim is asked about.
+class PaidClaim
+{
+public:
+    PaidClaim() = default;
+    // The received tables, by table name, and whether the back office
+    // answered them.
+    explicit PaidClaim(const QJsonObject &tables, bool fromBackOffice = false);
+
+    // Why the received receipt row's claim that the receipt is paid or
+    // fiscalised cannot be taken; empty when it holds.
+    QString receiptFault(const QString &receiptUuid, const QJsonObject &row);
+    // Why the received order row, which pays or closes the order, cannot be
+    // taken; empty when it can.
+    QString orderFault(const QString &orderUuid);
+    // Whether the message's claim on this receipt was refused: the message's
+    // payments of it are no payments here either.
+    bool refused(const QString &receiptUuid);
+
+    // The terminals that paid the receipt, by its live payments stored and
+    // received; `heardNow` says whether the message brings a terminal's
+    // payment this terminal held none of.
+    QList<PaidTwice::Payer> payers(const QString &receiptUuid, bool *heardNow);
+    // Whether an amount covers what the payer's lines of the receipt come to.
+    bool covers(const QString &receiptUuid, qint64 amount);
+
+    // The orders open here whose settling this message claimed and which
+    // stay open: their cashier is told.
+    const QSet<QString> &ordersLeftOpen() const { return m_ordersLeftOpen; }
+
+private:
+    struct Sums
+    {
+        qint64 due = 0; // what the payer's lines come to in money
+        int lines = 0;
+        qint64 own = 0; // this terminal's own lines the back office answered with the payer's
+        qint64 paid = 0; // live payments
+        qint64 fiscal = 0; // sale fiscal records' totals
+    };
+    Sums sums(const QString &receiptUuid);
+    QString judge(const QString &receiptUuid, const QJsonObject &row);
+    QJsonObject storedReceipt(const QString &receiptUuid);
+    const QHash<QString, QJsonObject> &received(const QString &table);
+
+    QJsonObject m_tables;
+    bool m_fromBackOffice = false;
+    // Per table, the received rows by uuid.
+    QHash<QString, QHash<QString, QJsonObject>> m_received;
+    // Per receipt judged, the fault; empty where the claim holds.
+    QHash<QString, QString> m_verdicts;
+    QSet<QString> m_ordersLeftOpen;
+};
