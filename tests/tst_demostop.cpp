@@ -12,7 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -188,6 +191,27 @@ struct FirstRun
     QProcess run;
 };
 
+// "table owner" for each scanner and scale row of a point.db, the owner its terminal's user id.
+QStringList ownersOf(const QString &path)
+{
+    QStringList owners;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("owners"));
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("SELECT 'scanner', ifnull(terminal_user_id, 'none') FROM scanner UNION ALL "
+                                          "SELECT 'scale', ifnull(terminal_user_id, 'none') FROM scale")))
+                while (query.next())
+                    owners << query.value(0).toString() + u' ' + query.value(1).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("owners"));
+    owners.sort();
+    return owners;
+}
+
 QString tailOf(const QString &log)
 {
     QFile file(log);
@@ -362,6 +386,16 @@ private Q_SLOTS:
             QVERIFY(!holds(firstTerminal, devices + QLatin1String(device)));
             QVERIFY(!holds(secondTerminal, build + QStringLiteral("/devices") + QLatin1String(device)));
         }
+
+        // Each terminal's scanner and scale are its own rows, by the id the back office gave it:
+        // a row of no terminal would be taken by the other one too.
+        const QString firstDb = dir.filePath(QStringLiteral("home/data/Zentor/Zentor Terminal V4/point.db"));
+        const QString secondDb = build + QStringLiteral("/home-2/.local/share/Zentor/Zentor Terminal V4/point.db");
+        QTRY_COMPARE_WITH_TIMEOUT(ownersOf(firstDb), QStringList({QStringLiteral("scale 100"), QStringLiteral("scanner 100")}),
+                                  30000);
+        QTRY_COMPARE_WITH_TIMEOUT(ownersOf(secondDb).filter(QStringLiteral(" 101")),
+                                  QStringList({QStringLiteral("scale 101"), QStringLiteral("scanner 101")}), 30000);
+        QCOMPARE(ownersOf(secondDb).filter(QRegularExpression(QStringLiteral(" (?!10[01]$)"))), QStringList());
 
         QCOMPARE(::kill(pid_t(secondTerminal.pid), SIGTERM), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(second.state() == QProcess::NotRunning, qPrintable(tailOf(secondLog)), 30000);

@@ -150,6 +150,9 @@ protected:
             return false;
         if (!TestSupport::waitFor(env().legalEntityModel.update()))
             return false;
+        // The simulated register is made for a terminal the back office named.
+        if (core().kktService()->factory()->terminalUserId() <= 0)
+            core().kktService()->factory()->setTerminalUserId(1);
         if (!TestSupport::waitFor(Kkt::DemoRegisters::provide(core().kktService()->factory(), &env())))
             return false;
         return QTest::qWaitFor([this] { return core().kktService()->kktCount() == 1; }, 30000);

@@ -9,6 +9,7 @@
 #include "env/AppEnv.h"
 #include "services/kkt/Repeater.h"
 #include "services/scanner/ScanService.h"
+#include "services/device/TerminalUser.h"
 
 #include <QJSEngine>
 #include <QMutexLocker>
@@ -82,6 +83,10 @@ void AcquiringService::run()
 {
     ZT_SCOPE("AcquiringService::run");
     m_factory.setTerminalUserId(m_env->terminalConfig.value().user_id);
+    // A first start learns the terminal's id after this load: the devices load again with it.
+    if (!m_followsTerminal)
+        m_followsTerminal = TerminalUser::follow(
+            m_env, this, [this] { return m_factory.terminalUserId(); }, [this] { run(); });
     QPointer<AcquiringService> guard(this);
     Repeater::repeat<void, DBException>([guard]() -> QFuture<void> {
         if (!guard)

@@ -105,6 +105,7 @@ private:
     LogicService *m_logicService;
     AcquiringRecieptDataGetter m_cartBuilder;
     AcquiringFactory m_factory;
+    QMetaObject::Connection m_followsTerminal;
     AcquiringSettings m_settings;
     std::shared_ptr<Pending> m_pending;
     QMutex m_requestLock;

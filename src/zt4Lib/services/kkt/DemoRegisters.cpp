@@ -5,6 +5,7 @@
 #include "core/exceptions/AppException.h"
 #include "env/AppEnv.h"
 #include "env/configs/BuiltInSettings.h"
+#include "services/device/TerminalUser.h"
 #include "models/LegalEntityModel.h"
 
 #include <QJsonObject>
@@ -51,6 +52,9 @@ QFuture<void> DemoRegisters::provide(Factory *factory, AppEnv *env)
         QObject::connect(&env->legalEntityModel, &QAbstractItemModel::modelReset, factory,
                          [factory, env] { provide(factory, env); });
     }
+    // Made before the terminal is named, a register would be every terminal's.
+    if (!TerminalUser::known(factory->terminalUserId()))
+        return QtFuture::makeReadyFuture();
     QList<QFuture<void>> saves;
     for (int row = 0; row < env->legalEntityModel.rowCount(); ++row) {
         const LegalEntity entity = env->legalEntityModel.at(row);

@@ -18,6 +18,7 @@
 #include "env/AppEnv.h"
 #include "repositories/EntityRepo.h"
 #include "services/printing/documents/PrintTestDocument.h"
+#include "services/device/TerminalUser.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -83,6 +84,10 @@ void Service::run()
 {
     ZT_SCOPE("run");
     m_factory.setTerminalUserId(m_env->terminalConfig.value().user_id);
+    // A first start learns the terminal's id after this load: the devices load again with it.
+    if (!m_followsTerminal)
+        m_followsTerminal = TerminalUser::follow(
+            m_env, this, [this] { return m_factory.terminalUserId(); }, [this] { run(); });
     QPointer<Service> guard(this);
     Repeater::repeat<void, DBException>([guard]() -> VoidFuture {
         if (!guard)

@@ -92,6 +92,7 @@ private:
     AppEnv *m_env;
     Settings m_settings;
     Factory m_factory;
+    QMetaObject::Connection m_followsTerminal;
     KktTaskModel *m_kktTaskModel;
     QHash<QString, KktTask> m_pendingTasks;
     // The start's write of each pending run: the end's write waits for it, or

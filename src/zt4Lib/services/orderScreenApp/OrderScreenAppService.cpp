@@ -4,6 +4,7 @@
 #include "core/Logger.h"
 #include "core/exceptions/AppException.h"
 #include "env/AppEnv.h"
+#include "services/device/TerminalUser.h"
 
 namespace {
 
@@ -38,6 +39,10 @@ OrderScreenAppService::~OrderScreenAppService() = default;
 void OrderScreenAppService::run()
 {
     ZT_SCOPE("OrderScreenAppService::run");
+    // A first start learns the terminal's id after this load: the devices load again with it.
+    if (!m_followsTerminal)
+        m_followsTerminal = TerminalUser::follow(
+            m_env, this, [this] { return m_factory.terminalUserId(); }, [this] { run(); });
     // A load that fails is not reported: the feed stays as it was.
     GuiSteps::then<void>(this, m_factory.update(), [this](QFuture<void> loaded) {
         loaded.waitForFinished();

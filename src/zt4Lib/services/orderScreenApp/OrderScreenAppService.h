@@ -53,6 +53,7 @@ private:
     AppEnv *m_env;
     OrderScreenAppSettings m_settings;
     OrderScreenAppFactory m_factory;
+    QMetaObject::Connection m_followsTerminal;
     LogicService *m_logic;
     OrderScreenItemModel m_model;
 };

@@ -12,6 +12,7 @@
 #include "env/AppEnv.h"
 #include "services/kkt/AbstractService.h"
 #include "services/kkt/Repeater.h"
+#include "services/device/TerminalUser.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -65,15 +66,20 @@ void PrintService::run()
 {
     ZT_SCOPE("run");
     m_factory.setTerminalUserId(m_env->terminalConfig.value().user_id);
+    // A first start learns the terminal's id after this load: the devices load again with it.
+    if (!m_followsTerminal)
+        m_followsTerminal = TerminalUser::follow(
+            m_env, this, [this] { return m_factory.terminalUserId(); }, [this] { run(); });
     QPointer<PrintService> guard(this);
+    const quint64 load = ++m_loads;
     Repeater::repeat<void, DBException>([guard]() -> QFuture<void> {
         if (!guard)
             return QtFuture::makeReadyFuture();
         return guard->m_factory.update();
     }, kLoadAttempts, kLoadDelayMs)
         .then(guiContext(),
-              [guard] {
-                  if (guard)
+              [guard, load] {
+                  if (guard && guard->m_loads == load)
                       guard->addDemoPrinter();
               })
         .onFailed(guiContext(), [guard](const AppException &e) {
@@ -123,7 +129,8 @@ QJsonObject PrintService::demoPrinterSettings(const QString &address, const QLis
 void PrintService::addDemoPrinter()
 {
     const QString address = qEnvironmentVariable(demoPrinterVariable);
-    if (address.isEmpty() || m_factory.rowCount() > 0)
+    // Added before the terminal is named, it would be every terminal's printer.
+    if (address.isEmpty() || !TerminalUser::known(m_factory.terminalUserId()) || m_factory.rowCount() > 0)
         return;
     if (m_env->departmentModel.rowCount() == 0) {
         // A printer made now would tick no department and print no kitchen ticket.

@@ -62,6 +62,9 @@ private:
     Kkt::AbstractService *m_kktService;
     QMetaObject::Connection m_departmentsAwaited;
     PrintFactory m_factory;
+    QMetaObject::Connection m_followsTerminal;
+    // The newest load: only its end may add the demo device, so two loads add one.
+    quint64 m_loads = 0;
     // Destroyed before the registry whose printers it may show.
     PrintSettings m_settings;
 };

@@ -6,6 +6,7 @@
 #include "env/AppEnv.h"
 #include "services/device/NativeSerialPort.h"
 #include "services/kkt/Repeater.h"
+#include "services/device/TerminalUser.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -44,16 +45,21 @@ void ScaleService::run()
     ZT_SCOPE("ScaleService::run");
     if (m_env)
         m_factory.setTerminalUserId(m_env->terminalConfig.value().user_id);
+    // A first start learns the terminal's id after this load: the devices load again with it.
+    if (!m_followsTerminal)
+        m_followsTerminal = TerminalUser::follow(
+            m_env, this, [this] { return m_factory.terminalUserId(); }, [this] { run(); });
     QPointer<ScaleService> guard(this);
+    const quint64 load = ++m_loads;
     Repeater::repeat<void, DBException>([guard]() -> QFuture<void> {
         if (!guard)
             return QtFuture::makeReadyFuture();
         return guard->m_factory.update();
     }, loadAttempts, loadRetryMs)
-        .then([guard] {
+        .then([guard, load] {
             if (QCoreApplication *app = QCoreApplication::instance()) {
-                QMetaObject::invokeMethod(app, [guard] {
-                    if (guard)
+                QMetaObject::invokeMethod(app, [guard, load] {
+                    if (guard && guard->m_loads == load)
                         guard->addDemoScale();
                 });
             }
@@ -90,7 +96,8 @@ QJsonObject ScaleService::demoScaleSettings(const QString &port)
 void ScaleService::addDemoScale()
 {
     const QString port = qEnvironmentVariable(demoScaleVariable);
-    if (port.isEmpty() || m_factory.rowCount() > 0)
+    // Added before the terminal is named, it would be every terminal's scale.
+    if (port.isEmpty() || !TerminalUser::known(m_factory.terminalUserId()) || m_factory.rowCount() > 0)
         return;
     m_factory.upsert(demoScaleSettings(port)).onFailed([](const AppException &e) -> IScaleDevice * {
         log(e, "ScaleService::addDemoScale", __LINE__, Logger::Warning);

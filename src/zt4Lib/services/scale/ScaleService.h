@@ -55,6 +55,9 @@ private:
 
     AppEnv *m_env;
     ScaleFactory m_factory;
+    QMetaObject::Connection m_followsTerminal;
+    // The newest load: only its end may add the demo device, so two loads add one.
+    quint64 m_loads = 0;
     ScaleSettings m_settings;
     TestScale *m_testScale = nullptr;
 };

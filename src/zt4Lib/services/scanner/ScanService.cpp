@@ -5,6 +5,7 @@
 #include "core/Logger.h"
 #include "core/exceptions/DBException.h"
 #include "env/AppEnv.h"
+#include "services/device/TerminalUser.h"
 #include "services/kkt/Repeater.h"
 
 #include <QCoreApplication>
@@ -47,7 +48,12 @@ void ScanService::run()
     ZT_SCOPE("ScanService::run");
     if (m_env)
         m_factory.setTerminalUserId(m_env->terminalConfig.value().user_id);
+    // A first start learns the terminal's id after this load: the devices load again with it.
+    if (!m_followsTerminal)
+        m_followsTerminal = TerminalUser::follow(
+            m_env, this, [this] { return m_factory.terminalUserId(); }, [this] { run(); });
     QPointer<ScanService> guard(this);
+    const quint64 load = ++m_loads;
     Repeater::repeat<void, DBException>(
         [guard]() -> QFuture<void> {
             if (!guard)
@@ -55,9 +61,9 @@ void ScanService::run()
             return guard->m_factory.update();
         },
         loadAttempts, loadRetryMs)
-        .then([guard] {
+        .then([guard, load] {
             // Where the registry's load finished: on the GUI thread.
-            if (guard)
+            if (guard && guard->m_loads == load)
                 guard->addDemoScanner();
         })
         .onFailed([guard](const AppException &e) {
@@ -77,7 +83,8 @@ void ScanService::run()
 void ScanService::addDemoScanner()
 {
     const QString port = qEnvironmentVariable(demoScannerVariable);
-    if (port.isEmpty() || m_factory.rowCount() > 0)
+    // Added before the terminal is named, it would be every terminal's scanner.
+    if (port.isEmpty() || !TerminalUser::known(m_factory.terminalUserId()) || m_factory.rowCount() > 0)
         return;
     const QJsonObject settings{
         {QStringLiteral("name"), tr("Демо-сканер")},

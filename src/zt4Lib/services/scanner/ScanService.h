@@ -56,6 +56,9 @@ private:
 
     AppEnv *m_env;
     ScanFactory m_factory;
+    QMetaObject::Connection m_followsTerminal;
+    // The newest load: only its end may add the demo device, so two loads add one.
+    quint64 m_loads = 0;
     ScanSettings m_settings;
     TestScanner *m_testScanner = nullptr;
 };

@@ -53,6 +53,8 @@ private Q_SLOTS:
         }
         QVERIFY(KktServiceFixture::finish(f.env->legalEntityModel.update()));
         f.addDevice(QStringLiteral("r1"), QStringLiteral("Бар"), 7);
+        // The terminal the back office named: the registers made are its own.
+        f.service->factory()->setTerminalUserId(3);
 
         QVERIFY(KktServiceFixture::finish(Kkt::DemoRegisters::provide(f.service->factory(), f.env.get())));
         QVERIFY(f.env->useMock.value());

@@ -309,6 +309,8 @@ private Q_SLOTS:
         QFuture<void> departments = f->env->departmentModel.update();
         QTRY_VERIFY(departments.isFinished());
         qputenv(PrintService::demoPrinterVariable, "127.0.0.1:9105");
+        // A terminal the back office named: the printer is its own.
+        f->env->terminalConfig.set(TermianlConfig(QJsonObject{{"user_id", 7}}));
         m_service->run();
         QTRY_COMPARE(m_service->factory()->rowCount(), 1);
         IPrinterDevice *demo = m_service->factory()->at(0);
@@ -336,6 +338,8 @@ private Q_SLOTS:
     void demoPrinterWaitsForTheDepartments()
     {
         qputenv(PrintService::demoPrinterVariable, "127.0.0.1:9105");
+        // A terminal the back office named: the printer is its own.
+        f->env->terminalConfig.set(TermianlConfig(QJsonObject{{"user_id", 7}}));
         QSignalSpy loaded(m_service->factory(), &QAbstractItemModel::modelReset);
         m_service->run();
         QTRY_VERIFY(loaded.size() >= 1);

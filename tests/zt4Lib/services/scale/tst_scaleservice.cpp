@@ -208,6 +208,7 @@ private Q_SLOTS:
         peer.setWeight(0.75);
         peer.startStreaming(50);
         qputenv(ScaleService::demoScaleVariable, peer.portPath().toUtf8());
+        m_env->terminalConfig.set(TermianlConfig(QJsonObject{{"user_id", 7}}));
         run();
         QTRY_COMPARE(m_service->factory()->rowCount(), 1);
         IScaleDevice *demo = m_service->activeScale();

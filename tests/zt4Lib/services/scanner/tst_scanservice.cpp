@@ -10,6 +10,7 @@
 #include <QJSEngine>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -151,6 +152,45 @@ private Q_SLOTS:
         QCOMPARE(demo->type, QStringLiteral("com"));
         QCOMPARE(demo->data.value("port").toString(), kNoPort);
         QCOMPARE(demo->terminal_user_id, 7);
+        QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM scanner"), 1);
+    }
+
+    // A first start loads its scanners before the first exchange names the
+    // terminal. Its own scanners come once it is named, and the demo scanner is
+    // made then, as this terminal's: made before, it would be every terminal's,
+    // and a second terminal would open the first one's port.
+    void aFirstStartTakesItsScannersOnceNamed_data()
+    {
+        QTest::addColumn<bool>("hasOwn");
+        QTest::newRow("no scanner") << false;
+        QTest::newRow("one of its own") << true;
+    }
+
+    void aFirstStartTakesItsScannersOnceNamed()
+    {
+        QFETCH(bool, hasOwn);
+        m_env->terminalConfig.set(TermianlConfig());
+        if (hasOwn)
+            QVERIFY(addRow("k-1", "keyboard"));
+        qputenv(ScanService::demoScannerVariable, kNoPort.toUtf8());
+        const auto unset = qScopeGuard([] { qunsetenv(ScanService::demoScannerVariable); });
+        start();
+        QVERIFY(TestSupport::settlePoolWork());
+        QCOMPARE(m_service->factory()->rowCount(), 0);
+        QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM scanner"), hasOwn ? 1 : 0);
+
+        m_env->terminalConfig.set(TermianlConfig(QJsonObject{{"user_id", 7}}));
+        ScanFactory *factory = m_service->factory();
+        QTRY_COMPARE_WITH_TIMEOUT(factory->rowCount(), 1, 30000);
+        QCOMPARE(factory->terminalUserId(), 7);
+        if (hasOwn) {
+            QCOMPARE(factory->at(0)->uuid, QStringLiteral("k-1"));
+        } else {
+            QCOMPARE(factory->at(0)->name, QStringLiteral("Демо-сканер"));
+            QCOMPARE(factory->at(0)->terminal_user_id, 7);
+        }
+        QVERIFY(TestSupport::settlePoolWork());
+        QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM scanner WHERE terminal_user_id = 7"), 1);
         QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM scanner"), 1);
     }
 
