@@ -24,6 +24,7 @@
 #include "ReceiptItemNomenclatureUuid.h"
 #include "ReceiptLookupIndexMigration.h"
 #include "RecipeChangeAddMigration.h"
+#include "SyncLookupIndexMigration.h"
 #include "UpdatedBySyncMigration.h"
 #include "WriteOffReceiptItemMigration.h"
 
@@ -56,5 +57,6 @@ MigrationList pointMigrations()
     list.push_back(std::make_unique<KegCarriedVolumeMigration>());
     list.push_back(std::make_unique<KegSameSecondMigration>());
     list.push_back(std::make_unique<PaymentTerminalMigration>());
+    list.push_back(std::make_unique<SyncLookupIndexMigration>());
     return list;
 }

@@ -28,17 +28,24 @@ const QString kTrimSync = QStringLiteral(
     "(SELECT id FROM sync WHERE is_sync = ? ORDER BY id DESC LIMIT ?)");
 const QString kTrimMqttSync = QStringLiteral("DELETE FROM mqtt_sync WHERE is_sync = ?");
 
-// The queue's changes of the records named, newest first.
-const QString kQueuedChanges = QStringLiteral(
-    "SELECT name, entity_uuid, body FROM sync WHERE entity_uuid IN (SELECT value FROM json_each(?)) ORDER BY id DESC");
+// The newest queued change of each record named, found through the queue's
+// entity index: one seek a record, however long the queue.
+const QString kNewestChanges = QStringLiteral(
+    "SELECT s.id, s.name, s.entity_uuid, s.body FROM json_each(?) j CROSS JOIN sync s "
+    "ON s.id = (SELECT max(x.id) FROM sync x WHERE x.entity_uuid = j.value)");
+// The changes older than the one read, newest first, of the records given as [entity, id] pairs.
+const QString kOlderChanges = QStringLiteral(
+    "SELECT s.id, s.name, s.entity_uuid, s.body FROM json_each(?) j CROSS JOIN sync s "
+    "ON s.entity_uuid = json_extract(j.value, '$[0]') AND s.id < json_extract(j.value, '$[1]') ORDER BY s.id DESC");
 
 // The rows that say something the queue does not already hold: a row whose
 // every value equals what the earlier changes of its record, laid over each
 // other in queue order, already carry is the same version queued again.
-// The queue is read newest first, and a record's older changes are left
+// Each record's changes are read newest first, and its older changes are left
 // unread once the values its rows carry are settled (or its one row is known
-// to differ), so the look-back reads about one stored change a record instead
-// of the whole of its history; the records are bound as one array.
+// to differ): the newest change of every record is read first, and only the
+// records it leaves open read further back, so the look-back reads about one
+// stored change a record instead of the queue; the records are bound as one array.
 QList<Sync> newVersions(const QList<Sync> &rows)
 {
     const auto key = [](const QString &name, const QString &entity) { return name + QLatin1Char('/') + entity; };
@@ -50,6 +57,7 @@ QList<Sync> newVersions(const QList<Sync> &rows)
         bool stored = false;               // the queue holds a change of it
         bool differs = false;              // its one row differs from a value found
         bool decided = false;
+        QString entity;
     };
     QHash<QString, Record> records;
     QJsonArray entities;
@@ -63,6 +71,7 @@ QList<Sync> newVersions(const QList<Sync> &rows)
         if (added)
             found = records.insert(name, {});
         Record &record = *found;
+        record.entity = row.entity_uuid;
         record.only = added ? &row.body : nullptr;
         for (auto it = row.body.constBegin(); it != row.body.constEnd(); ++it)
             record.open.insert(it.key());
@@ -72,15 +81,18 @@ QList<Sync> newVersions(const QList<Sync> &rows)
         }
     }
     qsizetype pending = records.size();
-    if (pending > 0) {
-        QSqlQuery query =
-            AsyncSQLQuery::execHere(kQueuedChanges, {QString::fromUtf8(QJsonDocument(entities).toJson(QJsonDocument::Compact))});
+    // Only a record's own changes and their order decide it; those of other records may come between.
+    QHash<QString, qint64> newest;
+    const auto read = [&](QSqlQuery &query, bool first) {
         while (pending > 0 && query.next()) {
-            const auto found = records.find(key(query.value(0).toString(), query.value(1).toString()));
+            const QString entity = query.value(2).toString();
+            if (first)
+                newest.insert(entity, query.value(0).toLongLong());
+            const auto found = records.find(key(query.value(1).toString(), entity));
             if (found == records.end() || found->decided)
                 continue;
             Record &record = *found;
-            const QJsonObject change = QJsonDocument::fromJson(query.value(2).toByteArray()).object();
+            const QJsonObject change = QJsonDocument::fromJson(query.value(3).toByteArray()).object();
             record.stored = record.stored || !change.isEmpty();
             if (record.only) {
                 // One row: compared as its values are found; one that differs makes it new,
@@ -104,6 +116,29 @@ QList<Sync> newVersions(const QList<Sync> &rows)
                 record.decided = true;
                 --pending;
             }
+        }
+    };
+    const auto compact = [](const QJsonArray &array) {
+        return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    };
+    if (pending > 0) {
+        QSqlQuery query = AsyncSQLQuery::execHere(kNewestChanges, {compact(entities)});
+        read(query, true);
+    }
+    if (pending > 0) {
+        // A record with no change queued has nothing older either.
+        QJsonArray older;
+        QSet<QString> asked;
+        for (const Record &record : std::as_const(records)) {
+            const auto id = newest.constFind(record.entity);
+            if (record.decided || id == newest.constEnd() || asked.contains(record.entity))
+                continue;
+            asked.insert(record.entity);
+            older.append(QJsonArray{record.entity, *id});
+        }
+        if (!older.isEmpty()) {
+            QSqlQuery query = AsyncSQLQuery::execHere(kOlderChanges, {compact(older)});
+            read(query, false);
         }
     }
     QList<Sync> fresh;

@@ -111,7 +111,8 @@ private Q_SLOTS:
                                      "ClientTotalSpentMigration", "ReceiptLookupIndexMigration",
                                      "OrderLookupIndexMigration", "CardOperationMigration",
                                      "DeliveryLookupIndexMigration", "FiscalTaskMigration", "KegVolumeMigration",
-                                     "KegCarriedVolumeMigration", "KegSameSecondMigration", "PaymentTerminalMigration"}));
+                                     "KegCarriedVolumeMigration", "KegSameSecondMigration", "PaymentTerminalMigration",
+                                     "SyncLookupIndexMigration"}));
     }
 
     // Kegs two terminals wrote over each other get back what their live sales
@@ -226,7 +227,8 @@ private Q_SLOTS:
                                   "ClientTotalSpentMigration", "ReceiptLookupIndexMigration",
                                   "OrderLookupIndexMigration", "CardOperationMigration",
                                   "DeliveryLookupIndexMigration", "FiscalTaskMigration", "KegVolumeMigration",
-                                  "KegCarriedVolumeMigration", "KegSameSecondMigration", "PaymentTerminalMigration"};
+                                  "KegCarriedVolumeMigration", "KegSameSecondMigration", "PaymentTerminalMigration",
+                                  "SyncLookupIndexMigration"};
         for (int position = 1; position <= tags.size(); ++position)
             QTest::addRow("%d", position) << position << tags.at(position - 1);
     }

@@ -141,30 +141,47 @@ private Q_SLOTS:
         QTest::addColumn<QString>("storedTable");
         QTest::addColumn<QList<QJsonObject>>("stored");
         QTest::addColumn<bool>("queued");
-        QTest::newRow("nothing queued before") << QStringLiteral("shift_amount") << QList<QJsonObject>{} << true;
-        QTest::newRow("the same version") << QStringLiteral("shift_amount") << QList<QJsonObject>{now} << false;
+        // The table of a change of the same uuid queued after them, if any.
+        QTest::addColumn<QString>("newerTable");
+        QTest::newRow("nothing queued before")
+            << QStringLiteral("shift_amount") << QList<QJsonObject>{} << true << QString();
+        QTest::newRow("the same version") << QStringLiteral("shift_amount") << QList<QJsonObject>{now} << false
+                                          << QString();
         QTest::newRow("the same version after older ones")
-            << QStringLiteral("shift_amount") << QList<QJsonObject>{with("amount", 1), with("amount", 2), now} << false;
+            << QStringLiteral("shift_amount") << QList<QJsonObject>{with("amount", 1), with("amount", 2), now} << false
+            << QString();
         QTest::newRow("a value changed since") << QStringLiteral("shift_amount")
-                                               << QList<QJsonObject>{with("amount", 999)} << true;
+                                               << QList<QJsonObject>{with("amount", 999)} << true << QString();
         QTest::newRow("an older version the same, the newest not")
-            << QStringLiteral("shift_amount") << QList<QJsonObject>{now, with("amount", 999)} << true;
+            << QStringLiteral("shift_amount") << QList<QJsonObject>{now, with("amount", 999)} << true << QString();
         QTest::newRow("the newest change carries only what changed")
-            << QStringLiteral("shift_amount") << QList<QJsonObject>{with("amount", 999), onlyAmount} << false;
+            << QStringLiteral("shift_amount") << QList<QJsonObject>{with("amount", 999), onlyAmount} << false
+            << QString();
         QTest::newRow("a column never queued") << QStringLiteral("shift_amount") << QList<QJsonObject>{withoutType}
-                                               << true;
+                                               << true << QString();
         QTest::newRow("another table's record of the same uuid")
-            << QStringLiteral("order") << QList<QJsonObject>{now} << true;
+            << QStringLiteral("order") << QList<QJsonObject>{now} << true << QString();
+        QTest::newRow("the same version, another table's change of the uuid newer")
+            << QStringLiteral("shift_amount") << QList<QJsonObject>{now} << false << QStringLiteral("order");
+        QTest::newRow("a value changed since, another table's change of the uuid newer")
+            << QStringLiteral("shift_amount") << QList<QJsonObject>{with("amount", 999)} << true
+            << QStringLiteral("order");
     }
     void aVersionAlreadyQueuedIsNotQueuedAgain()
     {
         QFETCH(QString, storedTable);
         QFETCH(QList<QJsonObject>, stored);
         QFETCH(bool, queued);
+        QFETCH(QString, newerTable);
         for (qsizetype i = 0; i < stored.size(); ++i) {
             QVERIFY(m_db->exec(QStringLiteral("INSERT INTO sync (uuid, entity_uuid, name, body, is_sync) VALUES (?, 'amount-1', ?, ?, ?)"),
                                {QStringLiteral("earlier-%1").arg(i), storedTable,
                                 QString::fromUtf8(QJsonDocument(stored.at(i)).toJson(QJsonDocument::Compact)), int(i % 2)}));
+        }
+        if (!newerTable.isEmpty()) {
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO sync (uuid, entity_uuid, name, body, is_sync) "
+                                              "VALUES ('newer', 'amount-1', ?, '{\"uuid\":\"amount-1\"}', 0)"),
+                               {newerTable}));
         }
         // Other records' changes around them change nothing.
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO sync (uuid, entity_uuid, name, body, is_sync) "
@@ -175,7 +192,8 @@ private Q_SLOTS:
         VoidFuture written = model.insert(&record);
         QVERIFY(TestSupport::waitFor(written));
         written.waitForFinished();
-        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM sync")), qlonglong(stored.size()) + 1 + (queued ? 1 : 0));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM sync")),
+                 qlonglong(stored.size()) + 1 + (newerTable.isEmpty() ? 0 : 1) + (queued ? 1 : 0));
     }
 
     // Within one write too: a record's second change that repeats its first is left out.

@@ -69,6 +69,7 @@ const QStringList kAllNames = {
     QStringLiteral("KegCarriedVolumeMigration"),
     QStringLiteral("KegSameSecondMigration"),
     QStringLiteral("PaymentTerminalMigration"),
+    QStringLiteral("SyncLookupIndexMigration"),
 };
 // Every step of the point database, by position.
 const int kSteps = int(kAllNames.size());
