@@ -68,6 +68,41 @@ int nextTotal(QByteArrayView &rest)
     return int(qRound64(text.toDouble()));
 }
 
+// The texts many orders of a shift repeat (the shift, status, author, hall...), each kept once: a row
+// the list keeps holds its own copies otherwise, small blocks for every order of the day that stay
+// scattered among a reload's passing ones.
+class SharedTexts
+{
+public:
+    // Seeded from the newest rows held: the orders that change are mostly among them.
+    explicit SharedTexts(const QList<OrderRow> &held)
+    {
+        for (qsizetype i = 0; i < std::min<qsizetype>(held.size(), kSeedRows); ++i) {
+            OrderRow row = held.at(i);
+            share(row);
+        }
+    }
+
+    void share(OrderRow &row)
+    {
+        for (QString *text : {&row.shift_uuid, &row.status, &row.hall_name, &row.table_name, &row.client_firstname,
+                              &row.client_lastname, &row.client_patronymic, &row.status_title, &row.status_color,
+                              &row.user_firstname, &row.user_lastname, &row.user_patronymic, &row.source}) {
+            if (text->isEmpty())
+                continue;
+            const auto found = m_texts.constFind(*text);
+            if (found != m_texts.cend())
+                *text = *found;
+            else
+                m_texts.insert(*text);
+        }
+    }
+
+private:
+    static constexpr qsizetype kSeedRows = 16;
+    QSet<QString> m_texts;
+};
+
 void sortByNumber(QList<OrderRow> &rows)
 {
     std::stable_sort(rows.begin(), rows.end(), [](const OrderRow &a, const OrderRow &b) { return a.number > b.number; });
@@ -83,14 +118,17 @@ QList<OrderRow> sortedByNumber(QSqlQuery &query, const QList<OrderRow> &held)
         heldAt.insert(held.at(i).order_uuid, i);
     QList<OrderRow> fresh;
     fresh.reserve(held.size() + 1);
+    SharedTexts texts(held);
     while (query.next()) {
         OrderRow row;
         row.fromRow(query);
         const auto found = heldAt.constFind(row.order_uuid);
-        if (found != heldAt.cend() && held.at(*found) == row)
+        if (found != heldAt.cend() && held.at(*found) == row) {
             fresh.append(held.at(*found));
-        else
+        } else {
+            texts.share(row);
             fresh.append(std::move(row));
+        }
     }
     sortByNumber(fresh);
     return fresh;
@@ -103,9 +141,11 @@ QList<OrderRow> mergedByNumber(QSqlQuery &query, const QList<OrderRow> &held, co
 {
     QList<OrderRow> read;
     QHash<QString, qsizetype> readAt;
+    SharedTexts texts(held);
     while (query.next()) {
         OrderRow row;
         row.fromRow(query);
+        texts.share(row);
         readAt.insert(row.order_uuid, read.size());
         read.append(std::move(row));
     }
