@@ -10,7 +10,9 @@
 // Goal: at most 5 MB more per 1 000 paid orders after the first 200, decided on malloc's blocks in
 // use (in use and mapped on their own): resident memory swings by more than a megabyte with the
 // free space malloc keeps inside its arenas, so a run short enough for a quarter of an hour on two
-// cores cannot decide on it; it is printed beside.
+// cores cannot decide on it; it is printed beside. The resident memory judged beside is taken
+// once malloc gave its free pages back, without the mapped files, whose clean pages the kernel
+// drops and reads back as the machine needs.
 //
 // Run by hand: ./bench_windowpaid [orders after the first 200, default 300] [--leave]
 // With --leave it ends at once after the last order, without the peer or the teardown, so a heap
@@ -150,6 +152,22 @@ double highestResidentMb()
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return 0;
+}
+
+// Resident memory without the mapped files, in MB: the kernel drops and reads back a library's or
+// a font's clean pages as the whole machine needs, so they swing by megabytes with what other
+// processes do; what the day holds is anonymous (malloc's, stacks) or shared (the script heap).
+double ownResidentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    double kb = 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("RssAnon:") || line.startsWith("RssShmem:"))
+            kb += line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble();
+    }
+    return kb / 1024.0;
 }
 
 // The process's threads and its open descriptors on the point's and the log's databases.
@@ -370,12 +388,13 @@ int main(int argc, char **argv)
             if (mark) {
                 // Resident memory beside it once malloc gave its free pages back, as a long day does
                 // whenever its arenas shrink: what is left is memory in use, not free space kept.
+                // The mapped files are left out of it (see ownResidentMb()).
                 malloc_trim(0);
-                now.trimmedResidentMb = benchResidentMb();
+                now.trimmedResidentMb = ownResidentMb();
                 marks << now;
             }
             std::printf("%5d paid orders: resident %.1f MB, heap in use %.1f MB%s\n", order, now.residentMb, now.heapMb,
-                        mark ? qPrintable(QStringLiteral(" (mark; resident after malloc's trim %1 MB)")
+                        mark ? qPrintable(QStringLiteral(" (mark; after malloc's trim, without the mapped files %1 MB)")
                                               .arg(now.trimmedResidentMb, 0, 'f', 1))
                              : "");
             const QMap<quint64, Mapping> mapped = mappings();
@@ -397,11 +416,18 @@ int main(int argc, char **argv)
                               .value(0).value(0).toLongLong();
 
     // The peer: the same window on the orders page, the exchange going on, for a minute at most,
-    // its growth carried over to the time the measured orders took.
-    const BenchMemory idleStart = benchMemoryNow();
+    // its growth carried over to the time the measured orders took. It starts from the last mark,
+    // just after malloc's trim, so it is read after a trim too: untrimmed, it would count the pages
+    // malloc hands out again after the trim as growth.
     const qint64 idleMs = std::min<qint64>(measuredMs, 60000);
     QTest::qWait(int(idleMs));
     const BenchMemory idleEnd = benchMemoryNow();
+    QElapsedTimer trimming;
+    trimming.start();
+    malloc_trim(0);
+    const double trimMs = double(trimming.nsecsElapsed()) / 1e6;
+    const BenchMemory idleTrimmed = benchMemoryNow();
+    const double idleOwnMb = ownResidentMb();
 
     const double steps = double(further) / kStep;
     const double resident = (marks.last().residentMb - marks.first().residentMb) / steps;
@@ -409,16 +435,19 @@ int main(int argc, char **argv)
     const double residentTrimmed = (marks.last().trimmedResidentMb - marks.first().trimmedResidentMb) / steps;
     const double held = (marks.last().mallocHeldMb - marks.first().mallocHeldMb) / steps;
     const double freeInside = (marks.last().mallocFreeMb - marks.first().mallocFreeMb) / steps;
-    const double idle = (idleEnd.residentMb - idleStart.residentMb) * double(measuredMs) / double(std::max<qint64>(idleMs, 1)) / steps;
+    const double idle = (idleOwnMb - marks.last().trimmedResidentMb) * double(measuredMs)
+        / double(std::max<qint64>(idleMs, 1)) / steps;
     std::printf("paid orders stored: %lld of %d (%d left the window on the payment page); unsent queue rows at the end: %lld; "
                 "%.1f s for the measured orders\n",
                 paid, total, window.stalls(), unsent, double(measuredMs) / 1000.0);
     std::printf("per %d paid orders: malloc holds %+.2f MB, of it free inside %+.2f MB\n", kStep, held, freeInside);
-    std::printf("peer, the window idle for as long: resident %+.2f MB per the time of %d orders\n", idle, kStep);
-    const QByteArray ratio = idle > 0.01 ? QByteArray::number(resident / idle, 'f', 2) : QByteArray("none (the idle window did not grow)");
-    std::printf("growth per %d paid orders after the first %d: resident %.2f MB, heap %.2f MB; ratio to the idle window %s\n",
-                kStep, kFirst, resident, heap, ratio.constData());
-    std::printf("resident after malloc's trim at each mark: %+.2f MB per %d paid orders\n", residentTrimmed, kStep);
+    std::printf("peer, the window idle for as long: resident after malloc's trim, without the mapped files, %+.2f MB per the time of %d orders\n", idle,
+                kStep);
+    const QByteArray ratio =
+        idle > 0.01 ? QByteArray::number(residentTrimmed / idle, 'f', 2) : QByteArray("none (the idle window did not grow)");
+    std::printf("growth per %d paid orders after the first %d: resident %.2f MB, heap %.2f MB\n", kStep, kFirst, resident, heap);
+    std::printf("resident after malloc's trim at each mark, without the mapped files: %+.2f MB per %d paid orders; ratio to the idle window %s\n",
+                residentTrimmed, kStep, ratio.constData());
     benchGoal(heap <= kGoalMbPerStep,
               QStringLiteral("at most %1 MB more in use per %2 paid orders").arg(kGoalMbPerStep, 0, 'f', 1).arg(kStep),
               benchFigure(heap, "MB"));
@@ -427,16 +456,11 @@ int main(int argc, char **argv)
                   .arg(kGoalMbPerStep, 0, 'f', 1)
                   .arg(kStep),
               QStringLiteral("%1 (%2 before the trim)").arg(benchFigure(residentTrimmed, "MB"), benchFigure(resident, "MB")));
-    // Not part of the day: what a collection of the script heap, then malloc giving back its free pages, would return.
+    // Not part of the day: what malloc giving back its free pages, then a collection of the script heap, return.
     engine->collectGarbage();
     const BenchMemory collected = benchMemoryNow();
-    QElapsedTimer trimming;
-    trimming.start();
-    malloc_trim(0);
-    const double trimMs = double(trimming.nsecsElapsed()) / 1e6;
-    const BenchMemory trimmed = benchMemoryNow();
-    std::printf("afterwards: the script heap collected %+.1f MB resident, malloc trimmed %+.1f MB more (in %.2f ms)\n",
-                collected.residentMb - idleEnd.residentMb, trimmed.residentMb - collected.residentMb, trimMs);
+    std::printf("afterwards: malloc trimmed %+.1f MB resident (in %.2f ms), then the script heap collected %+.1f MB\n",
+                idleTrimmed.residentMb - idleEnd.residentMb, trimMs, collected.residentMb - idleTrimmed.residentMb);
     printBreakdown(mappings(), {});
     std::fflush(stdout);
 

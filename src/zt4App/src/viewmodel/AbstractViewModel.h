@@ -188,9 +188,9 @@ protected:
 
     // On the pool: the rows a statement answers, in its order. A row that has not changed keeps the
     // one the list held (taken by reload() as it starts), so a reload allocates, and the GUI thread
-    // frees, only what changed.
-    template <typename KeyOf>
-    static QList<T> recordsKeepingHeld(QSqlQuery &query, const QList<T> &held, KeyOf keyOf)
+    // frees, only what changed; madeAnew sees each row that is not kept before it is listed.
+    template <typename KeyOf, typename MadeAnew>
+    static QList<T> recordsKeepingHeld(QSqlQuery &query, const QList<T> &held, KeyOf keyOf, MadeAnew madeAnew)
     {
         QHash<std::invoke_result_t<KeyOf, const T &>, qsizetype> heldAt;
         heldAt.reserve(held.size());
@@ -202,12 +202,20 @@ protected:
             T row;
             row.fromRow(query);
             const auto found = heldAt.constFind(keyOf(row));
-            if (found != heldAt.cend() && held.at(*found) == row)
+            if (found != heldAt.cend() && held.at(*found) == row) {
                 fresh.append(held.at(*found));
-            else
+            } else {
+                madeAnew(row);
                 fresh.append(std::move(row));
+            }
         }
         return fresh;
+    }
+
+    template <typename KeyOf>
+    static QList<T> recordsKeepingHeld(QSqlQuery &query, const QList<T> &held, KeyOf keyOf)
+    {
+        return recordsKeepingHeld(query, held, keyOf, [](T &) {});
     }
 
     // The same with the rows alone, read by T::fromRow.

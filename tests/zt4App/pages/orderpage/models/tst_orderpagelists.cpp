@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 
 #include <QAbstractItemModelTester>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -344,6 +345,30 @@ private Q_SLOTS:
         filter.filterByHallId(hall);
         filter.filterByPaid(paid);
         QCOMPARE(column(filter, OrderViewModel::OrderNumberRole), numbers);
+    }
+
+    // The texts orders repeat (the shift, the status's title) are held once, whether an order came
+    // with the list's first read or with a later one.
+    void repeatedTextsAreHeldOnce()
+    {
+        OrderViewModel orders(m_env.get());
+        orders.setEnabled(true);
+        orders.update();
+        QVERIFY(settled(orders));
+        QVERIFY(order(108, 20, false, QStringLiteral("cooking"), kShift, false, 9));
+        const auto removed = qScopeGuard([&] { m_db->exec(QStringLiteral("DELETE FROM `order` WHERE number = 108")); });
+        orders.update();
+        QVERIFY(settled(orders));
+        auto text = [&](int number, int role) {
+            const int row = column(orders, OrderViewModel::OrderNumberRole).indexOf(QVariant(number));
+            return orders.index(row).data(role).toString();
+        };
+        QCOMPARE(text(108, OrderViewModel::ShiftUuidRole), kShift);
+        QCOMPARE(text(108, OrderViewModel::StatusTitleRole), QStringLiteral("Готовится"));
+        QCOMPARE(text(108, OrderViewModel::ShiftUuidRole).constData(), text(101, OrderViewModel::ShiftUuidRole).constData());
+        QCOMPARE(text(108, OrderViewModel::StatusTitleRole).constData(),
+                 text(102, OrderViewModel::StatusTitleRole).constData());
+        QCOMPARE(text(103, OrderViewModel::ShiftUuidRole).constData(), text(101, OrderViewModel::ShiftUuidRole).constData());
     }
 
     void ordersOfATable()

@@ -68,6 +68,41 @@ int nextTotal(QByteArrayView &rest)
     return int(qRound64(text.toDouble()));
 }
 
+// The texts many orders of a shift repeat (the shift, status, author, hall...), each kept once: a row
+// the list keeps holds its own copies otherwise, small blocks for every order of the day that stay
+// scattered among a reload's passing ones.
+class SharedTexts
+{
+public:
+    // Seeded from the newest rows held: the orders that change are mostly among them.
+    explicit SharedTexts(const QList<OrderRow> &held)
+    {
+        for (qsizetype i = 0; i < std::min<qsizetype>(held.size(), kSeedRows); ++i) {
+            OrderRow row = held.at(i);
+            share(row);
+        }
+    }
+
+    void share(OrderRow &row)
+    {
+        for (QString *text : {&row.shift_uuid, &row.status, &row.hall_name, &row.table_name, &row.client_firstname,
+                              &row.client_lastname, &row.client_patronymic, &row.status_title, &row.status_color,
+                              &row.user_firstname, &row.user_lastname, &row.user_patronymic, &row.source}) {
+            if (text->isEmpty())
+                continue;
+            const auto found = m_texts.constFind(*text);
+            if (found != m_texts.cend())
+                *text = *found;
+            else
+                m_texts.insert(*text);
+        }
+    }
+
+private:
+    static constexpr qsizetype kSeedRows = 16;
+    QSet<QString> m_texts;
+};
+
 void sortByNumber(QList<OrderRow> &rows)
 {
     std::stable_sort(rows.begin(), rows.end(), [](const OrderRow &a, const OrderRow &b) { return a.number > b.number; });
@@ -80,9 +115,11 @@ QList<OrderRow> mergedByNumber(QSqlQuery &query, const QList<OrderRow> &held, co
 {
     QList<OrderRow> read;
     QHash<QString, qsizetype> readAt;
+    SharedTexts texts(held);
     while (query.next()) {
         OrderRow row;
         row.fromRow(query);
+        texts.share(row);
         readAt.insert(row.order_uuid, read.size());
         read.append(std::move(row));
     }
@@ -293,7 +330,10 @@ void OrderViewModel::reloadWhole(const QString &shift)
         [held = rows](QSqlQuery &query) {
             ZT_SCOPE("templateUpdate");
             // Highest number first.
-            QList<OrderRow> fresh = recordsKeepingHeld(query, held, [](const OrderRow &row) { return row.order_uuid; });
+            SharedTexts texts(held);
+            QList<OrderRow> fresh = recordsKeepingHeld(
+                query, held, [](const OrderRow &row) { return row.order_uuid; },
+                [&texts](OrderRow &row) { texts.share(row); });
             sortByNumber(fresh);
             return Loaded<int>{std::move(fresh), -1};
         },
