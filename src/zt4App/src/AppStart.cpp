@@ -41,15 +41,16 @@ QThread *loadingPlugins = nullptr;
 QQmlComponent *windowLoad = nullptr;
 
 // The plugins of Qt's modules that the window's imports load (Controls with the Basic style and
-// what they import), loaded off the engine's loader thread, which then finds them in memory.
+// what they import), loaded off the engine's loader thread, which then finds them in memory. Only
+// these: the pages built after the first frame import more (Layouts), which the loader thread
+// loads itself then.
 void loadQmlPlugins()
 {
     static const char *const kPlugins[] = {"QtQml/WorkerScript/workerscriptplugin",
                                            "QtQuick/Templates/qtquicktemplates2plugin",
                                            "QtQuick/Controls/qtquickcontrols2plugin",
                                            "QtQuick/Controls/impl/qtquickcontrols2implplugin",
-                                           "QtQuick/Controls/Basic/qtquickcontrols2basicstyleplugin",
-                                           "QtQuick/Layouts/qquicklayoutsplugin"};
+                                           "QtQuick/Controls/Basic/qtquickcontrols2basicstyleplugin"};
     const QString imports = QLibraryInfo::path(QLibraryInfo::QmlImportsPath);
     for (const char *plugin : kPlugins) {
         // As the engine's plugin loader loads them; a missing one is simply left to it.

@@ -110,11 +110,14 @@ void ShiftCloseFollower::resume()
 {
     ZT_SCOPE("resume");
     QPointer<ShiftCloseFollower> guard(this);
+    ++m_resuming;
     (void)PoolWork::run(QThreadPool::globalInstance(), [guard] {
         const Shift latest = latestGeneral();
         QMetaObject::invokeMethod(QCoreApplication::instance(), [guard, latest] {
-            if (guard)
-                guard->follow(latest, false);
+            if (!guard)
+                return;
+            --guard->m_resuming;
+            guard->follow(latest, false);
         });
     });
 }
@@ -190,10 +193,13 @@ void ShiftCloseFollower::lookAtRegisters(const Shift &closed, bool confirmed)
         QMetaObject::invokeMethod(QCoreApplication::instance(), [guard, closed, found] {
             if (!guard)
                 return;
-            if (found.confirmed)
+            // The Z ends this follow only when it is over: a follow looking at the registers
+            // meanwhile would find one still open and run a second Z once the first ended.
+            if (found.confirmed) {
                 guard->closeRegisters(closed);
-            else
-                guard->ask(closed, found.open);
+                return;
+            }
+            guard->ask(closed, found.open);
             guard->followed();
         });
     });
@@ -243,9 +249,6 @@ void ShiftCloseFollower::ask(const Shift &closed, const QStringList &open)
 void ShiftCloseFollower::closeRegisters(const Shift &closed)
 {
     ZT_SCOPE("closeRegisters");
-    if (m_closing)
-        return;
-    m_closing = true;
     ZT_LOG(QStringLiteral("general shift %1 closed elsewhere: closing the registers here").arg(closed.uuid),
            "closeRegisters", Logger::Info);
     User user = m_env->user.value();
@@ -275,21 +278,21 @@ void ShiftCloseFollower::closeRegisters(const Shift &closed)
         QMetaObject::invokeMethod(QCoreApplication::instance(), [guard, closed, left] {
             if (!guard)
                 return;
-            guard->m_closing = false;
             if (left.isEmpty()) {
                 Q_EMIT guard->push(PushType::Information,
                                    tr("Общая смена №%1 закрыта на другом терминале: смены касс этого терминала закрыты")
                                        .arg(closed.number),
                                    true);
-                return;
+            } else {
+                ZT_LOG(QStringLiteral("registers left open after the close of %1: %2").arg(closed.uuid, left),
+                       "closeRegisters", Logger::Warning);
+                Q_EMIT guard->push(PushType::Attention,
+                                   tr("Общая смена №%1 закрыта на другом терминале. Снимите Z-отчёт на кассе: %2")
+                                       .arg(closed.number)
+                                       .arg(left),
+                                   true);
             }
-            ZT_LOG(QStringLiteral("registers left open after the close of %1: %2").arg(closed.uuid, left),
-                   "closeRegisters", Logger::Warning);
-            Q_EMIT guard->push(PushType::Attention,
-                               tr("Общая смена №%1 закрыта на другом терминале. Снимите Z-отчёт на кассе: %2")
-                                   .arg(closed.number)
-                                   .arg(left),
-                               true);
+            guard->followed();
         });
     });
 }

@@ -39,6 +39,9 @@ public:
     // The terminal closed the shift with its own registers: nothing is left to
     // follow. On the pool, on the calling thread's connection.
     static void closedHere(const QString &shiftUuid);
+    // Nothing under way or waiting to be followed, the start's look included (a question
+    // left to the cashier counts as followed).
+    bool idle() const { return m_resuming == 0 && !m_following && !m_nextPending; }
 
 public Q_SLOTS:
     void run() override {}
@@ -64,11 +67,12 @@ private:
     Kkt::AbstractService *m_kkt;
     // The shift whose question the cashier has not answered yet: asked once at a time.
     QString m_asking;
-    // A Z run in progress: a second one waits for its end and is followed again.
-    bool m_closing = false;
-    // A follow under way, and what came meanwhile (the latest shift, confirmed if any was).
+    // A follow under way, to the end of its Z if it runs one, and what came meanwhile (the
+    // latest shift, confirmed if any was): a second Z waits for the first's end and sees it.
     bool m_following = false;
     bool m_nextPending = false;
     Shift m_next;
     bool m_nextConfirmed = false;
+    // Starts' looks at the latest general shift not yet handed to follow().
+    int m_resuming = 0;
 };

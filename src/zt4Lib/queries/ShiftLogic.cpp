@@ -48,13 +48,14 @@ const QString kNextOrder = QStringLiteral(
     "AND COALESCE(o.source, 'local') = 'local') t")
                                 .arg(ShiftLogic::lastPointOrderNumber);
 // The point's open orders of the shift that share their number with an open one made before
-// them (by creation time, then uuid), earliest first.
+// them (by creation time, then uuid), earliest first: every one but the first of its number. Placed
+// in one sort, not by a look for an earlier one per order, which grew with the square of the shift's
+// orders (seconds of a pool thread at 5,000).
 const QString kSharedNumbers = QStringLiteral(
-    "SELECT o.uuid FROM `order` o WHERE o.shift_uuid = ? AND COALESCE(o.source, 'local') = 'local' "
-    "AND o.deleted_at IS NULL AND COALESCE(o.is_closed, 0) = 0 AND EXISTS (SELECT 1 FROM `order` p "
-    "WHERE p.shift_uuid = o.shift_uuid AND COALESCE(p.source, 'local') = 'local' AND p.deleted_at IS NULL "
-    "AND COALESCE(p.is_closed, 0) = 0 AND p.number = o.number AND (p.created_at < o.created_at "
-    "OR (p.created_at = o.created_at AND p.uuid < o.uuid))) ORDER BY o.created_at, o.uuid");
+    "SELECT uuid FROM (SELECT o.uuid, o.created_at, ROW_NUMBER() OVER (PARTITION BY o.number "
+    "ORDER BY o.created_at, o.uuid) AS place FROM `order` o WHERE o.shift_uuid = ? "
+    "AND COALESCE(o.source, 'local') = 'local' AND o.deleted_at IS NULL AND COALESCE(o.is_closed, 0) = 0 "
+    "AND o.number IS NOT NULL AND o.created_at IS NOT NULL) WHERE place > 1 ORDER BY created_at, uuid");
 
 const QString kReceiptPlace = QStringLiteral(
     "SELECT row_num FROM (SELECT uuid, ROW_NUMBER() OVER (ORDER BY created_at ASC) AS row_num "

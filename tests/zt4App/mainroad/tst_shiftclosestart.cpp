@@ -140,6 +140,10 @@ class TestShiftCloseStart : public QObject
         close();
     }
 
+    // The follower done with what the start gave it. exchange() settled the pool work after the
+    // start's release, so the start's own look at the latest close is under way or over.
+    bool followerIdle() const { return m_core->shiftCloseFollower()->idle(); }
+
     QString followMark() const
     {
         return scalar(QStringLiteral("SELECT value FROM config WHERE key = ?"), {ShiftCloseFollower::kMarkKey}).toString();
@@ -182,17 +186,17 @@ private Q_SLOTS:
 
         open(m_bar.get(), m_barRegisters);
         QVERIFY(exchange());
-        QTRY_VERIFY_WITH_TIMEOUT(bothClosed(m_barRegisters), 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            m_pushes, QStringList{QStringLiteral("Общая смена №1 закрыта на другом терминале: смены касс этого терминала закрыты")},
-            30000);
+        // The carried close and the start's own look both followed, the Z included.
+        QTRY_VERIFY_WITH_TIMEOUT(followerIdle(), 30000);
+        QVERIFY(bothClosed(m_barRegisters));
+        QCOMPARE(m_pushes,
+                 QStringList{QStringLiteral("Общая смена №1 закрыта на другом терминале: смены касс этого терминала закрыты")});
         QCOMPARE(m_questions, QStringList());
         QVERIFY(!m_core->env()->generalShift.value().isOpened());
-        QTRY_VERIFY(followMark().contains(QStringLiteral("\"done\":true")));
-        // One Z per register.
-        QCOMPARE(m_barRegisters[0].requests(QStringLiteral("CloseTurn")).size()
-                     + m_barRegisters[1].requests(QStringLiteral("CloseTurn")).size(),
-                 2);
+        QVERIFY(followMark().contains(QStringLiteral("\"done\":true")));
+        // One Z per register: the start's look waits for the carried close's Z, not runs a second.
+        QCOMPARE(m_barRegisters[0].requests(QStringLiteral("CloseTurn")).size(), 1);
+        QCOMPARE(m_barRegisters[1].requests(QStringLiteral("CloseTurn")).size(), 1);
     }
 
     // The bar heard the hall's close over the point's broker only (the back
@@ -231,19 +235,18 @@ private Q_SLOTS:
         QVERIFY(bothOpen(m_barRegisters));
         m_answer(true);
         QTRY_VERIFY_WITH_TIMEOUT(bothClosed(m_barRegisters), 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            m_pushes.filter(QStringLiteral("закрыта на другом терминале")),
-            QStringList{QStringLiteral("Общая смена №1 закрыта на другом терминале: смены касс этого терминала закрыты")},
-            30000);
-        TestSupport::settlePoolWork();
+        QTRY_VERIFY_WITH_TIMEOUT(followerIdle(), 30000);
+        QCOMPARE(m_pushes.filter(QStringLiteral("закрыта на другом терминале")),
+                 QStringList{QStringLiteral("Общая смена №1 закрыта на другом терминале: смены касс этого терминала закрыты")});
+        QVERIFY(followMark().contains(QStringLiteral("\"done\":true")));
         close();
 
         for (KassatkaStandin &standin : m_barRegisters)
             standin.clearRequests();
         open(m_bar.get(), m_barRegisters);
         QVERIFY(exchange());
-        TestSupport::settlePoolWork();
-        QTest::qWait(300);
+        // The start looked at the close and found it followed.
+        QTRY_VERIFY_WITH_TIMEOUT(followerIdle(), 30000);
         QCOMPARE(m_questions, QStringList());
         QVERIFY(m_barRegisters[0].requests(QStringLiteral("CloseTurn")).isEmpty());
         QVERIFY(m_barRegisters[1].requests(QStringLiteral("CloseTurn")).isEmpty());

@@ -157,6 +157,35 @@ private Q_SLOTS:
         QCOMPARE(answer(ShiftLogic(shift).nextOrderNumber()), next);
     }
 
+    // Every open order of the point's shift but the first of its number, by creation time then
+    // uuid, earliest first; closed, removed, other shifts' and the site's orders neither share nor
+    // give a number.
+    void sharedNumbers()
+    {
+        QVERIFY(addOrders({
+            {.uuid = "a-first", .shift = g1, .number = 1, .createdAt = t0},
+            {.uuid = "c-third", .shift = g1, .number = 1, .createdAt = t0 + 20},
+            {.uuid = "b-second", .shift = g1, .number = 1, .createdAt = t0 + 10},
+            {.uuid = "a-tie", .shift = g1, .number = 2, .createdAt = t0 + 5},
+            {.uuid = "b-tie", .shift = g1, .number = 2, .createdAt = t0 + 5},
+            {.uuid = "alone", .shift = g1, .number = 3, .createdAt = t0},
+            {.uuid = "removed-first", .shift = g1, .number = 4, .createdAt = t0, .deletedAt = t0 + 1},
+            {.uuid = "after-removed", .shift = g1, .number = 4, .createdAt = t0 + 30},
+            {.uuid = "closed-first", .shift = g1, .number = 5, .createdAt = t0},
+            {.uuid = "after-closed", .shift = g1, .number = 5, .createdAt = t0 + 30},
+            {.uuid = "other-shift", .shift = g2, .number = 3, .createdAt = t0 - 10},
+            {.uuid = "unnumbered-1", .shift = g1, .createdAt = t0},
+            {.uuid = "unnumbered-2", .shift = g1, .createdAt = t0 + 1},
+        }));
+        QVERIFY(db().exec(QStringLiteral("UPDATE `order` SET is_closed = 1 WHERE uuid = 'closed-first'")));
+        QVERIFY(db().exec(QStringLiteral("INSERT INTO `order` (uuid, shift_uuid, number, created_at, source) "
+                                         "VALUES ('site-3', 'g1', 3, ?, 'site')"),
+                          {t0 - 10}));
+
+        QCOMPARE(answer(ShiftLogic(g1).sharedNumbers()), (QStringList{"b-tie", "b-second", "c-third"}));
+        QCOMPARE(answer(ShiftLogic(g2).sharedNumbers()), QStringList());
+    }
+
     void receiptPosition_data()
     {
         QTest::addColumn<QString>("receipt");

@@ -23,6 +23,7 @@
 #include <exception>
 #include <memory>
 #include <source_location>
+#include <type_traits>
 #include <utility>
 
 // The base of the lists that one SQL statement fills. A list reloads when a
@@ -104,6 +105,16 @@ protected:
         Q_UNUSED(row)
         return {};
     }
+    // Whether two rows are the same one; a list with a cheaper test than its keys' text gives it.
+    virtual bool sameKey(const T &a, const T &b) const { return rowKey(a) == rowKey(b); }
+    // Whether a kept row shows nothing new: the keyed apply then leaves it untold. A list whose
+    // roles all come from its rows gives it; by default every kept row is refreshed.
+    virtual bool sameRow(const T &held, const T &fresh) const
+    {
+        Q_UNUSED(held)
+        Q_UNUSED(fresh)
+        return false;
+    }
 
     // What a parse hands to the GUI thread: the rows and one value of the
     // list's own (the order list's current row, for example).
@@ -175,6 +186,30 @@ protected:
         });
     }
 
+    // On the pool: the rows a statement answers, in its order. A row that has not changed keeps the
+    // one the list held (taken by reload() as it starts), so a reload allocates, and the GUI thread
+    // frees, only what changed.
+    template <typename KeyOf>
+    static QList<T> recordsKeepingHeld(QSqlQuery &query, const QList<T> &held, KeyOf keyOf)
+    {
+        QHash<std::invoke_result_t<KeyOf, const T &>, qsizetype> heldAt;
+        heldAt.reserve(held.size());
+        for (qsizetype i = 0; i < held.size(); ++i)
+            heldAt.insert(keyOf(held.at(i)), i);
+        QList<T> fresh;
+        fresh.reserve(held.size() + 1);
+        while (query.next()) {
+            T row;
+            row.fromRow(query);
+            const auto found = heldAt.constFind(keyOf(row));
+            if (found != heldAt.cend() && held.at(*found) == row)
+                fresh.append(held.at(*found));
+            else
+                fresh.append(std::move(row));
+        }
+        return fresh;
+    }
+
     // The same with the rows alone, read by T::fromRow.
     VoidFuture reload(const QString &sql, const QVariantList &values, Apply mode,
                       std::source_location where = std::source_location::current())
@@ -232,6 +267,15 @@ protected:
     template <typename Between>
     bool applyKeyed(const QList<T> &fresh, Between between)
     {
+        // The same rows in the same places, as after most reloads: no keys to hash.
+        bool sameRows = fresh.size() == rows.size();
+        for (qsizetype i = 0; sameRows && i < fresh.size(); ++i)
+            sameRows = sameKey(rows.at(i), fresh.at(i));
+        if (sameRows) {
+            previousCount = int(rows.size());
+            refreshChanged(fresh, between);
+            return true;
+        }
         QHash<QString, qsizetype> freshAt;
         freshAt.reserve(fresh.size());
         for (qsizetype i = 0; i < fresh.size(); ++i) {
@@ -285,11 +329,32 @@ protected:
             endInsertRows();
             at = last + 1;
         }
+        refreshChanged(fresh, between);
+        return true;
+    }
+
+    // Takes the fresh rows over the held ones of the same keys in the same places and tells the
+    // views of the runs of rows that changed, so a reload that changed one dish of a long menu
+    // does not make every tile read all its roles again.
+    template <typename Between>
+    void refreshChanged(const QList<T> &fresh, Between between)
+    {
+        QList<std::pair<int, int>> runs;
+        for (qsizetype at = 0; at < fresh.size();) {
+            if (sameRow(rows.at(at), fresh.at(at))) {
+                ++at;
+                continue;
+            }
+            qsizetype last = at;
+            while (last + 1 < fresh.size() && !sameRow(rows.at(last + 1), fresh.at(last + 1)))
+                ++last;
+            runs.append({int(at), int(last)});
+            at = last + 1;
+        }
         rows = fresh;
         between();
-        if (!rows.isEmpty())
-            Q_EMIT dataChanged(index(0), index(int(rows.size()) - 1), {});
-        return true;
+        for (const auto &[first, last] : std::as_const(runs))
+            Q_EMIT dataChanged(index(first), index(last), {});
     }
 
     // After new rows are in place (not after a failure): the list's own signal.

@@ -44,7 +44,8 @@ private:
     std::unique_ptr<SettingsPage> makePage()
     {
         auto page = std::make_unique<SettingsPage>(&m_world->env, m_world->services());
-        // The switches are read at construction; their answer comes back before the test looks.
+        // As the core reads them once its database is open; their answer comes back before the test looks.
+        page->loadUiSettings();
         TestSupport::settlePoolWork();
         return page;
     }

@@ -30,7 +30,8 @@ SettingsPage::SettingsPage(AppEnv *env, const PageServices &services, QObject *p
     m_currentTheme = m_settings.value(themeSettingsKey, QStringLiteral("dark")).toString();
 
     connect(&env->user, &PrivateEnvVariable::changed, this, &SettingsPage::userAccessDeviceInteractionChanged);
-    loadUiSettings();
+    // The stored switches are read by loadUiSettings() once the point database is open: the core
+    // makes its pages before it opens (and brings up to date) the database.
 
     connect(&m_deviceSearcher, &DeviceSearcher::deviceSearched, this, [this](const QJsonObject &device) {
         m_deviceModel->append(device);

@@ -90,7 +90,7 @@ public Q_SLOTS:
     // on success, the error's message on failure.
     void saveUiSettings(const QJSValue &callback);
     // Loads the stored switches into the form and applies them; a missing or
-    // unreadable row changes nothing.
+    // unreadable row changes nothing. Not done at construction: the database may not be open yet.
     void loadUiSettings();
     void enabled() override;
     void disabled() override;

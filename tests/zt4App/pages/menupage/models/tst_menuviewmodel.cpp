@@ -300,7 +300,17 @@ private Q_SLOTS:
         settle();
         QCOMPARE(role(row, MenuViewModel::CountRole), QVariant(4));
         QCOMPARE(resets.count(), 0);
-        QVERIFY(!changed.isEmpty());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), row);
+        QCOMPARE(changed.first().at(1).toModelIndex().row(), row);
+
+        // A reload that finds every dish as it was tells the tiles nothing: a long menu's grid
+        // would otherwise read every role of every tile again while it scrolls.
+        changed.clear();
+        Q_EMIT m_env->kegModel.modelReset();
+        settle();
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(role(row, MenuViewModel::CountRole), QVariant(4));
 
         dish(20, 15);
         Q_EMIT m_env->receiptItemModel.modelReset();

@@ -52,6 +52,7 @@ struct MenuRow
     QString stopped_comment;
 
     void fromRow(const QSqlQuery &query);
+    bool operator==(const MenuRow &) const = default;
 
     bool isKeg() const;
     bool isStrongAlcohol() const;

@@ -2,6 +2,8 @@
 
 #include "env/AppEnv.h"
 
+#include <QSqlQuery>
+
 namespace {
 
 // A dish offers modifiers when a live rule brings in a group that has a live,
@@ -207,5 +209,10 @@ void MenuViewModel::templateUpdate()
     // No order yet: an empty text matches no receipt, so every count is 0. The rows are matched
     // by dish: a line added changes counts only, and a reset would remake every tile and put the
     // grid back at its top under the waiter's finger.
-    reload(kSelect, {m_env->order.value().uuid}, Apply::Keyed);
+    reload<bool>(
+        kSelect, {m_env->order.value().uuid}, Apply::Keyed,
+        [held = rows](QSqlQuery &query) {
+            return Loaded<bool>{recordsKeepingHeld(query, held, [](const MenuRow &row) { return row.id; }), false};
+        },
+        [](bool) {});
 }

@@ -68,6 +68,9 @@ public:
 protected:
     void templateUpdate() override;
     QString rowKey(const MenuRow &row) const override { return QString::number(row.id); }
+    bool sameKey(const MenuRow &a, const MenuRow &b) const override { return a.id == b.id; }
+    // Every role is read from the row.
+    bool sameRow(const MenuRow &held, const MenuRow &fresh) const override { return held == fresh; }
 
 private:
     const AppEnv *m_env;

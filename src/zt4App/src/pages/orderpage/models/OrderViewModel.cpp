@@ -73,29 +73,6 @@ void sortByNumber(QList<OrderRow> &rows)
     std::stable_sort(rows.begin(), rows.end(), [](const OrderRow &a, const OrderRow &b) { return a.number > b.number; });
 }
 
-// The rows read, highest number first. An order that has not changed keeps the
-// row the list holds, so a reload allocates only for the orders that changed.
-QList<OrderRow> sortedByNumber(QSqlQuery &query, const QList<OrderRow> &held)
-{
-    QHash<QString, qsizetype> heldAt;
-    heldAt.reserve(held.size());
-    for (qsizetype i = 0; i < held.size(); ++i)
-        heldAt.insert(held.at(i).order_uuid, i);
-    QList<OrderRow> fresh;
-    fresh.reserve(held.size() + 1);
-    while (query.next()) {
-        OrderRow row;
-        row.fromRow(query);
-        const auto found = heldAt.constFind(row.order_uuid);
-        if (found != heldAt.cend() && held.at(*found) == row)
-            fresh.append(held.at(*found));
-        else
-            fresh.append(std::move(row));
-    }
-    sortByNumber(fresh);
-    return fresh;
-}
-
 // The rows held with the orders read in their places, highest number first. An
 // order named but not read has left the list (deleted, moved to another shift or
 // author); an order found through its receipts is only refreshed or added.
@@ -315,7 +292,10 @@ void OrderViewModel::reloadWhole(const QString &shift)
         Apply::Keyed,
         [held = rows](QSqlQuery &query) {
             ZT_SCOPE("templateUpdate");
-            return Loaded<int>{sortedByNumber(query, held), -1};
+            // Highest number first.
+            QList<OrderRow> fresh = recordsKeepingHeld(query, held, [](const OrderRow &row) { return row.order_uuid; });
+            sortByNumber(fresh);
+            return Loaded<int>{std::move(fresh), -1};
         },
         // The current order may have changed while the statement ran: its row
         // is looked up in the new rows as they go in.

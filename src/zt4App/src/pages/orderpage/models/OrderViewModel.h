@@ -139,6 +139,7 @@ Q_SIGNALS:
 protected:
     void rowsApplied() override;
     QString rowKey(const OrderRow &row) const override { return row.order_uuid; }
+    bool sameKey(const OrderRow &a, const OrderRow &b) const override { return a.order_uuid == b.order_uuid; }
 
 private Q_SLOTS:
     void orderChanged();
