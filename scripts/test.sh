@@ -6,6 +6,10 @@ bash scripts/install-deps.sh
 
 BUILD_DIR=${BUILD_DIR:-build}
 JOBS=${JOBS:-$(nproc)}
+# The tests spend most of their time waiting on brokers, sockets, timers and child
+# programs (a 2-core run at -j2 kept the cores a quarter busy), so a small machine
+# runs at least four at a time; a larger one one per core, as before.
+TEST_JOBS=${TEST_JOBS:-$(( JOBS < 4 ? 4 : JOBS ))}
 ccache --max-size=8G >/dev/null 2>&1 || true
 
 # No optimisation and no debug info: the quickest build to compile and link,
@@ -13,4 +17,4 @@ ccache --max-size=8G >/dev/null 2>&1 || true
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Test -DZT4_BUILD_TESTS=ON -DZT4_WERROR=ON
 cmake --build "$BUILD_DIR" -j "$JOBS"
 cd "$BUILD_DIR"
-QT_QPA_PLATFORM=offscreen ctest -j "$JOBS" --output-on-failure --timeout 300
+QT_QPA_PLATFORM=offscreen ctest -j "$TEST_JOBS" --output-on-failure --timeout 300

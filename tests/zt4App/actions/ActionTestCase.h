@@ -16,7 +16,7 @@
 #include <QSet>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QtConcurrent>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
 #include <stdexcept>

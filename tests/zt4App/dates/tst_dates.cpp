@@ -3,7 +3,7 @@
 // The cases stand next to this runner.
 #define QUICK_TEST_SOURCE_DIR BuildPaths::source("tests/zt4App/dates").toLocal8Bit().constData()
 
-#include <QtQuickTest>
+#include <QtQuickTest/quicktest.h>
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_dates, QuickTestSetup)
 

@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QtQuickTest>
+#include <QtQuickTest/quicktest.h>
 
 // An HTTP listener on 127.0.0.1 that notes the path of every request and
 // answers each with a one-pixel picture.

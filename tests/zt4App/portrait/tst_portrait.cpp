@@ -1,6 +1,6 @@
 #include "zt4App/QuickTestSetup.h"
 
-#include <QtQuickTest>
+#include <QtQuickTest/quicktest.h>
 
 // A folder given to the runner is searched with its subfolders, and each area of the portrait
 // layout has a folder of its own below this one, with its own runner: this one runs the frame's file.

@@ -13,7 +13,7 @@
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QThreadPool>
-#include <QtQuickTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <memory>
 

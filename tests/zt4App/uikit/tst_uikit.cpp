@@ -1,6 +1,6 @@
 #include "zt4App/QuickTestSetup.h"
 
-#include <QtQuickTest>
+#include <QtQuickTest/quicktest.h>
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_uikit, QuickTestSetup)
 

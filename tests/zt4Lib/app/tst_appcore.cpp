@@ -7,7 +7,7 @@
 #include <QJSEngine>
 #include <QSignalSpy>
 #include <QThreadPool>
-#include <QtConcurrent>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QTest>
 
 #include "support/TestSupport.h"

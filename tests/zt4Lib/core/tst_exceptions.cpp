@@ -3,7 +3,7 @@
 #include "core/exceptions/TextException.h"
 #include "core/exceptions/ZTException.h"
 
-#include <QtConcurrent>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QTest>
 
 class TestExceptions : public QObject

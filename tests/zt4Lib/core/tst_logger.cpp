@@ -2,7 +2,8 @@
 
 #include <QLoggingCategory>
 #include <QMutex>
-#include <QtConcurrent>
+#include <QSemaphore>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QTest>
 
 namespace {

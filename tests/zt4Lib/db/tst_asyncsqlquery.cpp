@@ -9,7 +9,7 @@
 #include <QSqlRecord>
 #include <QTest>
 #include <QThread>
-#include <QtConcurrent>
+#include <QtConcurrent/QtConcurrentRun>
 
 using TestSupport::LogCapture;
 using TestSupport::TestDatabase;

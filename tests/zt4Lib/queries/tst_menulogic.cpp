@@ -6,7 +6,7 @@
 #include "support/QueryTestCase.h"
 
 #include <QTest>
-#include <QtConcurrent>
+#include <QtConcurrent/QtConcurrentRun>
 
 using namespace QueryFixtures;
 

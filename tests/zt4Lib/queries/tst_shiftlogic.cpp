@@ -6,7 +6,7 @@
 #include <QSet>
 #include <QTest>
 #include <QThread>
-#include <QtConcurrent>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <latch>
 #include <vector>

@@ -6,7 +6,7 @@
 
 #include <QTest>
 #include <QThread>
-#include <QtConcurrent>
+#include <QtConcurrent/QtConcurrentRun>
 
 // The tap and keg queries: a tap found by its id written as text, the live
 // keg on a tap (a detached or deleted keg no longer occupies it), a keg found

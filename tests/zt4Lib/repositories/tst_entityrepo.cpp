@@ -7,7 +7,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QThread>
-#include <QtConcurrent>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
 

@@ -2,7 +2,7 @@
 // own rules (weight entry, the pay guard), with no services behind them.
 #include "zt4App/RecordingCore.h"
 
-#include <QtQuickTest>
+#include <QtQuickTest/quicktest.h>
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_pages, RecordingCoreSetup)
 

@@ -2,7 +2,7 @@
 // `appCore`: the cases set the page controllers and the environment the screens read.
 #include "zt4App/RecordingCore.h"
 
-#include <QtQuickTest>
+#include <QtQuickTest/quicktest.h>
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_portraitmenu, RecordingCoreSetup)
 

@@ -7,7 +7,7 @@
 #include <QQmlEngine>
 #include <QQmlPropertyMap>
 #include <QStringList>
-#include <QtQuickTest>
+#include <QtQuickTest/quicktest.h>
 
 class DebugLog : public QObject
 {

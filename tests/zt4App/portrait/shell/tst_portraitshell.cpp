@@ -2,7 +2,7 @@
 // answers they get, and what each answer shows.
 #include "zt4App/RecordingCore.h"
 
-#include <QtQuickTest>
+#include <QtQuickTest/quicktest.h>
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_portraitshell, RecordingCoreSetup)
 

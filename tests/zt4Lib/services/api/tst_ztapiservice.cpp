@@ -16,7 +16,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTcpServer>
-#include <QtConcurrent>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <optional>
 

@@ -8,7 +8,7 @@
 #include <QJsonObject>
 #include <QSqlQuery>
 #include <QTest>
-#include <QtConcurrent>
+#include <QFuture>
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 #include "services/logic/LogicService.h"
 
 #include <QTest>
-#include <QtConcurrent>
+#include <QtConcurrent/QtConcurrentRun>
 
 class TestLogicService : public QObject
 {
