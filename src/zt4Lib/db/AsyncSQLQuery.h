@@ -3,6 +3,7 @@
 #include "core/Futures.h"
 #include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
+#include "db/PreparedQueries.h"
 #include "db/ThreadStorage.h"
 
 #include <QByteArray>
@@ -24,6 +25,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -90,14 +92,27 @@ public:
 
     // Runs one statement and calls reader(QSqlQuery &) on the same thread; the
     // future answers what the reader returns (plain values, never the query).
+    // A pool thread keeps the statement prepared for its next read.
     template <typename Reader>
     static auto read(const QString &sql, const QVariantList &values, Reader reader)
         -> QFuture<std::invoke_result_t<Reader, QSqlQuery &>>
     {
-        return offGuiThread([sql, values, reader]() {
-            QSqlQuery query = execHere(sql, values);
-            return reader(query);
-        });
+        return offGuiThread([sql, values, reader]() { return readHere(sql, values, reader); });
+    }
+
+    // The same now, on the calling thread.
+    template <typename Reader>
+    static auto readHere(const QString &sql, const QVariantList &values, Reader reader)
+        -> std::invoke_result_t<Reader, QSqlQuery &>
+    {
+        using Result = std::invoke_result_t<Reader, QSqlQuery &>;
+        if constexpr (std::is_void_v<Result>) {
+            PreparedQueries::read(sql, values, [&reader](QSqlQuery &query) { reader(query); });
+        } else {
+            std::optional<Result> result;
+            PreparedQueries::read(sql, values, [&reader, &result](QSqlQuery &query) { result.emplace(reader(query)); });
+            return std::move(*result);
+        }
     }
 
     // Runs a SELECT and answers one Record per row, in result order, each

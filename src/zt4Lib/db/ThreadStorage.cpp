@@ -15,6 +15,9 @@
 #include <QThreadStorage>
 
 #include <memory>
+#include <utility>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -25,11 +28,12 @@ const QString kDriver = QStringLiteral("QSQLITE");
 // of the process, one more set for every pool thread that ever ran.
 struct ThreadConnection
 {
-    // A statement kept prepared, and whether a read of its rows is under way.
+    // A statement kept prepared, whether a read of its rows is under way, and when it was last used.
     struct Prepared
     {
         QSqlQuery query;
         bool busy = false;
+        quint64 used = 0;
     };
 
     explicit ThreadConnection(QSqlDatabase connection)
@@ -39,7 +43,7 @@ struct ThreadConnection
     ~ThreadConnection()
     {
         // The statements go before their connection, or it would stay in use.
-        prepared.clear();
+        dropStatements();
         const QString name = db.connectionName();
         db.close();
         db = QSqlDatabase();
@@ -49,13 +53,37 @@ struct ThreadConnection
     ThreadConnection(const ThreadConnection &) = delete;
     ThreadConnection &operator=(const ThreadConnection &) = delete;
 
+    void dropStatements()
+    {
+        prepared.clear();
+        direct.clear();
+    }
+
     QSqlDatabase db;
     QHash<QString, std::shared_ptr<Prepared>> prepared;
+    QHash<QString, std::shared_ptr<PreparedQueries::Direct::Kept>> direct;
+    // Counts uses, so that a full store lets go of its least recently used statement.
+    quint64 uses = 0;
 };
 
-// Statements kept per thread: enough for every list's reload, bounded against
-// texts made up per call.
+// Statements kept per thread and kind: enough for every list's reload and
+// every flow's reads and writes, bounded against texts made up per call.
 constexpr qsizetype kKeptStatements = 64;
+
+// Makes room for one more statement: the least recently used one not in use goes.
+template <typename Entry>
+void makeRoom(QHash<QString, std::shared_ptr<Entry>> &kept)
+{
+    if (kept.size() < kKeptStatements)
+        return;
+    auto oldest = kept.end();
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (!it.value()->busy && (oldest == kept.end() || it.value()->used < oldest.value()->used))
+            oldest = it;
+    }
+    if (oldest != kept.end())
+        kept.erase(oldest);
+}
 
 // Hold pointers: the storage deletes them when their thread ends.
 QThreadStorage<ThreadConnection *> storageDatabases;
@@ -158,7 +186,7 @@ QSqlDatabase ThreadStorage::database()
     if (db.databaseName() == settings.databaseName && db.hostName() == settings.hostName)
         return db;
     // The point database moved: reopen this thread's connection, under its name, on the new file.
-    storageDatabases.localData()->prepared.clear();
+    storageDatabases.localData()->dropStatements();
     db.close();
     db.setHostName(settings.hostName);
     db.setDatabaseName(settings.databaseName);
@@ -216,7 +244,8 @@ void PreparedQueries::read(const QString &sql, const QVariantList &values,
         return;
     }
     const QSqlDatabase db = storage->database();
-    auto &kept = storageDatabases.localData()->prepared;
+    ThreadConnection *connection = storageDatabases.localData();
+    auto &kept = connection->prepared;
     std::shared_ptr<ThreadConnection::Prepared> statement = kept.value(sql);
     if (statement && statement->busy) {
         QSqlQuery query = AsyncSQLQuery::execHere(sql, values);
@@ -224,9 +253,7 @@ void PreparedQueries::read(const QString &sql, const QVariantList &values,
         return;
     }
     if (!statement) {
-        if (kept.size() >= kKeptStatements) {
-            kept.removeIf([](const auto &entry) { return !entry.value()->busy; });
-        }
+        makeRoom(kept);
         // Made on this thread's connection (a QSqlQuery made without one would take the GUI thread's).
         statement = std::make_shared<ThreadConnection::Prepared>(ThreadConnection::Prepared{QSqlQuery(db)});
         // Otherwise the kept statement would hold a copy of every row of its last read until its next.
@@ -236,6 +263,7 @@ void PreparedQueries::read(const QString &sql, const QVariantList &values,
             throw DBException(statement->query.lastError());
         kept.insert(sql, statement);
     }
+    statement->used = ++connection->uses;
     QSqlQuery &query = statement->query;
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
@@ -255,4 +283,67 @@ void PreparedQueries::read(const QString &sql, const QVariantList &values,
     }
     query.finish();
     statement->busy = false;
+}
+
+struct PreparedQueries::Direct::Kept
+{
+    SqliteDirect::Statement statement;
+    bool busy = false;
+    quint64 used = 0;
+};
+
+PreparedQueries::Direct::Direct(sqlite3_stmt *statement, std::shared_ptr<Kept> kept, std::shared_ptr<void> owner)
+    : m_statement(statement)
+    , m_kept(std::move(kept))
+    , m_owner(std::move(owner))
+{
+}
+
+PreparedQueries::Direct::Direct(Direct &&other) noexcept
+    : m_statement(std::exchange(other.m_statement, nullptr))
+    , m_kept(std::move(other.m_kept))
+    , m_owner(std::move(other.m_owner))
+{
+}
+
+PreparedQueries::Direct::~Direct()
+{
+    if (!m_kept)
+        return;
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    m_kept->busy = false;
+}
+
+PreparedQueries::Direct PreparedQueries::direct(sqlite3 *db, const QString &sql)
+{
+    const auto alone = [db, &sql] {
+        SqliteDirect::Statement fresh = SqliteDirect::prepare(db, sql);
+        sqlite3_stmt *statement = fresh.get();
+        std::shared_ptr<void> owner(fresh.release(), [](void *prepared) {
+            SqliteDirect::Finalizer()(static_cast<sqlite3_stmt *>(prepared));
+        });
+        return Direct(statement, nullptr, std::move(owner));
+    };
+    ThreadStorage *storage = ThreadStorage::instance();
+    if (!storage || ThreadStorage::isGuiThread() || !storageDatabases.hasLocalData())
+        return alone();
+    ThreadConnection *connection = storageDatabases.localData();
+    // Kept only on this thread's own connection to the point database, which drops them when it closes.
+    if (SqliteDirect::handle(connection->db) != db)
+        return alone();
+    auto &kept = connection->direct;
+    std::shared_ptr<Direct::Kept> statement = kept.value(sql);
+    if (statement && statement->busy)
+        return alone();
+    if (!statement) {
+        makeRoom(kept);
+        statement = std::make_shared<Direct::Kept>();
+        statement->statement = SqliteDirect::prepare(db, sql);
+        kept.insert(sql, statement);
+    }
+    statement->used = ++connection->uses;
+    statement->busy = true;
+    sqlite3_stmt *prepared = statement->statement.get();
+    return Direct(prepared, std::move(statement), nullptr);
 }

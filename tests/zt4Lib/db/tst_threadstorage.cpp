@@ -1,3 +1,4 @@
+#include "core/exceptions/DBException.h"
 #include "db/AsyncSQLQuery.h"
 #include "db/PreparedQueries.h"
 #include "db/ThreadStorage.h"
@@ -264,6 +265,64 @@ private Q_SLOTS:
                                           {QStringLiteral("elsewhere")},
                                           {QStringLiteral("a")}};
         QCOMPARE(seen, expected);
+    }
+
+    // Writes of one text keep their statement on the worker's connection: each
+    // run binds its own values (the texts of the last one are gone by then),
+    // a failed run leaves the next one whole, a moved database gets a
+    // statement of its own, and a text let go for room is prepared again.
+    void keptWritesStoreWhatIsGiven()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("still in use|does not belong")));
+        const QString otherPath = m_db->filePath(QStringLiteral("kept-writes.db"));
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("kept-writes"));
+        other.setHostName(QStringLiteral("zentor"));
+        other.setDatabaseName(otherPath);
+        QVERIFY(other.open());
+        const QString create = QStringLiteral("CREATE TABLE kept_write (text TEXT UNIQUE, number INTEGER)");
+        QVERIFY(QSqlQuery(other).exec(create));
+        const QSqlDatabase point = TestDatabase::db();
+        const QString insert = QStringLiteral("INSERT INTO kept_write (text, number) VALUES (?, ?)");
+        const auto write = [&insert](const QString &text, int number) {
+            // The values are made for this run alone and die with it.
+            AsyncSQLQuery::execTransactionHere({{insert, {QString(text).append(QLatin1Char('!')), number}, 0, 1, 2}});
+        };
+        const auto stored = [](const QSqlDatabase &db) {
+            QStringList rows;
+            QSqlQuery query(db);
+            query.exec(QStringLiteral("SELECT text, number FROM kept_write ORDER BY number"));
+            while (query.next())
+                rows << query.value(0).toString() + QLatin1Char('=') + query.value(1).toString();
+            return rows;
+        };
+
+        const QStringList failures = onNewThread([&] {
+            QStringList failed;
+            AsyncSQLQuery::execHere(create);
+            write(QStringLiteral("один"), 1);
+            write(QStringLiteral("два"), 2);
+            try {
+                write(QStringLiteral("один"), 3);
+            } catch (const DBException &) {
+                failed << QStringLiteral("duplicate refused");
+            }
+            write(QStringLiteral("три"), 4);
+            ThreadStorage::instance()->setDatabase(other);
+            write(QStringLiteral("там"), 5);
+            ThreadStorage::instance()->setDatabase(point);
+            // More texts than the connection keeps: the first is let go and made again.
+            for (int n = 0; n < 70; ++n)
+                AsyncSQLQuery::execTransactionHere({{QStringLiteral("SELECT %1").arg(n), {}, 0, 1, 0}});
+            write(QStringLiteral("четыре"), 6);
+            return failed;
+        });
+        QCOMPARE(failures, QStringList{QStringLiteral("duplicate refused")});
+        QCOMPARE(stored(point), (QStringList{"один!=1", "два!=2", "три!=4", "четыре!=6"}));
+        QCOMPARE(stored(other), QStringList{"там!=5"});
+        QVERIFY(TestDatabase::exec(QStringLiteral("DROP TABLE kept_write")));
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("kept-writes"));
     }
 
     // Rows are read once, in order: neither a kept statement nor a statement

@@ -312,13 +312,80 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 0);
         QCOMPARE(role(row, MenuViewModel::CountRole), QVariant(4));
 
+        // A dish comes on sale through the menu model.
         dish(20, 15);
-        Q_EMIT m_env->receiptItemModel.modelReset();
+        QVERIFY(TestSupport::waitFor(m_env->menuModel.update(), 30000));
         settle();
         QCOMPARE(resets.count(), 0);
         QCOMPARE(inserted.count(), 1);
         QCOMPARE(role(rowOf(20), MenuViewModel::MenuIdRole), QVariant(20));
         QCOMPARE(rowOf(20), row + 1);
+    }
+
+    // A change of the order's lines reads their counts alone: the dish it concerns is told when its
+    // count moved, every other dish keeps its count, and the grid keeps its tiles.
+    void aLineChangeMovesItsCountOnly_data()
+    {
+        QTest::addColumn<int>("menuId");
+        QTest::addColumn<QString>("receipt");
+        QTest::addColumn<QVariantMap>("more");
+        QTest::addColumn<int>("count");
+
+        QTest::newRow("added") << 1 << "r2" << QVariantMap{} << 4;
+        QTest::newRow("first of its dish") << 19 << "r1" << QVariantMap{} << 1;
+        QTest::newRow("by weight") << 2 << "r1" << QVariantMap{} << 0;
+        QTest::newRow("returned") << 1 << "r1" << QVariantMap{{"return_uuid", "line-2"}} << 3;
+        QTest::newRow("deleted") << 3 << "r1" << QVariantMap{{"deleted_at", 7}} << 3;
+        QTest::newRow("another order") << 3 << "r3" << QVariantMap{} << 3;
+    }
+
+    void aLineChangeMovesItsCountOnly()
+    {
+        QFETCH(int, menuId);
+        QFETCH(QString, receipt);
+        QFETCH(QVariantMap, more);
+        QFETCH(int, count);
+
+        QHash<int, QVariant> before;
+        for (int i = 0; i < m_model->rowCount(); ++i)
+            before.insert(role(i, MenuViewModel::MenuIdRole).toInt(), role(i, MenuViewModel::CountRole));
+        QSignalSpy resets(m_model.get(), &QAbstractItemModel::modelReset);
+        QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
+        lines(receipt, menuId, 1, more);
+        Q_EMIT m_env->receiptItemModel.modelReset();
+        settle();
+
+        const int row = rowOf(menuId);
+        QCOMPARE(role(row, MenuViewModel::CountRole), QVariant(count));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(m_model->rowCount(), int(before.size()));
+        for (int i = 0; i < m_model->rowCount(); ++i) {
+            const int id = role(i, MenuViewModel::MenuIdRole).toInt();
+            if (id != menuId)
+                QCOMPARE(role(i, MenuViewModel::CountRole), before.value(id));
+        }
+        if (before.value(menuId) == QVariant(count)) {
+            QCOMPARE(changed.count(), 0);
+        } else {
+            QCOMPARE(changed.count(), 1);
+            QCOMPARE(changed.first().at(0).toModelIndex().row(), row);
+            QCOMPARE(changed.first().at(1).toModelIndex().row(), row);
+        }
+    }
+
+    // A line changed while the whole menu reloads for another reason still ends with both: the
+    // kegs' change and the new count.
+    void aLineDuringAWholeReload()
+    {
+        QVERIFY(add(*m_db, "keg", {{"menu_id", 3}, {"tap_id", 3}, {"quantity", 10}, {"used_quantity", 1}}));
+        Q_EMIT m_env->kegModel.modelReset();
+        QVERIFY(m_model->isUpdating());
+        lines("r1", 3, 1);
+        Q_EMIT m_env->receiptItemModel.modelReset();
+        settle();
+        const int row = rowOf(3);
+        QCOMPARE(role(row, MenuViewModel::KegQuantityRole).toDouble(), 90.0);
+        QCOMPARE(role(row, MenuViewModel::CountRole), QVariant(4));
     }
 };
 

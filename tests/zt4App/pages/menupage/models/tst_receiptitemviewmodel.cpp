@@ -57,6 +57,8 @@ private Q_SLOTS:
     void lines();
     void lineValues();
     void foldedLineCarriesItsUnitsFixedSums();
+    void aLiveRowOfAnIdGoesBeforeADeletedOne_data();
+    void aLiveRowOfAnIdGoesBeforeADeletedOne();
     void exportOfOneLine();
     void followsTheCurrentOrder();
     void anOrderSwitchShowsNoStaleLines();
@@ -237,6 +239,54 @@ void tst_ReceiptItemViewModel::lines()
     QSignalSpy updates(m_model.get(), &ReceiptItemViewModel::updateInfo);
     QVERIFY(showOrder(kOrder, updates, 1));
     QCOMPARE(described(), expected);
+}
+
+void tst_ReceiptItemViewModel::aLiveRowOfAnIdGoesBeforeADeletedOne_data()
+{
+    // Rows of nomenclature 7 and recipe 12, in the order they are stored: uuid, value, deleted_at.
+    QTest::addColumn<QStringList>("stock");
+    QTest::addColumn<QStringList>("recipes");
+    QTest::addColumn<QString>("specification");
+    QTest::addColumn<QString>("recipe");
+
+    QTest::newRow("the deleted rows stored first")
+        << QStringList{"n7-old", "strong_alcohol", "5", "n7-new", "simple", ""}
+        << QStringList{"rc12-old", "Старая", "5", "rc12-new", "Новая", ""} << "simple" << "Новая";
+    QTest::newRow("the live rows stored first")
+        << QStringList{"n7-new", "light_alcohol", "", "n7-old", "simple", "5"}
+        << QStringList{"rc12-new", "Новая", "", "rc12-old", "Старая", "5"} << "light_alcohol" << "Новая";
+    QTest::newRow("only deleted rows: the line still names them")
+        << QStringList{"n7-old", "strong_alcohol", "5"} << QStringList{"rc12-old", "Старая", "5"}
+        << "strong_alcohol" << "Старая";
+    QTest::newRow("a live row without a specification is still the one taken")
+        << QStringList{"n7-old", "strong_alcohol", "5", "n7-new", "", ""}
+        << QStringList{"rc12-new", "", "", "rc12-old", "Старая", "5"} << "" << "";
+}
+
+void tst_ReceiptItemViewModel::aLiveRowOfAnIdGoesBeforeADeletedOne()
+{
+    QFETCH(QStringList, stock);
+    QFETCH(QStringList, recipes);
+    QFETCH(QString, specification);
+    QFETCH(QString, recipe);
+    const auto nullable = [](const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); };
+    for (qsizetype i = 0; i + 2 < stock.size(); i += 3) {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO nomenclature (id, uuid, sale_specification, created_at, "
+                                          "updated_at, deleted_at) VALUES (7, ?, ?, 1, 1, ?)"),
+                           {stock.at(i), nullable(stock.at(i + 1)), nullable(stock.at(i + 2))}));
+    }
+    for (qsizetype i = 0; i + 2 < recipes.size(); i += 3) {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO recipe (id, uuid, nomenclature_id, name, created_at, "
+                                          "updated_at, deleted_at) VALUES (12, ?, 7, ?, 1, 1, ?)"),
+                           {recipes.at(i), nullable(recipes.at(i + 1)), nullable(recipes.at(i + 2))}));
+    }
+    QVERIFY(addDish(*m_db, {.id = 11, .name = "Настойка", .nomenclature = 7}));
+    QVERIFY(addLine(*m_db, {.uuid = "i1", .receipt = kSale, .menu = 11, .recipe = 12, .total = 100, .createdAt = 1}));
+    QSignalSpy updates(m_model.get(), &ReceiptItemViewModel::updateInfo);
+    QVERIFY(showOrder(kOrder, updates, 1));
+    QCOMPARE(m_model->rowCount(), 1);
+    QCOMPARE(m_model->index(0).data(Roles::SaleSpecificationRole).toString(), specification);
+    QCOMPARE(m_model->index(0).data(Roles::RecipeNameRole).toString(), recipe);
 }
 
 // A fixed sum taken from each of two like units: the folded line's card says

@@ -2,6 +2,7 @@
 
 #include "env/AppEnv.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace {
@@ -54,16 +55,26 @@ const QString kSelect = QStringLiteral(
     "WHERE m.deleted_at IS NULL AND m.is_active = 1 "
     "ORDER BY m.sort_position, m.id");
 
+// The same count as the order_lines aggregate above, by dish.
+const QString kCounts = QStringLiteral(
+    "SELECT ri.menu_id, COUNT(ri.uuid) FROM receipt rc"
+    " JOIN receipt_item ri ON ri.receipt_uuid = rc.uuid"
+    " WHERE rc.order_uuid = ? AND ri.deleted_at IS NULL AND ri.return_uuid IS NULL"
+    " GROUP BY ri.menu_id");
+
 } // namespace
 
 MenuViewModel::MenuViewModel(const AppEnv *env)
     : m_env(env)
 {
-    auto follow = [this] { update(); };
-    connect(&env->menuModel, &QAbstractItemModel::modelReset, this, follow);
-    connect(&env->receiptItemModel, &ReceiptItemModel::modelReset, this, follow);
-    connect(&env->kegModel, &KegModel::modelReset, this, follow);
-    connect(&env->order, &PrivateEnvVariable::changed, this, follow);
+    auto whole = [this] {
+        ++m_wholeAsked;
+        update();
+    };
+    connect(&env->menuModel, &QAbstractItemModel::modelReset, this, whole);
+    connect(&env->receiptItemModel, &ReceiptItemModel::modelReset, this, [this] { update(); });
+    connect(&env->kegModel, &KegModel::modelReset, this, whole);
+    connect(&env->order, &PrivateEnvVariable::changed, this, whole);
 }
 
 QVariant MenuViewModel::data(const QModelIndex &index, int role) const
@@ -206,6 +217,10 @@ QHash<int, QByteArray> MenuViewModel::roleNames() const
 
 void MenuViewModel::templateUpdate()
 {
+    if (m_wholeDone == m_wholeAsked) {
+        reloadCounts();
+        return;
+    }
     // No order yet: an empty text matches no receipt, so every count is 0. The rows are matched
     // by dish: a line added changes counts only, and a reset would remake every tile and put the
     // grid back at its top under the waiter's finger.
@@ -213,6 +228,28 @@ void MenuViewModel::templateUpdate()
         kSelect, {m_env->order.value().uuid}, Apply::Keyed,
         [held = rows](QSqlQuery &query) {
             return Loaded<bool>{recordsKeepingHeld(query, held, [](const MenuRow &row) { return row.id; }), false};
+        },
+        [this, asked = m_wholeAsked](bool) { m_wholeDone = asked; });
+}
+
+void MenuViewModel::reloadCounts()
+{
+    // The rows held stay the rows until this is applied: only one reload is in flight. A row whose
+    // count did not move is shared as it was, so the keyed apply tells the views of the others alone.
+    reload<bool>(
+        kCounts, {m_env->order.value().uuid}, Apply::Keyed,
+        [held = rows](QSqlQuery &query) {
+            QHash<int, int> lines;
+            while (query.next())
+                lines.insert(query.value(0).toInt(), query.value(1).toInt());
+            QList<MenuRow> fresh = held;
+            for (qsizetype i = 0; i < held.size(); ++i) {
+                const MenuRow &row = held.at(i);
+                const int count = row.is_bulk ? 0 : lines.value(row.id, 0);
+                if (row.count != count)
+                    fresh[i].count = count;
+            }
+            return Loaded<bool>{fresh, false};
         },
         [](bool) {});
 }

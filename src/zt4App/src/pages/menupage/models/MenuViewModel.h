@@ -73,5 +73,12 @@ protected:
     bool sameRow(const MenuRow &held, const MenuRow &fresh) const override { return held == fresh; }
 
 private:
+    // Reads the counts of the order's lines alone and takes them over the rows held.
+    void reloadCounts();
+
     const AppEnv *m_env;
+    // A change of the dishes, their kegs or the order asks for the whole statement; a line added
+    // or removed changes counts only. Done catches up with asked once a whole reload is applied.
+    int m_wholeAsked = 1;
+    int m_wholeDone = 0;
 };

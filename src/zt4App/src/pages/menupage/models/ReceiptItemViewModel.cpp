@@ -14,9 +14,11 @@ namespace {
 // individual (weighed, modified, marked, or of special goods: a specification
 // other than "simple", empty or NULL). The nomenclature and recipe
 // are read by scalar subqueries, so that two rows of one id never double a
-// line's sums. The kitchen cooks a weighed item as one piece, so its counts
-// are of items (0 or 1), not of its weight. The live modifier lines are
-// gathered once per statement, not once per line.
+// line's sums; a live row of the id is taken before a deleted one, found
+// without a sort, which per line cost more than the rest of the statement.
+// The kitchen cooks a weighed item as one piece, so its counts are of items
+// (0 or 1), not of its weight. The live modifier lines are gathered once per
+// statement, not once per line, and so are the order's quantities per dish.
 const QString kSelectLines = QStringLiteral(
     "SELECT x.*, SUM(x.quantity) AS group_quantity, SUM(x.total) AS total_price, "
     "SUM(x.discount_receipt) AS group_discount_receipt, SUM(x.discount_base_sum) AS group_discount_base_sum, "
@@ -28,11 +30,12 @@ const QString kSelectLines = QStringLiteral(
     "m.description, m.allergens, m.fat, m.compound, m.protein, m.carbohydrate, m.kilocalories, "
     "m.legal_entity_id, m.is_free_price, m.min_price, m.is_stopped, kpo.system_code AS kpo_system_code, "
     "(SELECT n.sale_specification FROM nomenclature n WHERE n.id = m.nomenclature_id "
-    "ORDER BY n.deleted_at IS NOT NULL LIMIT 1) AS sale_specification, "
+    "AND (n.deleted_at IS NULL OR NOT EXISTS (SELECT 1 FROM nomenclature l WHERE l.id = n.id "
+    "AND l.deleted_at IS NULL)) LIMIT 1) AS sale_specification, "
     "(SELECT rc.name FROM recipe rc WHERE rc.id = ri.recipe_id "
-    "ORDER BY rc.deleted_at IS NOT NULL LIMIT 1) AS recipe_name, "
-    "(SELECT SUM(ri3.quantity) FROM receipt_item ri3 JOIN receipt r3 ON ri3.receipt_uuid = r3.uuid "
-    "WHERE r3.order_uuid = ? AND ri3.menu_id = ri.menu_id AND ri3.deleted_at IS NULL) AS total_by_menu_id, "
+    "AND (rc.deleted_at IS NULL OR NOT EXISTS (SELECT 1 FROM recipe l WHERE l.id = rc.id "
+    "AND l.deleted_at IS NULL)) LIMIT 1) AS recipe_name, "
+    "by_menu.quantity AS total_by_menu_id, "
     "ri.uuid IN (SELECT rirc.receipt_item_uuid FROM receipt_item_recipe_change rirc "
     "WHERE rirc.deleted_at IS NULL) AS is_have_mod "
     "FROM receipt_item ri "
@@ -40,6 +43,9 @@ const QString kSelectLines = QStringLiteral(
     "LEFT JOIN `order` o ON r.order_uuid = o.uuid "
     "LEFT JOIN menu m ON ri.menu_id = m.id "
     "LEFT JOIN kkt_payment_object kpo ON m.kkt_payment_object_id = kpo.id "
+    "LEFT JOIN (SELECT ri3.menu_id AS menu_id, SUM(ri3.quantity) AS quantity FROM receipt_item ri3 "
+    "JOIN receipt r3 ON ri3.receipt_uuid = r3.uuid WHERE r3.order_uuid = ? AND ri3.deleted_at IS NULL "
+    "GROUP BY ri3.menu_id) by_menu ON by_menu.menu_id = ri.menu_id "
     "WHERE o.uuid = ? AND ri.deleted_at IS NULL AND r.type <> ?) x "
     "GROUP BY CASE WHEN x.is_bulk OR x.is_recipe_change OR CAST(x.kpo_system_code AS INTEGER) IN (31, 33) "
     "OR NOT ")
