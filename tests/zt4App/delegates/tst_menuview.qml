@@ -127,10 +127,11 @@ Item {
             tryVerify(() => !_grid.infoDialog.visible)
         }
 
-        // The grid's delegate is the tile itself.
+        // The grid's cell holds the tile it borrowed from the grid's pool.
         function tile(row) {
             _grid.forceLayout()
-            return _grid.itemAtIndex(row === undefined ? 0 : row)
+            const cell = _grid.itemAtIndex(row === undefined ? 0 : row)
+            return cell ? cell.tile : null
         }
         function control(row, name) {
             return findChild(tile(row), "menupage.menu." + _dishes.get(row === undefined ? 0 : row).menuId + "." + name)
