@@ -127,10 +127,11 @@ Item {
             tryVerify(() => !_grid.infoDialog.visible)
         }
 
-        // The grid's delegate is the tile itself.
+        // The grid's cell holds the tile it borrowed from the grid's pool.
         function tile(row) {
             _grid.forceLayout()
-            return _grid.itemAtIndex(row === undefined ? 0 : row)
+            const cell = _grid.itemAtIndex(row === undefined ? 0 : row)
+            return cell ? cell.tile : null
         }
         function control(row, name) {
             return findChild(tile(row), "menupage.menu." + _dishes.get(row === undefined ? 0 : row).menuId + "." + name)
@@ -192,17 +193,18 @@ Item {
         }
         function test_controls(data) {
             _dishes.append(dish(7, data.fields))
+            // A tile the grid's pool hands on lets the control of its last dish go as a loader does, after the event.
             if (data.box) {
                 verify(control(0, "quantity").visible)
                 compare(findChild(control(0, "quantity"), "ztspinbox.value").text, data.fields.count + " шт")
-                compare(control(0, "add"), null)
+                tryVerify(() => control(0, "add") === null)
                 compare(control(0, "quantity").parent.enabled, !data.disabled)
             } else {
                 const add = control(0, "add")
                 verify(add.visible)
                 compare(add.text, data.text === undefined ? "Добавить" : data.text)
                 compare(add.parent.enabled, !data.disabled)
-                compare(control(0, "quantity"), null)
+                tryVerify(() => control(0, "quantity") === null)
             }
         }
 
@@ -286,6 +288,39 @@ Item {
             _dishes.setProperty(0, "count", 0)
             tryVerify(() => control(0, "quantity") === null)
             verify(control(0, "add").visible)
+        }
+
+        // Tiles are handed on from the rows scrolled away to the rows scrolled in: each shows its own row,
+        // and a row that changes shows the change.
+        function test_tilesHandedOn() {
+            for (let i = 1; i <= 120; ++i)
+                _dishes.append(dish(i, { "name": "Блюдо " + i, "price": i * 100, "count": i % 3 === 0 ? 1 : 0 }))
+            const shows = (row) => {
+                const item = tile(row)
+                const id = _dishes.get(row).menuId
+                return item !== null && item.objectName === "menupage.menu." + id
+                    && findChild(item, "menupage.menu." + id + ".name").text === "Блюдо " + id
+                    && findChild(item, "menupage.menu." + id + ".price").text === Utils.formatMoney(id * 100)
+                    && findChild(item, "menupage.menu." + id + ".initials").text === Utils.signMenu("Блюдо " + id)
+            }
+            verify(shows(0))
+            // Not the first row's: the view keeps its current item.
+            const first = tile(5)
+            _grid.positionViewAtEnd()
+            verify(shows(119))
+            // The cell of that row gone, its tile is back in the pool.
+            tryVerify(() => first.parent === null)
+            // The first rows again, on tiles the pool hands on.
+            _grid.positionViewAtBeginning()
+            for (let row = 0; row < 8; ++row)
+                verify(shows(row), "row " + row)
+            tryVerify(() => control(2, "quantity") !== null && control(2, "add") === null)
+            _dishes.setProperty(0, "name", "Суп дня")
+            compare(control(0, "initials").text, Utils.signMenu("Суп дня"))
+            _dishes.setProperty(2, "count", 0)
+            tryVerify(() => control(2, "add") !== null && control(2, "quantity") === null)
+            _dishes.remove(0)
+            verify(shows(0))
         }
 
         function test_noEditRight() {

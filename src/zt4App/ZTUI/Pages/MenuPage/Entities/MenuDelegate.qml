@@ -52,6 +52,14 @@ Rectangle {
     radius: DpiSettings.scaling(8)
     color: Theme.colorBackgroundBasic
 
+    // The initials and the price worked out in C++: a tile refilled as the grid scrolls calls no script.
+    DishTileText {
+        id: _texts
+
+        name: _tile.name
+        price: _tile.price
+    }
+
     MouseArea {
         objectName: "menupage.menu." + _tile.menuId + ".info"
         anchors.fill: parent
@@ -114,8 +122,8 @@ Rectangle {
             anchors.centerIn: parent
             visible: _image.status !== Image.Ready && _tile.icon === ""
             textFormat: Text.PlainText
-            text: Utils.signMenu(_tile.name)
-            color: Utils.colorByText(_tile.name)
+            text: _texts.initials
+            color: _texts.initialsColor
             font.weight: Font.Bold
             font.pixelSize: DpiSettings.fontScaling(70)
         }
@@ -192,7 +200,7 @@ Rectangle {
             Text {
                 objectName: "menupage.menu." + _tile.menuId + ".price"
                 textFormat: Text.PlainText
-                text: Utils.formatMoney(_tile.price)
+                text: _texts.priceText
                 color: Theme.colorTextPrimary
                 font.pixelSize: DpiSettings.fontScaling(14)
                 font.weight: Font.DemiBold
@@ -213,45 +221,15 @@ Rectangle {
         }
     }
 
-    // "Add" drawn as the kit's small secondary button from a rectangle, its text and a mouse area: nearly
-    // every tile shows it, and the kit button's state groups and colour properties were most of what a
-    // tile made, and handed to the collector, as the grid scrolled.
+    // "Add" is a type of its own: within an inline component the tile's bindings run as script, and the one
+    // naming it made a string for the collector each time the tile was refilled.
     Component {
         id: _add
 
-        Rectangle {
-            id: _addButton
-
-            property alias text: _addText.text
-
-            objectName: "menupage.menu." + _tile.menuId + ".add"
-            height: DpiSettings.scaling(40)
-            radius: DpiSettings.scaling(12)
-            color: !enabled ? Theme.colorBackgroundAdditive : _addArea.containsPress ? Theme.colorGreenDark : Theme.colorGreen
-            activeFocusOnTab: true
-
-            Text {
-                id: _addText
-
-                x: _addButton.width / 2 - width / 2
-                y: _addButton.height / 2 - height / 2
-                font.family: "Onest"
-                font.pixelSize: DpiSettings.fontScaling(14)
-                font.weight: 700
-                color: _addButton.enabled ? Theme.colorTextButton : Theme.colorTextDisable
-                textFormat: Text.PlainText
-                text: _tile.isStopped ? qsTr("Стоп") : qsTr("Добавить")
-            }
-            MouseArea {
-                id: _addArea
-
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: {
-                    _addButton.forceActiveFocus()
-                    _tile.addClicked()
-                }
-            }
+        MenuAddButton {
+            menuId: _tile.menuId
+            stopped: _tile.isStopped
+            onClicked: _tile.addClicked()
         }
     }
 

@@ -64,34 +64,40 @@ GridView {
         policy: _view.contentHeight > _view.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
     }
 
-    // The tile is the delegate itself: the view fills its role properties directly, with no cell in between
-    // to hold a copy of every role and a binding per role, so a row coming into view makes fewer objects,
-    // values and strings for the collector.
-    delegate: MenuDelegate {
-        id: _tile
+    // A cell borrows a tile of the pool and fills it from the model in C++: the grid view makes its delegates
+    // anew as rows come in and hands none on, and every tile it made was kilobytes for the collector.
+    delegate: DishTileCell {}
 
-        required property int index
+    DishTilePool {
+        tile: Component {
+            MenuDelegate {
+                id: _tile
 
-        objectName: "menupage.menu." + menuId
-        width: _view.tileWidth
-        // Each tile sits in its cell so that the gaps between tiles are exactly the spacing.
-        transform: Translate {
-            x: _view.spacing * (_tile.index % _view.columns) / _view.columns
+                // The row, set by the pool with the roles.
+                property int index: 0
+
+                objectName: "menupage.menu." + menuId
+                width: _view.tileWidth
+                // Each tile sits in its cell so that the gaps between tiles are exactly the spacing.
+                transform: Translate {
+                    x: _view.spacing * (_tile.index % _view.columns) / _view.columns
+                }
+                currency: _view.currency
+                enabledAddItemButton: _view.enabledAddItemButton
+                onAddClicked: _view.addMenuClicked({
+                    "menu_id": menuId,
+                    "measurement": measurement,
+                    "is_bulk": isBulk,
+                    "is_mod": isMod,
+                    "sale_specification": saleSpecification,
+                    "payment_object": paymentObjectCode
+                })
+                onLikeClicked: _view.addFavoriteClicked({"menu_id": menuId})
+                onIncreaseClicked: _view.increaseMenuClicked(menuId, count + 1)
+                onDecreaseClicked: _view.decreaseMenuClicked(menuId, count - 1)
+                onInfoClicked: _view.openInfo(_tile)
+            }
         }
-        currency: _view.currency
-        enabledAddItemButton: _view.enabledAddItemButton
-        onAddClicked: _view.addMenuClicked({
-            "menu_id": menuId,
-            "measurement": measurement,
-            "is_bulk": isBulk,
-            "is_mod": isMod,
-            "sale_specification": saleSpecification,
-            "payment_object": paymentObjectCode
-        })
-        onLikeClicked: _view.addFavoriteClicked({"menu_id": menuId})
-        onIncreaseClicked: _view.increaseMenuClicked(menuId, count + 1)
-        onDecreaseClicked: _view.decreaseMenuClicked(menuId, count - 1)
-        onInfoClicked: _view.openInfo(_tile)
     }
 
     MenuInfoDialog {

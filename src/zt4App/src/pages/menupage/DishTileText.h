@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// The texts a dish tile shows of its name and price: the initials drawn in place of a missing picture,
+// their colour, and the price. Worked out here rather than by script, so that a tile refilled as the grid
+// scrolls hands the script engine's collector nothing.
+class DishTileText : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged FINAL)
+    Q_PROPERTY(qint64 price READ price WRITE setPrice NOTIFY priceChanged FINAL)
+    Q_PROPERTY(QString initials READ initials NOTIFY nameChanged FINAL)
+    Q_PROPERTY(QColor initialsColor READ initialsColor NOTIFY nameChanged FINAL)
+    Q_PROPERTY(QString priceText READ priceText NOTIFY priceChanged FINAL)
+public:
+    explicit DishTileText(QObject *parent = nullptr);
+
+    QString name() const { return m_name; }
+    void setName(const QString &name);
+    qint64 price() const { return m_price; }
+    void setPrice(qint64 price);
+    QString initials() const { return m_initials; }
+    QColor initialsColor() const { return m_initialsColor; }
+    QString priceText() const { return m_priceText; }
+
+    // As the script helpers Utils.signMenu and Utils.colorByText answer.
+    static QString initialsOf(const QString &name);
+    static QColor colorOf(const QString &text);
+
+Q_SIGNALS:
+    void nameChanged();
+    void priceChanged();
+
+private:
+    QString m_name;
+    qint64 m_price = 0;
+    QString m_initials;
+    QColor m_initialsColor;
+    QString m_priceText;
+};
