@@ -3,6 +3,7 @@
 #include "core/Logger.h"
 #include "core/exceptions/AppException.h"
 #include "core/exceptions/DBException.h"
+#include "db/PreparedQueries.h"
 #include "db/SqliteDirect.h"
 
 #include <QCoreApplication>
@@ -171,13 +172,25 @@ bool SqliteDirect::step(sqlite3 *db, sqlite3_stmt *statement)
     throw failure;
 }
 
+bool SqliteDirect::next(sqlite3 *db, sqlite3_stmt *statement)
+{
+    const int code = sqlite3_step(statement);
+    if (code == SQLITE_ROW)
+        return true;
+    if (code == SQLITE_DONE)
+        return false;
+    const DBException failure = sqliteFailure(db, "Unable to fetch row", QSqlError::ConnectionError, code);
+    sqlite3_reset(statement);
+    throw failure;
+}
+
 namespace {
 
 // One text prepared once and run over its groups of values through SQLite itself.
 void runThroughSqlite(sqlite3 *db, const AsyncSQLQuery::Statement &statement, QVariantList &filled)
 {
-    const SqliteDirect::Statement owner = SqliteDirect::prepare(db, statement.sql);
-    sqlite3_stmt *prepared = owner.get();
+    const PreparedQueries::DirectHold held(db, statement.sql);
+    sqlite3_stmt *prepared = held.get();
     const int width = int(statement.valuesPerRun);
     if (statement.runs > 0 && sqlite3_bind_parameter_count(prepared) != width) {
         throw DBException(QSqlError(QCoreApplication::translate("QSQLiteResult", "Parameter count mismatch"),

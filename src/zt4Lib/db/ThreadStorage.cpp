@@ -16,6 +16,15 @@
 
 #include <memory>
 
+#include <sqlite3.h>
+
+// A statement run through SQLite itself, and whether a hold has it.
+struct PreparedQueries::DirectKept
+{
+    SqliteDirect::Statement statement;
+    bool busy = false;
+};
+
 namespace {
 
 const QString kDriver = QStringLiteral("QSQLITE");
@@ -40,6 +49,7 @@ struct ThreadConnection
     {
         // The statements go before their connection, or it would stay in use.
         prepared.clear();
+        direct.clear();
         const QString name = db.connectionName();
         db.close();
         db = QSqlDatabase();
@@ -51,7 +61,18 @@ struct ThreadConnection
 
     QSqlDatabase db;
     QHash<QString, std::shared_ptr<Prepared>> prepared;
+    QHash<QString, std::shared_ptr<PreparedQueries::DirectKept>> direct;
 };
+
+// A savepoint inside a flow's transaction journals the pages it changes; past
+// SQLite's small threshold that journal is a temporary file written page by
+// page. A pool connection keeps it in memory: it never outlives the
+// transaction, so nothing of what a crash leaves behind changes.
+void keepJournalsInMemory(const QSqlDatabase &db)
+{
+    if (db.isOpen())
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+}
 
 // Statements kept per thread: enough for every list's reload, bounded against
 // texts made up per call.
@@ -152,6 +173,7 @@ QSqlDatabase ThreadStorage::database()
     const Settings settings = mainSettings();
     if (!storageDatabases.hasLocalData()) {
         storageDatabases.setLocalData(new ThreadConnection(openConnection(threadNumber(), settings)));
+        keepJournalsInMemory(storageDatabases.localData()->db);
         return storageDatabases.localData()->db;
     }
     QSqlDatabase &db = storageDatabases.localData()->db;
@@ -159,11 +181,13 @@ QSqlDatabase ThreadStorage::database()
         return db;
     // The point database moved: reopen this thread's connection, under its name, on the new file.
     storageDatabases.localData()->prepared.clear();
+    storageDatabases.localData()->direct.clear();
     db.close();
     db.setHostName(settings.hostName);
     db.setDatabaseName(settings.databaseName);
     db.open();
     WriteTurn::install(SqliteDirect::handle(db));
+    keepJournalsInMemory(db);
     return db;
 }
 
@@ -255,4 +279,44 @@ void PreparedQueries::read(const QString &sql, const QVariantList &values,
     }
     query.finish();
     statement->busy = false;
+}
+
+PreparedQueries::DirectHold::DirectHold(sqlite3 *db, const QString &sql)
+{
+    ThreadStorage *storage = ThreadStorage::instance();
+    ThreadConnection *connection =
+        storage && !ThreadStorage::isGuiThread() && storageDatabases.hasLocalData() ? storageDatabases.localData()
+                                                                                    : nullptr;
+    if (!connection || SqliteDirect::handle(connection->db) != db) {
+        m_own = SqliteDirect::prepare(db, sql);
+        m_statement = m_own.get();
+        return;
+    }
+    auto &kept = connection->direct;
+    std::shared_ptr<DirectKept> statement = kept.value(sql);
+    if (statement && statement->busy) {
+        m_own = SqliteDirect::prepare(db, sql);
+        m_statement = m_own.get();
+        return;
+    }
+    if (!statement) {
+        if (kept.size() >= kKeptStatements)
+            kept.removeIf([](const auto &entry) { return !entry.value()->busy; });
+        statement = std::make_shared<DirectKept>();
+        statement->statement = SqliteDirect::prepare(db, sql);
+        kept.insert(sql, statement);
+    }
+    // Held here as well, so the statement lives to the hold's end whatever clears the list.
+    m_kept = statement;
+    m_kept->busy = true;
+    m_statement = statement->statement.get();
+}
+
+PreparedQueries::DirectHold::~DirectHold()
+{
+    if (!m_kept)
+        return;
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    m_kept->busy = false;
 }
