@@ -345,6 +345,12 @@ QSqlQuery AsyncSQLQuery::execHere(const QString &sql, const QVariantList &values
     return runHere(Target::Point, sql, values);
 }
 
+void AsyncSQLQuery::readKept(const QString &sql, const QVariantList &values,
+                             const std::function<void(QSqlQuery &)> &read)
+{
+    PreparedQueries::read(sql, values, read);
+}
+
 QFuture<QList<AsyncSQLQuery::StepFailure>> AsyncSQLQuery::runSteps(QList<Step> steps)
 {
     auto state = std::make_shared<ChainState>();

@@ -24,6 +24,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -90,13 +91,21 @@ public:
 
     // Runs one statement and calls reader(QSqlQuery &) on the same thread; the
     // future answers what the reader returns (plain values, never the query).
+    // The statement stays prepared on the pool thread's connection for the
+    // next read of the same text (PreparedQueries).
     template <typename Reader>
     static auto read(const QString &sql, const QVariantList &values, Reader reader)
         -> QFuture<std::invoke_result_t<Reader, QSqlQuery &>>
     {
-        return offGuiThread([sql, values, reader]() {
-            QSqlQuery query = execHere(sql, values);
-            return reader(query);
+        using Result = std::invoke_result_t<Reader, QSqlQuery &>;
+        return offGuiThread([sql, values, reader]() -> Result {
+            if constexpr (std::is_void_v<Result>) {
+                readKept(sql, values, [&reader](QSqlQuery &query) { reader(query); });
+            } else {
+                std::optional<Result> answer;
+                readKept(sql, values, [&reader, &answer](QSqlQuery &query) { answer.emplace(reader(query)); });
+                return std::move(*answer);
+            }
         });
     }
 
@@ -129,6 +138,9 @@ public:
     // reads the GUI thread must finish before it goes on (the first loading of
     // the environment); nothing else calls it on the GUI thread.
     static QSqlQuery execHere(const QString &sql, const QVariantList &values = {});
+    // Runs one statement now and hands its rows to read, through the
+    // statement kept prepared for the text (PreparedQueries::read).
+    static void readKept(const QString &sql, const QVariantList &values, const std::function<void(QSqlQuery &)> &read);
 
     template <typename Record>
     static QList<Record> selectHere(const QString &sql, const QVariantList &values = {})
