@@ -365,6 +365,15 @@ void IDevice::startTimer()
 {
     m_timerRunning = true;
     m_taskTimer.start(tickMs);
+    // An idle register takes its first task at once, not a tick later; queued, so a task
+    // added on the register's thread never runs inside its caller.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_timerRunning)
+                on_timer();
+        },
+        Qt::QueuedConnection);
 }
 
 void IDevice::onBeginWork()

@@ -137,6 +137,42 @@ private Q_SLOTS:
         QThreadPool::globalInstance()->waitForDone();
     }
 
+    // An idle register starts a task once the events posted to it are handled, without
+    // waiting for a tick of its queue's timer, and never inside the call that added it;
+    // the task queued behind it waits for the tick, one task at a time.
+    void idleRegisterStartsAtOnce_data()
+    {
+        QTest::addColumn<bool>("fromPool");
+        QTest::newRow("added on its thread") << false;
+        QTest::newRow("added from a pool thread") << true;
+    }
+    void idleRegisterStartsAtOnce()
+    {
+        QFETCH(bool, fromPool);
+
+        ScriptedKktDevice device;
+        device.setConnected(true);
+        device.reply = ScriptedKktDevice::Reply::Held;
+        const auto add = [&device](const QString &name) { return device.addTask(custom(name)); };
+        QFuture<Answer> first = fromPool ? QtConcurrent::run(add, QStringLiteral("A")).result() : add(QStringLiteral("A"));
+        QFuture<Answer> second = add(QStringLiteral("B"));
+        QVERIFY(device.executed.isEmpty());
+        QCOMPARE(device.taskQueueCount(), 2);
+        // Posted events only, no timer: each pass hands over what the one before posted.
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::sendPostedEvents(&device);
+        QCOMPARE(device.executed, QStringList{QStringLiteral("A")});
+        QCOMPARE(device.taskQueueCount(), 1);
+
+        device.answerRunning({});
+        QVERIFY(first.isFinished());
+        QCOMPARE(first.result().errorCode, 0);
+        QTRY_COMPARE(device.executed, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+        device.answerRunning({});
+        QVERIFY(second.isFinished());
+        QCOMPARE(device.taskQueueCount(), 0);
+    }
+
     // A register that connects per batch: a failed batch connect answers
     // every waiting task -3 and drops its own tasks; either way the batch
     // ends with one disconnect once the queue runs empty.
