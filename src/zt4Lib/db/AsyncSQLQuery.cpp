@@ -172,6 +172,18 @@ bool SqliteDirect::step(sqlite3 *db, sqlite3_stmt *statement)
     throw failure;
 }
 
+bool SqliteDirect::next(sqlite3 *db, sqlite3_stmt *statement)
+{
+    const int code = sqlite3_step(statement);
+    if (code == SQLITE_ROW)
+        return true;
+    if (code == SQLITE_DONE)
+        return false;
+    const DBException failure = sqliteFailure(db, "Unable to fetch row", QSqlError::ConnectionError, code);
+    sqlite3_reset(statement);
+    throw failure;
+}
+
 namespace {
 
 // One text prepared once and run over its groups of values through SQLite itself.

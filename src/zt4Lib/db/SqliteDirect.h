@@ -34,5 +34,8 @@ void bind(sqlite3 *db, sqlite3_stmt *statement, int position, const QVariant &va
 // Runs the bound statement and resets it; whether it gave a row. Raises the
 // DBException of a failure.
 bool step(sqlite3 *db, sqlite3_stmt *statement);
+// Steps a select to its next row, leaving the row's columns to read: false
+// once it is done. Raises the DBException of a failure.
+bool next(sqlite3 *db, sqlite3_stmt *statement);
 
 } // namespace SqliteDirect

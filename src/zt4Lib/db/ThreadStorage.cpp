@@ -66,6 +66,16 @@ struct ThreadConnection
     quint64 uses = 0;
 };
 
+// A savepoint inside a flow's transaction journals the pages it changes; past
+// SQLite's small threshold that journal is a temporary file written page by
+// page. A pool connection keeps it in memory: it never outlives the
+// transaction, so nothing of what a crash leaves behind changes.
+void keepJournalsInMemory(const QSqlDatabase &db)
+{
+    if (db.isOpen())
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+}
+
 // Statements kept per thread and kind: enough for every list's reload and
 // every flow's reads and writes, bounded against texts made up per call.
 constexpr qsizetype kKeptStatements = 64;
@@ -180,6 +190,7 @@ QSqlDatabase ThreadStorage::database()
     const Settings settings = mainSettings();
     if (!storageDatabases.hasLocalData()) {
         storageDatabases.setLocalData(new ThreadConnection(openConnection(threadNumber(), settings)));
+        keepJournalsInMemory(storageDatabases.localData()->db);
         return storageDatabases.localData()->db;
     }
     QSqlDatabase &db = storageDatabases.localData()->db;
@@ -192,6 +203,7 @@ QSqlDatabase ThreadStorage::database()
     db.setDatabaseName(settings.databaseName);
     db.open();
     WriteTurn::install(SqliteDirect::handle(db));
+    keepJournalsInMemory(db);
     return db;
 }
 

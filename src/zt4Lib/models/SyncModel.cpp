@@ -2,7 +2,10 @@
 
 #include "core/Logger.h"
 #include "db/AsyncSQLQuery.h"
+#include "db/PreparedQueries.h"
 #include "db/SqlTransaction.h"
+#include "db/SqliteDirect.h"
+#include "db/ThreadStorage.h"
 #include "records/SyncEntity.h"
 #include "records/SyncEntityV2.h"
 #include "repositories/SyncRepo.h"
@@ -12,11 +15,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QSqlQuery>
 
 #include <QDateTime>
 #include <QUuid>
+
+#include <sqlite3.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -38,6 +46,89 @@ const QString kOlderChanges = QStringLiteral(
     "SELECT s.id, s.name, s.entity_uuid, s.body FROM json_each(?) j CROSS JOIN sync s "
     "ON s.entity_uuid = json_extract(j.value, '$[0]') AND s.id < json_extract(j.value, '$[1]') ORDER BY s.id DESC");
 
+// A version 4 uuid made of four random words.
+QUuid randomUuid(const quint32 *words)
+{
+    QUuid uuid;
+    uuid.data1 = words[0];
+    uuid.data2 = ushort(words[1] >> 16);
+    uuid.data3 = ushort((words[1] & 0x0fffu) | 0x4000u); // version 4
+    uuid.data4[0] = uchar(((words[2] >> 24) & 0x3fu) | 0x80u); // the RFC 4122 variant
+    uuid.data4[1] = uchar(words[2] >> 16);
+    uuid.data4[2] = uchar(words[2] >> 8);
+    uuid.data4[3] = uchar(words[2]);
+    uuid.data4[4] = uchar(words[3] >> 24);
+    uuid.data4[5] = uchar(words[3] >> 16);
+    uuid.data4[6] = uchar(words[3] >> 8);
+    uuid.data4[7] = uchar(words[3]);
+    return uuid;
+}
+
+// One stored change read by the look-back; the body is its JSON text.
+struct LookBackRow
+{
+    qint64 id = 0;
+    QString name;
+    QString entity;
+    QByteArray body;
+};
+
+// Runs a look-back select with its one value and hands each row to take until
+// it answers false. On SQLite the rows are read through SQLite itself: the
+// body goes from its UTF-8 text to JSON without the driver's UTF-16 copy.
+void readLookBack(const QString &sql, const QString &value, const std::function<bool(const LookBackRow &)> &take)
+{
+    ThreadStorage *storage = ThreadStorage::instance();
+    sqlite3 *db = storage ? SqliteDirect::handle(storage->database()) : nullptr;
+    LookBackRow row;
+    if (!db) {
+        QSqlQuery query = AsyncSQLQuery::execHere(sql, {value});
+        while (query.next()) {
+            row.id = query.value(0).toLongLong();
+            row.name = query.value(1).toString();
+            row.entity = query.value(2).toString();
+            row.body = query.value(3).toByteArray();
+            if (!take(row))
+                return;
+        }
+        return;
+    }
+    const PreparedQueries::Direct held = PreparedQueries::direct(db, sql);
+    sqlite3_stmt *statement = held.get();
+    SqliteDirect::bind(db, statement, 1, value);
+    const auto text = [statement](int column) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                 sqlite3_column_bytes(statement, column));
+    };
+    while (SqliteDirect::next(db, statement)) {
+        row.id = sqlite3_column_int64(statement, 0);
+        row.name = text(1);
+        row.entity = text(2);
+        const char *body = reinterpret_cast<const char *>(sqlite3_column_text(statement, 3));
+        // Read before the next step, which frees the text.
+        row.body = QByteArray::fromRawData(body, sqlite3_column_bytes(statement, 3));
+        if (!take(row))
+            return;
+    }
+}
+
+// A sorted list of keys as a small set: bodies carry a few dozen keys at most.
+void insertSorted(QStringList &keys, const QString &key)
+{
+    const auto at = std::lower_bound(keys.begin(), keys.end(), key);
+    if (at == keys.end() || *at != key)
+        keys.insert(at, key);
+}
+
+bool removeSorted(QStringList &keys, const QString &key)
+{
+    const auto at = std::lower_bound(keys.begin(), keys.end(), key);
+    if (at == keys.end() || *at != key)
+        return false;
+    keys.erase(at);
+    return true;
+}
+
 // The rows that say something the queue does not already hold: a row whose
 // every value equals what the earlier changes of its record, laid over each
 // other in queue order, already carry is the same version queued again.
@@ -53,7 +144,7 @@ QList<Sync> newVersions(const QList<Sync> &rows)
     {
         const QJsonObject *only = nullptr; // its row, while the batch holds one
         QJsonObject settled;               // for several rows: the newest queued value of each column they carry
-        QSet<QString> open;                // the columns not found yet
+        QStringList open;                  // the columns not found yet, kept sorted
         bool stored = false;               // the queue holds a change of it
         bool differs = false;              // its one row differs from a value found
         bool decided = false;
@@ -73,8 +164,13 @@ QList<Sync> newVersions(const QList<Sync> &rows)
         Record &record = *found;
         record.entity = row.entity_uuid;
         record.only = added ? &row.body : nullptr;
-        for (auto it = row.body.constBegin(); it != row.body.constEnd(); ++it)
-            record.open.insert(it.key());
+        if (added) {
+            record.open = row.body.keys();
+            std::sort(record.open.begin(), record.open.end());
+        } else {
+            for (auto it = row.body.constBegin(); it != row.body.constEnd(); ++it)
+                insertSorted(record.open, it.key());
+        }
         if (!named.contains(row.entity_uuid)) {
             named.insert(row.entity_uuid);
             entities.append(row.entity_uuid);
@@ -83,48 +179,44 @@ QList<Sync> newVersions(const QList<Sync> &rows)
     qsizetype pending = records.size();
     // Only a record's own changes and their order decide it; those of other records may come between.
     QHash<QString, qint64> newest;
-    const auto read = [&](QSqlQuery &query, bool first) {
-        while (pending > 0 && query.next()) {
-            const QString entity = query.value(2).toString();
-            if (first)
-                newest.insert(entity, query.value(0).toLongLong());
-            const auto found = records.find(key(query.value(1).toString(), entity));
-            if (found == records.end() || found->decided)
-                continue;
-            Record &record = *found;
-            const QJsonObject change = QJsonDocument::fromJson(query.value(3).toByteArray()).object();
-            record.stored = record.stored || !change.isEmpty();
-            if (record.only) {
-                // One row: compared as its values are found; one that differs makes it new,
-                // whatever older changes hold.
-                for (auto it = record.only->constBegin(); it != record.only->constEnd() && !record.open.isEmpty(); ++it) {
-                    const auto queued = change.constFind(it.key());
-                    if (queued == change.constEnd() || !record.open.remove(it.key()))
-                        continue;
-                    if (*queued != it.value()) {
-                        record.differs = true;
-                        record.open.clear();
-                    }
-                }
-            } else {
-                for (auto it = change.constBegin(); it != change.constEnd() && !record.open.isEmpty(); ++it) {
-                    if (record.open.remove(it.key()))
-                        record.settled.insert(it.key(), it.value());
+    const auto read = [&](const LookBackRow &row, bool first) {
+        if (first)
+            newest.insert(row.entity, row.id);
+        const auto found = records.find(key(row.name, row.entity));
+        if (found == records.end() || found->decided)
+            return pending > 0;
+        Record &record = *found;
+        const QJsonObject change = QJsonDocument::fromJson(row.body).object();
+        record.stored = record.stored || !change.isEmpty();
+        if (record.only) {
+            // One row: compared as its values are found; one that differs makes it new,
+            // whatever older changes hold.
+            for (auto it = record.only->constBegin(); it != record.only->constEnd() && !record.open.isEmpty(); ++it) {
+                const auto queued = change.constFind(it.key());
+                if (queued == change.constEnd() || !removeSorted(record.open, it.key()))
+                    continue;
+                if (*queued != it.value()) {
+                    record.differs = true;
+                    record.open.clear();
                 }
             }
-            if (record.open.isEmpty()) {
-                record.decided = true;
-                --pending;
+        } else {
+            for (auto it = change.constBegin(); it != change.constEnd() && !record.open.isEmpty(); ++it) {
+                if (removeSorted(record.open, it.key()))
+                    record.settled.insert(it.key(), it.value());
             }
         }
+        if (record.open.isEmpty()) {
+            record.decided = true;
+            --pending;
+        }
+        return pending > 0;
     };
     const auto compact = [](const QJsonArray &array) {
         return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
     };
-    if (pending > 0) {
-        QSqlQuery query = AsyncSQLQuery::execHere(kNewestChanges, {compact(entities)});
-        read(query, true);
-    }
+    if (pending > 0)
+        readLookBack(kNewestChanges, compact(entities), [&](const LookBackRow &row) { return read(row, true); });
     if (pending > 0) {
         // A record with no change queued has nothing older either.
         QJsonArray older;
@@ -136,10 +228,8 @@ QList<Sync> newVersions(const QList<Sync> &rows)
             asked.insert(record.entity);
             older.append(QJsonArray{record.entity, *id});
         }
-        if (!older.isEmpty()) {
-            QSqlQuery query = AsyncSQLQuery::execHere(kOlderChanges, {compact(older)});
-            read(query, false);
-        }
+        if (!older.isEmpty())
+            readLookBack(kOlderChanges, compact(older), [&](const LookBackRow &row) { return read(row, false); });
     }
     QList<Sync> fresh;
     for (const Sync &row : rows) {
@@ -245,9 +335,15 @@ VoidFuture SyncModel::queueAll(const QList<Change> &changes, bool announce)
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     QList<Sync> rows;
     rows.reserve(changes.size());
+    // Random (version 4) row uuids drawn in one go from the seeded generator:
+    // the system source QUuid::createUuid asks costs a hardware draw per word.
+    QList<quint32> words(changes.size() * 4);
+    QRandomGenerator::global()->fillRange(words.data(), words.size());
+    const quint32 *word = words.constData();
     for (const Change &change : changes) {
         Sync row;
-        row.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        row.uuid = randomUuid(word).toString(QUuid::WithoutBraces);
+        word += 4;
         row.entity_uuid = change.entityUuid;
         row.name = change.table;
         row.body = change.body;
