@@ -4,7 +4,9 @@ import zt4App
 
 // The row's texts (and the other roles of text) are the C++ card's required properties, with the texts
 // shown of them: as properties declared here each refill of a card handed on made a dozen strings for the
-// script engine's collector.
+// script engine's collector. The card writes the summary's texts and its status colour into the labels
+// named order.number, order.openDate, order.client, order.phone, order.table, order.hall, order.total and
+// order.statusDot, and hides itself while the list keeps it for another order.
 OrderCard {
     id: _order
 
@@ -40,11 +42,6 @@ OrderCard {
     signal removeClicked(string uuid)
     signal statusClicked(string uuid, string statusName)
 
-    // A card the list takes back waits hidden until it is handed to another order: taken back as its order
-    // goes, it can be left where it stood, under the cards shown and in the way of a tap.
-    ListView.onPooled: _order.visible = false
-    ListView.onReused: _order.visible = true
-
     height: isCurrentItem ? _content.height + DpiSettings.scaling(28) : DpiSettings.scaling(76)
     readinessFormat: qsTr("Готово %1/%2")
     clip: true
@@ -74,11 +71,11 @@ OrderCard {
                     spacing: DpiSettings.scaling(8)
 
                     Rectangle {
+                        objectName: "order.statusDot"
                         width: DpiSettings.scaling(8)
                         height: DpiSettings.scaling(8)
                         radius: width / 2
                         anchors.verticalCenter: parent.verticalCenter
-                        color: _order.statusColor
                     }
 
                     Text {
@@ -87,7 +84,6 @@ OrderCard {
                         font.weight: Font.DemiBold
                         color: Theme.colorTextPrimary
                         textFormat: Text.PlainText
-                        text: _order.numberText
                     }
                 }
 
@@ -96,7 +92,6 @@ OrderCard {
                     font.pixelSize: DpiSettings.fontScaling(14)
                     color: Theme.colorTextSecondary
                     textFormat: Text.PlainText
-                    text: _order.openDateText
                 }
 
                 Text {
@@ -123,16 +118,15 @@ OrderCard {
                     font.pixelSize: DpiSettings.fontScaling(16)
                     font.weight: Font.DemiBold
                     color: Theme.colorTextPrimary
-                    text: _order.clientText
                 }
 
                 Text {
+                    objectName: "order.phone"
                     width: parent.width
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
                     font.pixelSize: DpiSettings.fontScaling(14)
                     color: Theme.colorTextSecondary
-                    text: _order.clientPhone
                 }
             }
 
@@ -142,22 +136,22 @@ OrderCard {
                 spacing: DpiSettings.scaling(4)
 
                 Text {
+                    objectName: "order.table"
                     width: parent.width
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
                     font.pixelSize: DpiSettings.fontScaling(16)
                     font.weight: Font.DemiBold
                     color: Theme.colorTextPrimary
-                    text: _order.tableName
                 }
 
                 Text {
+                    objectName: "order.hall"
                     width: parent.width
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
                     font.pixelSize: DpiSettings.fontScaling(14)
                     color: Theme.colorTextSecondary
-                    text: _order.hallName
                 }
             }
 
@@ -189,7 +183,6 @@ OrderCard {
                         font.weight: Font.DemiBold
                         color: Theme.colorTextPrimary
                         textFormat: Text.PlainText
-                        text: _order.totalText
                     }
 
                     Text {

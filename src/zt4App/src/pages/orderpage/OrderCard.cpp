@@ -34,26 +34,90 @@ OrderCard::OrderCard(QQuickItem *parent)
 {
 }
 
+void OrderCard::componentComplete()
+{
+    QQuickItem::componentComplete();
+    for (Label &label : m_labels)
+        label.item = findChild<QObject *>(QLatin1String(label.name));
+    showAll();
+    // The list's attached object, a child of the card: a card it takes back waits hidden until it is handed
+    // to another order (taken back as its order goes, it can be left where it stood, under the cards shown and
+    // in the way of a tap). Joined here rather than by handlers, which would run script on every refill.
+    for (QObject *child : children()) {
+        const QMetaObject *meta = child->metaObject();
+        if (meta->indexOfSignal("pooled()") >= 0 && meta->indexOfSignal("reused()") >= 0) {
+            connect(child, SIGNAL(pooled()), this, SLOT(pooled()));
+            connect(child, SIGNAL(reused()), this, SLOT(reused()));
+            break;
+        }
+    }
+}
+
+void OrderCard::setPooled(bool pooled)
+{
+    setVisible(!pooled);
+}
+
+void OrderCard::show(LabelIndex label, const QVariant &value, const char *property)
+{
+    if (QObject *item = m_labels[label].item)
+        item->setProperty(property, value);
+}
+
+void OrderCard::showAll()
+{
+    show(NumberLabel, m_numberText);
+    show(DateLabel, m_openDateText);
+    show(ClientLabel, m_clientText);
+    show(PhoneLabel, m_clientPhone);
+    show(TableLabel, m_tableName);
+    show(HallLabel, m_hallName);
+    show(TotalLabel, m_totalText);
+    show(StatusDot, m_statusColor, "color");
+}
+
 void OrderCard::setOrderUuid(const QString &value) { assign(this, m_orderUuid, value, &OrderCard::orderUuidChanged); }
 void OrderCard::setStatusName(const QString &value) { assign(this, m_statusName, value, &OrderCard::statusNameChanged); }
 void OrderCard::setStatusTitle(const QString &value) { assign(this, m_statusTitle, value, &OrderCard::statusTitleChanged); }
-void OrderCard::setStatusColor(const QColor &value) { assign(this, m_statusColor, value, &OrderCard::statusColorChanged); }
-void OrderCard::setTableName(const QString &value) { assign(this, m_tableName, value, &OrderCard::tableNameChanged); }
-void OrderCard::setHallName(const QString &value) { assign(this, m_hallName, value, &OrderCard::hallNameChanged); }
 void OrderCard::setComment(const QString &value) { assign(this, m_comment, value, &OrderCard::commentChanged); }
-void OrderCard::setClientPhone(const QString &value) { assign(this, m_clientPhone, value, &OrderCard::clientPhoneChanged); }
 void OrderCard::setSource(const QString &value) { assign(this, m_source, value, &OrderCard::sourceChanged); }
+
+void OrderCard::setStatusColor(const QColor &value)
+{
+    if (assign(this, m_statusColor, value, &OrderCard::statusColorChanged))
+        show(StatusDot, value, "color");
+}
+
+void OrderCard::setTableName(const QString &value)
+{
+    if (assign(this, m_tableName, value, &OrderCard::tableNameChanged))
+        show(TableLabel, value);
+}
+
+void OrderCard::setHallName(const QString &value)
+{
+    if (assign(this, m_hallName, value, &OrderCard::hallNameChanged))
+        show(HallLabel, value);
+}
+
+void OrderCard::setClientPhone(const QString &value)
+{
+    if (assign(this, m_clientPhone, value, &OrderCard::clientPhoneChanged))
+        show(PhoneLabel, value);
+}
 
 void OrderCard::setOrderNumber(const QString &value)
 {
-    if (assign(this, m_orderNumber, value, &OrderCard::orderNumberChanged))
-        assign(this, m_numberText, QLatin1Char('#') + value, &OrderCard::numberTextChanged);
+    if (assign(this, m_orderNumber, value, &OrderCard::orderNumberChanged)
+        && assign(this, m_numberText, QLatin1Char('#') + value, &OrderCard::numberTextChanged))
+        show(NumberLabel, m_numberText);
 }
 
 void OrderCard::setOpenDate(double seconds)
 {
-    if (assign(this, m_openDate, seconds, &OrderCard::openDateChanged))
-        assign(this, m_openDateText, dateText(seconds), &OrderCard::openDateTextChanged);
+    if (assign(this, m_openDate, seconds, &OrderCard::openDateChanged)
+        && assign(this, m_openDateText, dateText(seconds), &OrderCard::openDateTextChanged))
+        show(DateLabel, m_openDateText);
 }
 
 void OrderCard::setClientFirstname(const QString &value)
@@ -76,8 +140,9 @@ void OrderCard::setClientPatronymic(const QString &value)
 
 void OrderCard::setTotalAmount(double kopecks)
 {
-    if (assign(this, m_totalAmount, kopecks, &OrderCard::totalAmountChanged))
-        assign(this, m_totalText, moneyText(kopecks), &OrderCard::totalTextChanged);
+    if (assign(this, m_totalAmount, kopecks, &OrderCard::totalAmountChanged)
+        && assign(this, m_totalText, moneyText(kopecks), &OrderCard::totalTextChanged))
+        show(TotalLabel, m_totalText);
 }
 
 void OrderCard::setTotalReceiptCount(int count)
@@ -100,8 +165,9 @@ void OrderCard::setReadinessFormat(const QString &format)
 
 void OrderCard::updateClient()
 {
-    assign(this, m_clientText, clientTextOf(m_clientFirstname, m_clientLastname, m_clientPatronymic),
-           &OrderCard::clientTextChanged);
+    if (assign(this, m_clientText, clientTextOf(m_clientFirstname, m_clientLastname, m_clientPatronymic),
+               &OrderCard::clientTextChanged))
+        show(ClientLabel, m_clientText);
 }
 
 void OrderCard::updateReadiness()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
 #include <QQuickItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -9,7 +10,8 @@
 // the opening time, the client, the total, the kitchen's readiness). Held and worked out in C++: a card
 // handed to another order as the list scrolls is refilled with a dozen strings, and as properties
 // declared in QML each was a new string for the script engine's collector, whose passes were the list's
-// long frames.
+// long frames. The texts of the summary are written into its labels from here: a binding's string passes
+// through the script engine (Qt 6.4), a new string each time it is run.
 class OrderCard : public QQuickItem
 {
     Q_OBJECT
@@ -95,6 +97,9 @@ public:
     static QString clientTextOf(const QString &firstname, const QString &lastname, const QString &patronymic);
     static QString readinessTypeOf(int ready, int counted);
 
+protected:
+    void componentComplete() override;
+
 Q_SIGNALS:
     void orderUuidChanged();
     void statusNameChanged();
@@ -122,6 +127,19 @@ Q_SIGNALS:
     void readinessTypeChanged();
 
 private:
+    // A label of the summary, found by its name once the card is made.
+    struct Label
+    {
+        const char *name;
+        QPointer<QObject> item;
+    };
+    enum LabelIndex { NumberLabel, DateLabel, ClientLabel, PhoneLabel, TableLabel, HallLabel, TotalLabel, StatusDot, Labels };
+
+    void show(LabelIndex label, const QVariant &value, const char *property = "text");
+    void showAll();
+    void setPooled(bool pooled);
+    Q_SLOT void pooled() { setPooled(true); }
+    Q_SLOT void reused() { setPooled(false); }
     void updateClient();
     void updateReadiness();
 
@@ -150,4 +168,7 @@ private:
     QString m_totalText;
     QString m_readinessText;
     QString m_readinessType;
+    Label m_labels[Labels] = {{"order.number", {}},   {"order.openDate", {}}, {"order.client", {}},
+                              {"order.phone", {}},    {"order.table", {}},    {"order.hall", {}},
+                              {"order.total", {}},    {"order.statusDot", {}}};
 };
