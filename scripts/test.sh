@@ -7,9 +7,14 @@ bash scripts/install-deps.sh
 BUILD_DIR=${BUILD_DIR:-build}
 JOBS=${JOBS:-$(nproc)}
 # The tests spend most of their time waiting on brokers, sockets, timers and child
-# programs (a 2-core run at -j2 kept the cores a quarter busy), so a small machine
-# runs at least four at a time; a larger one one per core, as before.
-TEST_JOBS=${TEST_JOBS:-$(( JOBS < 4 ? 4 : JOBS ))}
+# programs (a 2-core run at -j2 kept the cores a quarter busy, at -j8 six parts in
+# seven), so a small machine runs four per core, up to eight at a time; a larger
+# one one per core, as before.
+if [ "$JOBS" -ge 8 ]; then
+  TEST_JOBS=${TEST_JOBS:-$JOBS}
+else
+  TEST_JOBS=${TEST_JOBS:-$(( 4 * JOBS < 8 ? 4 * JOBS : 8 ))}
+fi
 ccache --max-size=8G >/dev/null 2>&1 || true
 
 # No optimisation and no debug info: the quickest build to compile and link,
