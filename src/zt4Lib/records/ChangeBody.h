@@ -12,7 +12,8 @@
 namespace ChangeBody {
 
 // The body of the record at gadget, whose own meta-object is meta (one that
-// declares every property itself); empty when it is not of that kind.
+// declares every property itself); empty when it is not of that kind or holds
+// a value its text would not give back as it is (a whole real past 2^53, NaN).
 QByteArray text(const QMetaObject &meta, const void *gadget, quint64 changeMask, const QString &uuid,
                 qint64 createdAt, qint64 updatedAt);
 // The object a text of text() stands for.

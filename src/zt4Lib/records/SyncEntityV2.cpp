@@ -13,6 +13,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -621,9 +622,17 @@ QByteArray ChangeBody::text(const QMetaObject &meta, const void *gadget, quint64
                 appendText(out, text);
             break;
         }
-        case Kind::Real:
-            appendWritten(out, jsonValueOf(field, gadget));
+        case Kind::Real: {
+            const QJsonValue value = jsonValueOf(field, gadget);
+            const double real = value.toDouble();
+            // Read back from its text, a whole number past 2^53, a negative
+            // zero or a non-finite value is not the value the object held.
+            if (!std::isfinite(real) || (real == 0.0 && std::signbit(real))
+                || (std::abs(real) >= 9007199254740992.0 && real == std::trunc(real)))
+                return {};
+            appendWritten(out, value);
             break;
+        }
         case Kind::Other:
             return {};
         }

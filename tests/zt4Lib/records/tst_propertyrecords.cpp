@@ -605,6 +605,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("table");
         QTest::addColumn<bool>("fromStored");
         QTest::addColumn<Change>("change");
+        // Whether the text is written from the fields; else the body is built as before.
+        QTest::addColumn<bool>("written");
         const auto item = [](const std::function<void(ReceiptItem &)> &edit) {
             return Change([edit](SyncEntityV2 &r) { edit(static_cast<ReceiptItem &>(r)); });
         };
@@ -613,66 +615,78 @@ private Q_SLOTS:
             i.set_price(0);
             i.set_total(-5);
             i.set_updated_at(1800000000);
-        });
-        QTest::newRow("nothing marked") << "receipt_item" << true << item([](ReceiptItem &) {});
+        }) << true;
+        QTest::newRow("nothing marked") << "receipt_item" << true << item([](ReceiptItem &) {}) << true;
         QTest::newRow("zero as null, limits") << "receipt_item" << false << item([](ReceiptItem &i) {
             i.set_discount_id(0);
             i.set_menu_id(std::numeric_limits<int>::max());
             i.set_recipe_id(std::numeric_limits<int>::min());
             i.set_deleted_at(std::numeric_limits<qint64>::max());
-        });
+        }) << true;
         QTest::newRow("reals") << "receipt_item" << true << item([](ReceiptItem &i) {
             i.set_quantity(1.0 / 3.0);
             i.set_discount_base_percent(12.5);
-        });
-        QTest::newRow("whole and huge reals") << "receipt_item" << true << item([](ReceiptItem &i) {
+        }) << true;
+        QTest::newRow("whole reals") << "receipt_item" << true << item([](ReceiptItem &i) {
             i.set_quantity(2.0);
+            i.set_discount_base_percent(-9007199254740991.0);
+        }) << true;
+        QTest::newRow("huge real") << "receipt_item" << true << item([](ReceiptItem &i) {
             i.set_discount_base_percent(1e17);
-        });
+        }) << false;
+        QTest::newRow("negative zero") << "receipt_item" << true << item([](ReceiptItem &i) {
+            i.set_quantity(-0.0);
+        }) << true;
+        QTest::newRow("not a number") << "receipt_item" << true << item([](ReceiptItem &i) {
+            i.set_quantity(std::numeric_limits<double>::quiet_NaN());
+        }) << false;
         QTest::newRow("flags") << "receipt_item" << true << item([](ReceiptItem &i) {
             i.set_in_work(true);
             i.set_is_writeoff(false);
-        });
+        }) << true;
         QTest::newRow("texts to escape") << "receipt_item" << true << item([](ReceiptItem &i) {
             i.set_comment(QStringLiteral("\"Кот\" \\ / \t\n\x01 😀 €"));
             i.set_status(QStringLiteral("plain ascii"));
             i.set_markcode(QString());
             i.set_rr_status(QStringLiteral("\x7f"));
-        });
+        }) << true;
         QTest::newRow("odd uuid") << "receipt_item" << false << Change([](SyncEntityV2 &r) {
             r.set_uuid(QStringLiteral("ключ \"1\""));
             r.set_created_at(0);
-        });
+        }) << true;
         QTest::newRow("times listed as properties") << "receipt" << true << Change([](SyncEntityV2 &r) {
             auto &receipt = static_cast<Receipt &>(r);
             receipt.set_created_at(0);
             receipt.set_updated_at(7);
             receipt.set_discount_amount(0);
             receipt.set_is_paid(true);
-        });
+        }) << true;
         QTest::newRow("modifier line") << "receipt_item_recipe_change" << true << Change([](SyncEntityV2 &r) {
             auto &line = static_cast<ReceiptItemRecipeChange &>(r);
             line.set_discount_receipt_amount(17);
             line.set_total(183);
             line.set_price(183);
-        });
-        QTest::newRow("every field") << "menu" << false << Change([](SyncEntityV2 &r) { r.markAllChanged(); });
+        }) << true;
+        QTest::newRow("every field") << "menu" << false << Change([](SyncEntityV2 &r) { r.markAllChanged(); }) << true;
         QTest::newRow("shift closed") << "shift" << true << Change([](SyncEntityV2 &r) {
             auto &shift = static_cast<Shift &>(r);
             shift.set_closed_at(1800000000);
             shift.set_closed_comment(QStringLiteral("Смена закрыта"));
-        });
+        }) << true;
     }
     void changeBodyTextAsWritten()
     {
         QFETCH(QString, table);
         QFETCH(bool, fromStored);
         QFETCH(Change, change);
+        QFETCH(bool, written);
 
         std::unique_ptr<SyncEntityV2> record = fromStored ? unmarkedCopy(table, 70) : blank(table);
         change(*record);
         const QByteArray text = bodyTextOf(table, *record);
-        QVERIFY(!text.isEmpty());
+        QCOMPARE(!text.isEmpty(), written);
+        if (!written)
+            return;
         const QJsonObject body = record->changedToJson();
         QCOMPARE(text, QJsonDocument(body).toJson(QJsonDocument::Compact));
         QCOMPARE(ChangeBody::parsed(text), body);
