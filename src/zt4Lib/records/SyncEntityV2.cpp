@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -545,7 +546,7 @@ QByteArray ChangeBody::text(const QMetaObject &meta, const void *gadget, quint64
     const QList<Field> &fields = fieldsOf(&meta);
     struct Member
     {
-        QLatin1String key;
+        std::string_view key;
         int field; // -1 for the base's uuid and times
     };
     QVarLengthArray<Member, 48> members;
@@ -562,7 +563,7 @@ QByteArray ChangeBody::text(const QMetaObject &meta, const void *gadget, quint64
             if (c.unicode() < 0x20 || c.unicode() > 0x7e || c == u'"' || c == u'\\')
                 return {};
         }
-        members.append({QLatin1String(), i});
+        members.append({std::string_view(), i});
     }
     // The names of fieldsOf are Latin-1 copies of the meta-object's: kept for the thread's life.
     thread_local QHash<const QMetaObject *, QList<QByteArray>> names;
@@ -574,10 +575,10 @@ QByteArray ChangeBody::text(const QMetaObject &meta, const void *gadget, quint64
         known = names.insert(&meta, list);
     }
     for (Member &member : members)
-        member.key = QLatin1String(known->at(member.field));
-    members.append({QLatin1String("uuid"), -1});
-    members.append({QLatin1String("created_at"), -2});
-    members.append({QLatin1String("updated_at"), -3});
+        member.key = std::string_view(known->at(member.field).constData(), size_t(known->at(member.field).size()));
+    members.append({std::string_view("uuid"), -1});
+    members.append({std::string_view("created_at"), -2});
+    members.append({std::string_view("updated_at"), -3});
     // QJsonObject keeps its keys in order, and so writes them.
     std::sort(members.begin(), members.end(), [](const Member &a, const Member &b) { return a.key < b.key; });
 
@@ -587,7 +588,7 @@ QByteArray ChangeBody::text(const QMetaObject &meta, const void *gadget, quint64
     for (qsizetype m = 0; m < members.size(); ++m) {
         if (m > 0)
             out.append(',');
-        out.append('"').append(members.at(m).key.data(), members.at(m).key.size()).append("\":");
+        out.append('"').append(members.at(m).key.data(), qsizetype(members.at(m).key.size())).append("\":");
         switch (members.at(m).field) {
         case -1:
             appendText(out, uuid);
