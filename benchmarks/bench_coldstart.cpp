@@ -156,8 +156,8 @@ int runChild(char **argv, const QByteArray &kind)
     SilentHostArguments arguments(argv[0]);
 
     // As the entry starts: its crash handler before the application object, its instance lock
-    // (the data folder made) before the engine, taken while the faces' and the plugins' threads
-    // start (counted from the engine); counted from the process's start.
+    // (the data folder made) taken while the faces' and the plugins' threads start and the engine is
+    // made, held before the core (counted from the engine); counted from the process's start.
     if (application)
         CrashDumpService::installHandler();
     QApplication app(arguments.count, arguments.values);
@@ -177,17 +177,17 @@ int runChild(char **argv, const QByteArray &kind)
         AppStart::beginInstanceLock(guard.emplace());
         AppStart::beginInterfaceFont();
         AppStart::beginPlugins();
-        if (!AppStart::awaitInstanceLock()) {
-            AppStart::abandonStart();
-            std::fprintf(stderr, "%s: %s\n", kind.constData(), qPrintable(guard->failureText()));
-            return 1;
-        }
     }
     QQmlApplicationEngine engine;
     const QUrl mainWindow(QStringLiteral("qrc:/zt4App/Main.qml"));
     if (application) {
         engine.addImportPath(QStringLiteral("qrc:/"));
         AppStart::beginWindowLoad(engine, mainWindow);
+        if (!AppStart::awaitInstanceLock()) {
+            AppStart::abandonStart();
+            std::fprintf(stderr, "%s: %s\n", kind.constData(), qPrintable(guard->failureText()));
+            return 1;
+        }
     }
     phases.engine = timer.nsecsElapsed();
     ZT4_PHASE_MARK("engine");

@@ -52,20 +52,22 @@ int main(int argc, char *argv[])
     AppStart::beginInstanceLock(guard);
     AppStart::beginInterfaceFont();
     AppStart::beginPlugins();
-    if (!AppStart::awaitInstanceLock()) {
-        AppStart::abandonStart();
-        UserMessage::critical(QObject::tr("Ошибка"), guard.failureText());
-        return 1;
-    }
-    AppStart::setVersion(app);
 
     int code = 0;
     {
+        // The engine and the window's compile touch nothing in the data folder, so they start while
+        // the lock is taken; nothing that reads or writes the folder comes before it is held.
         QQmlApplicationEngine engine;
         // The module sits at qrc:/zt4App; the kit's files import it by name.
         engine.addImportPath(QStringLiteral("qrc:/"));
         const QUrl window(QString::fromLatin1(kMainWindow));
         AppStart::beginWindowLoad(engine, window);
+        if (!AppStart::awaitInstanceLock()) {
+            AppStart::abandonStart();
+            UserMessage::critical(QObject::tr("Ошибка"), guard.failureText());
+            return 1;
+        }
+        AppStart::setVersion(app);
         // The core opens its database once the login page has shown its first frame.
         auto *core = new QmlAppCore(&engine, AppCore::Start::Later, &app);
         if (QObject *filter = core->remoteEventFilter())

@@ -1,6 +1,7 @@
 #include "LogWriter.h"
 
 #include "InitLogMigration.h"
+#include "UnsentLogsIndexMigration.h"
 #include "SecretScrubber.h"
 #include "core/Logger.h"
 #include "core/PoolWork.h"
@@ -52,6 +53,7 @@ LogWriter::LogWriter(QObject *parent)
     : QObject(parent)
 {
     m_migrations.push_back(std::make_unique<InitLogMigration>());
+    m_migrations.push_back(std::make_unique<UnsentLogsIndexMigration>());
 }
 
 LogWriter::~LogWriter() = default;

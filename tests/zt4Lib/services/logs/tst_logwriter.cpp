@@ -65,13 +65,17 @@ private Q_SLOTS:
         QCOMPARE(DbTestSupport::tables(direct()), (QStringList{"logs", "migrations"}));
         QCOMPARE(DbTestSupport::columns(direct(), QStringLiteral("logs")),
                  (QStringList{"id", "timestamp", "level", "message", "file", "line", "function", "is_sync"}));
+        // The upload's read walks only the unsent records, however many years were sent.
+        const QStringList plan = DbTestSupport::rows(
+            direct(), QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM logs WHERE is_sync = 0 LIMIT 100"));
+        QVERIFY2(plan.join(QLatin1Char(' ')).contains(QLatin1String("USING INDEX logs_unsent")), qPrintable(plan.join(' ')));
         QCOMPARE(DbTestSupport::rows(direct(), QStringLiteral("SELECT name FROM migrations")),
-                 QStringList{"InitLogMigration"});
+                 (QStringList{"InitLogMigration", "UnsentLogsIndexMigration"}));
 
         // A second start applies nothing again.
         writer.start();
         QCOMPARE(DbTestSupport::rows(direct(), QStringLiteral("SELECT name FROM migrations")),
-                 QStringList{"InitLogMigration"});
+                 (QStringList{"InitLogMigration", "UnsentLogsIndexMigration"}));
     }
 
     void init()
@@ -128,12 +132,17 @@ private Q_SLOTS:
         QFETCH(int, sent);
         QFETCH(int, limit);
         QFETCH(int, expected);
+        // Sent records before and after the unsent ones.
         insertRows(sent, 1, QStringLiteral("sent"));
         insertRows(unsent, 0, QStringLiteral("unsent"));
+        insertRows(sent, 1, QStringLiteral("sent"));
         auto future = writer.read(limit);
         QVERIFY(TestSupport::waitFor(future));
         const QList<LogRecord> records = future.result();
         QCOMPARE(records.size(), expected);
+        // The oldest first.
+        for (qsizetype i = 1; i < records.size(); ++i)
+            QVERIFY(records.at(i - 1).id < records.at(i).id);
         for (const LogRecord &r : records) {
             QCOMPARE(r.message, QStringLiteral("unsent"));
             QVERIFY(!r.isSync);
@@ -223,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(DbTestSupport::tables(direct()), (QStringList{"logs", "migrations"}));
         QCOMPARE(count(), 0);
         QCOMPARE(DbTestSupport::rows(direct(), QStringLiteral("SELECT name FROM migrations")),
-                 QStringList{"InitLogMigration"});
+                 (QStringList{"InitLogMigration", "UnsentLogsIndexMigration"}));
     }
 
     void failedMigrationIsTakenBack()
@@ -240,7 +249,7 @@ private Q_SLOTS:
         writer.start();
         QCOMPARE(DbTestSupport::tables(direct()), (QStringList{"logs", "migrations"}));
         QCOMPARE(DbTestSupport::rows(direct(), QStringLiteral("SELECT name FROM migrations")),
-                 QStringList{"InitLogMigration"});
+                 (QStringList{"InitLogMigration", "UnsentLogsIndexMigration"}));
     }
 
     void cleanupTestCase() { DbTestSupport::closeConnection(kDirect); }
