@@ -74,7 +74,15 @@ MenuViewModel::MenuViewModel(const AppEnv *env)
     connect(&env->menuModel, &QAbstractItemModel::modelReset, this, whole);
     connect(&env->receiptItemModel, &ReceiptItemModel::modelReset, this, [this] { update(); });
     connect(&env->kegModel, &KegModel::modelReset, this, whole);
-    connect(&env->order, &PrivateEnvVariable::changed, this, whole);
+    // Another order reads the whole list again (the menu page shows the dishes as they are when an
+    // order opens); the same order written again (a new number, a comment) changes nothing here.
+    connect(&env->order, &PrivateEnvVariable::changed, this, [this, whole] {
+        const QString uuid = m_env->order.value().uuid;
+        if (uuid == m_orderUuid)
+            return;
+        m_orderUuid = uuid;
+        whole();
+    });
 }
 
 QVariant MenuViewModel::data(const QModelIndex &index, int role) const
