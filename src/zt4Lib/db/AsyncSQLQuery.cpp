@@ -154,6 +154,13 @@ void SqliteDirect::bind(sqlite3 *db, sqlite3_stmt *statement, int position, cons
         throw sqliteFailure(db, "Unable to bind parameters", QSqlError::StatementError, code);
 }
 
+void SqliteDirect::bindUtf8(sqlite3 *db, sqlite3_stmt *statement, int position, const QByteArray &text)
+{
+    const int code = sqlite3_bind_text(statement, position, text.constData(), int(text.size()), SQLITE_STATIC);
+    if (code != SQLITE_OK)
+        throw sqliteFailure(db, "Unable to bind parameters", QSqlError::StatementError, code);
+}
+
 bool SqliteDirect::step(sqlite3 *db, sqlite3_stmt *statement)
 {
     int code = sqlite3_step(statement);
@@ -234,13 +241,26 @@ void runThroughQt(const QSqlDatabase &db, const AsyncSQLQuery::Statement &statem
     query.finish();
 }
 
-void runStatements(const QList<AsyncSQLQuery::Statement> &statements)
+void inSavepoint(const std::function<void(const QSqlDatabase &)> &work)
 {
     const QSqlDatabase db = connectionFor(Target::Point);
     QSqlQuery control(db);
     if (!control.exec(kSavepoint))
         throw DBException(control.lastError());
     try {
+        work(db);
+        if (!control.exec(kRelease))
+            throw DBException(control.lastError());
+    } catch (...) {
+        control.exec(kRollback);
+        control.exec(kRelease);
+        throw;
+    }
+}
+
+void runStatements(const QList<AsyncSQLQuery::Statement> &statements)
+{
+    inSavepoint([&statements](const QSqlDatabase &db) {
         sqlite3 *handle = SqliteDirect::handle(db);
         QVariantList filled;
         for (const AsyncSQLQuery::Statement &statement : statements) {
@@ -249,13 +269,7 @@ void runStatements(const QList<AsyncSQLQuery::Statement> &statements)
             else
                 runThroughQt(db, statement, filled);
         }
-        if (!control.exec(kRelease))
-            throw DBException(control.lastError());
-    } catch (...) {
-        control.exec(kRollback);
-        control.exec(kRelease);
-        throw;
-    }
+    });
 }
 
 struct ChainState
@@ -338,6 +352,11 @@ VoidFuture AsyncSQLQuery::execTransaction(const QList<Statement> &statements)
 void AsyncSQLQuery::execTransactionHere(const QList<Statement> &statements)
 {
     runStatements(statements);
+}
+
+void AsyncSQLQuery::savepointHere(const std::function<void()> &work)
+{
+    inSavepoint([&work](const QSqlDatabase &) { work(); });
 }
 
 QSqlQuery AsyncSQLQuery::execHere(const QString &sql, const QVariantList &values)

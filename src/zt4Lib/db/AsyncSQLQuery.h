@@ -87,6 +87,9 @@ public:
     // The same now, on the calling thread's own connection, raising the
     // DBException of a failure; for work that already runs off the GUI thread.
     static void execTransactionHere(const QList<Statement> &statements);
+    // Runs work now, on the calling thread's connection to the point database,
+    // inside the same savepoint: all its statements take effect, or none when it throws.
+    static void savepointHere(const std::function<void()> &work);
 
     // --- Rows read on the thread that ran the query --------------------------
 

@@ -31,6 +31,9 @@ sqlite3 *handle(const QSqlDatabase &db);
 Statement prepare(sqlite3 *db, const QString &sql);
 // A QString value is bound without a copy: it must outlive the step.
 void bind(sqlite3 *db, sqlite3_stmt *statement, int position, const QVariant &value);
+// A text already in UTF-8, SQLite's own encoding, bound as text (not as a
+// blob) without a copy: it must outlive the step.
+void bindUtf8(sqlite3 *db, sqlite3_stmt *statement, int position, const QByteArray &text);
 // Runs the bound statement and resets it; whether it gave a row. Raises the
 // DBException of a failure.
 bool step(sqlite3 *db, sqlite3_stmt *statement);

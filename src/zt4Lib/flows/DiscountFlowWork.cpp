@@ -134,13 +134,14 @@ void store(AppEnv *env, const QList<ReceiptItem> &changedItems,
     const QList<ReceiptItemRecipeChange> changes = FlowWork::stamped(changedLines, at);
     const QList<Receipt> receipts = FlowWork::stamped(changedReceipts, at);
     SqlTransaction together;
-    FlowWork::wait(env->receiptItemModel.insert(items));
+    // The rows are there: only what changed is written, the columns the queue carries.
+    FlowWork::wait(env->receiptItemModel.updateChanged(items));
     FlowWork::wait(env->syncModel.insertV2(items));
     if (!changes.isEmpty()) {
-        FlowWork::wait(env->receiptItemRecipeChangeModel.insert(changes));
+        FlowWork::wait(env->receiptItemRecipeChangeModel.updateChanged(changes));
         FlowWork::wait(env->syncModel.insertV2(changes));
     }
-    FlowWork::wait(env->receiptModel.insert(receipts));
+    FlowWork::wait(env->receiptModel.updateChanged(receipts));
     FlowWork::wait(env->syncModel.insertV2(receipts));
     together.commit();
 }

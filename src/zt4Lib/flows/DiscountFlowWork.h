@@ -77,7 +77,8 @@ Recalculated recalculate(MathCoreService *math, LogicService *logic, const QStri
 
 // Items, then modifier lines (when there are any), then receipts: each list
 // stored, then queued, each step waited for before the next, all of it one
-// transaction. Every changed row goes with the time of the store.
+// transaction. Every changed row goes with the time of the store; a row
+// stores the columns its queued change carries (a missing row is written whole).
 void store(AppEnv *env, const QList<ReceiptItem> &items, const QList<ReceiptItemRecipeChange> &changes,
            const QList<Receipt> &receipts);
 

@@ -41,6 +41,12 @@ VoidFuture ReceiptItemModel::insert(const QList<ReceiptItem> &list)
                                   receiptsOf(list), ZT_FILE, __LINE__);
 }
 
+VoidFuture ReceiptItemModel::updateChanged(const QList<ReceiptItem> &list)
+{
+    return StoreWrites::announced(this, EntityRepo::updateChangedV2(list), &ReceiptItemModel::receiptsWritten,
+                                  receiptsOf(list), ZT_FILE, __LINE__);
+}
+
 VoidFuture ReceiptItemModel::updateInWork(const QList<ReceiptItem> &list)
 {
     if (list.isEmpty())

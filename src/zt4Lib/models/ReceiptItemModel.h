@@ -25,6 +25,10 @@ public Q_SLOTS:
     // successful write. An empty list writes nothing and signals at once.
     VoidFuture insert(const ReceiptItem &item);
     VoidFuture insert(const QList<ReceiptItem> &list);
+    // Writes only what each record changed (EntityRepo::updateChangedV2): a
+    // column another write changed meanwhile and this one did not keeps its
+    // value; a row not there is written whole. Signals as insert does.
+    VoidFuture updateChanged(const QList<ReceiptItem> &list);
     // Writes only in_work and updated_at of each line, found by uuid, all in
     // one transaction: whatever else another terminal changed on a line
     // meanwhile stays. modelReset() follows a successful write; an empty list

@@ -26,6 +26,12 @@ VoidFuture ReceiptItemRecipeChangeModel::insert(const ReceiptItemRecipeChange &l
     return StoreWrites::announced(this, EntityRepo::insertV2(line), ZT_FILE, __LINE__);
 }
 
+VoidFuture ReceiptItemRecipeChangeModel::updateChanged(const QList<ReceiptItemRecipeChange> &list)
+{
+    ZT_SCOPE("updateChanged");
+    return StoreWrites::announced(this, EntityRepo::updateChangedV2(list), ZT_FILE, __LINE__);
+}
+
 VoidFuture ReceiptItemRecipeChangeModel::removeOldEntity(int day)
 {
     Q_UNUSED(day)

@@ -22,6 +22,10 @@ public Q_SLOTS:
     // a successful write. An empty list writes nothing and signals at once.
     VoidFuture insert(const QList<ReceiptItemRecipeChange> &list);
     VoidFuture insert(const ReceiptItemRecipeChange &line);
+    // Writes only what each record changed (EntityRepo::updateChangedV2): a
+    // column another write changed meanwhile and this one did not keeps its
+    // value; a row not there is written whole. Signals as insert does.
+    VoidFuture updateChanged(const QList<ReceiptItemRecipeChange> &list);
     // Deletes every soft-deleted modifier line, whatever its age; the day
     // count is not used. Not part of the hourly retention.
     VoidFuture removeOldEntity(int day = 0);

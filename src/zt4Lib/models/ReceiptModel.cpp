@@ -29,6 +29,12 @@ VoidFuture ReceiptModel::insert(const QList<Receipt> &list)
     return StoreWrites::announced(this, EntityRepo::insertV2(list), ZT_FILE, __LINE__);
 }
 
+VoidFuture ReceiptModel::updateChanged(const QList<Receipt> &list)
+{
+    ZT_SCOPE("updateChanged");
+    return StoreWrites::announced(this, EntityRepo::updateChangedV2(list), ZT_FILE, __LINE__);
+}
+
 VoidFuture ReceiptModel::removeOldEntity(int dayOld)
 {
     return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(kPurge, {AsyncSQLQuery::daysBack(dayOld)}), ZT_FILE, "removeOldEntity", __LINE__);

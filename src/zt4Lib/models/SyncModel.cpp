@@ -137,7 +137,7 @@ bool removeSorted(QStringList &keys, const QString &key)
 // to differ): the newest change of every record is read first, and only the
 // records it leaves open read further back, so the look-back reads about one
 // stored change a record instead of the queue; the records are bound as one array.
-QList<Sync> newVersions(const QList<Sync> &rows)
+QList<qsizetype> newVersions(const QList<Sync> &rows)
 {
     const auto key = [](const QString &name, const QString &entity) { return name + QLatin1Char('/') + entity; };
     struct Record
@@ -231,16 +231,17 @@ QList<Sync> newVersions(const QList<Sync> &rows)
         if (!older.isEmpty())
             readLookBack(kOlderChanges, compact(older), [&](const LookBackRow &row) { return read(row, false); });
     }
-    QList<Sync> fresh;
-    for (const Sync &row : rows) {
+    QList<qsizetype> fresh;
+    for (qsizetype at = 0; at < rows.size(); ++at) {
+        const Sync &row = rows.at(at);
         if (row.entity_uuid.isEmpty()) {
-            fresh << row;
+            fresh << at;
             continue;
         }
         Record &record = records[key(row.name, row.entity_uuid)];
         if (record.only) {
             if (!record.stored || record.differs || !record.open.isEmpty())
-                fresh << row;
+                fresh << at;
             continue;
         }
         QJsonObject &body = record.settled;
@@ -251,7 +252,7 @@ QList<Sync> newVersions(const QList<Sync> &rows)
             continue;
         for (auto it = row.body.constBegin(); it != row.body.constEnd(); ++it)
             body.insert(it.key(), it.value());
-        fresh << row;
+        fresh << at;
     }
     return fresh;
 }
@@ -335,6 +336,8 @@ VoidFuture SyncModel::queueAll(const QList<Change> &changes, bool announce)
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     QList<Sync> rows;
     rows.reserve(changes.size());
+    QList<QByteArray> texts;
+    texts.reserve(changes.size());
     // Random (version 4) row uuids drawn in one go from the seeded generator:
     // the system source QUuid::createUuid asks costs a hardware draw per word.
     QList<quint32> words(changes.size() * 4);
@@ -351,14 +354,23 @@ VoidFuture SyncModel::queueAll(const QList<Change> &changes, bool announce)
         row.updated_by = updatedBy;
         row.updated_at = now;
         rows.append(std::move(row));
+        texts.append(change.text);
     }
     auto written = std::make_shared<QList<Sync>>();
     return countedStep(
-        [rows, written] {
+        [rows, texts, written] {
             // A version already queued goes to the back office and the peers once.
-            *written = newVersions(rows);
+            const QList<qsizetype> fresh = newVersions(rows);
+            QList<QByteArray> freshTexts;
+            written->clear();
+            written->reserve(fresh.size());
+            freshTexts.reserve(fresh.size());
+            for (const qsizetype at : fresh) {
+                written->append(rows.at(at));
+                freshTexts.append(texts.at(at));
+            }
             // All the rows go in or none.
-            SyncRepo::insertHere(Sync::Table::Sync, *written);
+            SyncRepo::insertHere(Sync::Table::Sync, *written, freshTexts);
             return int(written->size());
         },
         "queue", announce ? written : nullptr);

@@ -3,6 +3,7 @@
 #include "core/Futures.h"
 #include "env/EnvVariable.h"
 #include "models/UnsentChangeCount.h"
+#include "records/ChangeBody.h"
 #include "records/Sync.h"
 #include "records/User.h"
 
@@ -58,7 +59,17 @@ public:
     template <typename Record>
     VoidFuture insertV2(const QList<Record> &records)
     {
-        return queueEach(records, [](const Record &record) { return record.changedToJson(); });
+        QList<Change> changes;
+        changes.reserve(records.size());
+        for (const Record &record : records) {
+            // The body's text is written once, and the body read from it.
+            Change change{record.uuid, record.tableName(), {},
+                          ChangeBody::text(Record::staticMetaObject, &record, record.changeMask(), record.uuid,
+                                           record.created_at, record.updated_at)};
+            change.body = change.text.isEmpty() ? record.changedToJson() : ChangeBody::parsed(change.text);
+            changes.append(std::move(change));
+        }
+        return queueAll(changes);
     }
     // Changes of the point's other terminals, to pass on to the back office:
     // written into `mqtt_sync` as they are, counted, never announced.
@@ -116,6 +127,8 @@ private:
         QString entityUuid;
         QString table;
         QJsonObject body;
+        // The body's compact JSON text when it is already written; empty: written from body.
+        QByteArray text = {};
     };
 
     VoidFuture queue(const QString &entityUuid, const QString &table, const QJsonObject &body, bool announce = true);

@@ -24,8 +24,15 @@ QStringList Sync::columns(Table table)
 
 QVariantList Sync::toRow(Table table) const
 {
-    QVariantList row{F::textRowValue(uuid), F::textRowValue(entity_uuid), F::textRowValue(name),
-                     QVariant(bodyText()), F::flagRowValue(is_sync)};
+    QVariantList row = toRowWithoutBody(table);
+    row[3] = QVariant(bodyText());
+    return row;
+}
+
+QVariantList Sync::toRowWithoutBody(Table table) const
+{
+    QVariantList row{F::textRowValue(uuid), F::textRowValue(entity_uuid), F::textRowValue(name), QVariant(),
+                     F::flagRowValue(is_sync)};
     if (table == Table::Sync)
         row << F::intRowValue(qint64(updated_by)) << F::intRowValue(updated_at);
     return row;
@@ -45,5 +52,10 @@ void Sync::fromRow(const QSqlQuery &query)
 
 QString Sync::bodyText() const
 {
-    return QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(bodyJson());
+}
+
+QByteArray Sync::bodyJson() const
+{
+    return QJsonDocument(body).toJson(QJsonDocument::Compact);
 }

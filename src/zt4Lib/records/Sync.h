@@ -21,11 +21,15 @@ public:
     static QStringList columns(Table table);
     // Values in the order of columns(table); the body as compact JSON text.
     QVariantList toRow(Table table) const;
+    // The same values but the body (a null variant in its place), for a writer that binds bodyJson().
+    QVariantList toRowWithoutBody(Table table) const;
     // Fills a fresh row from a query over either table, by column name. The
     // queue reads unsent rows only, so is_sync is not read.
     void fromRow(const QSqlQuery &query);
 
     QString bodyText() const;
+    // The same text in UTF-8.
+    QByteArray bodyJson() const;
 
     quint64 id = 0;
     QString uuid;

@@ -42,6 +42,11 @@ public:
     // The marked properties plus "uuid", "created_at" and "updated_at": the
     // body of the record's entry in the change queue.
     virtual QJsonObject changedToJson() const;
+    // The columns of that body but the key, in property order ("created_at"
+    // and "updated_at" last unless they are properties), and their values as
+    // toRow() gives them: what a write of only the change sets.
+    QStringList changedColumns() const;
+    void appendChangedRow(QVariantList &values) const;
 
     quint64 changeMask() const { return m_changeMask; }
     // Marks every property, for a new row whose every field goes to the queue.

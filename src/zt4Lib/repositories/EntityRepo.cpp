@@ -1,10 +1,17 @@
 #include "EntityRepo.h"
 
 #include "db/AsyncSQLQuery.h"
+#include "db/PreparedQueries.h"
+#include "db/SqliteDirect.h"
+#include "db/ThreadStorage.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
 #include <functional>
+#include <unordered_map>
 
 namespace {
 
@@ -44,6 +51,15 @@ QString insertSql(const QString &table, const QStringList &columns, qsizetype ro
         sql.append(group);
     }
     return sql;
+}
+
+QString updateSql(const QString &table, const QStringList &columns)
+{
+    QStringList sets;
+    sets.reserve(columns.size());
+    for (const QString &column : columns)
+        sets.append(quoted(column) + QLatin1String(" = ?"));
+    return QStringLiteral("UPDATE %1 SET %2 WHERE \"uuid\" = ?").arg(quoted(table), sets.join(QLatin1String(", ")));
 }
 
 QString deleteSql(const QString &table, qsizetype count)
@@ -170,6 +186,46 @@ void EntityRepo::writeV2Here(const QList<const SyncEntityV2 *> &records)
     const QString table = records.first()->tableName();
     runRowsInParts(records.size(), names.size(), fill,
                    [&](qsizetype count) { return insertSql(table, names, count); });
+}
+
+void EntityRepo::writeChangedHere(const QList<const SyncEntityV2 *> &records)
+{
+    ThreadStorage *storage = ThreadStorage::instance();
+    sqlite3 *db = storage ? SqliteDirect::handle(storage->database()) : nullptr;
+    if (!db) {
+        // Another driver: the whole rows, as insertV2 writes them.
+        writeV2Here(records);
+        return;
+    }
+    const QString table = records.first()->tableName();
+    AsyncSQLQuery::savepointHere([&] {
+        // One text per set of marked properties, each held for the whole list.
+        std::unordered_map<quint64, PreparedQueries::Direct> statements;
+        QVariantList values;
+        for (const SyncEntityV2 *record : records) {
+            auto found = statements.find(record->changeMask());
+            if (found == statements.end()) {
+                found = statements
+                            .emplace(record->changeMask(),
+                                     PreparedQueries::direct(db, updateSql(table, record->changedColumns())))
+                            .first;
+            }
+            sqlite3_stmt *statement = found->second.get();
+            values.clear();
+            record->appendChangedRow(values);
+            // The key as a whole row writes it: never NULL.
+            values.append(QVariant(record->uuid.isNull() ? QStringLiteral("") : record->uuid));
+            if (sqlite3_bind_parameter_count(statement) != values.size()) {
+                throw DBException(QSqlError(QStringLiteral("EntityRepo"), QStringLiteral("Parameter count mismatch"),
+                                            QSqlError::StatementError));
+            }
+            for (int i = 0; i < values.size(); ++i)
+                SqliteDirect::bind(db, statement, i + 1, values.at(i));
+            SqliteDirect::step(db, statement);
+            if (sqlite3_changes(db) == 0)
+                writeV2Here({record});
+        }
+    });
 }
 
 VoidFuture EntityRepo::insert(const SyncEntity *record)

@@ -44,13 +44,21 @@ public:
     {
         if (records.isEmpty())
             return QtFuture::makeReadyFuture();
-        return AsyncSQLQuery::offGuiThread([records] {
-            QList<const SyncEntityV2 *> list;
-            list.reserve(records.size());
-            for (const T &record : records)
-                list.append(&record);
-            writeV2Here(list);
-        });
+        return AsyncSQLQuery::offGuiThread([records] { writeV2Here(pointersTo(records)); });
+    }
+
+    // Writes only what each record changed into its row, found by uuid: the
+    // columns of its change-queue body (SyncEntityV2::changedColumns), so a
+    // column it did not mark keeps what the row holds. A record whose row is
+    // not there is written whole, as insertV2 writes it; a later record of a
+    // key writes after an earlier one. A list is all-or-nothing. Called on the
+    // GUI thread the write runs on the pool; elsewhere it has run when the call returns.
+    template <typename T>
+    static VoidFuture updateChangedV2(const QList<T> &records)
+    {
+        if (records.isEmpty())
+            return QtFuture::makeReadyFuture();
+        return AsyncSQLQuery::offGuiThread([records] { writeChangedHere(pointersTo(records)); });
     }
 
     // Deletes the row whose uuid is the record's.
@@ -59,10 +67,21 @@ public:
     static VoidFuture remove(const QList<SyncEntity *> &records);
 
 private:
+    template <typename T>
+    static QList<const SyncEntityV2 *> pointersTo(const QList<T> &records)
+    {
+        QList<const SyncEntityV2 *> list;
+        list.reserve(records.size());
+        for (const T &record : records)
+            list.append(&record);
+        return list;
+    }
+
     static VoidFuture writeRecords(const QList<const SyncEntity *> &records);
     static VoidFuture writeV2(const QList<const SyncEntityV2 *> &records);
     // Writes the records on the calling thread, off the GUI thread; raises the write's failure.
     static void writeV2Here(const QList<const SyncEntityV2 *> &records);
+    static void writeChangedHere(const QList<const SyncEntityV2 *> &records);
     static VoidFuture write(const QString &table, const QStringList &columns, qsizetype rowCount,
                             const QVariantList &values);
 };

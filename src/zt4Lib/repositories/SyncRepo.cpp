@@ -2,8 +2,13 @@
 
 #include "core/exceptions/DBException.h"
 #include "db/AsyncSQLQuery.h"
+#include "db/PreparedQueries.h"
+#include "db/SqliteDirect.h"
+#include "db/ThreadStorage.h"
 
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -68,10 +73,55 @@ auto inSavepoint(Work work)
 
 } // namespace
 
+namespace {
+
+// The rows bound through SQLite itself, the body as the UTF-8 text JSON is
+// written in: no UTF-16 copy made of it for SQLite to turn back.
+void insertThroughSqlite(sqlite3 *db, Sync::Table table, const QList<Sync> &rows, const QList<QByteArray> &texts)
+{
+    const qsizetype width = Sync::columns(table).size();
+    AsyncSQLQuery::savepointHere([&] {
+        QList<QByteArray> bodies;
+        QVariantList values;
+        for (qsizetype first = 0; first < rows.size(); first += SyncRepo::rowsPerInsert) {
+            const qsizetype count = qMin<qsizetype>(SyncRepo::rowsPerInsert, rows.size() - first);
+            const PreparedQueries::Direct held = PreparedQueries::direct(db, insertStatement(table, count));
+            sqlite3_stmt *statement = held.get();
+            bodies.clear();
+            for (qsizetype i = 0; i < count; ++i) {
+                const Sync &row = rows.at(first + i);
+                values = row.toRowWithoutBody(table);
+                const QByteArray written = texts.value(first + i);
+                bodies.append(written.isEmpty() ? row.bodyJson() : written);
+                const int base = int(i * width);
+                for (int column = 0; column < int(width); ++column) {
+                    if (column == 3)
+                        SqliteDirect::bindUtf8(db, statement, base + column + 1, bodies.last());
+                    else
+                        SqliteDirect::bind(db, statement, base + column + 1, values.at(column));
+                }
+            }
+            SqliteDirect::step(db, statement);
+        }
+    });
+}
+
+} // namespace
+
 void SyncRepo::insertHere(Table table, const QList<Sync> &rows)
+{
+    insertHere(table, rows, {});
+}
+
+void SyncRepo::insertHere(Table table, const QList<Sync> &rows, const QList<QByteArray> &texts)
 {
     if (rows.isEmpty())
         return;
+    ThreadStorage *storage = ThreadStorage::instance();
+    if (sqlite3 *db = storage ? SqliteDirect::handle(storage->database()) : nullptr) {
+        insertThroughSqlite(db, table, rows, texts);
+        return;
+    }
     // Each text is prepared once and its values bound through SQLite itself
     // (the Qt driver's binding costs the square of a statement's values);
     // all the rows go in or none.

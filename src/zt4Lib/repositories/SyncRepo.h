@@ -40,6 +40,9 @@ public:
     static QFuture<QList<Sync>> unsyncedMqtt(int limit);
 
     static void insertHere(Table table, const QList<Sync> &rows);
+    // The same with each row's body already written as compact JSON text
+    // (Sync::bodyJson), an empty text where it is not.
+    static void insertHere(Table table, const QList<Sync> &rows, const QList<QByteArray> &bodies);
     static int markSyncedHere(Table table, const QStringList &uuids);
     static QList<Sync> unsyncedHere(Table table, int limit);
     // Unsent rows of both tables.

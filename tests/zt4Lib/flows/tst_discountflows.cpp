@@ -4,6 +4,8 @@
 #include "support/EgaisSwitch.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlQuery>
 #include <QSet>
 #include <QTest>
 
@@ -424,8 +426,45 @@ private Q_SLOTS:
         QVERIFY(putReceiptDiscount(ReadyFive, 0, 0));
         QVERIFY(exec("UPDATE receipt SET discount_base_percent = 500"));
         selectOrder(kOrder);
+        const qlonglong queuedBefore = scalar("SELECT COALESCE(MAX(id), 0) FROM sync").toLongLong();
+        const QString rowNumbers = QStringLiteral(
+            "SELECT uuid || ':' || rowid FROM receipt_item UNION ALL SELECT uuid || ':' || rowid FROM "
+            "receipt_item_recipe_change UNION ALL SELECT uuid || ':' || rowid FROM receipt ORDER BY 1");
+        const QStringList numbered = rows(rowNumbers);
 
         QCOMPARE(dispatch(flow, args), QVariantList{});
+
+        // Each changed row is queued once, and stored as it was queued, in its place.
+        QCOMPARE(rows(rowNumbers), numbered);
+        {
+            QSqlQuery query(db());
+            QVERIFY(query.prepare(QStringLiteral("SELECT name, entity_uuid, body FROM sync WHERE id > ?")));
+            query.addBindValue(queuedBefore);
+            QVERIFY(query.exec());
+            QSet<QString> seen;
+            while (query.next()) {
+                const QString table = query.value(0).toString();
+                const QString uuid = query.value(1).toString();
+                QVERIFY2(!seen.contains(table + uuid), qPrintable(uuid));
+                seen.insert(table + uuid);
+                const QJsonObject body = QJsonDocument::fromJson(query.value(2).toByteArray()).object();
+                QCOMPARE(body.value(QStringLiteral("uuid")).toString(), uuid);
+                const QVariantMap stored = row(table, uuid);
+                for (auto it = body.constBegin(); it != body.constEnd(); ++it) {
+                    const QVariant value = stored.value(it.key());
+                    const QByteArray what = (table + QLatin1Char('.') + it.key()).toUtf8();
+                    if (it->isNull())
+                        QVERIFY2(value.isNull(), what.constData());
+                    else if (it->isBool())
+                        QVERIFY2(value.toBool() == it->toBool(), what.constData());
+                    else if (it->isDouble())
+                        QVERIFY2(value.toDouble() == it->toDouble(), what.constData());
+                    else
+                        QVERIFY2(value.toString() == it->toString(), what.constData());
+                }
+            }
+            QVERIFY(!seen.isEmpty());
+        }
 
         const QStringList tables = queuedTables();
         QVERIFY(!tables.isEmpty());
@@ -775,9 +814,12 @@ private Q_SLOTS:
         // The free price reaches the receipts only when the order carries a receipt discount.
         QVERIFY(putReceiptDiscount(ReadyTen, 1000, 0));
         selectOrder(kOrder);
-        QVERIFY(exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON `%1` BEGIN "
-                                    "SELECT RAISE(ABORT, 'store refused'); END")
-                         .arg(refusing)));
+        // The rows are there, so the store updates them; a missing one would be inserted.
+        for (const char *event : {"INSERT", "UPDATE"}) {
+            QVERIFY(exec(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON `%2` BEGIN "
+                                        "SELECT RAISE(ABORT, 'store refused'); END")
+                             .arg(QLatin1String(event), refusing)));
+        }
 
         const QVariantList answer = dispatch(flow, args);
 

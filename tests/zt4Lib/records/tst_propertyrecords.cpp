@@ -1,3 +1,4 @@
+#include "records/ChangeBody.h"
 #include "records/Menu.h"
 #include "records/Receipt.h"
 #include "records/ReceiptItem.h"
@@ -12,6 +13,7 @@
 #include "support/TestSupport.h"
 
 #include <QFuture>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
 #include <QSqlDatabase>
@@ -20,6 +22,7 @@
 #include <QTest>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 using Change = std::function<void(SyncEntityV2 &)>;
@@ -72,6 +75,25 @@ std::unique_ptr<SyncEntityV2> unmarkedCopy(const QString &table, int n)
     auto record = blank(table);
     record->fromJson(filled(table, n)->toJson());
     return record;
+}
+
+// The record's change body written straight from its fields, by its own type.
+QByteArray bodyTextOf(const QString &table, const SyncEntityV2 &record)
+{
+    const auto text = [&record](const QMetaObject &meta, const void *gadget) {
+        return ChangeBody::text(meta, gadget, record.changeMask(), record.uuid, record.created_at, record.updated_at);
+    };
+    if (table == Receipt::staticTableName)
+        return text(Receipt::staticMetaObject, static_cast<const Receipt *>(&record));
+    if (table == ReceiptItem::staticTableName)
+        return text(ReceiptItem::staticMetaObject, static_cast<const ReceiptItem *>(&record));
+    if (table == ReceiptItemRecipeChange::staticTableName)
+        return text(ReceiptItemRecipeChange::staticMetaObject, static_cast<const ReceiptItemRecipeChange *>(&record));
+    if (table == Shift::staticTableName)
+        return text(Shift::staticMetaObject, static_cast<const Shift *>(&record));
+    if (table == Menu::staticTableName)
+        return text(Menu::staticMetaObject, static_cast<const Menu *>(&record));
+    return {};
 }
 
 QStringList sorted(QStringList list)
@@ -519,6 +541,155 @@ private Q_SLOTS:
         keys << "uuid" << "created_at" << "updated_at";
         keys.removeDuplicates();
         QCOMPARE(sorted(record->changedToJson().keys()), sorted(keys));
+    }
+
+    // A write of only the change sets the change JSON's columns but the key,
+    // each with the value the whole row gives that column.
+    void changedRowOfEdits_data() { changedKeysOfEdits_data(); }
+    void changedRowOfEdits()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, fromStored);
+        QFETCH(Change, change);
+
+        std::unique_ptr<SyncEntityV2> record = fromStored ? unmarkedCopy(table, 60) : blank(table);
+        change(*record);
+        const QStringList columns = record->changedColumns();
+        QStringList keys = record->changedToJson().keys();
+        keys.removeAll(QStringLiteral("uuid"));
+        QCOMPARE(sorted(columns), sorted(keys));
+        QVariantList values;
+        record->appendChangedRow(values);
+        QCOMPARE(values.size(), columns.size());
+        const QStringList all = record->columns();
+        const QVariantList row = record->toRow();
+        for (int i = 0; i < columns.size(); ++i) {
+            // A time listed among the properties is one column: its first place holds its value.
+            const QVariant whole = row.at(all.indexOf(columns.at(i)));
+            QVERIFY2(values.at(i) == whole && isSqlNull(values.at(i)) == isSqlNull(whole),
+                     qPrintable(columns.at(i)));
+        }
+    }
+
+    // An INTEGER column read into an int or a bool property takes what QVariant::convert makes of it.
+    void integerColumnsNarrowedAsConverted_data()
+    {
+        QTest::addColumn<qlonglong>("stored");
+        QTest::newRow("zero") << 0LL;
+        QTest::newRow("negative") << -35000LL;
+        QTest::newRow("largest int") << qlonglong(std::numeric_limits<int>::max());
+        QTest::newRow("past int") << qlonglong(std::numeric_limits<int>::max()) + 7;
+        QTest::newRow("below int") << qlonglong(std::numeric_limits<int>::min()) - 7;
+        QTest::newRow("two") << 2LL;
+    }
+    void integerColumnsNarrowedAsConverted()
+    {
+        QFETCH(qlonglong, stored);
+        QVERIFY(RecordRows::exec(db(), QStringLiteral("DELETE FROM receipt_item WHERE uuid = 'narrow'")));
+        QVERIFY(RecordRows::exec(db(), QStringLiteral("INSERT INTO receipt_item (uuid, receipt_uuid, price, in_work) "
+                                                      "VALUES ('narrow', 'r', %1, %1)")
+                                           .arg(stored)));
+        const ReceiptItem item = RecordRows::read<ReceiptItem>(db(), QStringLiteral("narrow"));
+        QVariant asInt(stored);
+        QVERIFY(asInt.convert(QMetaType::fromType<int>()));
+        QVariant asBool(stored);
+        QVERIFY(asBool.convert(QMetaType::fromType<bool>()));
+        QCOMPARE(item.price, asInt.toInt());
+        QCOMPARE(item.in_work, asBool.toBool());
+    }
+
+    // The body's text written straight from the fields is what QJsonDocument
+    // writes of changedToJson(), and reads back as that object.
+    void changeBodyTextAsWritten_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("fromStored");
+        QTest::addColumn<Change>("change");
+        // Whether the text is written from the fields; else the body is built as before.
+        QTest::addColumn<bool>("written");
+        const auto item = [](const std::function<void(ReceiptItem &)> &edit) {
+            return Change([edit](SyncEntityV2 &r) { edit(static_cast<ReceiptItem &>(r)); });
+        };
+        QTest::newRow("discount spread") << "receipt_item" << true << item([](ReceiptItem &i) {
+            i.set_discount_receipt(1234);
+            i.set_price(0);
+            i.set_total(-5);
+            i.set_updated_at(1800000000);
+        }) << true;
+        QTest::newRow("nothing marked") << "receipt_item" << true << item([](ReceiptItem &) {}) << true;
+        QTest::newRow("zero as null, limits") << "receipt_item" << false << item([](ReceiptItem &i) {
+            i.set_discount_id(0);
+            i.set_menu_id(std::numeric_limits<int>::max());
+            i.set_recipe_id(std::numeric_limits<int>::min());
+            i.set_deleted_at(std::numeric_limits<qint64>::max());
+        }) << true;
+        QTest::newRow("reals") << "receipt_item" << true << item([](ReceiptItem &i) {
+            i.set_quantity(1.0 / 3.0);
+            i.set_discount_base_percent(12.5);
+        }) << true;
+        QTest::newRow("whole reals") << "receipt_item" << true << item([](ReceiptItem &i) {
+            i.set_quantity(2.0);
+            i.set_discount_base_percent(-9007199254740991.0);
+        }) << true;
+        QTest::newRow("huge real") << "receipt_item" << true << item([](ReceiptItem &i) {
+            i.set_discount_base_percent(1e17);
+        }) << false;
+        QTest::newRow("negative zero") << "receipt_item" << true << item([](ReceiptItem &i) {
+            i.set_quantity(-0.0);
+        }) << true;
+        QTest::newRow("not a number") << "receipt_item" << true << item([](ReceiptItem &i) {
+            i.set_quantity(std::numeric_limits<double>::quiet_NaN());
+        }) << false;
+        QTest::newRow("flags") << "receipt_item" << true << item([](ReceiptItem &i) {
+            i.set_in_work(true);
+            i.set_is_writeoff(false);
+        }) << true;
+        QTest::newRow("texts to escape") << "receipt_item" << true << item([](ReceiptItem &i) {
+            i.set_comment(QStringLiteral("\"Кот\" \\ / \t\n\x01 😀 €"));
+            i.set_status(QStringLiteral("plain ascii"));
+            i.set_markcode(QString());
+            i.set_rr_status(QStringLiteral("\x7f"));
+        }) << true;
+        QTest::newRow("odd uuid") << "receipt_item" << false << Change([](SyncEntityV2 &r) {
+            r.set_uuid(QStringLiteral("ключ \"1\""));
+            r.set_created_at(0);
+        }) << true;
+        QTest::newRow("times listed as properties") << "receipt" << true << Change([](SyncEntityV2 &r) {
+            auto &receipt = static_cast<Receipt &>(r);
+            receipt.set_created_at(0);
+            receipt.set_updated_at(7);
+            receipt.set_discount_amount(0);
+            receipt.set_is_paid(true);
+        }) << true;
+        QTest::newRow("modifier line") << "receipt_item_recipe_change" << true << Change([](SyncEntityV2 &r) {
+            auto &line = static_cast<ReceiptItemRecipeChange &>(r);
+            line.set_discount_receipt_amount(17);
+            line.set_total(183);
+            line.set_price(183);
+        }) << true;
+        QTest::newRow("every field") << "menu" << false << Change([](SyncEntityV2 &r) { r.markAllChanged(); }) << true;
+        QTest::newRow("shift closed") << "shift" << true << Change([](SyncEntityV2 &r) {
+            auto &shift = static_cast<Shift &>(r);
+            shift.set_closed_at(1800000000);
+            shift.set_closed_comment(QStringLiteral("Смена закрыта"));
+        }) << true;
+    }
+    void changeBodyTextAsWritten()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, fromStored);
+        QFETCH(Change, change);
+        QFETCH(bool, written);
+
+        std::unique_ptr<SyncEntityV2> record = fromStored ? unmarkedCopy(table, 70) : blank(table);
+        change(*record);
+        const QByteArray text = bodyTextOf(table, *record);
+        QCOMPARE(!text.isEmpty(), written);
+        if (!written)
+            return;
+        const QJsonObject body = record->changedToJson();
+        QCOMPARE(text, QJsonDocument(body).toJson(QJsonDocument::Compact));
+        QCOMPARE(ChangeBody::parsed(text), body);
     }
 
     void shiftIsOpened_data()

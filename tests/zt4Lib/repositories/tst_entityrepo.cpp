@@ -4,6 +4,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestSupport.h"
 
+#include <QJsonObject>
 #include <QSqlQuery>
 #include <QTest>
 #include <QThread>
@@ -336,6 +337,88 @@ private Q_SLOTS:
         QCOMPARE(count("`order`"), badRow >= 0 ? 0LL : 3400LL);
         if (badRow < 0) {
             QCOMPARE(OrderFixtures::readOrder(TestDatabase::db(), orders.last().uuid).toJson(), orders.last().toJson());
+        }
+    }
+
+    // A write of the change sets the columns the change names and the times;
+    // what another writer changed meanwhile stays, and a row not there is
+    // written whole, as the insert writes it.
+    void updateChangedWritesTheChange_data()
+    {
+        QTest::addColumn<bool>("fromGui");
+        QTest::addColumn<bool>("rowThere");
+        QTest::newRow("gui, row there") << true << true;
+        QTest::newRow("gui, no row") << true << false;
+        QTest::newRow("worker, row there") << false << true;
+        QTest::newRow("worker, no row") << false << false;
+    }
+    void updateChangedWritesTheChange()
+    {
+        QFETCH(bool, fromGui);
+        QFETCH(bool, rowThere);
+        const Order stored = OrderFixtures::makeOrder(40);
+        qlonglong rowid = 0;
+        if (rowThere) {
+            QVERIFY(!outcomeOf(EntityRepo::insertV2(stored)).failed);
+            QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE `order` SET status = 'elsewhere' WHERE uuid = '%1'")
+                                           .arg(stored.uuid)));
+            rowid = TestDatabase::scalar(QStringLiteral("SELECT rowid FROM `order`"));
+        }
+        // As a flow holds it: read before the other write, then edited through setters.
+        Order order;
+        order.fromJson(stored.toJson());
+        order.set_comment(QStringLiteral("Скидка 'на всё'"));
+        order.set_number_guests(0);
+        order.set_updated_at(1800000000);
+        const QList<Order> list{order};
+        const Outcome outcome = fromGui ? outcomeOf(EntityRepo::updateChangedV2(list))
+                                        : onPool([&] { return outcomeOf(EntityRepo::updateChangedV2(list)); });
+        QVERIFY(!outcome.failed);
+        QCOMPARE(count("`order`"), 1LL);
+
+        const Order read = OrderFixtures::readOrder(TestDatabase::db(), order.uuid);
+        QJsonObject expected = order.toJson();
+        if (rowThere) {
+            expected.insert(QStringLiteral("status"), QStringLiteral("elsewhere"));
+            QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT rowid FROM `order`")), rowid);
+        }
+        QCOMPARE(read.toJson(), expected);
+        // A zero-as-NULL 0 goes in as NULL, as a whole row writes it.
+        QCOMPARE(count("`order`", "number_guests IS NULL"), 1LL);
+    }
+
+    // A list of changes is written in order, all of it or nothing.
+    void updateChangedListIsAllOrNothing_data()
+    {
+        QTest::addColumn<bool>("bad");
+        QTest::newRow("all good") << false;
+        QTest::newRow("middle one bad") << true;
+    }
+    void updateChangedListIsAllOrNothing()
+    {
+        QFETCH(bool, bad);
+        QList<Order> stored;
+        for (int i = 0; i < 3; ++i)
+            stored.append(OrderFixtures::makeOrder(50 + i, QStringLiteral("before")));
+        QVERIFY(!outcomeOf(EntityRepo::insertV2(stored)).failed);
+        QList<Order> changes;
+        for (const Order &one : std::as_const(stored)) {
+            Order order;
+            order.fromJson(one.toJson());
+            order.set_comment(QStringLiteral("first"));
+            changes.append(order);
+        }
+        // The later change of a key is the one that stays.
+        changes.append(changes.first());
+        changes.last().set_comment(QStringLiteral("second"));
+        if (bad)
+            changes[1].set_shift_uuid(QString()); // NOT NULL in the table
+        QCOMPARE(outcomeOf(EntityRepo::updateChangedV2(changes)).failed, bad);
+        QCOMPARE(count("`order`"), 3LL);
+        QCOMPARE(count("`order`", "comment = 'before'"), bad ? 3LL : 0LL);
+        if (!bad) {
+            QCOMPARE(OrderFixtures::readOrder(TestDatabase::db(), stored.first().uuid).comment, QStringLiteral("second"));
+            QCOMPARE(count("`order`", "comment = 'first'"), 2LL);
         }
     }
 

@@ -159,7 +159,8 @@ private Q_SLOTS:
     {
         Sync row = change(1, QStringLiteral("order"));
         row.body = QJsonObject{{QStringLiteral("comment"), QStringLiteral("it's \"%1\" \\ 100%")},
-                               {QStringLiteral("nested"), QJsonObject{{QStringLiteral("a"), 1}}}};
+                               {QStringLiteral("nested"), QJsonObject{{QStringLiteral("a"), 1}}},
+                               {QStringLiteral("name"), QStringLiteral("Борщ «Домашний» — 1½ порции")}};
         Sync sent = change(2);
         sent.is_sync = true;
         QVERIFY(TestSupport::waitFor(SyncRepo::insert({row, sent})));
@@ -167,6 +168,12 @@ private Q_SLOTS:
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT is_sync FROM sync WHERE uuid = 'change-2'")), 1);
         QCOMPARE(m_db->rows(QStringLiteral("SELECT body FROM sync WHERE uuid = 'change-1'")).value(0),
                  QString::fromUtf8(QJsonDocument(row.body).toJson(QJsonDocument::Compact)));
+        // Stored as text in both tables, never as a blob.
+        QCOMPARE(m_db->rows(QStringLiteral("SELECT typeof(body) FROM sync WHERE uuid = 'change-1'")).value(0),
+                 QStringLiteral("text"));
+        QCOMPARE(m_db->rows(QStringLiteral("SELECT typeof(body) || '|' || body FROM mqtt_sync")),
+                 QStringList{QStringLiteral("text|")
+                             + QString::fromUtf8(QJsonDocument(row.body).toJson(QJsonDocument::Compact))});
 
         QFuture<QList<Sync>> local = SyncRepo::unsynced(-1);
         QFuture<QList<Sync>> peer = SyncRepo::unsyncedMqtt(-1);

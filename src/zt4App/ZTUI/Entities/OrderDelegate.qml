@@ -2,44 +2,39 @@ import QtQuick
 import QtQuick.Layouts
 import zt4App
 
-Rectangle {
+// The row's texts (and the other roles of text) are the C++ card's required properties, with the texts
+// shown of them: as properties declared here each refill of a card handed on made a dozen strings for the
+// script engine's collector. The card writes the summary's texts and its status colour into the labels
+// named order.number, order.openDate, order.client, order.phone, order.table, order.hall, order.total and
+// order.statusDot, and hides itself while the list keeps it for another order.
+OrderCard {
     id: _order
 
     required property int index
-    required property string orderUuid
-    required property string statusName
-    required property string orderNumber
-    required property var openDate
-    required property string statusTitle
-    required property color statusColor
-    required property string tableName
-    required property string hallName
-    required property string comment
-    required property string clientFirstname
-    required property string clientLastname
-    required property string clientPatronymic
-    required property string clientPhone
-    required property double totalAmount
     required property bool isPaid
     required property bool isReturned
     required property bool isPartReturned
     required property bool isPartPaid
     required property bool isFullPaid
     required property bool isDelivery
-    required property string source
     required property string currency
     required property bool viewReadinessItem
     property bool isCurrentItem: ListView.isCurrentItem
     required property bool canReturdOrder
     required property int totalAmountReturn
     required property int totalAmountIsPaid
-    required property int totalReceiptCount
-    required property int countReadyItems
     // Its sale was cut short: paying the order again finishes it.
     required property bool isInterrupted
     // A screen whose status chooser or removal is not there yet hides the button.
     property bool visibleStatusButton: true
     property bool visibleRemoveButton: true
+    // The payment badge's texts read once per card: a translation looked up at each refill would be
+    // a new string each time.
+    readonly property string partPaidText: qsTr("Частично оплачен")
+    readonly property string paidText: qsTr("Оплачен")
+    readonly property string returnedText: qsTr("Возвращен")
+    readonly property string partReturnedText: qsTr("Частично возвращен")
+    readonly property string unknownPaymentText: qsTr("Неизвестный статус")
 
     signal clicked
     signal arrowClicked
@@ -47,14 +42,8 @@ Rectangle {
     signal removeClicked(string uuid)
     signal statusClicked(string uuid, string statusName)
 
-    // A card the list takes back waits hidden until it is handed to another order: taken back as its order
-    // goes, it can be left where it stood, under the cards shown and in the way of a tap.
-    ListView.onPooled: visible = false
-    ListView.onReused: visible = true
-
     height: isCurrentItem ? _content.height + DpiSettings.scaling(28) : DpiSettings.scaling(76)
-    radius: DpiSettings.scaling(12)
-    color: Theme.colorBackgroundBasic
+    readinessFormat: qsTr("Готово %1/%2")
     clip: true
 
     Behavior on height {
@@ -82,11 +71,11 @@ Rectangle {
                     spacing: DpiSettings.scaling(8)
 
                     Rectangle {
+                        objectName: "order.statusDot"
                         width: DpiSettings.scaling(8)
                         height: DpiSettings.scaling(8)
                         radius: width / 2
                         anchors.verticalCenter: parent.verticalCenter
-                        color: _order.statusColor
                     }
 
                     Text {
@@ -95,7 +84,6 @@ Rectangle {
                         font.weight: Font.DemiBold
                         color: Theme.colorTextPrimary
                         textFormat: Text.PlainText
-                        text: "#%1".arg(_order.orderNumber)
                     }
                 }
 
@@ -104,7 +92,6 @@ Rectangle {
                     font.pixelSize: DpiSettings.fontScaling(14)
                     color: Theme.colorTextSecondary
                     textFormat: Text.PlainText
-                    text: Utils.formatDateTime(new Date(Number(_order.openDate) * 1000), "dd MMM hh:mm")
                 }
 
                 Text {
@@ -131,16 +118,15 @@ Rectangle {
                     font.pixelSize: DpiSettings.fontScaling(16)
                     font.weight: Font.DemiBold
                     color: Theme.colorTextPrimary
-                    text: "%1 %2 %3".arg(_order.clientFirstname).arg(_order.clientLastname).arg(_order.clientPatronymic)
                 }
 
                 Text {
+                    objectName: "order.phone"
                     width: parent.width
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
                     font.pixelSize: DpiSettings.fontScaling(14)
                     color: Theme.colorTextSecondary
-                    text: _order.clientPhone
                 }
             }
 
@@ -150,22 +136,22 @@ Rectangle {
                 spacing: DpiSettings.scaling(4)
 
                 Text {
+                    objectName: "order.table"
                     width: parent.width
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
                     font.pixelSize: DpiSettings.fontScaling(16)
                     font.weight: Font.DemiBold
                     color: Theme.colorTextPrimary
-                    text: _order.tableName
                 }
 
                 Text {
+                    objectName: "order.hall"
                     width: parent.width
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
                     font.pixelSize: DpiSettings.fontScaling(14)
                     color: Theme.colorTextSecondary
-                    text: _order.hallName
                 }
             }
 
@@ -174,9 +160,8 @@ Rectangle {
                 Layout.alignment: Qt.AlignVCenter
                 size: "m"
                 visible: _order.viewReadinessItem && _order.totalReceiptCount > 0
-                type: _order.countReadyItems === _order.totalReceiptCount ? "secondary"
-                    : _order.countReadyItems === 0 ? "system" : "warning"
-                text: qsTr("Готово %1/%2").arg(_order.countReadyItems).arg(_order.totalReceiptCount)
+                type: _order.readinessType
+                text: _order.readinessText
             }
 
             Column {
@@ -198,7 +183,6 @@ Rectangle {
                         font.weight: Font.DemiBold
                         color: Theme.colorTextPrimary
                         textFormat: Text.PlainText
-                        text: Utils.formatMoney(_order.totalAmount)
                     }
 
                     Text {
@@ -219,10 +203,10 @@ Rectangle {
                     type: _order.isPartReturned || _order.isPartPaid ? "warning"
                         : _order.isFullPaid ? "secondary"
                         : _order.isReturned ? "attention" : "info"
-                    text: _order.isPartPaid ? qsTr("Частично оплачен")
-                        : _order.isFullPaid ? qsTr("Оплачен")
-                        : _order.isReturned ? qsTr("Возвращен")
-                        : _order.isPartReturned ? qsTr("Частично возвращен") : qsTr("Неизвестный статус")
+                    text: _order.isPartPaid ? _order.partPaidText
+                        : _order.isFullPaid ? _order.paidText
+                        : _order.isReturned ? _order.returnedText
+                        : _order.isPartReturned ? _order.partReturnedText : _order.unknownPaymentText
                 }
             }
 
@@ -352,6 +336,15 @@ Rectangle {
                 }
             }
         }
+    }
+
+    // The card's face, under its content (the content stays the card's first child).
+    Rectangle {
+        z: -1
+        width: _order.width
+        height: _order.height
+        radius: DpiSettings.scaling(12)
+        color: Theme.colorBackgroundBasic
     }
 
     // The summary's tap area lies above its badges and texts; the expanded part has none.
