@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using TestSupport::LogCapture;
@@ -26,8 +27,28 @@ struct HallTestRow
     }
 };
 
+// A test list: each row's name is its display text.
+class TestRows : public AbstractViewModel<HallTestRow>
+{
+public:
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rows.size() || role != Qt::DisplayRole)
+            return {};
+        return rows.at(index.row()).name;
+    }
+
+    QList<int> ids() const
+    {
+        QList<int> answer;
+        for (const HallTestRow &row : rows)
+            answer << row.id;
+        return answer;
+    }
+};
+
 // The halls up to an id, newest first: a list whose filter changes its count.
-class HallsUpTo : public AbstractViewModel<HallTestRow>
+class HallsUpTo : public TestRows
 {
 public:
     int statements = 0;
@@ -49,13 +70,6 @@ public:
         update();
     }
 
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= rows.size() || role != Qt::DisplayRole)
-            return {};
-        return rows.at(index.row()).name;
-    }
-
     // Held by a test to keep a reload in flight: the parse waits for it.
     std::shared_ptr<QMutex> gate = std::make_shared<QMutex>();
 
@@ -73,16 +87,41 @@ public:
     }
 
     bool busy() const { return isUpdating(); }
-    QList<int> ids() const
-    {
-        QList<int> answer;
-        for (const HallTestRow &row : rows)
-            answer << row.id;
-        return answer;
-    }
 
 protected:
     void rowsApplied() override { ++applied; }
+};
+
+// Rows kept by key in the order of their place: a place changed moves a row.
+class PlacedRows : public TestRows
+{
+public:
+    // The parse tells the rows held as they were when it finds them so.
+    bool tellsUnchanged = false;
+
+    void templateUpdate() override
+    {
+        reload<int>(
+            QStringLiteral("SELECT id, name FROM placed ORDER BY place, id"), {}, Apply::Keyed,
+            [held = rows, tells = tellsUnchanged](QSqlQuery &query) {
+                QList<HallTestRow> fresh = AsyncSQLQuery::records<HallTestRow>(query);
+                const auto same = [](const HallTestRow &a, const HallTestRow &b) {
+                    return a.id == b.id && a.name == b.name;
+                };
+                if (tells && std::equal(fresh.cbegin(), fresh.cend(), held.cbegin(), held.cend(), same))
+                    return Loaded<int>{{}, 0, true};
+                return Loaded<int>{std::move(fresh), 0};
+            },
+            [](int) {});
+    }
+
+protected:
+    QString rowKey(const HallTestRow &row) const override { return QString::number(row.id); }
+    bool sameKey(const HallTestRow &a, const HallTestRow &b) const override { return a.id == b.id; }
+    bool sameRow(const HallTestRow &held, const HallTestRow &fresh) const override
+    {
+        return held.id == fresh.id && held.name == fresh.name;
+    }
 };
 
 } // namespace
@@ -98,6 +137,18 @@ class tst_AbstractViewModel : public QObject
     static bool settled(HallsUpTo &list)
     {
         return QTest::qWaitFor([&] { return !list.busy(); }, 30000) && TestSupport::settlePoolWork();
+    }
+
+    // The placed rows 1..count, each at the place of its id.
+    bool placeRows(int count) const
+    {
+        bool ok = m_db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS placed (id INTEGER PRIMARY KEY, name TEXT, "
+                                            "place INTEGER)"))
+            && m_db->exec(QStringLiteral("DELETE FROM placed"));
+        for (int id = 1; ok && id <= count; ++id)
+            ok = m_db->exec(QStringLiteral("INSERT INTO placed (id, name, place) VALUES (?, ?, ?)"),
+                            {id, QStringLiteral("Стол %1").arg(id), id});
+        return ok;
     }
 
 private Q_SLOTS:
@@ -291,6 +342,94 @@ private Q_SLOTS:
     }
 
     // The list may go while its statement runs; the rows never reach it.
+    // The keyed apply: a kept row that changed its place among the others leaves and comes back
+    // where the new list puts it, the fewest such rows; the views keep every other row, and no
+    // reset is told.
+    void aKeptRowThatMovesLeavesAndComesBack_data()
+    {
+        QTest::addColumn<QList<int>>("after");
+        // rows removed and inserted in all
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<int>("inserted");
+
+        QTest::newRow("one to the top") << QList<int>{5, 1, 2, 3, 4, 6} << 1 << 1;
+        QTest::newRow("one to the bottom") << QList<int>{2, 3, 4, 5, 6, 1} << 1 << 1;
+        QTest::newRow("two swapped") << QList<int>{2, 1, 3, 4, 5, 6} << 1 << 1;
+        QTest::newRow("reversed") << QList<int>{6, 5, 4, 3, 2, 1} << 5 << 5;
+        QTest::newRow("one gone, one new, one moved") << QList<int>{3, 1, 2, 4, 6, 7} << 2 << 2;
+    }
+
+    void aKeptRowThatMovesLeavesAndComesBack()
+    {
+        QFETCH(QList<int>, after);
+        QFETCH(int, removed);
+        QFETCH(int, inserted);
+        QVERIFY(placeRows(6));
+        PlacedRows list;
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        list.setEnabled(true);
+        list.update();
+        QTRY_COMPARE_WITH_TIMEOUT(list.ids(), (QList<int>{1, 2, 3, 4, 5, 6}), 30000);
+        QVERIFY(QTest::qWaitFor([&] { return !list.isUpdating(); }, 30000));
+
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE placed SET place = 0")));
+        for (qsizetype place = 0; place < after.size(); ++place) {
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO placed (id, name, place) VALUES (?, ?, ?) "
+                                              "ON CONFLICT(id) DO UPDATE SET place = excluded.place"),
+                               {after.at(place), QStringLiteral("Стол %1").arg(after.at(place)), place + 1}));
+        }
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM placed WHERE place = 0")));
+        QSignalSpy removals(&list, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy insertions(&list, &QAbstractItemModel::rowsInserted);
+        QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+        list.update();
+        QTRY_COMPARE_WITH_TIMEOUT(list.ids(), after, 30000);
+        QVERIFY(QTest::qWaitFor([&] { return !list.isUpdating(); }, 30000));
+
+        const auto count = [](const QSignalSpy &spy) {
+            int rows = 0;
+            for (const QList<QVariant> &signal : spy)
+                rows += signal.at(2).toInt() - signal.at(1).toInt() + 1;
+            return rows;
+        };
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(count(removals), removed);
+        QCOMPARE(count(insertions), inserted);
+        for (qsizetype row = 0; row < after.size(); ++row)
+            QCOMPARE(list.data(list.index(int(row)), Qt::DisplayRole).toString(), QStringLiteral("Стол %1").arg(after.at(row)));
+    }
+
+    // A parse that finds the rows held as they were tells the views nothing at all.
+    void rowsFoundAsHeldAreNotTold()
+    {
+        QVERIFY(placeRows(3));
+        PlacedRows list;
+        list.tellsUnchanged = true;
+        list.setEnabled(true);
+        list.update();
+        QTRY_COMPARE_WITH_TIMEOUT(list.ids(), (QList<int>{1, 2, 3}), 30000);
+        QVERIFY(QTest::qWaitFor([&] { return !list.isUpdating(); }, 30000));
+
+        QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+        QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+        QSignalSpy layout(&list, &QAbstractItemModel::rowsInserted);
+        list.update();
+        QVERIFY(list.isUpdating());
+        QVERIFY(QTest::qWaitFor([&] { return !list.isUpdating(); }, 30000));
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(layout.size(), 0);
+        QCOMPARE(list.ids(), (QList<int>{1, 2, 3}));
+
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE placed SET name = 'Бар' WHERE id = 2")));
+        list.update();
+        QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 1, 30000);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 1);
+        QCOMPARE(changed.at(0).at(1).toModelIndex().row(), 1);
+        QCOMPARE(list.data(list.index(1), Qt::DisplayRole).toString(), QStringLiteral("Бар"));
+        QCOMPARE(resets.size(), 0);
+    }
+
     void aListDestroyedDuringAReloadIsLeftAlone()
     {
         auto list = std::make_unique<HallsUpTo>();

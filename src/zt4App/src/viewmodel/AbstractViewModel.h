@@ -19,6 +19,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <memory>
@@ -123,6 +124,9 @@ protected:
     {
         QList<T> rows;
         Extra extra{};
+        // The parse found the rows held as they were: the views are told nothing, the GUI
+        // thread walks no row (rows is then left empty).
+        bool unchanged = false;
     };
 
     // Runs one reload: the statement and parse(QSqlQuery &) -> Loaded<Extra>
@@ -174,6 +178,8 @@ protected:
                         *foreign = outcome.foreign;
                     else
                         Logger::debugInfo(outcome.failure, file, function, line, Logger::Warning);
+                } else if (outcome.loaded.unchanged) {
+                    store(std::move(outcome.loaded.extra));
                 } else {
                     list->applyRows(std::move(outcome.loaded.rows), mode,
                                     [&] { store(std::move(outcome.loaded.extra)); });
@@ -269,9 +275,11 @@ protected:
     }
 
     // The keyed apply: the rows that left are removed and the new ones
-    // inserted where they stand, in runs; then every row is refreshed. False,
-    // with nothing changed, when keys repeat or the kept rows changed their
-    // order: the caller then resets.
+    // inserted where they stand, in runs; a kept row that changed its place
+    // among the others leaves and comes back where the new list puts it (the
+    // fewest such rows), so the views keep every other row. Then the rows that
+    // changed are refreshed. False, with nothing changed, when keys repeat: the
+    // caller then resets.
     template <typename Between>
     bool applyKeyed(const QList<T> &fresh, Between between)
     {
@@ -292,7 +300,10 @@ protected:
             freshAt.insert(rowKey(fresh.at(i)), i);
         }
         QSet<QString> held;
-        qsizetype lastKept = -1;
+        held.reserve(rows.size());
+        // The new places of the kept rows, in the order held.
+        QList<qsizetype> places;
+        QStringList keptKeys;
         for (const T &row : std::as_const(rows)) {
             const QString key = rowKey(row);
             if (held.contains(key))
@@ -301,19 +312,19 @@ protected:
             const auto found = freshAt.constFind(key);
             if (found == freshAt.cend())
                 continue;
-            if (*found < lastKept)
-                return false;
-            lastKept = *found;
+            places << *found;
+            keptKeys << key;
         }
+        const QSet<QString> staying = inPlace(places, keptKeys);
         previousCount = int(rows.size());
         // Leaving rows, from the bottom up, a run at a time.
         for (qsizetype end = rows.size() - 1; end >= 0;) {
-            if (freshAt.contains(rowKey(rows.at(end)))) {
+            if (staying.contains(rowKey(rows.at(end)))) {
                 --end;
                 continue;
             }
             qsizetype first = end;
-            while (first > 0 && !freshAt.contains(rowKey(rows.at(first - 1))))
+            while (first > 0 && !staying.contains(rowKey(rows.at(first - 1))))
                 --first;
             beginRemoveRows(QModelIndex(), int(first), int(end));
             rows.remove(first, end - first + 1);
@@ -324,12 +335,12 @@ protected:
         // them at once, so the list is not copied again for each run.
         rows.reserve(fresh.size());
         for (qsizetype at = 0; at < fresh.size();) {
-            if (held.contains(rowKey(fresh.at(at)))) {
+            if (staying.contains(rowKey(fresh.at(at)))) {
                 ++at;
                 continue;
             }
             qsizetype last = at;
-            while (last + 1 < fresh.size() && !held.contains(rowKey(fresh.at(last + 1))))
+            while (last + 1 < fresh.size() && !staying.contains(rowKey(fresh.at(last + 1))))
                 ++last;
             beginInsertRows(QModelIndex(), int(at), int(last));
             for (qsizetype i = at; i <= last; ++i)
@@ -339,6 +350,30 @@ protected:
         }
         refreshChanged(fresh, between);
         return true;
+    }
+
+    // The keys of the kept rows that stay where they are: the longest run of them whose new
+    // places rise in the order held; the others move.
+    static QSet<QString> inPlace(const QList<qsizetype> &places, const QStringList &keys)
+    {
+        // tails[k]: the index (into places) of the smallest last place of a rising run of k + 1.
+        QList<qsizetype> tails;
+        QList<qsizetype> before(places.size(), -1);
+        for (qsizetype i = 0; i < places.size(); ++i) {
+            const auto at = std::lower_bound(tails.begin(), tails.end(), places.at(i),
+                                             [&places](qsizetype tail, qsizetype place) { return places.at(tail) < place; });
+            if (at != tails.begin())
+                before[i] = *(at - 1);
+            if (at == tails.end())
+                tails.append(i);
+            else
+                *at = i;
+        }
+        QSet<QString> staying;
+        staying.reserve(tails.size());
+        for (qsizetype i = tails.isEmpty() ? -1 : tails.last(); i >= 0; i = before.at(i))
+            staying.insert(keys.at(i));
+        return staying;
     }
 
     // Takes the fresh rows over the held ones of the same keys in the same places and tells the

@@ -46,7 +46,13 @@ QFuture<void> HeardOrderNumbers::heard(const QString &table)
             if (self->m_env->order.value().uuid == order.uuid)
                 self->m_env->order.set(order);
         }
-        if (!orders.isEmpty())
-            Q_EMIT self->m_env->orderModel.modelReset();
+        if (orders.isEmpty())
+            return;
+        // Named, so the lists read only the renumbered orders again.
+        QStringList uuids;
+        for (const Order &order : orders)
+            uuids << order.uuid;
+        Q_EMIT self->m_env->orderModel.ordersWritten(uuids);
+        Q_EMIT self->m_env->orderModel.modelReset();
     });
 }

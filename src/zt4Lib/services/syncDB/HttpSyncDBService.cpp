@@ -662,6 +662,33 @@ void HttpSyncDBService::takeShifts(const ArrivedShifts &arrived)
     }
 }
 
+void HttpSyncDBService::announceWritten(const QString &table, const QJsonArray &changed) const
+{
+    // Only when every row names its key: one without it may be any row of the list.
+    const auto keysOf = [&changed](const QString &column) {
+        QStringList keys;
+        QSet<QString> seen;
+        for (const QJsonValue &row : changed) {
+            const QString key = row.toObject().value(column).toString();
+            if (key.isEmpty())
+                return QStringList();
+            if (!seen.contains(key)) {
+                seen.insert(key);
+                keys << key;
+            }
+        }
+        return keys;
+    };
+    // Queued from here like the notification after them, so the views take them in that order.
+    if (table == Order::staticTableName) {
+        if (const QStringList keys = keysOf(kUuidColumn); !keys.isEmpty())
+            Q_EMIT m_env->orderModel.ordersWritten(keys);
+    } else if (table == ReceiptItem::staticTableName) {
+        if (const QStringList keys = keysOf(QStringLiteral("receipt_uuid")); !keys.isEmpty())
+            Q_EMIT m_env->receiptItemModel.receiptsWritten(keys);
+    }
+}
+
 void HttpSyncDBService::exchange()
 {
     ZT_SCOPE("sync");
@@ -749,7 +776,13 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
         received.end(table, rows, changed);
         if (table == Shift::staticTableName)
             handShiftsOver(arrivedShifts(rows));
-        Q_EMIT tableSynced(table);
+        // Rows that changed nothing here (the window's overlap repeats the last interval's rows,
+        // the answer this terminal's own) leave the views as they are: a reload of a long list
+        // would only read them again.
+        if (!changed.isEmpty()) {
+            announceWritten(table, changed);
+            Q_EMIT tableSynced(table);
+        }
     }
     // A failure here leaves the exchange itself done.
     for (const QString &text : received.finish())

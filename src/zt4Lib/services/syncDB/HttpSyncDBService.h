@@ -163,6 +163,9 @@ private:
     // On the exchange's thread, after the shifts were written.
     static ArrivedShifts arrivedShifts(const QJsonArray &rows);
     void handShiftsOver(const ArrivedShifts &arrived);
+    // On the exchange's thread, before a changed table's notification: the orders and the
+    // receipts whose rows changed, for the views that read only those again.
+    void announceWritten(const QString &table, const QJsonArray &changed) const;
     // GUI thread: a general shift opened or closed elsewhere is the
     // environment's at once; the environment's shifts follow their rows.
     void takeShifts(const ArrivedShifts &arrived);

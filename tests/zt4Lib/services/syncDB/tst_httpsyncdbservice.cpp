@@ -115,6 +115,14 @@ class tst_HttpSyncDBService : public QObject
         return TestSupport::waitFor(m_service->update(), 30000);
     }
 
+    // Runs one exchange into cleared events and waits until all it told has arrived: its end,
+    // told after every table from the same thread, comes last.
+    bool exchangeHeard(QStringList &events)
+    {
+        events.clear();
+        return exchange() && QTest::qWaitFor([&] { return events.contains(QStringLiteral("finished")); }, 30000);
+    }
+
     bool queue(const QList<ShiftAmount> &records)
     {
         return TestSupport::waitFor(m_env->syncModel.insert(records));
@@ -316,6 +324,61 @@ private Q_SLOTS:
         QCOMPARE(events, QStringList({"syncing department", "synced department", "syncing hall", "synced hall"}));
         QCOMPARE(m_db->rows("SELECT name FROM department WHERE id = 4").value(0), QStringLiteral("Кухня"));
         QCOMPARE(m_db->rows("SELECT name FROM hall WHERE id = 1").value(0), QStringLiteral("Зал"));
+    }
+
+    // The window's overlap answers the last interval's rows again: a table whose rows change
+    // nothing here is announced as syncing only, and is told again once a row of it changes.
+    void rowsThatChangeNothingAreNotAnnounced()
+    {
+        m_office->put(QStringLiteral("department"), department(4, QStringLiteral("Кухня")));
+        m_office->put(QStringLiteral("hall"), {{"id", 1}, {"name", "Зал"}});
+        QStringList events;
+        connect(m_service.get(), &HttpSyncDBService::tableSyncing, this,
+                [&](const QString &table) { events << "syncing " + table; });
+        connect(m_service.get(), &HttpSyncDBService::tableSynced, this,
+                [&](const QString &table) { events << "synced " + table; });
+        connect(m_service.get(), &HttpSyncDBService::syncFinished, this, [&] { events << "finished"; });
+        QVERIFY(exchangeHeard(events));
+        QCOMPARE(events, QStringList({"syncing department", "synced department", "syncing hall", "synced hall",
+                                      "finished"}));
+        QVERIFY(exchangeHeard(events));
+        QCOMPARE(events, QStringList({"syncing department", "syncing hall", "finished"}));
+
+        m_office->put(QStringLiteral("hall"), {{"id", 1}, {"name", "Веранда"}});
+        QVERIFY(exchangeHeard(events));
+        QCOMPARE(events, QStringList({"syncing department", "syncing hall", "synced hall", "finished"}));
+        QCOMPARE(m_db->rows("SELECT name FROM hall WHERE id = 1").value(0), QStringLiteral("Веранда"));
+    }
+
+    // The orders and the receipts whose rows an exchange changed are named just before their
+    // table is told, for the lists that read only those again; rows answered again name nothing.
+    void changedOrdersAndLinesAreNamedBeforeTheirTable()
+    {
+        const auto order = [](const char *uuid, int number, const char *comment = "", qint64 at = 1700000000) {
+            return QJsonObject{{"uuid", uuid}, {"shift_uuid", "s-1"}, {"number", number}, {"comment", comment},
+                               {"updated_at", at}};
+        };
+        m_office->put(QStringLiteral("order"), order("o-1", 7));
+        m_office->put(QStringLiteral("order"), order("o-2", 8));
+        m_office->put(QStringLiteral("receipt_item"), dish(QStringLiteral("line-1"), 1700000000).toJson());
+        QStringList events;
+        connect(&m_env->orderModel, &OrderModel::ordersWritten, this,
+                [&](const QStringList &uuids) { events << "orders " + uuids.join(','); });
+        connect(&m_env->receiptItemModel, &ReceiptItemModel::receiptsWritten, this,
+                [&](const QStringList &uuids) { events << "receipts " + uuids.join(','); });
+        connect(m_service.get(), &HttpSyncDBService::tableSynced, this,
+                [&](const QString &table) { events << "synced " + table; });
+        connect(m_service.get(), &HttpSyncDBService::syncFinished, this, [&] { events << "finished"; });
+        QVERIFY(exchangeHeard(events));
+        QCOMPARE(events, QStringList({"orders o-1,o-2", "synced order", "receipts receipt-1", "synced receipt_item",
+                                      "finished"}));
+        QVERIFY(exchangeHeard(events));
+        QCOMPARE(events, QStringList({"finished"}));
+
+        m_office->put(QStringLiteral("order"), order("o-2", 8, "у окна", 1700000100));
+        QVERIFY(exchangeHeard(events));
+        QCOMPARE(events, QStringList({"orders o-2", "synced order", "finished"}));
+        QCOMPARE(m_db->rows("SELECT comment FROM `order` WHERE uuid = 'o-2'").value(0), QStringLiteral("у окна"));
     }
 
     // The back office's time becomes the time of the last exchange, in the

@@ -322,6 +322,48 @@ private Q_SLOTS:
         QCOMPARE(rowOf(20), row + 1);
     }
 
+    // The current order written again (a new number, a comment) reads nothing: only its lines count
+    // here. Another order reads the list again, with the counts of its own lines.
+    void theSameOrderWrittenAgainReadsNothing()
+    {
+        QSignalSpy resets(m_model.get(), &QAbstractItemModel::modelReset);
+        QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
+        Order renumbered;
+        renumbered.set_uuid(kOrder);
+        renumbered.set_number(5002);
+        m_env->order.set(renumbered);
+        QVERIFY(!m_model->isUpdating());
+        settle();
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(role(rowOf(1), MenuViewModel::CountRole), QVariant(3));
+
+        setOrder(kOtherOrder);
+        QVERIFY(m_model->isUpdating());
+        settle();
+        QCOMPARE(role(rowOf(1), MenuViewModel::CountRole), QVariant(1));
+        QCOMPARE(resets.count(), 0);
+    }
+
+    // A dish given another place in the sort order leaves its tile and comes back at the new place:
+    // the grid keeps every other tile and its own place (no reset).
+    void aDishMovedKeepsTheOtherTiles()
+    {
+        const int rows = m_model->rowCount();
+        QSignalSpy resets(m_model.get(), &QAbstractItemModel::modelReset);
+        QSignalSpy removed(m_model.get(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(m_model.get(), &QAbstractItemModel::rowsInserted);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE menu SET sort_position = -5 WHERE id = 7")));
+        QVERIFY(TestSupport::waitFor(m_env->menuModel.update(), 30000));
+        settle();
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(m_model->rowCount(), rows);
+        QCOMPARE(rowOf(7), 0);
+        QCOMPARE(role(1, MenuViewModel::MenuIdRole), QVariant(19));
+        QCOMPARE(role(rowOf(1), MenuViewModel::CountRole), QVariant(3));
+    }
+
     // A change of the order's lines reads their counts alone: the dish it concerns is told when its
     // count moved, every other dish keeps its count, and the grid keeps its tiles.
     void aLineChangeMovesItsCountOnly_data()

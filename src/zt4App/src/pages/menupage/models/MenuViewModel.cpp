@@ -74,7 +74,15 @@ MenuViewModel::MenuViewModel(const AppEnv *env)
     connect(&env->menuModel, &QAbstractItemModel::modelReset, this, whole);
     connect(&env->receiptItemModel, &ReceiptItemModel::modelReset, this, [this] { update(); });
     connect(&env->kegModel, &KegModel::modelReset, this, whole);
-    connect(&env->order, &PrivateEnvVariable::changed, this, whole);
+    // Another order reads the whole list again (the menu page shows the dishes as they are when an
+    // order opens); the same order written again (a new number, a comment) changes nothing here.
+    connect(&env->order, &PrivateEnvVariable::changed, this, [this, whole] {
+        const QString uuid = m_env->order.value().uuid;
+        if (uuid == m_orderUuid)
+            return;
+        m_orderUuid = uuid;
+        whole();
+    });
 }
 
 QVariant MenuViewModel::data(const QModelIndex &index, int role) const
@@ -227,7 +235,11 @@ void MenuViewModel::templateUpdate()
     reload<bool>(
         kSelect, {m_env->order.value().uuid}, Apply::Keyed,
         [held = rows](QSqlQuery &query) {
-            return Loaded<bool>{recordsKeepingHeld(query, held, [](const MenuRow &row) { return row.id; }), false};
+            QList<MenuRow> fresh = recordsKeepingHeld(query, held, [](const MenuRow &row) { return row.id; });
+            // Asked for by a change that touched no dish shown (a keg elsewhere, another order).
+            if (fresh == held)
+                return Loaded<bool>{{}, false, true};
+            return Loaded<bool>{std::move(fresh), false};
         },
         [this, asked = m_wholeAsked](bool) { m_wholeDone = asked; });
 }
@@ -242,14 +254,20 @@ void MenuViewModel::reloadCounts()
             QHash<int, int> lines;
             while (query.next())
                 lines.insert(query.value(0).toInt(), query.value(1).toInt());
-            QList<MenuRow> fresh = held;
+            // Lines of another order (or of no dish here) leave every count as it was: nothing to tell.
+            QList<MenuRow> fresh;
             for (qsizetype i = 0; i < held.size(); ++i) {
                 const MenuRow &row = held.at(i);
                 const int count = row.is_bulk ? 0 : lines.value(row.id, 0);
-                if (row.count != count)
-                    fresh[i].count = count;
+                if (row.count == count)
+                    continue;
+                if (fresh.isEmpty())
+                    fresh = held;
+                fresh[i].count = count;
             }
-            return Loaded<bool>{fresh, false};
+            if (fresh.isEmpty())
+                return Loaded<bool>{{}, false, true};
+            return Loaded<bool>{std::move(fresh), false};
         },
         [](bool) {});
 }

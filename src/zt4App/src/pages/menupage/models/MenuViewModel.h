@@ -77,8 +77,10 @@ private:
     void reloadCounts();
 
     const AppEnv *m_env;
-    // A change of the dishes, their kegs or the order asks for the whole statement; a line added
-    // or removed changes counts only. Done catches up with asked once a whole reload is applied.
+    // A change of the dishes, their kegs or another order asks for the whole statement; a line
+    // added or removed changes counts only. Done catches up with asked once a whole reload is applied.
     int m_wholeAsked = 1;
     int m_wholeDone = 0;
+    // The order whose lines the counts were last asked for.
+    QString m_orderUuid;
 };
