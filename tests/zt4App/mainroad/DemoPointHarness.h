@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QLoggingCategory>
 #include <QMetaObject>
@@ -411,6 +412,7 @@ inline bool underFinger(QQuickWindow *window, QQuickItem *item)
     QRectF place;
     // A list may remake its delegates while the finger waits: a target gone fails the tap.
     const QPointer<QQuickItem> alive(target);
+    const QString name = target->objectName();
     const bool ready = QTest::qWaitFor(
         [&] {
             if (!alive)
@@ -427,7 +429,7 @@ inline bool underFinger(QQuickWindow *window, QQuickItem *item)
         timeout);
     QObject::disconnect(counted);
     if (!alive) {
-        qWarning("the item to tap went away");
+        qWarning() << "the item to tap went away:" << name;
         return false;
     }
     if (!ready) {
@@ -454,6 +456,26 @@ inline bool underFinger(QQuickWindow *window, QQuickItem *item)
     }
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     return true;
+}
+
+// A tap on the item find() shows, looked for again while a list remakes it before the finger comes
+// down, as a person looks again: true once a press and a release went to a found item.
+[[nodiscard]] inline bool tapFound(QQuickWindow *window, const std::function<QQuickItem *()> &find, int timeout)
+{
+    const QDeadlineTimer deadline(timeout);
+    while (!deadline.hasExpired()) {
+        QQuickItem *target = nullptr;
+        if (!QTest::qWaitFor([&] { return (target = find()) != nullptr; }, int(deadline.remainingTime())))
+            break;
+        const QPointer<QQuickItem> kept(target);
+        if (tap(window, target, int(std::max<qint64>(deadline.remainingTime(), 1))))
+            return true;
+        // Not remade, only out of reach the whole time: looking again shows nothing new.
+        if (kept)
+            return false;
+    }
+    qWarning("nothing found to tap");
+    return false;
 }
 
 // The PIN on the lock page's keys, each once a finger can reach it.

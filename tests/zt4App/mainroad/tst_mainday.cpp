@@ -110,6 +110,10 @@ class TestMainDay : public QObject
     QString currentPage() const { return DemoPointHarness::currentPage(root()); }
     QObject *env() const { return m_core->property("qmlEnv").value<QObject *>(); }
     [[nodiscard]] bool tap(QQuickItem *target) const { return DemoPointHarness::tap(window(), target, kPatience); }
+    [[nodiscard]] bool tapFound(const std::function<QQuickItem *()> &find) const
+    {
+        return DemoPointHarness::tapFound(window(), find, kPatience);
+    }
     static QList<QVariantList> read(const QString &sql, bool write = false) { return DemoPointHarness::readPoint(sql, write); }
     static qint64 number(const QString &sql) { return read(sql).value(0).value(0).toLongLong(); }
 
@@ -258,29 +262,24 @@ class TestMainDay : public QObject
         QQuickItem *plan = shown(region, QStringLiteral("orderwidget.plan"));
         return shown(plan, QStringLiteral("ordertableview.table.") + QString::number(tableId));
     }
+    // The plan's tool bar button, then the first hall's chip; either, remade before the finger came down, is
+    // looked for again.
     [[nodiscard]] bool showPlan() const
     {
         auto *region = qobject_cast<QQuickItem *>(item(QStringLiteral("orderpage.region")));
         if (!settledOn(QStringLiteral("orderpage"))
-            || !tap(shown(shown(region, QStringLiteral("orderwidget.toolbar")), QStringLiteral("toolbar.button1"))))
+            || !tapFound([&] { return shown(shown(region, QStringLiteral("orderwidget.toolbar")), QStringLiteral("toolbar.button1")); }))
             return false;
         QQuickItem *plan = shown(region, QStringLiteral("orderwidget.plan"));
         QQuickItem *swipe = shown(region, QStringLiteral("orderwidget.swipe"));
         return plan && QTest::qWaitFor([&] { return plan->mapToItem(swipe, QPointF(0, 0)) == QPointF(0, 0); }, kPatience)
-               && QTest::qWaitFor([&] { return shown(plan, QStringLiteral("ordertableview.hall0")) != nullptr; }, kPatience)
-               && tap(shown(plan, QStringLiteral("ordertableview.hall0")));
+               && tapFound([&] { return shown(plan, QStringLiteral("ordertableview.hall0")); });
     }
 
     // A new order at the table, from its tile on the plan: the menu page shows the order.
     [[nodiscard]] bool newOrderAt(int tableId) const
     {
-        // The plan remakes its tables when an exchange brings orders: a table gone before the finger came down is
-        // looked up again.
-        bool tapped = false;
-        if (!showPlan() || !QTest::qWaitFor([&] {
-                QQuickItem *table = planTable(tableId);
-                return table && (tapped = tap(table));
-            }, kPatience) || !tapped)
+        if (!showPlan() || !tapFound([&] { return planTable(tableId); }))
             return false;
         QObject *dialog = item(QStringLiteral("ordertableview.dialog"));
         if (!dialog || !QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }, kPatience))

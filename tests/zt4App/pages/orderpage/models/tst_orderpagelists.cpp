@@ -182,6 +182,69 @@ private Q_SLOTS:
         QVERIFY(!map.index(0).data(268).isValid());
     }
 
+    // A reload that changed nothing tells the chips nothing; a renamed hall tells its own chip alone.
+    void hallChipsStayThroughReloads()
+    {
+        HallViewModel halls(m_env.get());
+        QAbstractItemModelTester tester(&halls, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        halls.setEnabled(true);
+        QVERIFY(settled(halls));
+        QSignalSpy resets(&halls, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&halls, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&halls, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(&halls, &QAbstractItemModel::dataChanged);
+
+        QVERIFY(TestSupport::waitFor(m_env->hallModel.update()));
+        QVERIFY(settled(halls));
+        QCOMPARE((QList<qsizetype>{resets.size(), inserted.size(), removed.size(), changed.size()}),
+                 (QList<qsizetype>{0, 0, 0, 0}));
+
+        const auto restore = qScopeGuard([this] { m_db->exec(QStringLiteral("UPDATE hall SET name = 'Зал' WHERE id = 1")); });
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE hall SET name = 'Большой зал' WHERE id = 1")));
+        QVERIFY(TestSupport::waitFor(m_env->hallModel.update()));
+        QVERIFY(settled(halls));
+        QCOMPARE((QList<qsizetype>{resets.size(), inserted.size(), removed.size(), changed.size()}),
+                 (QList<qsizetype>{0, 0, 0, 1}));
+        QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), 1);
+        QCOMPARE(changed.at(0).at(1).value<QModelIndex>().row(), 1);
+        QCOMPARE(column(halls, HallViewModel::TextRole), (QList<QVariant>{"Веранда", "Большой зал"}));
+    }
+
+    // The map's tiles stay while orders come and go: a reload that changed nothing tells them
+    // nothing, a table that became busy is told alone.
+    void theTableMapKeepsItsTilesThroughReloads()
+    {
+        TableViewModel map(m_env.get());
+        QAbstractItemModelTester tester(&map, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        map.setEnabled(true);
+        map.filterByHallId(1);
+        QVERIFY(settled(map));
+        QCOMPARE(column(map, TableBaseViewModel::IdRole), (QList<QVariant>{10, 11, 12, 13}));
+        QSignalSpy resets(&map, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&map, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&map, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(&map, &QAbstractItemModel::dataChanged);
+
+        // The orders reset as an exchange resets them; the hall's tables are as they were.
+        Q_EMIT m_env->orderModel.modelReset();
+        QVERIFY(map.isUpdating());
+        QVERIFY(settled(map));
+        QCOMPARE((QList<qsizetype>{resets.size(), inserted.size(), removed.size(), changed.size()}),
+                 (QList<qsizetype>{0, 0, 0, 0}));
+
+        // Table 11's paid order is open again.
+        const auto restore = qScopeGuard([this] { m_db->exec(QStringLiteral("UPDATE `order` SET is_paid = 1 WHERE number = 103")); });
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE `order` SET is_paid = 0 WHERE number = 103")));
+        Q_EMIT m_env->orderModel.modelReset();
+        QVERIFY(settled(map));
+        QCOMPARE((QList<qsizetype>{resets.size(), inserted.size(), removed.size(), changed.size()}),
+                 (QList<qsizetype>{0, 0, 0, 1}));
+        QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), 1);
+        QCOMPARE(changed.at(0).at(1).value<QModelIndex>().row(), 1);
+        QCOMPARE(column(map, TableViewModel::StatusRole), (QList<QVariant>{true, true, false, false}));
+        QCOMPARE(map.tableBusyCount(), 2);
+    }
+
     void theTableMapWaitsForAShiftAndItsPage()
     {
         AppEnv bare;

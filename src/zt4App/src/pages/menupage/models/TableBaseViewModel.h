@@ -25,6 +25,7 @@ struct TableBaseViewRow
     QString hall_name;
 
     void fromRow(const QSqlQuery &query);
+    bool operator==(const TableBaseViewRow &) const = default;
 };
 
 // Every live table of every hall, for moving the edited order to another

@@ -37,6 +37,6 @@ QHash<int, QByteArray> HallViewModel::roleNames() const
 
 void HallViewModel::templateUpdate()
 {
-    reload(QStringLiteral("SELECT h.id, h.name FROM hall h WHERE deleted_at IS NULL ORDER BY created_at"), {},
-           Apply::RowCount);
+    reload(QStringLiteral("SELECT h.id, h.name FROM hall h WHERE deleted_at IS NULL ORDER BY created_at, h.id"), {},
+           Apply::Keyed);
 }

@@ -16,6 +16,7 @@ struct HallViewRow
     QString name;
 
     void fromRow(const QSqlQuery &query);
+    bool operator==(const HallViewRow &) const = default;
 };
 
 // The halls of the point that are not deleted, oldest first: the hall chooser
@@ -34,6 +35,13 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     void templateUpdate() override;
+
+protected:
+    // A reload keeps the chips of the halls that stay: a chip remade under a finger loses its tap.
+    QString rowKey(const HallViewRow &row) const override { return QString::number(row.id); }
+    bool sameKey(const HallViewRow &a, const HallViewRow &b) const override { return a.id == b.id; }
+    // Every role is read from the row.
+    bool sameRow(const HallViewRow &held, const HallViewRow &fresh) const override { return held == fresh; }
 
 private:
     const AppEnv *env;

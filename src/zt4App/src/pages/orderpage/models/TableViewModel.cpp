@@ -18,6 +18,7 @@ FROM `table` t
 LEFT JOIN hall h ON t.hall_id = h.id
 LEFT JOIN busy_tables b ON b.table_id = t.id
 WHERE t.deleted_at IS NULL AND t.hall_id = ?
+ORDER BY t.id
 )sql");
 
 } // namespace
@@ -55,7 +56,7 @@ void TableViewModel::templateUpdate()
     if (shift.isEmpty())
         return;
     reload<Figures>(
-        kTablesOfHall, {shift, m_hallId}, Apply::RowCount,
+        kTablesOfHall, {shift, m_hallId}, Apply::Keyed,
         [](QSqlQuery &query) {
             Loaded<Figures> loaded;
             while (query.next()) {

@@ -17,6 +17,7 @@ struct TableViewRow : TableBaseViewRow
     bool is_busy = false;
 
     void fromRow(const QSqlQuery &query);
+    bool operator==(const TableViewRow &) const = default;
 };
 
 // The table map of one hall: the live tables, which of them an unpaid order
@@ -64,6 +65,11 @@ Q_SIGNALS:
 
 protected:
     void rowsApplied() override;
+    // A reload keeps the tiles of the tables that stay: a tile remade under a finger loses its tap.
+    QString rowKey(const TableViewRow &row) const override { return QString::number(row.id); }
+    bool sameKey(const TableViewRow &a, const TableViewRow &b) const override { return a.id == b.id; }
+    // Every role is read from the row.
+    bool sameRow(const TableViewRow &held, const TableViewRow &fresh) const override { return held == fresh; }
 
 private:
     const AppEnv *env;
