@@ -332,26 +332,27 @@ private Q_SLOTS:
 
     // A reload matches the orders by uuid: an order paid elsewhere is refreshed
     // where it stands, one deleted elsewhere leaves alone, a new one comes in
-    // where its number puts it; the rest keep their rows, so a view keeps its
-    // place and its cards.
+    // where its number puts it; the rest keep their rows untold, so a view keeps
+    // its place and its cards, and a filter above reads no other row again.
     void aReloadMovesOnlyWhatChanged_data()
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("undo");
         QTest::addColumn<QString>("removed");
         QTest::addColumn<QString>("inserted");
+        QTest::addColumn<QString>("refreshed");
         QTest::addColumn<int>("rowOfTwo");
         QTest::newRow("paid elsewhere")
             << "UPDATE receipt SET is_paid = 1 WHERE order_uuid = '" + orderUuid(3) + "'"
-            << "UPDATE receipt SET is_paid = 0 WHERE order_uuid = '" + orderUuid(3) + "'" << "" << "" << 4;
-        QTest::newRow("nothing changed") << "SELECT 1" << "SELECT 1" << "" << "" << 4;
+            << "UPDATE receipt SET is_paid = 0 WHERE order_uuid = '" + orderUuid(3) + "'" << "" << "" << "3-3" << 4;
+        QTest::newRow("nothing changed") << "SELECT 1" << "SELECT 1" << "" << "" << "" << 4;
         QTest::newRow("deleted elsewhere")
             << "UPDATE `order` SET deleted_at = 1700009999 WHERE number = 4"
-            << "UPDATE `order` SET deleted_at = NULL WHERE number = 4" << "2-2" << "" << 3;
+            << "UPDATE `order` SET deleted_at = NULL WHERE number = 4" << "2-2" << "" << "" << 3;
         QTest::newRow("a new order between")
             << "INSERT INTO `order` (id, uuid, shift_uuid, number, status, created_by, created_at, is_delivery) "
                "VALUES (60, 'between', '" + kShift + "', 6, 'created', 7, 1700000006, 0)"
-            << "DELETE FROM `order` WHERE uuid = 'between'" << "" << "1-1" << 5;
+            << "DELETE FROM `order` WHERE uuid = 'between'" << "" << "1-1" << "" << 5;
     }
     void aReloadMovesOnlyWhatChanged()
     {
@@ -359,6 +360,7 @@ private Q_SLOTS:
         QFETCH(QString, undo);
         QFETCH(QString, removed);
         QFETCH(QString, inserted);
+        QFETCH(QString, refreshed);
         QFETCH(int, rowOfTwo);
         QAbstractItemModelTester tester(m_list.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         const QPersistentModelIndex two = m_list->index(rowOfNumber(2));
@@ -366,11 +368,19 @@ private Q_SLOTS:
         QSignalSpy resets(m_list.get(), &QAbstractItemModel::modelReset);
         QSignalSpy removes(m_list.get(), &QAbstractItemModel::rowsRemoved);
         QSignalSpy inserts(m_list.get(), &QAbstractItemModel::rowsInserted);
-        QSignalSpy refreshed(m_list.get(), &QAbstractItemModel::dataChanged);
+        QSignalSpy refreshes(m_list.get(), &QAbstractItemModel::dataChanged);
         const auto runs = [](const QSignalSpy &spy) {
             QStringList list;
             for (const QList<QVariant> &args : spy)
                 list << QStringLiteral("%1-%2").arg(args.at(1).toInt()).arg(args.at(2).toInt());
+            return list.join(QLatin1Char(' '));
+        };
+        const auto refreshedRuns = [&refreshes] {
+            QStringList list;
+            for (const QList<QVariant> &args : std::as_const(refreshes))
+                list << QStringLiteral("%1-%2")
+                            .arg(args.at(0).value<QModelIndex>().row())
+                            .arg(args.at(1).value<QModelIndex>().row());
             return list.join(QLatin1Char(' '));
         };
 
@@ -380,7 +390,7 @@ private Q_SLOTS:
         QCOMPARE(resets.size(), 0);
         QCOMPARE(runs(removes), removed);
         QCOMPARE(runs(inserts), inserted);
-        QCOMPARE(refreshed.size(), 1);
+        QCOMPARE(refreshedRuns(), refreshed);
         QCOMPARE(two.row(), rowOfTwo);
         QCOMPARE(two.data(OrderViewModel::OrderNumberRole).toInt(), 2);
         if (QTest::currentDataTag() == QLatin1String("paid elsewhere"))

@@ -140,6 +140,9 @@ protected:
     void rowsApplied() override;
     QString rowKey(const OrderRow &row) const override { return row.order_uuid; }
     bool sameKey(const OrderRow &a, const OrderRow &b) const override { return a.order_uuid == b.order_uuid; }
+    // Every role comes from the row: an order read again as it was keeps its card untold, so a
+    // reload that brought one new order does not make every proxy filter and card refresh.
+    bool sameRow(const OrderRow &held, const OrderRow &fresh) const override { return held == fresh; }
 
 private Q_SLOTS:
     void orderChanged();
