@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <sched.h>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -16,7 +17,8 @@
 // once and take their rounds in turns, one round each, the first of a turn alternating, so that both
 // sides are timed in the same few milliseconds of a shared, noisy machine (the load of neighbours
 // moves a whole process's times by up to 2x from one second to the next; a side timed only in its
-// own process's second reads that as history). A side's figure is the median of its rounds in a
+// own process's second reads that as history); both are pinned to the same one of this program's
+// cores, the pairs taking the cores in turns. A side's figure is the median of its rounds in a
 // process, then the median over the pairs.
 struct HistorySides
 {
@@ -37,7 +39,7 @@ struct HistorySides
     bool run(int pairs, int historyDays, int rounds, int warmRounds)
     {
         for (int pair = 0; pair < pairs; ++pair) {
-            if (!runPair(historyDays, rounds, warmRounds))
+            if (!runPair(pair, historyDays, rounds, warmRounds))
                 return false;
         }
         return true;
@@ -107,10 +109,20 @@ private:
         QProcess process;
         QList<QList<qint64>> times;
 
-        bool start(int historyDays, qsizetype figures)
+        bool start(int historyDays, qsizetype figures, int core)
         {
             times.resize(figures);
             process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            // Both sides of a pair on one core: a virtual core can run slower than its neighbour for a
+            // whole process's life, which would read as history.
+            if (core >= 0) {
+                process.setChildProcessModifier([core] {
+                    cpu_set_t set;
+                    CPU_ZERO(&set);
+                    CPU_SET(core, &set);
+                    sched_setaffinity(0, sizeof set, &set);
+                });
+            }
             process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--history"), QString::number(historyDays)});
             return process.waitForStarted(kWaitMs);
         }
@@ -156,11 +168,28 @@ private:
 
     static constexpr int kWaitMs = 600000;
 
-    bool runPair(int historyDays, int rounds, int warmRounds)
+    // The cores this program may run on; the pairs take them in turns.
+    static QList<int> ownCores()
     {
+        QList<int> cores;
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof set, &set) == 0) {
+            for (int core = 0; core < CPU_SETSIZE; ++core) {
+                if (CPU_ISSET(core, &set))
+                    cores << core;
+            }
+        }
+        return cores;
+    }
+
+    bool runPair(int pair, int historyDays, int rounds, int warmRounds)
+    {
+        const QList<int> cores = ownCores();
+        const int core = cores.isEmpty() ? -1 : cores.at(pair % cores.size());
         // Both prepare at once; nothing is timed until both are ready.
         std::array<std::unique_ptr<Side>, 2> sides{std::make_unique<Side>(), std::make_unique<Side>()};
-        if (!sides[0]->start(0, names.size()) || !sides[1]->start(historyDays, names.size()))
+        if (!sides[0]->start(0, names.size(), core) || !sides[1]->start(historyDays, names.size(), core))
             return false;
         int orders = 0;
         int lines = 0;
