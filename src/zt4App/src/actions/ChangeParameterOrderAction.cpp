@@ -18,7 +18,7 @@ VoidFuture ChangeParameterOrderAction::run()
     const VoidFuture answer = m_done.start();
     const QJsonObject args = m_args;
     QFuture<FlowResult> changed = rightAndCheck()
-                                      .then([this, args]() {
+                                      .then(this, [this, args]() {
                                           setOnGui(m_widget, "enabled", false);
                                           return dispatch(QStringLiteral("change_parameters_order_flow"), args);
                                       })

@@ -38,7 +38,7 @@ VoidFuture ChangeQuantityAction::run()
     const bool raise = !weight && m_qty > m_oldQty;
     const QString afterQuestion = weight ? kBulk : kDown;
     QFuture<FlowResult> first = rightAndCheck()
-                                    .then([this, args, raise]() {
+                                    .then(this, [this, args, raise]() {
                                         invokeQueued(m_widget, "disableWidget");
                                         return dispatch(raise ? kUp : kTryDelete, args);
                                     })

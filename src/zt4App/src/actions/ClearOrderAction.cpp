@@ -20,7 +20,7 @@ VoidFuture ClearOrderAction::run()
 {
     const VoidFuture answer = m_done.start();
     QFuture<FlowResult> asked = rightAndCheck()
-                                    .then([this]() {
+                                    .then(this, [this]() {
                                         setOnGui(m_widget, "enabled", false);
                                         return dispatch(QStringLiteral("try_delete_receipt_item"),
                                                         {{QStringLiteral("is_all_order"), true}});

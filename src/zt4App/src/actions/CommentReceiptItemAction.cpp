@@ -17,7 +17,7 @@ VoidFuture CommentReceiptItemAction::run()
     const VoidFuture answer = m_done.start();
     const QJsonObject args{{QStringLiteral("item_uuid"), m_itemUuid}, {QStringLiteral("comment"), m_comment}};
     QFuture<FlowResult> stored = rightAndCheck()
-                                     .then([this, args]() {
+                                     .then(this, [this, args]() {
                                          setOnGui(m_menuPage, "enabled", false);
                                          return dispatch(QStringLiteral("change_receipt_item_comment"), args);
                                      })

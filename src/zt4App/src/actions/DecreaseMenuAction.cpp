@@ -20,11 +20,11 @@ VoidFuture DecreaseMenuAction::run()
     const QJsonObject args{{QStringLiteral("menu_id"), m_menuId}, {QStringLiteral("qty"), m_qty}};
     QFuture<FlowResult> asked =
         rightAndCheck()
-            .then([this, args]() { return dispatch(QStringLiteral("try_delete_receipt_item"), args); })
+            .then(this, [this, args]() { return dispatch(QStringLiteral("try_delete_receipt_item"), args); })
             .unwrap();
     const Completion end = m_done;
     settleChain<void>(
-        asked.then([this, args](const FlowResult &result) {
+        asked.then(this, [this, args](const FlowResult &result) {
             requireAnswer(result, 2);
             if (result.at(1).toBool()) {
                 lower(args);

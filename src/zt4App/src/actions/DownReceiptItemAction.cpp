@@ -33,7 +33,7 @@ VoidFuture DownReceiptItemAction::run()
     const QJsonObject args = removal(m_cause);
     QFuture<FlowResult> asked =
         rightAndCheck()
-            .then([this, args]() { return dispatch(QStringLiteral("try_delete_receipt_item"), args); })
+            .then(this, [this, args]() { return dispatch(QStringLiteral("try_delete_receipt_item"), args); })
             .unwrap();
     settleValue<FlowResult>(
         asked,

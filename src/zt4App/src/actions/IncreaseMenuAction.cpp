@@ -16,7 +16,7 @@ VoidFuture IncreaseMenuAction::run()
     const VoidFuture answer = m_done.start();
     const QJsonObject args{{QStringLiteral("menu_id"), m_menuId}, {QStringLiteral("qty"), m_qty}};
     QFuture<FlowResult> raised =
-        rightAndCheck().then([this, args]() { return dispatch(QStringLiteral("up_receipt_item_qty"), args); }).unwrap();
+        rightAndCheck().then(this, [this, args]() { return dispatch(QStringLiteral("up_receipt_item_qty"), args); }).unwrap();
     const Completion end = m_done;
     settleChain<FlowResult>(
         raised, [end]() { end.finish(); },

@@ -210,7 +210,7 @@ void RepietItemAction::add(const QJsonObject &modItems)
                               {QStringLiteral("modItems"), modItems}};
     QPointer<QObject> dialog(m_infoDialog);
     QFuture<FlowResult> added = checkEditOrder(orderUuid)
-                                    .then([this, dialog, request]() {
+                                    .then(this, [this, dialog, request]() {
                                         invokeQueued(dialog.data(), "disableDialog");
                                         return dispatch(QStringLiteral("create_receipt_item"), request);
                                     })
