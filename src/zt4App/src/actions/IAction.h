@@ -1,8 +1,8 @@
 #pragma once
 
+#include "GuiSteps.h"
 #include "core/Futures.h"
 
-#include <QCoreApplication>
 #include <QFuture>
 #include <QJsonObject>
 #include <QObject>
@@ -126,7 +126,7 @@ void settleValue(QFuture<T> future, std::function<void(const T &)> succeeded,
 {
     Q_ASSERT(IAction::onGuiThread());
     future
-        .then(QCoreApplication::instance(), [succeeded, failed](QFuture<T> done) {
+        .then(GuiSteps::guiContext(), [succeeded, failed](QFuture<T> done) {
             T value;
             try {
                 value = done.result();
@@ -147,7 +147,7 @@ void settleChain(QFuture<T> future, std::function<void()> succeeded, std::functi
 {
     Q_ASSERT(IAction::onGuiThread());
     future
-        .then(QCoreApplication::instance(), [succeeded, failed](QFuture<T> done) {
+        .then(GuiSteps::guiContext(), [succeeded, failed](QFuture<T> done) {
             try {
                 done.waitForFinished();
             } catch (...) {
