@@ -5,8 +5,8 @@
 // on a migrated point database. The statements read only the current shift
 // (its orders, their receipts and their delivery details, each through an
 // index), so the history should barely show (goal: under 1.5x). Both sides reload the same
-// orders (the added line is taken away again after each timed reload) and run in turns, each in a
-// fresh process.
+// orders (the added line is taken away again after each timed reload), each side in a fresh process,
+// both processes of a pair up at once and their rounds in turns.
 
 #include "BenchSupport.h"
 #include "HistorySides.h"
@@ -51,6 +51,7 @@ struct Writer
     QSqlQuery delivery;
     QSqlQuery receipt;
     QSqlQuery line;
+    QSqlQuery removal;
 
     explicit Writer(const QSqlDatabase &database)
         : db(database)
@@ -58,6 +59,7 @@ struct Writer
         , delivery(database)
         , receipt(database)
         , line(database)
+        , removal(database)
     {
         order.prepare(QStringLiteral("INSERT INTO `order` (id, uuid, shift_uuid, number, status, created_by, "
                                      "created_at, is_paid, is_delivery, source) VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?, ?)"));
@@ -67,6 +69,7 @@ struct Writer
                                        "VALUES (?, ?, ?, 'full', ?)"));
         line.prepare(QStringLiteral("INSERT INTO receipt_item (uuid, receipt_uuid, menu_id, price, quantity, "
                                     "total, status, created_at) VALUES (?, ?, 1, 10000, 1, 10000, 'pending', ?)"));
+        removal.prepare(QStringLiteral("DELETE FROM receipt_item WHERE uuid = ?"));
     }
 
     // One order with one receipt and its lines; answers the receipt's uuid.
@@ -106,40 +109,17 @@ struct Writer
         line.addBindValue(1700000000 + lines);
         return line.exec();
     }
+
+    // Takes the last line added away again.
+    bool removeLastLine()
+    {
+        removal.addBindValue(uuidOf('i', lines));
+        return removal.exec();
+    }
 };
 
-template <typename List>
-void waitApplied(const List &list)
-{
-    while (list.isUpdating())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
-// The median time of a reload after one more line, in microseconds. The line is taken away
-// again after each round, so every round reloads orders of the same size.
-template <typename List>
-double reloadMicros(List &list, Writer &writer, const QString &receiptUuid)
-{
-    QList<qint64> times;
-    QSqlQuery removal(writer.db);
-    removal.prepare(QStringLiteral("DELETE FROM receipt_item WHERE uuid = ?"));
-    for (int round = 0; round < kRounds; ++round) {
-        writer.addLine(receiptUuid);
-        QElapsedTimer timer;
-        timer.start();
-        list.update();
-        waitApplied(list);
-        times << timer.nsecsElapsed();
-        removal.addBindValue(uuidOf('i', writer.lines));
-        removal.exec();
-        list.update();
-        waitApplied(list);
-    }
-    return double(medianNs(times)) / 1000.0;
-}
-
-// One side in this process: the shift, then `historyDays` of earlier shifts; prints the three
-// medians in microseconds and the history's size.
+// One side in this process: the shift, then `historyDays` of earlier shifts; then one round of
+// the list the parent names at each of its turns.
 int measureSide(int argc, char **argv, int historyDays)
 {
     BenchHome home;
@@ -189,9 +169,9 @@ int measureSide(int argc, char **argv, int historyDays)
     orders.update();
     counters.update();
     deliveryCounters.update();
-    waitApplied(orders);
-    waitApplied(counters);
-    waitApplied(deliveryCounters);
+    HistorySides::waitApplied(orders);
+    HistorySides::waitApplied(counters);
+    HistorySides::waitApplied(deliveryCounters);
     if (orders.rowCount() != kShiftOrders / 4 || counters.allOrderCount() != kShiftOrders - kShiftOrders / 4
         || deliveryCounters.allOrderCount() != kShiftOrders / 4) {
         std::fprintf(stderr, "the lists did not load (%d deliveries, %d orders counted, %d deliveries counted)\n",
@@ -214,15 +194,16 @@ int measureSide(int argc, char **argv, int historyDays)
     const int historyOrders = writer.orders - kShiftOrders;
     const int historyLines = writer.lines - kShiftOrders * kLinesPerReceipt;
 
-    reloadMicros(orders, writer, current); // warm up
-    const double ordersUs = reloadMicros(orders, writer, current);
-    const double countersUs = reloadMicros(counters, writer, current);
-    const double deliveryCountersUs = reloadMicros(deliveryCounters, writer, current);
+    const bool served = HistorySides::serveTurns({[&] { return HistorySides::reloadRound(orders, writer, current); },
+                                                  [&] { return HistorySides::reloadRound(counters, writer, current); },
+                                                  [&] { return HistorySides::reloadRound(deliveryCounters, writer, current); }},
+                                                 historyOrders, historyLines);
+    if (!served)
+        return 1;
     if (orders.rowCount() != kShiftOrders / 4 || deliveryCounters.allOrderCount() != kShiftOrders / 4) {
         std::fprintf(stderr, "the history leaked into the shift's lists\n");
         return 1;
     }
-    std::printf("%.1f %.1f %.1f %d %d\n", ordersUs, countersUs, deliveryCountersUs, historyOrders, historyLines);
     return 0;
 }
 
@@ -237,11 +218,12 @@ int main(int argc, char **argv)
     const int pairs = roundsFrom(argc, argv, kPairs);
     HistorySides sides({QStringLiteral("delivery orders"), QStringLiteral("order counters"),
                         QStringLiteral("delivery counters")});
-    if (!sides.run(pairs, kHistoryDays)) {
+    if (!sides.run(pairs, kHistoryDays, kRounds, kRounds)) {
         std::fprintf(stderr, "a measuring run failed\n");
         return 1;
     }
-    std::printf("Reload after one more line on the same orders, median of %d, each side run %d times in turns; "
+    std::printf("Reload after one more line on the same orders, median of %d, %d pairs of processes, the sides' "
+                "rounds in turns; "
                 "%d orders in the shift, %d deliveries\n",
                 kRounds, pairs, kShiftOrders, kShiftOrders / 4);
     std::printf("history: none against %d days, %d orders, %d lines\n", kHistoryDays, sides.historyOrders,

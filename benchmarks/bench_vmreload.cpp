@@ -3,7 +3,8 @@
 // orders of earlier shifts with 100,000 lines), on a migrated
 // point database. The reloads read only the current shift and order, so the
 // history should barely show (goal: under 1.5x). Both sides reload the same order (the added
-// line is taken away again after each timed reload) and run in turns, each in a fresh process.
+// line is taken away again after each timed reload), each side in a fresh process, both processes of a
+// pair up at once and their rounds in turns.
 
 #include "BenchSupport.h"
 #include "HistorySides.h"
@@ -28,7 +29,9 @@ constexpr int kLinesPerReceipt = 5;
 constexpr int kHistoryDays = 365;
 constexpr int kHistoryOrdersPerDay = 55; // 20,075 orders, 100,375 lines
 constexpr int kDishes = 200;
-constexpr int kPairs = 3;
+// A pair's process now and then runs slower on one side for the whole of its life (0.78x or 1.19x
+// where the pairs around it give 1.02-1.07x): the median over seven pairs leaves such a pair out.
+constexpr int kPairs = 7;
 
 const QString kShift = QStringLiteral("5e1f0000-0000-4000-8000-000000000000");
 
@@ -45,12 +48,14 @@ struct Writer
     QSqlQuery order;
     QSqlQuery receipt;
     QSqlQuery line;
+    QSqlQuery removal;
 
     explicit Writer(const QSqlDatabase &database)
         : db(database)
         , order(database)
         , receipt(database)
         , line(database)
+        , removal(database)
     {
         order.prepare(QStringLiteral("INSERT INTO `order` (id, uuid, shift_uuid, number, status, created_by, "
                                      "created_at, is_paid, is_delivery) VALUES (?, ?, ?, ?, 'created', 1, ?, ?, 0)"));
@@ -58,6 +63,7 @@ struct Writer
                                        "VALUES (?, ?, ?, 'full', ?)"));
         line.prepare(QStringLiteral("INSERT INTO receipt_item (uuid, receipt_uuid, menu_id, price, quantity, "
                                     "total, status, created_at) VALUES (?, ?, 1, 10000, 1, 10000, 'pending', ?)"));
+        removal.prepare(QStringLiteral("DELETE FROM receipt_item WHERE uuid = ?"));
     }
 
     // One order with one receipt; answers the receipt's uuid.
@@ -86,6 +92,13 @@ struct Writer
         return line.exec();
     }
 
+    // Takes the last line added away again.
+    bool removeLastLine()
+    {
+        removal.addBindValue(uuidOf('i', lines));
+        return removal.exec();
+    }
+
     bool addOrderWithLines(const QString &shift, int number, bool paid)
     {
         const QString receiptUuid = addOrder(shift, number, paid);
@@ -96,39 +109,8 @@ struct Writer
     }
 };
 
-// Waits with the event loop running until the list has applied its reload.
-template <typename List>
-void waitApplied(const List &list)
-{
-    while (list.isUpdating())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
-// The median time of a reload after one more line, in microseconds. The line is taken away
-// again after each round, so every round reloads an order of the same size.
-template <typename List>
-double reloadMicros(List &list, Writer &writer, const QString &receiptUuid)
-{
-    QList<qint64> times;
-    QSqlQuery removal(writer.db);
-    removal.prepare(QStringLiteral("DELETE FROM receipt_item WHERE uuid = ?"));
-    for (int round = 0; round < kRounds; ++round) {
-        writer.addLine(receiptUuid);
-        QElapsedTimer timer;
-        timer.start();
-        list.update();
-        waitApplied(list);
-        times << timer.nsecsElapsed();
-        removal.addBindValue(uuidOf('i', writer.lines));
-        removal.exec();
-        list.update();
-        waitApplied(list);
-    }
-    return double(medianNs(times)) / 1000.0;
-}
-
-// One side in this process: the shift, then `historyDays` of earlier shifts; prints the three
-// medians in microseconds.
+// One side in this process: the shift, then `historyDays` of earlier shifts; then one round of
+// the list the parent names at each of its turns.
 int measureSide(int argc, char **argv, int historyDays)
 {
     BenchHome home;
@@ -181,9 +163,9 @@ int measureSide(int argc, char **argv, int historyDays)
     order.set_uuid(uuidOf('o', writer.orders));
     env.order.set(order);
     menu.update();
-    waitApplied(orders);
-    waitApplied(lines);
-    waitApplied(menu);
+    HistorySides::waitApplied(orders);
+    HistorySides::waitApplied(lines);
+    HistorySides::waitApplied(menu);
     if (orders.rowCount() != kShiftOrders || lines.rowCount() == 0 || menu.rowCount() != kDishes) {
         std::fprintf(stderr, "the lists did not load (%d orders, %d lines, %d dishes)\n", orders.rowCount(),
                      lines.rowCount(), menu.rowCount());
@@ -205,12 +187,11 @@ int measureSide(int argc, char **argv, int historyDays)
     const int historyOrders = writer.orders - kShiftOrders;
     const int historyLines = writer.lines - kShiftOrders * kLinesPerReceipt;
 
-    reloadMicros(orders, writer, current); // warm up
-    const double ordersUs = reloadMicros(orders, writer, current);
-    const double linesUs = reloadMicros(lines, writer, current);
-    const double menuUs = reloadMicros(menu, writer, current);
-    std::printf("%.1f %.1f %.1f %d %d\n", ordersUs, linesUs, menuUs, historyOrders, historyLines);
-    return 0;
+    const bool served = HistorySides::serveTurns({[&] { return HistorySides::reloadRound(orders, writer, current); },
+                                                  [&] { return HistorySides::reloadRound(lines, writer, current); },
+                                                  [&] { return HistorySides::reloadRound(menu, writer, current); }},
+                                                 historyOrders, historyLines);
+    return served ? 0 : 1;
 }
 
 } // namespace
@@ -223,12 +204,12 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int pairs = roundsFrom(argc, argv, kPairs);
     HistorySides sides({QStringLiteral("orders"), QStringLiteral("lines"), QStringLiteral("menu")});
-    if (!sides.run(pairs, kHistoryDays)) {
+    if (!sides.run(pairs, kHistoryDays, kRounds, kRounds)) {
         std::fprintf(stderr, "a measuring run failed\n");
         return 1;
     }
-    std::printf("Reload after one more line on an order of the same size, median of %d, each side run %d times in "
-                "turns; %d orders in the shift, %d dishes\n",
+    std::printf("Reload after one more line on an order of the same size, median of %d, %d pairs of processes, "
+                "the sides' rounds in turns; %d orders in the shift, %d dishes\n",
                 kRounds, pairs, kShiftOrders, kDishes);
     std::printf("history: none against %d days, %d orders, %d lines\n", kHistoryDays, sides.historyOrders,
                 sides.historyLines);

@@ -10,11 +10,12 @@
 // Goal: at most 5 MB more per 1 000 paid orders after the first 200, decided on malloc's blocks in
 // use (in use and mapped on their own): resident memory swings by more than a megabyte with the
 // free space malloc keeps inside its arenas, so a run short enough for a quarter of an hour on two
-// cores cannot decide on it; it is printed beside. The resident memory judged beside is taken
-// once malloc gave its free pages back, without the mapped files, whose clean pages the kernel
-// drops and reads back as the machine needs.
+// cores cannot decide on it; it is printed beside. The resident memory judged beside is read every
+// 50 orders once the script heap's garbage is collected and malloc gave its free pages back, without
+// the mapped files, whose clean pages the kernel drops and reads back as the machine needs; its growth
+// is the slope through all those readings, since one reading alone swings by about half a megabyte.
 //
-// Run by hand: ./bench_windowpaid [orders after the first 200, default 300] [--leave]
+// Run by hand: ./bench_windowpaid [orders after the first 200, default 500] [--leave]
 // With --leave it ends at once after the last order, without the peer or the teardown, so a heap
 // profiler's "leaked" is what the day holds then (heaptrack_print --diff of two lengths shows the growth).
 #include "BenchSupport.h"
@@ -51,9 +52,38 @@ constexpr int kStep = 1000;
 constexpr double kGoalMbPerStep = 5.0;
 constexpr int kPatience = 30000;
 constexpr int kBreakdownEvery = 100;
+// Resident memory is read after a collection and a trim this often: one reading swings by about half a
+// megabyte with the free space left in partly used pages, so the growth is the slope through them all.
+constexpr int kTrimmedEvery = 50;
 
 
 constexpr double kMb = 1024.0 * 1024.0;
+
+struct TrimmedReading
+{
+    int order = 0;
+    double mb = 0;
+};
+
+// The least-squares slope of the readings, in MB per order.
+double slopeMbPerOrder(const QList<TrimmedReading> &readings)
+{
+    const double n = double(readings.size());
+    if (n < 2)
+        return 0;
+    double sx = 0, sy = 0;
+    for (const TrimmedReading &r : readings) {
+        sx += r.order;
+        sy += r.mb;
+    }
+    const double mx = sx / n, my = sy / n;
+    double sxy = 0, sxx = 0;
+    for (const TrimmedReading &r : readings) {
+        sxy += (r.order - mx) * (r.mb - my);
+        sxx += (r.order - mx) * (r.order - mx);
+    }
+    return sxx > 0 ? sxy / sxx : 0;
+}
 constexpr quint64 kArenaBound = 64ull * 1024 * 1024;
 
 // One mapping of /proc/self/smaps: where it starts, its size and what of it is resident.
@@ -358,7 +388,7 @@ int main(int argc, char **argv)
 {
     if (argc == 4 && qstrcmp(argv[1], "--office") == 0)
         return WindowDay::office(argc, argv);
-    const int further = roundsFrom(argc, argv, 300);
+    const int further = roundsFrom(argc, argv, 500);
     WindowDay::Process process(argv[0]);
     WindowDay::Start day;
     if (!day.start(process.port))
@@ -370,6 +400,7 @@ int main(int argc, char **argv)
     const Dish second = dish(QStringLiteral("Котлета по-киевски"));
 
     QList<BenchMemory> marks;
+    QList<TrimmedReading> trimmedAt;
     QMap<quint64, Mapping> firstMappings;
     QElapsedTimer clock;
     qint64 measuredMs = 0;
@@ -382,21 +413,26 @@ int main(int argc, char **argv)
         if (order == kFirst)
             clock.start();
         const bool mark = order == kFirst || (order > kFirst && (order - kFirst) % kStep == 0) || order == total;
+        const bool trimmed = order >= kFirst && ((order - kFirst) % kTrimmedEvery == 0 || order == total);
         // Where the memory is, every 100 orders from the first 200 on, so a trend shows before the next mark.
-        if (mark || (order > kFirst && order % kBreakdownEvery == 0)) {
+        if (mark || trimmed || (order > kFirst && order % kBreakdownEvery == 0)) {
             BenchMemory now = benchMemoryNow();
-            if (mark) {
-                // Resident memory beside it once malloc gave its free pages back, as a long day does
-                // whenever its arenas shrink: what is left is memory in use, not free space kept.
-                // The mapped files are left out of it (see ownResidentMb()).
+            if (trimmed) {
+                // Resident memory beside it once the script heap's garbage is collected and malloc gave
+                // its free pages back, as a long day does whenever they run: what is left is memory in
+                // use, not garbage or free space kept. The mapped files are left out of it (see ownResidentMb()).
+                engine->collectGarbage();
                 malloc_trim(0);
                 now.trimmedResidentMb = ownResidentMb();
-                marks << now;
+                trimmedAt << TrimmedReading{order, now.trimmedResidentMb};
             }
-            std::printf("%5d paid orders: resident %.1f MB, heap in use %.1f MB%s\n", order, now.residentMb, now.heapMb,
-                        mark ? qPrintable(QStringLiteral(" (mark; after malloc's trim, without the mapped files %1 MB)")
-                                              .arg(now.trimmedResidentMb, 0, 'f', 1))
-                             : "");
+            if (mark)
+                marks << now;
+            std::printf("%5d paid orders: resident %.1f MB, heap in use %.1f MB%s%s\n", order, now.residentMb, now.heapMb,
+                        mark ? " (mark)" : "",
+                        trimmed ? qPrintable(QStringLiteral("; after the collection and malloc's trim, without the mapped files %1 MB")
+                                                 .arg(now.trimmedResidentMb, 0, 'f', 1))
+                                : "");
             const QMap<quint64, Mapping> mapped = mappings();
             printBreakdown(mapped, firstMappings);
             if (order == kFirst)
@@ -427,15 +463,20 @@ int main(int argc, char **argv)
     malloc_trim(0);
     const double trimMs = double(trimming.nsecsElapsed()) / 1e6;
     const BenchMemory idleTrimmed = benchMemoryNow();
+    // The peer is read as the readings are: after a collection and a trim.
+    engine->collectGarbage();
+    const BenchMemory collected = benchMemoryNow();
+    malloc_trim(0);
     const double idleOwnMb = ownResidentMb();
 
     const double steps = double(further) / kStep;
     const double resident = (marks.last().residentMb - marks.first().residentMb) / steps;
     const double heap = (marks.last().heapMb - marks.first().heapMb) / steps;
-    const double residentTrimmed = (marks.last().trimmedResidentMb - marks.first().trimmedResidentMb) / steps;
+    const double residentTrimmed = slopeMbPerOrder(trimmedAt) * kStep;
+    const double residentTrimmedEnds = (trimmedAt.last().mb - trimmedAt.first().mb) / steps;
     const double held = (marks.last().mallocHeldMb - marks.first().mallocHeldMb) / steps;
     const double freeInside = (marks.last().mallocFreeMb - marks.first().mallocFreeMb) / steps;
-    const double idle = (idleOwnMb - marks.last().trimmedResidentMb) * double(measuredMs)
+    const double idle = (idleOwnMb - trimmedAt.last().mb) * double(measuredMs)
         / double(std::max<qint64>(idleMs, 1)) / steps;
     std::printf("paid orders stored: %lld of %d (%d left the window on the payment page); unsent queue rows at the end: %lld; "
                 "%.1f s for the measured orders\n",
@@ -446,19 +487,18 @@ int main(int argc, char **argv)
     const QByteArray ratio =
         idle > 0.01 ? QByteArray::number(residentTrimmed / idle, 'f', 2) : QByteArray("none (the idle window did not grow)");
     std::printf("growth per %d paid orders after the first %d: resident %.2f MB, heap %.2f MB\n", kStep, kFirst, resident, heap);
-    std::printf("resident after malloc's trim at each mark, without the mapped files: %+.2f MB per %d paid orders; ratio to the idle window %s\n",
-                residentTrimmed, kStep, ratio.constData());
+    std::printf("resident after the collection and malloc's trim, without the mapped files, every %d orders: %+.2f MB per %d paid "
+                "orders through all %lld readings (%+.2f MB from the first to the last); ratio to the idle window %s\n",
+                kTrimmedEvery, residentTrimmed, kStep, qlonglong(trimmedAt.size()), residentTrimmedEnds, ratio.constData());
     benchGoal(heap <= kGoalMbPerStep,
               QStringLiteral("at most %1 MB more in use per %2 paid orders").arg(kGoalMbPerStep, 0, 'f', 1).arg(kStep),
               benchFigure(heap, "MB"));
     benchGoal(residentTrimmed <= kGoalMbPerStep,
-              QStringLiteral("at most %1 MB more resident per %2 paid orders, malloc's free pages given back")
+              QStringLiteral("at most %1 MB more resident per %2 paid orders, garbage collected and malloc's free pages given back")
                   .arg(kGoalMbPerStep, 0, 'f', 1)
                   .arg(kStep),
               QStringLiteral("%1 (%2 before the trim)").arg(benchFigure(residentTrimmed, "MB"), benchFigure(resident, "MB")));
-    // Not part of the day: what malloc giving back its free pages, then a collection of the script heap, return.
-    engine->collectGarbage();
-    const BenchMemory collected = benchMemoryNow();
+    // Not part of the day: what malloc giving back its free pages, then a collection of the script heap, returned.
     std::printf("afterwards: malloc trimmed %+.1f MB resident (in %.2f ms), then the script heap collected %+.1f MB\n",
                 idleTrimmed.residentMb - idleEnd.residentMb, trimMs, collected.residentMb - idleTrimmed.residentMb);
     printBreakdown(mappings(), {});

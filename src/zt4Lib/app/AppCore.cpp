@@ -99,6 +99,12 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
         m_contactWatch.setPeriod(periodMs);
         m_contactWatch.heard();
     });
+    // A longer period counts at once, since the next exchange comes that much later; a shorter
+    // one counts from the end of the next exchange, which tells it.
+    connect(&m_syncDBService, &HttpSyncDBService::intervalChanged, &m_contactWatch, [this](int periodMs) {
+        if (periodMs > m_contactWatch.period())
+            m_contactWatch.setPeriod(periodMs);
+    });
     // Orders heard from elsewhere: two open at once under one number are numbered apart.
     connect(&m_mqttSyncDBService, &MqttSyncDBService::needHttpSync, &m_heardOrderNumbers,
             [this](const QJsonObject &, const QString &table) { m_heardOrderNumbers.heard(table); });

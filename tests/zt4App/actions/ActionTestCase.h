@@ -5,6 +5,7 @@
 #include "StandinPages.h"
 #include "actions/ActionFactory.h"
 #include "actions/IAction.h"
+#include "core/PoolWork.h"
 #include "flows/FlowFactory.h"
 #include "flows/IFlow.h"
 #include "records/PinDigest.h"
@@ -16,7 +17,7 @@
 #include <QSet>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 #include <memory>
 #include <stdexcept>
@@ -91,7 +92,8 @@ private:
         {
             const QJsonArray answer = RecordedFlows::instance().note(name, args);
             const bool foreign = RecordedFlows::instance().isForeign(name);
-            return QtConcurrent::run([answer, foreign]() {
+            // As the real flows do: pool work that ends after what the GUI thread chains at once.
+            return PoolWork::run(QThreadPool::globalInstance(), [answer, foreign]() {
                 if (foreign)
                     throw std::runtime_error("foreign failure");
                 FlowResult result;

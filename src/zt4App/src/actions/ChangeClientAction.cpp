@@ -1,5 +1,6 @@
 #include "ChangeClientAction.h"
 
+#include "GuiSteps.h"
 #include "env/AppEnv.h"
 #include "queries/ClientLogic.h"
 #include "queries/DiscountLogic.h"
@@ -42,7 +43,7 @@ VoidFuture ChangeClientAction::run()
     // Only the client's own receipt discount goes with the client; a bonus programme stays.
     auto undid = std::make_shared<std::atomic_bool>(false);
     QFuture<FlowResult> undone = discount
-                                     .then([this, undid](const Discount &own) {
+                                     .then(GuiSteps::guiContext(), [this, undid](const Discount &own) {
                                          if (own.type != QLatin1String("client_simple"))
                                              return QtFuture::makeReadyFuture(FlowResult{});
                                          return dispatch(QStringLiteral("undo_discount_receipt"), QJsonObject())
@@ -58,9 +59,9 @@ VoidFuture ChangeClientAction::run()
     // client again, which gives the order its discount back; the change's own
     // failure is what the user hears.
     QFuture<FlowResult> changed =
-        undone.then([this, args](const FlowResult &) { return dispatch(QStringLiteral("change_parameters_order_flow"), args); })
+        undone.then(GuiSteps::guiContext(), [this, args](const FlowResult &) { return dispatch(QStringLiteral("change_parameters_order_flow"), args); })
             .unwrap()
-            .then([this, undid, present](QFuture<FlowResult> done) {
+            .then(GuiSteps::guiContext(), [this, undid, present](QFuture<FlowResult> done) {
                 try {
                     return QtFuture::makeReadyFuture(done.result());
                 } catch (...) {

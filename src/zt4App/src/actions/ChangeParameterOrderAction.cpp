@@ -1,5 +1,6 @@
 #include "ChangeParameterOrderAction.h"
 
+#include "GuiSteps.h"
 #include "env/AppEnv.h"
 
 ChangeParameterOrderAction::ChangeParameterOrderAction(const QJsonObject &args, AppCore *core, const AppEnv *env,
@@ -18,7 +19,7 @@ VoidFuture ChangeParameterOrderAction::run()
     const VoidFuture answer = m_done.start();
     const QJsonObject args = m_args;
     QFuture<FlowResult> changed = rightAndCheck()
-                                      .then([this, args]() {
+                                      .then(GuiSteps::guiContext(), [this, args]() {
                                           setOnGui(m_widget, "enabled", false);
                                           return dispatch(QStringLiteral("change_parameters_order_flow"), args);
                                       })

@@ -1,5 +1,6 @@
 #include "ChangeQuantityAction.h"
 
+#include "GuiSteps.h"
 #include "env/AppEnv.h"
 
 namespace {
@@ -38,7 +39,7 @@ VoidFuture ChangeQuantityAction::run()
     const bool raise = !weight && m_qty > m_oldQty;
     const QString afterQuestion = weight ? kBulk : kDown;
     QFuture<FlowResult> first = rightAndCheck()
-                                    .then([this, args, raise]() {
+                                    .then(GuiSteps::guiContext(), [this, args, raise]() {
                                         invokeQueued(m_widget, "disableWidget");
                                         return dispatch(raise ? kUp : kTryDelete, args);
                                     })

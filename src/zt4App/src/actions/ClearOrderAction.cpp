@@ -1,5 +1,6 @@
 #include "ClearOrderAction.h"
 
+#include "GuiSteps.h"
 #include "env/AppEnv.h"
 
 ClearOrderAction::ClearOrderAction(const QJsonObject &args, AppCore *core, const AppEnv *env, const Pages &pages,
@@ -20,7 +21,7 @@ VoidFuture ClearOrderAction::run()
 {
     const VoidFuture answer = m_done.start();
     QFuture<FlowResult> asked = rightAndCheck()
-                                    .then([this]() {
+                                    .then(GuiSteps::guiContext(), [this]() {
                                         setOnGui(m_widget, "enabled", false);
                                         return dispatch(QStringLiteral("try_delete_receipt_item"),
                                                         {{QStringLiteral("is_all_order"), true}});

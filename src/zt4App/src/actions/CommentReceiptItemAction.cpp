@@ -1,5 +1,6 @@
 #include "CommentReceiptItemAction.h"
 
+#include "GuiSteps.h"
 #include "env/AppEnv.h"
 
 CommentReceiptItemAction::CommentReceiptItemAction(const QJsonObject &args, AppCore *core, const AppEnv *env,
@@ -17,7 +18,7 @@ VoidFuture CommentReceiptItemAction::run()
     const VoidFuture answer = m_done.start();
     const QJsonObject args{{QStringLiteral("item_uuid"), m_itemUuid}, {QStringLiteral("comment"), m_comment}};
     QFuture<FlowResult> stored = rightAndCheck()
-                                     .then([this, args]() {
+                                     .then(GuiSteps::guiContext(), [this, args]() {
                                          setOnGui(m_menuPage, "enabled", false);
                                          return dispatch(QStringLiteral("change_receipt_item_comment"), args);
                                      })

@@ -1,5 +1,6 @@
 #include "DecreaseMenuAction.h"
 
+#include "GuiSteps.h"
 #include "env/AppEnv.h"
 
 DecreaseMenuAction::DecreaseMenuAction(const QJsonObject &args, AppCore *core, const AppEnv *env, const Pages &pages,
@@ -20,11 +21,11 @@ VoidFuture DecreaseMenuAction::run()
     const QJsonObject args{{QStringLiteral("menu_id"), m_menuId}, {QStringLiteral("qty"), m_qty}};
     QFuture<FlowResult> asked =
         rightAndCheck()
-            .then([this, args]() { return dispatch(QStringLiteral("try_delete_receipt_item"), args); })
+            .then(GuiSteps::guiContext(), [this, args]() { return dispatch(QStringLiteral("try_delete_receipt_item"), args); })
             .unwrap();
     const Completion end = m_done;
     settleChain<void>(
-        asked.then([this, args](const FlowResult &result) {
+        asked.then(GuiSteps::guiContext(), [this, args](const FlowResult &result) {
             requireAnswer(result, 2);
             if (result.at(1).toBool()) {
                 lower(args);

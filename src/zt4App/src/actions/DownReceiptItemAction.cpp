@@ -1,5 +1,6 @@
 #include "DownReceiptItemAction.h"
 
+#include "GuiSteps.h"
 #include "env/AppEnv.h"
 
 DownReceiptItemAction::DownReceiptItemAction(const QJsonObject &args, AppCore *core, const AppEnv *env,
@@ -33,7 +34,7 @@ VoidFuture DownReceiptItemAction::run()
     const QJsonObject args = removal(m_cause);
     QFuture<FlowResult> asked =
         rightAndCheck()
-            .then([this, args]() { return dispatch(QStringLiteral("try_delete_receipt_item"), args); })
+            .then(GuiSteps::guiContext(), [this, args]() { return dispatch(QStringLiteral("try_delete_receipt_item"), args); })
             .unwrap();
     settleValue<FlowResult>(
         asked,

@@ -6,6 +6,7 @@
 #include "core/exceptions/TextException.h"
 #include "services/useraccess/UserAccessService.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <QPromise>
@@ -65,6 +66,12 @@ void IAction::setPagesGone(bool gone)
 bool IAction::pagesGone()
 {
     return s_pagesGone;
+}
+
+bool IAction::onGuiThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
 }
 
 QObject *IAction::findItem(QObject *root, const QString &name)
@@ -177,6 +184,7 @@ VoidFuture IAction::askRight(const QString &right, const QString &object) const
 
 QFuture<FlowResult> IAction::dispatch(const QString &flow, const QJsonObject &args) const
 {
+    Q_ASSERT_X(onGuiThread(), "IAction::dispatch", "a flow is made and chained on the GUI thread");
     // The flow's right check runs within this call: it sees the approvals this action holds.
     UserAccessService::Holding holding(this);
     return core->dispatch(flow, args);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GuiSteps.h"
 #include "core/Futures.h"
 
 #include <QFuture>
@@ -87,6 +88,10 @@ public:
     // waiting ends without touching any item: every item helper does nothing.
     static void setPagesGone(bool gone);
     static bool pagesGone();
+    // Pool work finishing on another thread may run a continuation attached at that moment
+    // twice (Qt 6.4), so work is started and chained only on the GUI thread, which the
+    // pool's work waits for (PoolWork::Hold).
+    static bool onGuiThread();
 
 protected:
     // Asks the current user's right for an order (empty: the current one).
@@ -113,13 +118,15 @@ protected:
 };
 
 // Ends a chain with its value: `succeeded` gets it, `failed` every exception,
-// `canceled` a cancellation without one; on the thread that finished the chain.
+// `canceled` a cancellation without one; on the GUI thread, so that a next
+// step a handler starts is made and chained there. Called on the GUI thread.
 template<typename T>
 void settleValue(QFuture<T> future, std::function<void(const T &)> succeeded,
                  std::function<void(std::exception_ptr)> failed, std::function<void()> canceled)
 {
+    Q_ASSERT(IAction::onGuiThread());
     future
-        .then([succeeded, failed](QFuture<T> done) {
+        .then(GuiSteps::guiContext(), [succeeded, failed](QFuture<T> done) {
             T value;
             try {
                 value = done.result();
@@ -133,13 +140,14 @@ void settleValue(QFuture<T> future, std::function<void(const T &)> succeeded,
 }
 
 // Ends a chain: `failed` gets every exception, `canceled` a cancellation
-// without one. Either runs on the thread that finished the chain.
+// without one. Each runs on the GUI thread, as settleValue's do.
 template<typename T>
 void settleChain(QFuture<T> future, std::function<void()> succeeded, std::function<void(std::exception_ptr)> failed,
                  std::function<void()> canceled)
 {
+    Q_ASSERT(IAction::onGuiThread());
     future
-        .then([succeeded, failed](QFuture<T> done) {
+        .then(GuiSteps::guiContext(), [succeeded, failed](QFuture<T> done) {
             try {
                 done.waitForFinished();
             } catch (...) {

@@ -28,6 +28,7 @@ void IEditOrderAction::requireAnswer(const FlowResult &result, int size)
 
 VoidFuture IEditOrderAction::checkEditOrder(QString uuid)
 {
+    Q_ASSERT_X(onGuiThread(), "IEditOrderAction::checkEditOrder", "the check is started and chained on the GUI thread");
     BusinessAccessService *rules = businessAccess;
     OrderDangerousOperationActionCommon *confirm = &confirmation;
     // The action outlives this work: its future follows the check.

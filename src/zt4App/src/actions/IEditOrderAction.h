@@ -20,7 +20,8 @@ public:
     VoidFuture checkEditOrder(QString orderUuid);
 
 protected:
-    // The right "edit_order" first, then the check of the current order.
+    // The right "edit_order" first, then the check of the current order. It ends on
+    // the pool: a step that dispatches after it goes back to the GUI thread (GuiSteps::guiContext()).
     VoidFuture rightAndCheck();
     // A flow answer must carry at least `size` elements; a shorter one fails.
     static void requireAnswer(const FlowResult &result, int size);

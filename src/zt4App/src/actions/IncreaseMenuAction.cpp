@@ -1,5 +1,6 @@
 #include "IncreaseMenuAction.h"
 
+#include "GuiSteps.h"
 #include "env/AppEnv.h"
 
 IncreaseMenuAction::IncreaseMenuAction(const QJsonObject &args, AppCore *core, const AppEnv *env, const Pages &pages,
@@ -16,7 +17,7 @@ VoidFuture IncreaseMenuAction::run()
     const VoidFuture answer = m_done.start();
     const QJsonObject args{{QStringLiteral("menu_id"), m_menuId}, {QStringLiteral("qty"), m_qty}};
     QFuture<FlowResult> raised =
-        rightAndCheck().then([this, args]() { return dispatch(QStringLiteral("up_receipt_item_qty"), args); }).unwrap();
+        rightAndCheck().then(GuiSteps::guiContext(), [this, args]() { return dispatch(QStringLiteral("up_receipt_item_qty"), args); }).unwrap();
     const Completion end = m_done;
     settleChain<FlowResult>(
         raised, [end]() { end.finish(); },

@@ -1,5 +1,6 @@
 #include "ModifierActions.h"
 
+#include "GuiSteps.h"
 #include "Pages.h"
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
@@ -210,7 +211,7 @@ void RepietItemAction::add(const QJsonObject &modItems)
                               {QStringLiteral("modItems"), modItems}};
     QPointer<QObject> dialog(m_infoDialog);
     QFuture<FlowResult> added = checkEditOrder(orderUuid)
-                                    .then([this, dialog, request]() {
+                                    .then(GuiSteps::guiContext(), [this, dialog, request]() {
                                         invokeQueued(dialog.data(), "disableDialog");
                                         return dispatch(QStringLiteral("create_receipt_item"), request);
                                     })

@@ -1,5 +1,6 @@
 #include "PrintPrecheckAction.h"
 
+#include "GuiSteps.h"
 #include "env/AppEnv.h"
 
 #include <QPointer>
@@ -23,7 +24,7 @@ VoidFuture PrintPrecheckAction::run()
     QObject *mainRoot = root;
     // The flow prints the current order's bill; the check asks about a bill already printed.
     QFuture<FlowResult> printed = checkEditOrder(orderUuid)
-                                      .then([this]() { return dispatch(QStringLiteral("print_precheck"), QJsonObject()); })
+                                      .then(GuiSteps::guiContext(), [this]() { return dispatch(QStringLiteral("print_precheck"), QJsonObject()); })
                                       .unwrap();
     // Every outcome, a foreign exception too, gives the page back and ends the action.
     settleChain<FlowResult>(

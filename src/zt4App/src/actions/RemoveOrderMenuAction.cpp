@@ -1,5 +1,6 @@
 #include "RemoveOrderMenuAction.h"
 
+#include "GuiSteps.h"
 #include "Pages.h"
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
@@ -126,7 +127,7 @@ void RemoveOrderMenuAction::removeOrder()
     const QString next = orders ? orders->nextUuid(orders->currentIndex()) : QString();
     QFuture<FlowResult> removed =
         dispatch(QStringLiteral("remove_order"), {{QStringLiteral("uuid"), m_removedUuid}})
-            .then([this, count, next](FlowResult) {
+            .then(GuiSteps::guiContext(), [this, count, next](FlowResult) {
                 setOnGui(m_menuPage, "enabled", true);
                 // No neighbour to show: the page is left instead of selecting nothing.
                 if (count <= 1 || next.isEmpty()) {

@@ -388,6 +388,7 @@ HttpSyncDBService::HttpSyncDBService(ZTAPI *api, AppEnv *env, QObject *parent)
 {
     connect(&m_syncTimer, &QTimer::timeout, this, [this] { update(); });
     connect(&m_env->isOnline, &PrivateEnvVariable::changed, this, &HttpSyncDBService::run);
+    connect(&m_env->syncConfig, &PrivateEnvVariable::changed, this, &HttpSyncDBService::followInterval);
 }
 
 HttpSyncDBService::~HttpSyncDBService()
@@ -472,6 +473,17 @@ void HttpSyncDBService::run()
         return;
     update();
     m_syncTimer.start(interval());
+}
+
+void HttpSyncDBService::followInterval()
+{
+    // The timer is armed before the first exchange brings the configuration: without this the
+    // default period would stay in force while the end of each exchange tells the configured one.
+    const int ms = interval();
+    if (!m_syncTimer.isActive() || m_syncTimer.interval() == ms)
+        return;
+    m_syncTimer.start(ms);
+    Q_EMIT intervalChanged(ms);
 }
 
 void HttpSyncDBService::stop()

@@ -122,6 +122,9 @@ Q_SIGNALS:
     void syncFinished();
     // At the end of each finished exchange, with the interval in milliseconds.
     void timeout(int sec);
+    // The running timer took another interval from the configuration; the next exchange
+    // comes that long after now.
+    void intervalChanged(int ms);
     // The general shift held here arrived closed by another terminal.
     void generalShiftClosedElsewhere();
     // The back office carried the general shift closed: its close is confirmed, whoever
@@ -140,6 +143,8 @@ public Q_SLOTS:
     void insertMqttSync(const QJsonObject &body, const QString &tableName);
 
 private:
+    // Re-arms the running timer when the configured interval changed.
+    void followInterval();
     // The exchange task, on a pool thread.
     void exchange();
     void sendAndApply(const SyncConfig &config);

@@ -821,6 +821,37 @@ private Q_SLOTS:
         QCOMPARE(m_office->requestCount(), 2);
     }
 
+    // The timer is armed before an exchange brings the configuration: a new interval takes the
+    // running timer over at once and is told, and the ends of the exchanges tell it too.
+    void aNewIntervalTakesTheRunningTimerOver()
+    {
+        constexpr int shortMs = 500;
+        QSignalSpy changed(m_service.get(), &HttpSyncDBService::intervalChanged);
+        QSignalSpy timeouts(m_service.get(), &HttpSyncDBService::timeout);
+        m_service->run();
+        QVERIFY(TestSupport::waitFor(m_service->currentSync(), 30000));
+        QCOMPARE(m_office->requestCount(), 1);
+
+        setSyncConfig(true, shortMs);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().first().toInt(), shortMs);
+        // With the old interval the next exchange would wait ten minutes.
+        QTRY_VERIFY_WITH_TIMEOUT(m_office->requestCount() >= 2, 30000);
+        // Another field changed leaves the timer alone.
+        setSyncConfig(true, shortMs, 99);
+        QCOMPARE(changed.size(), 1);
+
+        m_service->stop();
+        QVERIFY(!m_service->isTimerActive());
+        QTRY_COMPARE(timeouts.size(), m_office->requestCount());
+        QCOMPARE(timeouts.first().first().toInt(), kIntervalMs);
+        QCOMPARE(timeouts.last().first().toInt(), shortMs);
+        // Stopped, a change arms nothing.
+        setSyncConfig(true, kIntervalMs);
+        QVERIFY(!m_service->isTimerActive());
+        QCOMPARE(changed.size(), 1);
+    }
+
     // A zero interval would run exchanges back to back: the timer waits 30 s.
     void aMissingIntervalIsThirtySeconds()
     {

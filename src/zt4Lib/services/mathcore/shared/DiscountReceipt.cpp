@@ -109,7 +109,6 @@ ReceiptItemDiscount DiscountReceipt::calculateTotalDiscountReceipt(const QList<R
     // The existing lines by item, gathered once instead of once per item.
     const RowsByUuid baseLinesOf = linesByItem(baseChanges);
 
-    QHash<QString, qint64> modifierAmount;
     // The working lines: the new ones, then those of the existing items with modifiers.
     QList<ReceiptItemRecipeChange> &lines = answer.changes;
     lines.reserve(newChanges.size() + baseChanges.size());
@@ -117,6 +116,11 @@ ReceiptItemDiscount DiscountReceipt::calculateTotalDiscountReceipt(const QList<R
     double orderAmount = 0.0;
     QList<ReceiptItem> &items = answer.items;
     items.reserve(base.size() + newItems.size());
+    // Each working item's modifier sum, by its place in items: looked up by uuid in two passes, a
+    // long order's table and keys spread beyond a core's caches and cost each line more than in a
+    // short order.
+    QList<qint64> modifierAmount;
+    modifierAmount.reserve(base.size() + newItems.size());
     for (const ReceiptItem &item : base) {
         if (item.deleted_at != 0 || added.contains(item.uuid) || removed.contains(item.uuid))
             continue;
@@ -127,8 +131,10 @@ ReceiptItemDiscount DiscountReceipt::calculateTotalDiscountReceipt(const QList<R
                 lines.append(baseChanges.at(i));
                 modifiers += lineBase(baseChanges.at(i));
             });
-            modifierAmount.insert(item.uuid, modifiers);
             net += double(modifiers);
+            modifierAmount.append(modifiers);
+        } else {
+            modifierAmount.append(0);
         }
         orderAmount += net;
         items.append(item);
@@ -142,8 +148,10 @@ ReceiptItemDiscount DiscountReceipt::calculateTotalDiscountReceipt(const QList<R
             newLinesOf.forEach(item.uuid, [&](qsizetype i) {
                 modifiers = addUndiscounted(modifiers, newChanges.at(i), item, groups);
             });
-            modifierAmount.insert(item.uuid, modifiers);
             net += double(modifiers);
+            modifierAmount.append(modifiers);
+        } else {
+            modifierAmount.append(0);
         }
         orderAmount += net;
         items.append(item);
@@ -157,10 +165,11 @@ ReceiptItemDiscount DiscountReceipt::calculateTotalDiscountReceipt(const QList<R
     nets.reserve(items.size());
     shares.reserve(items.size());
     qint64 distributed = 0;
-    for (const ReceiptItem &item : std::as_const(items)) {
+    for (qsizetype n = 0; n < items.size(); ++n) {
+        const ReceiptItem &item = items.at(n);
         double net = grossOf(item) - item.discount_amount;
         if (item.is_recipe_change)
-            net += double(modifierAmount.value(item.uuid));
+            net += double(modifierAmount.at(n));
         const qint64 unitNet = truncated(net);
         const qint64 first = percent ? hundredthsPercentOf(discount.percent, unitNet)
                                      : share(double(discount.sum), double(unitNet), orderAmount);
@@ -191,7 +200,7 @@ ReceiptItemDiscount DiscountReceipt::calculateTotalDiscountReceipt(const QList<R
         else
             price = DiscountArithmetic::linePrice(double(unitNet - itemShare), item.quantity);
 
-        const qint64 modifiers = modifierAmount.value(item.uuid);
+        const qint64 modifiers = modifierAmount.at(n);
         linesOf.forEach(item.uuid, [&](qsizetype i) {
             if (!lines.at(i).is_removed)
                 recalculateLine(lines[i], item, unitNet, discount, modifiers, itemShare, groups);
