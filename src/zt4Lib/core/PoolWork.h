@@ -12,6 +12,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <type_traits>
 #include <utility>
 
@@ -85,12 +87,28 @@ private:
     Hold m_hold;
 };
 
+// How much less of a core a pool thread takes beside the GUI thread when both want one (a
+// nice value: 5 is about a third of the weight): a frame being drawn comes before the reads it
+// was not waiting for.
+inline constexpr int kPoolNice = 5;
+
+// Once per pool thread: its weight is lowered, never raised back, for every task it runs.
+inline void yieldToGuiThread()
+{
+    thread_local const bool lowered = [] {
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kPoolNice);
+        return true;
+    }();
+    Q_UNUSED(lowered)
+}
+
 // Runs work as a task of pool, as QtConcurrent::run does; started on the GUI
 // thread, its future finishes after the continuations attached there at once.
 template <typename Work>
 auto run(QThreadPool *pool, Work work) -> QFuture<std::invoke_result_t<Work>>
 {
     return QtConcurrent::run(pool, [hold = Hold(), work = std::move(work)]() mutable {
+        yieldToGuiThread();
         // Waits in its destructor: after the result, before the future ends, a failure included.
         struct Wait
         {
