@@ -7,7 +7,10 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <QThread>
+
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 using TestSupport::LogCapture;
@@ -124,6 +127,124 @@ protected:
     }
 };
 
+// The same rows matched on the pool: the list gives plain rules instead of overriding the tests.
+class PooledRows : public TestRows
+{
+public:
+    PooledRows()
+    {
+        matchOnPool({[](const HallTestRow &row) { return QString::number(row.id); },
+                     [](const HallTestRow &a, const HallTestRow &b) { return a.id == b.id; },
+                     [](const HallTestRow &held, const HallTestRow &fresh) {
+                         return held.id == fresh.id && held.name == fresh.name;
+                     }});
+    }
+
+    // Held by a test to keep a reload in flight: the parse waits for it.
+    std::shared_ptr<QMutex> gate = std::make_shared<QMutex>();
+
+    void templateUpdate() override
+    {
+        reload<int>(
+            QStringLiteral("SELECT id, name FROM placed ORDER BY place, id"), {}, Apply::Keyed,
+            [gate = gate](QSqlQuery &query) {
+                QMutexLocker held(gate.get());
+                return Loaded<int>{AsyncSQLQuery::records<HallTestRow>(query), 0};
+            },
+            [](int) {});
+    }
+
+    // Rows put in place on the GUI thread, as a list may do between a reload's start and its end.
+    void replaceRows(const QList<HallTestRow> &other) { applyRows(other, Apply::Reset); }
+};
+
+// Tells where each row died: the rows a list lets go of are freed on the pool.
+struct DeathNote
+{
+    static inline std::atomic<int> onGuiThread{0};
+    static inline std::atomic<int> elsewhere{0};
+    ~DeathNote() { (QThread::currentThread() == qApp->thread() ? onGuiThread : elsewhere)++; }
+};
+
+struct NotedRow
+{
+    int id = 0;
+    QString name;
+    std::shared_ptr<DeathNote> note;
+
+    void fromRow(const QSqlQuery &query)
+    {
+        id = query.value(QStringLiteral("id")).toInt();
+        name = query.value(QStringLiteral("name")).toString();
+        note = std::make_shared<DeathNote>();
+    }
+};
+
+// The placed rows with a note each, loaded by the apply mode asked.
+class NotedRows : public AbstractViewModel<NotedRow>
+{
+public:
+    using AbstractViewModel<NotedRow>::Apply;
+
+    explicit NotedRows(Apply apply, bool onPool)
+        : m_apply(apply)
+    {
+        if (onPool)
+            matchOnPool({[](const NotedRow &row) { return QString::number(row.id); }, nullptr,
+                         [](const NotedRow &held, const NotedRow &fresh) { return held.name == fresh.name; }});
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rows.size() || role != Qt::DisplayRole)
+            return {};
+        return rows.at(index.row()).name;
+    }
+
+    void templateUpdate() override
+    {
+        reload(QStringLiteral("SELECT id, name FROM placed ORDER BY place, id"), {}, m_apply);
+    }
+
+protected:
+    QString rowKey(const NotedRow &row) const override { return QString::number(row.id); }
+
+private:
+    Apply m_apply;
+};
+
+// The runs of rows a list tells, as text: "-first-last" removed, "+first-last" inserted,
+// "~first-last" changed, "reset".
+class Told
+{
+public:
+    explicit Told(QAbstractItemModel *list)
+    {
+        m_connections << QObject::connect(list, &QAbstractItemModel::rowsRemoved, [this](const QModelIndex &, int first, int last) {
+            runs << QStringLiteral("-%1-%2").arg(first).arg(last);
+        });
+        m_connections << QObject::connect(list, &QAbstractItemModel::rowsInserted, [this](const QModelIndex &, int first, int last) {
+            runs << QStringLiteral("+%1-%2").arg(first).arg(last);
+        });
+        m_connections << QObject::connect(list, &QAbstractItemModel::dataChanged, [this](const QModelIndex &from, const QModelIndex &to) {
+            runs << QStringLiteral("~%1-%2").arg(from.row()).arg(to.row());
+        });
+        m_connections << QObject::connect(list, &QAbstractItemModel::modelReset, [this] { runs << QStringLiteral("reset"); });
+    }
+    ~Told()
+    {
+        for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+            QObject::disconnect(connection);
+    }
+    Told(const Told &) = delete;
+    Told &operator=(const Told &) = delete;
+
+    QStringList runs;
+
+private:
+    QList<QMetaObject::Connection> m_connections;
+};
+
 } // namespace
 
 // The reload protocol of the SQL lists: notifications that match the rows the
@@ -149,6 +270,28 @@ class tst_AbstractViewModel : public QObject
             ok = m_db->exec(QStringLiteral("INSERT INTO placed (id, name, place) VALUES (?, ?, ?)"),
                             {id, QStringLiteral("Стол %1").arg(id), id});
         return ok;
+    }
+
+    // The placed rows, in that order; the one of id renamed (when not 0) named "Бар".
+    bool placeAs(const QList<int> &ids, int renamed = 0) const
+    {
+        bool ok = m_db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS placed (id INTEGER PRIMARY KEY, name TEXT, "
+                                            "place INTEGER)"))
+            && m_db->exec(QStringLiteral("DELETE FROM placed"));
+        for (qsizetype place = 0; ok && place < ids.size(); ++place) {
+            const int id = ids.at(place);
+            ok = m_db->exec(QStringLiteral("INSERT INTO placed (id, name, place) VALUES (?, ?, ?)"),
+                            {id, id == renamed ? QStringLiteral("Бар") : QStringLiteral("Стол %1").arg(id), place + 1});
+        }
+        return ok;
+    }
+
+    static QList<int> idsFrom(int first, int last)
+    {
+        QList<int> ids;
+        for (int id = first; id <= last; ++id)
+            ids << id;
+        return ids;
     }
 
 private Q_SLOTS:
@@ -428,6 +571,138 @@ private Q_SLOTS:
         QCOMPARE(changed.at(0).at(1).toModelIndex().row(), 1);
         QCOMPARE(list.data(list.index(1), Qt::DisplayRole).toString(), QStringLiteral("Бар"));
         QCOMPARE(resets.size(), 0);
+    }
+
+    // A list that gives its rules has its reload matched on the pool; the views are told the
+    // very runs a match on the GUI thread tells, and every step leaves rows they can read.
+    void aMatchOnThePoolTellsWhatAMatchHereTells_data()
+    {
+        QTest::addColumn<QList<int>>("before");
+        QTest::addColumn<QList<int>>("after");
+        QTest::addColumn<int>("renamed");
+
+        QList<int> everyOther;
+        for (int id = 1; id <= 20; ++id)
+            everyOther << (id % 2 ? id : 100 + id);
+        QTest::newRow("a new one at the top") << idsFrom(1, 6) << (QList<int>{7} + idsFrom(1, 6)) << 0;
+        QTest::newRow("the last one gone") << idsFrom(1, 6) << idsFrom(1, 5) << 0;
+        QTest::newRow("one renamed") << idsFrom(1, 6) << idsFrom(1, 6) << 3;
+        QTest::newRow("the last one to the top, renamed") << idsFrom(1, 6) << (QList<int>{6} + idsFrom(1, 5)) << 6;
+        QTest::newRow("reversed") << idsFrom(1, 6) << QList<int>{6, 5, 4, 3, 2, 1} << 0;
+        QTest::newRow("every other one replaced") << idsFrom(1, 20) << everyOther << 0;
+        QTest::newRow("all new") << idsFrom(1, 3) << idsFrom(4, 6) << 0;
+        QTest::newRow("from none") << QList<int>{} << idsFrom(1, 3) << 0;
+        QTest::newRow("to none") << idsFrom(1, 3) << QList<int>{} << 0;
+    }
+
+    void aMatchOnThePoolTellsWhatAMatchHereTells()
+    {
+        QFETCH(QList<int>, before);
+        QFETCH(QList<int>, after);
+        QFETCH(int, renamed);
+        QVERIFY(placeAs(before));
+        PlacedRows here;
+        PooledRows pooled;
+        QAbstractItemModelTester hereTester(&here, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester pooledTester(&pooled, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const auto settledAt = [&](const QList<int> &ids) {
+            return QTest::qWaitFor(
+                [&] { return !here.isUpdating() && !pooled.isUpdating() && here.ids() == ids && pooled.ids() == ids; },
+                30000);
+        };
+        here.setEnabled(true);
+        pooled.setEnabled(true);
+        here.update();
+        pooled.update();
+        QVERIFY(settledAt(before));
+
+        QVERIFY(placeAs(after, renamed));
+        Told toldHere(&here);
+        Told toldPooled(&pooled);
+        here.update();
+        pooled.update();
+        QVERIFY(settledAt(after));
+        QCOMPARE(toldPooled.runs, toldHere.runs);
+        QVERIFY2(!toldPooled.runs.contains(QStringLiteral("reset")), qPrintable(toldPooled.runs.join(' ')));
+        for (qsizetype row = 0; row < after.size(); ++row) {
+            const int id = after.at(row);
+            QCOMPARE(pooled.data(pooled.index(int(row)), Qt::DisplayRole).toString(),
+                     id == renamed ? QStringLiteral("Бар") : QStringLiteral("Стол %1").arg(id));
+        }
+        QVERIFY(TestSupport::settlePoolWork());
+    }
+
+    // Rows put in place on the GUI thread while a reload runs are not the ones it was matched
+    // with on the pool: its rows are matched again here, against those.
+    void rowsPutInPlaceDuringAReloadAreMatchedAgain()
+    {
+        QVERIFY(placeAs(idsFrom(1, 6)));
+        PooledRows list;
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        list.setEnabled(true);
+        list.update();
+        QTRY_COMPARE_WITH_TIMEOUT(list.ids(), idsFrom(1, 6), 30000);
+        QVERIFY(QTest::qWaitFor([&] { return !list.isUpdating(); }, 30000));
+
+        QVERIFY(placeAs(QList<int>{7} + idsFrom(1, 6)));
+        list.gate->lock();
+        list.update();
+        QVERIFY(list.isUpdating());
+        list.replaceRows({{9, QStringLiteral("Стол 9")}, {1, QStringLiteral("Стол 1")}});
+        Told told(&list);
+        list.gate->unlock();
+        QVERIFY(QTest::qWaitFor([&] { return !list.isUpdating(); }, 30000));
+        QCOMPARE(list.ids(), QList<int>{7} + idsFrom(1, 6));
+        QCOMPARE(told.runs, (QStringList{QStringLiteral("-0-0"), QStringLiteral("+0-0"), QStringLiteral("+2-6")}));
+        QVERIFY(TestSupport::settlePoolWork());
+    }
+
+    // The rows a list lets go of are freed on the pool, not on the GUI thread, whichever way
+    // the new ones came.
+    void theRowsLetGoOfAreFreedOffTheGuiThread_data()
+    {
+        QTest::addColumn<int>("apply");
+        QTest::addColumn<bool>("onPool");
+        QTest::addColumn<QList<int>>("before");
+        QTest::addColumn<QList<int>>("after");
+
+        QList<int> everyOther;
+        for (int id = 1; id <= 20; ++id)
+            everyOther << (id % 2 ? id : 100 + id);
+        // New rows come at the top of a list told by its count.
+        QTest::newRow("by count") << int(NotedRows::Apply::RowCount) << false << idsFrom(1, 3)
+                                  << QList<int>{5, 4, 1, 2, 3};
+        QTest::newRow("by a reset") << int(NotedRows::Apply::Reset) << false << idsFrom(1, 3) << QList<int>{3, 2, 1};
+        QTest::newRow("keyed on the pool") << int(NotedRows::Apply::Keyed) << true << idsFrom(1, 3)
+                                           << QList<int>{4, 3, 5, 1, 6};
+        QTest::newRow("keyed on the pool, many runs") << int(NotedRows::Apply::Keyed) << true << idsFrom(1, 20)
+                                                      << everyOther;
+    }
+
+    void theRowsLetGoOfAreFreedOffTheGuiThread()
+    {
+        QFETCH(int, apply);
+        QFETCH(bool, onPool);
+        QFETCH(QList<int>, before);
+        QFETCH(QList<int>, after);
+        QVERIFY(placeAs(before));
+        NotedRows list(NotedRows::Apply(apply), onPool);
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        list.setEnabled(true);
+        list.update();
+        QTRY_COMPARE_WITH_TIMEOUT(list.rowCount(), int(before.size()), 30000);
+        QVERIFY(QTest::qWaitFor([&] { return !list.isUpdating(); }, 30000));
+        QVERIFY(TestSupport::settlePoolWork());
+
+        DeathNote::onGuiThread = 0;
+        DeathNote::elsewhere = 0;
+        QVERIFY(placeAs(after));
+        list.update();
+        QVERIFY(QTest::qWaitFor([&] { return !list.isUpdating(); }, 30000));
+        QCOMPARE(list.rowCount(), int(after.size()));
+        // Every row of the first load had a note of its own, and is gone.
+        QTRY_COMPARE_WITH_TIMEOUT(DeathNote::elsewhere.load(), int(before.size()), 30000);
+        QCOMPARE(DeathNote::onGuiThread.load(), 0);
     }
 
     void aListDestroyedDuringAReloadIsLeftAlone()

@@ -17,11 +17,13 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QString>
+#include <QThreadPool>
 #include <QVariantList>
 
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <source_location>
 #include <type_traits>
@@ -39,6 +41,8 @@
 //
 // A subclass implements templateUpdate() with reload(), answers data() and
 // roleNames(), and connects the reset signals of what it follows to update().
+// The rows a list lets go of are freed on the pool: thousands of them take the
+// GUI thread milliseconds, a good part of a frame.
 template <typename T>
 class AbstractViewModel : public QAbstractListModel
 {
@@ -100,22 +104,56 @@ protected:
     // announced, every kept row stays where the views have it, refreshed).
     enum class Apply { RowCount, Reset, Keyed };
 
-    // The identity of a row for the keyed apply.
-    virtual QString rowKey(const T &row) const
+    // The keyed apply's tests as plain functions of the rows, for a list that gives them to
+    // matchOnPool() instead of overriding rowKey(), sameKey() and sameRow(). Its reloads then
+    // match the new rows with the held ones on the pool (where the list may be gone by then),
+    // and the GUI thread only carries out what came, went and changed.
+    struct RowRules
     {
-        Q_UNUSED(row)
-        return {};
-    }
+        QString (*key)(const T &) = nullptr;
+        bool (*sameKey)(const T &, const T &) = nullptr;
+        bool (*sameRow)(const T &, const T &) = nullptr;
+    };
+    void matchOnPool(const RowRules &rules) { m_rules = rules; }
+
+    // The identity of a row for the keyed apply.
+    virtual QString rowKey(const T &row) const { return m_rules.key ? m_rules.key(row) : QString(); }
     // Whether two rows are the same one; a list with a cheaper test than its keys' text gives it.
-    virtual bool sameKey(const T &a, const T &b) const { return rowKey(a) == rowKey(b); }
+    virtual bool sameKey(const T &a, const T &b) const
+    {
+        return m_rules.sameKey ? m_rules.sameKey(a, b) : rowKey(a) == rowKey(b);
+    }
     // Whether a kept row shows nothing new: the keyed apply then leaves it untold. A list whose
     // roles all come from its rows gives it; by default every kept row is refreshed.
-    virtual bool sameRow(const T &held, const T &fresh) const
+    virtual bool sameRow(const T &held, const T &fresh) const { return m_rules.sameRow && m_rules.sameRow(held, fresh); }
+
+    // What a keyed apply does, found from the rows held and the new ones alone: the runs of
+    // rows that leave (from the bottom up, as places in the list held), the runs that come
+    // (from the top down, as places in the new list) and the runs of rows that show something
+    // new once all are in place. Repeated keys make no plan: the list resets instead.
+    struct KeyedPlan
     {
-        Q_UNUSED(held)
-        Q_UNUSED(fresh)
-        return false;
-    }
+        bool repeats = false;
+        QList<std::pair<qsizetype, qsizetype>> leaving;
+        QList<std::pair<qsizetype, qsizetype>> coming;
+        QList<std::pair<qsizetype, qsizetype>> changed;
+
+        bool movesRows() const { return !leaving.isEmpty() || !coming.isEmpty(); }
+    };
+
+    // A reload's rows matched on the pool: the snapshot of the rows held it was matched with,
+    // the plan and, for a plan that moves rows, the list as it stands after each of its steps
+    // (the GUI thread only swaps them in), or for a plan of many steps a copy of the held rows
+    // of the list's own, in which the GUI thread moves them without copying them all first.
+    struct Matched
+    {
+        QList<T> held;
+        KeyedPlan plan;
+        QList<QList<T>> stages;
+        QList<T> working;
+    };
+    // The most steps a plan's stages are made for: each is a copy of the whole list.
+    static constexpr qsizetype kStagedSteps = 8;
 
     // What a parse hands to the GUI thread: the rows and one value of the
     // list's own (the order list's current row, for example).
@@ -142,13 +180,17 @@ protected:
         struct Outcome
         {
             Loaded<Extra> loaded;
+            std::shared_ptr<Matched> matched;
             bool failed = false;
             QString failure;
             std::exception_ptr foreign;
         };
 
         updating = true;
-        auto work = [sql, values, parse, parseLock = lock]() {
+        // Matched on the pool with the rows held as the reload starts, when the list gives its rules.
+        const bool onPool = mode == Apply::Keyed && m_rules.key;
+        auto work = [sql, values, parse, parseLock = lock, rules = m_rules, held = onPool ? rows : QList<T>(),
+                     onPool]() {
             Outcome outcome;
             try {
                 // Kept prepared: a list reloads after every change it follows.
@@ -156,6 +198,8 @@ protected:
                     QMutexLocker locker(parseLock.get());
                     outcome.loaded = parse(query);
                 });
+                if (onPool && !outcome.loaded.unchanged)
+                    outcome.matched = matched(held, outcome.loaded.rows, rules);
             } catch (const AppException &exception) {
                 outcome.failed = true;
                 outcome.failure = AsyncSQLQuery::failureText(exception);
@@ -182,7 +226,7 @@ protected:
                     store(std::move(outcome.loaded.extra));
                 } else {
                     list->applyRows(std::move(outcome.loaded.rows), mode,
-                                    [&] { store(std::move(outcome.loaded.extra)); });
+                                    [&] { store(std::move(outcome.loaded.extra)); }, outcome.matched.get());
                 }
                 list->reloadEnded(!outcome.failed);
             });
@@ -238,34 +282,56 @@ protected:
 
     // Replaces the rows on the GUI thread with the notifications of the apply
     // mode; between(), when given, runs while the views wait for the new rows.
+    // A keyed apply takes the plan matched on the pool while the rows it was
+    // matched with are still the ones held, and matches them here otherwise.
     template <typename Between>
-    void applyRows(QList<T> fresh, Apply mode, Between between)
+    void applyRows(QList<T> fresh, Apply mode, Between between, Matched *matched = nullptr)
     {
+        QList<QList<T>> spent;
+        QList<QList<T>> stages;
+        if (matched) {
+            stages = std::move(matched->stages);
+            spent << std::move(matched->working);
+            spent << std::move(matched->held);
+        }
         if (mode == Apply::Keyed) {
-            if (applyKeyed(fresh, between))
+            const bool planned = matched && spent.last().constData() == rows.constData()
+                && spent.last().size() == rows.size();
+            const KeyedPlan plan = planned ? std::move(matched->plan)
+                                           : planKeyed(
+                                                 rows, fresh, [this](const T &row) { return rowKey(row); },
+                                                 [this](const T &a, const T &b) { return sameKey(a, b); },
+                                                 [this](const T &a, const T &b) { return sameRow(a, b); });
+            if (!plan.repeats) {
+                applyPlan(fresh, plan, planned ? std::move(stages) : QList<QList<T>>(),
+                          planned ? std::move(spent.first()) : QList<T>(), between, spent);
+                letGo(std::move(spent));
                 return;
+            }
             mode = Apply::Reset;
         }
         previousCount = int(rows.size());
         const int d = int(fresh.size()) - previousCount;
         if (mode == Apply::Reset || d == 0 || d == -1) {
             beginResetModel();
-            rows = std::move(fresh);
+            spent << std::exchange(rows, std::move(fresh));
             between();
             endResetModel();
+            letGo(std::move(spent));
             return;
         }
         if (d > 0) {
             beginInsertRows(QModelIndex(), 0, d - 1);
-            rows = std::move(fresh);
+            spent << std::exchange(rows, std::move(fresh));
             between();
             endInsertRows();
         } else {
             beginRemoveRows(QModelIndex(), 0, -d - 1);
-            rows = std::move(fresh);
+            spent << std::exchange(rows, std::move(fresh));
             between();
             endRemoveRows();
         }
+        letGo(std::move(spent));
         if (!rows.isEmpty())
             Q_EMIT dataChanged(index(0), index(int(rows.size()) - 1), {});
     }
@@ -274,87 +340,199 @@ protected:
         applyRows(std::move(fresh), mode, [] {});
     }
 
-    // The keyed apply: the rows that left are removed and the new ones
-    // inserted where they stand, in runs; a kept row that changed its place
-    // among the others leaves and comes back where the new list puts it (the
-    // fewest such rows), so the views keep every other row. Then the rows that
-    // changed are refreshed. False, with nothing changed, when keys repeat: the
-    // caller then resets.
-    template <typename Between>
-    bool applyKeyed(const QList<T> &fresh, Between between)
+    // The keyed plan: a kept row that changed its place among the others leaves and comes
+    // back where the new list puts it (the fewest such rows), so the views keep every other
+    // row; the rows that left are removed and the new ones inserted where they stand, in runs.
+    // Then the rows that changed are refreshed. Plain functions of the rows: it also runs on
+    // the pool.
+    template <typename Key, typename SameKey, typename SameRow>
+    static KeyedPlan planKeyed(const QList<T> &held, const QList<T> &fresh, Key key, SameKey sameKey,
+                               SameRow sameRow)
     {
-        // The same rows in the same places, as after most reloads: no keys to hash.
-        bool sameRows = fresh.size() == rows.size();
-        for (qsizetype i = 0; sameRows && i < fresh.size(); ++i)
-            sameRows = sameKey(rows.at(i), fresh.at(i));
-        if (sameRows) {
-            previousCount = int(rows.size());
-            refreshChanged(fresh, between);
-            return true;
+        KeyedPlan plan;
+        // Whether each held row, and each new one, stays where the views have it; and for a new
+        // row that stays, the held one it was.
+        QList<bool> heldStays(held.size(), false);
+        QList<bool> freshStays(fresh.size(), false);
+        QList<qsizetype> was(fresh.size(), -1);
+        // The rows the same at the top and at the bottom stay as they are: most reloads change a
+        // few rows in one place, and only the rows between are matched by their keys.
+        qsizetype head = 0;
+        while (head < held.size() && head < fresh.size() && sameKey(held.at(head), fresh.at(head)))
+            ++head;
+        qsizetype tail = 0;
+        while (tail < held.size() - head && tail < fresh.size() - head
+               && sameKey(held.at(held.size() - 1 - tail), fresh.at(fresh.size() - 1 - tail)))
+            ++tail;
+        const auto stays = [&](qsizetype from, qsizetype to) {
+            heldStays[from] = true;
+            freshStays[to] = true;
+            was[to] = from;
+        };
+        for (qsizetype i = 0; i < head; ++i)
+            stays(i, i);
+        for (qsizetype k = 1; k <= tail; ++k)
+            stays(held.size() - k, fresh.size() - k);
+        if (head + tail < held.size() || head + tail < fresh.size()) {
+            QHash<QString, qsizetype> freshAt;
+            freshAt.reserve(fresh.size() - head - tail);
+            for (qsizetype i = head; i < fresh.size() - tail; ++i) {
+                const QString k = key(fresh.at(i));
+                if (freshAt.contains(k)) {
+                    plan.repeats = true;
+                    return plan;
+                }
+                freshAt.insert(k, i);
+            }
+            QSet<QString> seen;
+            seen.reserve(held.size() - head - tail);
+            // The new places of the kept rows, in the order held, and where each was held.
+            QList<qsizetype> places;
+            QList<qsizetype> from;
+            for (qsizetype i = head; i < held.size() - tail; ++i) {
+                const QString k = key(held.at(i));
+                if (seen.contains(k)) {
+                    plan.repeats = true;
+                    return plan;
+                }
+                seen.insert(k);
+                const auto found = freshAt.constFind(k);
+                if (found == freshAt.cend())
+                    continue;
+                places << *found;
+                from << i;
+            }
+            for (const qsizetype k : inPlace(places))
+                stays(from.at(k), places.at(k));
         }
-        QHash<QString, qsizetype> freshAt;
-        freshAt.reserve(fresh.size());
-        for (qsizetype i = 0; i < fresh.size(); ++i) {
-            if (freshAt.contains(rowKey(fresh.at(i))))
-                return false;
-            freshAt.insert(rowKey(fresh.at(i)), i);
-        }
-        QSet<QString> held;
-        held.reserve(rows.size());
-        // The new places of the kept rows, in the order held.
-        QList<qsizetype> places;
-        QStringList keptKeys;
-        for (const T &row : std::as_const(rows)) {
-            const QString key = rowKey(row);
-            if (held.contains(key))
-                return false;
-            held.insert(key);
-            const auto found = freshAt.constFind(key);
-            if (found == freshAt.cend())
-                continue;
-            places << *found;
-            keptKeys << key;
-        }
-        const QSet<QString> staying = inPlace(places, keptKeys);
-        previousCount = int(rows.size());
-        // Leaving rows, from the bottom up, a run at a time.
-        for (qsizetype end = rows.size() - 1; end >= 0;) {
-            if (staying.contains(rowKey(rows.at(end)))) {
+        // Leaving rows, from the bottom up, a run at a time: the places above stay as held.
+        for (qsizetype end = held.size() - 1; end >= 0;) {
+            if (heldStays.at(end)) {
                 --end;
                 continue;
             }
             qsizetype first = end;
-            while (first > 0 && !staying.contains(rowKey(rows.at(first - 1))))
+            while (first > 0 && !heldStays.at(first - 1))
                 --first;
-            beginRemoveRows(QModelIndex(), int(first), int(end));
-            rows.remove(first, end - first + 1);
-            endRemoveRows();
+            plan.leaving.append({first, end});
             end = first - 1;
         }
-        // Coming rows, from the top down, each run where the new list puts it; room for all of
-        // them at once, so the list is not copied again for each run.
-        rows.reserve(fresh.size());
+        // Coming rows, from the top down, each run where the new list puts it.
         for (qsizetype at = 0; at < fresh.size();) {
-            if (staying.contains(rowKey(fresh.at(at)))) {
+            if (freshStays.at(at)) {
                 ++at;
                 continue;
             }
             qsizetype last = at;
-            while (last + 1 < fresh.size() && !staying.contains(rowKey(fresh.at(last + 1))))
+            while (last + 1 < fresh.size() && !freshStays.at(last + 1))
                 ++last;
-            beginInsertRows(QModelIndex(), int(at), int(last));
-            for (qsizetype i = at; i <= last; ++i)
-                rows.insert(i, fresh.at(i));
-            endInsertRows();
+            plan.coming.append({at, last});
             at = last + 1;
         }
-        refreshChanged(fresh, between);
-        return true;
+        // A row that came holds its new self already, one that stayed its held self.
+        const auto shows = [&](qsizetype at) {
+            return sameRow(freshStays.at(at) ? held.at(was.at(at)) : fresh.at(at), fresh.at(at));
+        };
+        for (qsizetype at = 0; at < fresh.size();) {
+            if (shows(at)) {
+                ++at;
+                continue;
+            }
+            qsizetype last = at;
+            while (last + 1 < fresh.size() && !shows(last + 1))
+                ++last;
+            plan.changed.append({at, last});
+            at = last + 1;
+        }
+        return plan;
     }
 
-    // The keys of the kept rows that stay where they are: the longest run of them whose new
-    // places rise in the order held; the others move.
-    static QSet<QString> inPlace(const QList<qsizetype> &places, const QStringList &keys)
+    // On the pool: the plan of a reload's rows against the snapshot held, with the copy to move
+    // rows in when it moves any (made here, where copying every row costs no frame).
+    static std::shared_ptr<Matched> matched(const QList<T> &held, const QList<T> &fresh, const RowRules &rules)
+    {
+        auto answer = std::make_shared<Matched>();
+        answer->held = held;
+        answer->plan = planKeyed(
+            held, fresh, rules.key,
+            [&rules](const T &a, const T &b) { return rules.sameKey ? rules.sameKey(a, b) : rules.key(a) == rules.key(b); },
+            [&rules](const T &a, const T &b) { return rules.sameRow && rules.sameRow(a, b); });
+        const KeyedPlan &plan = answer->plan;
+        if (plan.repeats || !plan.movesRows())
+            return answer;
+        if (plan.leaving.size() + plan.coming.size() > kStagedSteps) {
+            answer->working = held;
+            answer->working.detach();
+            return answer;
+        }
+        QList<T> now = held;
+        const qsizetype steps = plan.leaving.size() + plan.coming.size();
+        const auto stage = [&](qsizetype keep, const T *first, const T *last, qsizetype skip) {
+            // The last step leaves the new rows themselves when no row that stays shows anything new.
+            if (answer->stages.size() == steps - 1 && plan.changed.isEmpty()) {
+                answer->stages << fresh;
+                return;
+            }
+            QList<T> next;
+            next.reserve(now.size() - skip + (last - first));
+            std::copy(now.cbegin(), now.cbegin() + keep, std::back_inserter(next));
+            std::copy(first, last, std::back_inserter(next));
+            std::copy(now.cbegin() + keep + skip, now.cend(), std::back_inserter(next));
+            answer->stages << next;
+            now = std::move(next);
+        };
+        for (const auto &[first, last] : plan.leaving)
+            stage(first, nullptr, nullptr, last - first + 1);
+        for (const auto &[first, last] : plan.coming)
+            stage(first, fresh.constData() + first, fresh.constData() + last + 1, 0);
+        return answer;
+    }
+
+    // Carries out a plan on the rows held: with its stages, one for each step, by swapping them
+    // in; else in place, in working when given (a copy of the held rows of the list's own, so
+    // they move without a copy of them all first: a reload's snapshot shares the held ones).
+    // What the list lets go of goes to spent.
+    template <typename Between>
+    void applyPlan(const QList<T> &fresh, const KeyedPlan &plan, QList<QList<T>> stages, QList<T> working,
+                   Between between, QList<QList<T>> &spent)
+    {
+        previousCount = int(rows.size());
+        if (plan.movesRows()) {
+            const bool staged = stages.size() == plan.leaving.size() + plan.coming.size();
+            if (!staged && working.size() == rows.size())
+                spent << std::exchange(rows, std::move(working));
+            qsizetype step = 0;
+            for (const auto &[first, last] : plan.leaving) {
+                beginRemoveRows(QModelIndex(), int(first), int(last));
+                if (staged)
+                    spent << std::exchange(rows, std::move(stages[step++]));
+                else
+                    rows.remove(first, last - first + 1);
+                endRemoveRows();
+            }
+            // Room for all of them at once, so the list is not copied again for each run.
+            if (!staged)
+                rows.reserve(fresh.size());
+            for (const auto &[first, last] : plan.coming) {
+                beginInsertRows(QModelIndex(), int(first), int(last));
+                if (staged) {
+                    spent << std::exchange(rows, std::move(stages[step++]));
+                } else {
+                    rows.insert(first, last - first + 1, T());
+                    std::copy(fresh.cbegin() + first, fresh.cbegin() + last + 1, rows.begin() + first);
+                }
+                endInsertRows();
+            }
+        }
+        spent << std::exchange(rows, fresh);
+        between();
+        for (const auto &[first, last] : plan.changed)
+            Q_EMIT dataChanged(index(int(first)), index(int(last)), {});
+    }
+
+    // The places (into places) of the kept rows that stay where they are: the longest run of
+    // them whose new places rise in the order held; the others move.
+    static QList<qsizetype> inPlace(const QList<qsizetype> &places)
     {
         // tails[k]: the index (into places) of the smallest last place of a rising run of k + 1.
         QList<qsizetype> tails;
@@ -369,35 +547,18 @@ protected:
             else
                 *at = i;
         }
-        QSet<QString> staying;
+        QList<qsizetype> staying;
         staying.reserve(tails.size());
         for (qsizetype i = tails.isEmpty() ? -1 : tails.last(); i >= 0; i = before.at(i))
-            staying.insert(keys.at(i));
+            staying.append(i);
         return staying;
     }
 
-    // Takes the fresh rows over the held ones of the same keys in the same places and tells the
-    // views of the runs of rows that changed, so a reload that changed one dish of a long menu
-    // does not make every tile read all its roles again.
-    template <typename Between>
-    void refreshChanged(const QList<T> &fresh, Between between)
+    // Frees rows the list let go of on the pool; without one (at exit), here.
+    static void letGo(QList<QList<T>> spent)
     {
-        QList<std::pair<int, int>> runs;
-        for (qsizetype at = 0; at < fresh.size();) {
-            if (sameRow(rows.at(at), fresh.at(at))) {
-                ++at;
-                continue;
-            }
-            qsizetype last = at;
-            while (last + 1 < fresh.size() && !sameRow(rows.at(last + 1), fresh.at(last + 1)))
-                ++last;
-            runs.append({int(at), int(last)});
-            at = last + 1;
-        }
-        rows = fresh;
-        between();
-        for (const auto &[first, last] : std::as_const(runs))
-            Q_EMIT dataChanged(index(first), index(last), {});
+        if (QThreadPool *pool = QThreadPool::globalInstance())
+            pool->start([spent = std::move(spent)]() mutable { spent.clear(); });
     }
 
     // After new rows are in place (not after a failure): the list's own signal.
@@ -437,4 +598,5 @@ private:
 
     // A request came while a reload was in flight (GUI thread only).
     bool m_again = false;
+    RowRules m_rules;
 };

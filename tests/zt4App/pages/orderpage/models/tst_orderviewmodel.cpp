@@ -436,6 +436,9 @@ private Q_SLOTS:
         QTest::newRow("an order deleted") << "deleted" << 4 << 5;
         QTest::newRow("an order moved to another shift") << "moved" << 2 << 5;
         QTest::newRow("a new order") << "new" << 6 << 7;
+        // Numbered anew by the rule of shared numbers: the order moves among the others.
+        QTest::newRow("an order numbered down") << "renumbered down" << 5 << 6;
+        QTest::newRow("an order numbered up") << "renumbered up" << 1 << 6;
         QTest::newRow("a line written") << "line" << 3 << 6;
         QTest::newRow("lines of two receipts") << "lines" << 1 << 6;
     }
@@ -471,6 +474,9 @@ private Q_SLOTS:
             written = m_env->orderModel.insert(order);
         } else if (write == QLatin1String("moved")) {
             order.set_shift_uuid(kOtherShift);
+            written = m_env->orderModel.insert(order);
+        } else if (write.startsWith(QLatin1String("renumbered"))) {
+            order.set_number(write.endsWith(QLatin1String("up")) ? 6 : 0);
             written = m_env->orderModel.insert(order);
         } else if (write == QLatin1String("new")) {
             order = orderOf(orderUuid(number));
@@ -508,6 +514,11 @@ private Q_SLOTS:
         if (write == QLatin1String("paid")) {
             QCOMPARE(value(number, OrderViewModel::IsPaidRole).toBool(), true);
             QCOMPARE(value(number, OrderViewModel::CommentRole).toString(), QStringLiteral("оплачен"));
+        } else if (write.startsWith(QLatin1String("renumbered"))) {
+            // Rows: 8, 5, 4, 3, 2, 1 before.
+            const bool up = write.endsWith(QLatin1String("up"));
+            QCOMPARE(value(number, OrderViewModel::OrderNumberRole).toInt(), up ? 6 : 0);
+            QCOMPARE(rowOfNumber(number), up ? 1 : 5);
         } else if (write.startsWith(QLatin1String("line"))) {
             QCOMPARE(value(number, OrderViewModel::TotalAmountRole).toInt(),
                      totalBefore + (write == QLatin1String("lines") ? 240 : 120));

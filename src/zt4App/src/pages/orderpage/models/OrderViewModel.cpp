@@ -110,7 +110,10 @@ void sortByNumber(QList<OrderRow> &rows)
 
 // The rows held with the orders read in their places, highest number first. An
 // order named but not read has left the list (deleted, moved to another shift or
-// author); an order found through its receipts is only refreshed or added.
+// author); an order found through its receipts is only refreshed or added. The
+// rows come in the order a stable sort by number of the held rows (each replaced
+// by its read self) followed by the new ones gives, but only the orders new or
+// numbered anew are sorted and placed among the others: those keep the held order.
 QList<OrderRow> mergedByNumber(QSqlQuery &query, const QList<OrderRow> &held, const QSet<QString> &named)
 {
     QList<OrderRow> read;
@@ -123,24 +126,61 @@ QList<OrderRow> mergedByNumber(QSqlQuery &query, const QList<OrderRow> &held, co
         readAt.insert(row.order_uuid, read.size());
         read.append(std::move(row));
     }
-    QList<OrderRow> fresh;
-    fresh.reserve(held.size() + read.size());
+    // Each row with its place in that sequence.
+    struct Placed
+    {
+        qsizetype at;
+        const OrderRow *row;
+    };
+    QList<Placed> staying;
+    QList<Placed> placed;
+    staying.reserve(held.size());
+    qsizetype at = 0;
+    bool sorted = true;
     for (const OrderRow &row : held) {
         const auto found = readAt.constFind(row.order_uuid);
         if (found == readAt.cend()) {
-            if (!named.contains(row.order_uuid))
-                fresh.append(row);
+            if (named.contains(row.order_uuid))
+                continue;
+            sorted = sorted && (staying.isEmpty() || staying.last().row->number >= row.number);
+            staying.append({at++, &row});
             continue;
         }
-        fresh.append(read.at(*found) == row ? row : read.at(*found));
+        const OrderRow *now = read.at(*found) == row ? &row : &read.at(*found);
         readAt.erase(found);
+        if (now->number != row.number) {
+            placed.append({at++, now});
+            continue;
+        }
+        sorted = sorted && (staying.isEmpty() || staying.last().row->number >= now->number);
+        staying.append({at++, now});
     }
     // The orders new to the list, in the order the statement gave them.
-    for (qsizetype i = 0; i < read.size(); ++i) {
-        if (readAt.contains(read.at(i).order_uuid))
-            fresh.append(read.at(i));
+    for (const OrderRow &row : std::as_const(read)) {
+        if (readAt.contains(row.order_uuid))
+            placed.append({at++, &row});
     }
-    sortByNumber(fresh);
+    // Held rows out of order (never left so by a reload) are sorted with the others.
+    if (!sorted) {
+        placed += staying;
+        staying.clear();
+        std::sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) { return a.at < b.at; });
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed &a, const Placed &b) { return a.row->number > b.row->number; });
+    QList<OrderRow> fresh;
+    fresh.reserve(staying.size() + placed.size());
+    const auto before = [](const Placed &a, const Placed &b) {
+        return a.row->number > b.row->number || (a.row->number == b.row->number && a.at < b.at);
+    };
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < staying.size() || j < placed.size()) {
+        if (j < placed.size() && (i == staying.size() || before(placed.at(j), staying.at(i))))
+            fresh.append(*placed.at(j++).row);
+        else
+            fresh.append(*staying.at(i++).row);
+    }
     return fresh;
 }
 
@@ -196,6 +236,12 @@ void OrderRow::fromRow(const QSqlQuery &query)
 OrderViewModel::OrderViewModel(const AppEnv *env)
     : env(env)
 {
+    // Matched by uuid on the pool. Every role comes from the row: an order read again as it was
+    // keeps its card untold, so a reload that brought one new order does not make every proxy
+    // filter and card refresh.
+    matchOnPool({[](const OrderRow &row) { return row.order_uuid; },
+                 [](const OrderRow &a, const OrderRow &b) { return a.order_uuid == b.order_uuid; },
+                 [](const OrderRow &held, const OrderRow &fresh) { return held == fresh; }});
     connect(&env->order, &PrivateEnvVariable::changed, this, &OrderViewModel::orderChanged);
     // A store announces its keys on the thread of the write, just before its reset: both
     // come here in that order.

@@ -59,6 +59,8 @@ struct OrderRow
     void fromRow(const QSqlQuery &query);
     bool operator==(const OrderRow &) const = default;
 };
+// Only texts and plain values: the order list moves its rows in memory as whole blocks.
+Q_DECLARE_TYPEINFO(OrderRow, Q_RELOCATABLE_TYPE);
 
 // The orders of the current general shift, highest number first, with their
 // table, hall, client, status, author and money totals. Owned by the QML
@@ -138,11 +140,6 @@ Q_SIGNALS:
 
 protected:
     void rowsApplied() override;
-    QString rowKey(const OrderRow &row) const override { return row.order_uuid; }
-    bool sameKey(const OrderRow &a, const OrderRow &b) const override { return a.order_uuid == b.order_uuid; }
-    // Every role comes from the row: an order read again as it was keeps its card untold, so a
-    // reload that brought one new order does not make every proxy filter and card refresh.
-    bool sameRow(const OrderRow &held, const OrderRow &fresh) const override { return held == fresh; }
 
 private Q_SLOTS:
     void orderChanged();
