@@ -11,6 +11,8 @@
 #include <QThreadStorage>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -117,6 +119,87 @@ auto run(QThreadPool *pool, Work work) -> QFuture<std::invoke_result_t<Work>>
         } const wait{hold};
         return work();
     });
+}
+
+// The same race for chains built off the GUI thread, where no loop comes back
+// to hold the finisher: on such a thread, attach to a future another thread
+// finishes only through these. attach() runs its step once however the race
+// falls; over() builds a chain on a stand-in that finishes only once the
+// chain is built; unwrap() is QFuture::unwrap() with its inner attach made so.
+namespace Detail {
+
+struct Attach : QFutureInterfaceBase
+{
+    using Step = std::function<void(const QFutureInterfaceBase &)>;
+    static void to(QFutureInterfaceBase &source, Step step)
+    {
+        void (QFutureInterfaceBase::*set)(Step) = &Attach::setContinuation;
+        (source.*set)(std::move(step));
+    }
+};
+
+// Ends target as source ended: its exception, its cancellation or its results.
+template <typename T>
+void relay(const QFutureInterfaceBase &source, QFutureInterface<T> &target)
+{
+    QFutureInterfaceBase ended(source);
+    if (ended.hasException()) {
+        target.reportException(ended.exceptionStore().exception());
+    } else if (ended.isCanceled()) {
+        target.reportCanceled();
+    } else if constexpr (!std::is_void_v<T>) {
+        target.reportResults(QFutureInterface<T>(ended).future().results());
+    }
+    target.reportFinished();
+}
+
+} // namespace Detail
+
+// Calls step(source) once source has finished, on the finishing thread, or at
+// once on this one if it has; once only, when Qt would run it twice.
+template <typename T, typename Step>
+void attach(const QFuture<T> &source, Step step)
+{
+    QFutureInterfaceBase interface = QFutureInterfaceBase::get(source);
+    Detail::Attach::to(interface, [once = std::make_shared<std::atomic_bool>(false),
+                                   step = std::move(step)](const QFutureInterfaceBase &ended) mutable {
+        if (!once->exchange(true))
+            step(QFutureInterface<T>(ended).future());
+    });
+}
+
+// build(standIn) attaches what it likes to a stand-in of source that ends as
+// source does, but not before build has returned; returns what build returns.
+template <typename T, typename Build>
+auto over(const QFuture<T> &source, Build build)
+{
+    QFutureInterface<T> standIn(QFutureInterfaceBase::State::Pending);
+    auto built = build(standIn.future());
+    attach(source, [standIn](const QFuture<T> &ended) mutable {
+        standIn.reportStarted();
+        Detail::relay(QFutureInterfaceBase::get(ended), standIn);
+    });
+    return built;
+}
+
+// The future of the future outer gives, as QFuture::unwrap(): the outer's
+// exception or cancellation passed on, else the inner's end.
+template <typename T>
+QFuture<T> unwrap(const QFuture<QFuture<T>> &outer)
+{
+    QFutureInterface<T> promise(QFutureInterfaceBase::State::Pending);
+    attach(outer, [promise](const QFuture<QFuture<T>> &ended) mutable {
+        promise.reportStarted();
+        QFutureInterfaceBase endedOuter = QFutureInterfaceBase::get(ended);
+        if (endedOuter.hasException() || endedOuter.isCanceled()) {
+            Detail::relay(endedOuter, promise);
+            return;
+        }
+        attach(ended.result(), [promise](const QFuture<T> &inner) mutable {
+            Detail::relay(QFutureInterfaceBase::get(inner), promise);
+        });
+    });
+    return promise.future();
 }
 
 // The terminal's pool: work on it waits for other pool work (an exchange for

@@ -67,29 +67,28 @@ QFuture<FlowResult> CreatePaymentFlow::prepare()
     QThreadPool *pool = QThreadPool::globalInstance();
     // The cashier answers for every card operation left without the
     // terminal's answer before anything is paid: only then is it known what stands.
-    return PoolWork::run(pool,
-                             [this] {
-                                 QList<CardOperation> sent;
-                                 for (const CardOperation &operation :
-                                      CardOperations::ofOrder(env->order.value().uuid)) {
-                                     if (operation.state == CardOperations::kSent)
-                                         sent << operation;
-                                 }
-                                 return CardQuestions::settle(env, logicService, acquiringService, sent);
-                             })
-        .unwrap()
-        .then(pool,
-              [this] {
-                  // A register task a sale cut short left unanswered is settled from the
-                  // register: a document that stands finishes its receipt, never registered twice.
-                  QStringList receipts;
-                  for (const Receipt &receipt :
-                       logicService->order(env->order.value().uuid).receipts(Receipt::TYPE_FULL).result())
-                      receipts << receipt.uuid;
-                  return m_fiscal ? m_fiscal->settleUnfinished(receipts) : QtFuture::makeReadyFuture();
-              })
-        .unwrap()
-        .then(pool, [this] { return fixReceipts(); });
+    // Built on a pool thread over work other threads finish: the chain is built on
+    // a stand-in before any of it can end, and unwrapped the safe way.
+    const QFuture<QFuture<void>> questions = PoolWork::run(pool, [this] {
+        QList<CardOperation> sent;
+        for (const CardOperation &operation : CardOperations::ofOrder(env->order.value().uuid)) {
+            if (operation.state == CardOperations::kSent)
+                sent << operation;
+        }
+        return CardQuestions::settle(env, logicService, acquiringService, sent);
+    });
+    return PoolWork::over(questions, [this, pool](QFuture<QFuture<void>> ran) {
+        QFuture<void> registered = PoolWork::unwrap(PoolWork::unwrap(ran).then(pool, [this] {
+            // A register task a sale cut short left unanswered is settled from the
+            // register: a document that stands finishes its receipt, never registered twice.
+            QStringList receipts;
+            for (const Receipt &receipt :
+                 logicService->order(env->order.value().uuid).receipts(Receipt::TYPE_FULL).result())
+                receipts << receipt.uuid;
+            return m_fiscal ? m_fiscal->settleUnfinished(receipts) : QtFuture::makeReadyFuture();
+        }));
+        return registered.then(pool, [this] { return fixReceipts(); });
+    });
 }
 
 QFuture<FlowResult> CreatePaymentFlow::run()

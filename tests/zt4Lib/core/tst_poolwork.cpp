@@ -137,6 +137,125 @@ private Q_SLOTS:
             QVERIFY(!answer.isCanceled());
         }
     }
+
+    // The finisher's late run of the stored continuation, as when another
+    // thread finishes a future just as this one attaches: Qt 6.4 runs a step
+    // attached then twice (once at the attach, once from the finisher); one
+    // attached through attach() runs once.
+    void anAttachedStepRunsOnceWhenTheFinisherComesLate()
+    {
+        QFutureInterface<int> source;
+        source.reportStarted();
+        source.reportResult(4);
+        source.reportFinished();
+        int runs = 0;
+        int seen = 0;
+        PoolWork::attach(source.future(), [&](const QFuture<int> &ended) {
+            ++runs;
+            seen = ended.result();
+        });
+        QCOMPARE(runs, 1);
+        source.reportFinished(); // runs the stored continuation again, as the finisher would
+        QCOMPARE(runs, 1);
+        QCOMPARE(seen, 4);
+    }
+
+    // unwrap() over an inner future whose finisher comes late: it ends once,
+    // with the inner's result, its failure or its cancellation.
+    void unwrapEndsOnceAsTheInnerEnds_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("result") << QStringLiteral("result");
+        QTest::newRow("failure") << QStringLiteral("failure");
+        QTest::newRow("cancellation") << QStringLiteral("cancellation");
+    }
+
+    void unwrapEndsOnceAsTheInnerEnds()
+    {
+        QFETCH(QString, end);
+        QFutureInterface<int> inner;
+        inner.reportStarted();
+        if (end == QLatin1String("result"))
+            inner.reportResult(9);
+        else if (end == QLatin1String("failure"))
+            inner.reportException(std::make_exception_ptr(AppException()));
+        else
+            inner.reportCanceled();
+        inner.reportFinished();
+        QFuture<int> unwrapped = PoolWork::unwrap(QtFuture::makeReadyFuture(inner.future()));
+        int runs = 0;
+        PoolWork::attach(unwrapped, [&runs](const QFuture<int> &) { ++runs; });
+        inner.reportFinished(); // the late run from the inner's finisher
+        QVERIFY(unwrapped.isFinished());
+        QCOMPARE(runs, 1);
+        if (end == QLatin1String("result")) {
+            QCOMPARE(unwrapped.result(), 9);
+        } else if (end == QLatin1String("failure")) {
+            QVERIFY_THROWS_EXCEPTION(AppException, unwrapped.waitForFinished());
+        } else {
+            QVERIFY(unwrapped.isCanceled());
+            QCOMPARE(unwrapped.resultCount(), 0);
+        }
+    }
+
+    // An outer future that failed passes its failure on, as QFuture::unwrap() does.
+    void unwrapPassesTheOutersFailureOn()
+    {
+        QFuture<int> unwrapped =
+            PoolWork::unwrap(QtFuture::makeExceptionalFuture<QFuture<int>>(std::make_exception_ptr(AppException())));
+        QVERIFY(unwrapped.isFinished());
+        QVERIFY_THROWS_EXCEPTION(AppException, unwrapped.waitForFinished());
+    }
+
+    // over(): what build attaches is in place before the stand-in can end,
+    // even when the source has ended already; the chain then ends as Qt's would.
+    void overBuildsTheChainBeforeTheStandInEnds()
+    {
+        bool endedWhileBuilding = true;
+        int continued = 0;
+        QFuture<int> chain = PoolWork::over(QtFuture::makeReadyFuture(20), [&](QFuture<int> standIn) {
+            endedWhileBuilding = standIn.isFinished();
+            return standIn.then([&continued](int value) {
+                ++continued;
+                return value + 1;
+            });
+        });
+        QVERIFY(!endedWhileBuilding);
+        QVERIFY(chain.isFinished());
+        QCOMPARE(chain.result(), 21);
+        QCOMPARE(continued, 1);
+    }
+
+    // Chains built on bare pool threads over work other pool threads finish
+    // at the same moment: each ends once, with its value.
+    void chainsBuiltOnPoolThreadsEndOnce()
+    {
+        constexpr int kChains = 2000;
+        QThreadPool *pool = QThreadPool::globalInstance();
+        QAtomicInt continued;
+        QList<QFuture<QFuture<int>>> built;
+        for (int i = 0; i < kChains; ++i) {
+            built << QtConcurrent::run(pool, [pool, i, &continued] {
+                QFuture<QFuture<int>> work = QtConcurrent::run(pool, [pool, i] {
+                    return QtConcurrent::run(pool, [i] { return i; });
+                });
+                return PoolWork::over(work, [&continued](QFuture<QFuture<int>> ran) {
+                    return PoolWork::unwrap(ran).then([&continued](int value) {
+                        continued.ref();
+                        return value * 2;
+                    });
+                });
+            });
+        }
+        QList<QFuture<int>> answers;
+        for (const QFuture<QFuture<int>> &made : std::as_const(built))
+            answers << PoolWork::unwrap(made);
+        for (int i = 0; i < kChains; ++i) {
+            QTRY_VERIFY_WITH_TIMEOUT(answers.at(i).isFinished(), 30000);
+            QCOMPARE(answers.at(i).result(), i * 2);
+        }
+        QCOMPARE(continued.loadRelaxed(), kChains);
+    }
 };
 
 QTEST_MAIN(TestPoolWork)

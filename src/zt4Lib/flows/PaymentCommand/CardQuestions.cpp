@@ -3,6 +3,7 @@
 #include "CommandTransaction.h"
 #include "core/Logger.h"
 #include "core/MoneyFormatter.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
 #include "flows/FlowWork.h"
@@ -66,24 +67,26 @@ QFuture<void> next(AppEnv *env, LogicService *logic, IAcquiringService *service,
     const CardOperation operation = left.takeFirst();
     QThreadPool *pool = QThreadPool::globalInstance();
     QPointer<IAcquiringService> guard(service);
-    return ask(service, operation)
-        .then(pool,
-              [guard, operation](bool made) {
-                  // A charge kept takes the operation the terminal names for it, where it can.
-                  if (!made || operation.type != CardOperations::kPurchase || !guard)
-                      return QtFuture::makeReadyFuture(std::pair{made, QString()});
-                  return guard
-                      ->lastPurchase(operation.paymentTypeId, operation.legalEntityId, int(operation.amount))
-                      .then([](const QString &systemUuid) { return std::pair{true, systemUuid}; })
-                      .onFailed([] { return std::pair{true, QString()}; });
-              })
-        .unwrap()
-        .then(pool,
-              [env, logic, service, operation, left](const std::pair<bool, QString> &answer) {
-                  store(env, logic, operation, answer.first, answer.second);
-                  return next(env, logic, service, left);
-              })
-        .unwrap();
+    // Built on a pool thread over an answer another thread gives: on a stand-in, unwrapped the safe way.
+    return PoolWork::over(ask(service, operation), [=](QFuture<bool> asked) {
+        QFuture<std::pair<bool, QString>> answered = PoolWork::unwrap(asked.then(
+            pool, [guard, operation](bool made) {
+                // A charge kept takes the operation the terminal names for it, where it can.
+                if (!made || operation.type != CardOperations::kPurchase || !guard)
+                    return QtFuture::makeReadyFuture(std::pair{made, QString()});
+                return PoolWork::over(
+                    guard->lastPurchase(operation.paymentTypeId, operation.legalEntityId, int(operation.amount)),
+                    [](QFuture<QString> named) {
+                        return named.then([](const QString &systemUuid) { return std::pair{true, systemUuid}; })
+                            .onFailed([] { return std::pair{true, QString()}; });
+                    });
+            }));
+        return PoolWork::unwrap(
+            answered.then(pool, [env, logic, service, operation, left](const std::pair<bool, QString> &answer) {
+                store(env, logic, operation, answer.first, answer.second);
+                return next(env, logic, service, left);
+            }));
+    });
 }
 
 } // namespace

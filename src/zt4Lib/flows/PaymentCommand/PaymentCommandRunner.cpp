@@ -40,6 +40,25 @@ void warn(const QString &text, const QByteArray &function)
     Logger::debugInfo(text, ZT_FILE, function, __LINE__, Logger::Warning);
 }
 
+// As done.then(ended).onCanceled(canceled), attached safely from any thread:
+// a step's future is finished by whatever thread ran it.
+template <typename Ended, typename Canceled>
+void whenEnded(const QFuture<FlowResult> &done, Ended ended, Canceled canceled)
+{
+    PoolWork::attach(done, [ended = std::move(ended), canceled = std::move(canceled)](
+                               const QFuture<FlowResult> &finished) mutable {
+        try {
+            if (finished.isCanceled() && !QFutureInterfaceBase::get(finished).hasException())
+                canceled();
+            else
+                ended(finished);
+        } catch (...) {
+            // As with .then(), where it went to a future no one reads: it must not reach the finishing thread.
+            warn(QStringLiteral("a step's continuation failed"), "whenEnded");
+        }
+    });
+}
+
 } // namespace
 
 PaymentCommandRunner::PaymentCommandRunner()
@@ -92,8 +111,9 @@ QFuture<FlowResult> PaymentCommandRunner::run()
             end(state);
             return;
         }
-        prepared
-            .then([this, state](QFuture<FlowResult> done) {
+        whenEnded(
+            prepared,
+            [this, state](QFuture<FlowResult> done) {
                 try {
                     const FlowResult list = done.result();
                     if (list.isEmpty()) {
@@ -108,8 +128,8 @@ QFuture<FlowResult> PaymentCommandRunner::run()
                     state->foreign = std::current_exception();
                 }
                 end(state);
-            })
-            .onCanceled([this, state] {
+            },
+            [this, state] {
                 state->answer = failureAnswer(QString(), QString());
                 end(state);
             });
@@ -147,8 +167,9 @@ void PaymentCommandRunner::next(const std::shared_ptr<Run> &run)
         return;
     }
     m_ran << command;
-    done.then([this, run, command](QFuture<FlowResult> finished) { afterUp(run, command, finished); })
-        .onCanceled([this, run, command] {
+    whenEnded(
+        done, [this, run, command](QFuture<FlowResult> finished) { afterUp(run, command, finished); },
+        [this, run, command] {
             warn(command->getName() + QStringLiteral(": cancelled"), "operator()");
             if (m_options.undoFailed)
                 m_done << command;
@@ -235,7 +256,9 @@ void PaymentCommandRunner::finishing(const std::shared_ptr<Run> &run)
         finishing(run);
         return;
     }
-    done.then([this, run, command](QFuture<FlowResult> finished) {
+    whenEnded(
+        done,
+        [this, run, command](QFuture<FlowResult> finished) {
             try {
                 const FlowResult list = finished.result();
                 if (!list.isEmpty())
@@ -244,8 +267,8 @@ void PaymentCommandRunner::finishing(const std::shared_ptr<Run> &run)
                 warn(command->getName() + QStringLiteral(": failed"), "operator()");
             }
             finishing(run);
-        })
-        .onCanceled([this, run] { finishing(run); });
+        },
+        [this, run] { finishing(run); });
 }
 
 void PaymentCommandRunner::undo(const std::shared_ptr<Run> &run)
@@ -270,7 +293,9 @@ void PaymentCommandRunner::undo(const std::shared_ptr<Run> &run)
         undoFailed(run, QString(), QString());
         return;
     }
-    done.then([this, run, command](QFuture<FlowResult> finished) {
+    whenEnded(
+        done,
+        [this, run, command](QFuture<FlowResult> finished) {
             try {
                 const FlowResult list = finished.result();
                 if (!list.isEmpty()) {
@@ -292,8 +317,8 @@ void PaymentCommandRunner::undo(const std::shared_ptr<Run> &run)
                 return;
             }
             undo(run);
-        })
-        .onCanceled([this, run, command] {
+        },
+        [this, run, command] {
             warn(command->getName() + QStringLiteral(": undo cancelled"), "downOperations");
             undoFailed(run, QString(), QString());
         });

@@ -193,13 +193,13 @@ VoidFuture FiscalKktService::standardSellReturn(const Receipt &receipt, const Re
 VoidFuture FiscalKktService::settleUnfinished(const QStringList &receiptUuids)
 {
     QThreadPool *pool = QThreadPool::globalInstance();
-    return PoolWork::run(pool, [this, receiptUuids] {
-               QList<FiscalTask> tasks;
-               for (const QString &receipt : receiptUuids)
-                   tasks << FiscalTasks::unfinished(receipt);
-               return settleEach(tasks);
-           })
-        .unwrap();
+    // Built on a pool thread over work another thread finishes: unwrapped the safe way.
+    return PoolWork::unwrap(PoolWork::run(pool, [this, receiptUuids] {
+        QList<FiscalTask> tasks;
+        for (const QString &receipt : receiptUuids)
+            tasks << FiscalTasks::unfinished(receipt);
+        return settleEach(tasks);
+    }));
 }
 
 VoidFuture FiscalKktService::settleEach(QList<FiscalTask> tasks)
@@ -207,9 +207,11 @@ VoidFuture FiscalKktService::settleEach(QList<FiscalTask> tasks)
     if (tasks.isEmpty())
         return QtFuture::makeReadyFuture();
     const FiscalTask task = tasks.takeFirst();
-    return settle(task, true)
-        .then(QThreadPool::globalInstance(), [this, tasks](bool) { return settleEach(tasks); })
-        .unwrap();
+    // On a pool thread: the next task is chained on a stand-in of this one's end.
+    return PoolWork::over(settle(task, true), [this, tasks](QFuture<bool> settled) {
+        return PoolWork::unwrap(
+            settled.then(QThreadPool::globalInstance(), [this, tasks](bool) { return settleEach(tasks); }));
+    });
 }
 
 QFuture<bool> FiscalKktService::settle(const FiscalTask &task, bool askCashier)
@@ -225,30 +227,32 @@ QFuture<bool> FiscalKktService::settle(const FiscalTask &task, bool askCashier)
            "settle", Logger::Info);
     ReceiptFiscalModel *store = m_receiptFiscalModel;
     const bool shared = device->servesOtherTerminals();
-    return m_kktService->exec(task.legalEntityId, lastDocumentTask(device->deviceType()))
-        .then(pool,
-              [this, task, parser, store, askCashier, shared](QFuture<QJsonObject> answered) -> QFuture<bool> {
-                  Document last;
-                  try {
-                      last = parser->lastDocumentParser(answered.result());
-                  } catch (const AppException &e) {
-                      ZT_LOG(QStringLiteral("last document of %1 not read: %2 %3").arg(task.kktName, e.message(), e.description()),
-                             "settle", Logger::Warning);
+    // On a pool thread, over the register's answer: chained on a stand-in, unwrapped the safe way.
+    return PoolWork::over(m_kktService->exec(task.legalEntityId, lastDocumentTask(device->deviceType())),
+                          [=, this](QFuture<QJsonObject> asked) {
+        return PoolWork::unwrap(asked.then(pool,
+                  [this, task, parser, store, askCashier, shared](QFuture<QJsonObject> answered) -> QFuture<bool> {
+                      Document last;
+                      try {
+                          last = parser->lastDocumentParser(answered.result());
+                      } catch (const AppException &e) {
+                          ZT_LOG(QStringLiteral("last document of %1 not read: %2 %3").arg(task.kktName, e.message(), e.description()),
+                                 "settle", Logger::Warning);
+                          return unknown(task, askCashier);
+                      }
+                      switch (judge(task, last, shared)) {
+                      case Verdict::Registered:
+                          storeDocument(store, task, FiscalTasks::kDone, recordOf(task.receiptUuid, task.type, last, m_env->terminalUuid.value()));
+                          return QtFuture::makeReadyFuture(true);
+                      case Verdict::NotRegistered:
+                          endTask(task, FiscalTasks::kDropped);
+                          return QtFuture::makeReadyFuture(false);
+                      case Verdict::Unknown:
+                          break;
+                      }
                       return unknown(task, askCashier);
-                  }
-                  switch (judge(task, last, shared)) {
-                  case Verdict::Registered:
-                      storeDocument(store, task, FiscalTasks::kDone, recordOf(task.receiptUuid, task.type, last, m_env->terminalUuid.value()));
-                      return QtFuture::makeReadyFuture(true);
-                  case Verdict::NotRegistered:
-                      endTask(task, FiscalTasks::kDropped);
-                      return QtFuture::makeReadyFuture(false);
-                  case Verdict::Unknown:
-                      break;
-                  }
-                  return unknown(task, askCashier);
-              })
-        .unwrap();
+                  }));
+    });
 }
 
 QFuture<bool> FiscalKktService::unknown(const FiscalTask &task, bool askCashier)
@@ -258,20 +262,23 @@ QFuture<bool> FiscalKktService::unknown(const FiscalTask &task, bool askCashier)
         return QtFuture::makeExceptionalFuture<bool>(TextException(text, task.receiptUuid));
     QThreadPool *pool = QThreadPool::globalInstance();
     ReceiptFiscalModel *store = m_receiptFiscalModel;
-    return askCashierAbout(task).then(pool, [task, store, terminal = m_env->terminalUuid.value()](bool registered) {
-        ZT_LOG(QStringLiteral("fiscal task %1 of receipt %2: the cashier says %3")
-                   .arg(task.uuid, task.receiptUuid, registered ? QStringLiteral("registered") : QStringLiteral("not registered")),
-               "settle", Logger::Warning);
-        if (!registered) {
-            endTask(task, FiscalTasks::kDropped);
-            return false;
-        }
-        // The document's data is not known: the record stands for it with its sum.
-        Document document;
-        document.total = task.total;
-        document.dateTime = task.createdAt / 1000;
-        storeDocument(store, task, FiscalTasks::kConfirmed, recordOf(task.receiptUuid, task.type, document, terminal));
-        return true;
+    // On a pool thread, over the cashier's answer: chained on a stand-in.
+    return PoolWork::over(askCashierAbout(task), [=, terminal = m_env->terminalUuid.value()](QFuture<bool> asked) {
+        return asked.then(pool, [task, store, terminal](bool registered) {
+            ZT_LOG(QStringLiteral("fiscal task %1 of receipt %2: the cashier says %3")
+                       .arg(task.uuid, task.receiptUuid, registered ? QStringLiteral("registered") : QStringLiteral("not registered")),
+                   "settle", Logger::Warning);
+            if (!registered) {
+                endTask(task, FiscalTasks::kDropped);
+                return false;
+            }
+            // The document's data is not known: the record stands for it with its sum.
+            Document document;
+            document.total = task.total;
+            document.dateTime = task.createdAt / 1000;
+            storeDocument(store, task, FiscalTasks::kConfirmed, recordOf(task.receiptUuid, task.type, document, terminal));
+            return true;
+        });
     });
 }
 
@@ -316,52 +323,55 @@ VoidFuture FiscalKktService::fiscalise(const Receipt &receipt, const Receipt &ba
     const bool isCorrection = isReturn && args.value(QStringLiteral("isCorrection")).toBool(false);
 
     // The environment is read when the pool runs the work, not at the call.
-    return PoolWork::run(QThreadPool::globalInstance(), [env, task, receipt, baseReceipt, args, isReturn] {
-               ZT_SCOPE("fiscalise");
-               task->cashier = env->user.value();
-               task->receipt = receipt;
-               task->baseReceipt = baseReceipt;
-               task->phone = args.value(QStringLiteral("phone")).toString();
-               task->email = args.value(QStringLiteral("email")).toString();
-               if (env->pointConfig.value().is_print_order_number_on_fiscal)
-                   task->orderNumber = orderNumberOf(receipt);
-               if (!isReturn) {
-                   task->isMarkingByIntegrator = env->docsInBoxConfig.value().isEnabledMarking(receipt.legal_entity_id);
-                   task->isPrint = args.value(QStringLiteral("type")).toBool(false);
-                   task->change = args.value(QStringLiteral("change")).toInt(0);
-               }
-           })
-        .then([task] { return task->init(); })
-        .unwrap()
-        .then([task, codeCheck, legalEntityId] {
-            const QList<QByteArray> codes = task->codes();
-            return codes.isEmpty() ? QtFuture::makeReadyFuture() : codeCheck->acceptKmList(legalEntityId, codes);
-        })
-        .unwrap()
-        .then(QThreadPool::globalInstance(), [this, task, kkt, legalEntityId, isReturn, isCorrection] {
-            Register target;
-            if (const Kkt::IDevice *device = kkt->kktByLegalEntity(legalEntityId)) {
-                target.uuid = device->uuid;
-                target.name = device->kktName();
-                target.parser = parserFor(device->deviceType());
-                // Refused before the register prints what could not be recorded.
-                if (!target.parser || (isReturn && !device->isValid()))
-                    throw TextException(QStringLiteral("Не удалось фискализировать чек"),
-                                        QStringLiteral("ККТ %1 не поддерживается").arg(device->kktName()));
-            }
-            const QString type = fiscalType(task->receipt, isReturn, isCorrection);
-            // A task of this receipt cut short is settled from the register first: its
-            // document may stand, and the receipt must not be registered twice.
-            return settleEach(type, FiscalTasks::unfinished(task->receipt.uuid))
-                .then(QThreadPool::globalInstance(),
-                      [this, task, target, legalEntityId, type](bool registered) -> VoidFuture {
-                          if (registered)
-                              return QtFuture::makeReadyFuture();
-                          return registerOnce(task, target, legalEntityId, type);
-                      })
-                .unwrap();
-        })
-        .unwrap();
+    const VoidFuture read = PoolWork::run(QThreadPool::globalInstance(), [env, task, receipt, baseReceipt, args, isReturn] {
+        ZT_SCOPE("fiscalise");
+        task->cashier = env->user.value();
+        task->receipt = receipt;
+        task->baseReceipt = baseReceipt;
+        task->phone = args.value(QStringLiteral("phone")).toString();
+        task->email = args.value(QStringLiteral("email")).toString();
+        if (env->pointConfig.value().is_print_order_number_on_fiscal)
+            task->orderNumber = orderNumberOf(receipt);
+        if (!isReturn) {
+            task->isMarkingByIntegrator = env->docsInBoxConfig.value().isEnabledMarking(receipt.legal_entity_id);
+            task->isPrint = args.value(QStringLiteral("type")).toBool(false);
+            task->change = args.value(QStringLiteral("change")).toInt(0);
+        }
+    });
+    // Built off the GUI thread over work other threads finish: on a stand-in, unwrapped the safe way.
+    return PoolWork::over(read, [=, this](VoidFuture ran) {
+        return PoolWork::unwrap(PoolWork::unwrap(PoolWork::unwrap(ran.then([task] { return task->init(); }))
+            .then([task, codeCheck, legalEntityId] {
+                const QList<QByteArray> codes = task->codes();
+                return codes.isEmpty() ? QtFuture::makeReadyFuture() : codeCheck->acceptKmList(legalEntityId, codes);
+            }))
+            .then(QThreadPool::globalInstance(), [this, task, kkt, legalEntityId, isReturn, isCorrection] {
+                Register target;
+                if (const Kkt::IDevice *device = kkt->kktByLegalEntity(legalEntityId)) {
+                    target.uuid = device->uuid;
+                    target.name = device->kktName();
+                    target.parser = parserFor(device->deviceType());
+                    // Refused before the register prints what could not be recorded.
+                    if (!target.parser || (isReturn && !device->isValid()))
+                        throw TextException(QStringLiteral("Не удалось фискализировать чек"),
+                                            QStringLiteral("ККТ %1 не поддерживается").arg(device->kktName()));
+                }
+                const QString type = fiscalType(task->receipt, isReturn, isCorrection);
+                // A task of this receipt cut short is settled from the register first: its
+                // document may stand, and the receipt must not be registered twice.
+                return PoolWork::over(
+                    settleEach(type, FiscalTasks::unfinished(task->receipt.uuid)),
+                    [this, task, target, legalEntityId, type](QFuture<bool> settled) {
+                        return PoolWork::unwrap(settled.then(
+                            QThreadPool::globalInstance(),
+                            [this, task, target, legalEntityId, type](bool registered) -> VoidFuture {
+                                if (registered)
+                                    return QtFuture::makeReadyFuture();
+                                return registerOnce(task, target, legalEntityId, type);
+                            }));
+                    });
+            }));
+    });
 }
 
 QFuture<bool> FiscalKktService::settleEach(const QString &type, QList<FiscalTask> tasks)
@@ -371,12 +381,11 @@ QFuture<bool> FiscalKktService::settleEach(const QString &type, QList<FiscalTask
     if (tasks.isEmpty())
         return QtFuture::makeReadyFuture(false);
     const FiscalTask task = tasks.takeFirst();
-    return settle(task, true)
-        .then(QThreadPool::globalInstance(),
-              [this, type, tasks](bool registered) {
-                  return registered ? QtFuture::makeReadyFuture(true) : settleEach(type, tasks);
-              })
-        .unwrap();
+    return PoolWork::over(settle(task, true), [this, type, tasks](QFuture<bool> settled) {
+        return PoolWork::unwrap(settled.then(QThreadPool::globalInstance(), [this, type, tasks](bool registered) {
+            return registered ? QtFuture::makeReadyFuture(true) : settleEach(type, tasks);
+        }));
+    });
 }
 
 VoidFuture FiscalKktService::registerOnce(const QSharedPointer<Kkt::SellTask> &task, const Register &target,
@@ -395,42 +404,43 @@ VoidFuture FiscalKktService::registerOnce(const QSharedPointer<Kkt::SellTask> &t
         transaction.commit();
     }
     const std::shared_ptr<const IKktAnswereParser> parser = target.parser;
-    return m_kktService->exec(legalEntityId, task)
-        .then(pool,
-              [this, parser, journal, store](QFuture<QJsonObject> answered) -> VoidFuture {
-                  if (!parser) {
-                      // Without a register the register service's own failure comes first.
-                      (void)answered.result();
-                      throw TextException(QStringLiteral("Не удалось фискализировать чек"),
-                                          QStringLiteral("ККТ не выбран"));
-                  }
-                  std::shared_ptr<AppException> failure;
-                  Document document;
-                  try {
-                      // An answer that holds no fiscal document fails here and stores nothing.
-                      document = parser->fiscalDocument(answered.result());
-                  } catch (const AppException &e) {
-                      failure.reset(e.clone());
-                  }
-                  if (!failure) {
-                      CrashPoint::hit(QStringLiteral("registered:fiscal"));
-                      storeDocument(store, journal, FiscalTasks::kDone,
-                                    recordOf(journal.receiptUuid, journal.type, document, m_env->terminalUuid.value()));
-                      return QtFuture::makeReadyFuture();
-                  }
-                  // The answer may be lost while the document stands: the register says
-                  // at once. Left "sent" when it cannot, and settled on the next attempt.
-                  return settle(journal, false)
-                      .then(QThreadPool::globalInstance(),
-                            [failure](QFuture<bool> settled) {
-                                bool registered = false;
-                                try {
-                                    registered = settled.result();
-                                } catch (const AppException &) {
-                                }
-                                if (!registered)
-                                    failure->raise();
-                            });
-              })
-        .unwrap();
+    // Off the GUI thread, over the register's answer: on a stand-in, unwrapped the safe way.
+    return PoolWork::over(m_kktService->exec(legalEntityId, task), [=, this](QFuture<QJsonObject> asked) {
+        return PoolWork::unwrap(asked.then(pool,
+                  [this, parser, journal, store](QFuture<QJsonObject> answered) -> VoidFuture {
+                      if (!parser) {
+                          // Without a register the register service's own failure comes first.
+                          (void)answered.result();
+                          throw TextException(QStringLiteral("Не удалось фискализировать чек"),
+                                              QStringLiteral("ККТ не выбран"));
+                      }
+                      std::shared_ptr<AppException> failure;
+                      Document document;
+                      try {
+                          // An answer that holds no fiscal document fails here and stores nothing.
+                          document = parser->fiscalDocument(answered.result());
+                      } catch (const AppException &e) {
+                          failure.reset(e.clone());
+                      }
+                      if (!failure) {
+                          CrashPoint::hit(QStringLiteral("registered:fiscal"));
+                          storeDocument(store, journal, FiscalTasks::kDone,
+                                        recordOf(journal.receiptUuid, journal.type, document, m_env->terminalUuid.value()));
+                          return QtFuture::makeReadyFuture();
+                      }
+                      // The answer may be lost while the document stands: the register says
+                      // at once. Left "sent" when it cannot, and settled on the next attempt.
+                      return PoolWork::over(settle(journal, false), [failure](QFuture<bool> settling) {
+                          return settling.then(QThreadPool::globalInstance(), [failure](QFuture<bool> settled) {
+                              bool registered = false;
+                              try {
+                                  registered = settled.result();
+                              } catch (const AppException &) {
+                              }
+                              if (!registered)
+                                  failure->raise();
+                          });
+                      });
+                  }));
+    });
 }
