@@ -2,6 +2,7 @@
 
 #include "core/Gzip.h"
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/NetworkException.h"
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
@@ -428,8 +429,9 @@ APIFuture renewToken(const std::shared_ptr<ZTAPI::Shared> &shared, ZTAPI::Shared
 {
     if (state == ZTAPI::Shared::TokenState::None)
         return tokenCall(shared, fingerprintOf(*shared));
-    return refreshCall(shared)
-        .then([shared](APIFuture refreshed) -> APIFuture {
+    // Built on whatever thread asks, so attached through the guard of the continuation race.
+    return PoolWork::over(refreshCall(shared), [shared](APIFuture refreshing) {
+        return PoolWork::unwrap(refreshing.then([shared](APIFuture refreshed) -> APIFuture {
             try {
                 refreshed.waitForFinished();
                 return refreshed;
@@ -437,8 +439,8 @@ APIFuture renewToken(const std::shared_ptr<ZTAPI::Shared> &shared, ZTAPI::Shared
                 logDebug(QStringLiteral("refresh refused (%1), asking for a token").arg(int(e.error())), __LINE__);
                 return tokenCall(shared, fingerprintOf(*shared));
             }
-        })
-        .unwrap();
+        }));
+    });
 }
 
 } // namespace
@@ -671,9 +673,10 @@ APIFuture ZTAPI::sendAuthorised(Request request, const QString &path, const QUrl
         return sendCounted(d, call);
     // One renewal per call: the call goes out once after it, even with a pair that is due again.
     std::shared_ptr<Shared> shared = d;
-    return renewToken(d, state)
-        .then([shared, call](const QJsonObject &) { return sendCounted(shared, call); })
-        .unwrap();
+    return PoolWork::over(renewToken(d, state), [shared, call](APIFuture renewing) {
+        return PoolWork::unwrap(
+            renewing.then([shared, call](const QJsonObject &) { return sendCounted(shared, call); }));
+    });
 }
 
 APIFuture ZTAPI::requestSyncDB(const QJsonObject &body, qint64 update_at, const QStringList &tables)

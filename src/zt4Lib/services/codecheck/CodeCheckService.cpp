@@ -163,7 +163,8 @@ VoidFuture CodeCheckService::intake(const QByteArray &markirovka, bool silence, 
                                    {QStringLiteral("markcodeStatus"), marked ? QStringLiteral("pending") : QString()}};
             Q_EMIT self->addReceitItem(promise, data);
             // A failed addition is an outcome, not a refusal of the scan.
-            result.then([outcome](QFuture<QVariantList> ended) {
+            // Finished wherever the addition ends; a cancelled one is an outcome too.
+            PoolWork::attach(result, [outcome](QFuture<QVariantList> ended) {
                 AddOutcome added;
                 try {
                     if (ended.isCanceled() || ended.resultCount() == 0)
@@ -179,7 +180,9 @@ VoidFuture CodeCheckService::intake(const QByteArray &markirovka, bool silence, 
             });
         });
     // A refusal fails this future; an addition, whatever its ending, answers its outcome.
-    QFuture<AddOutcome> added = emitted.then([outcome] { return outcome->future(); }).unwrap();
+    QFuture<AddOutcome> added = PoolWork::over(emitted, [outcome](VoidFuture emitting) {
+        return PoolWork::unwrap(emitting.then([outcome] { return outcome->future(); }));
+    });
 
     return GuiSteps::then<void>(this, added, [self, code, menu, silence](QFuture<AddOutcome> finished) {
         self->m_adding.remove(code);
@@ -411,7 +414,8 @@ VoidFuture CodeCheckService::acceptKmList(int legalEntityId, const QList<QByteAr
         return m_kktKmCheck.acceptList(legalEntityId, codes);
     KktKmCheck *check = &m_kktKmCheck;
     // The list goes out only once the clear has finished.
-    return m_kktKmCheck.clear()
-        .then([check, legalEntityId, codes] { return check->acceptList(legalEntityId, codes); })
-        .unwrap();
+    return PoolWork::over(m_kktKmCheck.clear(), [check, legalEntityId, codes](VoidFuture clearing) {
+        return PoolWork::unwrap(
+            clearing.then([check, legalEntityId, codes] { return check->acceptList(legalEntityId, codes); }));
+    });
 }

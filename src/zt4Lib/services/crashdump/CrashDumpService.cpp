@@ -510,6 +510,6 @@ VoidFuture CrashDumpService::sendDump(const QFileInfo &file)
         promise->finish();
         watcher->deleteLater();
     });
-    watcher->setFuture(started.unwrap());
+    watcher->setFuture(PoolWork::unwrap(started));
     return promise->future();
 }

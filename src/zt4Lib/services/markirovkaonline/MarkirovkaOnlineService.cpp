@@ -3,6 +3,7 @@
 #include "DemoMarking.h"
 #include "MarkOnlineException.h"
 #include "MarkirovkaOnlineAddresses.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/NetworkException.h"
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
@@ -119,26 +120,29 @@ QFuture<MarkirovkaOnlineResponse> MarkirovkaOnlineService::checkMarkCode(int leg
     if (host.isEmpty())
         return failWith(MarkOnlineException(tr("Все площадки на время выключены")));
 
-    return m_api.requestCheckMarkCode(code, host, entry->xApiKey, fiscalDriveNumber)
-        .then([this, legalEntityId, fiscalDriveNumber, code,
-               host](QFuture<MarkirovkaOnlineResponse> finished) -> QFuture<MarkirovkaOnlineResponse> {
-            MarkirovkaOnlineResponse response;
-            try {
-                response = finished.result();
-            } catch (const NetworkException &e) {
-                if (!isHostFailure(e))
-                    throw;
-                m_cdnManager.setFalseCdn(host);
-                if (!m_cdnManager.next())
-                    throw MarkOnlineException(tr("Все площадки недоступны"));
-                // The repeat keeps the fiscal drive number the check started with.
-                return checkMarkCode(legalEntityId, fiscalDriveNumber, code);
-            }
-            // An answer that says nothing of the code is no verdict: the
-            // module and the register decide instead.
-            if (response.getCode() != 0 || !response.hasVerdict())
-                throw MarkOnlineException(tr("Получен неверный запрос"));
-            return QtFuture::makeReadyFuture(response);
-        })
-        .unwrap();
+    const auto answered = [this, legalEntityId, fiscalDriveNumber, code,
+                           host](QFuture<MarkirovkaOnlineResponse> finished) -> QFuture<MarkirovkaOnlineResponse> {
+        MarkirovkaOnlineResponse response;
+        try {
+            response = finished.result();
+        } catch (const NetworkException &e) {
+            if (!isHostFailure(e))
+                throw;
+            m_cdnManager.setFalseCdn(host);
+            if (!m_cdnManager.next())
+                throw MarkOnlineException(tr("Все площадки недоступны"));
+            // The repeat keeps the fiscal drive number the check started with.
+            return checkMarkCode(legalEntityId, fiscalDriveNumber, code);
+        }
+        // An answer that says nothing of the code is no verdict: the
+        // module and the register decide instead.
+        if (response.getCode() != 0 || !response.hasVerdict())
+            throw MarkOnlineException(tr("Получен неверный запрос"));
+        return QtFuture::makeReadyFuture(response);
+    };
+    // Built on whatever thread asks, so attached through the guard of the continuation race.
+    return PoolWork::over(m_api.requestCheckMarkCode(code, host, entry->xApiKey, fiscalDriveNumber),
+                          [answered](QFuture<MarkirovkaOnlineResponse> asking) {
+                              return PoolWork::unwrap(asking.then(answered));
+                          });
 }
