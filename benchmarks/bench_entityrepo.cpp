@@ -5,6 +5,11 @@
 // start from the records, so both turn them into values. Goal: the
 // repository within 1.5x of the plain writer, and the calling thread never
 // held for the rows.
+// Each side's run ends in one commit synced to the disk, which a neighbour's
+// writes can hold up for a while: each round is a fresh process with a new
+// home and point database, the two sides taking turns at going first, and the
+// figure is the ratio of the two sides' medians (5 rounds; a count as the
+// argument).
 
 #include "BenchSupport.h"
 #include "repositories/EntityRepo.h"
@@ -14,16 +19,24 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QException>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr int kRows = 100000;
+constexpr int kDefaultRounds = 5;
+constexpr int kChildTimeoutMs = 300000;
+// Set in a round's child: which side goes first.
+const char *const kChildVariable = "ZT4_ENTITYREPO_ROUND";
+const QByteArray kPlainFirst = "plain-first";
 
 // The migrated `order` table and its indexes, built anew in another file.
 bool copyOrderTable(const QSqlDatabase &from, const QSqlDatabase &to)
@@ -118,7 +131,9 @@ qint64 plainWriterMs(const QString &file, const QList<Order> &orders)
 
 } // namespace
 
-int main(int argc, char **argv)
+// One round: both sides in this fresh process; prints the repository's time, its time on the
+// calling thread and the plain writer's, in milliseconds.
+int runRound(int argc, char **argv, bool plainFirst)
 {
     BenchHome home;
     QCoreApplication app(argc, argv);
@@ -138,19 +153,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < kRows; ++i)
         orders.append(OrderFixtures::makeOrder(i));
 
-    // The repository, called from the GUI thread as the stores are.
-    QElapsedTimer timer;
-    timer.start();
-    const VoidFuture future = EntityRepo::insertV2(orders);
-    const qint64 callMs = timer.elapsed();
-    const bool stored = waitInLoop(future);
-    const qint64 repoMs = timer.elapsed();
-    if (!stored || countRows(db) != kRows) {
-        std::fprintf(stderr, "the repository did not store %d rows\n", kRows);
-        return 1;
-    }
-
-    // The plain writer on a fresh file of the same shape.
+    // The plain writer's file of the same shape, made before either side is timed.
     const QString plainDb = home.home.filePath(QStringLiteral("plain.db"));
     {
         QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
@@ -160,14 +163,73 @@ int main(int argc, char **argv)
         plain.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("plain"));
-    const qint64 plainMs = plainWriterMs(plainDb, orders);
+
+    qint64 callMs = 0;
+    qint64 repoMs = 0;
+    // The repository, called from the GUI thread as the stores are.
+    const auto repository = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        const VoidFuture future = EntityRepo::insertV2(orders);
+        callMs = timer.elapsed();
+        const bool stored = waitInLoop(future);
+        repoMs = timer.elapsed();
+        return stored && countRows(db) == kRows;
+    };
+    qint64 plainMs = -1;
+    if (plainFirst)
+        plainMs = plainWriterMs(plainDb, orders);
+    if (!repository()) {
+        std::fprintf(stderr, "the repository did not store %d rows\n", kRows);
+        return 1;
+    }
+    if (!plainFirst)
+        plainMs = plainWriterMs(plainDb, orders);
     if (plainMs < 0)
         return 1;
+    std::printf("%lld %lld %lld\n", static_cast<long long>(repoMs), static_cast<long long>(callMs),
+                static_cast<long long>(plainMs));
+    return 0;
+}
 
-    std::printf("rows: %d\n", kRows);
-    std::printf("EntityRepo::insertV2 (list): %lld ms, of which %lld ms on the calling thread\n",
-                static_cast<long long>(repoMs), static_cast<long long>(callMs));
-    std::printf("plain writer (one prepared INSERT, SQLite C API, one transaction): %lld ms\n",
+int main(int argc, char **argv)
+{
+    if (const QByteArray round = qgetenv(kChildVariable); !round.isEmpty())
+        return runRound(argc, argv, round == kPlainFirst);
+
+    QCoreApplication app(argc, argv);
+    const int rounds = roundsFrom(argc, argv, kDefaultRounds);
+    QList<qint64> repo;
+    QList<qint64> plain;
+    qint64 mostOnCaller = 0;
+    std::printf("rows: %d, %d rounds, each a fresh process\n", kRows, rounds);
+    for (int round = 0; round < rounds; ++round) {
+        const bool plainFirst = round % 2 == 1;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kChildVariable),
+                           QString::fromLatin1(plainFirst ? kPlainFirst : QByteArray("repository-first")));
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        const bool ran = child.waitForStarted() && child.waitForFinished(kChildTimeoutMs)
+            && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+        const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+        if (!ran || fields.size() != 3) {
+            std::fprintf(stderr, "round %d failed\n%s", round + 1, child.readAllStandardError().constData());
+            return 1;
+        }
+        repo << fields.at(0).toLongLong();
+        mostOnCaller = std::max(mostOnCaller, fields.at(1).toLongLong());
+        plain << fields.at(2).toLongLong();
+        std::printf("  round %d (%s first): repository %lld ms, plain writer %lld ms\n", round + 1,
+                    plainFirst ? "plain writer" : "repository", static_cast<long long>(repo.last()),
+                    static_cast<long long>(plain.last()));
+    }
+    const qint64 repoMs = medianNs(repo);
+    const qint64 plainMs = medianNs(plain);
+    std::printf("EntityRepo::insertV2 (list): median %lld ms, at most %lld ms on the calling thread\n",
+                static_cast<long long>(repoMs), static_cast<long long>(mostOnCaller));
+    std::printf("plain writer (one prepared INSERT, SQLite C API, one transaction): median %lld ms\n",
                 static_cast<long long>(plainMs));
     const double ratio = plainMs > 0 ? double(repoMs) / double(plainMs) : 0.0;
     std::printf("ratio repository/plain writer: %.2f\n", ratio);
