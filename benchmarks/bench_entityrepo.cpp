@@ -19,8 +19,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QException>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -33,10 +31,8 @@ namespace {
 
 constexpr int kRows = 100000;
 constexpr int kDefaultRounds = 5;
-constexpr int kChildTimeoutMs = 300000;
-// Set in a round's child: which side goes first.
-const char *const kChildVariable = "ZT4_ENTITYREPO_ROUND";
-const QByteArray kPlainFirst = "plain-first";
+// A round's child is run as `--round 1` when the plain writer goes first, `--round 0` when the repository does.
+const char *const kRoundFlag = "--round";
 
 // The migrated `order` table and its indexes, built anew in another file.
 bool copyOrderTable(const QSqlDatabase &from, const QSqlDatabase &to)
@@ -194,44 +190,34 @@ int runRound(int argc, char **argv, bool plainFirst)
 
 int main(int argc, char **argv)
 {
-    if (const QByteArray round = qgetenv(kChildVariable); !round.isEmpty())
-        return runRound(argc, argv, round == kPlainFirst);
+    if (argc > 2 && qstrcmp(argv[1], kRoundFlag) == 0)
+        return runRound(argc, argv, qstrcmp(argv[2], "1") == 0);
 
     QCoreApplication app(argc, argv);
     const int rounds = roundsFrom(argc, argv, kDefaultRounds);
-    QList<qint64> repo;
-    QList<qint64> plain;
-    qint64 mostOnCaller = 0;
+    QList<double> repo;
+    QList<double> plain;
+    double mostOnCaller = 0;
     std::printf("rows: %d, %d rounds, each a fresh process\n", kRows, rounds);
     for (int round = 0; round < rounds; ++round) {
         const bool plainFirst = round % 2 == 1;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(kChildVariable),
-                           QString::fromLatin1(plainFirst ? kPlainFirst : QByteArray("repository-first")));
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        const bool ran = child.waitForStarted() && child.waitForFinished(kChildTimeoutMs)
-            && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
-        const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
-        if (!ran || fields.size() != 3) {
-            std::fprintf(stderr, "round %d failed\n%s", round + 1, child.readAllStandardError().constData());
+        const QList<double> figures = childFigures(QString::fromLatin1(kRoundFlag), plainFirst ? 1 : 0, 3);
+        if (figures.isEmpty()) {
+            std::fprintf(stderr, "round %d failed\n", round + 1);
             return 1;
         }
-        repo << fields.at(0).toLongLong();
-        mostOnCaller = std::max(mostOnCaller, fields.at(1).toLongLong());
-        plain << fields.at(2).toLongLong();
-        std::printf("  round %d (%s first): repository %lld ms, plain writer %lld ms\n", round + 1,
-                    plainFirst ? "plain writer" : "repository", static_cast<long long>(repo.last()),
-                    static_cast<long long>(plain.last()));
+        repo << figures.at(0);
+        mostOnCaller = std::max(mostOnCaller, figures.at(1));
+        plain << figures.at(2);
+        std::printf("  round %d (%s first): repository %.0f ms, plain writer %.0f ms\n", round + 1,
+                    plainFirst ? "plain writer" : "repository", repo.last(), plain.last());
     }
-    const qint64 repoMs = medianNs(repo);
-    const qint64 plainMs = medianNs(plain);
-    std::printf("EntityRepo::insertV2 (list): median %lld ms, at most %lld ms on the calling thread\n",
-                static_cast<long long>(repoMs), static_cast<long long>(mostOnCaller));
-    std::printf("plain writer (one prepared INSERT, SQLite C API, one transaction): median %lld ms\n",
-                static_cast<long long>(plainMs));
-    const double ratio = plainMs > 0 ? double(repoMs) / double(plainMs) : 0.0;
+    const double repoMs = medianOf(repo);
+    const double plainMs = medianOf(plain);
+    std::printf("EntityRepo::insertV2 (list): median %.0f ms, at most %.0f ms on the calling thread\n", repoMs,
+                mostOnCaller);
+    std::printf("plain writer (one prepared INSERT, SQLite C API, one transaction): median %.0f ms\n", plainMs);
+    const double ratio = plainMs > 0 ? repoMs / plainMs : 0.0;
     std::printf("ratio repository/plain writer: %.2f\n", ratio);
     benchGoal(ratio <= 1.5, QStringLiteral("repository within 1.5x of the plain writer"), benchFigure(ratio, "x"));
     return benchVerdict();
