@@ -202,6 +202,36 @@ QFuture<T> unwrap(const QFuture<QFuture<T>> &outer)
     return promise.future();
 }
 
+// source.then(then...).unwrap() for a chain built off the GUI thread: the step
+// is attached on a stand-in of source and its future unwrapped as above.
+template <typename T, typename... Then>
+auto chain(const QFuture<T> &source, Then &&...then)
+{
+    return over(source, [&](QFuture<T> standIn) { return unwrap(standIn.then(std::forward<Then>(then)...)); });
+}
+
+// QtFuture::whenAll(futures) for a join built off the GUI thread: it joins
+// stand-ins, each ending as its future does once the join is attached to all.
+template <typename T>
+QFuture<QList<QFuture<T>>> whenAll(QList<QFuture<T>> futures, QList<QFuture<T>> standIns = {})
+{
+    if (!futures.isEmpty()) {
+        const QFuture<T> next = futures.takeFirst();
+        return over(next, [&](QFuture<T> standIn) {
+            standIns.append(standIn);
+            return whenAll(std::move(futures), std::move(standIns));
+        });
+    }
+    if (!standIns.isEmpty())
+        return QtFuture::whenAll(standIns.begin(), standIns.end());
+    // Not makeReadyFuture: a list argument would become a future of several results.
+    QFutureInterface<QList<QFuture<T>>> none;
+    none.reportStarted();
+    none.reportResult(standIns);
+    none.reportFinished();
+    return none.future();
+}
+
 // The terminal's pool: work on it waits for other pool work (an exchange for
 // its request, a refresh for its answers), so a pool of five threads or fewer
 // is doubled. Once per pool: a second core in one process leaves it as it is.

@@ -226,6 +226,85 @@ private Q_SLOTS:
         QCOMPARE(continued, 1);
     }
 
+    // chain(): its step runs once on the source's end, however late the
+    // source's finisher comes, and the answer ends as the step's future does.
+    void chainRunsItsStepOnceAndEndsAsItsFuture_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("result") << QStringLiteral("result");
+        QTest::newRow("step's failure") << QStringLiteral("step's failure");
+        QTest::newRow("source's failure") << QStringLiteral("source's failure");
+    }
+
+    void chainRunsItsStepOnceAndEndsAsItsFuture()
+    {
+        QFETCH(QString, end);
+        QFutureInterface<int> source;
+        source.reportStarted();
+        if (end == QLatin1String("source's failure"))
+            source.reportException(std::make_exception_ptr(AppException()));
+        else
+            source.reportResult(3);
+        source.reportFinished();
+        int runs = 0;
+        QFuture<int> chained = PoolWork::chain(source.future(), [&runs, end](int value) {
+            ++runs;
+            if (end == QLatin1String("step's failure"))
+                return QtFuture::makeExceptionalFuture<int>(std::make_exception_ptr(AppException()));
+            return QtFuture::makeReadyFuture(value * 5);
+        });
+        source.reportFinished(); // the late run from the source's finisher
+        QVERIFY(chained.isFinished());
+        if (end == QLatin1String("result")) {
+            QCOMPARE(runs, 1);
+            QCOMPARE(chained.result(), 15);
+        } else {
+            QCOMPARE(runs, end == QLatin1String("step's failure") ? 1 : 0);
+            QVERIFY_THROWS_EXCEPTION(AppException, chained.waitForFinished());
+        }
+    }
+
+    // whenAll(): the join ends once every future has, those ended before it
+    // was made too, and holds each one's own end; a finisher that comes late
+    // ends nothing twice.
+    void whenAllJoinsEachFutureOnce()
+    {
+        QFutureInterface<int> early;
+        early.reportStarted();
+        early.reportResult(1);
+        early.reportFinished();
+        QFutureInterface<int> failed;
+        failed.reportStarted();
+        failed.reportException(std::make_exception_ptr(AppException()));
+        failed.reportFinished();
+        QFutureInterface<int> late;
+        late.reportStarted();
+        QFuture<QList<QFuture<int>>> joined =
+            PoolWork::whenAll(QList<QFuture<int>>{early.future(), failed.future(), late.future()});
+        int joins = 0;
+        PoolWork::attach(joined, [&joins](const QFuture<QList<QFuture<int>>> &) { ++joins; });
+        QVERIFY(!joined.isFinished());
+        late.reportResult(3);
+        late.reportFinished();
+        early.reportFinished(); // the late run from a finisher
+        QVERIFY(joined.isFinished());
+        QCOMPARE(joins, 1);
+        QList<QFuture<int>> ends = joined.result();
+        QCOMPARE(ends.size(), 3);
+        QCOMPARE(ends.at(0).result(), 1);
+        QVERIFY_THROWS_EXCEPTION(AppException, ends[1].waitForFinished());
+        QCOMPARE(ends.at(2).result(), 3);
+    }
+
+    // A join of nothing is one empty list at once, not a future of no results.
+    void whenAllOfNothingIsOneEmptyList()
+    {
+        QFuture<QList<QFuture<int>>> joined = PoolWork::whenAll(QList<QFuture<int>>());
+        QVERIFY(joined.isFinished());
+        QCOMPARE(joined.resultCount(), 1);
+        QVERIFY(joined.result().isEmpty());
+    }
+
     // Chains built on bare pool threads over work other pool threads finish
     // at the same moment: each ends once, with its value.
     void chainsBuiltOnPoolThreadsEndOnce()

@@ -430,16 +430,14 @@ APIFuture renewToken(const std::shared_ptr<ZTAPI::Shared> &shared, ZTAPI::Shared
     if (state == ZTAPI::Shared::TokenState::None)
         return tokenCall(shared, fingerprintOf(*shared));
     // Built on whatever thread asks, so attached through the guard of the continuation race.
-    return PoolWork::over(refreshCall(shared), [shared](APIFuture refreshing) {
-        return PoolWork::unwrap(refreshing.then([shared](APIFuture refreshed) -> APIFuture {
-            try {
-                refreshed.waitForFinished();
-                return refreshed;
-            } catch (const ZTAPIException &e) {
-                logDebug(QStringLiteral("refresh refused (%1), asking for a token").arg(int(e.error())), __LINE__);
-                return tokenCall(shared, fingerprintOf(*shared));
-            }
-        }));
+    return PoolWork::chain(refreshCall(shared), [shared](APIFuture refreshed) -> APIFuture {
+        try {
+            refreshed.waitForFinished();
+            return refreshed;
+        } catch (const ZTAPIException &e) {
+            logDebug(QStringLiteral("refresh refused (%1), asking for a token").arg(int(e.error())), __LINE__);
+            return tokenCall(shared, fingerprintOf(*shared));
+        }
     });
 }
 
@@ -673,10 +671,8 @@ APIFuture ZTAPI::sendAuthorised(Request request, const QString &path, const QUrl
         return sendCounted(d, call);
     // One renewal per call: the call goes out once after it, even with a pair that is due again.
     std::shared_ptr<Shared> shared = d;
-    return PoolWork::over(renewToken(d, state), [shared, call](APIFuture renewing) {
-        return PoolWork::unwrap(
-            renewing.then([shared, call](const QJsonObject &) { return sendCounted(shared, call); }));
-    });
+    return PoolWork::chain(renewToken(d, state),
+                           [shared, call](const QJsonObject &) { return sendCounted(shared, call); });
 }
 
 APIFuture ZTAPI::requestSyncDB(const QJsonObject &body, qint64 update_at, const QStringList &tables)

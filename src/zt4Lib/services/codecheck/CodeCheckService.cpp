@@ -180,9 +180,7 @@ VoidFuture CodeCheckService::intake(const QByteArray &markirovka, bool silence, 
             });
         });
     // A refusal fails this future; an addition, whatever its ending, answers its outcome.
-    QFuture<AddOutcome> added = PoolWork::over(emitted, [outcome](VoidFuture emitting) {
-        return PoolWork::unwrap(emitting.then([outcome] { return outcome->future(); }));
-    });
+    QFuture<AddOutcome> added = PoolWork::chain(emitted, [outcome] { return outcome->future(); });
 
     return GuiSteps::then<void>(this, added, [self, code, menu, silence](QFuture<AddOutcome> finished) {
         self->m_adding.remove(code);
@@ -414,8 +412,6 @@ VoidFuture CodeCheckService::acceptKmList(int legalEntityId, const QList<QByteAr
         return m_kktKmCheck.acceptList(legalEntityId, codes);
     KktKmCheck *check = &m_kktKmCheck;
     // The list goes out only once the clear has finished.
-    return PoolWork::over(m_kktKmCheck.clear(), [check, legalEntityId, codes](VoidFuture clearing) {
-        return PoolWork::unwrap(
-            clearing.then([check, legalEntityId, codes] { return check->acceptList(legalEntityId, codes); }));
-    });
+    return PoolWork::chain(m_kktKmCheck.clear(),
+                           [check, legalEntityId, codes] { return check->acceptList(legalEntityId, codes); });
 }

@@ -208,10 +208,8 @@ VoidFuture FiscalKktService::settleEach(QList<FiscalTask> tasks)
         return QtFuture::makeReadyFuture();
     const FiscalTask task = tasks.takeFirst();
     // On a pool thread: the next task is chained on a stand-in of this one's end.
-    return PoolWork::over(settle(task, true), [this, tasks](QFuture<bool> settled) {
-        return PoolWork::unwrap(
-            settled.then(QThreadPool::globalInstance(), [this, tasks](bool) { return settleEach(tasks); }));
-    });
+    return PoolWork::chain(settle(task, true), QThreadPool::globalInstance(),
+                           [this, tasks](bool) { return settleEach(tasks); });
 }
 
 QFuture<bool> FiscalKktService::settle(const FiscalTask &task, bool askCashier)
@@ -359,17 +357,13 @@ VoidFuture FiscalKktService::fiscalise(const Receipt &receipt, const Receipt &ba
                 const QString type = fiscalType(task->receipt, isReturn, isCorrection);
                 // A task of this receipt cut short is settled from the register first: its
                 // document may stand, and the receipt must not be registered twice.
-                return PoolWork::over(
-                    settleEach(type, FiscalTasks::unfinished(task->receipt.uuid)),
-                    [this, task, target, legalEntityId, type](QFuture<bool> settled) {
-                        return PoolWork::unwrap(settled.then(
-                            QThreadPool::globalInstance(),
-                            [this, task, target, legalEntityId, type](bool registered) -> VoidFuture {
-                                if (registered)
-                                    return QtFuture::makeReadyFuture();
-                                return registerOnce(task, target, legalEntityId, type);
-                            }));
-                    });
+                return PoolWork::chain(settleEach(type, FiscalTasks::unfinished(task->receipt.uuid)),
+                                       QThreadPool::globalInstance(),
+                                       [this, task, target, legalEntityId, type](bool registered) -> VoidFuture {
+                                           if (registered)
+                                               return QtFuture::makeReadyFuture();
+                                           return registerOnce(task, target, legalEntityId, type);
+                                       });
             }));
     });
 }
@@ -381,10 +375,8 @@ QFuture<bool> FiscalKktService::settleEach(const QString &type, QList<FiscalTask
     if (tasks.isEmpty())
         return QtFuture::makeReadyFuture(false);
     const FiscalTask task = tasks.takeFirst();
-    return PoolWork::over(settle(task, true), [this, type, tasks](QFuture<bool> settled) {
-        return PoolWork::unwrap(settled.then(QThreadPool::globalInstance(), [this, type, tasks](bool registered) {
-            return registered ? QtFuture::makeReadyFuture(true) : settleEach(type, tasks);
-        }));
+    return PoolWork::chain(settle(task, true), QThreadPool::globalInstance(), [this, type, tasks](bool registered) {
+        return registered ? QtFuture::makeReadyFuture(true) : settleEach(type, tasks);
     });
 }
 

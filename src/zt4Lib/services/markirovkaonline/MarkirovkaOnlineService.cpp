@@ -141,8 +141,5 @@ QFuture<MarkirovkaOnlineResponse> MarkirovkaOnlineService::checkMarkCode(int leg
         return QtFuture::makeReadyFuture(response);
     };
     // Built on whatever thread asks, so attached through the guard of the continuation race.
-    return PoolWork::over(m_api.requestCheckMarkCode(code, host, entry->xApiKey, fiscalDriveNumber),
-                          [answered](QFuture<MarkirovkaOnlineResponse> asking) {
-                              return PoolWork::unwrap(asking.then(answered));
-                          });
+    return PoolWork::chain(m_api.requestCheckMarkCode(code, host, entry->xApiKey, fiscalDriveNumber), answered);
 }
