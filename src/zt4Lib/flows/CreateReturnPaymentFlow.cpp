@@ -42,20 +42,20 @@ CreateReturnPaymentFlow::CreateReturnPaymentFlow(AppEnv *env, const AppServices 
         QThreadPool *pool = QThreadPool::globalInstance();
         // A refund or charge a return cut short left without the terminal's
         // answer is put to the cashier first: only then is it known what stands.
-        return PoolWork::run(pool,
-                                 [this] {
-                                     const Receipt sale = m_receiptUuid.isEmpty()
-                                                              ? Receipt()
-                                                              : logicService->receipt(m_receiptUuid).receipt().result();
-                                     QList<CardOperation> sent;
-                                     for (const CardOperation &operation : CardOperations::ofOrder(sale.order_uuid)) {
-                                         if (operation.state == CardOperations::kSent)
-                                             sent << operation;
-                                     }
-                                     return CardQuestions::settle(this->env, logicService, acquiringService, sent);
-                                 })
-            .unwrap()
-            .then(pool, [this] { return buildQueue(); });
+        const QFuture<QFuture<void>> questions = PoolWork::run(pool, [this] {
+            const Receipt sale =
+                m_receiptUuid.isEmpty() ? Receipt() : logicService->receipt(m_receiptUuid).receipt().result();
+            QList<CardOperation> sent;
+            for (const CardOperation &operation : CardOperations::ofOrder(sale.order_uuid)) {
+                if (operation.state == CardOperations::kSent)
+                    sent << operation;
+            }
+            return CardQuestions::settle(this->env, logicService, acquiringService, sent);
+        });
+        // Built on the runner's pool thread: on a stand-in, unwrapped the safe way.
+        return PoolWork::over(questions, [this, pool](QFuture<QFuture<void>> ran) {
+            return PoolWork::unwrap(ran).then(pool, [this] { return buildQueue(); });
+        });
     });
 }
 

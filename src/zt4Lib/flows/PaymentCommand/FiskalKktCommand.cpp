@@ -32,20 +32,22 @@ QFuture<FlowResult> FiskalKktCommand::up()
     QThreadPool *pool = QThreadPool::globalInstance();
     // The register's answer is chained, never waited for: a pool thread
     // blocked on it could be the one the register's own work needs.
-    return PoolWork::run(pool,
-                             [this] {
-                                 // Receipts of a sale cut short whose document exists come first: flagged only.
-                                 m_queue = receiptsToFinish() + receiptsToPay(m_receiptUuid);
-                                 m_changeOn = changeBearer();
-                                 return nextKkt();
-                             })
-        .unwrap()
-        .then(pool,
-              [this]() -> FlowResult {
-                  PaymentOrderSteps::closeIfPaid(env, logicService, orderUuid());
-                  return {};
-              })
-        .onFailed([this](const AppException &e) { return loggedFailure(e, "up"); });
+    const QFuture<QFuture<void>> queued = PoolWork::run(pool, [this] {
+        // Receipts of a sale cut short whose document exists come first: flagged only.
+        m_queue = receiptsToFinish() + receiptsToPay(m_receiptUuid);
+        m_changeOn = changeBearer();
+        return nextKkt();
+    });
+    // Built on the runner's pool thread: on a stand-in, unwrapped the safe way.
+    return PoolWork::over(queued, [this, pool](QFuture<QFuture<void>> ran) {
+        return PoolWork::unwrap(ran)
+            .then(pool,
+                  [this]() -> FlowResult {
+                      PaymentOrderSteps::closeIfPaid(env, logicService, orderUuid());
+                      return {};
+                  })
+            .onFailed([this](const AppException &e) { return loggedFailure(e, "up"); });
+    });
 }
 
 QFuture<void> FiskalKktCommand::nextKkt()
@@ -70,29 +72,28 @@ QFuture<void> FiskalKktCommand::nextKkt()
     // record adds up to what the guest handed over.
     if (receipt.uuid != m_changeOn)
         options.insert(QStringLiteral("change"), 0);
-    return sendEgais(receipt)
-        .then(pool,
-              [this, receipt, options] {
-                  CrashPoint::hit(QStringLiteral("fiscalising:") + getName());
-                  return m_fiscal->standardSell(receipt, options);
-              })
-        .unwrap()
-        .onFailed(pool,
-                  [this, receipt](const AppException &e) {
-                      // The register may hold the document (its answer lost, or its record
-                      // not stored): nothing is taken back, the next payment settles it.
-                      if (!FiscalTasks::unfinished(receipt.uuid).isEmpty())
-                          m_passed = true;
-                      e.raise();
-                  })
-        .then(pool, [this, receipt] {
+    // On a pool thread, over the integrator's answer: on a stand-in, unwrapped the safe way.
+    return PoolWork::over(sendEgais(receipt), [this, pool, receipt, options](QFuture<void> sent) {
+        QFuture<void> fiscalised =
+            PoolWork::unwrap(sent.then(pool, [this, receipt, options] {
+                                 CrashPoint::hit(QStringLiteral("fiscalising:") + getName());
+                                 return m_fiscal->standardSell(receipt, options);
+                             }))
+                .onFailed(pool, [this, receipt](const AppException &e) {
+                    // The register may hold the document (its answer lost, or its record
+                    // not stored): nothing is taken back, the next payment settles it.
+                    if (!FiscalTasks::unfinished(receipt.uuid).isEmpty())
+                        m_passed = true;
+                    e.raise();
+                });
+        return PoolWork::unwrap(fiscalised.then(pool, [this, receipt] {
             m_passed = true;
             CrashPoint::hit(QStringLiteral("fiscalised:") + getName());
             markFiscal(receipt);
             m_queue.removeFirst();
             return nextKkt();
-        })
-        .unwrap();
+        }));
+    });
 }
 
 QString FiskalKktCommand::changeBearer() const

@@ -35,18 +35,23 @@ QFuture<FlowResult> ReturnFiscalKktCommand::up()
     QThreadPool *pool = QThreadPool::globalInstance();
     // The register's answer is chained, never waited for: a pool thread
     // blocked on it could be the one the register's own work needs.
-    return PoolWork::run(pool, [this]() -> QFuture<FlowResult> {
-               const FlowResult refused = prepare();
-               if (!refused.isEmpty())
-                   return QtFuture::makeReadyFuture(FlowResult(refused));
-               return fiscalise().then(QThreadPool::globalInstance(), [this]() -> FlowResult {
-                   tellEgais();
-                   markFiscal();
-                   return {};
-               });
-           })
-        .unwrap()
-        .onFailed([this](const AppException &e) { return loggedFailure(e, "up"); });
+    const QFuture<QFuture<FlowResult>> ran = PoolWork::run(pool, [this]() -> QFuture<FlowResult> {
+        const FlowResult refused = prepare();
+        if (!refused.isEmpty())
+            return QtFuture::makeReadyFuture(FlowResult(refused));
+        // On a pool thread, over the register's answer: chained on a stand-in.
+        return PoolWork::over(fiscalise(), [this](QFuture<void> fiscalising) {
+            return fiscalising.then(QThreadPool::globalInstance(), [this]() -> FlowResult {
+                tellEgais();
+                markFiscal();
+                return {};
+            });
+        });
+    });
+    // Built on the runner's pool thread: on a stand-in, unwrapped the safe way.
+    return PoolWork::over(ran, [this](QFuture<QFuture<FlowResult>> prepared) {
+        return PoolWork::unwrap(prepared).onFailed([this](const AppException &e) { return loggedFailure(e, "up"); });
+    });
 }
 
 FlowResult ReturnFiscalKktCommand::prepare()
@@ -83,18 +88,22 @@ QFuture<void> ReturnFiscalKktCommand::fiscalise()
     if (!m_fiscal)
         throw TextException(QObject::tr("ККТ не выбран"), QString());
     const QString returnUuid = m_returnReceipt.uuid;
-    return m_fiscal->standardSellReturn(m_returnReceipt, m_base, m_options)
-        .onFailed(QThreadPool::globalInstance(),
-                  [this, returnUuid](const AppException &e) {
-                      // The register may hold the return document: nothing is taken back.
-                      if (!FiscalTasks::unfinished(returnUuid).isEmpty())
-                          m_passed = true;
-                      e.raise();
-                  })
-        .then([this] {
-            m_passed = true;
-            CrashPoint::hit(QStringLiteral("fiscalised:") + getName());
-        });
+    // On a pool thread, over the fiscal service's work: chained on a stand-in.
+    return PoolWork::over(m_fiscal->standardSellReturn(m_returnReceipt, m_base, m_options),
+                          [this, returnUuid](QFuture<void> registering) {
+                              return registering
+                                  .onFailed(QThreadPool::globalInstance(),
+                                            [this, returnUuid](const AppException &e) {
+                                                // The register may hold the return document: nothing is taken back.
+                                                if (!FiscalTasks::unfinished(returnUuid).isEmpty())
+                                                    m_passed = true;
+                                                e.raise();
+                                            })
+                                  .then([this] {
+                                      m_passed = true;
+                                      CrashPoint::hit(QStringLiteral("fiscalised:") + getName());
+                                  });
+                          });
 }
 
 void ReturnFiscalKktCommand::tellEgais()
