@@ -5,6 +5,7 @@
 #include "core/GuiSteps.h"
 #include "core/Logger.h"
 #include "core/MoneyFormatter.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/DBException.h"
 #include "env/AppEnv.h"
 #include "services/kkt/Repeater.h"
@@ -232,17 +233,17 @@ QFuture<AcquiringResponse> AcquiringService::onDevice(const HeldAcquiringDevice 
     QFuture<AcquiringResponse> answer = promise->future();
     // The device lives on its own thread; the hold keeps it until the answer.
     const bool queued = QMetaObject::invokeMethod(device.get(), [device, start, promise] {
-        start(device.get())
-            .then([device, promise](QFuture<AcquiringResponse> done) {
-                try {
-                    promise->addResult(done.result());
-                } catch (const QException &e) {
-                    promise->setException(e);
-                } catch (...) {
-                    promise->setException(AcquiringException(OperationCancelled));
-                }
-                promise->finish();
-            });
+        // The device's answer may be ended by a thread of its own.
+        PoolWork::attach(start(device.get()), [device, promise](QFuture<AcquiringResponse> done) {
+            try {
+                promise->addResult(done.result());
+            } catch (const QException &e) {
+                promise->setException(e);
+            } catch (...) {
+                promise->setException(AcquiringException(OperationCancelled));
+            }
+            promise->finish();
+        });
     });
     if (!queued) {
         promise->setException(AcquiringException(OperationCancelled));
@@ -254,42 +255,45 @@ QFuture<AcquiringResponse> AcquiringService::onDevice(const HeldAcquiringDevice 
 void AcquiringService::answerSteps(const std::shared_ptr<Pending> &pending, const HeldAcquiringDevice &device,
                                    QFuture<AcquiringResponse> answer, bool qr)
 {
-    answer
-        .then([this, pending, device, qr](const AcquiringResponse &response) {
-            Q_EMIT closeDialog();
-            const auto promise = close(pending, false);
-            if (!promise) {
-                if (!pending->closedByOperator)
+    // Built on the payment's pool thread while the device's thread may end the answer: on a stand-in.
+    PoolWork::over(answer, [this, pending, device, qr](QFuture<AcquiringResponse> asked) {
+        return asked
+            .then([this, pending, device, qr](const AcquiringResponse &response) {
+                Q_EMIT closeDialog();
+                const auto promise = close(pending, false);
+                if (!promise) {
+                    if (!pending->closedByOperator)
+                        return;
+                    if (response.getResult())
+                        lateApproval(pending, device, response, qr);
+                    else
+                        annulLater(device);
                     return;
-                if (response.getResult())
-                    lateApproval(pending, device, response, qr);
-                else
-                    annulLater(device);
-                return;
-            }
-            if (response.getResult() && !qr && !approvesAmount(response, pending->amount)) {
-                wrongAmount(pending, response);
-                promise->setException(AcquiringException(AmountMismatch));
-            } else if (response.getResult()) {
-                if (!qr && !response.getPrintLines().isEmpty())
-                    Q_EMIT print(response.getPrintLines());
-                promise->addResult(QJsonObject{
-                    {QStringLiteral("code"), qr ? response.getOperationUuid() : response.getTransactionId()}});
-            } else {
-                promise->setException(AcquiringException(PaymentFailed));
-            }
-            promise->finish();
-        })
-        .onFailed([this, pending, device](const AppException &e) {
-            log(failureText(e), "AcquiringService::answerSteps", __LINE__, Logger::Warning);
-            Q_EMIT closeDialog();
-            if (const auto promise = close(pending, false)) {
-                promise->setException(AcquiringException(OperationCancelled));
+                }
+                if (response.getResult() && !qr && !approvesAmount(response, pending->amount)) {
+                    wrongAmount(pending, response);
+                    promise->setException(AcquiringException(AmountMismatch));
+                } else if (response.getResult()) {
+                    if (!qr && !response.getPrintLines().isEmpty())
+                        Q_EMIT print(response.getPrintLines());
+                    promise->addResult(QJsonObject{
+                        {QStringLiteral("code"), qr ? response.getOperationUuid() : response.getTransactionId()}});
+                } else {
+                    promise->setException(AcquiringException(PaymentFailed));
+                }
                 promise->finish();
-            } else if (pending->closedByOperator) {
-                annulLater(device);
-            }
-        });
+            })
+            .onFailed([this, pending, device](const AppException &e) {
+                log(failureText(e), "AcquiringService::answerSteps", __LINE__, Logger::Warning);
+                Q_EMIT closeDialog();
+                if (const auto promise = close(pending, false)) {
+                    promise->setException(AcquiringException(OperationCancelled));
+                    promise->finish();
+                } else if (pending->closedByOperator) {
+                    annulLater(device);
+                }
+            });
+    });
 }
 
 void AcquiringService::annulLater(const HeldAcquiringDevice &device)
@@ -358,28 +362,32 @@ void AcquiringService::refundLate(const std::shared_ptr<Pending> &pending, const
     const QString about = QStringLiteral("charge of %1 approved after the operator's answer, transaction %2, user %3, order %4")
                               .arg(QString::number(amount / 100.0, 'f', 2), reference, pending->user, pending->orderUuid);
     QPointer<AcquiringService> guard(this);
-    onDevice(device, [amount, reference](IAcquiringDevice *d) { return d->refund(amount, reference, {}); })
-        .then([guard, device, about, money, reference, amount, qr](const AcquiringResponse &refund) {
-            // A card terminal names the sum it gave back; the QR service answers the refund of its operation.
-            const bool done = refund.getResult() && (qr || approvesAmount(refund, amount));
-            log((done ? QStringLiteral("%1: refunded, refund %2") : QStringLiteral("%1: the refund was refused, refund %2"))
-                    .arg(about, refund.getTransactionId()),
-                "AcquiringService::refundLate", __LINE__, done ? Logger::Warning : Logger::Critical);
-            if (!guard)
-                return;
-            guard->annulLater(device);
-            if (!refund.getPrintLines().isEmpty())
-                Q_EMIT guard->print(refund.getPrintLines());
-            Q_EMIT guard->push(done ? PushType::Attention : PushType::Error, lateChargeText(money, reference, done), true);
-        })
-        .onFailed([guard, device, about, money, reference](const AppException &e) {
-            log(QStringLiteral("%1: the refund failed: %2").arg(about, failureText(e)), "AcquiringService::refundLate",
-                __LINE__, Logger::Critical);
-            if (!guard)
-                return;
-            guard->annulLater(device);
-            Q_EMIT guard->push(PushType::Error, lateChargeText(money, reference, false), true);
-        });
+    // The refund's answer may be ended by another thread than this one: chained on a stand-in.
+    PoolWork::over(onDevice(device, [amount, reference](IAcquiringDevice *d) { return d->refund(amount, reference, {}); }),
+                   [guard, device, about, money, reference, amount, qr](QFuture<AcquiringResponse> refunding) {
+        return refunding
+            .then([guard, device, about, money, reference, amount, qr](const AcquiringResponse &refund) {
+                // A card terminal names the sum it gave back; the QR service answers the refund of its operation.
+                const bool done = refund.getResult() && (qr || approvesAmount(refund, amount));
+                log((done ? QStringLiteral("%1: refunded, refund %2") : QStringLiteral("%1: the refund was refused, refund %2"))
+                        .arg(about, refund.getTransactionId()),
+                    "AcquiringService::refundLate", __LINE__, done ? Logger::Warning : Logger::Critical);
+                if (!guard)
+                    return;
+                guard->annulLater(device);
+                if (!refund.getPrintLines().isEmpty())
+                    Q_EMIT guard->print(refund.getPrintLines());
+                Q_EMIT guard->push(done ? PushType::Attention : PushType::Error, lateChargeText(money, reference, done), true);
+            })
+            .onFailed([guard, device, about, money, reference](const AppException &e) {
+                log(QStringLiteral("%1: the refund failed: %2").arg(about, failureText(e)), "AcquiringService::refundLate",
+                    __LINE__, Logger::Critical);
+                if (!guard)
+                    return;
+                guard->annulLater(device);
+                Q_EMIT guard->push(PushType::Error, lateChargeText(money, reference, false), true);
+            });
+    });
 }
 
 QString AcquiringService::lateChargeText(const QString &money, const QString &reference, bool refunded)
@@ -407,15 +415,18 @@ QFuture<QJsonObject> AcquiringService::cardOperation(const HeldAcquiringDevice &
                          }),
                 false);
     const bool sber = device->type == TYPE_SBER;
-    return pending->promise->future().then([device, sber](const QJsonObject &answer) {
-        const QString code = answer.value(QLatin1String("code")).toString();
-        // The card terminals take no cancel of a running operation: after the operator's answer
-        // its connection stays open for the terminal's own answer, and is closed then.
-        if (sber && code != CANCEL && code != SKIP)
-            QMetaObject::invokeMethod(device.get(), [device] { device->annul(); });
-        if (code == CANCEL)
-            throw AcquiringException(OperationCancelled);
-        return systemUuid(code == SKIP ? QString() : code);
+    // Asked on a pool thread; the GUI or the device's thread ends the answer: chained on a stand-in.
+    return PoolWork::over(pending->promise->future(), [device, sber](QFuture<QJsonObject> answered) {
+        return answered.then([device, sber](const QJsonObject &answer) {
+            const QString code = answer.value(QLatin1String("code")).toString();
+            // The card terminals take no cancel of a running operation: after the operator's answer
+            // its connection stays open for the terminal's own answer, and is closed then.
+            if (sber && code != CANCEL && code != SKIP)
+                QMetaObject::invokeMethod(device.get(), [device] { device->annul(); });
+            if (code == CANCEL)
+                throw AcquiringException(OperationCancelled);
+            return systemUuid(code == SKIP ? QString() : code);
+        });
     });
 }
 
@@ -441,13 +452,16 @@ QFuture<QJsonObject> AcquiringService::qrPurchase(const HeldAcquiringDevice &dev
     }
     answerSteps(pending, device,
                 onDevice(device, [amount, cart](IAcquiringDevice *d) { return d->purchase(amount, cart); }), true);
-    return pending->promise->future().then([device](const QJsonObject &answer) {
-        const QString code = answer.value(QLatin1String("code")).toString();
-        if (code == CANCEL || code == SKIP)
-            QMetaObject::invokeMethod(device.get(), [device] { device->cancel(); });
-        if (code == CANCEL)
-            throw AcquiringException(OperationCancelled);
-        return systemUuid(code == SKIP ? QString() : code);
+    // Asked on a pool thread; the GUI or the device's thread ends the answer: chained on a stand-in.
+    return PoolWork::over(pending->promise->future(), [device](QFuture<QJsonObject> answered) {
+        return answered.then([device](const QJsonObject &answer) {
+            const QString code = answer.value(QLatin1String("code")).toString();
+            if (code == CANCEL || code == SKIP)
+                QMetaObject::invokeMethod(device.get(), [device] { device->cancel(); });
+            if (code == CANCEL)
+                throw AcquiringException(OperationCancelled);
+            return systemUuid(code == SKIP ? QString() : code);
+        });
     });
 }
 
@@ -460,22 +474,26 @@ QFuture<QJsonObject> AcquiringService::corporatePurchase(const HeldAcquiringDevi
     Q_EMIT pushCodeInput();
     QPointer<AcquiringService> guard(this);
     // The cart is read off the GUI thread, where the operator's code arrives.
-    return pending->promise->future()
-        .then(QtFuture::Launch::Async,
-              [this, device, amount, receiptUuid](const QJsonObject &answer) {
-                  const QString code = answer.value(QLatin1String("code")).toString();
-                  if (code == CANCEL)
-                      throw AcquiringException(OperationCancelled);
-                  const QList<AcquiringItem> cart = m_cartBuilder.getCart(amount, receiptUuid, code);
-                  return onDevice(device, [amount, cart](IAcquiringDevice *d) { return d->purchase(amount, cart); });
-              })
-        .unwrap()
-        .then([this](const AcquiringResponse &response) {
-            Q_EMIT closeDialog();
-            if (!response.getResult())
-                throw AcquiringException(PaymentFailed);
-            return systemUuid(response.getOperationUuid());
-        });
+    // Asked on a pool thread while the GUI thread may end the code's answer: on a stand-in, unwrapped the safe way.
+    return PoolWork::over(pending->promise->future(), [this, device, amount, receiptUuid](QFuture<QJsonObject> coded) {
+        return PoolWork::unwrap(coded.then(QtFuture::Launch::Async,
+                                           [this, device, amount, receiptUuid](const QJsonObject &answer) {
+                                               const QString code = answer.value(QLatin1String("code")).toString();
+                                               if (code == CANCEL)
+                                                   throw AcquiringException(OperationCancelled);
+                                               const QList<AcquiringItem> cart =
+                                                   m_cartBuilder.getCart(amount, receiptUuid, code);
+                                               return onDevice(device, [amount, cart](IAcquiringDevice *d) {
+                                                   return d->purchase(amount, cart);
+                                               });
+                                           }))
+            .then([this](const AcquiringResponse &response) {
+                Q_EMIT closeDialog();
+                if (!response.getResult())
+                    throw AcquiringException(PaymentFailed);
+                return systemUuid(response.getOperationUuid());
+            });
+    });
 }
 
 QFuture<QJsonObject> AcquiringService::purchase(int paymentTypeId, int legalEntityId, int amount,
@@ -505,26 +523,31 @@ QFuture<QJsonObject> AcquiringService::refund(int paymentTypeId, int legalEntity
     if (type == TYPE_SBER || type == TYPE_SMARTSALE)
         return cardOperation(device, amount, false);
     if (type == TYPE_YAPAY) {
-        return m_cartBuilder.getReturnCart(amount, returnReceiptUuid)
-            .then([this, device, amount, systemUuidText](const QList<AcquiringItem> &cart) {
-                return onDevice(device, [amount, systemUuidText, cart](IAcquiringDevice *d) {
-                    return d->refund(amount, systemUuidText, cart);
-                });
-            })
-            .unwrap()
-            .then([](const AcquiringResponse &response) {
-                if (!response.getResult())
-                    throw AcquiringException(PaymentFailed);
-                return QJsonObject();
-            });
+        // Asked on a pool thread over work other threads end: on a stand-in, unwrapped the safe way.
+        return PoolWork::over(m_cartBuilder.getReturnCart(amount, returnReceiptUuid),
+                              [this, device, amount, systemUuidText](QFuture<QList<AcquiringItem>> reading) {
+                                  return PoolWork::unwrap(reading.then([this, device, amount, systemUuidText](
+                                                                           const QList<AcquiringItem> &cart) {
+                                             return onDevice(device, [amount, systemUuidText, cart](IAcquiringDevice *d) {
+                                                 return d->refund(amount, systemUuidText, cart);
+                                             });
+                                         }))
+                                      .then([](const AcquiringResponse &response) {
+                                          if (!response.getResult())
+                                              throw AcquiringException(PaymentFailed);
+                                          return QJsonObject();
+                                      });
+                              });
     }
     if (type == TYPE_YALUNCH) {
-        return onDevice(device,
-                        [amount, systemUuidText](IAcquiringDevice *d) { return d->refund(amount, systemUuidText, {}); })
-            .then([](const AcquiringResponse &response) {
-                if (!response.getResult())
-                    throw AcquiringException(TerminalNotConnected);
-                return QJsonObject();
+        return PoolWork::over(
+            onDevice(device, [amount, systemUuidText](IAcquiringDevice *d) { return d->refund(amount, systemUuidText, {}); }),
+            [](QFuture<AcquiringResponse> refunding) {
+                return refunding.then([](const AcquiringResponse &response) {
+                    if (!response.getResult())
+                        throw AcquiringException(TerminalNotConnected);
+                    return QJsonObject();
+                });
             });
     }
     return QtFuture::makeReadyFuture(QJsonObject());
@@ -535,19 +558,23 @@ QFuture<QString> AcquiringService::lastPurchase(int paymentTypeId, int legalEnti
     const HeldAcquiringDevice device = m_factory.holdByPaymentTypeAndLegalEntityId(paymentTypeId, legalEntityId);
     if (!device || (device->type != TYPE_SBER && device->type != TYPE_SMARTSALE))
         return QtFuture::makeReadyFuture(QString());
-    return onDevice(device, [](IAcquiringDevice *d) { return d->result(); })
-        .then([amount](const AcquiringResponse &last) {
-            // Only an approved charge of exactly this amount is that charge.
-            const bool purchase =
-                last.getTaskName().isEmpty() || last.getTaskName() == AcquiringOperation::PURCHASE;
-            if (!last.getResult() || !purchase || !approvesAmount(last, amount))
+    // Asked on a pool thread while the device's thread ends the answer: chained on a stand-in.
+    return PoolWork::over(onDevice(device, [](IAcquiringDevice *d) { return d->result(); }),
+                          [amount](QFuture<AcquiringResponse> asked) {
+        return asked
+            .then([amount](const AcquiringResponse &last) {
+                // Only an approved charge of exactly this amount is that charge.
+                const bool purchase =
+                    last.getTaskName().isEmpty() || last.getTaskName() == AcquiringOperation::PURCHASE;
+                if (!last.getResult() || !purchase || !approvesAmount(last, amount))
+                    return QString();
+                return last.getTransactionId();
+            })
+            .onFailed([](const AppException &e) {
+                log(failureText(e), "AcquiringService::lastPurchase", __LINE__, Logger::Warning);
                 return QString();
-            return last.getTransactionId();
-        })
-        .onFailed([](const AppException &e) {
-            log(failureText(e), "AcquiringService::lastPurchase", __LINE__, Logger::Warning);
-            return QString();
-        });
+            });
+    });
 }
 
 // --- Settings page --------------------------------------------------------------
