@@ -1,6 +1,7 @@
 #include "ShiftRegisterFanOut.h"
 
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
@@ -57,23 +58,27 @@ void exec(AppEnv *env, Kkt::AbstractService *kkt, const QSharedPointer<Kkt::ITas
             continue;
         const QString registerName = kkt->kktNameByLegalEntity(id);
         const QString who = registerName.isEmpty() ? entity.name : registerName;
-        pending << kkt->exec(id, task)
-                       .then([](const QJsonObject &) { return Outcome(); })
-                       .onFailed([](const KktException &e) {
-                           // A register never reached has nothing more to tell.
-                           return Outcome{e.message() + e.description(), e.errorCode() != KktException::NotConnected};
-                       })
-                       .onFailed([](const AppException &e) { return Outcome{e.message() + e.description(), false}; })
-                       .onFailed([name = task->getNameTask()] {
-                           // Outside the exception family: counted as answered.
-                           Logger::debugInfo(QStringLiteral("register failed %1 without a reason").arg(name), ZT_FILE,
-                                             "exec", __LINE__, Logger::Warning);
-                           return Outcome();
-                       })
-                       .then([kkt, id, doneState, who](const Outcome &outcome) {
-                           if (outcome.text.isEmpty() || !outcome.answered || doneState.isEmpty())
-                               return QtFuture::makeReadyFuture(outcome);
-                           return kkt->shiftState(id)
+        // Built on a pool thread over the registers' answers: on stand-ins, unwrapped the safe way.
+        pending << PoolWork::over(kkt->exec(id, task), [kkt, id, doneState, who, failures,
+                                                       name = task->getNameTask()](QFuture<QJsonObject> asked) {
+            QFuture<Outcome> judged =
+                asked.then([](const QJsonObject &) { return Outcome(); })
+                    .onFailed([](const KktException &e) {
+                        // A register never reached has nothing more to tell.
+                        return Outcome{e.message() + e.description(), e.errorCode() != KktException::NotConnected};
+                    })
+                    .onFailed([](const AppException &e) { return Outcome{e.message() + e.description(), false}; })
+                    .onFailed([name] {
+                        // Outside the exception family: counted as answered.
+                        Logger::debugInfo(QStringLiteral("register failed %1 without a reason").arg(name), ZT_FILE,
+                                          "exec", __LINE__, Logger::Warning);
+                        return Outcome();
+                    });
+            return PoolWork::unwrap(judged.then([kkt, id, doneState, who](const Outcome &outcome) {
+                       if (outcome.text.isEmpty() || !outcome.answered || doneState.isEmpty())
+                           return QtFuture::makeReadyFuture(outcome);
+                       return PoolWork::over(kkt->shiftState(id), [outcome, doneState, who](QFuture<QString> asking) {
+                           return asking
                                .then([outcome, doneState, who](const QString &state) {
                                    if (state != doneState)
                                        return outcome;
@@ -83,12 +88,13 @@ void exec(AppEnv *env, Kkt::AbstractService *kkt, const QSharedPointer<Kkt::ITas
                                    return Outcome();
                                })
                                .onFailed([outcome] { return outcome; });
-                       })
-                       .unwrap()
-                       .then([failures, who](const Outcome &outcome) {
-                           if (!outcome.text.isEmpty())
-                               failures->add(who + QStringLiteral(": ") + outcome.text);
                        });
+                   }))
+                .then([failures, who](const Outcome &outcome) {
+                    if (!outcome.text.isEmpty())
+                        failures->add(who + QStringLiteral(": ") + outcome.text);
+                });
+        });
     }
     for (QFuture<void> &answer : pending)
         answer.waitForFinished();

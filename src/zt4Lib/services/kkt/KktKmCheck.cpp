@@ -1,6 +1,7 @@
 #include "KktKmCheck.h"
 
 #include "AbstractService.h"
+#include "core/PoolWork.h"
 #include "atol/OISMResponse.h"
 #include "base/AcceptKmListTask.h"
 #include "base/CancelCheckKmTask.h"
@@ -24,7 +25,9 @@ QFuture<IOISMResponse *> KktKmCheck::check(int legalEntityId, const QByteArray &
 QFuture<void> KktKmCheck::acceptList(int legalEntityId, const QList<QByteArray> &codes)
 {
     QSharedPointer<Kkt::ITask> task(new Kkt::AcceptKmListTask(codes, Kkt::ITask::PieceSold));
-    return m_service->exec(legalEntityId, task).then([](const QJsonObject &) {});
+    // Asked off the GUI thread as the register answers: chained on a stand-in.
+    return PoolWork::over(m_service->exec(legalEntityId, task),
+                          [](QFuture<QJsonObject> asked) { return asked.then([](const QJsonObject &) {}); });
 }
 
 QFuture<void> KktKmCheck::clear()
@@ -32,10 +35,13 @@ QFuture<void> KktKmCheck::clear()
     using Answers = QList<QFuture<Kkt::IDevice::PromiseAnswer>>;
     Kkt::AbstractService *service = m_service;
     // The cancel goes out only once every register has finished the clear.
-    return m_service->execByAllKkts(QSharedPointer<Kkt::ITask>(new Kkt::ClearKmBufferTask))
-        .then([service](const Answers &) {
-            return service->execByAllKkts(QSharedPointer<Kkt::ITask>(new Kkt::CancelCheckKmTask));
-        })
-        .unwrap()
-        .then([](const Answers &) {});
+    // Asked off the GUI thread as the registers answer: on a stand-in, unwrapped the safe way.
+    return PoolWork::over(m_service->execByAllKkts(QSharedPointer<Kkt::ITask>(new Kkt::ClearKmBufferTask)),
+                          [service](QFuture<Answers> clearing) {
+                              return PoolWork::unwrap(clearing.then([service](const Answers &) {
+                                         return service->execByAllKkts(
+                                             QSharedPointer<Kkt::ITask>(new Kkt::CancelCheckKmTask));
+                                     }))
+                                  .then([](const Answers &) {});
+                          });
 }

@@ -11,6 +11,7 @@
 #include "base/SyncDataTimeTask.h"
 #include "base/XReportTask.h"
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/DBException.h"
 #include "core/exceptions/TextException.h"
 #include "core/exceptions/ZTException.h"
@@ -118,7 +119,9 @@ QFuture<QJsonObject> Service::exec(int legalEntityId, QSharedPointer<ITask> task
     const HeldDevice device = m_factory.holdByLegalEntity(legalEntityId);
     if (!device)
         return QtFuture::makeExceptionalFuture<QJsonObject>(ZTException(ZTException::KktNotSelected));
-    return device->addTask(task, false).then(answerObject);
+    // Asked from pool threads too, where the register's promise holds nothing: chained on a stand-in.
+    return PoolWork::over(device->addTask(task, false),
+                          [](QFuture<IDevice::PromiseAnswer> added) { return added.then(answerObject); });
 }
 
 QString Service::kktNameByLegalEntity(int legalEntityId) const
@@ -132,8 +135,10 @@ QFuture<QString> Service::shiftState(int legalEntityId)
     const HeldDevice device = m_factory.holdByLegalEntity(legalEntityId);
     if (!device)
         return QtFuture::makeReadyFuture(QString());
-    // Held until the register answers.
-    return device->readShiftState().then(QtFuture::Launch::Sync, [device](const QString &state) { return state; });
+    // Held until the register answers; chained on a stand-in, as exec() is.
+    return PoolWork::over(device->readShiftState(), [device](QFuture<QString> reading) {
+        return reading.then(QtFuture::Launch::Sync, [device](const QString &state) { return state; });
+    });
 }
 
 QFuture<QList<QFuture<IDevice::PromiseAnswer>>> Service::execByAllKkts(QSharedPointer<ITask> task)
@@ -141,15 +146,7 @@ QFuture<QList<QFuture<IDevice::PromiseAnswer>>> Service::execByAllKkts(QSharedPo
     QList<QFuture<IDevice::PromiseAnswer>> answers;
     for (const HeldDevice &device : m_factory.holdAll())
         answers.append(device->addTask(task, false));
-    if (answers.isEmpty()) {
-        // Not makeReadyFuture: a list argument would become a future of several results.
-        QPromise<QList<QFuture<IDevice::PromiseAnswer>>> none;
-        none.start();
-        none.addResult(answers);
-        none.finish();
-        return none.future();
-    }
-    return QtFuture::whenAll(answers.begin(), answers.end());
+    return PoolWork::whenAll(answers);
 }
 
 VoidFuture Service::repeatTask(QString kktName, QString uuid, KktTask *task)
@@ -252,17 +249,18 @@ void Service::onDeviceEndExecute(QString deviceUuid, QString taskUuid, QJsonDocu
 
     SyncModel *sync = &m_env->syncModel;
     // The task's record and its queue row are stored together or not at all.
-    m_startWrites.take(taskUuid)
-        .then([record, sync] {
-            return SqlTransaction::together([record, sync] {
-                EntityRepo::insert(record.get()).waitForFinished();
-                sync->insert(record.get()).waitForFinished();
+    // The start's write, made on an earlier turn, may be ending on a pool thread now.
+    PoolWork::over(m_startWrites.take(taskUuid), [record, sync](VoidFuture starting) {
+        return PoolWork::unwrap(starting.then([record, sync] {
+                   return SqlTransaction::together([record, sync] {
+                       EntityRepo::insert(record.get()).waitForFinished();
+                       sync->insert(record.get()).waitForFinished();
+                   });
+               }))
+            .onFailed([](const AppException &e) {
+                Logger::debugInfo(twoTexts(e), ZT_FILE, "onDeviceEndExecute", __LINE__, Logger::Warning);
             });
-        })
-        .unwrap()
-        .onFailed([](const AppException &e) {
-            Logger::debugInfo(twoTexts(e), ZT_FILE, "onDeviceEndExecute", __LINE__, Logger::Warning);
-        });
+    });
 }
 
 void Service::serialNumberChanged(QString kktName, QString oldValue, QString newValue)
