@@ -2,6 +2,7 @@
 
 #include "FlowWork.h"
 #include "PrecheckLog.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/TextException.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
@@ -68,41 +69,38 @@ QFuture<FlowResult> PrintPrecheckFlow::run()
 
     const QString uuid = m_order.uuid;
     auto document = QSharedPointer<Printing::PredCheckDocument>::create(uuid, env);
-    return document->init()
-        .then([this, document] {
-            ZT_SCOPE("print");
-            if (!printService)
-                throw PrintingException(PrintingException::SettingsNotFound);
-            return printService->print(document);
-        })
-        .unwrap()
-        // The stored row: another terminal may have changed the order since the environment read it.
-        .then([this, uuid] { return logicService->order(uuid).order(); })
-        .unwrap()
-        .then([this, uuid](Order row) {
-            if (row.uuid.isEmpty())
-                throw TextException(QObject::tr("Не удалось напечатать предчек"), QObject::tr("Заказ не найден"));
-            row.set_is_printed_predcheck(true);
-            // Later than the stored time even within its second: the environment
-            // takes a new order only when its update time moved.
-            row.set_updated_at(qMax(QDateTime::currentSecsSinceEpoch(), row.updated_at + 1));
-            m_order = row;
-            return SqlTransaction::together([this] {
-                FlowWork::wait(env->orderModel.insert(m_order));
-                FlowWork::wait(env->syncModel.insert(static_cast<SyncEntityV2 *>(&m_order)));
-            });
-        })
-        .unwrap()
-        .then([this] {
-            // The environment belongs to the GUI thread; a cashier who moved
-            // on to another order keeps it.
-            return AsyncSQLQuery::applyOnGuiThread(env, QtFuture::makeReadyFuture(m_order),
-                                                   [](AppEnv *target, const Order &printed) {
-                                                       if (target->order.value().uuid == printed.uuid)
-                                                           target->order.set(printed);
-                                                   });
-        })
-        .unwrap()
+    // Built here on the GUI thread over held work; the steps run on pool and
+    // printer threads, so each step's future is unwrapped the safe way.
+    QFuture<void> printed = PoolWork::unwrap(document->init().then([this, document] {
+        ZT_SCOPE("print");
+        if (!printService)
+            throw PrintingException(PrintingException::SettingsNotFound);
+        return printService->print(document);
+    }));
+    // The stored row: another terminal may have changed the order since the environment read it.
+    QFuture<Order> stored = PoolWork::unwrap(printed.then([this, uuid] { return logicService->order(uuid).order(); }));
+    QFuture<void> marked = PoolWork::unwrap(stored.then([this, uuid](Order row) {
+        if (row.uuid.isEmpty())
+            throw TextException(QObject::tr("Не удалось напечатать предчек"), QObject::tr("Заказ не найден"));
+        row.set_is_printed_predcheck(true);
+        // Later than the stored time even within its second: the environment
+        // takes a new order only when its update time moved.
+        row.set_updated_at(qMax(QDateTime::currentSecsSinceEpoch(), row.updated_at + 1));
+        m_order = row;
+        return SqlTransaction::together([this] {
+            FlowWork::wait(env->orderModel.insert(m_order));
+            FlowWork::wait(env->syncModel.insert(static_cast<SyncEntityV2 *>(&m_order)));
+        });
+    }));
+    return PoolWork::unwrap(marked.then([this] {
+               // The environment belongs to the GUI thread; a cashier who moved
+               // on to another order keeps it.
+               return AsyncSQLQuery::applyOnGuiThread(env, QtFuture::makeReadyFuture(m_order),
+                                                      [](AppEnv *target, const Order &printed) {
+                                                          if (target->order.value().uuid == printed.uuid)
+                                                              target->order.set(printed);
+                                                      });
+           }))
         .then([this] {
             PrecheckLog::write(env, m_order.number, QStringLiteral("printed"), ZT_FILE);
             return FlowResult{};

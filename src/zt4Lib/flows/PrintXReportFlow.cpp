@@ -1,6 +1,7 @@
 #include "PrintXReportFlow.h"
 
 #include "FlowWork.h"
+#include "core/PoolWork.h"
 #include "env/AppEnv.h"
 #include "services/printing/IPrintService.h"
 #include "services/printing/PrintingException.h"
@@ -22,13 +23,12 @@ QFuture<FlowResult> PrintXReportFlow::run()
 
     auto document = QSharedPointer<Printing::XReportDocument>::create(shiftUuid, env);
     Printing::IPrintService *printer = printService;
-    return document->init()
-        .then([document, printer]() -> VoidFuture {
-            if (!printer)
-                throw PrintingException(PrintingException::SettingsNotFound);
-            return printer->print(document);
-        })
-        .unwrap()
+    // The print is asked on the pool thread that laid the report out: its future is unwrapped the safe way.
+    return PoolWork::unwrap(document->init().then([document, printer]() -> VoidFuture {
+               if (!printer)
+                   throw PrintingException(PrintingException::SettingsNotFound);
+               return printer->print(document);
+           }))
         .then([shiftUuid]() {
             Logger::debugInfo(QStringLiteral("\"X-report for shift %1 %2\"").arg(shiftUuid, QStringLiteral("printed")),
                               ZT_FILE, "run", __LINE__, Logger::Info);

@@ -1,6 +1,7 @@
 #include "ReceiptItemInWorkFlow.h"
 
 #include "FlowWork.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/TextException.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
@@ -44,16 +45,14 @@ QFuture<FlowResult> ReceiptItemInWorkFlow::run()
     m_kitchenModule = env->pointConfig.value().is_module_kitchen;
     const QString orderUuid = order.uuid;
 
-    // The screen waits for the answer; run only sets the chain up.
-    return logicService->department(0)
-        .departments()
-        .then([this, orderUuid](const QList<Department> &departments) {
+    // The screen waits for the answer; run only sets the chain up. The steps run
+    // on pool threads, so their futures are unwrapped the safe way.
+    QFuture<void> loaded = PoolWork::unwrap(
+        logicService->department(0).departments().then([this, orderUuid](const QList<Department> &departments) {
             m_departments = departments;
             return m_order.init(orderUuid);
-        })
-        .unwrap()
-        .then([this] { return dispatch(); })
-        .unwrap()
+        }));
+    return PoolWork::unwrap(loaded.then([this] { return dispatch(); }))
         .then([this](const Chains &chains) { return answer(chains); })
         .onFailed([](const AppException &e) { return FlowWork::loggedFailure(e, ZT_FILE); });
 }
@@ -89,7 +88,8 @@ QFuture<ReceiptItemInWorkFlow::Chains> ReceiptItemInWorkFlow::dispatch()
     }
     if (chains.isEmpty())
         throw TextException(QObject::tr("Нет принтеров для печати"), QObject::tr("Проверьте настройки принтеров"));
-    return QtFuture::whenAll(chains.begin(), chains.end());
+    // Joined on a pool thread while printers may be ending the tickets.
+    return PoolWork::whenAll(chains);
 }
 
 QFuture<void> ReceiptItemInWorkFlow::ticketOut(const QSharedPointer<Printing::ManufactoryCheckDocument> &ticket,
@@ -98,28 +98,30 @@ QFuture<void> ReceiptItemInWorkFlow::ticketOut(const QSharedPointer<Printing::Ma
     QFuture<void> laidOut = started([ticket] { return ticket->init(); });
     if (!printed)
         return laidOut;
-    return laidOut.then([this, ticket] { return started([this, ticket] { return printService->print(ticket); }); })
-        .unwrap();
+    // On a pool thread: chained on a stand-in of the layout, the print unwrapped the safe way.
+    return PoolWork::chain(laidOut,
+                           [this, ticket] { return started([this, ticket] { return printService->print(ticket); }); });
 }
 
 QFuture<void> ReceiptItemInWorkFlow::marked(QFuture<void> ticketOut, const QList<ReceiptItem> &lines)
 {
     // A department's lines are written only once its ticket is out, together
     // with their queue rows.
-    return ticketOut
-        .then([this, lines] {
-            return SqlTransaction::together([this, lines] {
-                FlowWork::wait(env->receiptItemModel.updateInWork(lines));
-                FlowWork::wait(env->syncModel.insertV2(lines));
-            });
-        })
-        .unwrap()
-        .onFailed([](const PrintingException &e) {
-            // Nothing to print is no failure, and the lines wait for the next dispatch.
-            if (e.code() != PrintingException::NothingToPrint)
-                e.raise();
-        })
-        .onFailed([this](const AppException &e) { fail(e); });
+    // On a pool thread, over a ticket a printer may be ending: chained on a stand-in.
+    return PoolWork::over(ticketOut, [this, lines](QFuture<void> out) {
+        return PoolWork::unwrap(out.then([this, lines] {
+                   return SqlTransaction::together([this, lines] {
+                       FlowWork::wait(env->receiptItemModel.updateInWork(lines));
+                       FlowWork::wait(env->syncModel.insertV2(lines));
+                   });
+               }))
+            .onFailed([](const PrintingException &e) {
+                // Nothing to print is no failure, and the lines wait for the next dispatch.
+                if (e.code() != PrintingException::NothingToPrint)
+                    e.raise();
+            })
+            .onFailed([this](const AppException &e) { fail(e); });
+    });
 }
 
 void ReceiptItemInWorkFlow::fail(const AppException &exception)

@@ -164,10 +164,13 @@ void PrintService::addDemoPrinter()
 
 QFuture<void> PrintService::print(QSharedPointer<AbstractPrintableDocument> doc)
 {
-    // No printer configured raises here, to the caller.
-    return m_factory.printDocument(doc).then([](bool ok) {
-        if (!ok)
-            throw TextException(tr("Не удалось напечатать документ"), QString());
+    // No printer configured raises here, to the caller. Asked from pool threads too,
+    // while the factory's thread may be ending the print: chained on a stand-in.
+    return PoolWork::over(m_factory.printDocument(doc), [](QFuture<bool> printing) {
+        return printing.then([](bool ok) {
+            if (!ok)
+                throw TextException(tr("Не удалось напечатать документ"), QString());
+        });
     });
 }
 
