@@ -1,5 +1,6 @@
 #include "AuthDomainFlow.h"
 
+#include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
 #include "env/AppEnv.h"
 #include "services/api/ZTAPIException.h"
@@ -80,7 +81,9 @@ QFuture<FlowResult> AuthDomainFlow::registrationPath()
     const QString typed = domain;
     AppEnv *environment = env;
     AuthDomainFlow *self = this; // lives until its answer has been delivered
-    return apiService->requestRegistration(typed)
+    // The answer runs on the network's pool thread while the GUI thread may end the
+    // second run at once: that future is unwrapped the safe way.
+    return PoolWork::unwrap(apiService->requestRegistration(typed)
         .then([typed, environment, self](QFuture<QJsonObject> answered) -> QFuture<FlowResult> {
             try {
                 answered.waitForFinished();
@@ -107,6 +110,5 @@ QFuture<FlowResult> AuthDomainFlow::registrationPath()
                 });
             });
             return second;
-        })
-        .unwrap();
+        }));
 }

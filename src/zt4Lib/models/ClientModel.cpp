@@ -1,5 +1,6 @@
 #include "ClientModel.h"
 
+#include "core/PoolWork.h"
 #include "repositories/EntityRepo.h"
 
 ClientModel::ClientModel(QObject *parent)
@@ -89,7 +90,8 @@ VoidFuture ClientModel::insert(Client *client)
     VoidFuture applied = AsyncSQLQuery::applyOnGuiThread(this, QtFuture::makeReadyFuture(true),
                                                          [copy](ClientModel *model, bool) { model->applyInsert(copy); });
     VoidFuture written = EntityRepo::insert(static_cast<const SyncEntity *>(&copy));
-    return applied.then([written]() { return written; }).unwrap();
+    // From a pool thread the GUI thread may be ending the change now: chained on a stand-in.
+    return PoolWork::chain(applied, [written]() { return written; });
 }
 
 void ClientModel::applyInsert(const Client &client)

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "GuiSteps.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
@@ -149,14 +150,13 @@ void ShiftPage::selectShift(const QString &uuid, const QJSValue &cb)
                          [uuid](ShiftPage *page) { return page->m_statsPaymentViewModel->update(uuid); });
     statistics = afterOnGuiThread(self, statistics,
                                   [uuid](ShiftPage *page) { return page->m_statsReturnViewModel->update(uuid); });
-    // The callback runs on this thread once every read is in place.
-    QFuture<bool> done = closed
-                             .then([personal, statistics]() mutable {
-                                 return personal
-                                     .then([statistics]() mutable { return statistics.then([] { return true; }); })
-                                     .unwrap();
-                             })
-                             .unwrap();
+    // The callback runs on this thread once every read is in place. The waits are
+    // chained on later turns, when a failed read may be ending on a pool thread: on stand-ins.
+    QFuture<bool> done = PoolWork::chain(closed, [personal, statistics]() {
+        return PoolWork::chain(personal, [statistics]() {
+            return PoolWork::over(statistics, [](QFuture<void> read) { return read.then([] { return true; }); });
+        });
+    });
     QFuture<void> answered = AsyncSQLQuery::applyOnGuiThread(this, done, [selection, uuid, cb](ShiftPage *page, bool) mutable {
         // A later selection's header and filters stand; this one's callback still ends its own call.
         if (selection == page->m_selectRequest) {
