@@ -11,6 +11,8 @@
 #include <QImageReader>
 #include <QLibrary>
 #include <QLibraryInfo>
+#include <QPainter>
+#include <QTextLayout>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QThread>
@@ -66,6 +68,9 @@ void registerFaces()
     FontConfiguration::useOwn();
     for (const char *weight : {"Regular", "Medium", "SemiBold", "Bold"})
         QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Onest/Onest-%1.ttf").arg(QLatin1String(weight)));
+    // The system's faces are listed on first use of the database; here, not on the GUI thread
+    // while the window's compile waits for it.
+    QFontDatabase::families();
 }
 
 // Waits for a thread begun here and lets it go; nothing to wait for without one.
@@ -124,22 +129,49 @@ void useInterfaceFont(QGuiApplication &app)
 
 void prepareLoginText(const QApplication &app)
 {
-    // The login page's sizes and weights, in pixels. Each engine is matched through the
-    // font configuration and loads its shaping tables on first use; made here, on the GUI thread
-    // whose font cache the texts share, they are ready when the window is built. Between them the
-    // loader's requests are answered, so the window's compile does not wait for this.
+    // The login page's texts in their sizes and weights, in pixels. Each engine is matched through
+    // the font configuration and loads its shaping tables on first use, and each glyph is
+    // rasterised on first use: laid out as the page lays them out (design metrics) and drawn once
+    // here, on the GUI thread whose font cache and glyph caches the page shares, they are ready
+    // when the window is built and drawn, while the window is still compiling. Between them the
+    // loader's requests are answered, so the compile does not wait for this. A text the page no
+    // longer shows only costs its drawing here.
     static constexpr struct
     {
         int pixelSize;
         QFont::Weight weight;
-    } kLoginType[] = {{16, QFont::Bold},   {18, QFont::Bold},   {16, QFont::Normal},
-                      {16, QFont::Medium}, {14, QFont::Normal}, {12, QFont::Normal}};
-    for (const auto &type : kLoginType) {
+        const char *text;
+    } kLoginText[] = {{16, QFont::Bold, "Введите данные для входа"},
+                      {18, QFont::Bold, "Войти"},
+                      {16, QFont::Normal, "Домен Русский"},
+                      {16, QFont::Medium, ""},
+                      {14, QFont::Normal, "Телефон поддержки"},
+                      {14, QFont::Normal, "Версия приложения "},
+                      {12, QFont::Normal, ""}};
+    // The window's backing store is opaque: its texts use this glyph cache format.
+    QImage scratch(512, 32, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    option.setWrapMode(QTextOption::NoWrap);
+    for (const auto &type : kLoginText) {
         answerWindowLoad();
         QFont font = app.font();
         font.setPixelSize(type.pixelSize);
         font.setWeight(type.weight);
-        QFontMetricsF(font).horizontalAdvance(QStringLiteral("Вход"));
+        QString text = QString::fromUtf8(type.text);
+        if (text.endsWith(QLatin1Char(' ')))
+            text += QCoreApplication::applicationVersion();
+        if (text.isEmpty()) {
+            QFontMetricsF(font).horizontalAdvance(QStringLiteral("Вход"));
+            continue;
+        }
+        QTextLayout layout(text, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        layout.draw(&painter, QPointF(0, 0));
     }
     answerWindowLoad();
 }
