@@ -89,7 +89,8 @@ Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
 
 namespace {
 
-constexpr int kDefaultRounds = 5;
+// Medians of five rounds swung 1.69–2.31x from the engine within a day; of fifteen, 2.04x twice.
+constexpr int kDefaultRounds = 15;
 constexpr int kChildTimeoutMs = 120000;
 const char *const kKindVariable = ColdStartWindow::kKindVariable;
 // The parent's monotonic clock, in nanoseconds, right before it starts the child.
