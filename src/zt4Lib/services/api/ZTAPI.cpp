@@ -321,25 +321,34 @@ QNetworkReply *replyOf(QFuture<QNetworkReply *> replied, const Outgoing &out)
 }
 
 // Hands the request to AsyncHttpReply and reads its answer on the pool thread that delivered it.
+// Asked from any thread, a pool thread's too, while the request's pool thread may
+// end the reply at once (a refused connection): each step attaches on a stand-in.
 APIFuture sendOnce(const Outgoing &out)
 {
     if (out.kind != Request::Upload) {
-        return AsyncHttpReply::post(out.request, out.body, out.ignoreSsl, out.timeoutMs)
-            .then([out](QFuture<QNetworkReply *> replied) { return takeAnswer(replyOf(replied, out), out); });
+        return PoolWork::over(AsyncHttpReply::post(out.request, out.body, out.ignoreSsl, out.timeoutMs),
+                              [out](QFuture<QNetworkReply *> replying) {
+                                  return replying.then([out](QFuture<QNetworkReply *> replied) {
+                                      return takeAnswer(replyOf(replied, out), out);
+                                  });
+                              });
     }
     auto upload = std::make_shared<UploadBody>();
     if (!upload->open(out.filePath))
         return failed(TextException(QObject::tr("Не удалось открыть файл"), QFileInfo(out.filePath).fileName()));
-    return AsyncHttpReply::post(out.request, upload->multipart(), out.ignoreSsl, out.timeoutMs)
-        .then([out, upload](QFuture<QNetworkReply *> replied) -> QJsonObject {
-            // Released whether the answer came or the call timed out.
-            struct Release
-            {
-                UploadBody *body;
-                ~Release() { body->release(); }
-            } release{upload.get()};
-            // The reply reads the multipart body to its end: it goes first.
-            return takeAnswer(replyOf(replied, out), out);
+    return PoolWork::over(
+        AsyncHttpReply::post(out.request, upload->multipart(), out.ignoreSsl, out.timeoutMs),
+        [out, upload](QFuture<QNetworkReply *> replying) {
+            return replying.then([out, upload](QFuture<QNetworkReply *> replied) -> QJsonObject {
+                // Released whether the answer came or the call timed out.
+                struct Release
+                {
+                    UploadBody *body;
+                    ~Release() { body->release(); }
+                } release{upload.get()};
+                // The reply reads the multipart body to its end: it goes first.
+                return takeAnswer(replyOf(replied, out), out);
+            });
         });
 }
 
@@ -377,10 +386,23 @@ APIFuture sendCounted(const std::shared_ptr<ZTAPI::Shared> &shared, const Call &
     }
     out->body = call.body;
     out->filePath = call.filePath;
-    return sendOnce(*out).onFailed([shared](const NetworkException &e) -> QJsonObject {
-        shared->reportError();
-        e.raise();
-        return QJsonObject();
+    return PoolWork::over(sendOnce(*out), [shared](APIFuture sending) {
+        return sending.onFailed([shared](const NetworkException &e) -> QJsonObject {
+            shared->reportError();
+            e.raise();
+            return QJsonObject();
+        });
+    });
+}
+
+// A token grant's call: the pair it answers is taken on the thread that read it.
+APIFuture grantCall(const std::shared_ptr<ZTAPI::Shared> &shared, const Outgoing &out)
+{
+    return PoolWork::over(sendOnce(out), [shared](APIFuture sending) {
+        return sending.then([shared](const QJsonObject &answer) {
+            shared->takeToken(answer);
+            return answer;
+        });
     });
 }
 
@@ -392,10 +414,7 @@ APIFuture tokenCall(const std::shared_ptr<ZTAPI::Shared> &shared, const QString 
         return failed(ZTAPIException(QNetworkReply::HostNotFoundError, QJsonObject()));
     out->body = compact(
         QJsonObject{{QStringLiteral("grant_type"), QStringLiteral("uuid")}, {QStringLiteral("uuid"), fingerprint}});
-    return sendOnce(*out).then([shared](const QJsonObject &answer) {
-        shared->takeToken(answer);
-        return answer;
-    });
+    return grantCall(shared, *out);
 }
 
 APIFuture refreshCall(const std::shared_ptr<ZTAPI::Shared> &shared)
@@ -411,10 +430,7 @@ APIFuture refreshCall(const std::shared_ptr<ZTAPI::Shared> &shared)
     }
     out->body = compact(QJsonObject{{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
                                     {QStringLiteral("refresh_token"), refreshToken}});
-    return sendOnce(*out).then([shared](const QJsonObject &answer) {
-        shared->takeToken(answer);
-        return answer;
-    });
+    return grantCall(shared, *out);
 }
 
 QString fingerprintOf(const ZTAPI::Shared &shared)
@@ -715,11 +731,14 @@ APIFuture ZTAPI::requestPing()
         return failed(ZTAPIException(QNetworkReply::HostNotFoundError, QJsonObject()));
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
-    return AsyncHttpReply::post(out->request, QByteArray(), out->ignoreSsl, out->timeoutMs)
-        .then([clock](QNetworkReply *reply) {
-            // Whatever the reply says: the time to a finished reply is the answer.
-            const qint64 elapsed = clock->elapsed();
-            AsyncHttpReply::release(reply);
-            return QJsonObject{{QStringLiteral("ping"), elapsed}};
-        });
+    // Asked from any thread: attached on a stand-in, as sendOnce() does.
+    return PoolWork::over(AsyncHttpReply::post(out->request, QByteArray(), out->ignoreSsl, out->timeoutMs),
+                          [clock](QFuture<QNetworkReply *> replying) {
+                              return replying.then([clock](QNetworkReply *reply) {
+                                  // Whatever the reply says: the time to a finished reply is the answer.
+                                  const qint64 elapsed = clock->elapsed();
+                                  AsyncHttpReply::release(reply);
+                                  return QJsonObject{{QStringLiteral("ping"), elapsed}};
+                              });
+                          });
 }
