@@ -4,6 +4,7 @@
 #include "ShiftCloseFollower.h"
 #include "ShiftFlowWork.h"
 #include "ShiftRegisterFanOut.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/TextException.h"
 #include "db/SqlTransaction.h"
 #include "db/AsyncSQLQuery.h"
@@ -123,13 +124,17 @@ void CloseGeneralShiftFlow::startReconciliation()
             const QFuture<AcquiringResponse> answer = device->compare();
             if (!printer)
                 continue;
-            // A failed reconciliation prints nothing; an empty slip neither.
-            AsyncSQLQuery::applyOnGuiThread(printer.data(), answer,
-                                            [](Printing::IPrintService *service, const AcquiringResponse &response) {
-                                                const QString slip = response.getPrintLines();
-                                                if (!slip.isEmpty())
-                                                    service->printAcquiringSlip(slip);
-                                            });
+            // The answer is a bare promise the device's thread ends, which need not be
+            // this one: attached on a stand-in. A failed reconciliation prints nothing;
+            // an empty slip neither.
+            PoolWork::over(answer, [printer](QFuture<AcquiringResponse> answering) {
+                return AsyncSQLQuery::applyOnGuiThread(
+                    printer.data(), answering, [](Printing::IPrintService *service, const AcquiringResponse &response) {
+                        const QString slip = response.getPrintLines();
+                        if (!slip.isEmpty())
+                            service->printAcquiringSlip(slip);
+                    });
+            });
         }
     });
 }
