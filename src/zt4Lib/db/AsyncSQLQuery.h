@@ -204,33 +204,41 @@ public:
         auto promise = std::make_shared<QPromise<void>>();
         promise->start();
         VoidFuture done = promise->future();
+        // Every end is made there, a failure's and a cancellation's too: what the caller chains
+        // after the answer (the next model's reload) runs on the GUI thread in each case.
+        const auto onGuiThread = [](auto job) {
+            QCoreApplication *app = QCoreApplication::instance();
+            if (!app || QThread::currentThread() == app->thread())
+                job();
+            else
+                QMetaObject::invokeMethod(app, std::move(job));
+            // A job dropped with the application cancels the promise as it goes.
+        };
         source
-            .then([guard, apply, promise](QFuture<T> finished) mutable {
+            .then([guard, apply, promise, onGuiThread](QFuture<T> finished) mutable {
                 try {
                     finished.waitForFinished(); // rethrows the failure of source
                 } catch (...) {
-                    promise->setException(std::current_exception());
-                    promise->finish();
+                    onGuiThread([promise, failure = std::current_exception()] {
+                        promise->setException(failure);
+                        promise->finish();
+                    });
                     return;
                 }
                 // The pointer is read only on the thread the object lives and dies on.
-                auto job = [guard, apply, value = finished.result(), promise = std::move(promise)]() mutable {
+                onGuiThread([guard, apply, value = finished.result(), promise = std::move(promise)]() mutable {
                     if (guard)
                         apply(guard.data(), value);
                     else
                         promise->future().cancel();
                     promise->finish();
-                };
-                QCoreApplication *app = QCoreApplication::instance();
-                if (!app || QThread::currentThread() == app->thread())
-                    job();
-                else
-                    QMetaObject::invokeMethod(app, std::move(job));
-                // A job dropped with the application cancels the promise as it goes.
+                });
             })
-            .onCanceled([promise] {
-                promise->future().cancel();
-                promise->finish();
+            .onCanceled([promise, onGuiThread] {
+                onGuiThread([promise] {
+                    promise->future().cancel();
+                    promise->finish();
+                });
             });
         return done;
     }

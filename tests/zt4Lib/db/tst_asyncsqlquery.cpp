@@ -282,7 +282,8 @@ private Q_SLOTS:
     }
 
     // What the GUI thread is handed: the value on its own thread, nothing for
-    // an object that is gone, and a failure unchanged.
+    // an object that is gone, and a failure unchanged; the answer ends there
+    // too, so what follows it (the next reload) runs on the GUI thread.
     void resultsAreHandedToTheGuiThread_data()
     {
         QTest::addColumn<QString>("source");
@@ -317,7 +318,13 @@ private Q_SLOTS:
                                                      [](QSqlQuery &query) { return query.next() ? 1 : 0; });
             done = AsyncSQLQuery::applyOnGuiThread(object.get(), count, apply);
         }
+        QThread *endedOn = nullptr;
+        const VoidFuture followed = done.then([&endedOn](VoidFuture) { endedOn = QThread::currentThread(); });
         QVERIFY(TestSupport::waitFor(done));
+        if (source != QLatin1String("gone")) {
+            QVERIFY(TestSupport::waitFor(followed));
+            QCOMPARE(endedOn, gui);
+        }
 
         if (source == QLatin1String("pool")) {
             QVERIFY(!failureOf(done).failed);
