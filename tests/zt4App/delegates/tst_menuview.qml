@@ -302,6 +302,8 @@ Item {
                     && findChild(item, "menupage.menu." + id + ".name").text === "Блюдо " + id
                     && findChild(item, "menupage.menu." + id + ".price").text === Utils.formatMoney(id * 100)
                     && findChild(item, "menupage.menu." + id + ".initials").text === Utils.signMenu("Блюдо " + id)
+                    && String(findChild(item, "menupage.menu." + id + ".initials").color)
+                       === String(Qt.color(Utils.colorByText("Блюдо " + id)))
             }
             verify(shows(0))
             // Not the first row's: the view keeps its current item.
@@ -317,6 +319,7 @@ Item {
             tryVerify(() => control(2, "quantity") !== null && control(2, "add") === null)
             _dishes.setProperty(0, "name", "Суп дня")
             compare(control(0, "initials").text, Utils.signMenu("Суп дня"))
+            compare(String(control(0, "initials").color), String(Qt.color(Utils.colorByText("Суп дня"))))
             _dishes.setProperty(2, "count", 0)
             tryVerify(() => control(2, "add") !== null && control(2, "quantity") === null)
             _dishes.remove(0)

@@ -19,6 +19,7 @@ Item {
     // Moving, as far as the design goes; the timer runs only while the window is also shown.
     property bool _stepping: false
     readonly property bool _windowShown: Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized
+    property var _flakeItems: []
 
     function restartFlake(flake) {
         flake.x = Math.random() * _snow.width
@@ -29,10 +30,11 @@ Item {
 
     function step() {
         const scale = _snow.tick / 50
-        for (let i = 0; i < _flakes.count; ++i) {
-            const flake = _flakes.itemAt(i)
-            if (!flake)
-                continue
+        // The flakes kept as the repeater made them: asking it for each flake made a method object
+        // for the collector every time, five times a second.
+        const flakes = _snow._flakeItems
+        for (let i = 0; i < flakes.length; ++i) {
+            const flake = flakes[i]
             // Fading out ends within the stop delay, so no flake is left half shown when the timer stops.
             if (_snow.active)
                 flake.opacity = Math.min(1, flake.opacity + _snow.tick / flake.fade)
@@ -64,6 +66,12 @@ Item {
         id: _flakes
 
         model: _snow.flakeCount
+        onItemAdded: (index, item) => _snow._flakeItems.push(item)
+        onItemRemoved: (index, item) => {
+            const at = _snow._flakeItems.indexOf(item)
+            if (at >= 0)
+                _snow._flakeItems.splice(at, 1)
+        }
 
         delegate: Rectangle {
             id: _flake

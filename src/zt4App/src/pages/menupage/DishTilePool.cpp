@@ -148,8 +148,14 @@ void DishTilePool::fill(QQuickItem *tile, int row)
         learnRoles(tile);
     const QModelIndex at = m_model->index(row, 0);
     const QMetaObject *meta = tile->metaObject();
-    for (const auto &[property, role] : std::as_const(m_fills))
-        meta->property(property).write(tile, m_model->data(at, role));
+    // A QML property keeps its text as a string of the script engine, made anew on every write:
+    // a value the tile already holds is not written again.
+    for (const auto &[property, role] : std::as_const(m_fills)) {
+        const QMetaProperty target = meta->property(property);
+        const QVariant value = m_model->data(at, role);
+        if (target.read(tile) != value)
+            target.write(tile, value);
+    }
     if (m_indexProperty >= 0)
         meta->property(m_indexProperty).write(tile, row);
 }

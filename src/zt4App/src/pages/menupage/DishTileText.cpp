@@ -52,7 +52,23 @@ void DishTileText::setName(const QString &name)
     m_name = name;
     m_initials = initialsOf(name);
     m_initialsColor = colorOf(name);
+    paintTarget();
     Q_EMIT nameChanged();
+}
+
+void DishTileText::setColorTarget(QObject *target)
+{
+    if (target == m_colorTarget)
+        return;
+    m_colorTarget = target;
+    paintTarget();
+    Q_EMIT colorTargetChanged();
+}
+
+void DishTileText::paintTarget()
+{
+    if (m_colorTarget && m_colorTarget->property("color").value<QColor>() != m_initialsColor)
+        m_colorTarget->setProperty("color", m_initialsColor);
 }
 
 void DishTileText::setPrice(qint64 price)

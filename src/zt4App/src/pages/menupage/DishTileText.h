@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -17,6 +18,9 @@ class DishTileText : public QObject
     Q_PROPERTY(QString initials READ initials NOTIFY nameChanged FINAL)
     Q_PROPERTY(QColor initialsColor READ initialsColor NOTIFY nameChanged FINAL)
     Q_PROPERTY(QString priceText READ priceText NOTIFY priceChanged FINAL)
+    // An item whose `color` follows the initials' colour, set here: a colour a binding reads is a
+    // script object made anew each time, and the tile's is read at every refill.
+    Q_PROPERTY(QObject *colorTarget READ colorTarget WRITE setColorTarget NOTIFY colorTargetChanged FINAL)
 public:
     explicit DishTileText(QObject *parent = nullptr);
 
@@ -27,6 +31,8 @@ public:
     QString initials() const { return m_initials; }
     QColor initialsColor() const { return m_initialsColor; }
     QString priceText() const { return m_priceText; }
+    QObject *colorTarget() const { return m_colorTarget; }
+    void setColorTarget(QObject *target);
 
     // As the script helpers Utils.signMenu and Utils.colorByText answer.
     static QString initialsOf(const QString &name);
@@ -35,6 +41,7 @@ public:
 Q_SIGNALS:
     void nameChanged();
     void priceChanged();
+    void colorTargetChanged();
 
 private:
     QString m_name;
@@ -42,4 +49,7 @@ private:
     QString m_initials;
     QColor m_initialsColor;
     QString m_priceText;
+    QPointer<QObject> m_colorTarget;
+
+    void paintTarget();
 };

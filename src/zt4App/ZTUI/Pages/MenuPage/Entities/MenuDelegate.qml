@@ -7,7 +7,8 @@ Rectangle {
     id: _tile
 
     required property int menuId
-    required property string name
+    // Kept by the tile's texts in C++: a text property of a QML item is a string for the collector at every write.
+    property alias name: _texts.name
     required property int price
     required property string image
     required property string icon
@@ -56,8 +57,8 @@ Rectangle {
     DishTileText {
         id: _texts
 
-        name: _tile.name
         price: _tile.price
+        colorTarget: _initials
     }
 
     MouseArea {
@@ -117,13 +118,15 @@ Rectangle {
                 radius: DpiSettings.scaling(8)
             }
         }
+        // Its colour is set by the tile's texts: a colour read by a binding is a wrapper for the collector.
         Text {
+            id: _initials
+
             objectName: "menupage.menu." + _tile.menuId + ".initials"
             anchors.centerIn: parent
             visible: _image.status !== Image.Ready && _tile.icon === ""
             textFormat: Text.PlainText
             text: _texts.initials
-            color: _texts.initialsColor
             font.weight: Font.Bold
             font.pixelSize: DpiSettings.fontScaling(70)
         }
