@@ -1,6 +1,7 @@
 #include "MarkirovkaOfflineApi.h"
 
 #include "LMCHZApiException.h"
+#include "core/PoolWork.h"
 #include "services/api/AsyncHttpReply.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,18 @@
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QScopeGuard>
+
+namespace {
+
+// The answer's object; the reply is released whether it reads or throws.
+QJsonObject takeJson(QNetworkReply *reply)
+{
+    const auto release = qScopeGuard([reply] { reply->deleteLater(); });
+    return MarkirovkaOfflineApi::networkReplyToJson(reply);
+}
+
+} // namespace
 
 void MarkirovkaOfflineApi::initApiConfig(const MarkirovkaOfflineConfig::InstanceConfig &entry, const QString &token,
                                          const QString &clientId)
@@ -71,15 +84,7 @@ QFuture<int> MarkirovkaOfflineApi::init()
 QFuture<StatusResponse> MarkirovkaOfflineApi::getStatus()
 {
     return AsyncHttpReply::get(request(QStringLiteral("/api/v1/status")), false).then([](QNetworkReply *reply) {
-        QJsonObject body;
-        try {
-            body = networkReplyToJson(reply);
-        } catch (...) {
-            reply->deleteLater();
-            throw;
-        }
-        reply->deleteLater();
-        const StatusResponse status(body);
+        const StatusResponse status(takeJson(reply));
         if (status.hasError)
             throw LMCHZApiException(QNetworkReply::NoError, {{QStringLiteral("description"), status.errorText}});
         return status;
@@ -89,17 +94,11 @@ QFuture<StatusResponse> MarkirovkaOfflineApi::getStatus()
 QFuture<MarkirovkaOfflineResponse> MarkirovkaOfflineApi::outCheck(const QByteArray &code)
 {
     const QJsonObject body{{QStringLiteral("cis_list"), QJsonArray{QString::fromUtf8(code)}}};
-    return AsyncHttpReply::post(request(QStringLiteral("/api/v1/cis/outCheck")),
-                                QJsonDocument(body).toJson(QJsonDocument::Indented), false, timeoutMs)
-        .then([](QNetworkReply *reply) {
-            QJsonObject answer;
-            try {
-                answer = networkReplyToJson(reply);
-            } catch (...) {
-                reply->deleteLater();
-                throw;
-            }
-            reply->deleteLater();
-            return MarkirovkaOfflineResponse(answer);
-        });
+    // Asked from the code check's pool thread, where the request holds nothing: on a stand-in.
+    return PoolWork::over(AsyncHttpReply::post(request(QStringLiteral("/api/v1/cis/outCheck")),
+                                               QJsonDocument(body).toJson(QJsonDocument::Indented), false, timeoutMs),
+                          [](QFuture<QNetworkReply *> replying) {
+                              return replying.then(
+                                  [](QNetworkReply *reply) { return MarkirovkaOfflineResponse(takeJson(reply)); });
+                          });
 }

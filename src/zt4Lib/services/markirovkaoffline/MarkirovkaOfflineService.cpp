@@ -4,6 +4,7 @@
 #include "MarkirovkaOfflineApi.h"
 #include "core/GuiSteps.h"
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "env/AppEnv.h"
 
 #include <QCoreApplication>
@@ -201,8 +202,11 @@ QFuture<MarkirovkaOfflineResponse> MarkirovkaOfflineService::checkCisCode(const 
         Q_EMIT push(PushType::Error, text, false);
         return QtFuture::makeReadyFuture(MarkirovkaOfflineResponse(QJsonObject()));
     }
-    // The handle rides along so a rebuild cannot delete the client mid-call.
-    return api->outCheck(code).then([api](const MarkirovkaOfflineResponse &response) { return response; });
+    // The handle rides along so a rebuild cannot delete the client mid-call; asked
+    // from a pool thread, so attached on a stand-in of the check.
+    return PoolWork::over(api->outCheck(code), [api](QFuture<MarkirovkaOfflineResponse> checking) {
+        return checking.then([api](const MarkirovkaOfflineResponse &response) { return response; });
+    });
 }
 
 bool MarkirovkaOfflineService::isEnableByLegalEnityId(int legalEntityId) const

@@ -1,6 +1,7 @@
 #include "MarkirovkaOnlineApi.h"
 
 #include "MarkirovkaOnlineAddresses.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/NetworkException.h"
 #include "services/api/AsyncHttpReply.h"
 
@@ -96,14 +97,19 @@ QFuture<MarkirovkaOnlineResponse> MarkirovkaOnlineApi::requestCheckMarkCode(cons
     body.insert(QStringLiteral("codes"), QJsonArray{text});
     body.insert(QStringLiteral("fiscalDriveNumber"), fiscalDriveNumber);
     const QNetworkRequest request = operatorRequest(host + QStringLiteral("/api/v4/true-api/codes/check"), apiKey);
-    return AsyncHttpReply::post(request, QJsonDocument(body).toJson(QJsonDocument::Compact), false, timeout())
-        .then([](QNetworkReply *reply) {
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
-            const QNetworkReply::NetworkError error = reply->error();
-            reply->deleteLater();
-            if (error != QNetworkReply::NoError)
-                throw NetworkException(error, status, answer);
-            return MarkirovkaOnlineResponse(answer);
+    // Asked from the code check's pool thread and from a repeat on a request's thread,
+    // where the request holds nothing: attached on a stand-in.
+    return PoolWork::over(
+        AsyncHttpReply::post(request, QJsonDocument(body).toJson(QJsonDocument::Compact), false, timeout()),
+        [](QFuture<QNetworkReply *> replying) {
+            return replying.then([](QNetworkReply *reply) {
+                const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+                const QNetworkReply::NetworkError error = reply->error();
+                reply->deleteLater();
+                if (error != QNetworkReply::NoError)
+                    throw NetworkException(error, status, answer);
+                return MarkirovkaOnlineResponse(answer);
+            });
         });
 }
