@@ -1,5 +1,6 @@
 #include "DocsInBoxCommon.h"
 
+#include "core/PoolWork.h"
 #include "core/exceptions/TextException.h"
 #include "models/ReceiptItemModel.h"
 #include "db/SqlTransaction.h"
@@ -104,14 +105,17 @@ QFuture<QString> getHtmlReceiptFromUrl(const QString &url)
         refused.finish();
         return refused.future();
     }
-    return AsyncHttpReply::get(QNetworkRequest(address), false).then([](QNetworkReply *reply) {
-        const QNetworkReply::NetworkError error = reply->error();
-        const QString errorText = reply->errorString();
-        const QByteArray body = reply->readAll();
-        reply->deleteLater();
-        if (error != QNetworkReply::NoError)
-            throw TextException(errorText, QString());
-        return QString::fromUtf8(body);
+    // Asked from a receipt close's pool thread, where the request holds nothing: on a stand-in.
+    return PoolWork::over(AsyncHttpReply::get(QNetworkRequest(address), false), [](QFuture<QNetworkReply *> replying) {
+        return replying.then([](QNetworkReply *reply) {
+            const QNetworkReply::NetworkError error = reply->error();
+            const QString errorText = reply->errorString();
+            const QByteArray body = reply->readAll();
+            reply->deleteLater();
+            if (error != QNetworkReply::NoError)
+                throw TextException(errorText, QString());
+            return QString::fromUtf8(body);
+        });
     });
 }
 

@@ -3,6 +3,7 @@
 #include "DocsInBoxCommon.h"
 #include "DocsInBoxException.h"
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "services/api/AsyncHttpReply.h"
 
 #include <QJsonDocument>
@@ -49,9 +50,13 @@ void logBody(const QByteArray &body)
                       __LINE__, Logger::Warning);
 }
 
+// The requests are asked from the outbox's pool threads, where they hold
+// nothing: each answer step is attached on a stand-in of the reply.
 VoidFuture settle(QFuture<QNetworkReply *> reply)
 {
-    return reply.then([](QNetworkReply *finished) { refuseUnlessAccepted(take(finished)); });
+    return PoolWork::over(reply, [](QFuture<QNetworkReply *> replying) {
+        return replying.then([](QNetworkReply *finished) { refuseUnlessAccepted(take(finished)); });
+    });
 }
 
 } // namespace
@@ -105,15 +110,18 @@ QFuture<QJsonObject> DocsInBoxEgaisApi::requestCloseOrder(const QJsonObject &bod
 {
     const QByteArray text = QJsonDocument(body).toJson(QJsonDocument::Compact);
     logBody(text);
-    return AsyncHttpReply::post(request(kOrders + orderId + QStringLiteral("/close")), text, false, timeoutMs)
-        .then([](QNetworkReply *reply) {
-            const Answer answer = take(reply);
-            const QJsonDocument document = QJsonDocument::fromJson(answer.body);
-            Logger::debugInfo(QStringLiteral("Egais: body answer ") +
-                                  QString::fromUtf8(document.toJson(QJsonDocument::Indented)),
-                              ZT_FILE, "requestCloseOrder", __LINE__, Logger::Warning);
-            refuseUnlessAccepted(answer);
-            return document.isObject() ? document.object() : QJsonObject();
+    return PoolWork::over(
+        AsyncHttpReply::post(request(kOrders + orderId + QStringLiteral("/close")), text, false, timeoutMs),
+        [](QFuture<QNetworkReply *> replying) {
+            return replying.then([](QNetworkReply *reply) {
+                const Answer answer = take(reply);
+                const QJsonDocument document = QJsonDocument::fromJson(answer.body);
+                Logger::debugInfo(QStringLiteral("Egais: body answer ") +
+                                      QString::fromUtf8(document.toJson(QJsonDocument::Indented)),
+                                  ZT_FILE, "requestCloseOrder", __LINE__, Logger::Warning);
+                refuseUnlessAccepted(answer);
+                return document.isObject() ? document.object() : QJsonObject();
+            });
         });
 }
 

@@ -324,22 +324,26 @@ void DocsInBoxEgaisService::printSlip(const QString &url) const
     if (!print)
         return;
     // Nothing waits for the slip and its failures change nothing in the close.
-    DocsInBoxCommon::getHtmlReceiptFromUrl(url)
-        .then([print, env](const QString &text) {
-            if (text.isEmpty())
-                return;
-            QSharedPointer<Printing::AbstractPrintableDocument> document =
-                QSharedPointer<Printing::EgaisReceiptDocument>::create(text, env);
-            if (!print->getPrintFactory() || !print->getPrintFactory()->canPrintDoc(document))
-                return;
-            document->init().waitForFinished();
-            print->print(document).waitForFinished();
-        })
-        .onFailed([](const AppException &e) {
-            Logger::debugInfo(QStringLiteral("EGAIS slip not printed: %1").arg(e.message()), ZT_FILE, "printSlip",
-                              __LINE__, Logger::Info);
-        })
-        .onFailed([] {});
+    // Built on the close's pool thread while a request's thread may end the
+    // download at once: on a stand-in.
+    PoolWork::over(DocsInBoxCommon::getHtmlReceiptFromUrl(url), [print, env](QFuture<QString> fetching) {
+        return fetching
+            .then([print, env](const QString &text) {
+                if (text.isEmpty())
+                    return;
+                QSharedPointer<Printing::AbstractPrintableDocument> document =
+                    QSharedPointer<Printing::EgaisReceiptDocument>::create(text, env);
+                if (!print->getPrintFactory() || !print->getPrintFactory()->canPrintDoc(document))
+                    return;
+                document->init().waitForFinished();
+                print->print(document).waitForFinished();
+            })
+            .onFailed([](const AppException &e) {
+                Logger::debugInfo(QStringLiteral("EGAIS slip not printed: %1").arg(e.message()), ZT_FILE, "printSlip",
+                                  __LINE__, Logger::Info);
+            })
+            .onFailed([] {});
+    });
 }
 
 VoidFuture DocsInBoxEgaisService::deleteOrder(const QString &receiptUuid)
