@@ -1,6 +1,7 @@
 #include "AcquiringYaPay.h"
 
 #include "core/Logger.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/NetworkException.h"
 #include "services/acquiring/AcquiringAddresses.h"
 #include "services/acquiring/AcquiringException.h"
@@ -63,19 +64,24 @@ void log(const QString &text, int line, int level)
     Logger::debugInfo(text, ZT_FILE, "YaPay::Acquiring", line, level);
 }
 
+// The polls and a cancel after them are asked from the pool thread of the last
+// answer, where a request holds nothing: their steps attach on stand-ins.
 void sendCancel(const StatePtr &state)
 {
-    AsyncHttpReply::post(state->request(cancelPath), compact({{QStringLiteral("key"), state->qrTableCode}}), false,
-                         state->timeoutMs)
-        .then([](QNetworkReply *reply) {
-            if (reply->error() != QNetworkReply::NoError)
-                log(QStringLiteral("cancel of the QR operation failed: %1").arg(reply->errorString()), __LINE__,
-                    Logger::Warning);
-            reply->deleteLater();
-        })
-        .onFailed([](const QException &) {
-            log(QStringLiteral("cancel of the QR operation got no answer"), __LINE__, Logger::Warning);
-        });
+    const QFuture<QNetworkReply *> sent = AsyncHttpReply::post(
+        state->request(cancelPath), compact({{QStringLiteral("key"), state->qrTableCode}}), false, state->timeoutMs);
+    PoolWork::over(sent, [](QFuture<QNetworkReply *> replying) {
+        return replying
+            .then([](QNetworkReply *reply) {
+                if (reply->error() != QNetworkReply::NoError)
+                    log(QStringLiteral("cancel of the QR operation failed: %1").arg(reply->errorString()), __LINE__,
+                        Logger::Warning);
+                reply->deleteLater();
+            })
+            .onFailed([](const QException &) {
+                log(QStringLiteral("cancel of the QR operation got no answer"), __LINE__, Logger::Warning);
+            });
+    });
 }
 
 QFuture<QJsonObject> pollOnce(const StatePtr &state)
@@ -84,10 +90,12 @@ QFuture<QJsonObject> pollOnce(const StatePtr &state)
     QUrl url = request.url();
     url.setQuery(QUrlQuery({{QStringLiteral("sale_token"), state->token()}}));
     request.setUrl(url);
-    return AsyncHttpReply::get(request, false).then([](QNetworkReply *reply) {
-        const QJsonObject answer = answerOf(reply);
-        return QJsonObject{{QStringLiteral("status"), answer.value(QLatin1String("status")).toInt(0)},
-                           {QStringLiteral("result"), answer.value(QLatin1String("result")).toBool(false)}};
+    return PoolWork::over(AsyncHttpReply::get(request, false), [](QFuture<QNetworkReply *> replying) {
+        return replying.then([](QNetworkReply *reply) {
+            const QJsonObject answer = answerOf(reply);
+            return QJsonObject{{QStringLiteral("status"), answer.value(QLatin1String("status")).toInt(0)},
+                               {QStringLiteral("result"), answer.value(QLatin1String("result")).toBool(false)}};
+        });
     });
 }
 
@@ -100,37 +108,40 @@ void poll(const StatePtr &state, const Promise &promise, QJsonObject purchase, s
         promise->finish();
         return;
     }
-    pollOnce(state)
-        .then([state, promise, purchase](const QJsonObject &answer) {
-            if (answer.value(QLatin1String("status")).toInt() == 0) {
-                QThread::msleep(state->pollMs);
-                poll(state, promise, purchase, std::nullopt);
-                return;
-            }
-            if (!answer.value(QLatin1String("result")).toBool()) {
-                promise->setException(AcquiringException(OperationCancelled));
-            } else {
-                QJsonObject done = purchase;
-                done.insert(QStringLiteral("status"), true);
-                done.insert(QStringLiteral("result"), true);
-                promise->addResult(AcquiringResponse(done));
-            }
-            promise->finish();
-        })
-        .onFailed([state, promise, purchase, failingFor](const QException &e) {
-            // A lost poll does not end a payment the guest may already have made.
-            const QDeadlineTimer limit = failingFor.value_or(QDeadlineTimer(state->failureLimitMs));
-            if (limit.hasExpired()) {
-                log(QStringLiteral("the QR operation was not answered for %1 ms; cancelling it").arg(state->failureLimitMs),
-                    __LINE__, Logger::Critical);
-                sendCancel(state);
-                promise->setException(e);
+    PoolWork::over(pollOnce(state), [state, promise, purchase, failingFor](QFuture<QJsonObject> polling) {
+        return polling
+            .then([state, promise, purchase](const QJsonObject &answer) {
+                if (answer.value(QLatin1String("status")).toInt() == 0) {
+                    QThread::msleep(state->pollMs);
+                    poll(state, promise, purchase, std::nullopt);
+                    return;
+                }
+                if (!answer.value(QLatin1String("result")).toBool()) {
+                    promise->setException(AcquiringException(OperationCancelled));
+                } else {
+                    QJsonObject done = purchase;
+                    done.insert(QStringLiteral("status"), true);
+                    done.insert(QStringLiteral("result"), true);
+                    promise->addResult(AcquiringResponse(done));
+                }
                 promise->finish();
-                return;
-            }
-            QThread::msleep(state->pollMs);
-            poll(state, promise, purchase, limit);
-        });
+            })
+            .onFailed([state, promise, purchase, failingFor](const QException &e) {
+                // A lost poll does not end a payment the guest may already have made.
+                const QDeadlineTimer limit = failingFor.value_or(QDeadlineTimer(state->failureLimitMs));
+                if (limit.hasExpired()) {
+                    log(QStringLiteral("the QR operation was not answered for %1 ms; cancelling it")
+                            .arg(state->failureLimitMs),
+                        __LINE__, Logger::Critical);
+                    sendCancel(state);
+                    promise->setException(e);
+                    promise->finish();
+                    return;
+                }
+                QThread::msleep(state->pollMs);
+                poll(state, promise, purchase, limit);
+            });
+    });
 }
 
 } // namespace
