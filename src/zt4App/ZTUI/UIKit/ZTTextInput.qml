@@ -114,7 +114,9 @@ Column {
             width: DpiSettings.scaling(20)
             height: DpiSettings.scaling(20)
             anchors.verticalCenter: parent.verticalCenter
-            sourceComponent: _textInput.afterText !== "" ? _afterTextComponent : _afterIconComponent
+            // Nothing is made for a field without either.
+            sourceComponent: _textInput.afterText !== "" ? _afterTextComponent
+                                                         : _textInput.afterIcon !== "" ? _afterIconComponent : null
         }
     }
 

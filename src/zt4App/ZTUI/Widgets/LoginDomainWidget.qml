@@ -81,12 +81,15 @@ Rectangle {
             height: 1
         }
 
-        ZTWaiter {
+        // Made when a login first runs: the page's first frame does without the canvas.
+        Loader {
             objectName: "logindomainwidget.waiter"
             anchors.horizontalCenter: parent.horizontalCenter
             width: DpiSettings.scaling(60)
             height: DpiSettings.scaling(60)
             visible: _widget.isLoading
+            active: _widget.isLoading || item !== null
+            sourceComponent: ZTWaiter {}
         }
 
         Column {
