@@ -67,7 +67,7 @@ void DishTileText::setColorTarget(QObject *target)
 
 void DishTileText::paintTarget()
 {
-    if (m_colorTarget && m_colorTarget->property("color").value<QColor>() != m_initialsColor)
+    if (m_colorTarget)
         m_colorTarget->setProperty("color", m_initialsColor);
 }
 

@@ -16,10 +16,9 @@ class DishTileText : public QObject
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged FINAL)
     Q_PROPERTY(qint64 price READ price WRITE setPrice NOTIFY priceChanged FINAL)
     Q_PROPERTY(QString initials READ initials NOTIFY nameChanged FINAL)
-    Q_PROPERTY(QColor initialsColor READ initialsColor NOTIFY nameChanged FINAL)
     Q_PROPERTY(QString priceText READ priceText NOTIFY priceChanged FINAL)
-    // An item whose `color` follows the initials' colour, set here: a colour a binding reads is a
-    // script object made anew each time, and the tile's is read at every refill.
+    // The item whose `color` is the initials' colour, set from here: a colour a binding reads is a
+    // script object made anew each time, and the tile's would be read at every refill.
     Q_PROPERTY(QObject *colorTarget READ colorTarget WRITE setColorTarget NOTIFY colorTargetChanged FINAL)
 public:
     explicit DishTileText(QObject *parent = nullptr);
@@ -29,7 +28,6 @@ public:
     qint64 price() const { return m_price; }
     void setPrice(qint64 price);
     QString initials() const { return m_initials; }
-    QColor initialsColor() const { return m_initialsColor; }
     QString priceText() const { return m_priceText; }
     QObject *colorTarget() const { return m_colorTarget; }
     void setColorTarget(QObject *target);
