@@ -1,8 +1,12 @@
 // The first exchange into an empty point.db from the demo back office holding
 // 5,000 menu rows and 50,000 document rows (orders, each with one receipt of
 // two lines), against the sqlite3 shell inserting the same rows in one
-// transaction into another empty point.db, in one run (goal: the exchange
-// within 1.3x of the shell).
+// transaction into another empty point.db (goal: the exchange within 1.3x of
+// the shell).
+// Each side ends in commits synced to the disk, which a neighbour's writes can
+// hold up: one such run swung 1.08-1.39x on the same binary. Each round is a
+// fresh process with a new home, both sides in it, and the figure is the ratio
+// of the two sides' medians (5 rounds; a count as the argument).
 //
 // Timed: what the terminal does, from run() to firstSyncFinished: its
 // request, the back office's answer crossing the socket (17.7 MB of JSON,
@@ -173,9 +177,12 @@ int count(const QSqlDatabase &db, const QString &table)
     return query.value(0).toInt();
 }
 
+const char *const kRoundFlag = "--round";
+
 } // namespace
 
-int main(int argc, char **argv)
+// One round in this fresh process: prints the exchange's time and the shell's, in nanoseconds.
+int runRound(int argc, char **argv)
 {
     BenchHome home;
     QCoreApplication app(argc, argv);
@@ -265,13 +272,40 @@ int main(int argc, char **argv)
     const qint64 bare = sqliteShellNs(shellFile, QStringLiteral(".output /dev/null\n"));
     if (shell < 0 || bare < 0)
         return 1;
-    const double exchangeMs = double(exchangeNs) / 1e6;
-    const double shellMs = double(shell - bare) / 1e6;
-    std::printf("first exchange of %d menu rows and %d document rows (%d orders, %d receipts, %d lines)\n", kMenus,
-                4 * kOrders, kOrders, kOrders, 2 * kOrders);
-    std::printf("run() to firstSyncFinished:     %9.1f ms\n", exchangeMs);
-    std::printf("sqlite3 shell, one transaction: %9.1f ms\n", shellMs);
-    std::printf("back office's answer, built before (not counted): %.1f ms\n", double(backofficeNs) / 1e6);
+    std::fprintf(stderr, "  back office's answer, built before (not counted): %.1f ms\n", double(backofficeNs) / 1e6);
+    std::printf("%lld %lld\n", static_cast<long long>(exchangeNs), static_cast<long long>(shell - bare));
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 2 && qstrcmp(argv[1], kRoundFlag) == 0)
+        return runRound(argc, argv);
+
+    QCoreApplication app(argc, argv);
+    const int rounds = roundsFrom(argc, argv, 5);
+    std::printf("first exchange of %d menu rows and %d document rows (%d orders, %d receipts, %d lines), %d rounds, "
+                "each a fresh process\n",
+                kMenus, 4 * kOrders, kOrders, kOrders, 2 * kOrders, rounds);
+    std::fflush(stdout);
+    QList<double> exchange;
+    QList<double> shell;
+    for (int round = 0; round < rounds; ++round) {
+        double exchangeMs = 0;
+        double shellMs = 0;
+        if (!childMedians(QString::fromLatin1(kRoundFlag), round + 1, exchangeMs, shellMs)) {
+            std::fprintf(stderr, "round %d failed\n", round + 1);
+            return 1;
+        }
+        exchange << exchangeMs;
+        shell << shellMs;
+        std::printf("  round %d: exchange %.1f ms, shell %.1f ms\n", round + 1, exchangeMs, shellMs);
+        std::fflush(stdout);
+    }
+    const double exchangeMs = medianOf(exchange);
+    const double shellMs = medianOf(shell);
+    std::printf("run() to firstSyncFinished:     median %9.1f ms\n", exchangeMs);
+    std::printf("sqlite3 shell, one transaction: median %9.1f ms\n", shellMs);
     std::printf("ratio exchange/shell:           %9.2f\n", exchangeMs / shellMs);
     benchGoal(exchangeMs / shellMs <= 1.3, QStringLiteral("exchange within 1.30x of the shell"),
               benchFigure(exchangeMs / shellMs, "x"));
