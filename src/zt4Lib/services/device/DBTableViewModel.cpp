@@ -11,6 +11,19 @@ constexpr qsizetype kRowsFreedHere = 1000;
 
 } // namespace
 
+void DBTableViewModel::Rows::append(QStringView cell)
+{
+    m_text.append(cell);
+    m_ends.append(m_text.size());
+}
+
+QString DBTableViewModel::Rows::at(qsizetype row, int column) const
+{
+    const qsizetype cell = row * m_columns + column;
+    const qsizetype start = cell == 0 ? 0 : m_ends.at(cell - 1);
+    return m_text.mid(start, m_ends.at(cell) - start);
+}
+
 DBTableViewModel::DBTableViewModel(QObject *parent)
     : QAbstractTableModel(parent)
 {
@@ -28,12 +41,10 @@ int DBTableViewModel::columnCount(const QModelIndex &) const
 
 QVariant DBTableViewModel::data(const QModelIndex &index, int role) const
 {
-    if (index.row() < 0 || index.column() < 0 || role != Qt::DisplayRole)
+    if (index.row() < 0 || index.column() < 0 || role != Qt::DisplayRole || index.row() >= m_rows.size()
+        || index.column() >= m_rows.columns())
         return {};
-    const auto it = m_rows.constFind(index.row());
-    if (it == m_rows.constEnd() || index.column() >= it->size())
-        return {};
-    return it->at(index.column());
+    return m_rows.at(index.row(), index.column());
 }
 
 QHash<int, QByteArray> DBTableViewModel::roleNames() const
@@ -48,8 +59,8 @@ void DBTableViewModel::setModelData(const Rows &rows, const QJsonArray &columns)
 
 DBTableViewModel::Result DBTableViewModel::readResult(QSqlQuery &query, int maxRows, qint64 maxBytes)
 {
-    Result result;
     const QSqlRecord record = query.record();
+    Result result{{}, Rows(record.count()), false};
     for (int i = 0; i < record.count(); ++i)
         result.columns.append(record.fieldName(i));
     int row = 0;
@@ -59,15 +70,13 @@ DBTableViewModel::Result DBTableViewModel::readResult(QSqlQuery &query, int maxR
             result.more = true;
             break;
         }
-        QStringList cells;
-        cells.reserve(record.count());
         // By index: two columns of one name each keep their own value.
         for (int i = 0; i < record.count(); ++i) {
             const QString text = query.value(i).toString();
             bytes += text.size() * qint64(sizeof(QChar));
-            cells.append(text.isEmpty() ? QStringLiteral("NULL") : text);
+            result.rows.append(text.isEmpty() ? QStringView(u"NULL") : QStringView(text));
         }
-        result.rows.insert(row++, cells);
+        ++row;
     }
     return result;
 }
@@ -109,11 +118,10 @@ void DBTableViewModel::show(const Result &result)
     beginResetModel();
     m_columNames = result.columns;
     Q_EMIT columNamesChanged();
-    m_rows.swap(shown);
+    std::swap(m_rows, shown);
     m_columnCount = int(result.columns.size());
     endResetModel();
-    // A whole table's cells take a GUI frame or more to free (100,000 log rows
-    // about 150 ms): the rows let go are freed on the pool.
+    // A whole table's pages are given back on the pool.
     if (shown.size() > kRowsFreedHere)
         QThreadPool::globalInstance()->start([rows = std::move(shown)]() mutable { rows = Rows(); });
 }

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QFuture>
 #include <QHash>
+#include <QList>
 #include <QJsonArray>
 #include <QStringList>
 
@@ -15,7 +16,28 @@ class DBTableViewModel : public QAbstractTableModel
     Q_OBJECT
     Q_PROPERTY(QJsonArray columNames READ columNames NOTIFY columNamesChanged FINAL)
 public:
-    using Rows = QHash<int, QStringList>;
+    // Every cell's text one after another in one string, row by row, and where each ends: a
+    // table is two blocks, not one per cell. Freeing a block per cell of a large table held
+    // malloc's lock for up to a tenth of a second, and the GUI thread waited on it.
+    class Rows
+    {
+    public:
+        Rows() = default;
+        explicit Rows(int columns)
+            : m_columns(columns)
+        {
+        }
+        qsizetype size() const { return m_columns > 0 ? m_ends.size() / m_columns : 0; }
+        int columns() const { return m_columns; }
+        // Cells are appended row by row, columns() of them a row.
+        void append(QStringView cell);
+        QString at(qsizetype row, int column) const;
+
+    private:
+        int m_columns = 0;
+        QString m_text;
+        QList<qsizetype> m_ends;
+    };
 
     // What a statement gave, read on the thread that ran it.
     struct Result
