@@ -354,11 +354,25 @@ Item {
             compare(String(initials.color), String(Qt.color(Utils.colorByText("Суп дня"))))
             verify(!control(1, "initials").visible)
             verify(String(control(1, "favorite").children[0].source).endsWith("favorite-red.svg"))
-            verify(String(control(0, "favorite").children[0].source).endsWith("favorite-white.svg"))
             compare(control(0, "keg").active, false)
             tryVerify(() => findChild(tile(2), "menupage.menu.9.keg_left") !== null)
             compare(findChild(tile(2), "menupage.menu.9.keg_left").quantityText, "19,75 л")
             compare(control(0, "price").text, Utils.formatMoney(32000))
+        }
+
+        // The heart that is not lit shows on the tile's colour of either theme.
+        function test_heartInBothThemes_data() {
+            return [
+                { tag: "light", theme: "light", icon: "favorite-gray.svg" },
+                { tag: "dark", theme: "dark", icon: "favorite-white.svg" },
+            ]
+        }
+        function test_heartInBothThemes(data) {
+            Theme.theme = data.theme
+            _dishes.append(dish(7, {}))
+            _dishes.append(dish(8, { "isFavorite": true }))
+            verify(String(control(0, "favorite").children[0].source).endsWith(data.icon))
+            verify(String(control(1, "favorite").children[0].source).endsWith("favorite-red.svg"))
         }
 
         // The card takes the tile's values and hands its requests to the grid, which closes it.

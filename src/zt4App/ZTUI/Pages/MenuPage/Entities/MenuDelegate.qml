@@ -145,7 +145,9 @@ Rectangle {
                 height: width
                 sourceSize.width: width
                 sourceSize.height: height
-                source: _tile.isFavorite ? "qrc:/icons/favorite-red.svg" : "qrc:/icons/favorite-white.svg"
+                // A white heart vanishes on the light theme's white tile.
+                source: _tile.isFavorite ? "qrc:/icons/favorite-red.svg"
+                                         : Theme.isDark ? "qrc:/icons/favorite-white.svg" : "qrc:/icons/favorite-gray.svg"
             }
             MouseArea {
                 anchors.fill: parent
