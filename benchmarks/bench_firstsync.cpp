@@ -291,15 +291,14 @@ int main(int argc, char **argv)
     QList<double> exchange;
     QList<double> shell;
     for (int round = 0; round < rounds; ++round) {
-        double exchangeMs = 0;
-        double shellMs = 0;
-        if (!childMedians(QString::fromLatin1(kRoundFlag), round + 1, exchangeMs, shellMs)) {
+        const QList<double> figures = childFigures(QString::fromLatin1(kRoundFlag), round + 1, 2);
+        if (figures.isEmpty()) {
             std::fprintf(stderr, "round %d failed\n", round + 1);
             return 1;
         }
-        exchange << exchangeMs;
-        shell << shellMs;
-        std::printf("  round %d: exchange %.1f ms, shell %.1f ms\n", round + 1, exchangeMs, shellMs);
+        exchange << figures.at(0) / 1e6;
+        shell << figures.at(1) / 1e6;
+        std::printf("  round %d: exchange %.1f ms, shell %.1f ms\n", round + 1, exchange.last(), shell.last());
         std::fflush(stdout);
     }
     const double exchangeMs = medianOf(exchange);
