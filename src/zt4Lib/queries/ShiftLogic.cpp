@@ -2,6 +2,7 @@
 
 #include "db/AsyncSQLQuery.h"
 #include "queries/QueryAnswers.h"
+#include "queries/ShiftFigures.h"
 
 #include <QStringList>
 
@@ -68,8 +69,8 @@ const QString kNeighbourOrder = QStringLiteral(
     "WHERE o.shift_uuid = ? AND o.deleted_at IS NULL AND o.number = "
     "CASE WHEN removed.number = lowest.number THEN removed.number + 1 ELSE removed.number - 1 END "
     "LIMIT 1");
-const QString kUnpaidOrders = QStringLiteral(
-    "SELECT number FROM `order` WHERE shift_uuid = ? AND deleted_at IS NULL AND is_paid = ?");
+const QString kUnpaidOrders = QStringLiteral("SELECT o.number FROM `order` o WHERE o.shift_uuid = ? AND %1")
+                                  .arg(ShiftFigures::openOrder(QStringLiteral("o")));
 const QString kOrdersWithUnpaidReceipt = QStringLiteral(
     "SELECT o.number AS number FROM receipt r INNER JOIN `order` o ON o.uuid = r.order_uuid "
     "WHERE r.is_paid = ? AND r.deleted_at IS NULL AND r.shift_uuid = ? "
@@ -204,7 +205,7 @@ QFuture<Order> ShiftLogic::previosOrder(const QString &orderUuid) const
 
 QFuture<QList<QString>> ShiftLogic::numberUnpaidOrders() const
 {
-    return textColumn(kUnpaidOrders, {m_shiftUuid, 0}, kNumber);
+    return textColumn(kUnpaidOrders, {m_shiftUuid}, kNumber);
 }
 
 QFuture<QList<QString>> ShiftLogic::numberOrdersWithUnpaidReceipt() const

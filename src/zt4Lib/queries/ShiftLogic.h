@@ -52,7 +52,7 @@ public:
     // The live order of the key's shift to select once the given order is removed:
     // the one numbered one below it, or one above when it holds the lowest live number.
     QFuture<Order> previosOrder(const QString &orderUuid) const;
-    // Numbers of the shift's live unpaid orders: closing the shift waits for them.
+    // Numbers of the shift's open orders (ShiftFigures::openOrder): closing the shift waits for them.
     QFuture<QList<QString>> numberUnpaidOrders() const;
     // Numbers of the orders with a live unpaid receipt in the shift, once each, ascending.
     QFuture<QList<QString>> numberOrdersWithUnpaidReceipt() const;

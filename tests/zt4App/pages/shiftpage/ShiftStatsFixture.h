@@ -6,7 +6,8 @@
 #include <QString>
 
 // One shift's money, worked out by hand: paid, unpaid, return and deleted
-// receipts; lines without a department, of a missing dish and deleted;
+// receipts; open, paid, removed and cancelled orders; lines without a
+// department, of a missing dish and deleted;
 // cash, cashless, bonus, "Cash" and missing payment types; cash transactions
 // of each type, in another letter case and deleted. A second, closed shift
 // holds one sale and one deposit; a third has nothing.
@@ -31,10 +32,10 @@ inline QString receipt(int n)
 
 // The busy shift's figures.
 constexpr int kDepartmentTotal = 15000; // Кухня 10000 + Бар 5000
-constexpr int kReceiptCount = 5;        // r1, r2, r3, r5, r7
-constexpr int kOrderCount = 3;          // o1, o2, o4
-constexpr int kRevenue = 13900;         // paid sales 16900 less the return 3000
-constexpr int kCash = 15000;            // 10000 paid + 5000 on the unpaid receipt
+constexpr int kReceiptCount = 4;        // the paid r1, r3, r5, r7; not the unpaid r2 nor the removed r4
+constexpr int kOrderCount = 1;          // o1 open; o2 paid, o3 removed, o4 cancelled
+constexpr int kRevenue = 14950;         // payments of paid sales 17950 less the return's 3000
+constexpr int kCash = 10000;            // paid; not the 5000 on the unpaid receipt
 constexpr int kCashless = 7950;         // Карта 7000, Бонусы 300, Касса 2 400, missing type 250
 constexpr int kReplenishment = 50000;
 constexpr int kExpense = 15000; // 12000 + 3000
@@ -60,6 +61,16 @@ inline bool fill(const ReferenceFixtures::ReferenceDb &db)
     ok &= db.add("menu", {{"id", 2}, {"name", "Пиво"}, {"department_id", 2}});
     ok &= db.add("menu", {{"id", 3}, {"name", "Вода"}, {"department_id", 3}});
     ok &= db.add("menu", {{"id", 4}, {"name", "Хлеб"}, {"department_id", null}});
+
+    const auto order = [&](const QString &uuid, const QString &shift, int paid, int closed, const QVariant &deleted) {
+        ok &= db.add("order", {{"uuid", uuid}, {"shift_uuid", shift}, {"is_paid", paid}, {"is_closed", closed},
+                               {"deleted_at", deleted}});
+    };
+    order("o1", busy(), 0, 0, null);
+    order("o2", busy(), 1, 1, null);
+    order("o3", busy(), 0, 0, 800);
+    order("o4", busy(), 0, 1, null);
+    order("o9", other(), 1, 1, null);
 
     const auto receiptRow = [&](int n, const QString &shift, const QString &order, const QString &type, int paid,
                                 const QVariant &deleted) {

@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "records/ReceiptItem.h"
+#include "records/ReceiptPayment.h"
 #include "records/ShiftTransaction.h"
 #include "zt4App/pages/PageWorld.h"
 #include "zt4App/pages/shiftpage/ShiftStatsFixture.h"
@@ -43,15 +43,15 @@ private:
         return m_js.globalObject().property(QStringLiteral("calls")).property(QStringLiteral("length")).toInt();
     }
 
-    // One line of 1000 written through the receipt-item store on a receipt.
-    bool writeLine(const QString &receipt)
+    // One cash payment of 1000 written through the payment store on a paid receipt.
+    bool writePayment(const QString &receipt)
     {
-        ReceiptItem item;
-        item.set_uuid(QUuid::createUuid().toString(QUuid::WithoutBraces));
-        item.set_receipt_uuid(receipt);
-        item.set_menu_id(1);
-        item.set_total(1000);
-        return finishedCleanly(m_world->env.receiptItemModel.insert(item));
+        ReceiptPayment payment;
+        payment.set_uuid(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        payment.set_receipt_uuid(receipt);
+        payment.set_payment_type_id(1);
+        payment.set_amount(1000);
+        return finishedCleanly(m_world->env.receiptPaymentModel.insert(payment));
     }
 
     bool writeExpense(const QString &shift, int amount)
@@ -230,10 +230,10 @@ private Q_SLOTS:
                                                   F::kReplenishment}
                                     << QStringList{m_personal, TestSupport::fixtureUuid('p', 4)};
         QTest::newRow("closed shift") << m_closed << true << 1 << 1
-                                      << QList<int>{F::kOtherRevenue, 1, 1, 0, F::kOtherReplenishment}
+                                      << QList<int>{F::kOtherRevenue, 1, 0, 0, F::kOtherReplenishment}
                                       << QStringList{TestSupport::fixtureUuid('p', 5)};
         QTest::newRow("closed shift, none open") << m_closed << false << 1 << 1
-                                                 << QList<int>{F::kOtherRevenue, 1, 1, 0, F::kOtherReplenishment}
+                                                 << QList<int>{F::kOtherRevenue, 1, 0, 0, F::kOtherReplenishment}
                                                  << QStringList{TestSupport::fixtureUuid('p', 5)};
     }
     void selectionLoadsTheStatistics()
@@ -337,7 +337,7 @@ private Q_SLOTS:
         QTRY_VERIFY(receipts.count() == 1 && expense.count() == 1);
         QCOMPARE(m_page->replenishReceiptAmount(), F::kRevenue);
 
-        QVERIFY(writeLine(F::receipt(1)));
+        QVERIFY(writePayment(F::receipt(1)));
         QVERIFY(writeExpense(m_open, 500));
         QTRY_VERIFY(receipts.count() == 2 && expense.count() == 2);
         QCOMPARE(m_page->replenishReceiptAmount(), F::kRevenue + 1000);
@@ -347,7 +347,7 @@ private Q_SLOTS:
         QTRY_COMPARE(personalReset.count(), 1);
 
         m_page->disabled();
-        QVERIFY(writeLine(F::receipt(1)));
+        QVERIFY(writePayment(F::receipt(1)));
         QVERIFY(writeExpense(m_open, 500));
         QVERIFY(finishedCleanly(m_world->env.shiftModel.update()));
         QVERIFY(TestSupport::settlePoolWork());
@@ -357,7 +357,7 @@ private Q_SLOTS:
         QCOMPARE(m_page->replenishReceiptAmount(), F::kRevenue + 1000);
     }
 
-    // A line written while another shift is picked reloads the picked
+    // A payment written while another shift is picked reloads the picked
     // shift's totals, not the open one's.
     void aPickedShiftKeepsItsTotals()
     {
@@ -367,11 +367,11 @@ private Q_SLOTS:
         m_page->selectShift(m_closed);
         QTRY_COMPARE(receipts.count(), 1);
         QCOMPARE(m_page->replenishReceiptAmount(), F::kOtherRevenue);
-        QVERIFY(writeLine(F::receipt(1)));
+        QVERIFY(writePayment(F::receipt(1)));
         QTRY_COMPARE(receipts.count(), 2);
         QCOMPARE(m_page->replenishReceiptAmount(), F::kOtherRevenue);
         QCOMPARE(m_page->receiptCount(), 1);
-        QVERIFY(writeLine(F::receipt(6)));
+        QVERIFY(writePayment(F::receipt(6)));
         QTRY_COMPARE(receipts.count(), 3);
         QCOMPARE(m_page->replenishReceiptAmount(), F::kOtherRevenue + 1000);
     }

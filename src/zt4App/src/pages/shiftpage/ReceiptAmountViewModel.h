@@ -1,14 +1,16 @@
 #pragma once
 
 #include "pages/shiftpage/models/SerialLoad.h"
+#include "queries/ShiftFigures.h"
 
 #include <QObject>
 #include <QString>
 
 class AppEnv;
 
-// The revenue (paid sales less returns), the receipt count and the order
-// count of one shift, for the shift page's summary. The shift picked last
+// The revenue (payments of paid sales less those of returns), the receipt
+// count and the open orders of one shift, for the shift page's summary: the
+// shift's figures as the X report reads them. The shift picked last
 // stays the one loaded: a write of receipt items reloads it, not the general
 // shift, and it loads while no general shift is open. Until the first load
 // every figure is 0.
@@ -36,16 +38,7 @@ public Q_SLOTS:
     void update();
 
 private:
-    struct Totals
-    {
-        int count = 0;
-        int totalAmount = 0;
-        int totalReturnAmount = 0;
-        int orderCount = 0;
-        bool loaded = false;
-    };
-
-    Totals m_totals;
+    ShiftFigures m_figures;
     const AppEnv *m_env;
     SerialLoad m_load;
     QString m_shiftUuid;

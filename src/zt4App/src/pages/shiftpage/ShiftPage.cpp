@@ -195,6 +195,13 @@ void ShiftPage::enabled()
                              &PersonalShiftModel::update);
     m_connections << connect(&m_env->receiptItemModel, &ReceiptItemModel::modelReset, &m_receiptAmount,
                              &ReceiptAmountViewModel::update);
+    // The figures are read from payments, receipts and orders: a write of any of them reloads them.
+    m_connections << connect(&m_env->receiptPaymentModel, &ReceiptPaymentModel::modelReset, &m_receiptAmount,
+                             &ReceiptAmountViewModel::update);
+    m_connections << connect(&m_env->receiptModel, &ReceiptModel::modelReset, &m_receiptAmount,
+                             &ReceiptAmountViewModel::update);
+    m_connections << connect(&m_env->orderModel, &OrderModel::modelReset, &m_receiptAmount,
+                             &ReceiptAmountViewModel::update);
     m_connections << connect(&m_env->shiftTransactionModel, &ShiftTransactionModel::modelReset, &m_transactionStats,
                              &ShiftTransactionStatsViewModel::update);
 }

@@ -4,6 +4,7 @@
 #include "core/PoolWork.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
+#include "queries/ShiftFigures.h"
 #include "records/StatusWords.h"
 #include "services/printing/Line.h"
 #include "services/printing/PrintingException.h"
@@ -28,7 +29,6 @@ const QString kSaleItems = QStringLiteral(
     "AND IFNULL(r.type, '') <> ? ");
 
 const QString kShiftNumber = QStringLiteral("SELECT number FROM shift WHERE uuid = ?");
-const QString kReceiptCount = QStringLiteral("SELECT COUNT(*) FROM receipt WHERE shift_uuid = ? AND is_paid = 1");
 const QString kRevenueByDepartment = QStringLiteral(
     "SELECT m.department_id, SUM(ri.total) "
     "FROM receipt_item ri JOIN receipt r ON r.uuid = ri.receipt_uuid LEFT JOIN menu m ON m.id = ri.menu_id "
@@ -40,20 +40,16 @@ const QString kDeliveryRevenue = QStringLiteral(
     "WHERE r.shift_uuid = ? AND r.is_paid = 1 AND r.deleted_at IS NULL AND ri.deleted_at IS NULL "
     "AND IFNULL(r.type, '') <> ? AND o.is_delivery = 1");
 const QString kBonuses = QStringLiteral("SELECT SUM(ri.expense_bonus), SUM(ri.replenishment_bonus) ") + kSaleItems;
-// Payments by kind of paid, live receipts of the shift; the comparison is
-// chosen by the caller ("<>" for sales, "=" for returns).
-const QString kPaymentsByKind = QStringLiteral(
-    "SELECT pt.type, SUM(p.amount) "
-    "FROM receipt r JOIN receipt_payment p ON p.receipt_uuid = r.uuid AND p.deleted_at IS NULL "
-    "LEFT JOIN payment_type pt ON pt.id = p.payment_type_id "
-    "WHERE r.shift_uuid = ? AND r.is_paid = 1 AND r.deleted_at IS NULL AND IFNULL(r.type, '') %1 ? "
-    "GROUP BY pt.type");
+// The payments the shift's figures count, by kind, of the sales or the returns.
+QString paymentsByKind(bool returnReceipts)
+{
+    return QStringLiteral("SELECT pt.type, SUM(p.amount) %1GROUP BY pt.type")
+        .arg(ShiftFigures::payments(QStringLiteral("?"), returnReceipts));
+}
 // The cash counted into the drawers when the shift opened: every legal
 // entity's row and the non-fiscal one.
 const QString kOpeningCash = QStringLiteral(
     "SELECT SUM(amount) FROM shift_amount WHERE shift_uuid = ? AND type = ? AND deleted_at IS NULL");
-const QString kTransactions = QStringLiteral(
-    "SELECT type, SUM(amount) FROM shift_transaction WHERE shift_uuid = ? AND deleted_at IS NULL GROUP BY type");
 
 QMap<QString, int> sumsByText(QSqlQuery &rows)
 {
@@ -87,13 +83,12 @@ QList<XReportDocument::Statement> XReportDocument::statements(const QString &shi
     const QVariantList sales{shiftUuid, kReturn};
     return {
         {kShiftNumber, shift},
-        {kReceiptCount, shift},
+        {ShiftFigures::select(), shift},
         {kRevenueByDepartment, sales},
         {kDeliveryRevenue, sales},
-        {kPaymentsByKind.arg(QStringLiteral("<>")), sales},
+        {paymentsByKind(false), shift},
         {kBonuses, sales},
-        {kTransactions, shift},
-        {kPaymentsByKind.arg(QStringLiteral("=")), sales},
+        {paymentsByKind(true), shift},
         {kOpeningCash, {shiftUuid, ShiftAmountType::CREATED}},
     };
 }
@@ -112,8 +107,8 @@ void XReportDocument::gather()
     const User user = m_env ? m_env->user.value() : User();
     m_author = user.firstname + QLatin1Char(' ') + user.lastname;
 
-    QSqlQuery count = run(ReceiptCount);
-    m_receiptCount = count.next() ? count.value(0).toInt() : 0;
+    QSqlQuery figures = run(Figures);
+    m_figures = ShiftFigures::fromRow(figures);
 
     QSqlQuery departments = run(RevenueByDepartment);
     while (m_env && departments.next()) {
@@ -139,11 +134,6 @@ void XReportDocument::gather()
         m_bonusesAccrued = bonuses.value(1).toInt();
     }
 
-    QSqlQuery transactions = run(Transactions);
-    const QMap<QString, int> movements = sumsByText(transactions);
-    m_cashDeposits = movements.value(QStringLiteral("replenishment"));
-    m_cashWithdrawals = movements.value(QStringLiteral("expense"));
-
     QSqlQuery returns = run(Returns);
     m_returnsByKind = sumsByText(returns);
 
@@ -168,7 +158,7 @@ void XReportDocument::layOut()
 
     row(QStringLiteral("Смена №%1").arg(m_shiftNumber), m_reportTime);
     row(QStringLiteral("Отчет сформировал"), m_author);
-    row(QStringLiteral("Количество чеков"), QString::number(m_receiptCount));
+    row(QStringLiteral("Количество чеков"), QString::number(m_figures.receiptCount));
     for (auto it = m_revenueByDepartment.cbegin(); it != m_revenueByDepartment.cend(); ++it)
         row(it.key(), formatMoney(it.value()));
     if (m_deliveryRevenue > 0)
@@ -180,8 +170,8 @@ void XReportDocument::layOut()
         row(QStringLiteral("Оплачено бонусами "), formatMoney(m_bonusesPaid));
     if (m_bonusesAccrued != 0)
         row(QStringLiteral("Начислено бонусов"), formatMoney(m_bonusesAccrued));
-    row(QStringLiteral("Внесений наличных"), formatMoney(m_cashDeposits));
-    row(QStringLiteral("Выплат наличных"), formatMoney(m_cashWithdrawals));
+    row(QStringLiteral("Внесений наличных"), formatMoney(m_figures.deposits));
+    row(QStringLiteral("Выплат наличных"), formatMoney(m_figures.withdrawals));
     if (cashBack != 0)
         row(QStringLiteral("Возврат наличных"), formatMoney(cashBack));
     if (cashlessBack != 0)
@@ -189,8 +179,9 @@ void XReportDocument::layOut()
     // Deposits and withdrawals move cash, they are not revenue; the drawer
     // holds what it opened with besides.
     row(QStringLiteral("Наличные в кассе"),
-        formatMoney(m_openingCash + cashIn - cashBack + m_cashDeposits - m_cashWithdrawals));
-    row(QStringLiteral("ИТОГО ВЫРУЧКА"), formatMoney(cashIn + cashlessIn - cashBack - cashlessBack));
+        formatMoney(m_openingCash + cashIn - cashBack + m_figures.deposits - m_figures.withdrawals));
+    // The shift page shows the same revenue: every payment counted, less every return.
+    row(QStringLiteral("ИТОГО ВЫРУЧКА"), formatMoney(m_figures.revenue()));
     append(table);
 }
 

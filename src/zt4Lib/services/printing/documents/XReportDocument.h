@@ -1,5 +1,6 @@
 #pragma once
 
+#include "queries/ShiftFigures.h"
 #include "services/printing/AbstractPrintableDocument.h"
 
 #include <QList>
@@ -26,12 +27,11 @@ public:
     };
     enum Step {
         ShiftNumber,
-        ReceiptCount,
+        Figures,
         RevenueByDepartment,
         DeliveryRevenue,
         Income,
         Bonuses,
-        Transactions,
         Returns,
         OpeningCash
     };
@@ -52,13 +52,12 @@ private:
     int m_shiftNumber = -1;
     QString m_author;
     QString m_reportTime;
-    int m_receiptCount = 0;
+    // The receipt count, the cash movements and the revenue, as the shift page shows them.
+    ShiftFigures m_figures;
     QMap<QString, int> m_revenueByDepartment;
     int m_deliveryRevenue = 0;
     QMap<QString, int> m_incomeByKind;
     int m_openingCash = 0;
-    int m_cashDeposits = 0;
-    int m_cashWithdrawals = 0;
     int m_bonusesPaid = 0;
     int m_bonusesAccrued = 0;
     QMap<QString, int> m_returnsByKind;

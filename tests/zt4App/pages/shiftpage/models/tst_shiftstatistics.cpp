@@ -119,7 +119,7 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(title(model, 0), QStringLiteral("Наличные"));
         QCOMPARE(total(model, 0), F::kCash);
-        QCOMPARE(lines(model, 0), QStringList{QStringLiteral("Наличные|cash.svg|15000")});
+        QCOMPARE(lines(model, 0), QStringList{QStringLiteral("Наличные|cash.svg|10000")});
         QCOMPARE(title(model, 1), QStringLiteral("Безналичные"));
         QCOMPARE(total(model, 1), F::kCashless);
         // Same type, name and icon make one line; "bonus" and "Cash" are cashless; a payment
@@ -131,7 +131,8 @@ private Q_SLOTS:
 
     void cashlessAloneIsOneRow()
     {
-        QVERIFY(m_db->add("receipt", {{"uuid", F::receipt(30)}, {"shift_uuid", F::empty()}, {"type", "full"}}));
+        QVERIFY(m_db->add("receipt", {{"uuid", F::receipt(30)}, {"shift_uuid", F::empty()}, {"type", "full"},
+                                      {"is_paid", 1}}));
         QVERIFY(m_db->add("receipt_payment", {{"receipt_uuid", F::receipt(30)}, {"payment_type_id", 2},
                                               {"amount", 20000}}));
         StatsPaymentViewModel model;
@@ -214,7 +215,7 @@ private Q_SLOTS:
         QTest::newRow("busy shift") << F::busy()
                                     << QList<int>{F::kRevenue, F::kReceiptCount, F::kOrderCount, F::kReplenishment,
                                                   F::kExpense};
-        QTest::newRow("closed shift") << F::other() << QList<int>{F::kOtherRevenue, 1, 1, F::kOtherReplenishment, 0};
+        QTest::newRow("closed shift") << F::other() << QList<int>{F::kOtherRevenue, 1, 0, F::kOtherReplenishment, 0};
         QTest::newRow("shift without receipts") << F::empty() << QList<int>{0, 0, 0, 0, 0};
     }
     void receiptAndTransactionTotals()
@@ -239,8 +240,9 @@ private Q_SLOTS:
     void returnsAboveSalesGoNegative()
     {
         QVERIFY(m_db->add("receipt", {{"uuid", F::receipt(40)}, {"shift_uuid", F::empty()}, {"order_uuid", "o40"},
-                                      {"type", "return"}, {"is_paid", 0}}));
-        QVERIFY(m_db->add("receipt_item", {{"receipt_uuid", F::receipt(40)}, {"menu_id", 1}, {"total", 2500}}));
+                                      {"type", "return"}, {"is_paid", 1}}));
+        QVERIFY(m_db->add("receipt_payment", {{"receipt_uuid", F::receipt(40)}, {"payment_type_id", 1},
+                                              {"amount", 2500}}));
         ReceiptAmountViewModel receipts(m_env.get());
         QSignalSpy changed(&receipts, &ReceiptAmountViewModel::changed);
         receipts.filterByShift(F::empty());
@@ -321,13 +323,13 @@ private Q_SLOTS:
         QSignalSpy changed(&receipts, &ReceiptAmountViewModel::changed);
         receipts.filterByShift(F::busy());
         QTRY_COMPARE(changed.count(), 1);
-        QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE receipt_item RENAME TO receipt_item_gone")));
+        QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE receipt_payment RENAME TO receipt_payment_gone")));
         receipts.update();
         QTRY_VERIFY(!receipts.isLoading());
         QVERIFY(TestSupport::settlePoolWork());
         QCOMPARE(changed.count(), 1);
         QCOMPARE(receipts.replenishReceiptAmount(), F::kRevenue);
-        QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE receipt_item_gone RENAME TO receipt_item")));
+        QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE receipt_payment_gone RENAME TO receipt_payment")));
         receipts.filterByShift(F::other());
         QTRY_COMPARE(changed.count(), 2);
         QCOMPARE(receipts.replenishReceiptAmount(), F::kOtherRevenue);

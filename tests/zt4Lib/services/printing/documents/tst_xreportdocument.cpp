@@ -135,7 +135,7 @@ private Q_SLOTS:
         QVERIFY(line(47, 43, 10, 2000));
         QVERIFY(payment(46, 43, 1, 1500));
         QVERIFY(payment(47, 43, 2, 500));
-        // Unpaid: nowhere. Deleted but paid: counted, no money.
+        // Unpaid: nowhere. Deleted but paid: nowhere either.
         QVERIFY(receipt(44, hall, {{"is_paid", 0}}));
         QVERIFY(line(48, 44, 10, 4444));
         QVERIFY(payment(48, 44, 1, 4444));
@@ -186,8 +186,8 @@ private Q_SLOTS:
                                              "table L50 L50",
                                              "| Смена №7 | <now> |",
                                              "| Отчет сформировал | Анна Смирнова |",
-                                             // The return and the deleted receipt count; the unpaid one does not.
-                                             "| Количество чеков | 4 |",
+                                             // The return counts; the unpaid and the deleted receipts do not.
+                                             "| Количество чеков | 3 |",
                                              // Beer and wine: two departments named alike add up.
                                              "| Бар | 80.00Р |",
                                              "| Кухня | 100.00Р |",
@@ -203,8 +203,9 @@ private Q_SLOTS:
                                              "| Возврат безналичных | 5.00Р |",
                                              // 80 + 100 - 15 + 200 - 30
                                              "| Наличные в кассе | 335.00Р |",
-                                             // 100 + 90 - 15 - 5: deposits and withdrawals are no revenue
-                                             "| ИТОГО ВЫРУЧКА | 170.00Р |",
+                                             // 100 + 90 + 3 by bonus - 15 - 5: every payment, as the shift
+                                             // page counts it; deposits and withdrawals are no revenue
+                                             "| ИТОГО ВЫРУЧКА | 173.00Р |",
                                          }));
         QCOMPARE(failure, QString());
         m_env->user.set(User());

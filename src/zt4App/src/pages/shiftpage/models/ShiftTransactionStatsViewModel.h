@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SerialLoad.h"
+#include "queries/ShiftFigures.h"
 
 #include <QObject>
 #include <QString>
@@ -31,15 +32,8 @@ public Q_SLOTS:
     void update();
 
 private:
-    struct Totals
-    {
-        int replenishment = 0;
-        int expense = 0;
-        bool loaded = false;
-    };
-
     const AppEnv *m_env;
-    Totals m_totals;
+    ShiftFigures m_figures;
     SerialLoad m_load;
     QString m_shiftUuid;
 };

@@ -1,19 +1,17 @@
 #include "StatsPaymentViewModel.h"
 
+#include "queries/ShiftFigures.h"
+
 #include <QJsonObject>
 
 namespace {
 
-// The payments of a deleted receipt drop out with it; those of an unpaid one
-// still count. A payment without its payment type groups under empty texts.
-const QString kSelect = QStringLiteral(
-    "SELECT pt.type AS type, pt.name AS name, pt.icon AS icon, SUM(p.amount) AS total_amount "
-    "FROM receipt_payment p"
-    " LEFT JOIN payment_type pt ON pt.id = p.payment_type_id"
-    " LEFT JOIN receipt r ON r.uuid = p.receipt_uuid AND r.deleted_at IS NULL "
-    "WHERE p.deleted_at IS NULL AND r.shift_uuid = ? AND r.type IS NOT 'return' "
+// The payments the shift's figures count, by payment type; a payment without
+// its payment type groups under empty texts.
+const QString kPaymentsByType = QStringLiteral(
+    "SELECT pt.type AS type, pt.name AS name, pt.icon AS icon, SUM(p.amount) AS total_amount %1"
     "GROUP BY pt.type, pt.name, pt.icon "
-    "ORDER BY MIN(pt.id)");
+    "ORDER BY MIN(pt.id)").arg(ShiftFigures::payments(QStringLiteral("?"), false));
 
 } // namespace
 
@@ -27,7 +25,7 @@ StatsPaymentViewModel::~StatsPaymentViewModel() = default;
 VoidFuture StatsPaymentViewModel::update(const QString &shiftUuid)
 {
     ZT_SCOPE("update");
-    return load(kSelect, shiftUuid, [](const QList<StatsLineRow> &rows) {
+    return load(kPaymentsByType, shiftUuid, [](const QList<StatsLineRow> &rows) {
         QJsonArray cash;
         QJsonArray cashless;
         int cashSum = 0;

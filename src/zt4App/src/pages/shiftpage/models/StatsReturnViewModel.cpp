@@ -1,18 +1,15 @@
 #include "StatsReturnViewModel.h"
 
+#include "queries/ShiftFigures.h"
+
 #include <QJsonObject>
 
 namespace {
 
-// The live payments of the shift's live return receipts by kind of payment,
-// counted as the sales' payments are.
-const QString kSelect = QStringLiteral(
-    "SELECT pt.type AS type, '' AS name, '' AS icon, SUM(p.amount) AS total_amount "
-    "FROM receipt_payment p"
-    " LEFT JOIN payment_type pt ON pt.id = p.payment_type_id"
-    " LEFT JOIN receipt r ON r.uuid = p.receipt_uuid AND r.deleted_at IS NULL "
-    "WHERE p.deleted_at IS NULL AND r.shift_uuid = ? AND r.type = 'return' "
-    "GROUP BY pt.type");
+// The payments the returns gave back, by kind, as the shift's figures count them.
+const QString kReturnsByKind = QStringLiteral(
+    "SELECT pt.type AS type, '' AS name, '' AS icon, SUM(p.amount) AS total_amount %1"
+    "GROUP BY pt.type").arg(ShiftFigures::payments(QStringLiteral("?"), true));
 
 } // namespace
 
@@ -26,7 +23,7 @@ StatsReturnViewModel::~StatsReturnViewModel() = default;
 VoidFuture StatsReturnViewModel::update(const QString &shiftUuid)
 {
     ZT_SCOPE("update");
-    return load(kSelect, shiftUuid, [](const QList<StatsLineRow> &rows) {
+    return load(kReturnsByKind, shiftUuid, [](const QList<StatsLineRow> &rows) {
         int cash = 0;
         int cashless = 0;
         for (const StatsLineRow &row : rows) {
