@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 
 ChangeDeliveryOrderStatusFlow::ChangeDeliveryOrderStatusFlow(AppEnv *env, const AppServices &services,
                                                              const QJsonObject &args)
@@ -47,7 +48,8 @@ FlowResult ChangeDeliveryOrderStatusFlow::work()
     // Two taps on one order must move it two steps, not the same step twice.
     const FlowLocks::Hold held = FlowLocks::hold(FlowLocks::orderKey(m_orderUuid));
 
-    Order order = logicService->order(m_orderUuid).order().result();
+    const OrderLogic stored = logicService->order(m_orderUuid);
+    Order order = stored.order().result();
     // A row without a uuid must never be written or sent.
     if (!order.isValid())
         throw TextException(QObject::tr("Заказ не найден"), QString());
@@ -56,12 +58,42 @@ FlowResult ChangeDeliveryOrderStatusFlow::work()
     const QString status = nextStatus(order.status, m_cancel);
     if (m_cancel || status != order.status)
         order.set_status(status);
+    const QList<Receipt> declined = m_cancel ? declinedReceipts(stored, now) : QList<Receipt>();
+    if (m_cancel && !order.is_closed) {
+        order.set_is_closed(true);
+        order.set_closed_at(now);
+    }
 
     {
         SqlTransaction together;
+        // The receipts leave before the order closes: a terminal that hears the close finds nothing due.
+        if (!declined.isEmpty()) {
+            FlowWork::wait(env->receiptModel.insert(declined));
+            FlowWork::wait(env->syncModel.insertV2(declined));
+        }
         FlowWork::wait(m_orderModel->insert(order));
         FlowWork::wait(env->syncModel.insertV2(&order));
         together.commit();
     }
     return {};
+}
+
+QList<Receipt> ChangeDeliveryOrderStatusFlow::declinedReceipts(const OrderLogic &stored, qint64 now)
+{
+    QSet<QString> withPayments;
+    for (const ReceiptPayment &payment : stored.listPayment(Receipt::TYPE_FULL).result())
+        withPayments.insert(payment.receipt_uuid);
+    QList<Receipt> declined;
+    for (Receipt receipt : stored.receipts(Receipt::TYPE_FULL).result()) {
+        // What was paid stays, to be given back by a return.
+        if (receipt.is_paid)
+            continue;
+        // Money taken or a fiscal document out for it: a payment cut short, settled first.
+        if (receipt.is_fiscal || withPayments.contains(receipt.uuid))
+            throw TextException(QObject::tr("Невозможно отменить заказ"), QObject::tr("Заказ частично оплачен"));
+        receipt.set_deleted_at(now);
+        receipt.set_updated_at(now);
+        declined.append(receipt);
+    }
+    return declined;
 }

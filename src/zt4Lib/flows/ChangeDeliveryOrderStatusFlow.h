@@ -1,10 +1,16 @@
 #pragma once
 
 #include "IFlow.h"
+#include "records/Receipt.h"
 
+#include <QList>
+
+class OrderLogic;
 class OrderModel;
 
-// Moves a delivery order one step along its statuses, or closes it on cancel.
+// Moves a delivery order one step along its statuses, or cancels it: the
+// order closes unpaid and its unpaid receipts are removed, so that nothing
+// of it is due, counted as revenue or waited for by the shift's close.
 class ChangeDeliveryOrderStatusFlow : public IFlow
 {
 public:
@@ -17,6 +23,8 @@ public:
 
 private:
     FlowResult work();
+    // The order's unpaid receipts, marked removed; refuses while one holds a payment or a fiscal document.
+    static QList<Receipt> declinedReceipts(const OrderLogic &stored, qint64 now);
 
     OrderModel *m_orderModel;
     QString m_orderUuid;

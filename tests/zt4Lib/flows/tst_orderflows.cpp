@@ -1,4 +1,6 @@
+#include "queries/ShiftFigures.h"
 #include "queries/ShiftLogic.h"
+#include "services/businessaccess/BusinessAccessService.h"
 #include "support/FlowTestCase.h"
 #include "support/OrderFixtures.h"
 
@@ -369,6 +371,78 @@ private Q_SLOTS:
         QCOMPARE(changes.first().contains(QStringLiteral("status")), marked);
         if (marked)
             QCOMPARE(changes.first().value(QStringLiteral("status")).toString(), next);
+    }
+
+    // A site order the cashier declines is cancelled, not paid: its unpaid receipt leaves, queued
+    // before the order's close, and the general shift closes with nothing of it counted. What was
+    // paid stays for a return; a payment on an unpaid receipt refuses the cancel, writing nothing.
+    void aDeclinedSiteOrderLetsTheShiftClose_data()
+    {
+        QTest::addColumn<bool>("paid");
+        QTest::addColumn<bool>("paymentOnUnpaid");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<int>("revenue");
+        QTest::newRow("unpaid site order") << false << false << QString() << 0;
+        QTest::newRow("paid before it was cancelled") << true << false << QString() << 130000;
+        QTest::newRow("a payment cut short") << false << true << "Невозможно отменить заказ Заказ частично оплачен"
+                                             << 0;
+    }
+    void aDeclinedSiteOrderLetsTheShiftClose()
+    {
+        QFETCH(bool, paid);
+        QFETCH(bool, paymentOnUnpaid);
+        QFETCH(QString, refusal);
+        QFETCH(int, revenue);
+        QVERIFY(openShift());
+        TermianlConfig config = env().terminalConfig.value();
+        config.is_master = true;
+        env().terminalConfig.set(config);
+        const QString receipt = TestSupport::fixtureUuid('r', 1);
+        QVERIFY(addOrder(uuidOf(1), 1001, kShift,
+                         {{QStringLiteral("status"), QStringLiteral("created")}, {QStringLiteral("is_delivery"), 1},
+                          {QStringLiteral("source"), QStringLiteral("site")}, {QStringLiteral("is_paid"), paid},
+                          {QStringLiteral("is_closed"), paid}}));
+        QVERIFY(insert(QStringLiteral("receipt"), {{QStringLiteral("uuid"), receipt}, {QStringLiteral("shift_uuid"), kShift},
+                                                   {QStringLiteral("order_uuid"), uuidOf(1)},
+                                                   {QStringLiteral("type"), QStringLiteral("full")},
+                                                   {QStringLiteral("is_paid"), paid}, {QStringLiteral("created_at"), 1},
+                                                   {QStringLiteral("updated_at"), 1}}));
+        QVERIFY(insert(QStringLiteral("receipt_item"), {{QStringLiteral("uuid"), TestSupport::fixtureUuid('i', 1)},
+                                                        {QStringLiteral("receipt_uuid"), receipt},
+                                                        {QStringLiteral("total"), 130000}}));
+        if (paid || paymentOnUnpaid)
+            QVERIFY(insert(QStringLiteral("receipt_payment"), {{QStringLiteral("uuid"), TestSupport::fixtureUuid('p', 1)},
+                                                               {QStringLiteral("receipt_uuid"), receipt},
+                                                               {QStringLiteral("payment_type_id"), 1},
+                                                               {QStringLiteral("amount"), 130000}}));
+        BusinessAccessService *business = core().services().businessAccessService;
+        QVERIFY(!business->can(BusinessAccessService::CloseShift, {}).allowed || paid);
+
+        const QVariantList answer = dispatch(QStringLiteral("change_delivery_order_status_flow"),
+                                             {{QStringLiteral("order_uuid"), uuidOf(1)}, {QStringLiteral("cancel_order"), true}});
+        QCOMPARE(answerTexts(answer).join(QLatin1Char(' ')), refusal);
+        const Order order = stored(uuidOf(1));
+        if (!refusal.isEmpty()) {
+            QCOMPARE(order.status, QStringLiteral("created"));
+            QCOMPARE(queuedCount(), 0);
+            QVERIFY(scalar(QStringLiteral("SELECT deleted_at FROM receipt WHERE uuid = ?"), {receipt}).isNull());
+            return;
+        }
+        QCOMPARE(order.status, QStringLiteral("closed"));
+        QVERIFY(order.is_closed);
+        QCOMPARE(order.is_paid, paid);
+        QCOMPARE(scalar(QStringLiteral("SELECT deleted_at IS NOT NULL FROM receipt WHERE uuid = ?"), {receipt}).toBool(), !paid);
+        // The receipt's removal leaves before the order's close.
+        const QVariant receiptChange = scalar(QStringLiteral("SELECT MIN(rowid) FROM sync WHERE name = 'receipt'"));
+        QCOMPARE(receiptChange.isNull(), paid);
+        if (!paid)
+            QVERIFY(receiptChange.toLongLong()
+                    < scalar(QStringLiteral("SELECT MIN(rowid) FROM sync WHERE name = 'order'")).toLongLong());
+        const AccessResult close = business->can(BusinessAccessService::CloseShift, {});
+        QVERIFY2(close.allowed, qPrintable(close.message));
+        const ShiftFigures figures = ShiftFigures::read(kShift).result();
+        QCOMPARE(figures.revenue(), revenue);
+        QCOMPARE(figures.openOrders, 0);
     }
 
     // Without order_uuid the current order moves; with none current nothing is written.
