@@ -1327,6 +1327,88 @@ private Q_SLOTS:
                          [&] { return shown(region, QStringLiteral("orderwidget.list")) != nullptr; }));
     }
 
+    // A second guest orders on the site and calls it off: the cashier declines the order from its
+    // card under "Доставка". It closes unpaid, its receipt leaves, nothing of it is revenue, and the
+    // evening's close does not wait for it.
+    void siteOrderDeclined()
+    {
+        const QString order = QStringLiteral("df") + m_shift.mid(2);
+        const QString receipt = QStringLiteral("d3") + m_shift.mid(2);
+        const QString shift = m_shift;
+        m_office.script([&](BackofficeStandin *office) {
+            const qint64 now = office->now();
+            const QJsonValue null = QJsonValue::Null;
+            office->store().put(QStringLiteral("receipt_item"),
+                                {{"uuid", QStringLiteral("d4") + shift.mid(2)}, {"receipt_uuid", receipt}, {"menu_id", 3},
+                                 {"recipe_id", null}, {"menu_price", 46000}, {"price", 46000}, {"recipe_price", 0},
+                                 {"quantity", 1}, {"discount_amount", 0}, {"discount_receipt", 0}, {"total", 46000},
+                                 {"in_work", 0}, {"created_by", null}, {"created_at", now}, {"updated_at", now},
+                                 {"deleted_at", null}},
+                                now);
+            office->store().put(QStringLiteral("receipt"),
+                                {{"uuid", receipt}, {"shift_uuid", shift}, {"order_uuid", order}, {"legal_entity_id", 1},
+                                 {"taxation", "osn"}, {"type", "full"}, {"is_fiscal", 0}, {"is_printed", 0},
+                                 {"is_paid", 0}, {"waiting_correction", 0}, {"total_amount", 46000},
+                                 {"reset_amount", 0}, {"discount_amount", 0}, {"created_by", null},
+                                 {"created_at", now}, {"closed_at", null}, {"updated_at", now}, {"deleted_at", null}},
+                                now);
+            office->store().put(QStringLiteral("order"),
+                                {{"uuid", order}, {"shift_uuid", shift}, {"number", 1002}, {"status", "created"},
+                                 {"is_delivery", 1}, {"source", DemoPoint::deliverySource}, {"is_paid", 0},
+                                 {"is_closed", 0}, {"number_guests", 1}, {"comment", ""}, {"table_id", null},
+                                 {"created_by", null}, {"created_at", now}, {"updated_at", now}, {"deleted_at", null}},
+                                now);
+        });
+        const QString stored = QStringLiteral("SELECT o.status, o.is_paid, o.is_closed, r.deleted_at IS NOT NULL FROM \"order\" o "
+                                              "JOIN receipt r ON r.order_uuid = o.uuid WHERE o.uuid = '%1'").arg(order);
+        // It comes with the next exchange.
+        QTRY_COMPARE_WITH_TIMEOUT(read(stored), (QList<QVariantList>{{QStringLiteral("created"), 0, 0, 0}}), kPatience);
+
+        auto *region = qobject_cast<QQuickItem *>(item(QStringLiteral("orderpage.region")));
+        QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
+        QVERIFY(tap(shown(QStringLiteral("orderpage"), QStringLiteral("ordertypewidget.type2"))));
+        QQuickItem *deliveries = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((deliveries = shown(region, QStringLiteral("deliveryorderwidget.list"))), kPatience);
+        const auto card = [&] {
+            return shown(deliveries, [&](QQuickItem *candidate) {
+                return candidate->property("orderUuid").toString() == order;
+            });
+        };
+        // Its card unfolds from the arrow, which opens nothing, and offers "Отменить" once grown past it.
+        const auto cancelShown = [&]() -> QQuickItem * {
+            QQuickItem *shownCard = card();
+            if (!shownCard || !shownCard->property("isCurrentItem").toBool())
+                return nullptr;
+            QQuickItem *cancel = shown(shownCard, QStringLiteral("delivery.cancel"));
+            if (!cancel)
+                return nullptr;
+            const QPointF bottom = cancel->mapToItem(shownCard, QPointF(cancel->width() / 2, cancel->height()));
+            return bottom.y() < shownCard->height() ? cancel : nullptr;
+        };
+        QVERIFY2(QTest::qWaitFor([&] {
+                     if (cancelShown())
+                         return true;
+                     QQuickItem *shownCard = card();
+                     QQuickItem *arrow = shownCard ? shown(shownCard, QStringLiteral("delivery.arrowArea")) : nullptr;
+                     // One tap unfolds it; the next would fold it again, so the card is given time to grow.
+                     return arrow && !shownCard->property("isCurrentItem").toBool() && tap(arrow)
+                            && QTest::qWaitFor([&] { return cancelShown() != nullptr; }, 3000);
+                 }, kPatience),
+                 told().constData());
+        QVERIFY(grabInBothThemes(QStringLiteral("Main-day-site-declined-before")));
+        QVERIFY(QTest::qWaitFor([&] {
+            QQuickItem *cancel = cancelShown();
+            return cancel && tap(cancel);
+        }, kPatience));
+        QTRY_COMPARE_WITH_TIMEOUT(read(stored), (QList<QVariantList>{{QStringLiteral("closed"), 0, 1, 1}}), kPatience);
+        QVERIFY(grabInBothThemes(QStringLiteral("Main-day-site-declined")));
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM receipt_payment p JOIN receipt r ON r.uuid = p.receipt_uuid "
+                                       "WHERE r.order_uuid = '%1'").arg(order)),
+                 0);
+        QVERIFY(tap(shown(QStringLiteral("orderpage"), QStringLiteral("ordertypewidget.type1"))));
+        QTRY_VERIFY_WITH_TIMEOUT(shown(region, QStringLiteral("orderwidget.list")), kPatience);
+    }
+
     // A deposit, a withdrawal, and a withdrawal of more than the drawer holds, which is refused.
     void cashMovements()
     {
@@ -1363,8 +1445,8 @@ private Q_SLOTS:
     {
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT number) FROM \"order\" WHERE shift_uuid = '%1'").arg(m_shift)), 0);
         QVERIFY(number(QStringLiteral("SELECT COUNT(*) FROM \"order\" WHERE shift_uuid = '%1'").arg(m_shift)) >= 2);
-        // The site's order, numbered by the site, leaves the point's own numbers running 1, 2, 3…
-        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM \"order\" WHERE shift_uuid = '%1' AND source = 'site'").arg(m_shift)), 1);
+        // The site's orders, numbered by the site, leave the point's own numbers running 1, 2, 3…
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM \"order\" WHERE shift_uuid = '%1' AND source = 'site'").arg(m_shift)), 2);
         QCOMPARE(number(QStringLiteral("SELECT MAX(number) - COUNT(*) FROM \"order\" WHERE shift_uuid = '%1' "
                                        "AND COALESCE(source, 'local') = 'local'").arg(m_shift)),
                  0);
@@ -1392,6 +1474,17 @@ private Q_SLOTS:
         QQuickItem *shown_ = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((shown_ = shown(QStringLiteral("shiftpage"), QStringLiteral("shiftview.revenue"))), kPatience);
         QTRY_COMPARE_WITH_TIMEOUT(digitsOf(shown_->property("value").toString()), money(revenue), kPatience);
+        // The receipts counted are the paid ones; the orders open are those neither paid nor closed:
+        // the declined site order is not one.
+        const qint64 receiptsPaid = number(QStringLiteral("SELECT COUNT(*) FROM receipt WHERE shift_uuid = '%1' AND is_paid = 1 "
+                                                          "AND deleted_at IS NULL").arg(m_shift));
+        const qint64 ordersOpen = number(QStringLiteral("SELECT COUNT(*) FROM \"order\" WHERE shift_uuid = '%1' AND deleted_at IS NULL "
+                                                        "AND COALESCE(is_paid, 0) = 0 AND COALESCE(is_closed, 0) = 0").arg(m_shift));
+        QTRY_COMPARE_WITH_TIMEOUT(shown(QStringLiteral("shiftpage"), QStringLiteral("shiftview.receipts"))->property("value").toString(),
+                                  QString::number(receiptsPaid), kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(QStringLiteral("shiftpage"), QStringLiteral("shiftview.orders"))->property("value").toString(),
+                                  QString::number(ordersOpen), kPatience);
+        QVERIFY(grabInBothThemes(QStringLiteral("Main-day-shift-figures")));
 
         // The X report: printed from the page on the demo printer, and its rows, which the printer
         // gets as a picture, read from the same document.
