@@ -157,6 +157,30 @@ private Q_SLOTS:
                  qPrintable(kept.join('\n')));
     }
 
+    // An order another terminal cancelled comes as that terminal queued it: closed unpaid, its
+    // unpaid receipt removed. It claims no payment, so it is closed here too, told to nobody and
+    // kept aside by nobody.
+    void aCancelHeardClosesTheOrder()
+    {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const QJsonObject content{
+            {"receipt", QJsonArray{QJsonObject{{"uuid", kReceipt}, {"deleted_at", now}, {"updated_at", now}}}},
+            {"order", QJsonArray{QJsonObject{{"uuid", kOrder}, {"status", "closed"}, {"is_closed", true},
+                                             {"closed_at", now}, {"updated_at", now}}}}};
+        TestSupport::LogCapture log;
+        QSignalSpy heard(m_updater.get(), &MqttEntitiesUpdater::paidElsewhere);
+        QVERIFY(TestSupport::waitFor(m_updater->update(content, kFrom), 30000));
+        TestSupport::settlePoolWork();
+        QCOMPARE(scalar(QStringLiteral("SELECT ifnull(is_paid, 0) || '|' || is_closed || '|' || status FROM `order` "
+                                       "WHERE uuid = ?"),
+                        {kOrder})
+                     .toString(),
+                 QStringLiteral("0|1|closed"));
+        QCOMPARE(scalar(QStringLiteral("SELECT ifnull(deleted_at, 0) <> 0 FROM receipt WHERE uuid = ?"), {kReceipt}).toInt(), 1);
+        QCOMPARE(heard.count(), 0);
+        QCOMPARE(log.keptAside(), QStringList());
+    }
+
     // The same forgery as an attacker with the point's broker login sends it,
     // with mosquitto_pub, to the terminal as it runs.
     void aForgedPaymentOverThePointsBroker()
