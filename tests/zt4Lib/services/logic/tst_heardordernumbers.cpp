@@ -85,11 +85,14 @@ class TestHeardOrderNumbers : public QObject, public FlowTestCase
             .toInt();
     }
 
+    // What the cashier was told since the last look, as the screen gets it: an attention push.
     static QStringList texts(QSignalSpy *spy)
     {
         QStringList list;
-        for (const QList<QVariant> &signal : std::as_const(*spy))
-            list << signal.at(0).toString();
+        for (const QList<QVariant> &signal : std::as_const(*spy)) {
+            if (signal.at(0).toInt() == static_cast<int>(PushType::Attention))
+                list << signal.at(1).toString();
+        }
         spy->clear();
         return list;
     }
@@ -132,7 +135,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, printedOnA);
         QFETCH(bool, printedOnB);
-        QSignalSpy told(core().heardOrderNumbers(), &HeardOrderNumbers::told);
+        QSignalSpy told(&core(), &AppCore::push);
         use(m_pathA);
         const QString onA = createOrder();
         QVERIFY(!onA.isEmpty());
@@ -247,7 +250,7 @@ private Q_SLOTS:
             row[QStringLiteral("is_printed_predcheck")] = forgedPrinted;
             rows << row;
         }
-        QSignalSpy told(core().heardOrderNumbers(), &HeardOrderNumbers::told);
+        QSignalSpy told(&core(), &AppCore::push);
         hear(QJsonObject{{QStringLiteral("order"), rows}}, kFromB);
         QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
         QCOMPARE(numberOf(onA), 1);
@@ -267,7 +270,7 @@ private Q_SLOTS:
         row[QStringLiteral("source")] = QStringLiteral("site");
         row[QStringLiteral("source_type")] = QStringLiteral("delivery");
         row[QStringLiteral("created_at")] = row[QStringLiteral("created_at")].toInteger() - 3600;
-        QSignalSpy told(core().heardOrderNumbers(), &HeardOrderNumbers::told);
+        QSignalSpy told(&core(), &AppCore::push);
         hear(QJsonObject{{QStringLiteral("order"), QJsonArray{row}}}, kFromB);
         QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE number = 1")).toInt(), 2);
