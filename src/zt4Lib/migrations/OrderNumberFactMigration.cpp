@@ -28,6 +28,8 @@ bool OrderNumberFactMigration::up(const QSqlDatabase &db)
         // flow, a number printed here stays.
         keepPrinted(QStringLiteral("inserted"), QStringLiteral("INSERT")),
         keepPrinted(QStringLiteral("updated"), QStringLiteral("UPDATE OF number")),
+        // Purged with its order (a replacing write deletes no row: recursive triggers stay off).
+        QStringLiteral(R"sql(CREATE TRIGGER IF NOT EXISTS order_number_fact_purged AFTER DELETE ON `order` BEGIN DELETE FROM order_number_fact WHERE order_uuid = OLD.uuid; END)sql"),
     };
     return applyUp(db, kOrderNumberFactTag, statements);
 }
@@ -35,6 +37,7 @@ bool OrderNumberFactMigration::up(const QSqlDatabase &db)
 bool OrderNumberFactMigration::down(const QSqlDatabase &db)
 {
     static const QStringList statements = {
+        QStringLiteral(R"sql(DROP TRIGGER IF EXISTS order_number_fact_purged)sql"),
         QStringLiteral(R"sql(DROP TRIGGER IF EXISTS order_printed_number_stays_updated)sql"),
         QStringLiteral(R"sql(DROP TRIGGER IF EXISTS order_printed_number_stays_inserted)sql"),
         QStringLiteral(R"sql(DROP TABLE IF EXISTS order_number_fact)sql"),

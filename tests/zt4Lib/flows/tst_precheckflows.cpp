@@ -102,6 +102,10 @@ private Q_SLOTS:
         QVERIFY(exec("INSERT OR REPLACE INTO `order` (uuid, shift_uuid, number) VALUES (?, ?, 98)", {kOrder, kShift}));
         QCOMPARE(column("order", "number", kOrder).toInt(), 12);
         QCOMPARE(column("order", "number", kOther).toInt(), 99);
+        // What was known of the number goes with the order when it is purged.
+        QCOMPARE(scalar("SELECT COUNT(*) FROM order_number_fact WHERE order_uuid = ?", {kOrder}).toInt(), 1);
+        QVERIFY(exec("DELETE FROM `order` WHERE uuid = ?", {kOrder}));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM order_number_fact WHERE order_uuid = ?", {kOrder}).toInt(), 0);
     }
 
     // A print that does not happen leaves the order unmarked and nothing queued.
