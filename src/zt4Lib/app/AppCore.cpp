@@ -109,6 +109,8 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
     connect(&m_mqttSyncDBService, &MqttSyncDBService::needHttpSync, &m_heardOrderNumbers,
             [this](const QJsonObject &, const QString &table) { m_heardOrderNumbers.heard(table); });
     connect(&m_syncDBService, &HttpSyncDBService::tableSynced, &m_heardOrderNumbers, &HeardOrderNumbers::heard);
+    connect(&m_heardOrderNumbers, &HeardOrderNumbers::told, this,
+            [this](const QString &text) { pushDecimation(PushType::Attention, text, true); });
     // Receipts a peer's lines or discount changed are recalculated, whichever way the rows came.
     m_mqttSyncDBService.updater()->setMathCore(&m_mathCoreService);
     m_syncDBService.setRecalculation(&m_logicService, &m_mathCoreService);

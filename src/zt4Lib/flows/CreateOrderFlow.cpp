@@ -3,6 +3,7 @@
 #include "FlowWork.h"
 #include "core/CrashPoint.h"
 #include "env/AppEnv.h"
+#include "queries/OrderNumberFacts.h"
 #include "services/logic/LogicService.h"
 
 #include <QDateTime>
@@ -51,6 +52,7 @@ FlowResult CreateOrderFlow::work()
         // order, so two creations that overlap never share one.
         const Order stored = shift.insertNumberedOrder(order).result();
         order.set_number(stored.number);
+        OrderNumberFacts::madeHere(order.uuid);
         CrashPoint::hit(QStringLiteral("stored:create_order"));
         FlowWork::wait(env->syncModel.insert(&order));
         together.commit();

@@ -6,6 +6,7 @@
 #include "core/exceptions/TextException.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
+#include "queries/OrderNumberFacts.h"
 #include "services/logic/LogicService.h"
 #include "services/printing/IPrintService.h"
 #include "services/printing/PrintingException.h"
@@ -90,6 +91,7 @@ QFuture<FlowResult> PrintPrecheckFlow::run()
         return SqlTransaction::together([this] {
             FlowWork::wait(env->orderModel.insert(m_order));
             FlowWork::wait(env->syncModel.insert(static_cast<SyncEntityV2 *>(&m_order)));
+            OrderNumberFacts::printedHere(m_order.uuid, QDateTime::currentSecsSinceEpoch());
         });
     }));
     return PoolWork::unwrap(marked.then([this] {

@@ -5,6 +5,7 @@
 #include "core/exceptions/TextException.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
+#include "queries/OrderNumberFacts.h"
 #include "services/logic/LogicService.h"
 #include "services/printing/IPrintFactory.h"
 #include "services/printing/IPrintService.h"
@@ -42,6 +43,7 @@ QFuture<FlowResult> ReceiptItemInWorkFlow::run()
     ZT_SCOPE("run");
     const Order order = env->order.value();
     m_orderNumber = order.number;
+    m_orderUuid = order.uuid;
     m_kitchenModule = env->pointConfig.value().is_module_kitchen;
     const QString orderUuid = order.uuid;
 
@@ -113,6 +115,7 @@ QFuture<void> ReceiptItemInWorkFlow::marked(QFuture<void> ticketOut, const QList
                    return SqlTransaction::together([this, lines] {
                        FlowWork::wait(env->receiptItemModel.updateInWork(lines));
                        FlowWork::wait(env->syncModel.insertV2(lines));
+                       OrderNumberFacts::printedHere(m_orderUuid, QDateTime::currentSecsSinceEpoch());
                    });
                }))
             .onFailed([](const PrintingException &e) {

@@ -38,6 +38,7 @@ private:
     void fail(const AppException &exception);
 
     int m_orderNumber = 0;
+    QString m_orderUuid;
     bool m_kitchenModule = false;
     QList<Department> m_departments;
     Printing::PrintOrder m_order;

@@ -25,6 +25,7 @@
 #include "ReceiptLookupIndexMigration.h"
 #include "RecipeChangeAddMigration.h"
 #include "SyncLookupIndexMigration.h"
+#include "OrderNumberFactMigration.h"
 #include "UpdatedBySyncMigration.h"
 #include "WriteOffReceiptItemMigration.h"
 
@@ -58,5 +59,6 @@ MigrationList pointMigrations()
     list.push_back(std::make_unique<KegSameSecondMigration>());
     list.push_back(std::make_unique<PaymentTerminalMigration>());
     list.push_back(std::make_unique<SyncLookupIndexMigration>());
+    list.push_back(std::make_unique<OrderNumberFactMigration>());
     return list;
 }

@@ -34,29 +34,33 @@ const QString kNextGeneral = QStringLiteral(
 const QString kNextPersonal = QStringLiteral(
     "SELECT COALESCE((SELECT s.number FROM shift s WHERE s.type = ? AND s.user_id = ? "
     "ORDER BY s.created_at DESC, s.number DESC LIMIT 1), 0) + 1 AS number");
-// Removed orders count too: a number once handed out in a shift is never handed out again,
-// up to the last of the point's own numbers. A delivery source's orders carry the source's own
-// numbers, above the point's, and never move them. Past the last one, the lowest number no open
-// order of the shift holds is taken again, so that two open orders never show one number; only
-// with every number held by an open order does one go above every number of the shift.
+// Removed and closed orders count too: a number once handed out in a shift is never handed out
+// again. A delivery source's orders carry the source's own numbers and are told apart by their
+// source: they neither move the point's numbers nor share them.
 const QString kNextOrder = QStringLiteral(
-    "SELECT CASE WHEN t.top < %1 THEN t.top + 1 ELSE COALESCE((WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL "
-    "SELECT x + 1 FROM n WHERE x < %1) SELECT MIN(x) FROM n WHERE x NOT IN (SELECT p.number FROM `order` p "
-    "WHERE p.shift_uuid = ? AND COALESCE(p.source, 'local') = 'local' AND p.deleted_at IS NULL "
-    "AND COALESCE(p.is_closed, 0) = 0 AND p.number IS NOT NULL)), "
-    "(SELECT MAX(q.number) FROM `order` q WHERE q.shift_uuid = ?) + 1) END AS number "
-    "FROM (SELECT COALESCE(MAX(o.number), 0) AS top FROM `order` o WHERE o.shift_uuid = ? "
-    "AND COALESCE(o.source, 'local') = 'local') t")
-                                .arg(ShiftLogic::lastPointOrderNumber);
-// The point's open orders of the shift that share their number with an open one made before
-// them (by creation time, then uuid), earliest first: every one but the first of its number. Placed
-// in one sort, not by a look for an earlier one per order, which grew with the square of the shift's
-// orders (seconds of a pool thread at 5,000).
+    "SELECT COALESCE(MAX(o.number), 0) + 1 AS number FROM `order` o WHERE o.shift_uuid = ? "
+    "AND COALESCE(o.source, 'local') = 'local'");
+// The point's open orders of the shift that share their number with another open one; of each,
+// whether a pre-bill, a kitchen ticket or a receipt carried its number (printed here, or so its
+// stored rows say), whether it was made here and whether its cashier was told of the number shared.
+// Placed in one grouping first, so the look at the others of its number runs only for them.
 const QString kSharedNumbers = QStringLiteral(
-    "SELECT uuid FROM (SELECT o.uuid, o.created_at, ROW_NUMBER() OVER (PARTITION BY o.number "
-    "ORDER BY o.created_at, o.uuid) AS place FROM `order` o WHERE o.shift_uuid = ? "
+    "WITH open AS (SELECT o.uuid, o.number, o.created_at, ifnull(f.made_here, 0) AS here, f.told_at, "
+    "(f.printed_number IS NOT NULL OR ifnull(o.is_printed_predcheck, 0) <> 0 "
+    "OR EXISTS (SELECT 1 FROM receipt r WHERE r.order_uuid = o.uuid AND r.deleted_at IS NULL "
+    "AND (ifnull(r.is_printed, 0) <> 0 OR ifnull(r.is_fiscal, 0) <> 0 OR EXISTS (SELECT 1 FROM receipt_item i "
+    "WHERE i.receipt_uuid = r.uuid AND i.deleted_at IS NULL AND ifnull(i.in_work, 0) <> 0)))) AS printed "
+    "FROM `order` o LEFT JOIN order_number_fact f ON f.order_uuid = o.uuid WHERE o.shift_uuid = ? "
     "AND COALESCE(o.source, 'local') = 'local' AND o.deleted_at IS NULL AND COALESCE(o.is_closed, 0) = 0 "
-    "AND o.number IS NOT NULL AND o.created_at IS NOT NULL) WHERE place > 1 ORDER BY created_at, uuid");
+    "AND o.number IS NOT NULL AND o.created_at IS NOT NULL AND o.number IN (SELECT p.number FROM `order` p "
+    "WHERE p.shift_uuid = ? AND COALESCE(p.source, 'local') = 'local' AND p.deleted_at IS NULL "
+    "AND COALESCE(p.is_closed, 0) = 0 AND p.number IS NOT NULL AND p.created_at IS NOT NULL "
+    "GROUP BY p.number HAVING COUNT(*) > 1)) "
+    "SELECT a.uuid, a.number, a.printed, a.here, a.told_at IS NOT NULL AS told, "
+    "EXISTS (SELECT 1 FROM open b WHERE b.number = a.number AND b.uuid <> a.uuid AND b.printed) AS beside_printed, "
+    "EXISTS (SELECT 1 FROM open b WHERE b.number = a.number AND b.uuid <> a.uuid "
+    "AND (b.created_at < a.created_at OR (b.created_at = a.created_at AND b.uuid < a.uuid))) AS beside_earlier "
+    "FROM open a ORDER BY a.created_at, a.uuid");
 
 const QString kReceiptPlace = QStringLiteral(
     "SELECT row_num FROM (SELECT uuid, ROW_NUMBER() OVER (ORDER BY created_at ASC) AS row_num "
@@ -188,7 +192,7 @@ QFuture<int> ShiftLogic::nextPersonalShiftNumber(int userId) const
 
 QFuture<int> ShiftLogic::nextOrderNumber() const
 {
-    return firstInt(kNextOrder, {m_shiftUuid, m_shiftUuid, m_shiftUuid}, kNumber);
+    return firstInt(kNextOrder, {m_shiftUuid}, kNumber);
 }
 
 QFuture<int> ShiftLogic::numberReceipt(const QString &receiptUuid) const
@@ -227,16 +231,29 @@ QFuture<Order> ShiftLogic::insertNumberedOrder(const Order &order) const
 {
     Order placed = order;
     placed.shift_uuid = m_shiftUuid;
-    return insertComputed(placed, {{kNumber, kNextOrder, {m_shiftUuid, m_shiftUuid, m_shiftUuid}}});
+    return insertComputed(placed, {{kNumber, kNextOrder, {m_shiftUuid}}});
 }
 
-QFuture<QStringList> ShiftLogic::sharedNumbers() const
+QFuture<ShiftLogic::SharedNumbers> ShiftLogic::sharedNumbers() const
 {
-    return AsyncSQLQuery::read(kSharedNumbers, {m_shiftUuid}, [](QSqlQuery &query) {
-        QStringList uuids;
-        while (query.next())
-            uuids << query.value(0).toString();
-        return uuids;
+    return AsyncSQLQuery::read(kSharedNumbers, {m_shiftUuid, m_shiftUuid}, [](QSqlQuery &query) {
+        SharedNumbers shared;
+        while (query.next()) {
+            // Only this terminal's own orders are numbered anew or told about here; another
+            // terminal's order is its terminal's to judge, by the same rule.
+            if (!query.value(QStringLiteral("here")).toBool())
+                continue;
+            const QString uuid = query.value(QStringLiteral("uuid")).toString();
+            const bool besidePrinted = query.value(QStringLiteral("beside_printed")).toBool();
+            if (!query.value(QStringLiteral("printed")).toBool()) {
+                // Nothing carried its number: it yields to a printed one, else to an earlier one.
+                if (besidePrinted || query.value(QStringLiteral("beside_earlier")).toBool())
+                    shared.toMove << uuid;
+            } else if (besidePrinted && !query.value(QStringLiteral("told")).toBool()) {
+                shared.bothPrinted << uuid;
+            }
+        }
+        return shared;
     });
 }
 
@@ -246,7 +263,7 @@ QFuture<Order> ShiftLogic::renumberOrder(const QString &orderUuid, qint64 now) c
     return AsyncSQLQuery::offGuiThread([shift, orderUuid, now]() {
         AsyncSQLQuery::execHere(
             QStringLiteral("UPDATE `order` SET number = (%1), updated_at = ? WHERE uuid = ?").arg(kNextOrder),
-            {shift, shift, shift, now, orderUuid});
+            {shift, now, orderUuid});
         QSqlQuery stored = AsyncSQLQuery::execHere(QStringLiteral("SELECT * FROM `order` WHERE uuid = ?"), {orderUuid});
         Order order;
         if (stored.next())

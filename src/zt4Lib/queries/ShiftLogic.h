@@ -7,6 +7,7 @@
 #include <QFuture>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Answers the flows' questions about one shift, usually the general shift:
 // its orders, receipts and personal shifts, and the numbers of new shifts and
@@ -45,7 +46,7 @@ public:
     // One more than the user's most recently created personal shift's number; 1 with none. The key is not used.
     QFuture<int> nextPersonalShiftNumber(int userId) const;
     // One more than the highest number of the point's own orders of the key's shift (a delivery
-    // source's are numbered by the source), removed ones included; 1 with none.
+    // source's are numbered by the source), closed and removed ones included; 1 with none.
     QFuture<int> nextOrderNumber() const;
     // The receipt's place among the shift's live receipts by creation time; 1 when it is not among them.
     QFuture<int> numberReceipt(const QString &receiptUuid) const;
@@ -59,18 +60,20 @@ public:
     QFuture<QList<Order>> orders() const;
     QFuture<QList<Receipt>> receipts() const;
 
-    // The point's own order numbers of a shift run up to this one; the delivery
-    // sources number theirs above it.
-    static constexpr int lastPointOrderNumber = 1000;
-
     // Writes the order into the key's shift under the shift's next order
     // number and answers the order as stored.
     QFuture<Order> insertNumberedOrder(const Order &order) const;
-    // The open orders of the point that share their number with an open one
-    // made before them (by creation time, then uuid: two terminals that opened
-    // orders in one moment), earliest first. The same answer on every terminal
-    // that holds the same orders.
-    QFuture<QStringList> sharedNumbers() const;
+    // This terminal's own open orders that share their number with another open order of the
+    // point. An order whose number nothing printed moves: beside a printed one, or beside an
+    // earlier one (by creation time, then uuid) where neither is printed. A printed one never
+    // moves; beside another printed one, both keep their numbers and the cashier is told, once.
+    struct SharedNumbers
+    {
+        QStringList toMove;
+        QStringList bothPrinted;
+    };
+    // Earliest first; every terminal that holds the same orders judges them alike.
+    QFuture<SharedNumbers> sharedNumbers() const;
     // Gives the order the shift's next number, stamped now; answers it as stored.
     QFuture<Order> renumberOrder(const QString &orderUuid, qint64 now) const;
     // Writes a general shift under the next general shift number and answers

@@ -128,34 +128,35 @@ private Q_SLOTS:
         QCOMPARE(queued(QStringLiteral("order")).size(), 4);
     }
 
-    // The point's own numbers stay below the delivery site's, which starts above the last of
-    // them: past it, a new order takes the lowest number no open order of the shift holds.
-    void pointNumbersStayBelowTheSites_data()
+    // A number once handed out in a shift is never handed out again, past a thousand too, whether
+    // its order is closed, removed or open; a site's order is told apart by its source, so its
+    // number neither moves the point's nor is kept from them.
+    void numbersNeverComeAgainInAShift_data()
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("freed");
-        QTest::addColumn<int>("number");
-        QTest::newRow("the lowest of the closed ones") << "is_closed = 1" << "number IN (300, 7)" << 7;
-        QTest::newRow("a removed one") << "deleted_at = 1700009999" << "number = 12" << 12;
-        QTest::newRow("none free: above every number of the shift") << "is_closed = 1" << "0" << 1002;
+        QTest::newRow("the lowest of the closed ones") << "is_closed = 1" << "number IN (300, 7)";
+        QTest::newRow("a removed one") << "deleted_at = 1700009999" << "number = 12";
+        QTest::newRow("none closed") << "is_closed = 1" << "0";
     }
-    void pointNumbersStayBelowTheSites()
+    void numbersNeverComeAgainInAShift()
     {
         QFETCH(QString, change);
         QFETCH(QString, freed);
-        QFETCH(int, number);
         QVERIFY(openShift());
-        const int last = ShiftLogic::lastPointOrderNumber;
-        QCOMPARE(last, 1000);
+        const int last = 1000;
         QVERIFY(exec(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < ?) "
                                     "INSERT INTO `order` (uuid, shift_uuid, number, source, created_at, updated_at) "
                                     "SELECT 'o-' || x, ?, x, 'local', 1700000000 + x, 1700000000 + x FROM n"),
                      {last, kShift}));
-        // The site's own order of the shift, numbered on from the last of the point's.
+        // The site's own orders of the shift, numbered by the site.
         QVERIFY(addOrder(uuidOf(5000), last + 1, kShift, {{QStringLiteral("source"), QStringLiteral("site")}}));
+        QVERIFY(addOrder(uuidOf(5001), 5000, kShift, {{QStringLiteral("source"), QStringLiteral("site")}}));
         QVERIFY(exec(QStringLiteral("UPDATE `order` SET %1 WHERE source = 'local' AND %2").arg(change, freed)));
         QCOMPARE(dispatch(QStringLiteral("create_order"), {}), QVariantList{});
-        QCOMPARE(stored(env().order.value().uuid).number, number);
+        QCOMPARE(stored(env().order.value().uuid).number, last + 1);
+        QCOMPARE(dispatch(QStringLiteral("create_order"), {}), QVariantList{});
+        QCOMPARE(stored(env().order.value().uuid).number, last + 2);
     }
 
     void createOrderRefused_data()

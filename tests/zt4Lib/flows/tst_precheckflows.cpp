@@ -92,6 +92,22 @@ private Q_SLOTS:
         QCOMPARE(queuedFlags(), (QList<bool>{true, false, true}));
     }
 
+    // The number a pre-bill printed stays the order's, cancelled or not, whatever writes its row
+    // afterwards; an order nothing printed may still take another.
+    void aPrintedNumberStays()
+    {
+        QCOMPARE(dispatch("print_precheck"), QVariantList());
+        QCOMPARE(dispatch("cancel_precheck"), QVariantList());
+        QVERIFY(exec("UPDATE `order` SET number = 99"));
+        QVERIFY(exec("INSERT OR REPLACE INTO `order` (uuid, shift_uuid, number) VALUES (?, ?, 98)", {kOrder, kShift}));
+        QCOMPARE(column("order", "number", kOrder).toInt(), 12);
+        QCOMPARE(column("order", "number", kOther).toInt(), 99);
+        // What was known of the number goes with the order when it is purged.
+        QCOMPARE(scalar("SELECT COUNT(*) FROM order_number_fact WHERE order_uuid = ?", {kOrder}).toInt(), 1);
+        QVERIFY(exec("DELETE FROM `order` WHERE uuid = ?", {kOrder}));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM order_number_fact WHERE order_uuid = ?", {kOrder}).toInt(), 0);
+    }
+
     // A print that does not happen leaves the order unmarked and nothing queued.
     void printRefusedOrFailed_data()
     {

@@ -219,6 +219,19 @@ private Q_SLOTS:
         QCOMPARE(column("receipt_item", "quantity", "k1").toDouble(), 3.0);
     }
 
+    // The number a kitchen ticket carried stays the order's, whatever writes its row afterwards.
+    void aNumberSentToTheKitchenStays()
+    {
+        m_printer->setOutcome(kKitchen, Outcome::Printed);
+        m_printer->setOutcome(kBar, Outcome::Printed);
+        TestSupport::JsCallback callback;
+        core().dispatch(kFlow, {}, callback.function());
+        QVERIFY(callback.waitForCall());
+        QVERIFY(inWork("k1"));
+        QVERIFY(exec("UPDATE `order` SET number = 42 WHERE uuid = ?", {kOrder}));
+        QCOMPARE(column("order", "number", kOrder).toInt(), 41);
+    }
+
     // A dish removed with a cause after it went out comes back once, on a
     // cancellation ticket; one removed without a cause never does; a dispatch
     // with nothing new prints nothing.

@@ -112,7 +112,7 @@ private Q_SLOTS:
                                      "OrderLookupIndexMigration", "CardOperationMigration",
                                      "DeliveryLookupIndexMigration", "FiscalTaskMigration", "KegVolumeMigration",
                                      "KegCarriedVolumeMigration", "KegSameSecondMigration", "PaymentTerminalMigration",
-                                     "SyncLookupIndexMigration"}));
+                                     "SyncLookupIndexMigration", "OrderNumberFactMigration"}));
     }
 
     // Kegs two terminals wrote over each other get back what their live sales

@@ -134,6 +134,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("next");
 
         QTest::newRow("a soft-deleted highest order keeps its number") << g1 << 5;
+        QTest::newRow("a closed highest order keeps its number") << QStringLiteral("g5") << 1201;
         QTest::newRow("numbers run per shift") << g2 << 21;
         QTest::newRow("shift without orders") << QStringLiteral("g3") << 1;
         QTest::newRow("a site's orders keep their own numbers") << QStringLiteral("g4") << 8;
@@ -150,16 +151,20 @@ private Q_SLOTS:
             {.uuid = "o4-deleted", .shift = g1, .number = 4, .deletedAt = t0},
             {.uuid = "o20", .shift = g2, .number = 20},
             {.uuid = "o7", .shift = "g4", .number = 7},
+            {.uuid = "o1200-closed", .shift = "g5", .number = 1200},
+            {.uuid = "o3-open", .shift = "g5", .number = 3},
         }));
+        QVERIFY(db().exec(QStringLiteral("UPDATE `order` SET is_closed = 1 WHERE uuid = 'o1200-closed'")));
         QVERIFY(db().exec(QStringLiteral("INSERT INTO `order` (uuid, shift_uuid, number, is_delivery, source) "
                                          "VALUES ('site-1001', 'g4', 1001, 1, 'site')")));
 
         QCOMPARE(answer(ShiftLogic(shift).nextOrderNumber()), next);
     }
 
-    // Every open order of the point's shift but the first of its number, by creation time then
-    // uuid, earliest first; closed, removed, other shifts' and the site's orders neither share nor
-    // give a number.
+    // This terminal's own open orders that share a number: one nothing printed moves beside a
+    // printed one, else beside an earlier one (creation time, then uuid); two printed ones keep
+    // theirs and the cashier is told once. Another terminal's orders are its own to judge; closed,
+    // removed, other shifts' and the site's orders neither share nor give a number.
     void sharedNumbers()
     {
         QVERIFY(addOrders({
@@ -173,6 +178,16 @@ private Q_SLOTS:
             {.uuid = "after-removed", .shift = g1, .number = 4, .createdAt = t0 + 30},
             {.uuid = "closed-first", .shift = g1, .number = 5, .createdAt = t0},
             {.uuid = "after-closed", .shift = g1, .number = 5, .createdAt = t0 + 30},
+            {.uuid = "unprinted-earlier", .shift = g1, .number = 6, .createdAt = t0},
+            {.uuid = "prebill-later", .shift = g1, .number = 6, .createdAt = t0 + 10},
+            {.uuid = "earlier-7", .shift = g1, .number = 7, .createdAt = t0},
+            {.uuid = "kitchen-later", .shift = g1, .number = 7, .createdAt = t0 + 10},
+            {.uuid = "flag-8", .shift = g1, .number = 8, .createdAt = t0},
+            {.uuid = "printed-8", .shift = g1, .number = 8, .createdAt = t0 + 5},
+            {.uuid = "mine-9", .shift = g1, .number = 9, .createdAt = t0},
+            {.uuid = "theirs-9", .shift = g1, .number = 9, .createdAt = t0 + 10},
+            {.uuid = "told-10", .shift = g1, .number = 10, .createdAt = t0},
+            {.uuid = "flag-10", .shift = g1, .number = 10, .createdAt = t0 + 10},
             {.uuid = "other-shift", .shift = g2, .number = 3, .createdAt = t0 - 10},
             {.uuid = "unnumbered-1", .shift = g1, .createdAt = t0},
             {.uuid = "unnumbered-2", .shift = g1, .createdAt = t0 + 1},
@@ -181,9 +196,28 @@ private Q_SLOTS:
         QVERIFY(db().exec(QStringLiteral("INSERT INTO `order` (uuid, shift_uuid, number, created_at, source) "
                                          "VALUES ('site-3', 'g1', 3, ?, 'site')"),
                           {t0 - 10}));
+        // Made here: all but the other terminal's; printed: a pre-bill here, a kitchen ticket, a row's mark.
+        QVERIFY(db().exec(QStringLiteral("INSERT INTO order_number_fact (order_uuid, made_here) SELECT uuid, 1 "
+                                         "FROM `order` WHERE uuid NOT IN ('theirs-9', 'flag-8', 'flag-10')")));
+        QVERIFY(db().exec(QStringLiteral("UPDATE order_number_fact SET printed_number = 6 WHERE order_uuid = "
+                                         "'prebill-later'")));
+        QVERIFY(db().exec(QStringLiteral("UPDATE order_number_fact SET printed_number = 8 WHERE order_uuid = "
+                                         "'printed-8'")));
+        QVERIFY(db().exec(QStringLiteral("UPDATE order_number_fact SET printed_number = 10, told_at = ? "
+                                         "WHERE order_uuid = 'told-10'"),
+                          {t0}));
+        QVERIFY(db().exec(QStringLiteral("UPDATE `order` SET is_printed_predcheck = 1 WHERE uuid IN ('flag-8', "
+                                         "'flag-10')")));
+        QVERIFY(db().exec(QStringLiteral("INSERT INTO receipt (uuid, shift_uuid, order_uuid) VALUES ('r-7', 'g1', "
+                                         "'kitchen-later')")));
+        QVERIFY(db().exec(QStringLiteral("INSERT INTO receipt_item (uuid, receipt_uuid, in_work) VALUES ('i-7', "
+                                         "'r-7', 1)")));
 
-        QCOMPARE(answer(ShiftLogic(g1).sharedNumbers()), (QStringList{"b-tie", "b-second", "c-third"}));
-        QCOMPARE(answer(ShiftLogic(g2).sharedNumbers()), QStringList());
+        const ShiftLogic::SharedNumbers shared = answer(ShiftLogic(g1).sharedNumbers());
+        QCOMPARE(shared.toMove, (QStringList{"earlier-7", "unprinted-earlier", "b-tie", "b-second", "c-third"}));
+        QCOMPARE(shared.bothPrinted, QStringList{"printed-8"});
+        const ShiftLogic::SharedNumbers none = answer(ShiftLogic(g2).sharedNumbers());
+        QVERIFY(none.toMove.isEmpty() && none.bothPrinted.isEmpty());
     }
 
     void receiptPosition_data()

@@ -4,53 +4,100 @@
 #include "db/AsyncSQLQuery.h"
 #include "db/SqlTransaction.h"
 #include "env/AppEnv.h"
+#include "queries/OrderNumberFacts.h"
 #include "queries/ShiftLogic.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QSqlQuery>
+
+namespace {
+
+struct Heard
+{
+    QList<Order> moved;
+    QStringList told;
+};
+
+} // namespace
 
 HeardOrderNumbers::HeardOrderNumbers(AppEnv *env, QObject *parent) : QObject(parent), m_env(env)
 {
 }
 
+QString HeardOrderNumbers::movedText(int from, int to)
+{
+    return QCoreApplication::translate("HeardOrderNumbers",
+                                       "Заказ №%1 теперь №%2: номер %1 уже у заказа другого терминала")
+        .arg(from)
+        .arg(to);
+}
+
+QString HeardOrderNumbers::bothPrintedText(int number)
+{
+    return QCoreApplication::translate("HeardOrderNumbers",
+                                       "Заказ №%1 открыт и на другом терминале: номер напечатан на обоих, "
+                                       "номера не меняются")
+        .arg(number);
+}
+
 QFuture<void> HeardOrderNumbers::heard(const QString &table)
 {
     const QString shift = m_env->generalShift.value().uuid;
-    if (table != QLatin1String("order") || shift.isEmpty())
+    // A printed ticket or receipt of another terminal's order comes with its lines or receipt.
+    const bool numbersTold = table == QLatin1String("order") || table == QLatin1String("receipt") ||
+                             table == QLatin1String("receipt_item");
+    if (!numbersTold || shift.isEmpty())
         return QtFuture::makeReadyFuture();
     AppEnv *env = m_env;
-    const QFuture<QList<Order>> renumbered = AsyncSQLQuery::offGuiThread([env, shift]() {
+    const QFuture<Heard> judged = AsyncSQLQuery::offGuiThread([env, shift]() {
         const ShiftLogic logic(shift);
-        QList<Order> orders;
-        // Read first: the write lock is taken only when there is something to number.
-        if (logic.sharedNumbers().result().isEmpty())
-            return orders;
-        // The new numbers and their queue rows are stored together or not at all; asked again
-        // under the lock, earliest first, each taking the next number as the ones before left it.
+        Heard heard;
+        // Read first: the write lock is taken only when there is something to do.
+        if (ShiftLogic::SharedNumbers first = logic.sharedNumbers().result();
+            first.toMove.isEmpty() && first.bothPrinted.isEmpty())
+            return heard;
+        // The new numbers, their queue rows and the marks of what was told are stored together
+        // or not at all; asked again under the lock, earliest first, each taking the next number
+        // as the ones before left it.
         SqlTransaction together;
+        const ShiftLogic::SharedNumbers shared = logic.sharedNumbers().result();
         const qint64 now = QDateTime::currentSecsSinceEpoch();
-        for (const QString &uuid : logic.sharedNumbers().result()) {
+        for (const QString &uuid : shared.toMove) {
+            QSqlQuery before =
+                AsyncSQLQuery::execHere(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {uuid});
+            const int from = before.next() ? before.value(0).toInt() : 0;
+            before.finish();
             Order order = logic.renumberOrder(uuid, now).result();
             order.set_number(order.number);
             env->syncModel.insertV2(&order).waitForFinished();
-            orders << order;
+            heard.moved << order;
+            heard.told << movedText(from, order.number);
+        }
+        for (const QString &uuid : shared.bothPrinted) {
+            OrderNumberFacts::told(uuid, now);
+            QSqlQuery stored =
+                AsyncSQLQuery::execHere(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {uuid});
+            if (stored.next())
+                heard.told << bothPrintedText(stored.value(0).toInt());
         }
         together.commit();
-        return orders;
+        return heard;
     });
-    return AsyncSQLQuery::applyOnGuiThread(this, renumbered, [](HeardOrderNumbers *self, const QList<Order> &orders) {
-        for (const Order &order : orders) {
-            ZT_LOG(QStringLiteral("order %1 takes number %2: another terminal's order opened with its number first")
-                       .arg(order.uuid)
-                       .arg(order.number),
-                   "HeardOrderNumbers::heard", Logger::Info);
+    return AsyncSQLQuery::applyOnGuiThread(this, judged, [](HeardOrderNumbers *self, const Heard &heard) {
+        for (const QString &text : heard.told) {
+            ZT_LOG(text, "HeardOrderNumbers::heard", Logger::Info);
+            Q_EMIT self->told(text);
+        }
+        for (const Order &order : heard.moved) {
             if (self->m_env->order.value().uuid == order.uuid)
                 self->m_env->order.set(order);
         }
-        if (orders.isEmpty())
+        if (heard.moved.isEmpty())
             return;
         // Named, so the lists read only the renumbered orders again.
         QStringList uuids;
-        for (const Order &order : orders)
+        for (const Order &order : heard.moved)
             uuids << order.uuid;
         Q_EMIT self->m_env->orderModel.ordersWritten(uuids);
         Q_EMIT self->m_env->orderModel.modelReset();

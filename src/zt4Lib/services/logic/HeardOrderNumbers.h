@@ -6,11 +6,14 @@
 
 class AppEnv;
 
-// Two terminals of the point that open orders in the same moment, before
-// either hears of the other's, draw one number. Once both orders are here,
-// the later of them (by creation time, then uuid) takes the shift's next
-// number: every terminal that holds both applies the same rule, so they come
-// to the same numbers, and the change is queued as any edit of the order.
+// Two terminals of the point that open orders while apart, or in the same
+// moment, draw one number. Once both orders are here, each terminal judges its
+// own: one whose number nothing printed (no pre-bill, kitchen ticket or
+// receipt) takes the shift's next number, beside a printed one or beside an
+// earlier one (by creation time, then uuid); a printed one keeps its number.
+// Both terminals apply the same rule to the same orders, so one of the two
+// moves, on its own terminal, and the change is queued as any edit of it.
+// Where both are printed, both keep their numbers and each cashier is told.
 // Lives on the GUI thread; the work runs on the pool.
 class HeardOrderNumbers : public QObject
 {
@@ -18,11 +21,19 @@ class HeardOrderNumbers : public QObject
 public:
     explicit HeardOrderNumbers(AppEnv *env, QObject *parent = nullptr);
 
+    static QString movedText(int from, int to);
+    static QString bothPrintedText(int number);
+
 public Q_SLOTS:
-    // Orders were written from elsewhere (a peer's message, the back office's
-    // answer); a table name other than "order" changes nothing. Done once the
-    // orders numbered anew are stored, queued and shown.
+    // Rows were written from elsewhere (a peer's message, the back office's
+    // answer); a table other than orders, receipts and their lines changes
+    // nothing. Done once the orders numbered anew are stored, queued and shown.
     QFuture<void> heard(const QString &table = QStringLiteral("order"));
+
+Q_SIGNALS:
+    // What the cashier is told: an order of this terminal took a new number,
+    // or shares its printed number with another terminal's printed order.
+    void told(const QString &text);
 
 private:
     AppEnv *m_env;

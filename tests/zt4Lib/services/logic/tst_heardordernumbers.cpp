@@ -1,15 +1,22 @@
+#include "db/AsyncSQLQuery.h"
+#include "queries/OrderNumberFacts.h"
+#include "services/logic/HeardOrderNumbers.h"
 #include "services/mqtt/MqttEntitiesUpdater.h"
 #include "services/mqtt/MqttSyncDBService.h"
 #include "support/FlowTestCase.h"
 #include "support/PointFiles.h"
 
+#include <QDateTime>
+#include <QSignalSpy>
 #include <QTest>
 
 // Two terminals of one point, each with its own point database, open an order
-// in the same moment, before either has heard of the other's: both draw the
-// shift's next number. Once each has heard the other's order, the later one
-// (by creation time, then uuid) is numbered anew on both, the same way, and
-// the open orders of the point never show one number.
+// while apart: both draw the shift's next number. Once each has heard the
+// other's order, the one whose number nothing printed takes the next number on
+// its own terminal (of two unprinted, the later by creation time, then uuid),
+// and its terminal tells its cashier; two printed ones both keep their numbers
+// and both cashiers are told. A number printed here never moves, whatever a
+// received row says.
 class TestHeardOrderNumbers : public QObject, public FlowTestCase
 {
     Q_OBJECT
@@ -41,10 +48,53 @@ class TestHeardOrderNumbers : public QObject, public FlowTestCase
                         .arg(kShift));
     }
 
+    int numberOf(const QString &uuid) const
+    {
+        return scalar(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {uuid}).toInt();
+    }
+
+    // What a pre-bill printed here leaves stored: the row marked and queued, and the number printed.
+    void printHere(const QString &uuid)
+    {
+        QVERIFY(exec(QStringLiteral("UPDATE `order` SET is_printed_predcheck = 1, updated_at = updated_at + 1 "
+                                    "WHERE uuid = ?"),
+                     {uuid}));
+        Order order = stored(uuid);
+        order.markAllChanged();
+        const QString key = uuid;
+        QVERIFY(TestSupport::waitFor(AsyncSQLQuery::offGuiThread([key]() {
+            OrderNumberFacts::printedHere(key, QDateTime::currentSecsSinceEpoch());
+        })));
+        QVERIFY(TestSupport::waitFor(env().syncModel.insertV2(&order)));
+    }
+
+    Order stored(const QString &uuid) const
+    {
+        QSqlQuery query(db());
+        query.prepare(QStringLiteral("SELECT * FROM `order` WHERE uuid = ?"));
+        query.addBindValue(uuid);
+        Order order;
+        if (query.exec() && query.next())
+            order.fromRow(query);
+        return order;
+    }
+
     int distinctNumbers() const
     {
         return scalar(QStringLiteral("SELECT COUNT(DISTINCT number) FROM `order` WHERE shift_uuid = ?"), {kShift})
             .toInt();
+    }
+
+    // What the cashier was told since the last look, as the screen gets it: an attention push.
+    static QStringList texts(QSignalSpy *spy)
+    {
+        QStringList list;
+        for (const QList<QVariant> &signal : std::as_const(*spy)) {
+            if (signal.at(0).toInt() == static_cast<int>(PushType::Attention))
+                list << signal.at(1).toString();
+        }
+        spy->clear();
+        return list;
     }
 
     QString createOrder()
@@ -71,54 +121,161 @@ private Q_SLOTS:
         drop();
     }
 
-    void twoOrdersOpenedInOneMoment()
+    // Which of two orders opened apart under one number moves, on whose terminal, and who is told.
+    void twoOrdersOpenedApart_data()
     {
+        QTest::addColumn<bool>("printedOnA");
+        QTest::addColumn<bool>("printedOnB");
+        QTest::newRow("neither printed: the later moves") << false << false;
+        QTest::newRow("the earlier printed") << true << false;
+        QTest::newRow("the later printed: the earlier moves") << false << true;
+        QTest::newRow("both printed: both keep, both told") << true << true;
+    }
+    void twoOrdersOpenedApart()
+    {
+        QFETCH(bool, printedOnA);
+        QFETCH(bool, printedOnB);
+        QSignalSpy told(&core(), &AppCore::push);
         use(m_pathA);
         const QString onA = createOrder();
         QVERIFY(!onA.isEmpty());
-        const QJsonObject fromA = message(&m_sentA);
+        if (printedOnA)
+            printHere(onA);
+        // A's order opened a minute before B's, as both its rows say.
+        QVERIFY(exec(QStringLiteral("UPDATE `order` SET created_at = created_at - 60 WHERE uuid = ?"), {onA}));
+        QJsonObject fromA = message(&m_sentA);
+        QJsonArray ordersOfA = fromA.value(QStringLiteral("order")).toArray();
+        for (qsizetype i = 0; i < ordersOfA.size(); ++i) {
+            QJsonObject row = ordersOfA.at(i).toObject();
+            row[QStringLiteral("created_at")] = row.value(QStringLiteral("created_at")).toInteger() - 60;
+            ordersOfA[i] = row;
+        }
+        fromA[QStringLiteral("order")] = ordersOfA;
         use(m_pathB);
         const QString onB = createOrder();
         QVERIFY(!onB.isEmpty());
+        if (printedOnB)
+            printHere(onB);
         const QJsonObject fromB = message(&m_sentB);
-        // Both drew the first number.
-        QCOMPARE(scalar(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {onB}).toInt(), 1);
-        // Created in one second or not, the earlier one, then the lower uuid, keeps it.
-        const qint64 atB = scalar(QStringLiteral("SELECT created_at FROM `order` WHERE uuid = ?"), {onB}).toLongLong();
-        use(m_pathA);
-        const qint64 atA = scalar(QStringLiteral("SELECT created_at FROM `order` WHERE uuid = ?"), {onA}).toLongLong();
-        const bool aFirst = atA < atB || (atA == atB && onA < onB);
-        const QStringList expected = (QStringList{QStringLiteral("%1:%2").arg(onA).arg(aFirst ? 1 : 2),
-                                                  QStringLiteral("%1:%2").arg(onB).arg(aFirst ? 2 : 1)});
-        auto sorted = [](QStringList list) {
+        QCOMPARE(numberOf(onB), 1);
+
+        // B's is the later; it yields unless it alone is printed. Two printed ones both stay.
+        const bool bMoves = !printedOnB;
+        const bool aMoves = printedOnB && !printedOnA;
+        const QString moves = bMoves ? onB : (aMoves ? onA : QString());
+        auto expected = [&] {
+            QStringList list{QStringLiteral("%1:%2").arg(onA).arg(aMoves ? 2 : 1),
+                             QStringLiteral("%1:%2").arg(onB).arg(bMoves ? 2 : 1)};
             list.sort();
             return list;
         };
 
-        // Each hears the other's order and numbers the later one anew.
         use(m_pathB);
         hear(fromA, kFromA);
-        QTRY_COMPARE_WITH_TIMEOUT(numbers(), sorted(expected), 30000);
+        QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
+        const QStringList toldOnB = texts(&told);
         const QJsonObject renumberedOnB = message(&m_sentB);
         use(m_pathA);
         hear(fromB, kFromB);
-        QTRY_COMPARE_WITH_TIMEOUT(numbers(), sorted(expected), 30000);
+        QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
+        const QStringList toldOnA = texts(&told);
         const QJsonObject renumberedOnA = message(&m_sentA);
-        // The new number is queued as an edit of the order, for the other terminals and the back office.
-        const QJsonArray queued = renumberedOnA.value(QStringLiteral("order")).toArray();
-        QCOMPARE(queued.size(), 1);
-        QCOMPARE(queued.first()[QStringLiteral("uuid")].toString(), aFirst ? onB : onA);
-        QCOMPARE(queued.first()[QStringLiteral("number")].toInt(), 2);
 
-        // Their changes crossing leave both as they are; the next order on either is the third.
-        hear(renumberedOnB, kFromB);
-        QCOMPARE(numbers(), sorted(expected));
+        // Only the mover's own terminal numbers it anew, queues it and tells its cashier.
+        const QString both = HeardOrderNumbers::bothPrintedText(1);
+        const QString moved = HeardOrderNumbers::movedText(1, 2);
+        QCOMPARE(toldOnB, bMoves ? QStringList{moved} : (printedOnA && printedOnB ? QStringList{both} : QStringList{}));
+        QCOMPARE(toldOnA, aMoves ? QStringList{moved} : (printedOnA && printedOnB ? QStringList{both} : QStringList{}));
+        const QJsonArray queuedOnB = renumberedOnB.value(QStringLiteral("order")).toArray();
+        const QJsonArray queuedOnA = renumberedOnA.value(QStringLiteral("order")).toArray();
+        QCOMPARE(queuedOnB.size(), bMoves ? 1 : 0);
+        QCOMPARE(queuedOnA.size(), aMoves ? 1 : 0);
+        for (const QJsonArray &queued : {queuedOnA, queuedOnB}) {
+            if (!queued.isEmpty()) {
+                QCOMPARE(queued.first()[QStringLiteral("uuid")].toString(), moves);
+                QCOMPARE(queued.first()[QStringLiteral("number")].toInt(), 2);
+            }
+        }
+
+        // The new number reaches the other terminal; both hold the same numbers, and the
+        // next order on either takes a number no order of the shift ever had.
+        if (bMoves)
+            hear(renumberedOnB, kFromB);
+        QTRY_COMPARE_WITH_TIMEOUT(numbers(), expected(), 30000);
         use(m_pathB);
-        hear(renumberedOnA, kFromA);
-        QCOMPARE(numbers(), sorted(expected));
+        if (aMoves)
+            hear(renumberedOnA, kFromA);
+        QTRY_COMPARE_WITH_TIMEOUT(numbers(), expected(), 30000);
+        // Told once: hearing again tells nothing more.
+        QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
+        use(m_pathA);
+        QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
+        QCOMPARE(texts(&told), QStringList{});
         const QString next = createOrder();
-        QCOMPARE(scalar(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {next}).toInt(), 3);
-        QCOMPARE(distinctNumbers(), 3);
+        QCOMPARE(numberOf(next), moves.isEmpty() ? 2 : 3);
+    }
+
+    // A received row never moves a number printed here: not a row of the order itself with
+    // another number, nor made-up open orders of its number, however many.
+    void aPrintedNumberStaysWhateverIsReceived_data()
+    {
+        QTest::addColumn<int>("forged");
+        QTest::addColumn<bool>("forgedPrinted");
+        QTest::newRow("its own row renumbered") << 0 << false;
+        QTest::newRow("one unprinted order of its number") << 1 << false;
+        QTest::newRow("one printed order of its number") << 1 << true;
+        QTest::newRow("a thousand of them") << 1000 << false;
+    }
+    void aPrintedNumberStaysWhateverIsReceived()
+    {
+        QFETCH(int, forged);
+        QFETCH(bool, forgedPrinted);
+        use(m_pathA);
+        const QString onA = createOrder();
+        QVERIFY(!onA.isEmpty());
+        printHere(onA);
+        QCOMPARE(numberOf(onA), 1);
+        QJsonArray rows;
+        if (forged == 0) {
+            QJsonObject row = stored(onA).toJson();
+            row[QStringLiteral("number")] = 42;
+            row[QStringLiteral("updated_at")] = row.value(QStringLiteral("updated_at")).toInteger() + 1;
+            rows << row;
+        }
+        for (int i = 0; i < forged; ++i) {
+            QJsonObject row = stored(onA).toJson();
+            row[QStringLiteral("uuid")] = QStringLiteral("f0000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
+            row[QStringLiteral("number")] = i + 1;
+            row[QStringLiteral("created_at")] = row[QStringLiteral("created_at")].toInteger() - 3600;
+            row[QStringLiteral("is_printed_predcheck")] = forgedPrinted;
+            rows << row;
+        }
+        QSignalSpy told(&core(), &AppCore::push);
+        hear(QJsonObject{{QStringLiteral("order"), rows}}, kFromB);
+        QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
+        QCOMPARE(numberOf(onA), 1);
+        // Another terminal's orders are not this terminal's to number.
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE number > 1000")).toInt(), 0);
+        QCOMPARE(texts(&told), forgedPrinted ? QStringList{HeardOrderNumbers::bothPrintedText(1)} : QStringList{});
+    }
+
+    // A site's order is told apart by its source: its number beside a point's order moves neither.
+    void aSiteOrderOfTheSameNumberMovesNothing()
+    {
+        use(m_pathA);
+        const QString onA = createOrder();
+        QVERIFY(!onA.isEmpty());
+        QJsonObject row = stored(onA).toJson();
+        row[QStringLiteral("uuid")] = QStringLiteral("5e000000-0000-4000-8000-000000000001");
+        row[QStringLiteral("source")] = QStringLiteral("site");
+        row[QStringLiteral("source_type")] = QStringLiteral("delivery");
+        row[QStringLiteral("created_at")] = row[QStringLiteral("created_at")].toInteger() - 3600;
+        QSignalSpy told(&core(), &AppCore::push);
+        hear(QJsonObject{{QStringLiteral("order"), QJsonArray{row}}}, kFromB);
+        QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE number = 1")).toInt(), 2);
+        QCOMPARE(texts(&told), QStringList{});
+        QCOMPARE(numberOf(createOrder()), 2);
     }
 
     // A number shared with a closed order, or with a removed one, leaves both as they are:

@@ -1,0 +1,32 @@
+#include "OrderNumberFacts.h"
+
+#include "db/AsyncSQLQuery.h"
+
+namespace OrderNumberFacts {
+
+void madeHere(const QString &orderUuid)
+{
+    AsyncSQLQuery::execHere(QStringLiteral("INSERT INTO order_number_fact (order_uuid, made_here) VALUES (?, 1) "
+                                           "ON CONFLICT (order_uuid) DO UPDATE SET made_here = 1"),
+                            {orderUuid});
+}
+
+void printedHere(const QString &orderUuid, qint64 now)
+{
+    AsyncSQLQuery::execHere(
+        QStringLiteral("INSERT INTO order_number_fact (order_uuid, printed_number, printed_at) "
+                       "SELECT uuid, number, ? FROM `order` WHERE uuid = ? AND number IS NOT NULL "
+                       "ON CONFLICT (order_uuid) DO UPDATE SET "
+                       "printed_number = COALESCE(printed_number, excluded.printed_number), "
+                       "printed_at = COALESCE(printed_at, excluded.printed_at)"),
+        {now, orderUuid});
+}
+
+void told(const QString &orderUuid, qint64 now)
+{
+    AsyncSQLQuery::execHere(QStringLiteral("INSERT INTO order_number_fact (order_uuid, told_at) VALUES (?, ?) "
+                                           "ON CONFLICT (order_uuid) DO UPDATE SET told_at = excluded.told_at"),
+                            {orderUuid, now});
+}
+
+} // namespace OrderNumberFacts

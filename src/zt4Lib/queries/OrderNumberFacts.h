@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// What this terminal itself did with an order's number, kept beside the order
+// and never sent: the order was made here; its number went out on a pre-bill
+// or a kitchen ticket printed here (a number printed stays, whoever writes the
+// row afterwards); its cashier was told that another printed order shares it.
+// Each write runs on the calling thread's connection, inside the caller's
+// transaction when there is one.
+namespace OrderNumberFacts {
+
+void madeHere(const QString &orderUuid);
+// The order's number as stored now is the one printed; a later print keeps the first.
+void printedHere(const QString &orderUuid, qint64 now);
+void told(const QString &orderUuid, qint64 now);
+
+} // namespace OrderNumberFacts
