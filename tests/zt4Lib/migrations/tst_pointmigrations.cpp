@@ -112,7 +112,7 @@ private Q_SLOTS:
                                      "OrderLookupIndexMigration", "CardOperationMigration",
                                      "DeliveryLookupIndexMigration", "FiscalTaskMigration", "KegVolumeMigration",
                                      "KegCarriedVolumeMigration", "KegSameSecondMigration", "PaymentTerminalMigration",
-                                     "SyncLookupIndexMigration"}));
+                                     "SyncLookupIndexMigration", "PaidTwiceNoticeMigration"}));
     }
 
     // Kegs two terminals wrote over each other get back what their live sales
@@ -228,7 +228,7 @@ private Q_SLOTS:
                                   "OrderLookupIndexMigration", "CardOperationMigration",
                                   "DeliveryLookupIndexMigration", "FiscalTaskMigration", "KegVolumeMigration",
                                   "KegCarriedVolumeMigration", "KegSameSecondMigration", "PaymentTerminalMigration",
-                                  "SyncLookupIndexMigration"};
+                                  "SyncLookupIndexMigration", "PaidTwiceNoticeMigration"};
         for (int position = 1; position <= tags.size(); ++position)
             QTest::addRow("%d", position) << position << tags.at(position - 1);
     }

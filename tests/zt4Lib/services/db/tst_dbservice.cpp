@@ -70,6 +70,7 @@ const QStringList kAllNames = {
     QStringLiteral("KegSameSecondMigration"),
     QStringLiteral("PaymentTerminalMigration"),
     QStringLiteral("SyncLookupIndexMigration"),
+    QStringLiteral("PaidTwiceNoticeMigration"),
 };
 // Every step of the point database, by position.
 const int kSteps = int(kAllNames.size());
@@ -278,8 +279,8 @@ private Q_SLOTS:
         QCOMPARE(namesIn(service.connection()), kAllNames);
         QCOMPARE(schema(service.connection()), m_freshSchema);
         QVERIFY(boxes.isEmpty());
-        // The 46 initial tables and the 9 that later steps create.
-        QCOMPARE(tables(service.connection()).size(), 55);
+        // The 46 initial tables and the 10 that later steps create.
+        QCOMPARE(tables(service.connection()).size(), 56);
 
         QStringList steps;
         for (const LogLine &line : std::as_const(logLines)) {
