@@ -146,6 +146,11 @@ ApplicationWindow {
         onRejected: close()
     }
 
+    // A bill paid on two terminals, on screen until the cashier acknowledges it.
+    PaidTwiceDialog {
+        notice: appCore.paidTwiceNotice ?? null
+    }
+
     // Another user's code approves an operation the signed-in user may do only with it. The
     // kit's dialog is wider than this window: here it takes the window's width less the margins.
     GrantedDialog {

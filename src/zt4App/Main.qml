@@ -544,6 +544,16 @@ ApplicationWindow {
         }
     }
 
+    // A bill paid on two terminals, on screen until the cashier acknowledges it.
+    Loader {
+        id: _paidTwiceDialogLoader
+
+        active: appCore.ready && !!appCore.paidTwiceNotice && appCore.paidTwiceNotice.text !== ""
+        source: "ZTUI/Features/PaidTwiceDialog.qml"
+
+        onLoaded: item.notice = appCore.paidTwiceNotice
+    }
+
     // Another user's PIN approves an operation the signed-in user may do only with it.
     Loader {
         id: _grantedDialogLoader

@@ -88,6 +88,16 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
     // After the second wave loaded the registers: a close left unfollowed before a stop or a kill.
     connect(&m_syncDBService, &HttpSyncDBService::firstSyncFinished, &m_shiftCloseFollower,
             &ShiftCloseFollower::resume);
+    // A bill paid here and on another terminal stays on screen until acknowledged: looked for in the
+    // stored payments at start (a kill may have come before the cashier was told) and whenever
+    // payments arrive by either road.
+    connect(&m_syncDBService, &HttpSyncDBService::firstSyncFinished, &m_paidTwiceNotice, &PaidTwiceNotice::reload);
+    connect(&m_syncDBService, &HttpSyncDBService::tableSynced, &m_paidTwiceNotice, [this](const QString &table) {
+        if (table == ReceiptPayment::staticTableName)
+            m_paidTwiceNotice.reload();
+    });
+    connect(m_mqttSyncDBService.updater(), &MqttEntitiesUpdater::paymentsWritten, &m_paidTwiceNotice,
+            &PaidTwiceNotice::reload);
     // Orders and items a peer changed reach the back office with the next exchange.
     connect(&m_mqttSyncDBService, &MqttSyncDBService::needHttpSync, &m_syncDBService, &HttpSyncDBService::insertMqttSync);
     // A terminal back on the broker without the session it had missed what was said meanwhile:

@@ -29,6 +29,7 @@
 #include "services/logic/HeardOrderNumbers.h"
 #include "services/mqtt/MqttSyncDBService.h"
 #include "services/orderScreenApp/OrderScreenAppService.h"
+#include "services/paidtwice/PaidTwiceNotice.h"
 #include "services/printing/PrintService.h"
 #include "services/rotation/RotationDBService.h"
 #include "services/scale/ScaleService.h"
@@ -59,6 +60,8 @@ class AppCore : public QObject
     Q_PROPERTY(DeviceService *deviceService READ deviceService CONSTANT FINAL)
     Q_PROPERTY(ScaleService *scaleService READ scaleService CONSTANT FINAL)
     Q_PROPERTY(ScanService *scanService READ scanService CONSTANT FINAL)
+    // The bill paid twice the cashier has not acknowledged yet.
+    Q_PROPERTY(PaidTwiceNotice *paidTwiceNotice READ paidTwiceNotice CONSTANT FINAL)
 public:
     // Starts one service of a wave; the core's own calls run(), a test passes one that also records the call.
     using ServiceRunner = std::function<void(IService *)>;
@@ -93,6 +96,7 @@ public:
     ContactWatch *contactWatch() { return &m_contactWatch; }
     HeardOrderNumbers *heardOrderNumbers() { return &m_heardOrderNumbers; }
     ShiftCloseFollower *shiftCloseFollower() { return &m_shiftCloseFollower; }
+    PaidTwiceNotice *paidTwiceNotice() { return &m_paidTwiceNotice; }
 
     // Services run at once by the constructor, and after the first exchange, in order.
     QList<IService *> firstWave() const;
@@ -165,6 +169,7 @@ private:
     OrderScreenAppService m_orderScreenAppService{&m_env, &m_logicService, this};
     ShiftCloseFollower m_shiftCloseFollower{&m_env, &m_kktService, this};
     HeardOrderNumbers m_heardOrderNumbers{&m_env, this};
+    PaidTwiceNotice m_paidTwiceNotice{&m_env, this};
     // Last of the services.
     DeviceService m_deviceService{this};
     AppServices m_services;

@@ -2,6 +2,7 @@
 
 #include "ShiftRegisterFanOut.h"
 
+#include "core/CrashPoint.h"
 #include "core/Logger.h"
 #include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
@@ -89,6 +90,12 @@ struct Found
 ShiftCloseFollower::ShiftCloseFollower(AppEnv *env, Kkt::AbstractService *kkt, QObject *parent)
     : IService(parent), m_env(env), m_kkt(kkt)
 {
+    // A close that came before the registers were read is followed once they are.
+    if (m_kkt)
+        connect(m_kkt, &Kkt::AbstractService::registersLoaded, this, [this] {
+            if (!m_following && m_nextPending)
+                followed();
+        });
 }
 
 void ShiftCloseFollower::closedHere(const QString &shiftUuid)
@@ -128,14 +135,18 @@ void ShiftCloseFollower::follow(const Shift &closed, bool confirmed)
     // A shift closed without its registers (not fiscal) leaves them to the cashier.
     if (closed.uuid.isEmpty() || closed.isOpened() || !closed.is_fiscal)
         return;
-    if (!m_kkt || m_kkt->kktCount() == 0)
+    if (!m_kkt)
         return;
-    if (m_following) {
+    // At start the registers' rows may not be read yet: none would be found, and the close
+    // (a Z cut short by a kill among them) would be dropped with every register still open.
+    if (m_following || !m_kkt->registersKnown()) {
         m_nextConfirmed = (m_nextPending && m_next.uuid == closed.uuid && m_nextConfirmed) || confirmed;
         m_next = closed;
         m_nextPending = true;
         return;
     }
+    if (m_kkt->kktCount() == 0)
+        return;
     m_following = true;
     // At start the registers' legal entities may not be listed yet: no register would be found
     // open, and the close would be marked followed with every register still open.
@@ -259,6 +270,8 @@ void ShiftCloseFollower::closeRegisters(const Shift &closed)
     QPointer<ShiftCloseFollower> guard(this);
     (void)PoolWork::run(QThreadPool::globalInstance(), [env, kkt, user, closed, guard] {
         QString left;
+        // A kill from here on leaves the mark confirmed and not done: the next start runs the Z again.
+        CrashPoint::hit(QStringLiteral("closing:follow"));
         try {
             ShiftRegisterFanOut::exec(env, kkt, QSharedPointer<Kkt::ITask>(new Kkt::CloseShiftTask(user)),
                                       tr("Не удалось закрыть смену"), QStringLiteral("closed"), true);

@@ -25,9 +25,10 @@ class AbstractService;
 // shift, whether its close was confirmed, whether every register is closed),
 // so a terminal killed while it follows, or switched off over the close, takes
 // it up at its next start: resume() looks at the point's latest general shift
-// and asks the registers their shift. Only the latest general shift is ever
-// followed, and only while no general shift is open. Lives on the GUI thread;
-// the registers and the mark are read and written from the pool.
+// and, once the registers' rows are read, asks the registers their shift (a Z
+// cut short runs again). Only the latest general shift is ever followed, and
+// only while no general shift is open. Lives on the GUI thread; the registers
+// and the mark are read and written from the pool.
 class ShiftCloseFollower : public IService
 {
     Q_OBJECT
@@ -67,8 +68,9 @@ private:
     Kkt::AbstractService *m_kkt;
     // The shift whose question the cashier has not answered yet: asked once at a time.
     QString m_asking;
-    // A follow under way, to the end of its Z if it runs one, and what came meanwhile (the
-    // latest shift, confirmed if any was): a second Z waits for the first's end and sees it.
+    // A follow under way, to the end of its Z if it runs one, and what came meanwhile or before
+    // the registers were read (the latest shift, confirmed if any was): a second Z waits for the
+    // first's end and sees it.
     bool m_following = false;
     bool m_nextPending = false;
     Shift m_next;

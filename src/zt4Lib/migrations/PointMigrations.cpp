@@ -18,6 +18,7 @@
 #include "OrderDeliveryMigration.h"
 #include "OrderLookupIndexMigration.h"
 #include "OrderScreenAppMigration.h"
+#include "PaidTwiceNoticeMigration.h"
 #include "PaymentTerminalMigration.h"
 #include "PaymentTransactionMigration.h"
 #include "PromoImageMigration.h"
@@ -60,5 +61,6 @@ MigrationList pointMigrations()
     list.push_back(std::make_unique<PaymentTerminalMigration>());
     list.push_back(std::make_unique<SyncLookupIndexMigration>());
     list.push_back(std::make_unique<OrderNumberFactMigration>());
+    list.push_back(std::make_unique<PaidTwiceNoticeMigration>());
     return list;
 }

@@ -890,7 +890,8 @@ private Q_SLOTS:
         QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
         QVERIFY(settledOn(QStringLiteral("orderpage")));
 
-        // Another terminal of the point: the notice on every visit, "Назад" leads back.
+        // Another terminal of the point holding the point's open shift: its shift page, no notice
+        // that the shift is not open; "Назад" leads back.
         AppEnv *env = m_core->env();
         auto terminal = env->terminalConfig.value();
         terminal.is_master = false;
@@ -898,10 +899,10 @@ private Q_SLOTS:
         QVERIFY(pageFromMenu(QStringLiteral("shifts")));
         QVERIFY(settledOn(QStringLiteral("shiftpage")));
         QObject *notice = item(QStringLiteral("shiftpage.notMasterDialog"));
-        QTRY_VERIFY_WITH_TIMEOUT(notice->property("opened").toBool(), kPatience);
-        QCOMPARE(notice->property("text").toString(), QStringLiteral("Смена еще не открыта"));
+        QVERIFY(shown(QStringLiteral("shiftpage"), QStringLiteral("shiftpage.shiftViewWidget")));
+        QVERIFY(!notice->property("opened").toBool());
         QVERIFY(grab(QStringLiteral("Main-shift-not-main-terminal")));
-        QVERIFY(tap(shown(content(notice), QStringLiteral("statusdialog.accept_button"))));
+        QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
         QVERIFY(settledOn(QStringLiteral("orderpage")));
         terminal.is_master = true;
         env->terminalConfig.set(terminal);

@@ -3,6 +3,8 @@
 #include "services/mqtt/MqttClient.h"
 #include "services/mqtt/MqttSyncDBService.h"
 #include "services/syncDB/HttpSyncDBService.h"
+#include "support/BuildPaths.h"
+#include "support/CrashChild.h"
 #include "support/DbTestSupport.h"
 #include "support/MosquittoBroker.h"
 #include "support/PaymentCrashScenario.h"
@@ -65,11 +67,12 @@ class TestShiftCloseStart : public QObject
     static bool bothClosed(KassatkaStandin (&registers)[2]) { return !registers[0].shiftOpen && !registers[1].shiftOpen; }
 
     // The terminal of that home, as its cashier left it, exchanging with the back office.
-    void open(QTemporaryDir *home, KassatkaStandin (&registers)[2])
+    // With rowsOnly the registers are only point.db's rows, read as the product's start reads them.
+    void open(QTemporaryDir *home, KassatkaStandin (&registers)[2], bool rowsOnly = false)
     {
         DbTestSupport::useTemporaryHome(*home);
         m_core = std::make_unique<AppCore>();
-        enter(*m_core, addresses(registers));
+        enter(*m_core, rowsOnly ? QStringList() : addresses(registers), !rowsOnly);
         // The environment holds the shift as point.db does (closed, when a peer's close was written).
         Shift held = m_core->env()->generalShift.value();
         held.closed_at = scalar(QStringLiteral("SELECT ifnull(closed_at, 0) FROM shift WHERE uuid = ?"), {kShift}).toLongLong();
@@ -178,13 +181,22 @@ private Q_SLOTS:
 
     // The bar was switched off before the evening's close. Started next, its
     // point.db still holds the shift open; the first exchange carries the
-    // hall's close, and the bar's registers close at once, the cashier told.
+    // hall's close, and the bar's registers close at once, the cashier told,
+    // also where they are only point.db's rows, read after the close came.
+    void aTerminalOffOverTheCloseClosesItsRegistersAtStart_data()
+    {
+        QTest::addColumn<bool>("rowsOnly");
+        QTest::newRow("registers held") << false;
+        QTest::newRow("registers read from point.db") << true;
+    }
+
     void aTerminalOffOverTheCloseClosesItsRegistersAtStart()
     {
+        QFETCH(bool, rowsOnly);
         hallCloses();
         QVERIFY(bothOpen(m_barRegisters));
 
-        open(m_bar.get(), m_barRegisters);
+        open(m_bar.get(), m_barRegisters, rowsOnly);
         QVERIFY(exchange());
         // The carried close and the start's own look both followed, the Z included.
         QTRY_VERIFY_WITH_TIMEOUT(followerIdle(), 30000);
@@ -248,6 +260,50 @@ private Q_SLOTS:
         // The start looked at the close and found it followed.
         QTRY_VERIFY_WITH_TIMEOUT(followerIdle(), 30000);
         QCOMPARE(m_questions, QStringList());
+        QVERIFY(m_barRegisters[0].requests(QStringLiteral("CloseTurn")).isEmpty());
+        QVERIFY(m_barRegisters[1].requests(QStringLiteral("CloseTurn")).isEmpty());
+    }
+
+    // The bar's Z, run by its follower at start for the close the back office carried, is cut
+    // short by a kill: the mark stays confirmed and not done, the registers open. At the next
+    // start, the back office unreachable, the Z runs again once the registers' rows are read,
+    // and the cashier is told; a start after that runs none.
+    void aZKilledAtStartRunsAgainAtTheNextStart()
+    {
+        hallCloses();
+        open(m_bar.get(), m_barRegisters);
+        QVERIFY(SellFixtures::exec(db(), QStringLiteral("UPDATE shift SET closed_at = ?, updated_at = ? WHERE uuid = ?"),
+                                   {QDateTime::currentSecsSinceEpoch(), QDateTime::currentSecsSinceEpoch(), kShift}));
+        close();
+        QString output;
+        QVERIFY2(CrashChild::run(BuildPaths::paymentCrashChild(), m_bar->path(), QStringLiteral("closing:follow"),
+                                 QStringLiteral("follow-close"), &output, QString(),
+                                 {{QStringLiteral("ZT4_KASSATKA_URLS"), addresses(m_barRegisters).join(QLatin1Char('|'))}}),
+                 qPrintable(output));
+        QVERIFY(bothOpen(m_barRegisters));
+
+        open(m_bar.get(), m_barRegisters, true);
+        QVERIFY(followMark().contains(QStringLiteral("\"confirmed\":true,\"done\":false")));
+        m_office.failNext(503);
+        QSignalSpy started(m_exchange, &HttpSyncDBService::firstSyncFinished);
+        m_exchange->update();
+        QVERIFY(started.size() == 1 || started.wait(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(bothClosed(m_barRegisters), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(followerIdle(), 30000);
+        QCOMPARE(m_pushes.filter(QStringLiteral("закрыта на другом терминале")),
+                 QStringList{QStringLiteral("Общая смена №1 закрыта на другом терминале: смены касс этого терминала закрыты")});
+        QCOMPARE(m_questions, QStringList());
+        QVERIFY(followMark().contains(QStringLiteral("\"done\":true")));
+        close();
+
+        for (KassatkaStandin &standin : m_barRegisters)
+            standin.clearRequests();
+        open(m_bar.get(), m_barRegisters, true);
+        m_office.failNext(503);
+        QSignalSpy again(m_exchange, &HttpSyncDBService::firstSyncFinished);
+        m_exchange->update();
+        QVERIFY(again.size() == 1 || again.wait(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(m_core->kktService()->registersKnown() && followerIdle(), 30000);
         QVERIFY(m_barRegisters[0].requests(QStringLiteral("CloseTurn")).isEmpty());
         QVERIFY(m_barRegisters[1].requests(QStringLiteral("CloseTurn")).isEmpty());
     }

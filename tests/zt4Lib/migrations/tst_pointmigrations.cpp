@@ -112,7 +112,8 @@ private Q_SLOTS:
                                      "OrderLookupIndexMigration", "CardOperationMigration",
                                      "DeliveryLookupIndexMigration", "FiscalTaskMigration", "KegVolumeMigration",
                                      "KegCarriedVolumeMigration", "KegSameSecondMigration", "PaymentTerminalMigration",
-                                     "SyncLookupIndexMigration", "OrderNumberFactMigration"}));
+                                     "SyncLookupIndexMigration", "OrderNumberFactMigration",
+                                     "PaidTwiceNoticeMigration"}));
     }
 
     // Kegs two terminals wrote over each other get back what their live sales
@@ -228,7 +229,7 @@ private Q_SLOTS:
                                   "OrderLookupIndexMigration", "CardOperationMigration",
                                   "DeliveryLookupIndexMigration", "FiscalTaskMigration", "KegVolumeMigration",
                                   "KegCarriedVolumeMigration", "KegSameSecondMigration", "PaymentTerminalMigration",
-                                  "SyncLookupIndexMigration"};
+                                  "SyncLookupIndexMigration", "OrderNumberFactMigration", "PaidTwiceNoticeMigration"};
         for (int position = 1; position <= tags.size(); ++position)
             QTest::addRow("%d", position) << position << tags.at(position - 1);
     }

@@ -129,7 +129,7 @@ void endTask(FiscalTask task, const QString &state)
 // register: the other terminal's record may not have reached this one yet.
 // The task was never registered when the last document is one this terminal
 // stored for a task sent before it. Anything else cannot tell.
-Verdict judge(const FiscalTask &task, const Document &last, bool sharedRegister)
+Verdict judge(const FiscalTask &task, const Document &last, bool sharedRegister, const QString &holder)
 {
     if (last.documentNumber <= 0)
         return last.fault.isEmpty() ? Verdict::NotRegistered : Verdict::Unknown;
@@ -137,7 +137,7 @@ Verdict judge(const FiscalTask &task, const Document &last, bool sharedRegister)
     if (owners.isEmpty()) {
         if (!last.fault.isEmpty() || last.total != task.total)
             return Verdict::Unknown;
-        if (FiscalTasks::storedForAnotherReceipt(task.legalEntityId, last.documentNumber, task.receiptUuid))
+        if (!holder.isEmpty())
             return Verdict::Unknown;
         // The register's clock is set at each shift opening; a small drift is allowed.
         constexpr qint64 kClockDriftSeconds = 120;
@@ -159,9 +159,28 @@ QString FiscalKktService::uncheckedText(const QString &kktName)
     return QObject::tr("Не удалось проверить, пробит ли чек на кассе «%1». Проверьте последний чек на кассе.").arg(kktName);
 }
 
-QString FiscalKktService::uncheckedQuestion(qint64 total)
+QString FiscalKktService::uncheckedQuestion(qint64 total, const Document &last, const QString &holder)
 {
-    return QObject::tr("Чек на %1 ₽ пробит на кассе?").arg(MoneyFormatter().formatMoney(total));
+    const MoneyFormatter money;
+    const QString asked = QObject::tr("Чек на %1 ₽ пробит на кассе?").arg(money.formatMoney(total));
+    if (last.documentNumber <= 0 || !last.fault.isEmpty())
+        return asked;
+    // The document the cashier looks for on the register's tape, and whose it is where that is known.
+    QString named = QObject::tr("Последний документ кассы: №%1").arg(last.documentNumber);
+    if (last.dateTime > 0)
+        named += QObject::tr(" от %1").arg(QDateTime::fromSecsSinceEpoch(last.dateTime).toString(QStringLiteral("dd.MM.yyyy hh:mm")));
+    named += QObject::tr(" на %1 ₽").arg(money.formatMoney(last.total));
+    if (!holder.isEmpty())
+        named += QStringLiteral(", ") + holder;
+    return asked + QLatin1Char(' ') + named + QLatin1Char('.');
+}
+
+QString FiscalKktService::heldText(int documentNumber, const QString &holder)
+{
+    return QObject::tr("Документ №%1 кассы — %2: он не может стать документом второго чека. "
+                       "Если чек не пробит, ответьте «нет», и он будет пробит снова")
+        .arg(documentNumber)
+        .arg(holder);
 }
 
 FiscalKktService::FiscalKktService(AppEnv *env, Kkt::AbstractService *kktService, CodeCheckService *codeCheckService,
@@ -238,7 +257,11 @@ QFuture<bool> FiscalKktService::settle(const FiscalTask &task, bool askCashier)
                                  "settle", Logger::Warning);
                           return unknown(task, askCashier);
                       }
-                      switch (judge(task, last, shared)) {
+                      const QString holder = last.documentNumber > 0
+                          ? FiscalTasks::holderOfDocument(task.legalEntityId, last.documentNumber, task.receiptUuid,
+                                                          m_env->terminalUuid.value())
+                          : QString();
+                      switch (judge(task, last, shared, holder)) {
                       case Verdict::Registered:
                           storeDocument(store, task, FiscalTasks::kDone, recordOf(task.receiptUuid, task.type, last, m_env->terminalUuid.value()));
                           return QtFuture::makeReadyFuture(true);
@@ -248,12 +271,13 @@ QFuture<bool> FiscalKktService::settle(const FiscalTask &task, bool askCashier)
                       case Verdict::Unknown:
                           break;
                       }
-                      return unknown(task, askCashier);
+                      return unknown(task, askCashier, last, holder);
                   }));
     });
 }
 
-QFuture<bool> FiscalKktService::unknown(const FiscalTask &task, bool askCashier)
+QFuture<bool> FiscalKktService::unknown(const FiscalTask &task, bool askCashier, const Document &last,
+                                        const QString &holder)
 {
     const QString text = uncheckedText(task.kktName);
     if (!askCashier)
@@ -261,14 +285,32 @@ QFuture<bool> FiscalKktService::unknown(const FiscalTask &task, bool askCashier)
     QThreadPool *pool = QThreadPool::globalInstance();
     ReceiptFiscalModel *store = m_receiptFiscalModel;
     // On a pool thread, over the cashier's answer: chained on a stand-in.
-    return PoolWork::over(askCashierAbout(task), [=, terminal = m_env->terminalUuid.value()](QFuture<bool> asked) {
-        return asked.then(pool, [task, store, terminal](bool registered) {
+    return PoolWork::over(askCashierAbout(task, uncheckedQuestion(task.total, last, holder)),
+                          [=, terminal = m_env->terminalUuid.value()](QFuture<bool> asked) {
+        return asked.then(pool, [task, store, terminal, last](bool registered) {
             ZT_LOG(QStringLiteral("fiscal task %1 of receipt %2: the cashier says %3")
                        .arg(task.uuid, task.receiptUuid, registered ? QStringLiteral("registered") : QStringLiteral("not registered")),
                    "settle", Logger::Warning);
             if (!registered) {
                 endTask(task, FiscalTasks::kDropped);
                 return false;
+            }
+            const bool named = last.documentNumber > 0 && last.fault.isEmpty() && last.total == task.total;
+            if (named) {
+                // Read again: another receipt's record may have arrived while the cashier looked.
+                const QString holder =
+                    FiscalTasks::holderOfDocument(task.legalEntityId, last.documentNumber, task.receiptUuid, terminal);
+                if (!holder.isEmpty()) {
+                    ZT_LOG(QStringLiteral("fiscal task %1 of receipt %2 left sent: document %3 is %4")
+                               .arg(task.uuid, task.receiptUuid)
+                               .arg(last.documentNumber)
+                               .arg(holder),
+                           "settle", Logger::Warning);
+                    throw TextException(uncheckedText(task.kktName), heldText(last.documentNumber, holder));
+                }
+                // The document the question named, of the task's sum: the cashier found it on the register.
+                storeDocument(store, task, FiscalTasks::kConfirmed, recordOf(task.receiptUuid, task.type, last, terminal));
+                return true;
             }
             // The document's data is not known: the record stands for it with its sum.
             Document document;
@@ -280,13 +322,12 @@ QFuture<bool> FiscalKktService::unknown(const FiscalTask &task, bool askCashier)
     });
 }
 
-QFuture<bool> FiscalKktService::askCashierAbout(const FiscalTask &task)
+QFuture<bool> FiscalKktService::askCashierAbout(const FiscalTask &task, const QString &text)
 {
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
     QFuture<bool> answer = promise->future();
     const QString title = uncheckedText(task.kktName);
-    const QString text = uncheckedQuestion(task.total);
     QPointer<FiscalKktService> guard(this);
     // Asked from the service's own thread, where the core relays it to the window;
     // an unanswered question blocks the receipt, never registers it.

@@ -2,6 +2,7 @@
 
 #include "FiscalTasks.h"
 #include "IFiscalKktService.h"
+#include "services/kkt/base/IKktAnswereParser.h"
 
 #include <QSharedPointer>
 
@@ -17,7 +18,6 @@ class AbstractService;
 class SellTask;
 }
 
-class IKktAnswereParser;
 
 // Turns a receipt into a fiscal document on the register of its legal entity
 // and stores what the register answered as the receipt's `receipt_fiscal` row.
@@ -49,7 +49,11 @@ public Q_SLOTS:
 
 public:
     static QString uncheckedText(const QString &kktName);
-    static QString uncheckedQuestion(qint64 total);
+    // Names the register's last document where it was read, and whose it is where that is known.
+    static QString uncheckedQuestion(qint64 total, const IKktAnswereParser::SellAnswer &last = {},
+                                     const QString &holder = {});
+    // "Yes" to a document another receipt holds: it is never bound to a second one.
+    static QString heldText(int documentNumber, const QString &holder);
 
 private:
     // The register a receipt goes to, as far as its answers need it: taken when
@@ -72,8 +76,10 @@ private:
     // Answers whether the task's document stands (its record is stored then).
     // Fails when the register cannot tell and the cashier is not asked.
     QFuture<bool> settle(const FiscalTask &task, bool askCashier);
-    QFuture<bool> unknown(const FiscalTask &task, bool askCashier);
-    QFuture<bool> askCashierAbout(const FiscalTask &task);
+    // The register's last document, where it was read, and whose it is, where another receipt holds it.
+    QFuture<bool> unknown(const FiscalTask &task, bool askCashier, const IKktAnswereParser::SellAnswer &last = {},
+                          const QString &holder = {});
+    QFuture<bool> askCashierAbout(const FiscalTask &task, const QString &text);
 
     AppEnv *m_env;
     Kkt::AbstractService *m_kktService;

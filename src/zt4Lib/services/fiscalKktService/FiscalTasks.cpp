@@ -3,6 +3,7 @@
 #include "db/AsyncSQLQuery.h"
 
 #include <QDateTime>
+#include <QObject>
 #include <QSqlQuery>
 #include <QUuid>
 
@@ -81,15 +82,24 @@ QList<FiscalTask> withDocument(const QString &kktUuid, int docNumber)
                     .result());
 }
 
-bool storedForAnotherReceipt(int legalEntityId, int docNumber, const QString &receiptUuid)
+QString holderOfDocument(int legalEntityId, int docNumber, const QString &receiptUuid, const QString &terminalUuid)
 {
     // A record heard before its receipt counts too: it may be the legal entity's.
-    QSqlQuery query = AsyncSQLQuery::exec(QStringLiteral("SELECT 1 FROM receipt_fiscal f LEFT JOIN receipt r ON r.uuid = f.receipt_uuid "
+    QSqlQuery query = AsyncSQLQuery::exec(QStringLiteral("SELECT ifnull(f.terminal_uuid, ''), ifnull(o.number, 0) FROM receipt_fiscal f "
+                                                         "LEFT JOIN receipt r ON r.uuid = f.receipt_uuid "
+                                                         "LEFT JOIN `order` o ON o.uuid = r.order_uuid "
                                                          "WHERE f.kkt_doc_number = ? AND f.receipt_uuid <> ? "
                                                          "AND (r.uuid IS NULL OR r.legal_entity_id = ?) LIMIT 1"),
                                           {docNumber, receiptUuid, legalEntityId})
                           .result();
-    return query.next();
+    if (!query.next())
+        return {};
+    const bool here = !terminalUuid.isEmpty() && query.value(0).toString() == terminalUuid;
+    const int order = query.value(1).toInt();
+    if (order > 0)
+        return here ? QObject::tr("чек заказа №%1 этого терминала").arg(order)
+                    : QObject::tr("чек заказа №%1 другого терминала").arg(order);
+    return here ? QObject::tr("чек этого терминала") : QObject::tr("чек другого терминала");
 }
 
 QStringList receiptsWithUnfinished(const QStringList &receiptUuids)

@@ -46,10 +46,11 @@ void store(const FiscalTask &task);
 QList<FiscalTask> unfinished(const QString &receiptUuid);
 // The tasks of one register that ended with this document number.
 QList<FiscalTask> withDocument(const QString &kktUuid, int docNumber);
-// Whether a fiscal record of another receipt of the legal entity, stored
-// here or heard from the point's other terminals, holds this document number:
-// on a register the terminals share, the document may be theirs.
-bool storedForAnotherReceipt(int legalEntityId, int docNumber, const QString &receiptUuid);
+// Whose is the document, where a fiscal record of another receipt of the
+// legal entity, stored here or heard from the point's other terminals, holds
+// its number (on a register the terminals share, the document may be theirs):
+// "чек заказа №5 другого терминала", as the cashier reads it; empty when none.
+QString holderOfDocument(int legalEntityId, int docNumber, const QString &receiptUuid, const QString &terminalUuid);
 // Of these receipts, those with a task left "sent".
 QStringList receiptsWithUnfinished(const QStringList &receiptUuids);
 

@@ -30,6 +30,12 @@ public:
     virtual IDevice *kktByLegalEntity(int legalEntityId) const = 0;
     // The name of the legal entity's register; empty without one.
     virtual QString kktNameByLegalEntity(int legalEntityId) const = 0;
+    // Whether the registers here are known: some are listed, or the load of their rows ended.
+    virtual bool registersKnown() const { return kktCount() > 0; }
+
+Q_SIGNALS:
+    // The load of the registers' rows ended (with or without registers).
+    void registersLoaded();
 
 public Q_SLOTS:
     // The register's answer object; a non-zero answer fails as KktException Failed.

@@ -100,12 +100,22 @@ void Service::run()
                   // The demonstration run simulates its registers.
                   if (guard && DemoRegisters::requested(QCoreApplication::arguments()))
                       DemoRegisters::provide(&guard->m_factory, guard->m_env);
+                  if (guard)
+                      guard->loaded();
               })
         .onFailed(guiContext(), [guard](const AppException &e) {
             Logger::debugInfo(twoTexts(e), ZT_FILE, "run", __LINE__, Logger::Critical);
-            if (guard)
-                Q_EMIT guard->push(PushType::Error, tr("Неудалось прочитать настройки ККТ: %1").arg(e.message()), false);
+            if (!guard)
+                return;
+            Q_EMIT guard->push(PushType::Error, tr("Неудалось прочитать настройки ККТ: %1").arg(e.message()), false);
+            guard->loaded();
         });
+}
+
+void Service::loaded()
+{
+    m_loaded = true;
+    Q_EMIT registersLoaded();
 }
 
 void Service::stop()

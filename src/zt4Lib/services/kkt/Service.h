@@ -32,6 +32,7 @@ public:
     int kktCount() const override { return m_factory.rowCount(); }
     IDevice *kktByLegalEntity(int legalEntityId) const override { return m_factory.kktByLegalEntity(legalEntityId); }
     QString kktNameByLegalEntity(int legalEntityId) const override;
+    bool registersKnown() const override { return m_loaded || kktCount() > 0; }
 
     Settings *settings() { return &m_settings; }
     Factory *factory() { return &m_factory; }
@@ -79,6 +80,8 @@ private Q_SLOTS:
     void syncDateTime(QString uuid);
 
 private:
+    // A read of the registers' rows ended: what waited for them goes on.
+    void loaded();
     struct ShiftSlot
     {
         const char *name;
@@ -93,6 +96,8 @@ private:
     Settings m_settings;
     Factory m_factory;
     QMetaObject::Connection m_followsTerminal;
+    // The registers' rows were read once: none listed then means none here.
+    bool m_loaded = false;
     KktTaskModel *m_kktTaskModel;
     QHash<QString, KktTask> m_pendingTasks;
     // The start's write of each pending run: the end's write waits for it, or

@@ -220,6 +220,9 @@ void MqttEntitiesUpdater::finish(const Applied &applied)
         } else if (table == kReceiptItem) {
             if (!array.isEmpty())
                 Q_EMIT needHttpSync(QJsonObject{{kReceiptItem, array}}, kReceiptItem);
+        } else if (table == kReceiptPayment) {
+            if (!array.isEmpty())
+                Q_EMIT paymentsWritten();
         } else if (table == kKeg) {
             kegsChanged = true;
         } else if (table == kKegAction) {

@@ -78,6 +78,8 @@ Q_SIGNALS:
     // A receipt open here was paid on another terminal: the lines it did not
     // take have left it, and the user hears of it.
     void paidElsewhere(const QString &text);
+    // Payments were written: a bill may have been paid twice.
+    void paymentsWritten();
 
 private:
     // What a task hands to the GUI step.

@@ -53,18 +53,9 @@ QString PaidElsewhere::paidTwiceText(int orderNumber, qint64 paidHere, qint64 pa
 
 QStringList PaidElsewhere::leave(AppEnv *env, const ReceivedRowCheck &check)
 {
+    // A receipt paid here and elsewhere too is told by a lasting notice (PaidTwiceNotices), found from
+    // the stored payments.
     QStringList told;
-    const QHash<QString, QList<PaidTwice::Payer>> &twice = check.receiptsPaidTwice();
-    for (auto it = twice.cbegin(); it != twice.cend(); ++it) {
-        qint64 here = 0;
-        qint64 elsewhere = 0;
-        for (const PaidTwice::Payer &payer : *it)
-            (payer.terminal == check.terminal() ? here : elsewhere) += payer.paid;
-        QSqlQuery query = AsyncSQLQuery::execHere(
-            QStringLiteral("SELECT ifnull(o.number, 0) FROM receipt r JOIN `order` o ON o.uuid = r.order_uuid WHERE r.uuid = ?"),
-            {it.key()});
-        told << paidTwiceText(query.next() ? query.value(0).toInt() : 0, here, elsewhere);
-    }
     for (const QString &order : check.ordersLeftOpen()) {
         QSqlQuery query =
             AsyncSQLQuery::execHere(QStringLiteral("SELECT ifnull(number, 0) FROM `order` WHERE uuid = ?"), {order});

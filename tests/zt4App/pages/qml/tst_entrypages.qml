@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import zt4App
+import "../../panels/Screenshots.js" as Screenshots
 
 Item {
     id: _root
@@ -561,6 +562,7 @@ Item {
             appCore.ready = true
             _entryEnv.domain = ""
             _entryEnv.generalShiftUuid = "g-1"
+            _entryEnv.generalShiftIsOpened = true
             _shiftController.isClosedShift = false
             _shiftController.isMasterTerminal = true
             _shiftController.userAccessOpenShift = true
@@ -623,13 +625,7 @@ Item {
             mouseClick(findChild(login, "authpage.button"))
             restOn(swipe, 1)
             verify(findChild(languages, "languageselect.row1").checked)
-            const runner = Qt.application.arguments[0]
-            const build = (runner.indexOf("/") < 0 ? "." : runner.substring(0, runner.lastIndexOf("/"))) + "/.."
-            for (const theme of ["light", "dark"]) {
-                Theme.theme = theme
-                waitForRendering(page)
-                grabImage(page).save(build + "/screenshots/AuthPage-language-" + theme + ".png")
-            }
+            Screenshots.grabBoth(_entry, page, "AuthPage-language", Theme)
             mouseClick(findChild(languages, "languageselect.save"))
             compare(_settingsController.asked, ["en_US"])
             restOn(swipe, 0)
@@ -840,9 +836,11 @@ Item {
             }
         }
 
-        // Another terminal is told to open the shift on the main one; "Назад" leaves the page.
+        // Another terminal without the point's open shift is told to open it on the main one;
+        // "Назад" leaves the page.
         function test_notMaster() {
             _shiftController.isMasterTerminal = false
+            _entryEnv.generalShiftIsOpened = false
             const page = createTemporaryObject(_shiftComponent, _root)
             const back = createTemporaryObject(_spyComponent, _entry, {target: page, signalName: "backClicked"})
             _stack.push(page, StackView.Immediate)
@@ -853,6 +851,29 @@ Item {
             notice.accepted()
             tryCompare(notice, "opened", false)
             compare(back.count, 1)
+        }
+
+        // Another terminal holding the point's open shift (the exchange carried it) shows the
+        // shift, its figures and the X report button, and no notice.
+        function test_notMasterHoldingTheShift() {
+            _shiftController.isMasterTerminal = false
+            // Only the main terminal opens a shift.
+            _shiftController.businessAccessOpenShift = false
+            _shiftController.generalShiftsModel = _generalShifts
+            _shiftController.shiftStatistic = { "number": 12, "created_at": 1765000000, "closed_at": 0,
+                                                "created_by": "Ольга Смирнова" }
+            _shiftController.replenishReceiptAmount = 475000
+            _shiftController.receiptCount = 13
+            const page = createTemporaryObject(_shiftComponent, _root, { "width": _root.width, "height": _root.height })
+            _stack.push(page, StackView.Immediate)
+            const notice = findChild(page, "shiftpage.notMasterDialog")
+            tryCompare(findChild(page, "lastshiftwidget.list"), "count", 2)
+            compare(notice.opened, false)
+            compare(findChild(page, "shiftpage.shiftViewWidget").visible, true)
+            compare(_shiftController.selected[_shiftController.selected.length - 1], "g-1")
+            Screenshots.grabBoth(_entry, page, "ShiftPage-second-terminal", Theme)
+            page.printXReport()
+            compare(dispatched("print_x_report").length, 1)
         }
 
         // The lists show the controller's shifts; a tap on a general shift selects it.
@@ -877,14 +898,7 @@ Item {
             compare(findChild(page, "shiftpage.shiftViewWidget").visible, true)
             compare(findChild(page, "shiftview.receipts").value, "42")
 
-            // The runner sits in the build's tests folder.
-            const runner = Qt.application.arguments[0]
-            const build = (runner.indexOf("/") < 0 ? "." : runner.substring(0, runner.lastIndexOf("/"))) + "/.."
-            for (const theme of ["light", "dark"]) {
-                Theme.theme = theme
-                waitForRendering(page)
-                grabImage(page).save(build + "/screenshots/ShiftPage-" + theme + ".png")
-            }
+            Screenshots.grabBoth(_entry, page, "ShiftPage", Theme)
             Theme.theme = "dark"
 
             general.currentIndex = 1

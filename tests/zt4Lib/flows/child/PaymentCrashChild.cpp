@@ -4,6 +4,7 @@
 // to register the return, so the return is undone), or pays the first receipt
 // alone ("a-card") or the rest of the order after it ("rest-card"), or pays another order of the
 // point in cash ("order-cash": the order ZT4_PAY_ORDER, ZT4_PAY_CASH kopecks), and prints the flow's answer.
+// "follow-close" runs the Z of a general close the back office carried, the shift closed in point.db.
 // The test names a crash point in ZT4_CRASH_POINT and expects this process to die there.
 #include "flows/CreatePaymentFlow.h"
 #include "services/db/DBService.h"
@@ -12,6 +13,7 @@
 #include "support/PaymentCrashScenario.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -64,6 +66,24 @@ int main(int argc, char *argv[])
         owned = std::make_unique<CreatePaymentFlow>(core.env(), services, PaymentCrashScenario::paymentOfTheRest());
     else
         owned = std::make_unique<CreatePaymentFlow>(core.env(), services, PaymentCrashScenario::payment(card));
+    if (mode == QLatin1String("follow-close")) {
+        Shift closed = core.env()->generalShift.value();
+        closed.closed_at = QDateTime::currentSecsSinceEpoch();
+        closed.updated_at = closed.closed_at;
+        QTimer::singleShot(0, &app, [&core, closed] { core.shiftCloseFollower()->closeCarried(closed); });
+        QTimer::singleShot(0, &app, [&app, &core] {
+            // To the Z's end, where the test expects no end.
+            auto *idle = new QTimer(&app);
+            QObject::connect(idle, &QTimer::timeout, &app, [&app, &core] {
+                if (core.shiftCloseFollower()->idle())
+                    app.exit(0);
+            });
+            idle->start(50);
+        });
+        const int status = app.exec();
+        QThreadPool::globalInstance()->waitForDone();
+        return status;
+    }
     IFlow &flow = *owned;
     int code = 2;
     QTimer::singleShot(0, &app, [&] {

@@ -71,6 +71,7 @@ const QStringList kAllNames = {
     QStringLiteral("PaymentTerminalMigration"),
     QStringLiteral("SyncLookupIndexMigration"),
     QStringLiteral("OrderNumberFactMigration"),
+    QStringLiteral("PaidTwiceNoticeMigration"),
 };
 // Every step of the point database, by position.
 const int kSteps = int(kAllNames.size());
@@ -279,8 +280,8 @@ private Q_SLOTS:
         QCOMPARE(namesIn(service.connection()), kAllNames);
         QCOMPARE(schema(service.connection()), m_freshSchema);
         QVERIFY(boxes.isEmpty());
-        // The 46 initial tables and the 10 that later steps create.
-        QCOMPARE(tables(service.connection()).size(), 56);
+        // The 46 initial tables and the 11 that later steps create.
+        QCOMPARE(tables(service.connection()).size(), 57);
 
         QStringList steps;
         for (const LogLine &line : std::as_const(logLines)) {

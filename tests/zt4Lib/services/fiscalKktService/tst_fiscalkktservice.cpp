@@ -301,6 +301,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("peerRecord");
         // The register's row has no terminal user: every terminal of the point sells on it.
         QTest::addColumn<bool>("shared");
+        // Whose the named document is, as the question says it; empty when nobody's.
+        QTest::addColumn<QString>("holder");
 
         // Dated now unless told: the task was sent a second ago.
         const auto document = [](int number, double total, qint64 agoSeconds = 0) {
@@ -311,26 +313,31 @@ private Q_SLOTS:
                                             {QStringLiteral("fiscalDocumentDateTime"), dated},
                                             {QStringLiteral("total"), total}}}};
         };
-        QTest::newRow("the last document is the task's") << document(42, 150.0) << 0 << 0 << -1 << false << "done" << "42 150" << false << false;
+        QTest::newRow("the last document is the task's") << document(42, 150.0) << 0 << 0 << -1 << false << "done" << "42 150" << false << false << "";
         QTest::newRow("the last document is an older one stored here")
-            << document(41, 150.0) << 0 << 41 << -1 << true << "dropped" << "43 150" << false << false;
-        QTest::newRow("the register holds no document") << document(0, 0) << 0 << 0 << -1 << true << "dropped" << "43 150" << false << false;
+            << document(41, 150.0) << 0 << 41 << -1 << true << "dropped" << "43 150" << false << false << "";
+        QTest::newRow("the register holds no document") << document(0, 0) << 0 << 0 << -1 << true << "dropped" << "43 150" << false << false << "";
         QTest::newRow("a document of another sum, the cashier says registered")
-            << document(42, 90.0) << 0 << 0 << 1 << false << "confirmed" << "0 150" << false << false;
+            << document(42, 90.0) << 0 << 0 << 1 << false << "confirmed" << "0 150" << false << false << "";
         QTest::newRow("a document of another sum, the cashier says not registered")
-            << document(42, 90.0) << 0 << 0 << 0 << true << "dropped" << "43 150" << false << false;
+            << document(42, 90.0) << 0 << 0 << 0 << true << "dropped" << "43 150" << false << false << "";
         QTest::newRow("the register does not answer, the cashier says registered")
-            << QJsonObject{} << -3 << 0 << 1 << false << "confirmed" << "0 150" << false << false;
+            << QJsonObject{} << -3 << 0 << 1 << false << "confirmed" << "0 150" << false << false << "";
         // The register may be shared: the sum alone does not make the document the task's.
         QTest::newRow("the task's sum, but the document is another terminal's")
-            << document(42, 150.0) << 0 << 0 << 0 << true << "dropped" << "43 150" << true << false;
+            << document(42, 150.0) << 0 << 0 << 0 << true << "dropped" << "43 150" << true << false << "чек другого терминала";
         QTest::newRow("the task's sum, dated an hour before the task")
-            << document(42, 150.0, 3600) << 0 << 0 << 0 << true << "dropped" << "43 150" << false << false;
+            << document(42, 150.0, 3600) << 0 << 0 << 0 << true << "dropped" << "43 150" << false << false << "";
         // The other terminal's record of that document may still be on its way: only the cashier can tell.
+        // The cashier's "yes" binds the document the question named, never a document 0.
         QTest::newRow("the task's sum on a register the point shares, the cashier says registered")
-            << document(42, 150.0) << 0 << 0 << 1 << false << "confirmed" << "0 150" << false << true;
+            << document(42, 150.0) << 0 << 0 << 1 << false << "confirmed" << "42 150" << false << true << "";
+        // A document another receipt holds is never bound to a second: "yes" registers nothing, stores
+        // nothing, and leaves the task to be settled again.
+        QTest::newRow("the other terminal's record of the shared register's document arrived, the cashier says registered")
+            << document(42, 150.0) << 0 << 0 << 1 << false << "sent" << "" << true << true << "чек другого терминала";
         QTest::newRow("the task's sum on a register the point shares, the cashier says not registered")
-            << document(42, 150.0) << 0 << 0 << 0 << true << "dropped" << "43 150" << false << true;
+            << document(42, 150.0) << 0 << 0 << 0 << true << "dropped" << "43 150" << false << true << "";
     }
 
     void settlesATaskCutShort()
@@ -344,6 +351,7 @@ private Q_SLOTS:
         QFETCH(QString, record);
         QFETCH(bool, peerRecord);
         QFETCH(bool, shared);
+        QFETCH(QString, holder);
         TestSupport::RecordingKktDevice *scripted =
             m_fixture->addDevice(QStringLiteral("kkt-scripted"), QStringLiteral("ККТ-9"), kScripted);
         scripted->terminal_user_id = shared ? 0 : 5;
@@ -383,21 +391,40 @@ private Q_SLOTS:
 
         Receipt sale = receiptOf(QStringLiteral("sale"), Receipt::TYPE_FULL, QStringLiteral("order-own"));
         sale.legal_entity_id = kScripted;
-        QCOMPARE(KktServiceFixture::failureOf(m_fiscal->standardSell(sale, {})), QString());
+        QCOMPARE(KktServiceFixture::failureOf(m_fiscal->standardSell(sale, {})),
+                 settledAs == FiscalTasks::kSent
+                     ? FiscalKktService::uncheckedText(QStringLiteral("ККТ-9")) + QLatin1Char('|') + FiscalKktService::heldText(42, holder)
+                     : QString());
         QCOMPARE(scripted->taskNames().contains(QStringLiteral("Sell")), sold);
         QCOMPARE(scripted->taskNames().count(QStringLiteral("Sell")), sold ? 1 : 0);
+        // The question names the register's last document where it was read: its number, time and sum.
+        QString named;
+        const QJsonObject params = last.value(QStringLiteral("fiscalParams")).toObject();
+        if (lastError == 0 && params.value(QStringLiteral("fiscalDocumentNumber")).toInt() > 0) {
+            const QDateTime dated = QDateTime::fromString(params.value(QStringLiteral("fiscalDocumentDateTime")).toString(), Qt::ISODate);
+            named = QStringLiteral(" Последний документ кассы: №%1 от %2 на %3 ₽%4.")
+                        .arg(params.value(QStringLiteral("fiscalDocumentNumber")).toInt())
+                        .arg(dated.toLocalTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")),
+                             params.value(QStringLiteral("total")).toDouble() == 150.0 ? QStringLiteral("150,00") : QStringLiteral("90,00"),
+                             holder.isEmpty() ? QString() : QStringLiteral(", ") + holder);
+        }
         QCOMPARE(questions, cashier < 0 ? QStringList()
                                         : QStringList{QStringLiteral("Не удалось проверить, пробит ли чек на кассе «ККТ-9». "
-                                                                     "Проверьте последний чек на кассе. Чек на 150,00 ₽ пробит на кассе?")});
+                                                                     "Проверьте последний чек на кассе. Чек на 150,00 ₽ пробит на кассе?")
+                                                      + named});
         QCOMPARE(DbTestSupport::scalar(db(), QStringLiteral("SELECT state FROM fiscal_task WHERE uuid = 'cut-short'")).toString(),
                  settledAs);
-        QCOMPARE(DbTestSupport::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM fiscal_task WHERE state = 'sent'")).toInt(), 0);
+        QCOMPARE(DbTestSupport::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM fiscal_task WHERE state = 'sent'")).toInt(),
+                 settledAs == FiscalTasks::kSent ? 1 : 0);
         QSqlQuery rows(db());
         QVERIFY(rows.exec(QStringLiteral("SELECT kkt_doc_number, kkt_total FROM receipt_fiscal WHERE receipt_uuid = 'sale'")));
         QStringList stored;
         while (rows.next())
             stored << QStringLiteral("%1 %2").arg(rows.value(0).toInt()).arg(rows.value(1).toLongLong() / 100);
-        QCOMPARE(stored, QStringList{record});
+        QCOMPARE(stored, record.isEmpty() ? QStringList() : QStringList{record});
+        // One register document, one receipt.
+        QCOMPARE(DbTestSupport::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM receipt_fiscal WHERE kkt_doc_number = 42")).toInt(),
+                 record.startsWith(QLatin1String("42 ")) || peerRecord ? 1 : 0);
     }
 };
 

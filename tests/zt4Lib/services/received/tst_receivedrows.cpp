@@ -6,6 +6,7 @@
 #include "services/mqtt/MqttSyncDBService.h"
 #include "records/ReceiptFiscal.h"
 #include "services/syncDB/HttpSyncDBService.h"
+#include "services/paidtwice/PaidTwiceNotices.h"
 #include "services/received/PaidElsewhere.h"
 #include "services/mqtt/MqttClient.h"
 #include "support/ItemFlowTestCase.h"
@@ -571,8 +572,10 @@ private Q_SLOTS:
                 terminalOf(path);
                 QSignalSpy pushed(exchange, &MqttSyncDBService::push);
                 const QJsonObject said{{"from", from}, {"content", content}};
-                QVERIFY(PointBroker::publishUntil(peer, QJsonDocument(said).toJson(QJsonDocument::Compact),
-                                                  [&] { return !pushed.isEmpty(); }));
+                // Until both payments are stored here.
+                QVERIFY(PointBroker::publishUntil(peer, QJsonDocument(said).toJson(QJsonDocument::Compact), [&] {
+                    return scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_payment WHERE ifnull(deleted_at, 0) = 0")).toInt() == 2;
+                }));
                 TestSupport::settlePoolWork();
                 for (const QList<QVariant> &signal : std::as_const(pushed))
                     told[path] << signal.at(1).toString();
@@ -592,8 +595,28 @@ private Q_SLOTS:
                 told[path] << signal.at(1).toString();
         }
 
-        QCOMPARE(told.value(m_pathA), QStringList{PaidElsewhere::paidTwiceText(41, 30000, 20000)});
-        QCOMPARE(told.value(m_pathB), QStringList{PaidElsewhere::paidTwiceText(41, 20000, 30000)});
+        // Told by the lasting notice, from the stored payments, not by a passing message: the
+        // later payer returns its payment.
+        QCOMPARE(told.value(m_pathA), QStringList());
+        QCOMPARE(told.value(m_pathB), QStringList());
+        for (const QString &path : {m_pathA, m_pathB}) {
+            terminalOf(path);
+            const QString terminal = env().terminalUuid.value();
+            QFuture<QStringList> noticed = PoolWork::run(QThreadPool::globalInstance(), [terminal] {
+                PaidTwiceNotices::record(terminal);
+                QStringList texts;
+                for (const PaidTwiceNotices::Notice &notice : PaidTwiceNotices::pending())
+                    texts << PaidTwiceNotices::text(notice);
+                return texts;
+            });
+            QVERIFY(TestSupport::waitFor(noticed, 30000));
+            QCOMPARE(noticed.result(),
+                     QStringList{path == m_pathA
+                                     ? PaidElsewhere::paidTwiceText(41, 30000, 20000)
+                                         + QStringLiteral(": оплату другого терминала, 200,00 ₽, возвращают на нём")
+                                     : PaidElsewhere::paidTwiceText(41, 20000, 30000)
+                                         + QStringLiteral(": верните оплату этого терминала, 200,00 ₽")});
+        }
         const QStringList version = heldAt(office.store());
         QCOMPARE(version.filter(QStringLiteral("pay-")),
                  (QStringList{QStringLiteral("pay-aaaa|30000"), QStringLiteral("pay-bbbb|20000")}));

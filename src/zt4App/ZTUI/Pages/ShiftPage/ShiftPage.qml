@@ -38,7 +38,8 @@ Rectangle {
                 if (failure)
                     Utils.showErrorDialog(_shiftPage, failure, description)
             })
-            if (!controller.isMasterTerminal)
+            // Another terminal holding the point's open shift shows it, its statistics and X report.
+            if (!controller.isMasterTerminal && !appCore.qmlEnv.generalShiftIsOpened)
                 _notMasterDialog.open()
         }
     }
