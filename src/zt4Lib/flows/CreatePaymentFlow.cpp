@@ -15,6 +15,7 @@
 #include "core/PoolWork.h"
 #include "env/AppEnv.h"
 #include "services/acquiring/IAcquiringService.h"
+#include "services/contact/ContactWatch.h"
 #include "services/fiscalKktService/IFiscalKktService.h"
 #include "services/logic/LogicService.h"
 
@@ -25,7 +26,8 @@
 
 CreatePaymentFlow::CreatePaymentFlow(AppEnv *env, const AppServices &services, const QJsonObject &args)
     : IFlow(env, services, args, QStringLiteral("create_payment_flow")),
-      m_fiscal(services.fiscalKktService)
+      m_fiscal(services.fiscalKktService),
+      m_contactWatch(services.contactWatch)
 {
     const QJsonArray payments = args.value(QStringLiteral("payment")).toArray();
     const auto add = [this](IPaymentCommand *command) {
@@ -62,7 +64,27 @@ QString CreatePaymentFlow::nothingToPayText()
     return QObject::tr("Невозможно оплатить заказ!");
 }
 
+QString CreatePaymentFlow::declinedText()
+{
+    return QObject::tr("Оплата не проведена: проверьте заказ на другом терминале");
+}
+
 QFuture<FlowResult> CreatePaymentFlow::prepare()
+{
+    // Out of touch with the point, the order may have been changed or paid on another terminal:
+    // the cashier answers before anything is paid or asked about its charges.
+    const QFuture<bool> asked = m_contactWatch ? m_contactWatch->askBeforePaying() : QtFuture::makeReadyFuture(true);
+    return PoolWork::chain(asked, QThreadPool::globalInstance(), [this](bool pay) {
+        if (!pay) {
+            ZT_LOG(QStringLiteral("order %1 not paid: out of touch, the cashier declined").arg(env->order.value().uuid),
+                   "prepare", Logger::Info);
+            return QtFuture::makeReadyFuture(FlowResult{QJSValue(declinedText())});
+        }
+        return settleCutShort();
+    });
+}
+
+QFuture<FlowResult> CreatePaymentFlow::settleCutShort()
 {
     QThreadPool *pool = QThreadPool::globalInstance();
     // The cashier answers for every card operation left without the
