@@ -9,13 +9,13 @@
 #include "PaymentCommand/FiskalKktCommand.h"
 #include "PaymentCommand/LeftToPay.h"
 #include "PaymentCommand/NonFiskalKktCommand.h"
+#include "PaymentCommand/OutOfTouchQuestion.h"
 #include "PaymentCommand/PaymentsCommon.h"
 #include "PaymentCommand/ReceiptPaymentCommand.h"
 #include "PaymentCommand/SyncPaymentCommand.h"
 #include "core/PoolWork.h"
 #include "env/AppEnv.h"
 #include "services/acquiring/IAcquiringService.h"
-#include "services/contact/ContactWatch.h"
 #include "services/fiscalKktService/IFiscalKktService.h"
 #include "services/logic/LogicService.h"
 
@@ -64,24 +64,10 @@ QString CreatePaymentFlow::nothingToPayText()
     return QObject::tr("Невозможно оплатить заказ!");
 }
 
-QString CreatePaymentFlow::declinedText()
-{
-    return QObject::tr("Оплата не проведена: проверьте заказ на другом терминале");
-}
-
 QFuture<FlowResult> CreatePaymentFlow::prepare()
 {
-    // Out of touch with the point, the order may have been changed or paid on another terminal:
-    // the cashier answers before anything is paid or asked about its charges.
-    const QFuture<bool> asked = m_contactWatch ? m_contactWatch->askBeforePaying() : QtFuture::makeReadyFuture(true);
-    return PoolWork::chain(asked, QThreadPool::globalInstance(), [this](bool pay) {
-        if (!pay) {
-            ZT_LOG(QStringLiteral("order %1 not paid: out of touch, the cashier declined").arg(env->order.value().uuid),
-                   "prepare", Logger::Info);
-            return QtFuture::makeReadyFuture(FlowResult{QJSValue(declinedText())});
-        }
-        return settleCutShort();
-    });
+    // The cashier answers for the contact before anything is paid or asked about its charges.
+    return OutOfTouchQuestion::thenPay(m_contactWatch, env->order.value().uuid, [this] { return settleCutShort(); });
 }
 
 QFuture<FlowResult> CreatePaymentFlow::settleCutShort()

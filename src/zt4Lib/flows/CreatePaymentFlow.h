@@ -37,8 +37,6 @@ public:
 
     // The text of a refusal when nothing of the order is left to pay.
     static QString nothingToPayText();
-    // The refusal when the cashier, asked while out of touch, does not pay.
-    static QString declinedText();
 
 private:
     QFuture<FlowResult> prepare();

@@ -1,4 +1,5 @@
 #include "flows/CreatePaymentFlow.h"
+#include "flows/PaymentCommand/OutOfTouchQuestion.h"
 #include "flows/PaymentCommand/PaymentsCommon.h"
 #include "services/contact/ContactWatch.h"
 #include "services/printing/AbstractPrintableDocument.h"
@@ -175,7 +176,7 @@ private Q_SLOTS:
             QCOMPARE(answer, QStringList());
             QCOMPARE(flagsOf(kReceiptA), QStringLiteral("1 1 1"));
         } else {
-            QCOMPARE(answer.value(0), CreatePaymentFlow::declinedText());
+            QCOMPARE(answer.value(0), OutOfTouchQuestion::declinedText());
             QCOMPARE(flagsOf(kReceiptA), QStringLiteral("0 0 0"));
             QCOMPARE(flagsOf(kReceiptB), QStringLiteral("0 0 0"));
             QCOMPARE(livePayments(), QStringList());

@@ -29,8 +29,11 @@ class LogicService;
 // Nothing said while a terminal is off the broker is lost to it: the terminal
 // connects under its sender id with a lasting session, so the broker keeps the
 // change messages for it and hands them over when it is back; when the broker
-// no longer holds the session (its first connection, a broker restarted), the
-// back-office exchange is asked to catch up at once. Its own changes made
+// no longer holds the session (its first connection, a broker restarted) or the
+// link was lost unasked (the session taken by another client, a queue past its
+// bound), the back-office exchange is asked to catch up at once, and links lost
+// again and again are told to the cashier. A support instance connects under an
+// id of its own, with no lasting session. Its own changes made
 // while off the broker wait in memory and leave once it is back. Heartbeats go
 // without acknowledgement (quality of service 0): a stale one is worth nothing
 // and would crowd the change messages out of the broker's bounded queue.
