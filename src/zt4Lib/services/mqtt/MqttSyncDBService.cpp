@@ -157,9 +157,8 @@ void MqttSyncDBService::stop()
     m_heartbeatTimer.stop();
     m_debounceTimer.stop();
     m_batchTimer.stop();
-    // Its own leaving: the next connection follows no lost link.
+    // Its own leaving is no lost link; one lost before it still asks for the catch-up.
     m_leaving = true;
-    m_linkLost = false;
     m_client.disconnectFromHost();
 }
 
