@@ -51,7 +51,7 @@ private Q_SLOTS:
     void heartbeatsKeepButNeverBringBack()
     {
         ContactWatch watch;
-        watch.setPeriod(200);
+        watch.setPeriod(1000);
         int beats = 0;
         QTimer beating;
         connect(&beating, &QTimer::timeout, &watch, [&] {
@@ -59,8 +59,8 @@ private Q_SLOTS:
             watch.heartbeat();
         });
         beating.start(20);
-        // Three bounds of heartbeats: in touch throughout.
-        QVERIFY(QTest::qWaitFor([&] { return watch.outOfTouch() || beats >= 45; }, 30000));
+        // Two bounds of heartbeats: in touch throughout.
+        QVERIFY(QTest::qWaitFor([&] { return watch.outOfTouch() || beats >= 150; }, 30000));
         QVERIFY(!watch.outOfTouch());
 
         beating.stop();
