@@ -135,14 +135,41 @@ STANDIN_PIDS+=($!)
   --yandex-port "$ZT4_YANDEX_PORT" &
 STANDIN_PIDS+=($!)
 
+MQTT_PORT=$ZT4_MQTT_PORT
+# The point's MQTT broker for the exchange between terminals: 127.0.0.1:$ZT4_MQTT_PORT (18830), anonymous clients
+# refused. Each terminal logs in with a login of its own ("terminal-1", "terminal-2", ...), made afresh with its
+# password at each start and handed out by the back office with the terminal's "mqtt-config"; the broker takes a
+# client's login as its client id, so nobody takes a terminal's session without its password. The point's shared
+# login, $ZT4_MQTT_LOGIN / $ZT4_MQTT_PASSWORD ("demo"/"demo" unless set), is for watching, one client at a time:
+# `mosquitto_sub -h 127.0.0.1 -p 18830 -u demo -P demo -t 'demo/point/1/#' -v`.
+MQTT_DIR="$BUILD_DIR/mqtt"
+mkdir -p "$MQTT_DIR"
+rm -f "$MQTT_DIR/passwd" "$MQTT_DIR/logins"
+(
+  umask 077
+  echo "shared ${ZT4_MQTT_LOGIN:-demo} ${ZT4_MQTT_PASSWORD:-demo}" >"$MQTT_DIR/logins"
+  for n in 1 2 3 4; do
+    echo "terminal terminal-$n $(head -c 18 /dev/urandom | base64 | tr -d '/+=')" >>"$MQTT_DIR/logins"
+  done
+  # Hashed in place from "login:password" lines: no password on a command line.
+  awk '{ print $2 ":" $3 }' "$MQTT_DIR/logins" >"$MQTT_DIR/passwd"
+)
+mosquitto_passwd -U "$MQTT_DIR/passwd"
+# "user": started as root, mosquitto would switch to a user who cannot read the password file.
+{ printf 'listener %s 127.0.0.1\npassword_file %s\nuser %s\n' "$MQTT_PORT" "$MQTT_DIR/passwd" "$(id -un)"
+  cat scripts/mosquitto-point.conf; } >"$MQTT_DIR/mosquitto.conf"
+MOSQUITTO=$(command -v mosquitto || echo /usr/sbin/mosquitto)
+"$MOSQUITTO" -c "$MQTT_DIR/mosquitto.conf" >"$MQTT_DIR/mosquitto.log" 2>&1 &
+STANDIN_PIDS+=($!)
+
 # The demo back office: the point of account "demo" (menu, halls and tables, users with PINs 1111, 2222
 # and 3333), any terminal counted as registered, tokens, the exchange; the terminal reaches it over plain
 # http and, with the demo switch, logs in to "demo" by itself.
-# The point's "mqtt-config" names the broker started below, on $ZT4_MQTT_PORT.
+# The point's "mqtt-config" names the broker started above, on $ZT4_MQTT_PORT, with each terminal's own login.
 # Its register, relay and display rows name the ports this run's stand-ins take; each legal entity
 # pays by card on the Sber stand-in.
-MQTT_PORT=$ZT4_MQTT_PORT
 "$BUILD_DIR/standins/backoffice/zt4BackofficeSim" --port "$ZT4_BACKOFFICE_PORT" --mqtt-port "$MQTT_PORT" \
+  --mqtt-logins "$MQTT_DIR/logins" \
   --kassatka-port "$ZT4_KASSATKA_PORT" --relay-port "$ZT4_RELAY_PORT" --display-port "$ZT4_DISPLAY_PORT" \
   --payment-schema "$PAYMENT_SCHEMA" \
   --sber-port "$ZT4_SBER_PORT" &
@@ -178,20 +205,6 @@ STANDIN_PIDS+=($!)
 "$BUILD_DIR/standins/customerdisplay/zt4CustomerDisplaySim" --address 127.0.0.1 --port "$ZT4_DISPLAY_PORT" &
 STANDIN_PIDS+=($!)
 
-# The point's MQTT broker for the exchange between terminals: 127.0.0.1:$ZT4_MQTT_PORT (18830), login "demo" (password
-# "demo"), anonymous clients refused. The demo point's "mqtt-config" names it. Watch the point with
-# `mosquitto_sub -h 127.0.0.1 -p 18830 -u demo -P demo -t 'demo/point/1/#' -v`.
-MQTT_DIR="$BUILD_DIR/mqtt"
-mkdir -p "$MQTT_DIR"
-rm -f "$MQTT_DIR/passwd"
-mosquitto_passwd -c -b "$MQTT_DIR/passwd" demo demo
-chmod 600 "$MQTT_DIR/passwd"
-# "user": started as root, mosquitto would switch to a user who cannot read the password file.
-printf 'listener %s 127.0.0.1\nallow_anonymous false\npassword_file %s\npersistence false\nuser %s\n' \
-  "$MQTT_PORT" "$MQTT_DIR/passwd" "$(id -un)" >"$MQTT_DIR/mosquitto.conf"
-MOSQUITTO=$(command -v mosquitto || echo /usr/sbin/mosquitto)
-"$MOSQUITTO" -c "$MQTT_DIR/mosquitto.conf" >"$MQTT_DIR/mosquitto.log" 2>&1 &
-STANDIN_PIDS+=($!)
 
 # For `run.sh --second`: written whole, then put in place.
 for var in $(compgen -v | grep -E '^ZT4_[A-Z_]+_PORT$'); do echo "$var=${!var}"; done >"$PORTS_FILE.new"

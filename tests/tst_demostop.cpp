@@ -397,6 +397,15 @@ private Q_SLOTS:
                                   QStringList({QStringLiteral("scale 101"), QStringLiteral("scanner 101")}), 30000);
         QCOMPARE(ownersOf(secondDb).filter(QRegularExpression(QStringLiteral(" (?!10[01]$)"))), QStringList());
 
+        // Each terminal is on the point's broker under a login of its own, which is its client id
+        // there; the shared login is nobody's.
+        const QString brokerLog = build + QStringLiteral("/mqtt/mosquitto.log");
+        QTRY_VERIFY2_WITH_TIMEOUT(countIn(brokerLog, "as terminal-1 ") > 0 && countIn(brokerLog, "as terminal-2 ") > 0,
+                                  qPrintable(tailOf(brokerLog)), 30000);
+        QCOMPARE(countIn(brokerLog, "u'demo'"), 0);
+        QCOMPARE(QFile::permissions(build + QStringLiteral("/mqtt/logins")) & (QFile::ReadOther | QFile::ReadGroup),
+                 QFileDevice::Permissions());
+
         QCOMPARE(::kill(pid_t(secondTerminal.pid), SIGTERM), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(second.state() == QProcess::NotRunning, qPrintable(tailOf(secondLog)), 30000);
         QCOMPARE(second.exitCode(), 128 + SIGTERM);

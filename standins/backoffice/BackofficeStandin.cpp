@@ -392,8 +392,12 @@ HttpCoreAnswer BackofficeStandin::syncDb(const HttpCoreRequest &request)
     }
 
     const QString terminal = terminalOf(request);
-    // The prepared answer carries the stored terminal record: a terminal with its own asks afresh.
-    if (m_firstAnswer && !m_terminalRecords.contains(terminal)) {
+    const bool support = !request.header("X-Support-Mode").isEmpty();
+    if (!support && !terminal.isEmpty() && !m_mqttLoginOf.contains(terminal) && m_mqttLoginOf.size() < m_mqttLogins.size())
+        m_mqttLoginOf.insert(terminal, m_mqttLoginOf.size());
+    // The prepared answer carries the stored terminal record and broker login: a terminal with
+    // its own asks afresh.
+    if (m_firstAnswer && !m_terminalRecords.contains(terminal) && m_mqttLogins.isEmpty() && !m_mqttShared) {
         bool carriesRows = false;
         for (auto it = body.begin(); it != body.end(); ++it)
             carriesRows = carriesRows || !it.value().toArray().isEmpty();
@@ -412,7 +416,7 @@ HttpCoreAnswer BackofficeStandin::syncDb(const HttpCoreRequest &request)
     write(body, time);
     // A point with a delivery source gets its site's order as soon as a shift opens.
     DemoPoint::deliverToOpenShift(m_store, body.value(QStringLiteral("shift")).toArray(), time);
-    return HttpCoreAnswer::json(200, syncAnswer(tables, after, time, terminal));
+    return HttpCoreAnswer::json(200, syncAnswer(tables, after, time, terminal, support));
 }
 
 void BackofficeStandin::write(const QJsonObject &body, qint64 time)
@@ -439,19 +443,42 @@ void BackofficeStandin::write(const QJsonObject &body, qint64 time)
     }
 }
 
+QString BackofficeStandin::mqttLoginOf(const QString &terminalUuid) const
+{
+    const auto index = m_mqttLoginOf.constFind(terminalUuid);
+    return index == m_mqttLoginOf.cend() ? QString() : m_mqttLogins.at(*index).login;
+}
+
+QString BackofficeStandin::mqttConfigFor(const QString &stored, const QString &terminalUuid, bool support) const
+{
+    const auto index = support ? m_mqttLoginOf.cend() : m_mqttLoginOf.constFind(terminalUuid);
+    const std::optional<MqttLogin> login =
+        index != m_mqttLoginOf.cend() ? std::optional<MqttLogin>(m_mqttLogins.at(*index)) : m_mqttShared;
+    if (!login)
+        return stored;
+    QJsonObject config = QJsonDocument::fromJson(stored.toUtf8()).object();
+    config.insert("login", login->login);
+    config.insert("password", login->password);
+    return QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact));
+}
+
 QJsonObject BackofficeStandin::syncAnswer(const QStringList &tables, qint64 after, qint64 time,
-                                          const QString &terminalUuid) const
+                                          const QString &terminalUuid, bool support) const
 {
     const auto own = m_terminalRecords.constFind(terminalUuid);
     QJsonObject changed;
     for (const QString &table : tables) {
         QJsonArray rows = m_store.changedAfter(table, after);
-        if (own != m_terminalRecords.cend() && table == QLatin1String("config")) {
+        if (table == QLatin1String("config")) {
             for (QJsonValueRef value : rows) {
                 QJsonObject row = value.toObject();
-                if (row.value("key").toString() != QLatin1String("terminal"))
+                const QString key = row.value("key").toString();
+                if (key == QLatin1String("terminal") && own != m_terminalRecords.cend())
+                    row.insert("value", QString::fromUtf8(QJsonDocument(*own).toJson(QJsonDocument::Compact)));
+                else if (key == QLatin1String("mqtt-config"))
+                    row.insert("value", mqttConfigFor(row.value("value").toString(), terminalUuid, support));
+                else
                     continue;
-                row.insert("value", QString::fromUtf8(QJsonDocument(*own).toJson(QJsonDocument::Compact)));
                 value = row;
             }
         }

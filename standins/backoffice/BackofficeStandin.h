@@ -106,6 +106,20 @@ public:
     // The value of the config row "terminal" the terminal of this uuid gets instead of the stored
     // one, as a back office answers each terminal with its own record.
     void setTerminalRecord(const QString &terminalUuid, const QJsonObject &record);
+    // Broker logins of their own for the point's terminals: each terminal, at its first exchange,
+    // takes the next one not taken, and its "mqtt-config" names it instead of the point's shared
+    // login. A support login (the requests marked "X-Support-Mode"), and a terminal past the last
+    // one, get the shared login: never the login of the terminal supported.
+    struct MqttLogin
+    {
+        QString login;
+        QString password;
+    };
+    void setMqttLogins(const QList<MqttLogin> &logins) { m_mqttLogins = logins; }
+    // The point's shared login in "mqtt-config", for every terminal without one of its own.
+    void setMqttSharedLogin(const MqttLogin &login) { m_mqttShared = login; }
+    // The login the terminal of this uuid was given; empty before its first exchange.
+    QString mqttLoginOf(const QString &terminalUuid) const;
     BackofficeStore &store() { return m_store; }
     const BackofficeStore &store() const { return m_store; }
 
@@ -225,7 +239,10 @@ private:
     void write(const QJsonObject &body, qint64 time);
     // The exchange's answer: the back office's time and the tables' rows changed after `after`.
     // The stored row of config "terminal" goes to each terminal as its own record.
-    QJsonObject syncAnswer(const QStringList &tables, qint64 after, qint64 time, const QString &terminalUuid = QString()) const;
+    QJsonObject syncAnswer(const QStringList &tables, qint64 after, qint64 time, const QString &terminalUuid = QString(),
+                           bool support = false) const;
+    // The stored "mqtt-config" value with the broker login this terminal is to use.
+    QString mqttConfigFor(const QString &stored, const QString &terminalUuid, bool support) const;
     HttpCoreAnswer logs(const HttpCoreRequest &request);
     HttpCoreAnswer upload(const HttpCoreRequest &request);
     static StandinRequest withParts(const HttpCoreRequest &request);
@@ -249,6 +266,10 @@ private:
     // Access and refresh tokens to the terminal they were given to.
     QHash<QString, QString> m_terminalOfToken;
     QHash<QString, QJsonObject> m_terminalRecords;
+    QList<MqttLogin> m_mqttLogins;
+    std::optional<MqttLogin> m_mqttShared;
+    // Each terminal's index in m_mqttLogins, in the order first seen.
+    QHash<QString, qsizetype> m_mqttLoginOf;
 
     struct FirstAnswer
     {

@@ -7,6 +7,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 
 int main(int argc, char *argv[])
@@ -47,6 +48,13 @@ int main(int argc, char *argv[])
     parser.addOption(schemaOption);
     parser.addOption(expiresOption);
     parser.addOption(mqttOption);
+    // The broker's logins, kept out of the command line: lines "shared LOGIN PASSWORD" (the point's
+    // login, "demo"/"demo" without one) and "terminal LOGIN PASSWORD", one per terminal.
+    const QCommandLineOption loginsOption(QStringLiteral("mqtt-logins"),
+                                          QStringLiteral("File of the broker's logins: the point's shared one and one "
+                                                         "per terminal."),
+                                          QStringLiteral("file"));
+    parser.addOption(loginsOption);
     parser.process(app);
 
     bool ok = false;
@@ -88,6 +96,26 @@ int main(int argc, char *argv[])
     }
 
     BackofficeStandin backoffice;
+    if (parser.isSet(loginsOption)) {
+        QFile file(parser.value(loginsOption));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            QTextStream(stderr) << "zt4BackofficeSim: cannot read " << file.fileName() << '\n';
+            return 2;
+        }
+        QList<BackofficeStandin::MqttLogin> terminals;
+        while (!file.atEnd()) {
+            const QStringList fields = QString::fromUtf8(file.readLine()).simplified().split(u' ', Qt::SkipEmptyParts);
+            if (fields.size() != 3 || (fields[0] != QLatin1String("shared") && fields[0] != QLatin1String("terminal"))) {
+                QTextStream(stderr) << "zt4BackofficeSim: bad line in " << file.fileName() << '\n';
+                return 2;
+            }
+            if (fields[0] == QLatin1String("shared"))
+                backoffice.setMqttSharedLogin({fields[1], fields[2]});
+            else
+                terminals.append({fields[1], fields[2]});
+        }
+        backoffice.setMqttLogins(terminals);
+    }
     backoffice.setExpiresIn(expiresIn);
     backoffice.seedDemoPoint(peerPorts[1], peerPorts[0], schema, peerPorts[2], peerPorts[3]);
     if (sberPort != 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BuildPaths.h"
 #include "ClosedPort.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <utility>
 #include <pwd.h>
 #include <unistd.h>
 #include <sys/types.h>
@@ -19,8 +21,10 @@
 namespace TestSupport {
 
 // A real mosquitto on a free port of 127.0.0.1 that refuses anonymous
-// clients; one login is allowed. kill() ends it by its pid without warning
-// (a crash, as far as clients can tell); start() brings it back on the same port.
+// clients; one login is allowed, more with addLogin(). kill() ends it by its pid
+// without warning (a crash, as far as clients can tell); start() brings it back
+// on the same port. runAsThePoint() runs it with the demo's own options
+// (scripts/mosquitto-point.conf: each login is its client's id).
 class MosquittoBroker
 {
 public:
@@ -38,6 +42,12 @@ public:
     {
         return !program().isEmpty() && !QStandardPaths::findExecutable(QStringLiteral("mosquitto_passwd")).isEmpty();
     }
+
+    // Before the first start.
+    void addLogin(const QString &user, const QString &password) { m_logins.append({user, password}); }
+    void runAsThePoint() { m_asThePoint = true; }
+    // Lines added to the configuration, such as a queue bound.
+    void addConfig(const QString &lines) { m_extra += lines + u'\n'; }
 
     QString user() const { return m_user; }
     QString password() const { return m_password; }
@@ -122,6 +132,17 @@ private:
                                              {QStringLiteral("-c"), QStringLiteral("-b"), passwordFile, m_user, m_password});
             if (rc != 0)
                 return false;
+            for (const auto &[user, password] : std::as_const(m_logins)) {
+                if (QProcess::execute(QStringLiteral("mosquitto_passwd"), {QStringLiteral("-b"), passwordFile, user, password}) != 0)
+                    return false;
+            }
+        }
+        QString options = m_extra;
+        if (m_asThePoint) {
+            QFile point(BuildPaths::source("scripts/mosquitto-point.conf"));
+            if (!point.open(QIODevice::ReadOnly))
+                return false;
+            options += QString::fromUtf8(point.readAll());
         }
         QFile config(m_dir.filePath(QStringLiteral("mosquitto.conf")));
         if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -139,12 +160,16 @@ private:
                          .arg(m_port)
                          .arg(passwordFile)
                          .arg(QString::fromLocal8Bit(self ? self->pw_name : "root"))
-                         .toUtf8());
+                         .toUtf8()
+                     + options.toUtf8());
         return true;
     }
 
     QString m_user;
     QString m_password;
+    QList<std::pair<QString, QString>> m_logins;
+    bool m_asThePoint = false;
+    QString m_extra;
     HeldPort m_held;
     quint16 m_port;
     bool m_started = false;

@@ -76,7 +76,6 @@ QmlAppCore::QmlAppCore(QQmlApplicationEngine *engine, Start start, QObject *pare
     m_pages.menuPage = &m_menuPage;
     m_pages.financePage = &m_financePage;
     m_pages.paymentPage = &m_paymentPage;
-    m_paymentPage.setContactWatch(contactWatch());
     m_pages.returnOrderPage = &m_returnOrderPage;
     m_pages.warehousePage = &m_warehousePage;
     m_pages.clientPage = &m_clientPage;

@@ -58,6 +58,7 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
     m_services.codeCheckService = &m_codeCheckService;
     m_services.fiscalKktService = &m_fiscalKktService;
     m_services.orderScreenAppService = &m_orderScreenAppService;
+    m_services.contactWatch = &m_contactWatch;
 
     adjustThreadPool(QThreadPool::globalInstance());
     // The settings keep the PIN salt: made for the owner alone before a service writes them.
@@ -105,6 +106,11 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
     connect(&m_mqttSyncDBService, &MqttSyncDBService::catchUpNeeded, &m_syncDBService, &HttpSyncDBService::catchUp);
     // Peers and the back office heard: before a payment the cashier hears of a long silence.
     m_mqttSyncDBService.setContactWatch(&m_contactWatch);
+    // Messages that may be lost keep the terminal out of touch until the catch-up has finished.
+    connect(&m_mqttSyncDBService, &MqttSyncDBService::catchUpNeeded, &m_contactWatch, &ContactWatch::missed);
+    connect(&m_syncDBService, &HttpSyncDBService::caughtUp, &m_contactWatch, &ContactWatch::caughtUp);
+    // Its question before paying reaches the window as the services' questions do.
+    connect(&m_contactWatch, &ContactWatch::request, this, &AppCore::request);
     connect(&m_syncDBService, &HttpSyncDBService::timeout, &m_contactWatch, [this](int periodMs) {
         m_contactWatch.setPeriod(periodMs);
         m_contactWatch.heard();

@@ -22,6 +22,7 @@ class IFiscalKktService;
 class IDocsInBoxEgaisService;
 class DocsInBoxMarkingService;
 class OrderScreenAppService;
+class ContactWatch;
 namespace Kkt {
 class AbstractService;
 }
@@ -57,4 +58,6 @@ struct AppServices
     IDocsInBoxEgaisService *docsInBoxEgaisService = nullptr;
     DocsInBoxMarkingService *docsInBoxMarkingService = nullptr;
     OrderScreenAppService *orderScreenAppService = nullptr;
+    // Whether the point's other writers were heard lately; paying asks the cashier when not.
+    ContactWatch *contactWatch = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "PaymentCommand/FiskalKktCommand.h"
 #include "PaymentCommand/LeftToPay.h"
 #include "PaymentCommand/NonFiskalKktCommand.h"
+#include "PaymentCommand/OutOfTouchQuestion.h"
 #include "PaymentCommand/PaymentsCommon.h"
 #include "PaymentCommand/ReceiptPaymentCommand.h"
 #include "PaymentCommand/SyncPaymentCommand.h"
@@ -25,7 +26,8 @@
 
 CreatePaymentFlow::CreatePaymentFlow(AppEnv *env, const AppServices &services, const QJsonObject &args)
     : IFlow(env, services, args, QStringLiteral("create_payment_flow")),
-      m_fiscal(services.fiscalKktService)
+      m_fiscal(services.fiscalKktService),
+      m_contactWatch(services.contactWatch)
 {
     const QJsonArray payments = args.value(QStringLiteral("payment")).toArray();
     const auto add = [this](IPaymentCommand *command) {
@@ -63,6 +65,12 @@ QString CreatePaymentFlow::nothingToPayText()
 }
 
 QFuture<FlowResult> CreatePaymentFlow::prepare()
+{
+    // The cashier answers for the contact before anything is paid or asked about its charges.
+    return OutOfTouchQuestion::thenPay(m_contactWatch, env->order.value().uuid, [this] { return settleCutShort(); });
+}
+
+QFuture<FlowResult> CreatePaymentFlow::settleCutShort()
 {
     QThreadPool *pool = QThreadPool::globalInstance();
     // The cashier answers for every card operation left without the

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class ContactWatch;
 class IFiscalKktService;
 
 // "create_payment_flow": pays the current order, or one receipt of it, with
@@ -15,6 +16,9 @@ class IFiscalKktService;
 // printed, or the one receipt named, which must be such a receipt. In a
 // general shift opened without fiscalisation the sale is printed as a
 // non-fiscal receipt.
+//
+// Out of touch with the point's other writers, the cashier is asked first: the
+// order may have been changed or paid elsewhere; "no" pays nothing.
 //
 // Paying again finishes a sale cut short: card operations left without the
 // terminal's answer are put to the cashier first, register tasks left without
@@ -36,9 +40,12 @@ public:
 
 private:
     QFuture<FlowResult> prepare();
+    // Card operations and register tasks a sale cut short left unanswered, then the receipts fixed.
+    QFuture<FlowResult> settleCutShort();
     FlowResult fixReceipts();
 
     IFiscalKktService *m_fiscal;
+    ContactWatch *m_contactWatch;
     std::shared_ptr<PaymentScope> m_scope = std::make_shared<PaymentScope>();
     PaymentCommandRunner m_runner;
 };

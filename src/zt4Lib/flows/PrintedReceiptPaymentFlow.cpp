@@ -3,6 +3,7 @@
 #include "PaymentCommand/AcquiringCommand.h"
 #include "PaymentCommand/BonusReplenishmentCommand.h"
 #include "PaymentCommand/MarkAsPaidCommand.h"
+#include "PaymentCommand/OutOfTouchQuestion.h"
 #include "PaymentCommand/PaymentScope.h"
 #include "PaymentCommand/PaymentsCommon.h"
 #include "PaymentCommand/SyncPaymentCommand.h"
@@ -41,24 +42,34 @@ PrintedReceiptPaymentFlow::PrintedReceiptPaymentFlow(AppEnv *env, const AppServi
     }
     const QString receiptUuid = args.value(QStringLiteral("receiptUuid")).toString();
     LogicService *logic = logicService;
-    m_runner.setPrepare([env, logic, scope, receiptUuid]() -> QFuture<FlowResult> {
-        scope->orderUuid = env->order.value().uuid;
-        if (!receiptUuid.isEmpty()) {
-            const Receipt receipt = logic->receipt(receiptUuid).receipt().result();
-            if (receipt.uuid.isEmpty() || receipt.type == Receipt::TYPE_RETURN)
-                throw TextException(QObject::tr("Чек не найден"), receiptUuid);
-            // Paid already: charging it again would take the money twice.
-            if (receipt.is_paid)
-                throw TextException(QObject::tr("Чек уже оплачен"), receiptUuid);
-            scope->receiptUuids = {receipt.uuid};
-        } else {
-            for (const Receipt &receipt :
-                 logic->order(scope->orderUuid).currentReceipts(Receipt::TYPE_FULL, true, false).result())
-                scope->receiptUuids << receipt.uuid;
-        }
-        scope->fixed = true;
-        return QtFuture::makeReadyFuture(FlowResult());
+    ContactWatch *watch = services.contactWatch;
+    m_runner.setPrepare([env, logic, scope, receiptUuid, watch]() -> QFuture<FlowResult> {
+        // Out of touch, the cashier answers before the printed receipt is paid.
+        return OutOfTouchQuestion::thenPay(watch, env->order.value().uuid,
+                                           [env, logic, scope, receiptUuid] { return fixReceipts(env, logic, scope, receiptUuid); });
     });
+}
+
+QFuture<FlowResult> PrintedReceiptPaymentFlow::fixReceipts(AppEnv *env, LogicService *logic,
+                                                           const std::shared_ptr<PaymentScope> &scope,
+                                                           const QString &receiptUuid)
+{
+    scope->orderUuid = env->order.value().uuid;
+    if (!receiptUuid.isEmpty()) {
+        const Receipt receipt = logic->receipt(receiptUuid).receipt().result();
+        if (receipt.uuid.isEmpty() || receipt.type == Receipt::TYPE_RETURN)
+            throw TextException(QObject::tr("Чек не найден"), receiptUuid);
+        // Paid already: charging it again would take the money twice.
+        if (receipt.is_paid)
+            throw TextException(QObject::tr("Чек уже оплачен"), receiptUuid);
+        scope->receiptUuids = {receipt.uuid};
+    } else {
+        for (const Receipt &receipt :
+             logic->order(scope->orderUuid).currentReceipts(Receipt::TYPE_FULL, true, false).result())
+            scope->receiptUuids << receipt.uuid;
+    }
+    scope->fixed = true;
+    return QtFuture::makeReadyFuture(FlowResult());
 }
 
 QFuture<FlowResult> PrintedReceiptPaymentFlow::run()

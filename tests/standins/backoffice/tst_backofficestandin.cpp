@@ -763,6 +763,46 @@ private Q_SLOTS:
                  DemoPoint::terminalRecord(QString()));
     }
 
+    // Given broker logins of their own, each terminal's "mqtt-config" names the next login not
+    // taken at its first exchange, the same ever after; a support login and a terminal past the
+    // last login get the point's shared one.
+    void demoPointHandsEachTerminalItsOwnBrokerLogin()
+    {
+        server->seedDemoPoint();
+        server->setMqttSharedLogin({QStringLiteral("demo"), QStringLiteral("shared-secret")});
+        server->setMqttLogins({{QStringLiteral("terminal-1"), QStringLiteral("first-secret")},
+                               {QStringLiteral("terminal-2"), QStringLiteral("second-secret")}});
+        const auto loginOf = [this](const QString &terminal, bool support) {
+            const QString token =
+                post(BackofficeStandin::tokenPath, compact({{"grant_type", "uuid"}, {"uuid", terminal}})).json().value("access_token").toString();
+            QUrl url(QStringLiteral("http://%1%2").arg(server->hostAndPort(), BackofficeStandin::syncDbPath));
+            url.setQuery(window({QStringLiteral("config")}, -1));
+            QNetworkRequest request(url);
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+            request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+            if (support)
+                request.setRawHeader("X-Support-Mode", "1");
+            QNetworkReply *reply = manager->post(request, QByteArray("{}"));
+            if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 10000))
+                return QStringLiteral("unanswered");
+            QJsonObject config;
+            const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+            delete reply;
+            for (const QJsonValue &row : answer.value("tables").toObject().value("config").toArray()) {
+                if (row["key"] == QLatin1String("mqtt-config"))
+                    config = QJsonDocument::fromJson(row["value"].toString().toUtf8()).object();
+            }
+            return config.value("login").toString() + u':' + config.value("password").toString();
+        };
+        QCOMPARE(loginOf(QStringLiteral("term-1"), false), QStringLiteral("terminal-1:first-secret"));
+        QCOMPARE(loginOf(DemoPoint::secondTerminalUuid, false), QStringLiteral("terminal-2:second-secret"));
+        QCOMPARE(loginOf(QStringLiteral("term-1"), false), QStringLiteral("terminal-1:first-secret"));
+        QCOMPARE(server->mqttLoginOf(QStringLiteral("term-1")), QStringLiteral("terminal-1"));
+        // Logged in as the first terminal from a support instance.
+        QCOMPARE(loginOf(QStringLiteral("term-1"), true), QStringLiteral("demo:shared-secret"));
+        QCOMPARE(loginOf(QStringLiteral("term-3"), false), QStringLiteral("demo:shared-secret"));
+    }
+
     // The site's delivery order comes once to the point, into the first open general shift a
     // terminal sends, in the same exchange's answer; a closed or personal shift, a later shift, or
     // a point without an active source gets none. It is what the site's guest ordered, to pay on

@@ -1,6 +1,7 @@
 // The window's page stack and its application-wide dialogs on the real core
 // and Main, against the demo back office and the simulated registers: every
 // stack change is checked as the whole stack, page by page.
+#include "services/contact/ContactWatch.h"
 #include "DemoPoint.h"
 #include "DemoPointHarness.h"
 #include "QmlAppCore.h"
@@ -463,6 +464,34 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(dialog, answer.toLatin1().constData());
         QTRY_COMPARE(dialogs(name).size(), 0);
         QCOMPARE(*answers, QList<bool>{approved});
+    }
+
+    // Messages that may have been lost: paying asks through the core's question dialog, in both
+    // themes; "no" is the answer the payment gets.
+    void outOfTouchAsksInTheCoresDialog()
+    {
+        const QString name = QStringLiteral("main.request_dialog");
+        ContactWatch *watch = m_core->contactWatch();
+        watch->missed();
+        QFuture<bool> pay = watch->askBeforePaying();
+        QTRY_COMPARE(dialogs(name).size(), 1);
+        QObject *dialog = dialogs(name).at(0);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QCOMPARE(dialog->property("text").toString(), ContactWatch::noticeTitle());
+        QCOMPARE(dialog->property("body").toString(), watch->question());
+        SettingsPage *settings = m_core->settingsPage();
+        const QString before = settings->property("currentTheme").toString();
+        for (const QString &theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
+            settings->setTheme(theme);
+            QTest::qWait(100);
+            grab(QStringLiteral("Main-outOfTouchQuestion-") + theme);
+        }
+        settings->setTheme(before);
+        QMetaObject::invokeMethod(dialog, "reject");
+        QTRY_COMPARE(dialogs(name).size(), 0);
+        QTRY_VERIFY(pay.isFinished());
+        QCOMPARE(pay.result(), false);
+        watch->caughtUp();
     }
 
     // A push lands in the toasts and the popup; the header counts it until the popup opens.

@@ -1,5 +1,7 @@
 #include "flows/CreatePaymentFlow.h"
+#include "flows/PaymentCommand/OutOfTouchQuestion.h"
 #include "flows/PaymentCommand/PaymentsCommon.h"
+#include "services/contact/ContactWatch.h"
 #include "services/printing/AbstractPrintableDocument.h"
 #include "support/LedgerAcquiringService.h"
 #include "support/PaymentFixtures.h"
@@ -139,6 +141,47 @@ private Q_SLOTS:
         const QVariantList again = dispatch(QStringLiteral("create_payment_flow"), payArgs({cash(1000)}));
         QCOMPARE(again, (QVariantList{QStringLiteral("Невозможно оплатить заказ!"), QString()}));
         QCOMPARE(fiscalCount(kReceiptA) + fiscalCount(kReceiptB), 2);
+    }
+
+    // Out of touch (messages may have been lost and no catch-up has finished), paying asks the
+    // cashier first: "yes" pays as ever, "no" pays nothing and says why.
+    void outOfTouchAsksFirst_data()
+    {
+        QTest::addColumn<bool>("pay");
+        QTest::newRow("paid on the cashier's word") << true;
+        QTest::newRow("declined") << false;
+    }
+
+    void outOfTouchAsksFirst()
+    {
+        QFETCH(bool, pay);
+        QVERIFY(twoReceipts());
+        ContactWatch watch;
+        watch.setPeriod(600000);
+        watch.missed();
+        QStringList asked;
+        connect(&watch, &ContactWatch::request, this,
+                [&asked, pay](const QString &title, const QString &text, const std::function<void(bool)> &answer) {
+                    asked << title + QLatin1Char('|') + text;
+                    answer(pay);
+                });
+        AppServices services = core().services();
+        services.contactWatch = &watch;
+        CreatePaymentFlow flow(&env(), services, payArgs({cash(1000)}));
+        const QStringList answer = answerOfFlow(flow);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().startsWith(ContactWatch::noticeTitle() + QLatin1Char('|')), qPrintable(asked.first()));
+        QVERIFY(asked.first().endsWith(QStringLiteral("Оплатить заказ?")));
+        if (pay) {
+            QCOMPARE(answer, QStringList());
+            QCOMPARE(flagsOf(kReceiptA), QStringLiteral("1 1 1"));
+        } else {
+            QCOMPARE(answer.value(0), OutOfTouchQuestion::declinedText());
+            QCOMPARE(flagsOf(kReceiptA), QStringLiteral("0 0 0"));
+            QCOMPARE(flagsOf(kReceiptB), QStringLiteral("0 0 0"));
+            QCOMPARE(livePayments(), QStringList());
+            QCOMPARE(fiscalCount(kReceiptA) + fiscalCount(kReceiptB), 0);
+        }
     }
 
     // One receipt named: only it is paid; a paid one named again is refused.

@@ -3,8 +3,12 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMetaObject>
+#include <QPointer>
+#include <QPromise>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace {
 // The back-office exchange's own default, until the first exchange tells its period.
@@ -50,6 +54,26 @@ void ContactWatch::heard()
         QMetaObject::invokeMethod(this, &ContactWatch::reconsider, Qt::QueuedConnection);
 }
 
+void ContactWatch::heartbeat()
+{
+    // Out of touch, only rows bring the terminal back.
+    if (!m_told.load())
+        m_lastHeard.store(now());
+}
+
+void ContactWatch::missed()
+{
+    m_missing = true;
+    reconsider();
+}
+
+void ContactWatch::caughtUp()
+{
+    if (!std::exchange(m_missing, false))
+        return;
+    reconsider();
+}
+
 qint64 ContactWatch::silentSeconds() const
 {
     return std::max<qint64>(0, now() - m_lastHeard.load()) / 1000;
@@ -58,8 +82,8 @@ qint64 ContactWatch::silentSeconds() const
 void ContactWatch::reconsider()
 {
     const qint64 silent = now() - m_lastHeard.load();
-    const bool out = silent > boundMs();
-    if (!out)
+    const bool out = m_missing || silent > boundMs();
+    if (silent <= boundMs())
         m_turn.start(int(std::clamp<qint64>(boundMs() - silent + 1, 1, boundMs() + 1)));
     if (m_told.exchange(out) != out)
         Q_EMIT outOfTouchChanged();
@@ -78,8 +102,46 @@ QString ContactWatch::notice() const
     const QString silence = seconds < 120
         ? QCoreApplication::translate("ContactWatch", "%1 с").arg(seconds)
         : QCoreApplication::translate("ContactWatch", "%1 мин").arg(seconds / 60);
+    if (m_missing)
+        return QCoreApplication::translate("ContactWatch",
+                                           "Сообщения других терминалов могли потеряться, а офис ещё не ответил. "
+                                           "Заказ мог измениться или быть оплачен на другом терминале. Проверьте "
+                                           "заказ перед оплатой.");
     return QCoreApplication::translate("ContactWatch",
                                        "Другие терминалы и офис не отвечают уже %1. Заказ мог измениться или "
                                        "быть оплачен на другом терминале. Проверьте заказ перед оплатой.")
         .arg(silence);
+}
+
+QString ContactWatch::question() const
+{
+    const QString text = notice();
+    return text.isEmpty() ? text : text + u' ' + QCoreApplication::translate("ContactWatch", "Оплатить заказ?");
+}
+
+QFuture<bool> ContactWatch::askBeforePaying()
+{
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    QFuture<bool> answer = promise->future();
+    QPointer<ContactWatch> guard(this);
+    // Read and asked on the watch's thread, where the missing flag lives and the core relays questions.
+    const bool queued = QMetaObject::invokeMethod(this, [guard, promise] {
+        if (!guard || !guard->outOfTouch()) {
+            promise->addResult(true);
+            promise->finish();
+            return;
+        }
+        Q_EMIT guard->request(noticeTitle(), guard->question(), [promise](bool yes) {
+            if (promise->future().isFinished())
+                return;
+            promise->addResult(yes);
+            promise->finish();
+        });
+    });
+    if (!queued) {
+        promise->addResult(true);
+        promise->finish();
+    }
+    return answer;
 }

@@ -1,18 +1,26 @@
 #pragma once
 
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 
 // When this terminal last heard the point's other writers: a peer terminal over
-// the broker (its heartbeat or a change message) or the back office (a finished
-// exchange). Out of touch once neither was heard for longer than the back-office
-// exchange's period and half of it again (an exchange may end later than the
-// one before by its own length): an order paid or changed elsewhere meanwhile
-// may not be here yet, and the payment page says so before it pays. The silence
-// counts from the watch's start until something is heard.
+// the broker (a change message) or the back office (a finished exchange). Out of
+// touch once neither was heard for longer than the back-office exchange's period
+// and half of it again (an exchange may end later than the one before by its own
+// length): an order paid or changed elsewhere meanwhile may not be here yet, and
+// paying asks the cashier first. The silence counts from the watch's start until
+// something is heard. A peer's heartbeat keeps a terminal in touch but never brings
+// it back: it proves the link, not that the rows said meanwhile arrived.
+//
+// Messages that may be lost (the broker's session gone, a link lost unasked, a gap
+// in a peer's messages) put the terminal out of touch at once, until the back
+// office's catch-up exchange has finished: rows heard meanwhile do not bring back
+// what was lost.
 //
 // Heard from any thread (heartbeats are read on the broker client's thread);
 // the state is told on the watch's own thread, the GUI thread.
@@ -30,7 +38,22 @@ public:
     // The silence after which the terminal is out of touch.
     qint64 boundMs() const;
 
+    // Rows heard: a peer terminal's change message or a finished back-office exchange.
     void heard();
+    // A peer terminal's heartbeat.
+    void heartbeat();
+    // GUI thread: messages may have been lost; out of touch until caughtUp().
+    void missed();
+    // GUI thread: the back office's catch-up after the loss has finished.
+    void caughtUp();
+    bool missing() const { return m_missing; }
+
+    // Asks the cashier before an order the other terminals may hold is paid while out of
+    // touch: true at once in touch, else the cashier's answer. Any thread; the question
+    // goes out on the watch's thread.
+    QFuture<bool> askBeforePaying();
+    // The question's text; empty in touch.
+    QString question() const;
 
     bool outOfTouch() const { return m_told.load(); }
     // Whole seconds since anything was heard (or since the start).
@@ -41,6 +64,8 @@ public:
 
 Q_SIGNALS:
     void outOfTouchChanged();
+    // A question to the cashier, relayed by the core as the services' questions are.
+    void request(const QString &title, const QString &message, std::function<void(bool)> callback);
 
 private:
     static qint64 now();
@@ -50,6 +75,8 @@ private:
     std::atomic<qint64> m_lastHeard;
     std::atomic<int> m_period;
     std::atomic<bool> m_told{false};
+    // GUI thread: messages may be lost and no catch-up has finished since.
+    bool m_missing = false;
     // Fires when the silence would reach the bound.
     QTimer m_turn;
 };

@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QMutexLocker>
 
+#include <utility>
+
 namespace {
 constexpr int kHeartbeatMs = 5000;
 constexpr int kDebounceMs = 1500;
@@ -22,6 +24,9 @@ constexpr qsizetype kHeardShiftsBound = 256;
 constexpr qint64 kHeardAgainMs = 30000;
 // The heard shifts waiting for the updater, newest kept.
 constexpr qsizetype kHeardBatchBound = 16;
+// This many links lost unasked within the window: someone may be taking the terminal's session.
+constexpr int kLostLinksToTell = 3;
+constexpr qint64 kLostLinksWindowMs = 5 * 60 * 1000;
 } // namespace
 
 MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *parent)
@@ -99,8 +104,11 @@ void MqttSyncDBService::run()
     m_pointTopic = knownPointTopic();
     m_filter = m_pointTopic.isEmpty() ? QString() : m_pointTopic + QStringLiteral("/#");
     shareHeartbeatFilter();
-    // One id per terminal, the same at every connection: the broker keeps its session.
-    m_client.setClientId(senderId());
+    // One id per terminal, the same at every connection: the broker keeps its session. A support
+    // instance acts as the terminal it supports but has an id of its own and no lasting session:
+    // it never puts that terminal off the broker nor takes what the broker kept for it.
+    m_client.setClientId(m_env->isSupportMode.value() ? QString() : senderId());
+    m_leaving = false;
     m_client.setHostname(config.host);
     m_client.setPort(config.port);
     m_client.setUsername(config.login);
@@ -149,6 +157,8 @@ void MqttSyncDBService::stop()
     m_heartbeatTimer.stop();
     m_debounceTimer.stop();
     m_batchTimer.stop();
+    // Its own leaving is no lost link; one lost before it still asks for the catch-up.
+    m_leaving = true;
     m_client.disconnectFromHost();
 }
 
@@ -170,13 +180,17 @@ void MqttSyncDBService::mqttStateChanged()
         m_heartbeatTimer.start();
         if (!m_filter.isEmpty())
             m_client.subscribe(m_filter, m_qos);
-        if (!m_client.sessionPresent())
+        // Whatever the broker kept, a link lost unasked may have cost messages (a session taken by
+        // another client, a queue past its bound): the back office has them.
+        if (!m_client.sessionPresent() || std::exchange(m_linkLost, false))
             Q_EMIT catchUpNeeded();
         // What was changed here while off the broker leaves at once.
         if (hasPending())
             debouncePublish();
         break;
     case MqttClient::State::Disconnected: {
+        if (m_wasConnected && !m_leaving)
+            lostLink();
         m_client.disconnectFromHost();
         m_heartbeatTimer.stop();
         const MqttConfig config = m_env->mqttConfig.value();
@@ -187,7 +201,31 @@ void MqttSyncDBService::mqttStateChanged()
     case MqttClient::State::Connecting:
         break;
     }
+    m_wasConnected = state == MqttClient::State::Connected;
     Q_EMIT connectedChanged();
+}
+
+void MqttSyncDBService::lostLink()
+{
+    m_linkLost = true;
+    const qint64 now = m_heardClock.elapsed();
+    m_lostLinks.append(now);
+    while (!m_lostLinks.isEmpty() && now - m_lostLinks.first() > kLostLinksWindowMs)
+        m_lostLinks.removeFirst();
+    ZT_LOG(QStringLiteral("mqtt link lost (%1 within %2 s)").arg(m_lostLinks.size()).arg(kLostLinksWindowMs / 1000),
+           "lostLink", Logger::Warning);
+    if (m_lostLinks.size() < kLostLinksToTell)
+        return;
+    // Told once per run of losses: the next push needs as many again.
+    m_lostLinks.clear();
+    Q_EMIT push(PushType::Attention, lostLinksText(), true);
+}
+
+QString MqttSyncDBService::lostLinksText()
+{
+    return tr("Связь с другими терминалами раз за разом обрывается: возможно, к брокеру подключаются под "
+              "именем этого терминала. Заказы с других терминалов могут приходить с опозданием, сообщите "
+              "администратору");
 }
 
 void MqttSyncDBService::tryConnectMqtt()
@@ -248,10 +286,11 @@ void MqttSyncDBService::heartbeatTimeout()
 
 void MqttSyncDBService::heardPeer(const QJsonObject &heartbeat) const
 {
-    // A kitchen or queue display writes no orders: only a terminal's word counts.
+    // A kitchen or queue display writes no orders: only a terminal's word counts. A heartbeat
+    // keeps the terminal in touch; only rows bring it back.
     ContactWatch *watch = m_contactWatch.load();
     if (watch && heartbeat.value(QStringLiteral("type")).toString() == QStringLiteral("terminal"))
-        watch->heard();
+        watch->heartbeat();
 }
 
 void MqttSyncDBService::hearGeneralShift(const QJsonObject &shift)

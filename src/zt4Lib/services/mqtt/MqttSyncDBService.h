@@ -29,8 +29,11 @@ class LogicService;
 // Nothing said while a terminal is off the broker is lost to it: the terminal
 // connects under its sender id with a lasting session, so the broker keeps the
 // change messages for it and hands them over when it is back; when the broker
-// no longer holds the session (its first connection, a broker restarted), the
-// back-office exchange is asked to catch up at once. Its own changes made
+// no longer holds the session (its first connection, a broker restarted) or the
+// link was lost unasked (the session taken by another client, a queue past its
+// bound), the back-office exchange is asked to catch up at once, and links lost
+// again and again are told to the cashier. A support instance connects under an
+// id of its own, with no lasting session. Its own changes made
 // while off the broker wait in memory and leave once it is back. Heartbeats go
 // without acknowledgement (quality of service 0): a stale one is worth nothing
 // and would crowd the change messages out of the broker's bounded queue.
@@ -70,6 +73,8 @@ public:
 
     // Changes held while off the broker; past it they are dropped (the back office carries them).
     static constexpr qsizetype heldChangesBound = 20000;
+    // What the cashier reads when the link to the broker is lost unasked again and again.
+    static QString lostLinksText();
 
 Q_SIGNALS:
     void connectedChanged();
@@ -77,8 +82,8 @@ Q_SIGNALS:
     void generalShiftOpen();
     void generealShiftClose();
     void updateEnvEntity(const QString &table);
-    // Connected without the session the broker kept: what peers said meanwhile is
-    // not coming, the back-office exchange has it.
+    // Connected without the session the broker kept, or again after a link lost unasked:
+    // what peers said meanwhile may not be coming, the back-office exchange has it.
     void catchUpNeeded();
 
 public Q_SLOTS:
@@ -103,8 +108,10 @@ private:
     QString heartbeatTopic() const { return m_pointTopic + QStringLiteral("/heartbeat"); }
     QString confirmTopic() const { return m_pointTopic + QStringLiteral("/confirm"); }
     void send(const QString &topic, const QJsonObject &object, int qos);
+    // A connection ended that this terminal did not end: counted, and told when it comes again and again.
+    void lostLink();
     bool hasPending();
-    // A terminal's heartbeat tells the contact watch the point is heard.
+    // A terminal's heartbeat tells the contact watch the link to the point stands.
     void heardPeer(const QJsonObject &heartbeat) const;
     // A peer's heartbeat names its open general shift: stored as its change message would be,
     // once per version. Called on either thread; the update itself runs on the GUI thread.
@@ -151,4 +158,11 @@ private:
     QStringList m_heardPending;
     QHash<QString, QJsonObject> m_heardPendingRows;
     bool m_heardBatchQueued = false;
+    // The terminal itself ended the connection (stop()); reset by run().
+    bool m_leaving = false;
+    bool m_wasConnected = false;
+    // A link lost unasked since the last connection.
+    bool m_linkLost = false;
+    // When links were lost unasked lately (m_heardClock's time).
+    QList<qint64> m_lostLinks;
 };

@@ -504,6 +504,8 @@ VoidFuture HttpSyncDBService::update()
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     m_currentSync = promise->future();
+    // The catch-ups asked for before this exchange starts are the ones it answers.
+    m_exchangeCatchUp = m_catchUpAsked;
     QThreadPool::globalInstance()->start([this, promise, hold = PoolWork::Hold()] {
         m_backlog = false;
         exchange();
@@ -531,7 +533,21 @@ void HttpSyncDBService::drainBacklog()
 
 void HttpSyncDBService::catchUp()
 {
+    ++m_catchUpAsked;
     drainBacklog();
+}
+
+void HttpSyncDBService::tellCaughtUp()
+{
+    const quint64 answered = m_exchangeCatchUp;
+    // On the GUI thread, where catch-ups are asked for: one asked after this exchange started
+    // waits for the next.
+    QMetaObject::invokeMethod(this, [this, answered] {
+        if (answered == m_catchUpAsked && answered != m_caughtUp) {
+            m_caughtUp = answered;
+            Q_EMIT caughtUp();
+        }
+    });
 }
 
 VoidFuture HttpSyncDBService::manualSync()
@@ -837,6 +853,7 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
     m_failedSyncCount = 0;
     releaseStartUp();
     Q_EMIT timeout(interval());
+    tellCaughtUp();
 }
 
 void HttpSyncDBService::failed(const AppException &exception, bool fromBackOffice)

@@ -125,6 +125,8 @@ Q_SIGNALS:
     // The running timer took another interval from the configuration; the next exchange
     // comes that long after now.
     void intervalChanged(int ms);
+    // An exchange started after the last catchUp() has finished.
+    void caughtUp();
     // The general shift held here arrived closed by another terminal.
     void generalShiftClosedElsewhere();
     // The back office carried the general shift closed: its close is confirmed, whoever
@@ -177,6 +179,8 @@ private:
     void reportOffline();
     // GUI thread: the next exchange at once, while the timer runs.
     void drainBacklog();
+    // At the end of a finished exchange: caughtUp() when it answers the last catch-up asked for.
+    void tellCaughtUp();
     qint64 lastExchangeTime() const;
     void keepExchangeTime(qint64 timestamp);
 
@@ -193,4 +197,9 @@ private:
     std::atomic<qint64> m_answeredTime{0};
     // Set by an exchange that left more of the queue behind it.
     std::atomic<bool> m_backlog{false};
+    // Catch-ups asked for (GUI thread), the last one told caught up, and the count when the
+    // running exchange started (written before it starts).
+    quint64 m_catchUpAsked = 0;
+    quint64 m_caughtUp = 0;
+    quint64 m_exchangeCatchUp = 0;
 };

@@ -39,8 +39,6 @@ Item {
         id: _paymentController
 
         property string paid: ""
-        property string outOfTouchNotice: ""
-        readonly property string outOfTouchTitle: "Нет связи с другими терминалами"
         property var paymentTypeViewModel: _types
         property var filterReceiptItemViewModel: null
         property int enables: 0
@@ -154,22 +152,17 @@ Item {
                 {tag: "printed receipt", paid: "Присутствует распечатанный чек", invalid: "Неверно введена сумма",
                     body: "Присутствует распечатанный чек"},
                 {tag: "short split", paid: "", invalid: "Неверно введена сумма", body: "Неверно введена сумма"},
-                {tag: "payable", paid: "", invalid: "", body: ""},
-                // Refused first: the cashier is not asked to go on with a payment that cannot be made.
-                {tag: "short split out of touch", paid: "", invalid: "Неверно введена сумма",
-                    body: "Неверно введена сумма", silence: "Другие терминалы и офис не отвечают уже 50 с."}
+                {tag: "payable", paid: "", invalid: "", body: ""}
             ]
         }
 
         function test_payGuard(data) {
             _paymentController.paid = data.paid
-            _paymentController.outOfTouchNotice = data.silence || ""
             _types.invalid = data.invalid
             const dialog = findChild(_payment, "paymentpage.status_dialog")
             verify(dialog)
             dialog.close()
             _payment.pay()
-            verify(!findChild(_payment, "paymentpage.contactDialog").opened)
             if (data.body === "") {
                 compare(appCore.actions.length, 1)
                 compare(appCore.actions[0].name, "create_payment_clicked")
@@ -182,37 +175,6 @@ Item {
                 compare(dialog.isError, true)
             }
             dialog.close()
-        }
-
-        // Out of touch, a payable order is paid only once the cashier has read why it may be
-        // stale; cancelled, nothing is paid.
-        function test_outOfTouchAsksFirst_data() {
-            return [{tag: "paid on the cashier's word", accept: true}, {tag: "cancelled", accept: false}]
-        }
-
-        function test_outOfTouchAsksFirst(data) {
-            _paymentController.paid = ""
-            _types.invalid = ""
-            _paymentController.outOfTouchNotice = "Другие терминалы и офис не отвечают уже 50 с."
-            const dialog = findChild(_payment, "paymentpage.contactDialog")
-            verify(dialog)
-            _payment.pay()
-            tryCompare(dialog, "opened", true)
-            compare(appCore.actions.length, 0)
-            compare(dialog.text, "Нет связи с другими терминалами")
-            compare(dialog.body, "Другие терминалы и офис не отвечают уже 50 с.")
-            compare(dialog.acceptText, "Оплатить")
-            if (data.accept) {
-                Shots.grabBothThemes(_case, Theme, _root.Window.contentItem, "PaymentPage-outOfTouch")
-                dialog.accept()
-            } else {
-                dialog.reject()
-            }
-            tryCompare(dialog, "opened", false)
-            compare(appCore.actions.length, data.accept ? 1 : 0)
-            if (data.accept)
-                compare(appCore.actions[0].name, "create_payment_clicked")
-            _paymentController.outOfTouchNotice = ""
         }
 
         // Another terminal's change under the split is told on the page's status dialog.

@@ -1,4 +1,7 @@
+#include "app/AppCore.h"
 #include "flows/FlowFactory.h"
+#include "flows/PaymentCommand/OutOfTouchQuestion.h"
+#include "services/contact/ContactWatch.h"
 #include "services/acquiring/AcquiringException.h"
 #include "support/PaymentCommandTestCase.h"
 #include "support/SellFixtures.h"
@@ -134,6 +137,29 @@ private Q_SLOTS:
         QCOMPARE(balance(), 200);
         QCOMPARE(m_ledger->net(), 0);
         QCOMPARE(paymentChanges(), 0);
+    }
+
+    // Out of touch with the point (messages may have been lost), the cashier is asked through the
+    // core before the printed receipt is paid; "no" charges nothing.
+    void outOfTouchAsksFirst()
+    {
+        addTerminal();
+        m_terminal->setResponder(m_ledger->sber());
+        QVERIFY(addPayment(kPayment, kReceipt, kCard, 10000));
+        core().contactWatch()->missed();
+        QStringList asked;
+        connect(&core(), &AppCore::request, this,
+                [&asked](const QString &title, const QString &, const std::function<void(bool)> &answer) {
+                    asked << title;
+                    answer(false);
+                });
+        QCOMPARE(dispatch("printed_receipt_payment_flow", paying(kCard, "cashless", 10000)),
+                 (QVariantList{OutOfTouchQuestion::declinedText(), QString()}));
+        QCOMPARE(asked, QStringList{ContactWatch::noticeTitle()});
+        QCOMPARE(m_terminal->requests().size(), 0);
+        QVERIFY(!paid());
+        QCOMPARE(paymentChanges(), 0);
+        core().contactWatch()->caughtUp();
     }
 
     // A receipt paid already is refused before anything runs.

@@ -2,6 +2,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <thread>
 
@@ -43,6 +44,68 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(watch.outOfTouch(), 30000);
         watch.setPeriod(60000);
         QTRY_VERIFY_WITH_TIMEOUT(!watch.outOfTouch(), 30000);
+    }
+
+    // A peer's heartbeats keep a terminal in touch, but once out of touch they never bring it
+    // back: only rows heard do.
+    void heartbeatsKeepButNeverBringBack()
+    {
+        ContactWatch watch;
+        watch.setPeriod(1000);
+        int beats = 0;
+        QTimer beating;
+        connect(&beating, &QTimer::timeout, &watch, [&] {
+            ++beats;
+            watch.heartbeat();
+        });
+        beating.start(20);
+        // Two bounds of heartbeats: in touch throughout.
+        QVERIFY(QTest::qWaitFor([&] { return watch.outOfTouch() || beats >= 150; }, 30000));
+        QVERIFY(!watch.outOfTouch());
+
+        beating.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(watch.outOfTouch(), 30000);
+        beats = 0;
+        beating.start(20);
+        QVERIFY(QTest::qWaitFor([&] { return !watch.outOfTouch() || beats >= 45; }, 30000));
+        QVERIFY(watch.outOfTouch());
+
+        watch.heard();
+        QTRY_VERIFY_WITH_TIMEOUT(!watch.outOfTouch(), 30000);
+    }
+
+    // Messages that may be lost put the terminal out of touch at once; rows heard meanwhile do
+    // not bring it back, the finished catch-up does. In touch, paying asks nothing.
+    void aLossLastsUntilTheCatchUp()
+    {
+        ContactWatch watch;
+        watch.setPeriod(60000);
+        QSignalSpy asked(&watch, &ContactWatch::request);
+        QFuture<bool> inTouch = watch.askBeforePaying();
+        QTRY_VERIFY_WITH_TIMEOUT(inTouch.isFinished(), 30000);
+        QVERIFY(inTouch.result());
+        QVERIFY(asked.isEmpty());
+
+        QSignalSpy told(&watch, &ContactWatch::outOfTouchChanged);
+        watch.missed();
+        QVERIFY(watch.outOfTouch());
+        QCOMPARE(told.size(), 1);
+        QVERIFY(watch.notice().startsWith(QStringLiteral("Сообщения других терминалов могли потеряться")));
+        std::thread([&watch] { watch.heard(); }).join();
+        QTest::qWait(50);
+        QVERIFY(watch.outOfTouch());
+
+        QFuture<bool> yes = watch.askBeforePaying();
+        QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 30000);
+        QCOMPARE(asked.first().at(1).toString(), watch.question());
+        asked.first().at(2).value<std::function<void(bool)>>()(true);
+        QTRY_VERIFY_WITH_TIMEOUT(yes.isFinished(), 30000);
+        QVERIFY(yes.result());
+
+        watch.caughtUp();
+        QVERIFY(!watch.outOfTouch());
+        QCOMPARE(told.size(), 2);
+        QCOMPARE(watch.question(), QString());
     }
 };
 

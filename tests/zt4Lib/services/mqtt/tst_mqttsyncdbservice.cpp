@@ -535,7 +535,8 @@ private Q_SLOTS:
     // A terminal cut off the broker misses nothing: what the other says
     // meanwhile is kept for it at the broker and handed over once it is back,
     // and what it changes itself meanwhile leaves once it is back. The broker
-    // kept its session, so the back office is not asked to catch up.
+    // kept its session, yet the link was lost unasked: the back office is
+    // asked to catch up, once.
     void nothingSaidWhileOffTheBrokerIsLost_data()
     {
         QTest::addColumn<bool>("cutOneSpeaks");
@@ -572,7 +573,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 1, 30000);
         QCOMPARE(heard.first().at(1).toString(), QStringLiteral("order"));
         QCOMPARE(heard.first().at(0).toJsonObject().value("order")[0]["uuid"].toString(), QStringLiteral("o-off"));
-        QVERIFY(catchUp.isEmpty());
+        QCOMPARE(catchUp.size(), 1);
         // Said once: held changes leave once, the kept message is handed over once.
         QTest::qWait(kDebounceMs + 500);
         QCOMPARE(heard.size(), 1);
@@ -581,7 +582,8 @@ private Q_SLOTS:
 
     // A terminal that hears no other terminal for longer than the exchange's
     // period (and half of it again) is out of touch, however much a display
-    // says meanwhile; the other terminal heard again, it is back in touch.
+    // says meanwhile; the other terminal's heartbeats heard again do not bring
+    // it back, its rows do.
     void silentPeersPutTheTerminalOutOfTouch()
     {
         m_watch = std::make_unique<ContactWatch>();
@@ -609,6 +611,10 @@ private Q_SLOTS:
         QVERIFY(m_watch->notice().contains(QStringLiteral("Заказ мог измениться или быть оплачен на другом терминале")));
 
         m_a->env.mqttConfig.set(Terminal::config(*m_broker, true));
+        const qsizetype beats = m_observer->on(kPointTopic + "/heartbeat", "tr-aaaa").size();
+        QTRY_VERIFY_WITH_TIMEOUT(m_observer->on(kPointTopic + "/heartbeat", "tr-aaaa").size() >= beats + 5, 30000);
+        QVERIFY(m_watch->outOfTouch());
+        m_a->publish({change("order", "o-back", {{"uuid", "o-back"}, {"shift_uuid", "s"}, {"updated_at", 1}})});
         QTRY_VERIFY_WITH_TIMEOUT(!m_watch->outOfTouch(), 30000);
         QCOMPARE(told.size(), 2);
         QCOMPARE(m_watch->notice(), QString());

@@ -294,6 +294,31 @@ private Q_SLOTS:
         QVERIFY(m_service->isTimerActive());
     }
 
+    // A catch-up asked for while an exchange runs is one more exchange once that one ends;
+    // only its end tells the terminal it caught up. While the back office fails, it never does.
+    void aCatchUpIsAnExchangeStartedAfterIt()
+    {
+        QSignalSpy caughtUp(m_service.get(), &HttpSyncDBService::caughtUp);
+        m_office->holdNextAnswer();
+        m_service->run();
+        QTRY_COMPARE_WITH_TIMEOUT(m_office->requestCount(), 1, 30000);
+        m_service->catchUp();
+        m_office->releaseAnswer();
+        QTRY_COMPARE_WITH_TIMEOUT(m_office->requestCount(), 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(caughtUp.size(), 1, 30000);
+        QVERIFY(TestSupport::waitFor(m_service->currentSync(), 30000));
+
+        m_office->failNext(503, 1);
+        m_service->catchUp();
+        QTRY_COMPARE_WITH_TIMEOUT(m_office->requestCount(), 3, 30000);
+        QVERIFY(TestSupport::waitFor(m_service->currentSync(), 30000));
+        QTest::qWait(50);
+        QCOMPARE(caughtUp.size(), 1);
+        // The next exchange that finishes answers the catch-up still wanted.
+        QVERIFY(exchange());
+        QTRY_COMPARE_WITH_TIMEOUT(caughtUp.size(), 2, 30000);
+    }
+
     void nothingQueuedStillExchanges()
     {
         QSignalSpy finished(m_service.get(), &HttpSyncDBService::syncFinished);

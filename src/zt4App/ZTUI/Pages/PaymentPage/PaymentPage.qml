@@ -38,12 +38,6 @@ Rectangle {
             showUnavailable(invalid)
             return
         }
-        // Out of touch with the other terminals: the cashier pays knowing the order may be stale.
-        const silence = _paymentPage.controller.outOfTouchNotice || ""
-        if (silence !== "") {
-            _contactDialog.show(_paymentPage.controller.outOfTouchTitle, silence, true)
-            return
-        }
         appCore.runAction("create_payment_clicked")
     }
 
@@ -282,18 +276,6 @@ Rectangle {
 
         onAccepted: appCore.acquiringService.callBack(inputText)
         onRejected: appCore.acquiringService.callBack(0)
-    }
-
-    StatusDialog {
-        id: _contactDialog
-
-        objectName: "paymentpage.contactDialog"
-        acceptText: qsTr("Оплатить")
-        onAccepted: {
-            close()
-            appCore.runAction("create_payment_clicked")
-        }
-        onRejected: close()
     }
 
     StatusDialog {

@@ -11,7 +11,6 @@
 #include "queries/DiscountLogic.h"
 #include "queries/DiscountStepLogic.h"
 #include "services/acquiring/AcquiringService.h"
-#include "services/contact/ContactWatch.h"
 #include "services/logic/LogicService.h"
 #include "services/mathcore/MathCoreService.h"
 
@@ -37,26 +36,6 @@ PaymentPage::PaymentPage(AppEnv *env, const PageServices &services, ReceiptItemV
 }
 
 PaymentPage::~PaymentPage() = default;
-
-void PaymentPage::setContactWatch(ContactWatch *watch)
-{
-    if (m_contactWatch)
-        disconnect(m_contactWatch, nullptr, this, nullptr);
-    m_contactWatch = watch;
-    if (watch)
-        connect(watch, &ContactWatch::outOfTouchChanged, this, &PaymentPage::outOfTouchChanged);
-    Q_EMIT outOfTouchChanged();
-}
-
-QString PaymentPage::outOfTouchNotice() const
-{
-    return m_contactWatch ? m_contactWatch->notice() : QString();
-}
-
-QString PaymentPage::outOfTouchTitle() const
-{
-    return ContactWatch::noticeTitle();
-}
 
 void PaymentPage::enabled()
 {

@@ -9,7 +9,6 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-class ContactWatch;
 class ReceiptItemViewModel;
 
 // Controller of the payment screen: the bonuses the payment will accrue to the
@@ -24,11 +23,6 @@ class PaymentPage : public IPage
     Q_PROPERTY(FilterReceiptItemViewModel *filterReceiptItemViewModel READ filterReceiptItemViewModel CONSTANT FINAL)
     Q_PROPERTY(PaymentTypeViewModel *paymentTypeViewModel READ paymentTypeViewModel CONSTANT FINAL)
     Q_PROPERTY(int paymentBonuses READ paymentBonuses NOTIFY paymentBonusesChanged FINAL)
-    // Nothing heard from the point's other terminals or the back office for longer than an
-    // exchange's period: the order may have changed elsewhere. Empty while in touch; the
-    // text names the silence as it is when read.
-    Q_PROPERTY(QString outOfTouchNotice READ outOfTouchNotice NOTIFY outOfTouchChanged FINAL)
-    Q_PROPERTY(QString outOfTouchTitle READ outOfTouchTitle CONSTANT FINAL)
 public:
     PaymentPage(AppEnv *env, const PageServices &services, ReceiptItemViewModel *receiptItemViewModel,
                 QObject *parent = nullptr);
@@ -39,9 +33,6 @@ public:
     PaymentTypeViewModel *paymentTypeViewModel() { return &m_paymentTypeViewModel; }
     ReceiptItemViewModel *receiptItemViewModel() const { return m_receiptItemViewModel; }
     int paymentBonuses() const { return m_paymentBonuses; }
-    void setContactWatch(ContactWatch *watch);
-    QString outOfTouchNotice() const;
-    QString outOfTouchTitle() const;
 
     // Recomputes the bonuses to accrue. The database part runs on the pool;
     // only the latest computation started sets the value.
@@ -57,7 +48,6 @@ public:
 
 Q_SIGNALS:
     void paymentBonusesChanged();
-    void outOfTouchChanged();
     // The order changed under the split shown (another terminal's rows): the cashier reads
     // the new amount before paying.
     void orderChangedElsewhere(const QString &title, const QString &body);
@@ -91,5 +81,4 @@ private:
     Follow m_follow = Follow::Nothing;
     QString m_followedReceipt;
     qint64 m_standing = 0;
-    ContactWatch *m_contactWatch = nullptr;
 };
