@@ -294,6 +294,21 @@ QString PaidClaim::orderFault(const QString &orderUuid)
     return {};
 }
 
+bool PaidClaim::provesPaid(const QString &orderUuid)
+{
+    if (!orderFault(orderUuid).isEmpty())
+        return false;
+    QSqlQuery query = AsyncSQLQuery::execHere(
+        QStringLiteral("SELECT uuid, ifnull(is_paid, 0) FROM receipt WHERE order_uuid = ? AND ifnull(deleted_at, 0) = 0 "
+                       "AND type = 'full'"),
+        {orderUuid});
+    while (query.next()) {
+        if (query.value(1).toBool() || isSet(received(kReceipt).value(query.value(0).toString()).value(QStringLiteral("is_paid"))))
+            return true;
+    }
+    return false;
+}
+
 QList<PaidTwice::Payer> PaidClaim::payers(const QString &receiptUuid, bool *heardNow)
 {
     struct Payment

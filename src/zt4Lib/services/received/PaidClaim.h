@@ -42,6 +42,10 @@ public:
     // Why the received order row, which pays or closes the order, cannot be
     // taken; empty when it can.
     QString orderFault(const QString &orderUuid);
+    // Whether the order is paid as its receipts prove: none of them is left
+    // to pay (orderFault() holds) and at least one is paid, as stored or as
+    // the message claims and carries.
+    bool provesPaid(const QString &orderUuid);
     // Whether the message's claim on this receipt was refused: the message's
     // payments of it are no payments here either.
     bool refused(const QString &receiptUuid);

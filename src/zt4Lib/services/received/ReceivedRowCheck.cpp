@@ -6,6 +6,7 @@
 #include "db/PreparedQueries.h"
 #include "services/received/PaidReceiptColumns.h"
 #include "services/received/PaidHere.h"
+#include "services/received/ReceivedAge.h"
 
 #include <QJsonDocument>
 #include <QSqlQuery>
@@ -225,6 +226,21 @@ bool ReceivedRowCheck::paidElsewhere(const QString &table, const QJsonObject &ro
     return true;
 }
 
+bool ReceivedRowCheck::settlesOrder(const QString &table, const QJsonObject &row)
+{
+    if (table != kOrder)
+        return false;
+    const QString uuid = row.value(kUuid).toString();
+    const QJsonObject stored = table == m_readTable && uuid == m_readUuid ? m_read : storedRow(table, uuid);
+    if (stored.isEmpty())
+        return false;
+    const auto raised = [&](const char *flag) {
+        const QString column = QString::fromLatin1(flag);
+        return isSet(row.value(column)) && !isSet(stored.value(column));
+    };
+    return (raised("is_paid") || raised("is_closed")) && m_claims.provesPaid(uuid);
+}
+
 QString ReceivedRowCheck::receiptOf(const QString &table, const QJsonObject &row, const QJsonObject &stored)
 {
     if (table == kReceipt)
@@ -310,8 +326,8 @@ QString ReceivedRowCheck::discountFault(const QJsonObject &row, const QJsonObjec
     if (discount <= 0 || (!row.contains(QStringLiteral("discount_base_sum")) && !row.contains(QStringLiteral("discount_amount"))))
         return {};
     // An older row changes nothing here, whatever it carries.
-    if (!stored.isEmpty() && row.value(QStringLiteral("updated_at")).isDouble()
-        && row.value(QStringLiteral("updated_at")).toDouble() < stored.value(QStringLiteral("updated_at")).toDouble())
+    if (!stored.isEmpty()
+        && !ReceivedAge::notOlder(row.value(QStringLiteral("updated_at")), stored.value(QStringLiteral("updated_at"))))
         return {};
     qint64 base = -1;
     try {

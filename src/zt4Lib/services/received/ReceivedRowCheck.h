@@ -64,6 +64,10 @@ public:
     // was open here: the payer's version is taken whatever its age. Asked
     // right after accepts() of the same row, before it is written.
     bool paidElsewhere(const QString &table, const QJsonObject &row);
+    // Whether the order row pays or closes an order stored open here whose
+    // receipts prove it paid (PaidClaim::provesPaid()): no row that only
+    // looks newer keeps it open. Asked right after accepts() of the same row.
+    bool settlesOrder(const QString &table, const QJsonObject &row);
 
     // The open receipts of this terminal that received rows made paid or
     // fiscalised: the receipts whose late lines must leave them.

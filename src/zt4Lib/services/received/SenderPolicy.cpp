@@ -24,7 +24,7 @@ SenderPolicy SenderPolicy::peer(const QString &named)
 bool SenderPolicy::takesOnlyNotOlder(const QString &table) const
 {
     if (m_sender == Sender::Peer)
-        return table != QLatin1String("shift_transaction");
+        return true;
     return table == Order::staticTableName || table == Receipt::staticTableName
         || table == ReceiptItem::staticTableName || table == ReceiptItemRecipeChange::staticTableName
         || table == QLatin1String("keg_action");
@@ -43,4 +43,16 @@ bool SenderPolicy::recalculatesChangedRowsOnly() const
 bool SenderPolicy::repeatsOwnRows() const
 {
     return m_sender == Sender::BackOffice;
+}
+
+bool SenderPolicy::keepsStoredRows(const QString &table) const
+{
+    return table == QLatin1String("shift_transaction");
+}
+
+const QStringList &SenderPolicy::ownedByBackOffice(const QString &table) const
+{
+    static const QStringList none;
+    static const QStringList balances{QStringLiteral("bonus_balance")};
+    return m_sender == Sender::Peer && table == QLatin1String("client") ? balances : none;
 }

@@ -263,6 +263,14 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
         exchange->stop();
     }
 
+    // The data rows of a test run on either road of received rows.
+    static void eachRoad()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("peer") << "peer";
+        QTest::newRow("back office") << "back office";
+    }
+
     void connectToOffice(SyncDbBackOffice &office) { PointFiles::exchangeWith(core(), office.port()); }
 
     // Rows by table from another writer: a peer's message, or the back
@@ -868,6 +876,117 @@ private Q_SLOTS:
                  0);
         QCOMPARE(rows(QStringLiteral("SELECT * FROM receipt_item ORDER BY uuid")), before);
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM sync WHERE is_sync = 0 AND name = 'receipt_item'")).toInt(), 0);
+    }
+    // One rule of age on both roads: a row is taken over a stored one that is
+    // not newer; a row without a time is older than one with a time, so it
+    // never overwrites a timed row, and a stored row without one gives way.
+    void oneRuleOfAgeOnBothRoads_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QJsonValue>("received");
+        QTest::addColumn<bool>("written");
+        const qint64 at = QDateTime::currentSecsSinceEpoch() - 100;
+        for (const char *road : {"peer", "back office"}) {
+            const QString r = QString::fromLatin1(road);
+            QTest::addRow("%s: stored NULL, received timed", road) << r << QVariant() << QJsonValue(at) << true;
+            QTest::addRow("%s: stored NULL, received NULL", road) << r << QVariant() << QJsonValue() << true;
+            QTest::addRow("%s: stored timed, received NULL", road) << r << QVariant(at) << QJsonValue() << false;
+            QTest::addRow("%s: received older", road) << r << QVariant(at) << QJsonValue(at - 1) << false;
+            QTest::addRow("%s: received as old", road) << r << QVariant(at) << QJsonValue(at) << true;
+            QTest::addRow("%s: received newer", road) << r << QVariant(at) << QJsonValue(at + 1) << true;
+        }
+    }
+
+    void oneRuleOfAgeOnBothRoads()
+    {
+        QFETCH(QString, road);
+        QFETCH(QVariant, stored);
+        QFETCH(QJsonValue, received);
+        QFETCH(bool, written);
+        QVERIFY(exec(QStringLiteral("UPDATE `order` SET comment = 'stored', updated_at = ? WHERE uuid = ?"),
+                     {stored, kOrder}));
+        QVERIFY(exec(QStringLiteral("UPDATE sync SET is_sync = 1")));
+        QJsonObject row{{"uuid", kOrder}, {"shift_uuid", kShift}, {"number", 41}, {"comment", "heard"}};
+        if (!received.isNull())
+            row.insert(QStringLiteral("updated_at"), received);
+        deliver(road, {{"order", QJsonArray{row}}});
+        QCOMPARE(scalar(QStringLiteral("SELECT comment FROM `order` WHERE uuid = ?"), {kOrder}).toString(),
+                 written ? QStringLiteral("heard") : QStringLiteral("stored"));
+    }
+
+    // B printed and cancelled a pre-bill, its order row stamped ahead of the
+    // clock, while A took the whole bill and closed the order. Once B hears
+    // A, by either road, the order is closed on B too: the paid receipt
+    // proves it, whatever the age of B's own row.
+    void anOrderPaidElsewhereClosesWhateverItsAge_data() { eachRoad(); }
+
+    void anOrderPaidElsewhereClosesWhateverItsAge()
+    {
+        QFETCH(QString, road);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        useB();
+        QVERIFY(exec(QStringLiteral("UPDATE `order` SET is_printed_predcheck = 0, updated_at = ? WHERE uuid = ?"),
+                     {now + 2, kOrder}));
+        QVERIFY(exec(QStringLiteral("UPDATE sync SET is_sync = 1")));
+        useA();
+        payHere(kPayment, QString(), now);
+        const QJsonObject paid = message(&m_sentA);
+        QVERIFY(paid.contains(QStringLiteral("order")));
+        useB();
+        deliver(road, paid);
+        QCOMPARE(rows(QStringLiteral("SELECT is_paid || '|' || is_closed FROM `order` WHERE uuid = '%1'").arg(kOrder)),
+                 QStringList{"1|1"});
+        QCOMPARE(scalar(QStringLiteral("SELECT is_paid FROM receipt WHERE uuid = ?"), {kReceipt}).toInt(), 1);
+    }
+
+    // A cash movement is made once: a received row never rewrites a stored
+    // one, on either road, while a new one of the same message is written.
+    void aStoredCashMovementNeverChanges_data() { eachRoad(); }
+
+    void aStoredCashMovementNeverChanges()
+    {
+        QFETCH(QString, road);
+        const qint64 at = QDateTime::currentSecsSinceEpoch() - 100;
+        QVERIFY(exec(QStringLiteral("INSERT INTO shift_transaction (uuid, shift_uuid, type, amount, created_at, updated_at) "
+                                    "VALUES ('st-1', ?, 'withdrawal', 50000, ?, ?)"),
+                     {kShift, at, at}));
+        QVERIFY(exec(QStringLiteral("UPDATE sync SET is_sync = 1")));
+        const QString before = rows(QStringLiteral("SELECT * FROM shift_transaction WHERE uuid = 'st-1'")).join('|');
+        const QJsonObject rewrite{{"uuid", "st-1"}, {"shift_uuid", kShift}, {"type", "withdrawal"}, {"amount", 1},
+                                  {"created_at", at}, {"updated_at", at + 60}};
+        const QJsonObject added{{"uuid", "st-2"}, {"shift_uuid", kShift}, {"type", "deposit"}, {"amount", 3000},
+                                {"created_at", at + 60}, {"updated_at", at + 60}};
+        deliver(road, {{"shift_transaction", QJsonArray{rewrite, added}}});
+        QCOMPARE(rows(QStringLiteral("SELECT * FROM shift_transaction WHERE uuid = 'st-1'")).join('|'), before);
+        QCOMPARE(scalar(QStringLiteral("SELECT amount FROM shift_transaction WHERE uuid = 'st-2'")).toInt(), 3000);
+    }
+
+    // A client's bonus balance is the back office's: a peer's row changes the
+    // rest of the client and leaves the balance as stored.
+    void aBonusBalanceComesFromTheBackOfficeAlone_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<int>("balance");
+        QTest::newRow("peer") << "peer" << 500;
+        QTest::newRow("back office") << "back office" << 100000000;
+    }
+
+    void aBonusBalanceComesFromTheBackOfficeAlone()
+    {
+        QFETCH(QString, road);
+        QFETCH(int, balance);
+        const qint64 at = QDateTime::currentSecsSinceEpoch() - 100;
+        QVERIFY(exec(QStringLiteral("INSERT INTO client (uuid, is_active, is_male, firstname, bonus_balance, created_at, "
+                                    "updated_at) VALUES ('c-1', 1, 0, 'Анна', 500, ?, ?)"),
+                     {at, at}));
+        QVERIFY(exec(QStringLiteral("UPDATE sync SET is_sync = 1")));
+        const QJsonObject row{{"uuid", "c-1"}, {"is_active", 1}, {"is_male", 0}, {"firstname", "Анна Мария"},
+                              {"bonus_balance", 100000000}, {"created_at", at}, {"updated_at", at + 60}};
+        deliver(road, {{"client", QJsonArray{row}}});
+        QCOMPARE(scalar(QStringLiteral("SELECT firstname FROM client WHERE uuid = 'c-1'")).toString(),
+                 QStringLiteral("Анна Мария"));
+        QCOMPARE(scalar(QStringLiteral("SELECT bonus_balance FROM client WHERE uuid = 'c-1'")).toInt(), balance);
     }
 };
 

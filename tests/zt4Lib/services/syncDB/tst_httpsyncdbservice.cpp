@@ -924,9 +924,10 @@ private Q_SLOTS:
         QTest::newRow("document row without time: kept")
             << "order" << stored << "[{\"uuid\":\"o-1\",\"shift_uuid\":\"s-1\",\"comment\":\"no time\"}]" << commentOf
             << "stored" << false;
-        QTest::newRow("stored document row without time: kept")
+        // One rule with the peer road's: a row without a time is older than any row with one.
+        QTest::newRow("stored document row without time: gives way")
             << "order" << "[{\"uuid\":\"o-1\",\"shift_uuid\":\"s-1\",\"comment\":\"stored\"}]"
-            << QStringLiteral("[%1]").arg(order.arg("newer").arg(101)) << commentOf << "stored" << false;
+            << QStringLiteral("[%1]").arg(order.arg("newer").arg(101)) << commentOf << "newer" << false;
         QTest::newRow("document row, new uuid: inserted")
             << "order" << stored << QStringLiteral("[%1]").arg(order.arg("x").arg(1).replace("o-1", "o-2"))
             << "SELECT COUNT(*) || ' ' || group_concat(comment, ',') FROM `order`" << "2 stored,x" << false;
