@@ -34,7 +34,10 @@ public:
     PaidClaim() = default;
     // The received tables, by table name, and whether the back office
     // answered them.
-    explicit PaidClaim(const QJsonObject &tables, bool fromBackOffice = false);
+    // A peer's message carries its sender's payments alone (`sender`, the
+    // terminal it names): a new payment it brings of another terminal counts
+    // for nothing, and a stored payment keeps the terminal and time it had.
+    explicit PaidClaim(const QJsonObject &tables, bool fromBackOffice = false, const QString &sender = QString());
 
     // Why the received receipt row's claim that the receipt is paid or
     // fiscalised cannot be taken; empty when it holds.
@@ -54,6 +57,8 @@ public:
     // received; `heardNow` says whether the message brings a terminal's
     // payment this terminal held none of.
     QList<PaidTwice::Payer> payers(const QString &receiptUuid, bool *heardNow);
+    // Whether the terminal holds a sale fiscal record of the receipt, stored or received.
+    bool fiscalisedBy(const QString &receiptUuid, const QString &terminal);
     // Whether an amount covers what the payer's lines of the receipt come to.
     bool covers(const QString &receiptUuid, qint64 amount);
 
@@ -73,10 +78,13 @@ private:
     Sums sums(const QString &receiptUuid);
     QString judge(const QString &receiptUuid, const QJsonObject &row);
     QJsonObject storedReceipt(const QString &receiptUuid);
+    // Whether the received payment row may be the sender's word: not a new payment of another terminal.
+    bool sendersPayment(const QString &uuid, const QJsonObject &row) const;
     const QHash<QString, QJsonObject> &received(const QString &table);
 
     QJsonObject m_tables;
     bool m_fromBackOffice = false;
+    QString m_sender;
     // Per table, the received rows by uuid.
     QHash<QString, QHash<QString, QJsonObject>> m_received;
     // Per receipt judged, the fault; empty where the claim holds.

@@ -18,7 +18,11 @@ SenderPolicy SenderPolicy::peer(const QString &named)
 {
     // The point's broker login is shared by every device of the point and a message proves no
     // publisher: the name it gives is its own claim, logged as such.
-    return SenderPolicy(Sender::Peer, QStringLiteral("unproven %1").arg(named.isEmpty() ? QStringLiteral("peer") : named));
+    SenderPolicy policy(Sender::Peer, QStringLiteral("unproven %1").arg(named.isEmpty() ? QStringLiteral("peer") : named));
+    static const QString prefix = QStringLiteral("tr-");
+    if (named.startsWith(prefix))
+        policy.m_terminal = named.mid(prefix.size());
+    return policy;
 }
 
 bool SenderPolicy::takesOnlyNotOlder(const QString &table) const

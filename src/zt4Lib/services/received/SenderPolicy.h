@@ -20,6 +20,10 @@ public:
     Sender sender() const { return m_sender; }
     // The sender as the log names it.
     const QString &label() const { return m_label; }
+    // The uuid of the terminal a peer's message names (`tr-<uuid>`); empty for
+    // the back office, which carries every terminal's rows. A payment a peer
+    // sends is that terminal's own: another's it never relays.
+    const QString &terminal() const { return m_terminal; }
 
     // Whether a received row of the table is written only over a stored row
     // that is not newer (an equal age is taken); otherwise every row is taken
@@ -53,4 +57,5 @@ private:
 
     Sender m_sender;
     QString m_label;
+    QString m_terminal;
 };

@@ -988,6 +988,43 @@ private Q_SLOTS:
                  QStringLiteral("Анна Мария"));
         QCOMPARE(scalar(QStringLiteral("SELECT bonus_balance FROM client WHERE uuid = 'c-1'")).toInt(), balance);
     }
+    // B took the bill and fiscalised it. A message claims an hour-earlier
+    // payment of 0,01 with the dish swapped for a 0,01 line: the paid-twice
+    // rule would hand it the receipt. A payment its sender did not take
+    // (another terminal's) counts for nothing and is not written; the
+    // sender's own, without a fiscal record, stays as money taken but takes
+    // no version from a receipt fiscalised here.
+    void aPaidTwiceClaimTakesNoVersionItCannotProve_data()
+    {
+        QTest::addColumn<QString>("payer");
+        QTest::addColumn<bool>("paymentKept");
+        QTest::newRow("a payment of a terminal that did not send it") << "ffff" << false;
+        QTest::newRow("the sender's payment without a fiscal record") << "aaaa" << true;
+    }
+
+    void aPaidTwiceClaimTakesNoVersionItCannotProve()
+    {
+        QFETCH(QString, payer);
+        QFETCH(bool, paymentKept);
+        useB();
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        payHereAs(QStringLiteral("bbbb"), now);
+        const QStringList held = heldHere();
+        const QJsonObject receipt{{"uuid", kReceipt}, {"is_paid", 1}, {"is_fiscal", 1}, {"total_amount", 1},
+                                  {"updated_at", now + 5}};
+        const QJsonObject line{{"uuid", kFirstLine}, {"receipt_uuid", kReceipt}, {"menu_price", 1}, {"price", 1},
+                               {"total", 1}, {"quantity", 1}, {"updated_at", now + 5}};
+        const QJsonObject payment{{"uuid", "pay-made-up"}, {"receipt_uuid", kReceipt}, {"payment_type_id", 1},
+                                  {"amount", 1}, {"terminal_uuid", payer}, {"created_at", now - 3600},
+                                  {"updated_at", now - 3600}};
+        hear({{"receipt", QJsonArray{receipt}}, {"receipt_item", QJsonArray{line}}, {"receipt_payment", QJsonArray{payment}}},
+             kFromA);
+        const QStringList after = heldHere();
+        QCOMPARE(after.filter(QStringLiteral("pay-made-up")).size(), paymentKept ? 1 : 0);
+        QStringList version = after;
+        version.removeIf([](const QString &row) { return row.startsWith(QStringLiteral("pay-made-up")); });
+        QCOMPARE(version, held);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestReceivedRows)
