@@ -396,6 +396,46 @@ private Q_SLOTS:
         }
     }
 
+    // A receipt paid with a 5 % discount whose lines the back office holds
+    // split a kopeck apart from the payer's: the payer's own lines of the sum
+    // it paid, in a later request, are taken; another terminal's split, or
+    // lines off the payment, are not.
+    void thePayersLinesOfAPaidReceiptAreTaken_data()
+    {
+        QTest::addColumn<QString>("payer");
+        QTest::addColumn<int>("secondTotal");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("the payer's split of its payment") << "term-1" << 9500 << true;
+        QTest::newRow("another terminal's split") << "term-2" << 9500 << false;
+        QTest::newRow("the payer's lines off its payment") << "term-1" << 9501 << false;
+    }
+
+    void thePayersLinesOfAPaidReceiptAreTaken()
+    {
+        QFETCH(QString, payer);
+        QFETCH(int, secondTotal);
+        QFETCH(bool, taken);
+        BackofficeStore &store = server->store();
+        store.put("receipt", {{"uuid", "r"}, {"order_uuid", "o"}, {"is_paid", 1}, {"is_fiscal", 1},
+                              {"total_amount", 19000}, {"discount_base_percent", 500}, {"updated_at", 500}}, 10);
+        store.put("receipt_payment", {{"uuid", "p"}, {"receipt_uuid", "r"}, {"payment_type_id", 1}, {"amount", 19000},
+                                      {"terminal_uuid", payer}, {"created_at", 500}, {"updated_at", 500}}, 10);
+        const auto line = [](const char *uuid, int total, qint64 at) {
+            return QJsonObject{{"uuid", uuid}, {"receipt_uuid", "r"}, {"menu_price", 10000}, {"price", total},
+                               {"quantity", 1}, {"total", total}, {"discount_receipt", 10000 - total},
+                               {"updated_at", at}};
+        };
+        store.put("receipt_item", line("la", 9501, 600), 10);
+        store.put("receipt_item", line("lb", 9499, 600), 10);
+        const QJsonObject body{{"receipt_item", QJsonArray{line("la", 9500, 550), line("lb", secondTotal, 550)}}};
+        const QStringList tables{"receipt", "receipt_item", "receipt_payment"};
+        const Reply reply = post(BackofficeStandin::syncDbPath, compact(body), takeToken(), window(tables, 100));
+        QCOMPARE(reply.error, QNetworkReply::NoError);
+        QCOMPARE(store.row("receipt_item", "uuid:la").value_or(QJsonObject()).value("total").toInt(), taken ? 9500 : 9501);
+        QCOMPARE(store.row("receipt_item", "uuid:lb").value_or(QJsonObject()).value("total").toInt(), taken ? 9500 : 9499);
+        QCOMPARE(server->refusals().isEmpty(), taken);
+    }
+
     // A refused exchange writes nothing.
     void exchangeRefusals_data()
     {
