@@ -636,8 +636,6 @@ void HttpSyncDBService::takeShifts(const ArrivedShifts &arrived)
         // Closed on another terminal: held closed as a close made here is.
         if (current.isOpened() && !shift.isOpened()) {
             ShiftFlowWork::holdClosed(variable, shift);
-            if (general)
-                Q_EMIT generalShiftClosedElsewhere();
         } else if (shift.updated_at > current.updated_at) {
             variable.set(shift);
         }

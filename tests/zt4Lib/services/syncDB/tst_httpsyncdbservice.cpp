@@ -710,7 +710,7 @@ private Q_SLOTS:
         QCOMPARE(m_env->generalShift.value().uuid, QStringLiteral("g-1"));
 
         // Its close is announced once: the registers here follow it.
-        QSignalSpy closedElsewhere(m_service.get(), &HttpSyncDBService::generalShiftClosedElsewhere);
+        QSignalSpy closedElsewhere(m_service.get(), &HttpSyncDBService::generalShiftCloseCarried);
         m_office->put("shift", shiftRow("g-1", 1700001000, 1700002000));
         QVERIFY(exchanged());
         QCOMPARE(m_env->generalShift.value().uuid, QStringLiteral("g-1"));
