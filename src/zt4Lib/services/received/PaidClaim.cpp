@@ -388,6 +388,12 @@ bool PaidClaim::fiscalisedBy(const QString &receiptUuid, const QString &terminal
 
 bool PaidClaim::covers(const QString &receiptUuid, qint64 amount)
 {
+    // The back office keeps one version of a paid receipt, the payer's: the
+    // total it carries is that version's, whichever of its lines this
+    // terminal holds alike (those read as this terminal's own).
+    const QJsonObject row = received(kReceipt).value(receiptUuid);
+    if (m_fromBackOffice && row.value(QStringLiteral("total_amount")).isDouble())
+        return amount + 1 >= row.value(QStringLiteral("total_amount")).toInteger();
     const Sums sums = this->sums(receiptUuid);
     return amount + qMax(1, sums.lines) >= sums.due;
 }

@@ -59,7 +59,8 @@ public:
     QList<PaidTwice::Payer> payers(const QString &receiptUuid, bool *heardNow);
     // Whether the terminal holds a sale fiscal record of the receipt, stored or received.
     bool fiscalisedBy(const QString &receiptUuid, const QString &terminal);
-    // Whether an amount covers what the payer's lines of the receipt come to.
+    // Whether an amount covers what the payer's lines of the receipt come to
+    // (in the back office's answer: the paid total it carries).
     bool covers(const QString &receiptUuid, qint64 amount);
 
     // The orders open here whose settling this message claimed and which

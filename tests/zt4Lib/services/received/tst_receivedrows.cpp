@@ -1025,6 +1025,57 @@ private Q_SLOTS:
         version.removeIf([](const QString &row) { return row.startsWith(QStringLiteral("pay-made-up")); });
         QCOMPARE(version, held);
     }
+    // A took the bill first; B, not knowing it, added three dishes and took
+    // the larger bill a second later. Once they have heard each other, by
+    // the peer road or the back office alone, B holds A's version: its three
+    // dishes are no live line of the receipt, on either terminal or at the
+    // back office, while both payments stay.
+    void theLaterPayersOwnLinesLeaveTheReceipt_data()
+    {
+        QTest::addColumn<QString>("meeting");
+        QTest::newRow("over the peer road, then the back office") << "peer";
+        QTest::newRow("the back office alone") << "office";
+    }
+
+    void theLaterPayersOwnLinesLeaveTheReceipt()
+    {
+        QFETCH(QString, meeting);
+        const qint64 paidAt = QDateTime::currentSecsSinceEpoch() - 30;
+        useA();
+        payHereAs(QStringLiteral("aaaa"), paidAt);
+        const QJsonObject fromA = message(&m_sentA);
+        useB();
+        env().terminalUuid.set(QStringLiteral("bbbb"));
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(answerTexts(dispatch(QStringLiteral("create_receipt_item"), {{"id", int(SideDish)}, {"qty", 1}}))
+                         .value(0),
+                     QStringLiteral("false"));
+        }
+        payHereAs(QStringLiteral("bbbb"), paidAt + 1);
+        message(&m_sentB);
+        const auto terminalOf = [this](const QString &path) {
+            use(path);
+            env().terminalUuid.set(path == m_pathA ? QStringLiteral("aaaa") : QStringLiteral("bbbb"));
+        };
+        if (meeting == QLatin1String("peer")) {
+            terminalOf(m_pathB);
+            hear(fromA, kFromA);
+        }
+        BackofficeStandin office;
+        QVERIFY(office.listen());
+        for (const QString &path : {m_pathA, m_pathB, m_pathA, m_pathB}) {
+            terminalOf(path);
+            exchangeWith(office);
+        }
+        const QString liveLines = QStringLiteral("SELECT COUNT(*) || '|' || SUM(total) FROM receipt_item WHERE receipt_uuid = '%1' "
+                                                 "AND ifnull(deleted_at, 0) = 0").arg(kReceipt);
+        for (const QString &path : {m_pathA, m_pathB}) {
+            use(path);
+            QCOMPARE(scalar(liveLines).toString(), QStringLiteral("1|20000"));
+        }
+        const QStringList version = heldAt(office.store());
+        QCOMPARE(version.filter(QStringLiteral("|")).first(), kFirstLine + QStringLiteral("|20000|0"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestReceivedRows)
