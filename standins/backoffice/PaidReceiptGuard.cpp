@@ -226,7 +226,14 @@ PaidReceiptGuard::Verdict PaidReceiptGuard::judge(const QString &table, const QJ
             *why = QStringLiteral("it reopens an order paid here");
         else if (removes())
             *why = QStringLiteral("it removes an order paid here");
-        return why->isEmpty() ? Verdict::Write : Verdict::Refuse;
+        if (!why->isEmpty())
+            return Verdict::Refuse;
+        // Its paid receipt proves the close, whatever the age of the open row it meets.
+        const auto raised = [&](const char *flag) {
+            const QString column = QString::fromLatin1(flag);
+            return isSet(row.value(column)) && !isSet(stored.value(column));
+        };
+        return raised("is_paid") || raised("is_closed") ? Verdict::WriteWhateverAge : Verdict::Write;
     }
 
     const QString receipt = receiptOf(table, row, stored);

@@ -436,6 +436,26 @@ private Q_SLOTS:
         QCOMPARE(server->refusals().isEmpty(), taken);
     }
 
+    // An order the back office holds open, stamped later than the payer's
+    // close (another terminal printed and cancelled a pre-bill): the close of
+    // an order whose receipt is paid is taken whatever its age.
+    void theCloseOfAPaidOrderIsTakenWhateverItsAge()
+    {
+        BackofficeStore &store = server->store();
+        store.put("order", {{"uuid", "o"}, {"shift_uuid", "s"}, {"number", 41}, {"is_paid", 0}, {"is_closed", 0},
+                            {"is_printed_predcheck", 0}, {"updated_at", 700}}, 10);
+        store.put("receipt", {{"uuid", "r"}, {"order_uuid", "o"}, {"is_paid", 1}, {"is_fiscal", 1},
+                              {"total_amount", 20000}, {"updated_at", 600}}, 10);
+        const QJsonObject close{{"uuid", "o"}, {"is_paid", 1}, {"is_closed", 1}, {"updated_at", 650}};
+        const Reply reply = post(BackofficeStandin::syncDbPath, compact({{"order", QJsonArray{close}}}), takeToken(),
+                                 window({"order"}, 100));
+        QCOMPARE(reply.error, QNetworkReply::NoError);
+        const QJsonObject order = store.row("order", "uuid:o").value_or(QJsonObject());
+        QCOMPARE(order.value("is_paid").toInt(), 1);
+        QCOMPARE(order.value("is_closed").toInt(), 1);
+        QVERIFY(server->refusals().isEmpty());
+    }
+
     // A refused exchange writes nothing.
     void exchangeRefusals_data()
     {
