@@ -919,7 +919,11 @@ private Q_SLOTS:
     // clock, while A took the whole bill and closed the order. Once B hears
     // A, by either road, the order is closed on B too: the paid receipt
     // proves it, whatever the age of B's own row.
-    void anOrderPaidElsewhereClosesWhateverItsAge_data() { eachRoad(); }
+    void anOrderPaidElsewhereClosesWhateverItsAge_data()
+    {
+        eachRoad();
+        QTest::newRow("the point's broker") << "broker";
+    }
 
     void anOrderPaidElsewhereClosesWhateverItsAge()
     {
@@ -934,9 +938,27 @@ private Q_SLOTS:
         const QJsonObject paid = message(&m_sentA);
         QVERIFY(paid.contains(QStringLiteral("order")));
         useB();
-        deliver(road, paid);
-        QCOMPARE(rows(QStringLiteral("SELECT is_paid || '|' || is_closed FROM `order` WHERE uuid = '%1'").arg(kOrder)),
-                 QStringList{"1|1"});
+        const QString state = QStringLiteral("SELECT is_paid || '|' || is_closed FROM `order` WHERE uuid = '%1'").arg(kOrder);
+        if (road == QLatin1String("broker")) {
+            if (!TestSupport::MosquittoBroker::available())
+                QSKIP("mosquitto is not installed");
+            TestSupport::MosquittoBroker broker;
+            QVERIFY(broker.start());
+            MqttSyncDBService *exchange = core().mqttSyncDBService();
+            PointBroker::join(env(), exchange, broker);
+            env().terminalUuid.set(QStringLiteral("bbbb"));
+            QVERIFY(QTest::qWaitFor([&] { return exchange->isConnected(); }, 30000));
+            MqttClient peer;
+            QVERIFY(PointBroker::connectPeer(peer, broker));
+            const QJsonObject said{{"from", kFromA}, {"content", paid}};
+            QVERIFY(PointBroker::publishUntil(peer, QJsonDocument(said).toJson(QJsonDocument::Compact),
+                                              [&] { return rows(state) == QStringList{"1|1"}; }));
+            exchange->stop();
+            TestSupport::settlePoolWork();
+        } else {
+            deliver(road, paid);
+        }
+        QCOMPARE(rows(state), QStringList{"1|1"});
         QCOMPARE(scalar(QStringLiteral("SELECT is_paid FROM receipt WHERE uuid = ?"), {kReceipt}).toInt(), 1);
     }
 
