@@ -263,6 +263,16 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
         exchange->stop();
     }
 
+    // The terminal whose file is in use on a started broker, and a peer client beside it.
+    void joinBroker(TestSupport::MosquittoBroker &broker, MqttClient &peer)
+    {
+        QVERIFY(broker.start());
+        MqttSyncDBService *exchange = core().mqttSyncDBService();
+        PointBroker::join(env(), exchange, broker);
+        QVERIFY(QTest::qWaitFor([&] { return exchange->isConnected(); }, 30000));
+        QVERIFY(PointBroker::connectPeer(peer, broker));
+    }
+
     // The data rows of a test run on either road of received rows.
     static void eachRoad()
     {
@@ -567,12 +577,11 @@ private Q_SLOTS:
             if (!TestSupport::MosquittoBroker::available())
                 QSKIP("mosquitto is not installed");
             TestSupport::MosquittoBroker broker;
-            QVERIFY(broker.start());
-            MqttSyncDBService *exchange = core().mqttSyncDBService();
-            PointBroker::join(env(), exchange, broker);
-            QVERIFY(QTest::qWaitFor([&] { return exchange->isConnected(); }, 30000));
             MqttClient peer;
-            QVERIFY(PointBroker::connectPeer(peer, broker));
+            joinBroker(broker, peer);
+            if (QTest::currentTestFailed())
+                return;
+            MqttSyncDBService *exchange = core().mqttSyncDBService();
             // Each hears the other's message once they are back on the broker.
             for (const auto &[path, content, from] :
                  {std::tuple{m_pathB, fromA, kFromA}, std::tuple{m_pathA, fromB, kFromB}}) {
@@ -943,13 +952,12 @@ private Q_SLOTS:
             if (!TestSupport::MosquittoBroker::available())
                 QSKIP("mosquitto is not installed");
             TestSupport::MosquittoBroker broker;
-            QVERIFY(broker.start());
-            MqttSyncDBService *exchange = core().mqttSyncDBService();
-            PointBroker::join(env(), exchange, broker);
-            env().terminalUuid.set(QStringLiteral("bbbb"));
-            QVERIFY(QTest::qWaitFor([&] { return exchange->isConnected(); }, 30000));
             MqttClient peer;
-            QVERIFY(PointBroker::connectPeer(peer, broker));
+            joinBroker(broker, peer);
+            if (QTest::currentTestFailed())
+                return;
+            env().terminalUuid.set(QStringLiteral("bbbb"));
+            MqttSyncDBService *exchange = core().mqttSyncDBService();
             const QJsonObject said{{"from", kFromA}, {"content", paid}};
             QVERIFY(PointBroker::publishUntil(peer, QJsonDocument(said).toJson(QJsonDocument::Compact),
                                               [&] { return rows(state) == QStringList{"1|1"}; }));
