@@ -413,15 +413,15 @@ HttpCoreAnswer BackofficeStandin::syncDb(const HttpCoreRequest &request)
     }
 
     const qint64 time = now();
-    write(body, time);
+    write(body, time, terminal);
     // A point with a delivery source gets its site's order as soon as a shift opens.
     DemoPoint::deliverToOpenShift(m_store, body.value(QStringLiteral("shift")).toArray(), time);
     return HttpCoreAnswer::json(200, syncAnswer(tables, after, time, terminal, support));
 }
 
-void BackofficeStandin::write(const QJsonObject &body, qint64 time)
+void BackofficeStandin::write(const QJsonObject &body, qint64 time, const QString &terminal)
 {
-    const PaidReceiptGuard guard(m_store, body);
+    const PaidReceiptGuard guard(m_store, body, terminal);
     for (auto it = body.begin(); it != body.end(); ++it) {
         const QString &table = it.key();
         for (const QJsonValue &value : it.value().toArray()) {

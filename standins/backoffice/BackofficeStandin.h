@@ -236,7 +236,7 @@ private:
     HttpCoreAnswer token(const HttpCoreRequest &request);
     HttpCoreAnswer syncDb(const HttpCoreRequest &request);
     // Writes the request's rows table by table, keeping out what would change a paid receipt.
-    void write(const QJsonObject &body, qint64 time);
+    void write(const QJsonObject &body, qint64 time, const QString &terminal);
     // The exchange's answer: the back office's time and the tables' rows changed after `after`.
     // The stored row of config "terminal" goes to each terminal as its own record.
     QJsonObject syncAnswer(const QStringList &tables, qint64 after, qint64 time, const QString &terminalUuid = QString(),

@@ -50,17 +50,17 @@ QString uuidKey(const QString &uuid)
 
 } // namespace
 
-PaidReceiptGuard::PaidReceiptGuard(const BackofficeStore &store, const QJsonObject &body)
+PaidReceiptGuard::PaidReceiptGuard(const BackofficeStore &store, const QJsonObject &body, const QString &requester)
     : PaidReceiptGuard(StoredRows{[&store](const QString &table) { return store.rows(table); },
                                   [&store](const QString &table, const QString &key) {
                                       return store.row(table, key).value_or(QJsonObject());
                                   }},
-                       body)
+                       body, requester)
 {
 }
 
-PaidReceiptGuard::PaidReceiptGuard(StoredRows stored, const QJsonObject &body)
-    : m_store(std::move(stored))
+PaidReceiptGuard::PaidReceiptGuard(StoredRows stored, const QJsonObject &body, const QString &requester)
+    : m_store(std::move(stored)), m_requester(requester)
 {
     for (const QJsonValue &value : m_store.all(kReceipt)) {
         const QJsonObject receipt = value.toObject();
@@ -154,7 +154,23 @@ bool PaidReceiptGuard::mendsToPayment(const QString &receipt, const QList<QJsonO
             mended += laid.value(QStringLiteral("total")).toInteger();
     }
     // Lines new here are never the payer's mending: they are added lines.
-    return received.isEmpty() && stored != paid && mended == paid;
+    if (!received.isEmpty() || mended != paid)
+        return false;
+    return stored != paid || (!m_requester.isEmpty() && payerOf(receipt) == m_requester);
+}
+
+QString PaidReceiptGuard::payerOf(const QString &receipt) const
+{
+    QList<PaidTwice::Payer> payers;
+    for (const QJsonValue &value : m_store.all(kPayment)) {
+        const QJsonObject payment = value.toObject();
+        if (payment.value(QStringLiteral("receipt_uuid")).toString() == receipt
+            && !isSet(payment.value(QStringLiteral("deleted_at"))))
+            PaidTwice::count(payers, payment.value(QStringLiteral("terminal_uuid")).toString(),
+                             payment.value(QStringLiteral("created_at")).toInteger(),
+                             payment.value(QStringLiteral("amount")).toInteger());
+    }
+    return payers.size() == 1 ? payers.first().terminal : PaidTwice::versionOf(payers);
 }
 
 QString PaidReceiptGuard::receiptOf(const QString &table, const QJsonObject &row, const QJsonObject &stored) const
@@ -210,7 +226,14 @@ PaidReceiptGuard::Verdict PaidReceiptGuard::judge(const QString &table, const QJ
             *why = QStringLiteral("it reopens an order paid here");
         else if (removes())
             *why = QStringLiteral("it removes an order paid here");
-        return why->isEmpty() ? Verdict::Write : Verdict::Refuse;
+        if (!why->isEmpty())
+            return Verdict::Refuse;
+        // Its paid receipt proves the close, whatever the age of the open row it meets.
+        const auto raised = [&](const char *flag) {
+            const QString column = QString::fromLatin1(flag);
+            return isSet(row.value(column)) && !isSet(stored.value(column));
+        };
+        return raised("is_paid") || raised("is_closed") ? Verdict::WriteWhateverAge : Verdict::Write;
     }
 
     const QString receipt = receiptOf(table, row, stored);

@@ -18,7 +18,8 @@ class BackofficeStore;
 // request makes paid are the payer's: they are written whatever their age,
 // and a line the payment did not cover may leave it. So are the lines that
 // bring a paid receipt's lines, which miss its payment, back to it to the
-// kopeck (the payer's lines in a later request than its receipt).
+// kopeck, and the payer's own lines of the sum it paid (the payer's lines in
+// a later request than its receipt).
 //
 // One object per exchange request, made before any of its rows is written:
 // the receipts' state is taken then.
@@ -36,8 +37,9 @@ public:
         std::function<QJsonObject(const QString &table, const QString &key)> one;
     };
 
-    PaidReceiptGuard(const BackofficeStore &store, const QJsonObject &body);
-    PaidReceiptGuard(StoredRows stored, const QJsonObject &body);
+    // `requester`: the terminal whose token carried the request, where known.
+    PaidReceiptGuard(const BackofficeStore &store, const QJsonObject &body, const QString &requester = QString());
+    PaidReceiptGuard(StoredRows stored, const QJsonObject &body, const QString &requester = QString());
 
     // What to do with one row of the request; `why` gets the refusal's reason.
     Verdict judge(const QString &table, const QJsonObject &row, QString *why) const;
@@ -50,10 +52,15 @@ private:
                          const QString &receipt) const;
     bool uncovered(const QString &receipt, const QJsonObject &line) const;
     // Whether the request's lines of a paid receipt make its stored lines,
-    // which miss its payment, add up to it.
+    // which miss its payment, add up to it; or, sent by the receipt's payer,
+    // are its lines as paid (another split of the same sum, to the kopeck).
     bool mendsToPayment(const QString &receipt, const QList<QJsonObject> &lines) const;
+    // The terminal whose version of the receipt stands: its one payer, or the
+    // paid-twice rule's; empty where no live payment names its terminal.
+    QString payerOf(const QString &receipt) const;
 
     StoredRows m_store;
+    QString m_requester;
     // Receipts paid or fiscalised before the request, and their orders.
     QSet<QString> m_settled;
     QSet<QString> m_settledOrders;

@@ -26,8 +26,8 @@ QFuture<FlowResult> CancelPrecheckFlow::run()
         if (order.uuid.isEmpty())
             throw TextException(QObject::tr("Не удалось отменить предчек"), QObject::tr("Заказ не найден"));
         order.set_is_printed_predcheck(false);
-        // Later than the stored time even within its second (see the print flow).
-        order.set_updated_at(qMax(QDateTime::currentSecsSinceEpoch(), order.updated_at + 1));
+        // The clock's time, never ahead of it: a stamp ahead would make the payer's later close lose by age.
+        order.set_updated_at(QDateTime::currentSecsSinceEpoch());
         {
             SqlTransaction together;
             FlowWork::wait(env->orderModel.insert(order));

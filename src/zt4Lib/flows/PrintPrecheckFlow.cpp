@@ -84,9 +84,10 @@ QFuture<FlowResult> PrintPrecheckFlow::run()
         if (row.uuid.isEmpty())
             throw TextException(QObject::tr("Не удалось напечатать предчек"), QObject::tr("Заказ не найден"));
         row.set_is_printed_predcheck(true);
-        // Later than the stored time even within its second: the environment
-        // takes a new order only when its update time moved.
-        row.set_updated_at(qMax(QDateTime::currentSecsSinceEpoch(), row.updated_at + 1));
+        // The clock's time, never ahead of it (the environment sees the changed
+        // row within its second too): a stamp ahead would make the payer's
+        // later close lose by age on the other terminal.
+        row.set_updated_at(QDateTime::currentSecsSinceEpoch());
         m_order = row;
         return SqlTransaction::together([this] {
             FlowWork::wait(env->orderModel.insert(m_order));

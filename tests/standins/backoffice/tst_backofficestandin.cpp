@@ -396,6 +396,66 @@ private Q_SLOTS:
         }
     }
 
+    // A receipt paid with a 5 % discount whose lines the back office holds
+    // split a kopeck apart from the payer's: the payer's own lines of the sum
+    // it paid, in a later request, are taken; another terminal's split, or
+    // lines off the payment, are not.
+    void thePayersLinesOfAPaidReceiptAreTaken_data()
+    {
+        QTest::addColumn<QString>("payer");
+        QTest::addColumn<int>("secondTotal");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("the payer's split of its payment") << "term-1" << 9500 << true;
+        QTest::newRow("another terminal's split") << "term-2" << 9500 << false;
+        QTest::newRow("the payer's lines off its payment") << "term-1" << 9501 << false;
+    }
+
+    void thePayersLinesOfAPaidReceiptAreTaken()
+    {
+        QFETCH(QString, payer);
+        QFETCH(int, secondTotal);
+        QFETCH(bool, taken);
+        BackofficeStore &store = server->store();
+        store.put("receipt", {{"uuid", "r"}, {"order_uuid", "o"}, {"is_paid", 1}, {"is_fiscal", 1},
+                              {"total_amount", 19000}, {"discount_base_percent", 500}, {"updated_at", 500}}, 10);
+        store.put("receipt_payment", {{"uuid", "p"}, {"receipt_uuid", "r"}, {"payment_type_id", 1}, {"amount", 19000},
+                                      {"terminal_uuid", payer}, {"created_at", 500}, {"updated_at", 500}}, 10);
+        const auto line = [](const char *uuid, int total, qint64 at) {
+            return QJsonObject{{"uuid", uuid}, {"receipt_uuid", "r"}, {"menu_price", 10000}, {"price", total},
+                               {"quantity", 1}, {"total", total}, {"discount_receipt", 10000 - total},
+                               {"updated_at", at}};
+        };
+        store.put("receipt_item", line("la", 9501, 600), 10);
+        store.put("receipt_item", line("lb", 9499, 600), 10);
+        const QJsonObject body{{"receipt_item", QJsonArray{line("la", 9500, 550), line("lb", secondTotal, 550)}}};
+        const QStringList tables{"receipt", "receipt_item", "receipt_payment"};
+        const Reply reply = post(BackofficeStandin::syncDbPath, compact(body), takeToken(), window(tables, 100));
+        QCOMPARE(reply.error, QNetworkReply::NoError);
+        QCOMPARE(store.row("receipt_item", "uuid:la").value_or(QJsonObject()).value("total").toInt(), taken ? 9500 : 9501);
+        QCOMPARE(store.row("receipt_item", "uuid:lb").value_or(QJsonObject()).value("total").toInt(), taken ? 9500 : 9499);
+        QCOMPARE(server->refusals().isEmpty(), taken);
+    }
+
+    // An order the back office holds open, stamped later than the payer's
+    // close (another terminal printed and cancelled a pre-bill): the close of
+    // an order whose receipt is paid is taken whatever its age.
+    void theCloseOfAPaidOrderIsTakenWhateverItsAge()
+    {
+        BackofficeStore &store = server->store();
+        store.put("order", {{"uuid", "o"}, {"shift_uuid", "s"}, {"number", 41}, {"is_paid", 0}, {"is_closed", 0},
+                            {"is_printed_predcheck", 0}, {"updated_at", 700}}, 10);
+        store.put("receipt", {{"uuid", "r"}, {"order_uuid", "o"}, {"is_paid", 1}, {"is_fiscal", 1},
+                              {"total_amount", 20000}, {"updated_at", 600}}, 10);
+        const QJsonObject close{{"uuid", "o"}, {"is_paid", 1}, {"is_closed", 1}, {"updated_at", 650}};
+        const Reply reply = post(BackofficeStandin::syncDbPath, compact({{"order", QJsonArray{close}}}), takeToken(),
+                                 window({"order"}, 100));
+        QCOMPARE(reply.error, QNetworkReply::NoError);
+        const QJsonObject order = store.row("order", "uuid:o").value_or(QJsonObject());
+        QCOMPARE(order.value("is_paid").toInt(), 1);
+        QCOMPARE(order.value("is_closed").toInt(), 1);
+        QVERIFY(server->refusals().isEmpty());
+    }
+
     // A refused exchange writes nothing.
     void exchangeRefusals_data()
     {

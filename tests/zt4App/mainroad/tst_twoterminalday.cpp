@@ -357,6 +357,8 @@ private Q_SLOTS:
                                  {{QStringLiteral("ZT4_KASSATKA_URLS"), registers().join(QLatin1Char('|'))}}),
                  qPrintable(output));
         open(m_hall.get());
+        // The hall's messages name it as its payments do.
+        const QString hallSender = QStringLiteral("tr-") + m_core->env()->terminalUuid.value();
         QCOMPARE(payHere(payment(true)), QStringList{});
         const QStringList paidByHall = paidReceipts();
         const QStringList soldByHall = paidSales();
@@ -389,7 +391,7 @@ private Q_SLOTS:
         });
         QSignalSpy toldByPeers(peers, &MqttSyncDBService::push);
         QSignalSpy toldByOffice(m_exchange, &HttpSyncDBService::push);
-        const QJsonObject fromHall{{"from", "tr-bbbb"}, {"content", queuedAt(m_hall.get())}};
+        const QJsonObject fromHall{{"from", hallSender}, {"content", queuedAt(m_hall.get())}};
         // The peers carry the sale, not its fiscal records: those come with the back-office exchange.
         const bool heard = PointBroker::publishUntil(hall, QJsonDocument(fromHall).toJson(QJsonDocument::Compact), [&] {
             return scalar(QStringLiteral("SELECT ifnull(deleted_at, 0) FROM receipt_item WHERE uuid = ?"), {tea}).toLongLong() > 0

@@ -254,7 +254,8 @@ private Q_SLOTS:
                                                        {"payment_type_id", 1}, {"amount", 20000},
                                                        {"terminal_uuid", "bbbb"}, {"created_at", now},
                                                        {"updated_at", now}}}}};
-        QVERIFY(TestSupport::waitFor(core().mqttSyncDBService()->updater()->update(paid), 30000));
+        // From the terminal that took the payment, as its message names it.
+        QVERIFY(TestSupport::waitFor(core().mqttSyncDBService()->updater()->update(paid, "tr-bbbb"), 30000));
 
         QTRY_VERIFY_WITH_TIMEOUT(env().order.value().is_paid, 30000);
         QTRY_VERIFY_WITH_TIMEOUT(!editing.isEmpty(), 30000);

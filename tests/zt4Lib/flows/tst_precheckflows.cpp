@@ -5,6 +5,7 @@
 #include "support/RecordingPrintService.h"
 #include "support/SellFixtures.h"
 
+#include <QDateTime>
 #include <QTest>
 
 using Outcome = RecordingPrintService::Outcome;
@@ -90,6 +91,10 @@ private Q_SLOTS:
         QCOMPARE(m_printer->prints().size(), 2);
         QVERIFY(printedFlag(kOrder));
         QCOMPARE(queuedFlags(), (QList<bool>{true, false, true}));
+        // Three changes within a few seconds take the clock's time, never one ahead of it: the
+        // other terminal's later close of the order must not lose to them by age.
+        QVERIFY(scalar("SELECT updated_at FROM `order` WHERE uuid = ?", {kOrder}).toLongLong()
+                <= QDateTime::currentSecsSinceEpoch());
     }
 
     // The number a pre-bill printed stays the order's, cancelled or not, whatever writes its row

@@ -49,9 +49,8 @@ FlowResult TryCloseOrderCommand::close()
     Order closed = before;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     closed.set_closed_at(now);
-    // Later than the stored time even within its second: the environment
-    // takes a new order only when its update time moved.
-    closed.set_updated_at(qMax(now, before.updated_at + 1));
+    // The clock's time, never ahead of it; the environment sees the changed row within its second too.
+    closed.set_updated_at(now);
     closed.set_is_paid(true);
     closed.set_is_closed(true);
     FlowWork::wait(m_orders->insert(closed));

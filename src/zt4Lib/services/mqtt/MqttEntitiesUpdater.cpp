@@ -38,17 +38,6 @@ Record fromJson(const QJsonObject &json)
     return record;
 }
 
-qint64 updatedAt(const QJsonObject &json)
-{
-    return json.value(QStringLiteral("updated_at")).toInteger(0);
-}
-
-// An older received row changes nothing; an equal one is taken.
-bool isOlder(const QJsonObject &received, qint64 storedUpdatedAt)
-{
-    return updatedAt(received) < storedUpdatedAt;
-}
-
 // A write issued on the task's thread has run when it returns; its failure comes out here.
 void awaitWrite(VoidFuture write)
 {
@@ -247,30 +236,22 @@ QJsonObject MqttEntitiesUpdater::getMergedJsons(const QJsonObject &received, con
     return merged;
 }
 
-// Missing here: the received row alone. Known here: the received values
-// merged over the local row, unless the received row is older, which leaves
-// the local row as it is.
+// Each row as the road admits it (its age included). Missing here: the
+// received row alone. Known here: the received values merged over the local row.
 template <typename Record, typename Read>
 QList<Record> MqttEntitiesUpdater::commonRule(const QJsonArray &array, Read readLocal) const
 {
     QList<Record> kept;
     const QString table = Record().tableName();
-    const bool byAge = (m_received ? m_received->policy() : SenderPolicy::peer()).takesOnlyNotOlder(table);
     for (const QJsonValue &value : array) {
-        const QJsonObject element = value.toObject();
-        const ReceivedTables::Verdict verdict =
-            m_received ? m_received->admit(table, element) : ReceivedTables::Verdict::Write;
-        if (verdict == ReceivedTables::Verdict::Refuse || verdict == ReceivedTables::Verdict::KeepStored)
+        QJsonObject element = value.toObject();
+        if (!admitted(table, element))
             continue;
         const QString uuid = element.value(QStringLiteral("uuid")).toString();
         const Record local = readLocal(uuid);
         Record record;
         if (local.isValid()) {
-            const QJsonObject localJson = local.toJson();
-            if (byAge && verdict != ReceivedTables::Verdict::WriteWhateverAge
-                && isOlder(element, updatedAt(localJson)))
-                continue;
-            record = fromJson<Record>(getMergedJsons(element, localJson));
+            record = fromJson<Record>(getMergedJsons(element, local.toJson()));
         } else {
             record = fromJson<Record>(element);
         }
@@ -328,7 +309,7 @@ void MqttEntitiesUpdater::writeUnderCommonRule(const QJsonArray &array, Read rea
     }
 }
 
-// Every element as received: no local row is read, no time compared.
+// Every element the road admits as received: no local row is read.
 template <typename Record, typename Write>
 void MqttEntitiesUpdater::writeEachAlone(const QJsonArray &array, Write write, const char *member,
                                          const char *failure) const
@@ -336,7 +317,10 @@ void MqttEntitiesUpdater::writeEachAlone(const QJsonArray &array, Write write, c
     try {
         QList<Record> kept;
         for (const QJsonValue &value : array) {
-            const auto record = fromJson<Record>(value.toObject());
+            QJsonObject element = value.toObject();
+            if (!admitted(Record().tableName(), element))
+                continue;
+            const auto record = fromJson<Record>(element);
             if (record.isValid())
                 kept.append(record);
         }
@@ -344,6 +328,11 @@ void MqttEntitiesUpdater::writeEachAlone(const QJsonArray &array, Write write, c
     } catch (const AppException &) {
         warn(member, failure);
     }
+}
+
+bool MqttEntitiesUpdater::admitted(const QString &table, QJsonObject &row) const
+{
+    return !m_received || ReceivedTables::writes(m_received->admit(table, row));
 }
 
 void MqttEntitiesUpdater::updateClient(const QJsonArray &array) const
@@ -367,15 +356,15 @@ QList<Shift> MqttEntitiesUpdater::updateShift(QJsonArray array) const
     try {
         QList<Shift> kept;
         for (const QJsonValue &value : array) {
-            const QJsonObject element = value.toObject();
+            QJsonObject element = value.toObject();
+            // Opened and closed on two terminals, a shift keeps its latest word:
+            // an opening heard again reopens nothing, nor does an earlier close win.
+            if (!admitted(kShift, element))
+                continue;
             const QString uuid = element.value(QStringLiteral("uuid")).toString();
             const QString type = element.value(QStringLiteral("type")).toString();
             const Shift general = m_logic->shift(QString()).shift().result();
             const Shift stored = m_logic->personalShift(uuid).shift().result();
-            // Opened and closed on two terminals, a shift keeps its latest word:
-            // an opening heard again reopens nothing, nor does an earlier close win.
-            if (stored.isValid() && isOlder(element, stored.updated_at))
-                continue;
             if (const QString refused = HeardShiftJudge::refusal(element, stored, QDateTime::currentSecsSinceEpoch(),
                                                                     m_shiftsOfOrders.contains(uuid));
                 !refused.isEmpty()) {

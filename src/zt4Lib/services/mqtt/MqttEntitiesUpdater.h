@@ -99,6 +99,8 @@ private:
     };
 
     Applied apply(const QJsonObject &content, const QString &sender) const;
+    // Whether the road lets the row through (ReceivedTables::admit()); it may lose columns.
+    bool admitted(const QString &table, QJsonObject &row) const;
     void finish(const Applied &applied);
     void startNext();
 

@@ -58,9 +58,10 @@ bool liveAfter(const QJsonObject &row, const Counted &stored)
 
 } // namespace
 
-PaidClaim::PaidClaim(const QJsonObject &tables, bool fromBackOffice)
+PaidClaim::PaidClaim(const QJsonObject &tables, bool fromBackOffice, const QString &sender)
     : m_tables(tables)
     , m_fromBackOffice(fromBackOffice)
+    , m_sender(sender)
 {
 }
 
@@ -72,12 +73,22 @@ const QHash<QString, QJsonObject> &PaidClaim::received(const QString &table)
         for (const QJsonValue &value : m_tables.value(table).toArray()) {
             const QJsonObject row = value.toObject();
             const QString uuid = row.value(kUuid).toString();
-            if (!uuid.isEmpty())
-                rows.insert(uuid, row);
+            if (uuid.isEmpty() || (table == kPayment && !sendersPayment(uuid, row)))
+                continue;
+            rows.insert(uuid, row);
         }
         found = m_received.insert(table, rows);
     }
     return *found;
+}
+
+bool PaidClaim::sendersPayment(const QString &uuid, const QJsonObject &row) const
+{
+    const QString named = row.value(QStringLiteral("terminal_uuid")).toString();
+    if (m_fromBackOffice || named.isEmpty() || named == m_sender)
+        return true;
+    QSqlQuery query = AsyncSQLQuery::execHere(QStringLiteral("SELECT 1 FROM receipt_payment WHERE uuid = ?"), {uuid});
+    return query.next();
 }
 
 QJsonObject PaidClaim::storedReceipt(const QString &receiptUuid)
@@ -294,6 +305,21 @@ QString PaidClaim::orderFault(const QString &orderUuid)
     return {};
 }
 
+bool PaidClaim::provesPaid(const QString &orderUuid)
+{
+    if (!orderFault(orderUuid).isEmpty())
+        return false;
+    QSqlQuery query = AsyncSQLQuery::execHere(
+        QStringLiteral("SELECT uuid, ifnull(is_paid, 0) FROM receipt WHERE order_uuid = ? AND ifnull(deleted_at, 0) = 0 "
+                       "AND type = 'full'"),
+        {orderUuid});
+    while (query.next()) {
+        if (query.value(1).toBool() || isSet(received(kReceipt).value(query.value(0).toString()).value(QStringLiteral("is_paid"))))
+            return true;
+    }
+    return false;
+}
+
 QList<PaidTwice::Payer> PaidClaim::payers(const QString &receiptUuid, bool *heardNow)
 {
     struct Payment
@@ -324,9 +350,11 @@ QList<PaidTwice::Payer> PaidClaim::payers(const QString &receiptUuid, bool *hear
         if (it->value(kReceiptUuid).toString(stored ? receiptUuid : QString()) != receiptUuid)
             continue;
         Payment payment = stored ? *here : Payment();
-        if (it->contains(QStringLiteral("terminal_uuid")))
+        // Who took a stored payment and when stay as stored.
+        if (it->contains(QStringLiteral("terminal_uuid")) && payment.terminal.isEmpty())
             payment.terminal = it->value(QStringLiteral("terminal_uuid")).toString();
-        payment.createdAt = laid(*it, QStringLiteral("created_at"), payment.createdAt);
+        if (!stored || payment.createdAt == 0)
+            payment.createdAt = laid(*it, QStringLiteral("created_at"), payment.createdAt);
         payment.amount = laid(*it, QStringLiteral("amount"), payment.amount);
         payment.live = it->contains(kDeletedAt) ? !isSet(it->value(kDeletedAt)) : (!stored || payment.live);
         payments.insert(it.key(), payment);
@@ -341,8 +369,31 @@ QList<PaidTwice::Payer> PaidClaim::payers(const QString &receiptUuid, bool *hear
     return payers;
 }
 
+bool PaidClaim::fiscalisedBy(const QString &receiptUuid, const QString &terminal)
+{
+    const auto sale = [](const QJsonValue &type) { return type.toString(QStringLiteral("sell")) == QLatin1String("sell"); };
+    QSqlQuery query = AsyncSQLQuery::execHere(
+        QStringLiteral("SELECT 1 FROM receipt_fiscal WHERE receipt_uuid = ? AND terminal_uuid = ? AND ifnull(type, 'sell') = 'sell'"),
+        {receiptUuid, terminal});
+    bool found = query.next();
+    query.finish();
+    for (const QJsonObject &row : received(kFiscal)) {
+        const bool own = row.value(kReceiptUuid).toString() == receiptUuid
+            && row.value(QStringLiteral("terminal_uuid")).toString() == terminal;
+        if (own && sale(row.value(QStringLiteral("type"))))
+            found = true;
+    }
+    return found;
+}
+
 bool PaidClaim::covers(const QString &receiptUuid, qint64 amount)
 {
+    // The back office keeps one version of a paid receipt, the payer's: the
+    // total it carries is that version's, whichever of its lines this
+    // terminal holds alike (those read as this terminal's own).
+    const QJsonObject row = received(kReceipt).value(receiptUuid);
+    if (m_fromBackOffice && row.value(QStringLiteral("total_amount")).isDouble())
+        return amount + 1 >= row.value(QStringLiteral("total_amount")).toInteger();
     const Sums sums = this->sums(receiptUuid);
     return amount + qMax(1, sums.lines) >= sums.due;
 }

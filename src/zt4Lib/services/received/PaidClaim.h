@@ -34,7 +34,10 @@ public:
     PaidClaim() = default;
     // The received tables, by table name, and whether the back office
     // answered them.
-    explicit PaidClaim(const QJsonObject &tables, bool fromBackOffice = false);
+    // A peer's message carries its sender's payments alone (`sender`, the
+    // terminal it names): a new payment it brings of another terminal counts
+    // for nothing, and a stored payment keeps the terminal and time it had.
+    explicit PaidClaim(const QJsonObject &tables, bool fromBackOffice = false, const QString &sender = QString());
 
     // Why the received receipt row's claim that the receipt is paid or
     // fiscalised cannot be taken; empty when it holds.
@@ -42,6 +45,10 @@ public:
     // Why the received order row, which pays or closes the order, cannot be
     // taken; empty when it can.
     QString orderFault(const QString &orderUuid);
+    // Whether the order is paid as its receipts prove: none of them is left
+    // to pay (orderFault() holds) and at least one is paid, as stored or as
+    // the message claims and carries.
+    bool provesPaid(const QString &orderUuid);
     // Whether the message's claim on this receipt was refused: the message's
     // payments of it are no payments here either.
     bool refused(const QString &receiptUuid);
@@ -50,7 +57,10 @@ public:
     // received; `heardNow` says whether the message brings a terminal's
     // payment this terminal held none of.
     QList<PaidTwice::Payer> payers(const QString &receiptUuid, bool *heardNow);
-    // Whether an amount covers what the payer's lines of the receipt come to.
+    // Whether the terminal holds a sale fiscal record of the receipt, stored or received.
+    bool fiscalisedBy(const QString &receiptUuid, const QString &terminal);
+    // Whether an amount covers what the payer's lines of the receipt come to
+    // (in the back office's answer: the paid total it carries).
     bool covers(const QString &receiptUuid, qint64 amount);
 
     // The orders open here whose settling this message claimed and which
@@ -69,10 +79,13 @@ private:
     Sums sums(const QString &receiptUuid);
     QString judge(const QString &receiptUuid, const QJsonObject &row);
     QJsonObject storedReceipt(const QString &receiptUuid);
+    // Whether the received payment row may be the sender's word: not a new payment of another terminal.
+    bool sendersPayment(const QString &uuid, const QJsonObject &row) const;
     const QHash<QString, QJsonObject> &received(const QString &table);
 
     QJsonObject m_tables;
     bool m_fromBackOffice = false;
+    QString m_sender;
     // Per table, the received rows by uuid.
     QHash<QString, QHash<QString, QJsonObject>> m_received;
     // Per receipt judged, the fault; empty where the claim holds.

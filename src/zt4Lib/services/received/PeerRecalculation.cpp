@@ -199,13 +199,11 @@ int recalculateOrder(AppEnv *env, LogicService *logic, MathCoreService *math, co
                "recalculateOrder", Logger::Warning);
         return 0;
     }
-    // Whatever order each terminal stored them in, both spread a remainder
-    // onto the same line; otherwise each would undo the other's kopeck.
-    const auto byAge = [](const auto &a, const auto &b) {
+    // Whatever order each terminal stored them in, both read the receipts
+    // alike (the engine itself spreads a remainder onto the oldest line).
+    std::sort(base.receipts.begin(), base.receipts.end(), [](const Receipt &a, const Receipt &b) {
         return a.created_at != b.created_at ? a.created_at < b.created_at : a.uuid < b.uuid;
-    };
-    std::sort(base.receipts.begin(), base.receipts.end(), byAge);
-    std::sort(base.items.begin(), base.items.end(), byAge);
+    });
     const OrderRecalculation::Base stored = base;
 
     ReceiptItemDiscount answer;

@@ -6,6 +6,7 @@
 #include "db/PreparedQueries.h"
 #include "services/received/PaidReceiptColumns.h"
 #include "services/received/PaidHere.h"
+#include "services/received/ReceivedAge.h"
 
 #include <QJsonDocument>
 #include <QSqlQuery>
@@ -85,7 +86,7 @@ const QSet<QString> &checkedColumns(const QString &table)
                     names.insert(column);
             }
             for (const char *column : {"uuid", "updated_at", "is_paid", "is_closed", "is_fiscal", "deleted_at", "receipt_uuid",
-                                       "receipt_item_uuid", "is_recipe_change", "menu_price", "recipe_price",
+                                       "receipt_item_uuid", "is_recipe_change", "menu_price", "recipe_price", "terminal_uuid", "created_at",
                                        "quantity", "discount_amount", "discount_receipt"})
                 names.insert(QString::fromLatin1(column));
         }
@@ -184,7 +185,27 @@ QString ReceivedRowCheck::refusal(const QString &table, const QJsonObject &row)
         if (!discount.isEmpty())
             return discount;
     }
+    if (table == kPayment) {
+        const QString payment = paymentFault(row, stored);
+        if (!payment.isEmpty())
+            return payment;
+    }
     return settledFault(table, row, stored);
+}
+
+QString ReceivedRowCheck::paymentFault(const QJsonObject &row, const QJsonObject &stored) const
+{
+    for (const char *name : {"terminal_uuid", "created_at"}) {
+        const QString column = QString::fromLatin1(name);
+        const QJsonValue was = stored.value(column);
+        if (!stored.isEmpty() && row.contains(column) && !was.isNull() && !(was.isString() && was.toString().isEmpty())
+            && !sameValue(row.value(column), was))
+            return QStringLiteral("it changes %1 of a stored payment").arg(column);
+    }
+    const QString named = row.value(QStringLiteral("terminal_uuid")).toString();
+    if (stored.isEmpty() && !m_fromBackOffice && !named.isEmpty() && named != m_senderTerminal)
+        return QStringLiteral("it brings a payment of terminal %1, not of its sender").arg(named);
+    return {};
 }
 
 QString ReceivedRowCheck::missingColumn(const QString &table, const QJsonObject &row)
@@ -223,6 +244,21 @@ bool ReceivedRowCheck::paidElsewhere(const QString &table, const QJsonObject &ro
             m_differed.insert(receipt);
     }
     return true;
+}
+
+bool ReceivedRowCheck::settlesOrder(const QString &table, const QJsonObject &row)
+{
+    if (table != kOrder)
+        return false;
+    const QString uuid = row.value(kUuid).toString();
+    const QJsonObject stored = table == m_readTable && uuid == m_readUuid ? m_read : storedRow(table, uuid);
+    if (stored.isEmpty())
+        return false;
+    const auto raised = [&](const char *flag) {
+        const QString column = QString::fromLatin1(flag);
+        return isSet(row.value(column)) && !isSet(stored.value(column));
+    };
+    return (raised("is_paid") || raised("is_closed")) && m_claims.provesPaid(uuid);
 }
 
 QString ReceivedRowCheck::receiptOf(const QString &table, const QJsonObject &row, const QJsonObject &stored)
@@ -310,8 +346,8 @@ QString ReceivedRowCheck::discountFault(const QJsonObject &row, const QJsonObjec
     if (discount <= 0 || (!row.contains(QStringLiteral("discount_base_sum")) && !row.contains(QStringLiteral("discount_amount"))))
         return {};
     // An older row changes nothing here, whatever it carries.
-    if (!stored.isEmpty() && row.value(QStringLiteral("updated_at")).isDouble()
-        && row.value(QStringLiteral("updated_at")).toDouble() < stored.value(QStringLiteral("updated_at")).toDouble())
+    if (!stored.isEmpty()
+        && !ReceivedAge::notOlder(row.value(QStringLiteral("updated_at")), stored.value(QStringLiteral("updated_at"))))
         return {};
     qint64 base = -1;
     try {
@@ -504,6 +540,13 @@ bool ReceivedRowCheck::yieldsVersion(const QString &receiptUuid)
             for (const PaidTwice::Payer &payer : payers) {
                 if (payer.terminal == version)
                     yields = m_claims.covers(receiptUuid, payer.paid);
+            }
+            // A receipt fiscalised here takes no version the payer holds no fiscal record of.
+            if (yields && m_claims.fiscalisedBy(receiptUuid, m_terminal) && !m_claims.fiscalisedBy(receiptUuid, version)) {
+                yields = false;
+                ZT_LOG(QStringLiteral("receipt %1 fiscalised here keeps its version: %2 holds no fiscal record of it")
+                           .arg(receiptUuid, version),
+                       "yieldsVersion", Logger::Warning);
             }
         }
     }

@@ -30,11 +30,15 @@ public:
     // The whole message or answer and this terminal's uuid, before any of its
     // rows is checked: a claim that settles a receipt or an order open here is
     // judged by what it carries, and what this terminal paid stays paid.
-    // `fromBackOffice`: the back office's answer, not a peer's message.
-    void setReceived(const QJsonObject &tables, const QString &terminalUuid, bool fromBackOffice)
+    // `fromBackOffice`: the back office's answer, not a peer's message;
+    // `sender`: the terminal a peer's message names, whose payments alone it carries.
+    void setReceived(const QJsonObject &tables, const QString &terminalUuid, bool fromBackOffice,
+                     const QString &sender = QString())
     {
-        m_claims = PaidClaim(tables, fromBackOffice);
+        m_claims = PaidClaim(tables, fromBackOffice, sender);
         m_terminal = terminalUuid;
+        m_fromBackOffice = fromBackOffice;
+        m_senderTerminal = sender;
     }
 
     // Whether the row may be written; a refused row is logged with its table,
@@ -64,6 +68,10 @@ public:
     // was open here: the payer's version is taken whatever its age. Asked
     // right after accepts() of the same row, before it is written.
     bool paidElsewhere(const QString &table, const QJsonObject &row);
+    // Whether the order row pays or closes an order stored open here whose
+    // receipts prove it paid (PaidClaim::provesPaid()): no row that only
+    // looks newer keeps it open. Asked right after accepts() of the same row.
+    bool settlesOrder(const QString &table, const QJsonObject &row);
 
     // The open receipts of this terminal that received rows made paid or
     // fiscalised: the receipts whose late lines must leave them.
@@ -84,6 +92,9 @@ private:
     QString receiptOf(const QString &table, const QJsonObject &row, const QJsonObject &stored);
     QString missingColumn(const QString &table, const QJsonObject &row);
     QString settledFault(const QString &table, const QJsonObject &row, const QJsonObject &stored);
+    // A payment names the terminal that took it, and when: a stored one keeps
+    // both, and a peer sends its own payments alone.
+    QString paymentFault(const QJsonObject &row, const QJsonObject &stored) const;
     // A receipt's discount above what its live lines cost before it.
     QString discountFault(const QJsonObject &row, const QJsonObject &stored);
     // What the receipt's live lines cost before the receipt's discount, the
@@ -100,6 +111,8 @@ private:
     QSet<QString> m_differed;
     PaidClaim m_claims;
     QString m_terminal;
+    bool m_fromBackOffice = false;
+    QString m_senderTerminal;
     // Receipts paid here that were paid by another terminal too, whether this one's version yields.
     QHash<QString, bool> m_yields;
     QHash<QString, QList<PaidTwice::Payer>> m_paidTwice;

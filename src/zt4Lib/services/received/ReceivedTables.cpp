@@ -6,7 +6,11 @@
 #include "env/AppEnv.h"
 #include "services/received/PaidElsewhere.h"
 #include "services/received/PeerRecalculation.h"
+#include "services/received/ReceivedAge.h"
 #include "services/received/ReceivedKegVolumes.h"
+
+#include <QJsonDocument>
+#include <QSqlQuery>
 
 #include <utility>
 
@@ -14,19 +18,28 @@ ReceivedTables::ReceivedTables(SenderPolicy policy, const QJsonObject &tables, A
                                MathCoreService *math)
     : m_policy(std::move(policy)), m_env(env), m_logic(logic), m_math(math), m_check(m_policy.label())
 {
-    m_check.setReceived(tables, env ? env->terminalUuid.value() : QString(), m_policy.repeatsOwnRows());
+    m_check.setReceived(tables, env ? env->terminalUuid.value() : QString(), m_policy.repeatsOwnRows(),
+                       m_policy.terminal());
     m_check.expectLines(tables.value(QLatin1String("receipt_item")).toArray());
 }
 
 void ReceivedTables::begin(const QString &table, const QJsonArray &rows)
 {
     m_check.expect(table, rows);
+    m_table = table;
+    m_uuids.clear();
+    m_storedRead = false;
+    m_stored.clear();
+    for (const QJsonValue &row : rows) {
+        const QString uuid = row.toObject().value(QLatin1String("uuid")).toString();
+        if (!uuid.isEmpty())
+            m_uuids.insert(uuid);
+    }
     // The kegs these actions count anew go out with their new volume.
     m_kegsBefore = table == QLatin1String("keg_action") ? ReceivedKegVolumes::before(rows) : QHash<QString, double>();
 }
 
-ReceivedTables::Verdict ReceivedTables::admit(const QString &table, const QJsonObject &row,
-                                              const QSet<QString> &waitingHere)
+ReceivedTables::Verdict ReceivedTables::admit(const QString &table, QJsonObject &row, const QSet<QString> &waitingHere)
 {
     const bool waiting = m_policy.keepsRowsWithWaitingChanges() && !waitingHere.isEmpty()
         && waitingHere.contains(row.value(QLatin1String("uuid")).toString());
@@ -35,10 +48,93 @@ ReceivedTables::Verdict ReceivedTables::admit(const QString &table, const QJsonO
     // waits here will overtake it.
     if (waiting ? !m_check.refusal(table, row).isEmpty() : !m_check.accepts(table, row))
         return waiting ? Verdict::KeepStored : Verdict::Refuse;
-    // The payer's rows of a receipt paid elsewhere win over what this terminal did to it since.
-    if (m_check.paidElsewhere(table, row))
-        return Verdict::WriteWhateverAge;
-    return waiting ? Verdict::KeepStored : Verdict::Write;
+    // What stored payments prove stands whatever a row's age: the payer's rows
+    // of a receipt paid elsewhere win over what this terminal did to it since,
+    // and an order all of whose receipts are paid is closed by the payer's row.
+    const bool proven = m_check.settlesOrder(table, row);
+    if (m_check.paidElsewhere(table, row) || proven)
+        return judgedByAge(table, row, true);
+    return waiting ? Verdict::KeepStored : judgedByAge(table, row, false);
+}
+
+ReceivedTables::Verdict ReceivedTables::judgedByAge(const QString &table, QJsonObject &row, bool whateverAge)
+{
+    const QStringList &owned = m_policy.ownedByBackOffice(table);
+    const bool byAge = !whateverAge && m_policy.takesOnlyNotOlder(table);
+    if (!byAge && owned.isEmpty() && !m_policy.keepsStoredRows(table))
+        return Verdict::Write;
+    const QString uuid = row.value(QLatin1String("uuid")).toString();
+    const std::optional<QJsonObject> here = uuid.isEmpty() ? std::nullopt : stored(table, uuid);
+    if (here && m_policy.keepsStoredRows(table)) {
+        // Its echo (the window's overlap, a message heard again) is no rewrite.
+        if (ReceivedAge::of(row.value(QLatin1String("updated_at"))) != ReceivedAge::of(here->value(QLatin1String("updated_at")))) {
+            ZT_LOG(QStringLiteral("received row kept aside: table %1, uuid %2, from %3: it rewrites a stored row "
+                                  "nobody changes once made")
+                       .arg(table, uuid, m_policy.label()),
+                   "admit", Logger::Warning);
+        }
+        return Verdict::KeepStored;
+    }
+    if (here && byAge && !ReceivedAge::notOlder(row.value(QLatin1String("updated_at")), here->value(QLatin1String("updated_at"))))
+        return Verdict::Older;
+    for (const QString &column : owned) {
+        if (row.contains(column) && (here ? row.value(column) != here->value(column) : !row.value(column).isNull())) {
+            ZT_LOG(QStringLiteral("received column left as stored: table %1, uuid %2, column %3, from %4: only the "
+                                  "back office gives it")
+                       .arg(table, uuid, column, m_policy.label()),
+                   "admit", Logger::Warning);
+        }
+        row.remove(column);
+    }
+    // A later row of the same uuid in the same table is weighed against this one.
+    if (!uuid.isEmpty() && m_storedRead) {
+        QJsonObject written = here.value_or(QJsonObject());
+        written.insert(QStringLiteral("updated_at"), row.value(QLatin1String("updated_at")));
+        m_stored.insert(uuid, written);
+    }
+    return Verdict::Write;
+}
+
+std::optional<QJsonObject> ReceivedTables::stored(const QString &table, const QString &uuid)
+{
+    if (table != m_table || !m_uuids.contains(uuid)) {
+        // Outside the rows announced by begin(): read alone.
+        m_table = table;
+        m_uuids = {uuid};
+        m_storedRead = false;
+    }
+    if (!m_storedRead) {
+        // Read under the table's write, at its first row, in one statement for all its rows.
+        m_storedRead = true;
+        m_stored.clear();
+        QStringList columns{QStringLiteral("uuid"), QStringLiteral("updated_at")};
+        columns += m_policy.ownedByBackOffice(table);
+        QJsonArray uuids;
+        for (const QString &each : std::as_const(m_uuids))
+            uuids.append(each);
+        QStringList quoted;
+        for (const QString &column : std::as_const(columns))
+            quoted << QLatin1Char('`') + column + QLatin1Char('`');
+        try {
+            QSqlQuery query = AsyncSQLQuery::execHere(
+                QStringLiteral("SELECT %1 FROM `%2` WHERE uuid IN (SELECT value FROM json_each(?))")
+                    .arg(quoted.join(QLatin1Char(',')), table),
+                {QString::fromUtf8(QJsonDocument(uuids).toJson(QJsonDocument::Compact))});
+            while (query.next()) {
+                QJsonObject row;
+                for (int i = 0; i < columns.size(); ++i)
+                    row.insert(columns.at(i), QJsonValue::fromVariant(query.value(i)));
+                m_stored.insert(query.value(0).toString(), row);
+            }
+        } catch (const AppException &e) {
+            // A table without these columns has no age to weigh: its rows are taken.
+            AsyncSQLQuery::logFailure(e, ZT_FILE, "stored", __LINE__);
+        }
+    }
+    const auto found = m_stored.constFind(uuid);
+    if (found == m_stored.cend())
+        return std::nullopt;
+    return *found;
 }
 
 void ReceivedTables::end(const QString &table, const QJsonArray &received, const QJsonArray &written)

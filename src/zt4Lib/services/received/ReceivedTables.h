@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class AppEnv;
 class LogicService;
 class MathCoreService;
@@ -32,13 +34,15 @@ public:
     enum class Verdict {
         // The check keeps the row out.
         Refuse,
-        // The stored row keeps its version: a change of this terminal waits for it.
+        // The stored row keeps its version: a change of this terminal waits
+        // for it, or the table's rows stay as made.
         KeepStored,
-        // Written under the policy's rule of age.
+        // The stored row is newer (ReceivedAge): it stays.
+        Older,
+        // Written over whatever is stored: the age is judged here, once.
         Write,
-        // The payer's row of a receipt paid elsewhere: written whatever its age.
-        WriteWhateverAge,
     };
+    static bool writes(Verdict verdict) { return verdict == Verdict::Write; }
 
     // `tables`: the whole answer or message (arrays by table name), whose
     // claims that a receipt or an order open here was settled are judged by
@@ -53,8 +57,12 @@ public:
     // Before a table's rows are written.
     void begin(const QString &table, const QJsonArray &rows);
     // One row of the table; `waitingHere` holds the uuids of the table's rows
-    // with a change of this terminal still waiting in the queue.
-    Verdict admit(const QString &table, const QJsonObject &row, const QSet<QString> &waitingHere = {});
+    // with a change of this terminal still waiting in the queue. The row
+    // loses the columns its sender may not give (SenderPolicy::ownedByBackOffice).
+    // The policy's rule of age is applied here for both roads: the payer's
+    // rows of a receipt paid elsewhere, and an order row that closes an order
+    // its receipts prove paid, are taken whatever their age.
+    Verdict admit(const QString &table, QJsonObject &row, const QSet<QString> &waitingHere = {});
     // After the table was written: `written` holds the rows that changed it.
     void end(const QString &table, const QJsonArray &received, const QJsonArray &written);
     // After the last table: answers what the user hears of: the orders whose
@@ -64,6 +72,10 @@ public:
     QStringList finish();
 
 private:
+    // The stored row's `updated_at` and owned columns; none where nothing is stored.
+    std::optional<QJsonObject> stored(const QString &table, const QString &uuid);
+    Verdict judgedByAge(const QString &table, QJsonObject &row, bool whateverAge);
+
     SenderPolicy m_policy;
     AppEnv *m_env;
     LogicService *m_logic;
@@ -71,6 +83,11 @@ private:
     ReceivedRowCheck m_check;
     // The stored used volumes of the kegs whose actions the current table brings.
     QHash<QString, double> m_kegsBefore;
+    // The current table's received uuids, and their stored rows as read at its first admit().
+    QString m_table;
+    QSet<QString> m_uuids;
+    bool m_storedRead = false;
+    QHash<QString, QJsonObject> m_stored;
     // The rows whose orders are recalculated, by table.
     QJsonObject m_recalculated;
 };

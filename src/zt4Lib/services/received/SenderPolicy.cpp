@@ -18,13 +18,17 @@ SenderPolicy SenderPolicy::peer(const QString &named)
 {
     // The point's broker login is shared by every device of the point and a message proves no
     // publisher: the name it gives is its own claim, logged as such.
-    return SenderPolicy(Sender::Peer, QStringLiteral("unproven %1").arg(named.isEmpty() ? QStringLiteral("peer") : named));
+    SenderPolicy policy(Sender::Peer, QStringLiteral("unproven %1").arg(named.isEmpty() ? QStringLiteral("peer") : named));
+    static const QString prefix = QStringLiteral("tr-");
+    if (named.startsWith(prefix))
+        policy.m_terminal = named.mid(prefix.size());
+    return policy;
 }
 
 bool SenderPolicy::takesOnlyNotOlder(const QString &table) const
 {
     if (m_sender == Sender::Peer)
-        return table != QLatin1String("shift_transaction");
+        return true;
     return table == Order::staticTableName || table == Receipt::staticTableName
         || table == ReceiptItem::staticTableName || table == ReceiptItemRecipeChange::staticTableName
         || table == QLatin1String("keg_action");
@@ -43,4 +47,16 @@ bool SenderPolicy::recalculatesChangedRowsOnly() const
 bool SenderPolicy::repeatsOwnRows() const
 {
     return m_sender == Sender::BackOffice;
+}
+
+bool SenderPolicy::keepsStoredRows(const QString &table) const
+{
+    return table == QLatin1String("shift_transaction");
+}
+
+const QStringList &SenderPolicy::ownedByBackOffice(const QString &table) const
+{
+    static const QStringList none;
+    static const QStringList balances{QStringLiteral("bonus_balance")};
+    return m_sender == Sender::Peer && table == QLatin1String("client") ? balances : none;
 }

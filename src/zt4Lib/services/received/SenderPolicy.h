@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Who sent a received table, and every choice in which what the back office
 // sends and what another terminal of the point sends are written differently.
@@ -19,13 +20,23 @@ public:
     Sender sender() const { return m_sender; }
     // The sender as the log names it.
     const QString &label() const { return m_label; }
+    // The uuid of the terminal a peer's message names (`tr-<uuid>`); empty for
+    // the back office, which carries every terminal's rows. A payment a peer
+    // sends is that terminal's own: another's it never relays.
+    const QString &terminal() const { return m_terminal; }
 
     // Whether a received row of the table is written only over a stored row
     // that is not newer (an equal age is taken); otherwise every row is taken
     // whatever its age. The back office holds the reference tables: its rows
-    // of them win. A peer's rows win only by age, but for shift transactions,
-    // which nobody changes once made.
+    // of them win. A peer's rows win only by age. The age is judged once, by
+    // ReceivedTables::admit() under ReceivedAge's rule.
     bool takesOnlyNotOlder(const QString &table) const;
+    // Whether a stored row of the table is never rewritten by a received one:
+    // a cash movement is made once and stays as made, whoever sends it again.
+    bool keepsStoredRows(const QString &table) const;
+    // The columns of the table whose values only the back office gives (a
+    // client's bonus balance): another sender's row leaves them as stored.
+    const QStringList &ownedByBackOffice(const QString &table) const;
     // Whether a stored row with a change of this terminal still waiting in the
     // queue keeps its version: the back office's answer holds that row as it
     // was before the change reached it. A peer's row is newer news.
@@ -46,4 +57,5 @@ private:
 
     Sender m_sender;
     QString m_label;
+    QString m_terminal;
 };

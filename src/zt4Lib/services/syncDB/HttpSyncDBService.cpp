@@ -48,7 +48,6 @@ const QString kLastUpdateKey = QStringLiteral("last_update");
 const QString kUserTable = QStringLiteral("user_general");
 const QString kPinColumn = QStringLiteral("pin");
 const QString kUuidColumn = QStringLiteral("uuid");
-const QString kUpdatedAtColumn = QStringLiteral("updated_at");
 
 // Whole numbers within the 64-bit range; anything else is no whole number.
 bool wholeNumber(double value, qint64 *out)
@@ -125,18 +124,17 @@ QString keyColumn(QSqlDatabase &db, const QString &table)
 }
 
 // Writes received rows column by column: a column the row lacks keeps its
-// stored value, or takes the schema's default in a new row. Document tables
-// take a row only over a stored one that is not newer (NULL on either side is
-// never newer). Rows of one answer mostly carry the same columns: each
+// stored value, or takes the schema's default in a new row. Whether a row is
+// written at all, its age included, ReceivedTables::admit() decided before.
+// Rows of one answer mostly carry the same columns: each
 // statement is prepared once per set of columns and run through SQLite itself.
 class RowWriter
 {
 public:
     RowWriter(QSqlDatabase &db, const QString &table, const QStringList &columns)
         : m_db(SqliteDirect::handle(db)), m_table(table), m_columns(columns),
-          m_key(int(columns.indexOf(keyColumn(db, table)))), m_updatedAt(int(columns.indexOf(kUpdatedAtColumn))),
-          m_pin(table == kUserTable ? int(columns.indexOf(kPinColumn)) : -1),
-          m_document(SenderPolicy::backOffice().takesOnlyNotOlder(table))
+          m_key(int(columns.indexOf(keyColumn(db, table)))),
+          m_pin(table == kUserTable ? int(columns.indexOf(kPinColumn)) : -1)
     {
         if (!m_db) {
             throw DBException(QSqlError(QStringLiteral("RowWriter"), QStringLiteral("The connection is no SQLite one"),
@@ -144,25 +142,22 @@ public:
         }
     }
 
-    // Forced, a document row is laid over the stored one whatever its age.
     // Whether the table changed: a row equal to the stored one (an echo of
-    // what this terminal sent) or older than it leaves it as it was.
-    bool write(const QJsonObject &row, bool forced = false)
+    // what this terminal sent) leaves it as it was.
+    bool write(const QJsonObject &row)
     {
-        m_forced = forced;
         if (!sameColumnsAsBefore(row))
             collect(row);
         if (m_carried.isEmpty())
             return false;
         const qsizetype key = m_carried.indexOf(m_key);
-        const qsizetype updatedAt = m_carried.indexOf(m_updatedAt);
         if (key < 0 || m_values.at(key).isNull())
             return insert(false);
         if (!m_askFirst.contains(m_carried)) {
             try {
                 // A stored key leaves the insert undone (the table's own REPLACE
                 // would lose the columns the row lacks): the row is laid over it.
-                return insert(true) || update(key, updatedAt);
+                return insert(true) || update(key);
             } catch (const DBException &e) {
                 // SQLite checks NOT NULL before the key: a partial row of a
                 // stored key fails the insert. Rows of its columns ask first.
@@ -171,11 +166,11 @@ public:
                 m_askFirst.insert(m_carried);
             }
         }
-        return isStored(m_values.at(key)) ? update(key, updatedAt) : insert(false);
+        return isStored(m_values.at(key)) ? update(key) : insert(false);
     }
 
 private:
-    enum Kind { Exists = -1, Insert = -2, Update = -3, InsertNew = -4, UpdateAnyAge = -5 };
+    enum Kind { Exists = -1, Insert = -2, Update = -3, InsertNew = -4 };
 
     static bool isConstraint(const DBException &e)
     {
@@ -251,14 +246,13 @@ private:
     }
 
     // Whether the stored row took a value it did not hold.
-    bool update(qsizetype key, qsizetype updatedAt)
+    bool update(qsizetype key)
     {
-        if (m_carried.size() < 2 || (m_document && (updatedAt < 0 || m_values.at(updatedAt).isNull())))
+        if (m_carried.size() < 2)
             return false;
-        const bool byAge = m_document && !m_forced;
         m_shape = m_carried;
-        m_shape.prepend(byAge ? Update : UpdateAnyAge);
-        sqlite3_stmt *statement = prepared([this, byAge] {
+        m_shape.prepend(Update);
+        sqlite3_stmt *statement = prepared([this] {
             // Numbered marks: the values set are compared with the stored ones by the same marks.
             QStringList assignments;
             QStringList differences;
@@ -273,8 +267,6 @@ private:
                                .arg(quotedTable(m_table), assignments.join(QLatin1Char(',')),
                                     quotedColumn(m_columns.at(m_key)))
                                .arg(assignments.size() + 1);
-            if (byAge)
-                text += QStringLiteral(" AND %1 <= ?%2").arg(quotedColumn(kUpdatedAtColumn)).arg(assignments.size() + 2);
             text += QStringLiteral(" AND (%1)").arg(differences.join(QStringLiteral(" OR ")));
             return text;
         });
@@ -284,8 +276,6 @@ private:
                 SqliteDirect::bind(m_db, statement, ++position, m_values.at(i));
         }
         SqliteDirect::bind(m_db, statement, ++position, m_values.at(key));
-        if (byAge)
-            SqliteDirect::bind(m_db, statement, ++position, m_values.at(updatedAt));
         SqliteDirect::step(m_db, statement);
         return sqlite3_changes(m_db) > 0;
     }
@@ -307,10 +297,7 @@ private:
     const QStringList m_columns;
     // Positions among m_columns, -1 when the table has no such column.
     const int m_key;
-    const int m_updatedAt;
     const int m_pin;
-    const bool m_document;
-    bool m_forced = false;
     // The row at hand: the positions of the columns it carries and their values, in column order.
     QList<int> m_carried;
     QVariantList m_values;
@@ -361,13 +348,11 @@ QJsonArray writeRows(QSqlDatabase &db, const QString &table, const QStringList &
     RowWriter writer(db, table, columns);
     sqlite3 *const handle = SqliteDirect::handle(db);
     for (const QJsonValue &row : rows) {
-        const QJsonObject object = row.toObject();
-        const ReceivedTables::Verdict verdict = received.admit(table, object, keptLocal);
-        if (verdict == ReceivedTables::Verdict::Refuse || verdict == ReceivedTables::Verdict::KeepStored)
+        QJsonObject object = row.toObject();
+        if (!ReceivedTables::writes(received.admit(table, object, keptLocal)))
             continue;
-        const bool forced = verdict == ReceivedTables::Verdict::WriteWhateverAge;
         try {
-            if (writer.write(object, forced))
+            if (writer.write(object))
                 changed.append(object);
         } catch (const AppException &e) {
             // A failure that ended the transaction (a full disk) ends the table's write.
@@ -667,8 +652,6 @@ void HttpSyncDBService::takeShifts(const ArrivedShifts &arrived)
         // Closed on another terminal: held closed as a close made here is.
         if (current.isOpened() && !shift.isOpened()) {
             ShiftFlowWork::holdClosed(variable, shift);
-            if (general)
-                Q_EMIT generalShiftClosedElsewhere();
         } else if (shift.updated_at > current.updated_at) {
             variable.set(shift);
         }

@@ -127,10 +127,9 @@ Q_SIGNALS:
     void intervalChanged(int ms);
     // An exchange started after the last catchUp() has finished.
     void caughtUp();
-    // The general shift held here arrived closed by another terminal.
-    void generalShiftClosedElsewhere();
-    // The back office carried the general shift closed: its close is confirmed, whoever
-    // held it open or closed here before.
+    // The back office carried the general shift closed (the one held here among them): its
+    // close is confirmed, whoever held it open or closed here before. The one signal of a
+    // close by exchange; the registers here follow it (ShiftCloseFollower::closeCarried).
     void generalShiftCloseCarried(const Shift &closed);
 
 public Q_SLOTS:

@@ -377,6 +377,19 @@ void TestMathCoreService::receiptPass_data()
     // 10 % of 333, 333, 334 rounds to 33 each; 10 % of 1000 = 100, the kopeck left goes to a.
     QTest::newRow("percent remainder to the first") << tenPercent << three << Lines{} << Items{} << Lines{} << client
         << QList<ShareExpect>{{"a", 34, 299, 299}, {"b", 33, 300, 300}, {"c", 33, 301, 301}} << QList<LineExpect>{};
+    // The kopeck goes to the oldest line, then the smallest uuid, whatever order the lines come
+    // in: every terminal splits a receipt alike, however it stored or received its lines.
+    QTest::newRow("percent remainder, lines given backwards")
+        << tenPercent << Items{three.at(2), three.at(1), three.at(0)} << Lines{} << Items{} << Lines{} << client
+        << QList<ShareExpect>{{"c", 33, 301, 301}, {"b", 33, 300, 300}, {"a", 34, 299, 299}} << QList<LineExpect>{};
+    const auto madeAt = [](ReceiptItem line, qint64 at) {
+        line.created_at = at;
+        return line;
+    };
+    QTest::newRow("percent remainder to the oldest line")
+        << tenPercent << Items{madeAt(three.at(0), 20), madeAt(three.at(1), 10), madeAt(three.at(2), 20)} << Lines{}
+        << Items{} << Lines{} << client
+        << QList<ShareExpect>{{"a", 33, 300, 300}, {"b", 34, 299, 299}, {"c", 33, 301, 301}} << QList<LineExpect>{};
     // 100 * (300 / 900) = 33.3 -> 33 each, 99 in all; a takes the last kopeck.
     QTest::newRow("cash remainder to the first")
         << Receipts{receipt("r1", 0, 0, 100)}

@@ -264,6 +264,24 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
         exchange->stop();
     }
 
+    // The terminal whose file is in use on a started broker, and a peer client beside it.
+    void joinBroker(TestSupport::MosquittoBroker &broker, MqttClient &peer)
+    {
+        QVERIFY(broker.start());
+        MqttSyncDBService *exchange = core().mqttSyncDBService();
+        PointBroker::join(env(), exchange, broker);
+        QVERIFY(QTest::qWaitFor([&] { return exchange->isConnected(); }, 30000));
+        QVERIFY(PointBroker::connectPeer(peer, broker));
+    }
+
+    // The data rows of a test run on either road of received rows.
+    static void eachRoad()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("peer") << "peer";
+        QTest::newRow("back office") << "back office";
+    }
+
     void connectToOffice(SyncDbBackOffice &office) { PointFiles::exchangeWith(core(), office.port()); }
 
     // Rows by table from another writer: a peer's message, or the back
@@ -560,12 +578,11 @@ private Q_SLOTS:
             if (!TestSupport::MosquittoBroker::available())
                 QSKIP("mosquitto is not installed");
             TestSupport::MosquittoBroker broker;
-            QVERIFY(broker.start());
-            MqttSyncDBService *exchange = core().mqttSyncDBService();
-            PointBroker::join(env(), exchange, broker);
-            QVERIFY(QTest::qWaitFor([&] { return exchange->isConnected(); }, 30000));
             MqttClient peer;
-            QVERIFY(PointBroker::connectPeer(peer, broker));
+            joinBroker(broker, peer);
+            if (QTest::currentTestFailed())
+                return;
+            MqttSyncDBService *exchange = core().mqttSyncDBService();
             // Each hears the other's message once they are back on the broker.
             for (const auto &[path, content, from] :
                  {std::tuple{m_pathB, fromA, kFromA}, std::tuple{m_pathA, fromB, kFromB}}) {
@@ -891,6 +908,226 @@ private Q_SLOTS:
                  0);
         QCOMPARE(rows(QStringLiteral("SELECT * FROM receipt_item ORDER BY uuid")), before);
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM sync WHERE is_sync = 0 AND name = 'receipt_item'")).toInt(), 0);
+    }
+    // One rule of age on both roads: a row is taken over a stored one that is
+    // not newer; a row without a time is older than one with a time, so it
+    // never overwrites a timed row, and a stored row without one gives way.
+    void oneRuleOfAgeOnBothRoads_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QJsonValue>("received");
+        QTest::addColumn<bool>("written");
+        const qint64 at = QDateTime::currentSecsSinceEpoch() - 100;
+        for (const char *road : {"peer", "back office"}) {
+            const QString r = QString::fromLatin1(road);
+            QTest::addRow("%s: stored NULL, received timed", road) << r << QVariant() << QJsonValue(at) << true;
+            QTest::addRow("%s: stored NULL, received NULL", road) << r << QVariant() << QJsonValue() << true;
+            QTest::addRow("%s: stored timed, received NULL", road) << r << QVariant(at) << QJsonValue() << false;
+            QTest::addRow("%s: received older", road) << r << QVariant(at) << QJsonValue(at - 1) << false;
+            QTest::addRow("%s: received as old", road) << r << QVariant(at) << QJsonValue(at) << true;
+            QTest::addRow("%s: received newer", road) << r << QVariant(at) << QJsonValue(at + 1) << true;
+        }
+    }
+
+    void oneRuleOfAgeOnBothRoads()
+    {
+        QFETCH(QString, road);
+        QFETCH(QVariant, stored);
+        QFETCH(QJsonValue, received);
+        QFETCH(bool, written);
+        QVERIFY(exec(QStringLiteral("UPDATE `order` SET comment = 'stored', updated_at = ? WHERE uuid = ?"),
+                     {stored, kOrder}));
+        QVERIFY(exec(QStringLiteral("UPDATE sync SET is_sync = 1")));
+        QJsonObject row{{"uuid", kOrder}, {"shift_uuid", kShift}, {"number", 41}, {"comment", "heard"}};
+        if (!received.isNull())
+            row.insert(QStringLiteral("updated_at"), received);
+        deliver(road, {{"order", QJsonArray{row}}});
+        QCOMPARE(scalar(QStringLiteral("SELECT comment FROM `order` WHERE uuid = ?"), {kOrder}).toString(),
+                 written ? QStringLiteral("heard") : QStringLiteral("stored"));
+    }
+
+    // B printed and cancelled a pre-bill, its order row stamped ahead of the
+    // clock, while A took the whole bill and closed the order. Once B hears
+    // A, by either road, the order is closed on B too: the paid receipt
+    // proves it, whatever the age of B's own row.
+    void anOrderPaidElsewhereClosesWhateverItsAge_data()
+    {
+        eachRoad();
+        QTest::newRow("the point's broker") << "broker";
+    }
+
+    void anOrderPaidElsewhereClosesWhateverItsAge()
+    {
+        QFETCH(QString, road);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        useB();
+        QVERIFY(exec(QStringLiteral("UPDATE `order` SET is_printed_predcheck = 0, updated_at = ? WHERE uuid = ?"),
+                     {now + 2, kOrder}));
+        QVERIFY(exec(QStringLiteral("UPDATE sync SET is_sync = 1")));
+        useA();
+        payHere(kPayment, QString(), now);
+        const QJsonObject paid = message(&m_sentA);
+        QVERIFY(paid.contains(QStringLiteral("order")));
+        useB();
+        const QString state = QStringLiteral("SELECT is_paid || '|' || is_closed FROM `order` WHERE uuid = '%1'").arg(kOrder);
+        if (road == QLatin1String("broker")) {
+            if (!TestSupport::MosquittoBroker::available())
+                QSKIP("mosquitto is not installed");
+            TestSupport::MosquittoBroker broker;
+            MqttClient peer;
+            joinBroker(broker, peer);
+            if (QTest::currentTestFailed())
+                return;
+            env().terminalUuid.set(QStringLiteral("bbbb"));
+            MqttSyncDBService *exchange = core().mqttSyncDBService();
+            const QJsonObject said{{"from", kFromA}, {"content", paid}};
+            QVERIFY(PointBroker::publishUntil(peer, QJsonDocument(said).toJson(QJsonDocument::Compact),
+                                              [&] { return rows(state) == QStringList{"1|1"}; }));
+            exchange->stop();
+            TestSupport::settlePoolWork();
+        } else {
+            deliver(road, paid);
+        }
+        QCOMPARE(rows(state), QStringList{"1|1"});
+        QCOMPARE(scalar(QStringLiteral("SELECT is_paid FROM receipt WHERE uuid = ?"), {kReceipt}).toInt(), 1);
+    }
+
+    // A cash movement is made once: a received row never rewrites a stored
+    // one, on either road, while a new one of the same message is written.
+    void aStoredCashMovementNeverChanges_data() { eachRoad(); }
+
+    void aStoredCashMovementNeverChanges()
+    {
+        QFETCH(QString, road);
+        const qint64 at = QDateTime::currentSecsSinceEpoch() - 100;
+        QVERIFY(exec(QStringLiteral("INSERT INTO shift_transaction (uuid, shift_uuid, type, amount, created_at, updated_at) "
+                                    "VALUES ('st-1', ?, 'withdrawal', 50000, ?, ?)"),
+                     {kShift, at, at}));
+        QVERIFY(exec(QStringLiteral("UPDATE sync SET is_sync = 1")));
+        const QString before = rows(QStringLiteral("SELECT * FROM shift_transaction WHERE uuid = 'st-1'")).join('|');
+        const QJsonObject rewrite{{"uuid", "st-1"}, {"shift_uuid", kShift}, {"type", "withdrawal"}, {"amount", 1},
+                                  {"created_at", at}, {"updated_at", at + 60}};
+        const QJsonObject added{{"uuid", "st-2"}, {"shift_uuid", kShift}, {"type", "deposit"}, {"amount", 3000},
+                                {"created_at", at + 60}, {"updated_at", at + 60}};
+        deliver(road, {{"shift_transaction", QJsonArray{rewrite, added}}});
+        QCOMPARE(rows(QStringLiteral("SELECT * FROM shift_transaction WHERE uuid = 'st-1'")).join('|'), before);
+        QCOMPARE(scalar(QStringLiteral("SELECT amount FROM shift_transaction WHERE uuid = 'st-2'")).toInt(), 3000);
+    }
+
+    // A client's bonus balance is the back office's: a peer's row changes the
+    // rest of the client and leaves the balance as stored.
+    void aBonusBalanceComesFromTheBackOfficeAlone_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<int>("balance");
+        QTest::newRow("peer") << "peer" << 500;
+        QTest::newRow("back office") << "back office" << 100000000;
+    }
+
+    void aBonusBalanceComesFromTheBackOfficeAlone()
+    {
+        QFETCH(QString, road);
+        QFETCH(int, balance);
+        const qint64 at = QDateTime::currentSecsSinceEpoch() - 100;
+        QVERIFY(exec(QStringLiteral("INSERT INTO client (uuid, is_active, is_male, firstname, bonus_balance, created_at, "
+                                    "updated_at) VALUES ('c-1', 1, 0, 'Анна', 500, ?, ?)"),
+                     {at, at}));
+        QVERIFY(exec(QStringLiteral("UPDATE sync SET is_sync = 1")));
+        const QJsonObject row{{"uuid", "c-1"}, {"is_active", 1}, {"is_male", 0}, {"firstname", "Анна Мария"},
+                              {"bonus_balance", 100000000}, {"created_at", at}, {"updated_at", at + 60}};
+        deliver(road, {{"client", QJsonArray{row}}});
+        QCOMPARE(scalar(QStringLiteral("SELECT firstname FROM client WHERE uuid = 'c-1'")).toString(),
+                 QStringLiteral("Анна Мария"));
+        QCOMPARE(scalar(QStringLiteral("SELECT bonus_balance FROM client WHERE uuid = 'c-1'")).toInt(), balance);
+    }
+    // B took the bill and fiscalised it. A message claims an hour-earlier
+    // payment of 0,01 with the dish swapped for a 0,01 line: the paid-twice
+    // rule would hand it the receipt. A payment its sender did not take
+    // (another terminal's) counts for nothing and is not written; the
+    // sender's own, without a fiscal record, stays as money taken but takes
+    // no version from a receipt fiscalised here.
+    void aPaidTwiceClaimTakesNoVersionItCannotProve_data()
+    {
+        QTest::addColumn<QString>("payer");
+        QTest::addColumn<bool>("paymentKept");
+        QTest::newRow("a payment of a terminal that did not send it") << "ffff" << false;
+        QTest::newRow("the sender's payment without a fiscal record") << "aaaa" << true;
+    }
+
+    void aPaidTwiceClaimTakesNoVersionItCannotProve()
+    {
+        QFETCH(QString, payer);
+        QFETCH(bool, paymentKept);
+        useB();
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        payHereAs(QStringLiteral("bbbb"), now);
+        const QStringList held = heldHere();
+        const QJsonObject receipt{{"uuid", kReceipt}, {"is_paid", 1}, {"is_fiscal", 1}, {"total_amount", 1},
+                                  {"updated_at", now + 5}};
+        const QJsonObject line{{"uuid", kFirstLine}, {"receipt_uuid", kReceipt}, {"menu_price", 1}, {"price", 1},
+                               {"total", 1}, {"quantity", 1}, {"updated_at", now + 5}};
+        const QJsonObject payment{{"uuid", "pay-made-up"}, {"receipt_uuid", kReceipt}, {"payment_type_id", 1},
+                                  {"amount", 1}, {"terminal_uuid", payer}, {"created_at", now - 3600},
+                                  {"updated_at", now - 3600}};
+        hear({{"receipt", QJsonArray{receipt}}, {"receipt_item", QJsonArray{line}}, {"receipt_payment", QJsonArray{payment}}},
+             kFromA);
+        const QStringList after = heldHere();
+        QCOMPARE(after.filter(QStringLiteral("pay-made-up")).size(), paymentKept ? 1 : 0);
+        QStringList version = after;
+        version.removeIf([](const QString &row) { return row.startsWith(QStringLiteral("pay-made-up")); });
+        QCOMPARE(version, held);
+    }
+    // A took the bill first; B, not knowing it, added three dishes and took
+    // the larger bill a second later. Once they have heard each other, by
+    // the peer road or the back office alone, B holds A's version: its three
+    // dishes are no live line of the receipt, on either terminal or at the
+    // back office, while both payments stay.
+    void theLaterPayersOwnLinesLeaveTheReceipt_data()
+    {
+        QTest::addColumn<QString>("meeting");
+        QTest::newRow("over the peer road, then the back office") << "peer";
+        QTest::newRow("the back office alone") << "office";
+    }
+
+    void theLaterPayersOwnLinesLeaveTheReceipt()
+    {
+        QFETCH(QString, meeting);
+        const qint64 paidAt = QDateTime::currentSecsSinceEpoch() - 30;
+        useA();
+        payHereAs(QStringLiteral("aaaa"), paidAt);
+        const QJsonObject fromA = message(&m_sentA);
+        useB();
+        env().terminalUuid.set(QStringLiteral("bbbb"));
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(answerTexts(dispatch(QStringLiteral("create_receipt_item"), {{"id", int(SideDish)}, {"qty", 1}}))
+                         .value(0),
+                     QStringLiteral("false"));
+        }
+        payHereAs(QStringLiteral("bbbb"), paidAt + 1);
+        message(&m_sentB);
+        const auto terminalOf = [this](const QString &path) {
+            use(path);
+            env().terminalUuid.set(path == m_pathA ? QStringLiteral("aaaa") : QStringLiteral("bbbb"));
+        };
+        if (meeting == QLatin1String("peer")) {
+            terminalOf(m_pathB);
+            hear(fromA, kFromA);
+        }
+        BackofficeStandin office;
+        QVERIFY(office.listen());
+        for (const QString &path : {m_pathA, m_pathB, m_pathA, m_pathB}) {
+            terminalOf(path);
+            exchangeWith(office);
+        }
+        const QString liveLines = QStringLiteral("SELECT COUNT(*) || '|' || SUM(total) FROM receipt_item WHERE receipt_uuid = '%1' "
+                                                 "AND ifnull(deleted_at, 0) = 0").arg(kReceipt);
+        for (const QString &path : {m_pathA, m_pathB}) {
+            use(path);
+            QCOMPARE(scalar(liveLines).toString(), QStringLiteral("1|20000"));
+        }
+        const QStringList version = heldAt(office.store());
+        QCOMPARE(version.filter(QStringLiteral("|")).first(), kFirstLine + QStringLiteral("|20000|0"));
     }
 };
 

@@ -735,7 +735,7 @@ private Q_SLOTS:
         QCOMPARE(m_env->generalShift.value().uuid, QStringLiteral("g-1"));
 
         // Its close is announced once: the registers here follow it.
-        QSignalSpy closedElsewhere(m_service.get(), &HttpSyncDBService::generalShiftClosedElsewhere);
+        QSignalSpy closedElsewhere(m_service.get(), &HttpSyncDBService::generalShiftCloseCarried);
         m_office->put("shift", shiftRow("g-1", 1700001000, 1700002000));
         QVERIFY(exchanged());
         QCOMPARE(m_env->generalShift.value().uuid, QStringLiteral("g-1"));
@@ -949,9 +949,10 @@ private Q_SLOTS:
         QTest::newRow("document row without time: kept")
             << "order" << stored << "[{\"uuid\":\"o-1\",\"shift_uuid\":\"s-1\",\"comment\":\"no time\"}]" << commentOf
             << "stored" << false;
-        QTest::newRow("stored document row without time: kept")
+        // One rule with the peer road's: a row without a time is older than any row with one.
+        QTest::newRow("stored document row without time: gives way")
             << "order" << "[{\"uuid\":\"o-1\",\"shift_uuid\":\"s-1\",\"comment\":\"stored\"}]"
-            << QStringLiteral("[%1]").arg(order.arg("newer").arg(101)) << commentOf << "stored" << false;
+            << QStringLiteral("[%1]").arg(order.arg("newer").arg(101)) << commentOf << "newer" << false;
         QTest::newRow("document row, new uuid: inserted")
             << "order" << stored << QStringLiteral("[%1]").arg(order.arg("x").arg(1).replace("o-1", "o-2"))
             << "SELECT COUNT(*) || ' ' || group_concat(comment, ',') FROM `order`" << "2 stored,x" << false;

@@ -10,6 +10,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <numeric>
+
 using namespace DiscountArithmetic;
 using namespace RecalculationRows;
 
@@ -181,19 +184,32 @@ ReceiptItemDiscount DiscountReceipt::calculateTotalDiscountReceipt(const QList<R
         percent ? hundredthsPercentOf(discount.percent, truncated(orderAmount)) : qint64(discount.sum);
     qint64 remainder = target - distributed;
 
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    for (qsizetype n = 0; n < items.size(); ++n) {
-        ReceiptItem &item = items[n];
-        const qint64 unitNet = nets.at(n);
-        qint64 itemShare = shares.at(n);
-        // One sweep, a kopeck at most per item; what is left stays undistributed.
-        if (remainder > 0 && itemShare < unitNet) {
+    // One sweep, a kopeck at most per item, the oldest line first (then the
+    // smallest uuid): every terminal splits a receipt alike, whatever order
+    // it stored or received the lines in. What is left stays undistributed.
+    QList<qsizetype> sweep(items.size());
+    std::iota(sweep.begin(), sweep.end(), qsizetype(0));
+    std::sort(sweep.begin(), sweep.end(), [&items](qsizetype a, qsizetype b) {
+        const ReceiptItem &x = items.at(a);
+        const ReceiptItem &y = items.at(b);
+        return x.created_at != y.created_at ? x.created_at < y.created_at : x.uuid < y.uuid;
+    });
+    for (const qsizetype n : std::as_const(sweep)) {
+        qint64 &itemShare = shares[n];
+        if (remainder > 0 && itemShare < nets.at(n)) {
             ++itemShare;
             --remainder;
         } else if (remainder < 0 && itemShare > 0) {
             --itemShare;
             ++remainder;
         }
+    }
+
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (qsizetype n = 0; n < items.size(); ++n) {
+        ReceiptItem &item = items[n];
+        const qint64 unitNet = nets.at(n);
+        qint64 itemShare = shares.at(n);
         int price = 0;
         if (item.total == 0)
             itemShare = 0;
