@@ -393,6 +393,12 @@ private Q_SLOTS:
         const KeptAsideWatch keptAside;
         QRandomGenerator random(seed);
         m_office = std::make_unique<SyncDbBackOffice>();
+        int turns[2];
+        for (KassatkaStandin *kkt : {&m_hallRegister, &m_barRegister}) {
+            kkt->clearRequests();
+            kkt->shiftOpen = true;
+            turns[kkt == &m_barRegister] = kkt->turnNumber;
+        }
         QVERIFY(m_office->port() != 0);
         m_terminals[0] = {QStringLiteral("hall"), QStringLiteral("a0a0%1").arg(seed), true,
                           std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate())};
@@ -406,8 +412,8 @@ private Q_SLOTS:
         QVERIFY(seedHome(1));
 
         // The day: turns of either terminal, each cut off the broker or the back office now and then.
-        const int turns = 10 + int(random.bounded(6));
-        for (int turn = 0; turn < turns; ++turn) {
+        const int dayTurns = 10 + int(random.bounded(6));
+        for (int turn = 0; turn < dayTurns; ++turn) {
             const int which = int(random.bounded(2));
             const bool broker = random.bounded(4) != 0;
             const bool office = random.bounded(3) != 0;
@@ -440,7 +446,7 @@ private Q_SLOTS:
                 note(QStringLiteral("paid at the close %1: %2").arg(order, pay(order, false).join('|')));
         }
         QVERIFY(exchange());
-        const QStringList closed = dispatch(QStringLiteral("close_shift"), {{"close_date", QDateTime::currentSecsSinceEpoch()}});
+        const QStringList closed = dispatch(QStringLiteral("close_shift"), {{"is_fiscal", true}, {"close_date", QDateTime::currentSecsSinceEpoch()}});
         note(QStringLiteral("close: %1").arg(closed.join('|')));
         QVERIFY(exchange());
         close();
@@ -457,10 +463,12 @@ private Q_SLOTS:
         QStringList states[2];
         QStringList versions[2];
         QStringList shifts[2];
+        int fiscal[2] = {0, 0};
         for (int which = 0; which < 2; ++which) {
             open(which, false, false);
             states[which] = orderStates();
             versions[which] = paidVersions();
+            fiscal[which] = scalar(QStringLiteral("SELECT COUNT(DISTINCT uuid) FROM receipt_fiscal")).toInt();
             shifts[which] = rows(QStringLiteral("SELECT uuid, type, number, ifnull(closed_at, 0) > 0 FROM shift "
                                                 "WHERE type = 'general' ORDER BY uuid"));
             checkFigures();
@@ -484,6 +492,16 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("hall:\n%1\nbar:\n%2").arg(states[0].join('\n'), states[1].join('\n'))));
         QVERIFY2(versions[0] == versions[1],
                  qPrintable(QStringLiteral("hall:\n%1\nbar:\n%2").arg(versions[0].join('\n'), versions[1].join('\n'))));
+        // Each register sold once per fiscal record and closed once.
+        const int fiscalRecords = fiscal[0];
+        QCOMPARE(fiscal[1], fiscalRecords);
+        QCOMPARE(m_hallRegister.requests(QStringLiteral("Complex")).size() + m_barRegister.requests(QStringLiteral("Complex")).size(),
+                 fiscalRecords);
+        // Closed, and no turn opened after: a register refuses to close a closed turn, so it closed once.
+        for (const KassatkaStandin *kkt : {&m_hallRegister, &m_barRegister}) {
+            QVERIFY(!kkt->shiftOpen);
+            QCOMPARE(kkt->turnNumber, turns[kkt == &m_barRegister]);
+        }
         // The back office holds the same state of every order.
         for (const QString &state : states[0]) {
             const QStringList fields = state.split(QLatin1Char('|'));
