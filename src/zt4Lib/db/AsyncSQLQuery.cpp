@@ -9,8 +9,12 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDebug>
+#include <QMultiHash>
+#include <QMutex>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlRecord>
+#include <QSqlResult>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -34,22 +38,201 @@ QSqlDatabase connectionFor(Target target)
     return target == Target::Point ? storage->database() : storage->logDatabase();
 }
 
+// A query answered to the caller reads its rows as they are asked for, so
+// its statement keeps its connection's read snapshot until the rows run out.
+// A write on that connection meanwhile would fail at once as "database is
+// locked" (SQLite lets no connection wait while it holds a snapshot: another
+// may have committed after it). Before a write, the connection's queries in
+// hand copy their remaining rows and let go of their statements (spill).
+class RowsInHand final : public QSqlResult
+{
+public:
+    RowsInHand(sqlite3 *connection, QSqlQuery live)
+        : QSqlResult(live.driver())
+        , m_connection(connection)
+        , m_live(std::move(live))
+        , m_record(m_live.record())
+        , m_lastInsertId(m_live.lastInsertId())
+        , m_rowsAffected(m_live.numRowsAffected())
+    {
+        setQuery(m_live.lastQuery());
+        setSelect(m_live.isSelect());
+        setForwardOnly(true);
+        setActive(true);
+        setAt(QSql::BeforeFirstRow);
+        if (!m_live.isSelect())
+            m_live.finish();
+        else if (m_connection)
+            held(true);
+    }
+
+    ~RowsInHand() override { held(false); }
+
+    RowsInHand(const RowsInHand &) = delete;
+    RowsInHand &operator=(const RowsInHand &) = delete;
+
+    // Lets go of every statement the connection's queries in hand keep open.
+    static void spill(sqlite3 *connection)
+    {
+        if (!connection)
+            return;
+        const QMutexLocker locker(&s_lock);
+        const QList<RowsInHand *> open = s_open.values(connection);
+        for (RowsInHand *rows : open)
+            rows->copyTheRest();
+        s_open.remove(connection);
+    }
+
+protected:
+    QVariant data(int i) override { return m_spilled ? spilledRow().value(i) : m_live.value(i); }
+    bool isNull(int i) override { return m_spilled ? spilledRow().value(i).isNull() : m_live.isNull(i); }
+    bool reset(const QString &) override { return refused(); }
+    bool prepare(const QString &) override { return refused(); }
+    bool exec() override { return refused(); }
+    bool fetch(int i) override
+    {
+        if (m_spilled) {
+            if (i < m_first || i >= m_first + m_rows.size())
+                return false;
+            setAt(i);
+            return true;
+        }
+        // Forward only, one row at a time, as the driver reads.
+        if (i != at() + 1 || !m_live.isActive() || !m_live.next()) {
+            passFailure();
+            letGo();
+            return false;
+        }
+        setAt(i);
+        return true;
+    }
+    bool fetchFirst() override { return at() == QSql::BeforeFirstRow && fetch(0); }
+    bool fetchLast() override
+    {
+        copyTheRest();
+        return !m_rows.isEmpty() && fetch(int(m_first + m_rows.size() - 1));
+    }
+    // As the driver answers: SQLite does not count a result's rows ahead.
+    int size() override { return -1; }
+    int numRowsAffected() override { return m_rowsAffected; }
+    QSqlRecord record() const override { return m_record; }
+    QVariant lastInsertId() const override { return m_lastInsertId; }
+    void detachFromResultSet() override { letGo(); }
+
+private:
+    // The current row and the rest into memory, the statement let go.
+    void copyTheRest()
+    {
+        if (m_spilled)
+            return;
+        m_spilled = true;
+        m_first = at() >= 0 ? at() : 0;
+        const int width = m_record.count();
+        const auto copy = [&] {
+            QVariantList row;
+            row.reserve(width);
+            for (int i = 0; i < width; ++i)
+                row.append(m_live.value(i));
+            m_rows.append(std::move(row));
+        };
+        if (m_live.isActive() && at() >= 0)
+            copy();
+        while (m_live.isActive() && m_live.next())
+            copy();
+        passFailure();
+        letGo();
+    }
+
+    const QVariantList &spilledRow() const
+    {
+        static const QVariantList none;
+        const qsizetype index = at() - m_first;
+        return index >= 0 && index < m_rows.size() ? m_rows.at(index) : none;
+    }
+
+    void passFailure()
+    {
+        if (m_live.lastError().isValid())
+            setLastError(m_live.lastError());
+    }
+
+    void letGo()
+    {
+        m_live.finish();
+        held(false);
+    }
+
+    void held(bool open)
+    {
+        const QMutexLocker locker(&s_lock);
+        if (open)
+            s_open.insert(m_connection, this);
+        else
+            s_open.remove(m_connection, this);
+    }
+
+    // The statement ran once; another one gets its own query.
+    bool refused()
+    {
+        setLastError(QSqlError(QStringLiteral("AsyncSQLQuery"), QStringLiteral("The rows were read; run a new query"),
+                               QSqlError::StatementError));
+        return false;
+    }
+
+    // The queries in hand whose statements are open, by connection: a query
+    // may be let go of on another thread than its connection's.
+    static inline QRecursiveMutex s_lock;
+    static inline QMultiHash<sqlite3 *, RowsInHand *> s_open;
+
+    sqlite3 *m_connection = nullptr;
+    QSqlQuery m_live;
+    QSqlRecord m_record;
+    QVariant m_lastInsertId;
+    int m_rowsAffected = -1;
+    bool m_spilled = false;
+    int m_first = 0;
+    QList<QVariantList> m_rows;
+};
+
+// The driver's own statement of a prepared query, if it is SQLite's.
+sqlite3_stmt *statementOf(const QSqlQuery &query)
+{
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt *const *>(handle.constData());
+}
+
 QSqlQuery runHere(Target target, const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query(connectionFor(target));
+    const QSqlDatabase db = connectionFor(target);
+    sqlite3 *connection = SqliteDirect::handle(db);
+    QSqlQuery query(db);
     // Rows are read once, in order: without this the driver keeps a copy of every row read.
     query.setForwardOnly(true);
     // The driver's parse error is the useful text for a statement that cannot be prepared.
     if (!query.prepare(sql))
         throw DBException(query.lastError());
+    SqliteDirect::endReadsBefore(connection, statementOf(query));
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
     if (!query.exec())
         throw DBException(query.lastError());
-    return query;
+    return QSqlQuery(new RowsInHand(connection, std::move(query)));
 }
 
 } // namespace
+
+void SqliteDirect::endReads(sqlite3 *db)
+{
+    RowsInHand::spill(db);
+}
+
+void SqliteDirect::endReadsBefore(sqlite3 *db, sqlite3_stmt *statement)
+{
+    if (!statement || !sqlite3_stmt_readonly(statement))
+        endReads(db);
+}
 
 void SqliteDirect::Finalizer::operator()(sqlite3_stmt *statement) const
 {
@@ -244,6 +427,7 @@ void runThroughQt(const QSqlDatabase &db, const AsyncSQLQuery::Statement &statem
 void inSavepoint(const std::function<void(const QSqlDatabase &)> &work)
 {
     const QSqlDatabase db = connectionFor(Target::Point);
+    SqliteDirect::endReads(SqliteDirect::handle(db));
     QSqlQuery control(db);
     if (!control.exec(kSavepoint))
         throw DBException(control.lastError());

@@ -3,6 +3,7 @@
 #include "core/CrashPoint.h"
 #include "core/Logger.h"
 #include "core/exceptions/DBException.h"
+#include "db/SqliteDirect.h"
 #include "db/ThreadStorage.h"
 
 #include <QSqlError>
@@ -60,6 +61,8 @@ SqlTransaction::SqlTransaction()
 {
     // Immediate: the write lock is taken now, so a busy database fails here
     // and not half way through the rows.
+    if (m_depth == 0 && ThreadStorage::instance())
+        SqliteDirect::endReads(SqliteDirect::handle(ThreadStorage::instance()->database()));
     execute(m_depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ") + savepoint(m_depth));
     m_open = true;
     ++t_transactionDepth;

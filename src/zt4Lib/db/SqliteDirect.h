@@ -37,6 +37,12 @@ void bindUtf8(sqlite3 *db, sqlite3_stmt *statement, int position, const QByteArr
 // Runs the bound statement and resets it; whether it gave a row. Raises the
 // DBException of a failure.
 bool step(sqlite3 *db, sqlite3_stmt *statement);
+// Before a write on the connection: the queries answered on it whose rows are
+// still being read copy the rest and close their statements, whose read
+// snapshot would make the write fail at once as "database is locked".
+void endReads(sqlite3 *db);
+// The same before the statement when it writes (a statement unknown is taken to write).
+void endReadsBefore(sqlite3 *db, sqlite3_stmt *statement);
 // Steps a select to its next row, leaving the row's columns to read: false
 // once it is done. Raises the DBException of a failure.
 bool next(sqlite3 *db, sqlite3_stmt *statement);

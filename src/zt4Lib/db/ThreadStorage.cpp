@@ -331,6 +331,7 @@ PreparedQueries::Direct PreparedQueries::direct(sqlite3 *db, const QString &sql)
 {
     const auto alone = [db, &sql] {
         SqliteDirect::Statement fresh = SqliteDirect::prepare(db, sql);
+        SqliteDirect::endReadsBefore(db, fresh.get());
         sqlite3_stmt *statement = fresh.get();
         std::shared_ptr<void> owner(fresh.release(), [](void *prepared) {
             SqliteDirect::Finalizer()(static_cast<sqlite3_stmt *>(prepared));
@@ -357,5 +358,6 @@ PreparedQueries::Direct PreparedQueries::direct(sqlite3 *db, const QString &sql)
     statement->used = ++connection->uses;
     statement->busy = true;
     sqlite3_stmt *prepared = statement->statement.get();
+    SqliteDirect::endReadsBefore(db, prepared);
     return Direct(prepared, std::move(statement), nullptr);
 }

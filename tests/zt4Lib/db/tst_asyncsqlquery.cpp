@@ -1,11 +1,13 @@
 #include "core/exceptions/DBException.h"
 #include "db/AsyncSQLQuery.h"
+#include "db/SqlTransaction.h"
 #include "db/ThreadStorage.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/TestDatabase.h"
 #include "support/TestSupport.h"
 
 #include <QSqlQuery>
+#include <QSemaphore>
 #include <QSqlRecord>
 #include <QTest>
 #include <QThread>
@@ -372,6 +374,76 @@ private Q_SLOTS:
         // The GUI thread's own (default) connection did it.
         QVERIFY(!ThreadStorage::instance()->hasDatabase());
         QVERIFY_THROWS_EXCEPTION(DBException, AsyncSQLQuery::execHere(QStringLiteral("SELECT * FROM missing")));
+    }
+
+    void aReadInHandNeverLocksTheWriteAfterIt_data()
+    {
+        QTest::addColumn<bool>("stillWriting");
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("another connection committed meanwhile") << false << false;
+        QTest::newRow("another connection is writing") << true << false;
+        QTest::newRow("a transaction after another one committed") << false << true;
+        QTest::newRow("a transaction while another one writes") << true << true;
+    }
+
+    // A thread reads a row, keeps the query, and writes: the answered query
+    // holds no read snapshot of its connection, so the write waits its turn
+    // like any other instead of failing at once as "database is locked".
+    void aReadInHandNeverLocksTheWriteAfterIt()
+    {
+        QFETCH(bool, stillWriting);
+        QFETCH(bool, inTransaction);
+        const QString insert = QStringLiteral("INSERT INTO item (name, qty) VALUES (?, ?)");
+        QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO item (name, qty) VALUES ('first', 1), ('second', 2)")));
+        QSemaphore read;
+        QSemaphore written;
+        QString failure;
+        QStringList names;
+        QThread *reader = QThread::create([&] {
+            try {
+                QSqlQuery head = AsyncSQLQuery::execHere(QStringLiteral("SELECT name FROM item ORDER BY qty"));
+                if (head.next())
+                    names << head.value(0).toString();
+                read.release();
+                written.acquire();
+                const QVariantList values{QStringLiteral("reader"), 4};
+                if (inTransaction) {
+                    SqlTransaction transaction;
+                    AsyncSQLQuery::execTransactionHere({{insert, values, 0, 1, 2}});
+                    transaction.commit();
+                } else {
+                    AsyncSQLQuery::execHere(insert, values);
+                }
+                while (head.next())
+                    names << head.value(0).toString();
+            } catch (const AppException &e) {
+                failure = e.description();
+            }
+        });
+        QThread *writer = QThread::create([&] {
+            read.acquire();
+            QSqlQuery query(ThreadStorage::instance()->database());
+            query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            query.exec(QStringLiteral("INSERT INTO item (name, qty) VALUES ('writer', 3)"));
+            if (!stillWriting)
+                query.exec(QStringLiteral("COMMIT"));
+            written.release();
+            if (stillWriting) {
+                // The write itself takes that long.
+                QThread::msleep(100);
+                query.exec(QStringLiteral("COMMIT"));
+            }
+        });
+        reader->start();
+        writer->start();
+        QVERIFY(reader->wait(30000));
+        QVERIFY(writer->wait(30000));
+        delete reader;
+        delete writer;
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        // The rows as they stood when the read ran.
+        QCOMPARE(names, QStringList({QStringLiteral("first"), QStringLiteral("second")}));
+        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT count(*) FROM item WHERE name IN ('writer', 'reader')")), 2);
     }
 
     void transactionIsAllOrNothing()

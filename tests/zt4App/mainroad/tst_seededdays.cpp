@@ -1,0 +1,530 @@
+#include "KassatkaStandin.h"
+#include "flows/FlowFactory.h"
+#include "flows/PrintPrecheckFlow.h"
+#include "pages/shiftpage/ReceiptAmountViewModel.h"
+#include "services/mqtt/MqttSyncDBService.h"
+#include "services/printing/documents/XReportDocument.h"
+#include "services/syncDB/HttpSyncDBService.h"
+#include "support/DbTestSupport.h"
+#include "support/KeptAsideWatch.h"
+#include "support/LedgerAcquiringService.h"
+#include "support/MosquittoBroker.h"
+#include "support/PaymentCrashScenario.h"
+#include "support/PointFiles.h"
+#include "support/PrintedLines.h"
+#include "support/RecordingPrintService.h"
+#include "support/SyncDbBackOffice.h"
+#include "support/TerminalTurns.h"
+#include "support/TestSupport.h"
+
+#include <QJSEngine>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <memory>
+
+using namespace PaymentCrashScenario;
+
+namespace {
+
+// Dishes of each legal entity, so that an order's receipts go to both registers.
+constexpr int kTea = 10;
+constexpr int kPie = 11;
+const QString kPointTopic = QStringLiteral("demo/point/5");
+
+// The seeds to play: ZT4_DAY_SEEDS as "1-40" or "3,7,9"; those of kDefaultSeeds by default.
+const char *const kDefaultSeeds = "";
+
+QList<quint32> seeds()
+{
+    const QString given = qEnvironmentVariable("ZT4_DAY_SEEDS", QString::fromLatin1(kDefaultSeeds));
+    QList<quint32> list;
+    for (const QString &part : given.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList range = part.split(QLatin1Char('-'));
+        const quint32 first = range.value(0).toUInt();
+        const quint32 last = range.size() > 1 ? range.value(1).toUInt() : first;
+        for (quint32 seed = first; seed <= last; ++seed)
+            list << seed;
+    }
+    return list;
+}
+
+void figure(const QString &text)
+{
+    std::printf("FIGURES: %s\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+// Seeded days of a point with two terminals, each on its own point database, both
+// exchanging with one back office and hearing each other over a real broker. The
+// terminals take turns in this process; in each turn the seed decides whether the
+// terminal reaches the broker and the back office, and what its cashier does: new
+// orders, lines added to any open order it holds (the other terminal's too), a
+// discount, a pre-bill printed or cancelled, a payment in cash or half by card.
+// Then both settle, the main terminal closes the day while the other is off, and
+// the other starts once more. After that the two terminals and the back office
+// hold every order in one state, each terminal's shift page, X report and stored
+// payments agree, every paid receipt has one version and one fiscal record, and
+// every printed order number is the one the guest holds.
+class TestSeededDays : public QObject
+{
+    Q_OBJECT
+
+    struct Terminal
+    {
+        QString name;
+        QString uuid;
+        bool master = false;
+        std::unique_ptr<QTemporaryDir> home;
+    };
+    Terminal m_terminals[2];
+    int m_on = -1;
+
+    std::unique_ptr<AppCore> m_core;
+    std::unique_ptr<QJSEngine> m_js;
+    QJSValue m_callback;
+    HttpSyncDBService *m_exchange = nullptr;
+    TestSupport::MosquittoBroker m_broker;
+    // The hall's register, and the bar's, which both terminals sell on.
+    KassatkaStandin m_hallRegister;
+    KassatkaStandin m_barRegister;
+    std::unique_ptr<SyncDbBackOffice> m_office;
+    std::unique_ptr<RecordingPrintService> m_printer;
+
+    // The number each order's pre-bill carried when it was printed.
+    QHash<QString, int> m_printedNumbers;
+    QStringList m_log;
+
+    QSqlDatabase db() const { return m_core->services().dbService->connection(); }
+    QVariant scalar(const QString &sql, const QVariantList &values = {}) const
+    {
+        return DbTestSupport::scalar(db(), sql, values);
+    }
+    QStringList rows(const QString &sql) const { return DbTestSupport::rows(db(), sql); }
+    QStringList registers() const { return {m_hallRegister.baseUrl(), m_barRegister.baseUrl()}; }
+    QString ledger() const { return m_terminals[m_on].home->path() + QStringLiteral("/ledger.txt"); }
+
+    void note(const QString &what) { m_log << QStringLiteral("%1: %2").arg(m_terminals[m_on].name, what); }
+
+    void open(int which, bool broker, bool office)
+    {
+        m_on = which;
+        const Terminal &terminal = m_terminals[which];
+        DbTestSupport::useTemporaryHome(*terminal.home);
+        m_core = std::make_unique<AppCore>();
+        enter(*m_core, registers(), true, true);
+        m_core->env()->order.set(Order());
+        m_core->services().userAccessService->setServiceMenuOpen(true);
+        m_js = std::make_unique<QJSEngine>();
+        m_js->globalObject().setProperty(QStringLiteral("answers"), m_js->newArray());
+        m_callback = m_js->evaluate(QStringLiteral("(function() { answers.push(Array.prototype.slice.call(arguments)); })"));
+        AppEnv &env = *m_core->env();
+        env.terminalUuid.set(terminal.uuid);
+        env.domain.set(QStringLiteral("demo"));
+        env.pointConfig.set(PointConfig(QJsonObject{{"id", 5}}));
+        env.terminalConfig.set(TermianlConfig(QJsonObject{{"name", terminal.name}, {"is_master", terminal.master}}));
+        m_exchange = PointFiles::exchangeWith(*m_core, office ? m_office->port() : quint16(1));
+        if (!office)
+            env.isOnline.set(false);
+        if (broker) {
+            MqttSyncDBService *peers = m_core->mqttSyncDBService();
+            env.mqttConfig.set(MqttConfig(QJsonObject{{"enabled", true},
+                                                      {"host", "127.0.0.1"},
+                                                      {"port", m_broker.port()},
+                                                      {"login", m_broker.user()},
+                                                      {"password", m_broker.password()},
+                                                      {"offline_check_timeout", 300}}));
+            peers->setDebounceInterval(50);
+            peers->run();
+            QVERIFY(QTest::qWaitFor([&] { return peers->isConnected(); }, 30000));
+        }
+    }
+
+    // The turn's end: what was said leaves first, then the terminal stops as if switched off.
+    void close()
+    {
+        if (!m_core)
+            return;
+        // What waits for the batch's pause leaves now, as the terminal is switched off.
+        TestSupport::settlePoolWork();
+        MqttSyncDBService *peers = m_core->mqttSyncDBService();
+        if (peers->isConnected())
+            QMetaObject::invokeMethod(peers, "debouncePublish");
+        TerminalTurns::stop(m_core, m_js, m_callback);
+        m_on = -1;
+    }
+
+    QStringList dispatch(const QString &name, const QJsonObject &args = {})
+    {
+        return TerminalTurns::dispatch(*m_core, *m_js, m_callback, name, args);
+    }
+
+    bool exchange() { return TerminalTurns::exchange(m_exchange); }
+
+    bool seedPoint(const QSqlDatabase &db) const
+    {
+        bool stored = true;
+        for (const int legalEntity : {kLegalEntity, kLegalEntityB}) {
+            const QJsonObject data{{QStringLiteral("address"), registers().at(legalEntity == kLegalEntity ? 0 : 1)}};
+            stored = stored
+                && SellFixtures::exec(db,
+                                      QStringLiteral("INSERT INTO kkt (uuid, type, name, data, legal_entity_id, created_at, "
+                                                     "updated_at) VALUES (?, 'kassatka', ?, ?, ?, 1, 1)"),
+                                      {QStringLiteral("kkt-kassatka-%1").arg(legalEntity),
+                                       QStringLiteral("Бар %1").arg(legalEntity),
+                                       QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact)), legalEntity});
+        }
+        // The day starts with no order: the fixture's own is left out.
+        return stored && seed(db)
+            && SellFixtures::exec(db, QStringLiteral("DELETE FROM receipt_item"))
+            && SellFixtures::exec(db, QStringLiteral("DELETE FROM receipt"))
+            && SellFixtures::exec(db, QStringLiteral("DELETE FROM `order`"))
+            && SellFixtures::exec(db, QStringLiteral("INSERT INTO user_general (id, firstname, lastname, pin, is_active, access) "
+                                                     "VALUES (?, 'Анна', 'Смирнова', '1111', 1, ?)"),
+                                  {kUser, QString(20, QLatin1Char('a'))})
+            && SellFixtures::exec(db, QStringLiteral("UPDATE payment_type SET type = 'cashless' WHERE id = ?"), {SellFixtures::Card})
+            && SellFixtures::exec(db, QStringLiteral("INSERT INTO nomenclature (id, uuid, name, created_at, updated_at) VALUES "
+                                                     "(?, 'nom-tea', 'Чай', 1, 1), (?, 'nom-pie', 'Пирог', 1, 1)"),
+                                  {kTea, kPie})
+            && SellFixtures::exec(db,
+                                  QStringLiteral("INSERT INTO menu (id, uuid, name, price, is_bulk, is_active, is_free_price, "
+                                                 "sort_position, created_at, updated_at, measurement_code, vat, "
+                                                 "kkt_payment_object_id, legal_entity_id, taxation, nomenclature_id) VALUES "
+                                                 "(?, 'menu-tea', 'Чай', 12000, 0, 1, 0, 10, 1, 1, '796', 'vat20', 1, ?, 'usn', ?), "
+                                                 "(?, 'menu-pie', 'Пирог', 33333, 0, 1, 0, 11, 1, 1, '796', 'vat20', 1, ?, 'osn', ?)"),
+                                  {kTea, kLegalEntityB, kTea, kPie, kLegalEntity, kPie});
+    }
+
+    bool seedHome(int which)
+    {
+        open(which, false, false);
+        const bool seeded = seedPoint(db())
+            && SellFixtures::exec(db(), QStringLiteral("UPDATE shift SET created_at = ?"),
+                                  {QDateTime::currentSecsSinceEpoch() - 3600});
+        close();
+        return seeded;
+    }
+
+    // The orders this terminal holds open, oldest first.
+    QStringList openOrders() const
+    {
+        return rows(QStringLiteral("SELECT uuid FROM `order` WHERE ifnull(is_closed, 0) = 0 AND ifnull(is_paid, 0) = 0 "
+                                   "AND ifnull(deleted_at, 0) = 0 ORDER BY created_at, uuid"));
+    }
+
+    bool select(const QString &order)
+    {
+        const QStringList answer = dispatch(QStringLiteral("select_order"), {{"uuid", order}});
+        return m_core->env()->order.value().uuid == order || (note(QStringLiteral("select %1: %2").arg(order, answer.join('|'))), false);
+    }
+
+    qint64 unpaidTotal(const QString &order) const
+    {
+        return scalar(QStringLiteral("SELECT COALESCE(SUM(i.total), 0) FROM receipt_item i JOIN receipt r "
+                                     "ON r.uuid = i.receipt_uuid WHERE r.order_uuid = ? AND ifnull(r.is_paid, 0) = 0 "
+                                     "AND ifnull(r.deleted_at, 0) = 0 AND ifnull(i.deleted_at, 0) = 0"),
+                      {order})
+            .toLongLong();
+    }
+
+    QStringList pay(const QString &order, bool card)
+    {
+        const qint64 total = unpaidTotal(order);
+        if (total <= 0)
+            return {QStringLiteral("nothing to pay")};
+        const int half = card ? int(total / 2) : 0;
+        LedgerAcquiringService acquiring({SellFixtures::Card});
+        acquiring.setLedgerFile(ledger());
+        QObject::connect(&acquiring, &IAcquiringService::request, &acquiring,
+                         [this](const QString &, const QString &, std::function<void(bool)> answer) {
+                             answer(answerFromLedger(db(), ledger()));
+                         });
+        return PaymentCrashScenario::pay(*m_core, &acquiring, paymentOf(int(total) - half, half));
+    }
+
+    // One thing the cashier does, as the seed says.
+    void act(QRandomGenerator &random)
+    {
+        const QStringList open = openOrders();
+        const int what = int(random.bounded(open.isEmpty() ? 1 : 8));
+        if (what == 0) {
+            const QStringList answer = dispatch(QStringLiteral("create_order"));
+            const QString order = m_core->env()->order.value().uuid;
+            note(QStringLiteral("new order %1 %2").arg(order, answer.join('|')));
+            if (order.isEmpty())
+                return;
+            for (int lines = 1 + int(random.bounded(2)); lines > 0; --lines)
+                dispatch(QStringLiteral("create_receipt_item"), {{"id", random.bounded(2) ? kTea : kPie}, {"qty", 1}});
+            return;
+        }
+        const QString order = open.at(int(random.bounded(qsizetype(open.size()))));
+        if (!select(order))
+            return;
+        QStringList answer;
+        switch (what) {
+        case 1:
+        case 2:
+            answer = dispatch(QStringLiteral("create_receipt_item"), {{"id", random.bounded(2) ? kTea : kPie}, {"qty", 1}});
+            note(QStringLiteral("line to %1: %2").arg(order, answer.join('|')));
+            break;
+        case 3:
+            answer = dispatch(QStringLiteral("change_free_discount_receipt"), {{"type", "percent"}, {"value", 5}});
+            note(QStringLiteral("5 % to %1: %2").arg(order, answer.join('|')));
+            break;
+        case 4: {
+            answer = dispatch(QStringLiteral("print_precheck"));
+            const bool printed = scalar(QStringLiteral("SELECT is_printed_predcheck FROM `order` WHERE uuid = ?"), {order}).toInt() == 1;
+            if (answer.isEmpty() && printed)
+                m_printedNumbers.insert(order, scalar(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {order}).toInt());
+            note(QStringLiteral("pre-bill of %1: %2").arg(order, answer.join('|')));
+            break;
+        }
+        case 5:
+            answer = dispatch(QStringLiteral("cancel_precheck"), {{"order_uuid", order}});
+            note(QStringLiteral("pre-bill of %1 cancelled: %2").arg(order, answer.join('|')));
+            break;
+        default:
+            answer = pay(order, random.bounded(2) == 1);
+            note(QStringLiteral("paid %1: %2").arg(order, answer.join('|')));
+            break;
+        }
+    }
+
+    // What both terminals and the back office must agree on, as text rows of this terminal.
+    QStringList orderStates() const
+    {
+        return rows(QStringLiteral("SELECT uuid, ifnull(is_paid, 0), ifnull(is_closed, 0), number FROM `order` "
+                                   "WHERE ifnull(deleted_at, 0) = 0 ORDER BY uuid"));
+    }
+    QStringList paidVersions() const
+    {
+        return rows(QStringLiteral("SELECT r.uuid, r.total_amount, ifnull(r.discount_amount, 0) FROM receipt r "
+                                   "WHERE r.is_paid = 1 AND ifnull(r.deleted_at, 0) = 0 ORDER BY r.uuid"))
+            + rows(QStringLiteral("SELECT i.uuid, i.price, printf('%.3f', i.quantity), i.total, ifnull(i.discount_receipt, 0) "
+                                  "FROM receipt_item i JOIN receipt r ON r.uuid = i.receipt_uuid WHERE r.is_paid = 1 "
+                                  "AND ifnull(i.deleted_at, 0) = 0 ORDER BY i.uuid"))
+            + rows(QStringLiteral("SELECT p.uuid, p.payment_type_id, p.amount FROM receipt_payment p "
+                                  "WHERE ifnull(p.deleted_at, 0) = 0 ORDER BY p.uuid"));
+    }
+
+    qint64 shiftPageRevenue()
+    {
+        ReceiptAmountViewModel summary(m_core->env());
+        QSignalSpy loaded(&summary, &ReceiptAmountViewModel::changed);
+        summary.filterByShift(kShift);
+        if (!loaded.wait(30000))
+            return -1;
+        return summary.replenishReceiptAmount();
+    }
+
+    // The shift page, the X report and the stored payments of this terminal agree.
+    void checkFigures()
+    {
+        const qint64 payments = scalar(QStringLiteral("SELECT COALESCE(SUM(p.amount), 0) FROM receipt_payment p JOIN receipt r "
+                                                      "ON r.uuid = p.receipt_uuid WHERE ifnull(p.deleted_at, 0) = 0 "
+                                                      "AND r.type = 'full' AND r.shift_uuid = ?"),
+                                       {kShift})
+                                    .toLongLong();
+        const qint64 page = shiftPageRevenue();
+        Printing::XReportDocument report(kShift, m_core->env());
+        const QFuture<void> gathered = report.init();
+        QVERIFY(TestSupport::waitFor(gathered, 30000));
+        const QString revenue = PrintedLines::tableSum(PrintedLines::of(report), QStringLiteral("ИТОГО ВЫРУЧКА"));
+        figure(QStringLiteral("%1: payments %2, shift page %3, X report %4")
+                   .arg(m_terminals[m_on].name, PrintedLines::money(payments), PrintedLines::money(page), revenue));
+        QCOMPARE(PrintedLines::money(page), PrintedLines::money(payments));
+        QCOMPARE(revenue, PrintedLines::money(payments));
+    }
+
+    QString dayLog() const { return m_log.join(QLatin1Char('\n')); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestSupport::enterTestMode();
+        if (!TestSupport::MosquittoBroker::available())
+            QSKIP("mosquitto is not installed");
+        QVERIFY(m_broker.start());
+        m_hallRegister.shiftOpen = true;
+        m_barRegister.shiftOpen = true;
+        QVERIFY(m_hallRegister.listen());
+        QVERIFY(m_barRegister.listen());
+        m_printer = std::make_unique<RecordingPrintService>();
+        m_printer->setOutcome(0, RecordingPrintService::Outcome::Printed);
+        RecordingPrintService *printer = m_printer.get();
+        FlowFactory::add(QStringLiteral("print_precheck"),
+                         [printer](AppEnv *env, const AppServices &services, const QJsonObject &args) -> IFlow * {
+                             AppServices routed = services;
+                             routed.printService = printer;
+                             return new PrintPrecheckFlow(env, routed, args);
+                         });
+    }
+
+    void cleanup()
+    {
+        // What the cashiers did, for the failed day's seed.
+        if (QTest::currentTestFailed())
+            std::printf("DAY:\n%s\n", qPrintable(dayLog()));
+        close();
+        m_office.reset();
+        m_printedNumbers.clear();
+        m_log.clear();
+    }
+
+    void aDay_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        if (seeds().isEmpty())
+            QSKIP("no seeds: ZT4_DAY_SEEDS names the days to play");
+        for (const quint32 seed : seeds())
+            QTest::addRow("seed %u", seed) << seed;
+    }
+
+    void aDay()
+    {
+        QFETCH(quint32, seed);
+        const KeptAsideWatch keptAside;
+        QRandomGenerator random(seed);
+        m_office = std::make_unique<SyncDbBackOffice>();
+        int turns[2];
+        for (KassatkaStandin *kkt : {&m_hallRegister, &m_barRegister}) {
+            kkt->clearRequests();
+            kkt->shiftOpen = true;
+            turns[kkt == &m_barRegister] = kkt->turnNumber;
+        }
+        QVERIFY(m_office->port() != 0);
+        m_terminals[0] = {QStringLiteral("hall"), QStringLiteral("a0a0%1").arg(seed), true,
+                          std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate())};
+        m_terminals[1] = {QStringLiteral("bar"), QStringLiteral("b0b0%1").arg(seed), false,
+                          std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate())};
+        const qint64 openedAt = QDateTime::currentSecsSinceEpoch() - 3600;
+        m_office->put(QStringLiteral("shift"), QJsonObject{{"uuid", kShift}, {"type", "general"}, {"number", 1},
+                                                           {"is_fiscal", true}, {"created_at", openedAt},
+                                                           {"updated_at", openedAt}});
+        QVERIFY(seedHome(0));
+        QVERIFY(seedHome(1));
+
+        // The day: turns of either terminal, each cut off the broker or the back office now and then.
+        const int dayTurns = 10 + int(random.bounded(6));
+        for (int turn = 0; turn < dayTurns; ++turn) {
+            const int which = int(random.bounded(2));
+            const bool broker = random.bounded(4) != 0;
+            const bool office = random.bounded(3) != 0;
+            open(which, broker, office);
+            note(QStringLiteral("turn %1 broker %2 office %3").arg(turn).arg(broker).arg(office));
+            if (office)
+                QVERIFY(exchange());
+            for (int step = 1 + int(random.bounded(4)); step > 0; --step)
+                act(random);
+            if (office)
+                QVERIFY(exchange());
+            close();
+        }
+
+        // They meet: each in turn on the broker and the back office until nothing waits.
+        for (int round = 0; round < 3; ++round) {
+            for (int which = 0; which < 2; ++which) {
+                open(which, true, true);
+                QVERIFY(exchange());
+                QVERIFY(exchange());
+                close();
+            }
+        }
+
+        // Every open order is paid on the hall, the bar being off; the hall closes the day.
+        open(0, true, true);
+        QVERIFY(exchange());
+        for (const QString &order : openOrders()) {
+            if (select(order) && unpaidTotal(order) > 0)
+                note(QStringLiteral("paid at the close %1: %2").arg(order, pay(order, false).join('|')));
+        }
+        QVERIFY(exchange());
+        const QStringList closed = dispatch(QStringLiteral("close_shift"), {{"is_fiscal", true}, {"close_date", QDateTime::currentSecsSinceEpoch()}});
+        note(QStringLiteral("close: %1").arg(closed.join('|')));
+        QVERIFY(exchange());
+        close();
+
+        // The bar starts again after the close, and the hall once more.
+        for (const int which : {1, 0, 1}) {
+            open(which, true, true);
+            QVERIFY(exchange());
+            QVERIFY(exchange());
+            close();
+        }
+
+        // What each holds.
+        QStringList states[2];
+        QStringList versions[2];
+        QStringList shifts[2];
+        int fiscal[2] = {0, 0};
+        for (int which = 0; which < 2; ++which) {
+            open(which, false, false);
+            states[which] = orderStates();
+            versions[which] = paidVersions();
+            fiscal[which] = scalar(QStringLiteral("SELECT COUNT(DISTINCT uuid) FROM receipt_fiscal")).toInt();
+            shifts[which] = rows(QStringLiteral("SELECT uuid, type, number, ifnull(closed_at, 0) > 0 FROM shift "
+                                                "WHERE type = 'general' ORDER BY uuid"));
+            checkFigures();
+            if (QTest::currentTestFailed())
+                return;
+            const QStringList twice = rows(QStringLiteral("SELECT r.uuid, COUNT(f.uuid) FROM receipt r LEFT JOIN receipt_fiscal f "
+                                                          "ON f.receipt_uuid = r.uuid WHERE r.is_paid = 1 GROUP BY r.uuid "
+                                                          "HAVING COUNT(f.uuid) <> 1"));
+            QVERIFY2(twice.isEmpty(), qPrintable(twice.join('\n')));
+            for (auto it = m_printedNumbers.cbegin(); it != m_printedNumbers.cend(); ++it) {
+                QVERIFY2(scalar(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {it.key()}).toInt() == it.value(),
+                         qPrintable(QStringLiteral("%1 printed as %2").arg(it.key()).arg(it.value())));
+            }
+            close();
+        }
+        // The day is closed everywhere, once.
+        QVERIFY2(shifts[0] == shifts[1], qPrintable(shifts[0].join('\n') + QStringLiteral("\n--\n") + shifts[1].join('\n')));
+        QVERIFY2(m_office->row(QStringLiteral("shift"), kShift).value(QStringLiteral("closed_at")).toInteger() > 0,
+                 "the back office holds the day open");
+        QVERIFY2(states[0] == states[1],
+                 qPrintable(QStringLiteral("hall:\n%1\nbar:\n%2").arg(states[0].join('\n'), states[1].join('\n'))));
+        QVERIFY2(versions[0] == versions[1],
+                 qPrintable(QStringLiteral("hall:\n%1\nbar:\n%2").arg(versions[0].join('\n'), versions[1].join('\n'))));
+        // Each register sold once per fiscal record and closed once.
+        const int fiscalRecords = fiscal[0];
+        QCOMPARE(fiscal[1], fiscalRecords);
+        QCOMPARE(m_hallRegister.requests(QStringLiteral("Complex")).size() + m_barRegister.requests(QStringLiteral("Complex")).size(),
+                 fiscalRecords);
+        // Closed, and no turn opened after: a register refuses to close a closed turn, so it closed once.
+        for (const KassatkaStandin *kkt : {&m_hallRegister, &m_barRegister}) {
+            QVERIFY(!kkt->shiftOpen);
+            QCOMPARE(kkt->turnNumber, turns[kkt == &m_barRegister]);
+        }
+        // The back office holds the same state of every order.
+        for (const QString &state : states[0]) {
+            const QStringList fields = state.split(QLatin1Char('|'));
+            const QJsonObject row = m_office->row(QStringLiteral("order"), fields.value(0));
+            const QString there = QStringLiteral("%1|%2|%3|%4")
+                                      .arg(fields.value(0))
+                                      .arg(row.value(QStringLiteral("is_paid")).toVariant().toInt())
+                                      .arg(row.value(QStringLiteral("is_closed")).toVariant().toInt())
+                                      .arg(row.value(QStringLiteral("number")).toVariant().toInt());
+            QVERIFY2(there == state, qPrintable(QStringLiteral("back office %1, terminals %2").arg(there, state)));
+        }
+        // Why rows were kept aside, once each.
+        QSet<QString> why;
+        for (const QString &line : keptAside.lines()) {
+            const qsizetype at = line.indexOf(QLatin1String("kept aside"));
+            why.insert(line.mid(at, 160).remove(QRegularExpression(QStringLiteral("[0-9a-f-]{36}"))));
+        }
+        for (const QString &reason : std::as_const(why))
+            figure(QStringLiteral("seed %1 kept aside: %2").arg(seed).arg(reason));
+        figure(QStringLiteral("seed %1: %2 orders, %3 printed, %4 kept aside").arg(seed).arg(states[0].size())
+                   .arg(m_printedNumbers.size()).arg(keptAside.lines().size()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSeededDays)
+#include "tst_seededdays.moc"
