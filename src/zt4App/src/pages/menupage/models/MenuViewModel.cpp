@@ -12,7 +12,7 @@ namespace {
 // A category rule reaches only the dish's own category, not its ancestors.
 // Each aggregate is computed apart, so the order's lines and the kegs do not
 // multiply each other.
-const QString kSelect = QStringLiteral(
+const QString kMenuSelect = QStringLiteral(
     "WITH menu_modification_check AS ("
     " SELECT m.id AS menu_id, EXISTS ("
     "  SELECT 1 FROM recipe_change_group_rule r"
@@ -233,7 +233,7 @@ void MenuViewModel::templateUpdate()
     // by dish: a line added changes counts only, and a reset would remake every tile and put the
     // grid back at its top under the waiter's finger.
     reload<bool>(
-        kSelect, {m_env->order.value().uuid}, Apply::Keyed,
+        kMenuSelect, {m_env->order.value().uuid}, Apply::Keyed,
         [held = rows](QSqlQuery &query) {
             QList<MenuRow> fresh = recordsKeepingHeld(query, held, [](const MenuRow &row) { return row.id; });
             // Asked for by a change that touched no dish shown (a keg elsewhere, another order).

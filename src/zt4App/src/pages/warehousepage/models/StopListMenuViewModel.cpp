@@ -8,7 +8,7 @@ namespace {
 
 // Every live dish on sale, stopped or not, in the menu's order; its kegs count
 // only while they stand on a tap.
-const QString kSelect = QStringLiteral(
+const QString kStopListMenuSelect = QStringLiteral(
     "SELECT m.id, m.uuid, m.category_id, m.legal_entity_id, m.name, m.vat, m.taxation, m.price, m.is_bulk,"
     " m.is_active, m.sort_position, m.image, m.icon, m.icon_color, m.created_at, m.updated_at, m.deleted_at,"
     " m.is_stopped, m.stopped_by, m.stopped_at, m.stopped_comment,"
@@ -163,7 +163,7 @@ QJsonObject StopListMenuViewModel::toJson() const
 
 void StopListMenuViewModel::templateUpdate()
 {
-    reload(kSelect, {}, Apply::Reset);
+    reload(kStopListMenuSelect, {}, Apply::Reset);
 }
 
 void StopListMenuViewModel::fullChecked(bool status)
