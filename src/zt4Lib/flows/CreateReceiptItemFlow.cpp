@@ -23,7 +23,7 @@ QString newUuid()
 }
 
 // Whole kopecks of a product, the fraction dropped toward zero.
-int whole(double value)
+int wholeKopecks(double value)
 {
     return int(value);
 }
@@ -180,7 +180,7 @@ ReceiptItem CreateReceiptItemFlow::createItem(const QString &receiptUuid, const 
         recipePrice = recipe.price;
         // A recipe priced for a batch is sold per unit of it.
         if (recipe.quantity_in != 0)
-            recipePrice = whole(recipe.price / recipe.quantity_in);
+            recipePrice = wholeKopecks(recipe.price / recipe.quantity_in);
     }
 
     const bool marked = !m_markcode.isEmpty();
@@ -204,7 +204,7 @@ ReceiptItem CreateReceiptItemFlow::createItem(const QString &receiptUuid, const 
     item.set_recipe_price(recipePrice);
     item.set_recipe_id(m_recipeId);
     item.set_status(ReceiptItemStatus::PENDING_STATUS);
-    item.set_total(whole(recipePrice * m_qty + whole(menu.price * m_qty)));
+    item.set_total(wholeKopecks(recipePrice * m_qty + wholeKopecks(menu.price * m_qty)));
 
     const QList<ReceiptItemRecipeChange> modifiers = onModifier(item);
 
@@ -278,10 +278,10 @@ QList<ReceiptItemRecipeChange> CreateReceiptItemFlow::onModifier(ReceiptItem &it
             // A replacing option is priced per unit of the dish.
             if (changeIds.contains(modifier.id)) {
                 line.set_base_price(price);
-                line.set_price(whole(double(price) * item.quantity));
+                line.set_price(wholeKopecks(double(price) * item.quantity));
             }
             line.set_quantity(qty);
-            line.set_total(whole(line.price * qty));
+            line.set_total(wholeKopecks(line.price * qty));
             if (option.is_sub_free && qty < 0) {
                 line.set_price(0);
                 line.set_total(0);
@@ -307,10 +307,10 @@ QList<ReceiptItemRecipeChange> CreateReceiptItemFlow::onModifier(ReceiptItem &it
 
     if (item.discount_amount == 0 && item.discount_receipt == 0) {
         const double share = double(sum) / item.quantity;
-        const int price = whole(item.price + share);
+        const int price = wholeKopecks(item.price + share);
         const float fraction = float(share - double(qint64(share)));
         item.set_price(price);
-        item.set_total(whole(double(float(price) + fraction) * item.quantity));
+        item.set_total(wholeKopecks(double(float(price) + fraction) * item.quantity));
     }
     return lines;
 }

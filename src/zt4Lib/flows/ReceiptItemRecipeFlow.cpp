@@ -22,10 +22,10 @@ using OrderRecalculation::whole;
 namespace {
 
 const QString kModifierAction = QStringLiteral("modifier");
-const QString kPercent = QStringLiteral("percent");
-const QString kSum = QStringLiteral("sum");
+const QString kRecipePercent = QStringLiteral("percent");
+const QString kRecipeSum = QStringLiteral("sum");
 
-QString title()
+QString recipeTitle()
 {
     return QObject::tr("Невозможно изменить заказ!");
 }
@@ -93,9 +93,9 @@ ReceiptItemRecipeFlow::ItemDiscount ReceiptItemRecipeFlow::checkDiscount(const R
             return {discount.percent, discount.sum, discount.calc_type};
     }
     if (item.discount_base_sum != 0)
-        return {0, item.discount_base_sum, kSum};
+        return {0, item.discount_base_sum, kRecipeSum};
     if (whole(item.discount_base_percent) != 0)
-        return {whole(item.discount_base_percent), 0, kPercent};
+        return {whole(item.discount_base_percent), 0, kRecipePercent};
     return {};
 }
 
@@ -154,18 +154,18 @@ FlowResult ReceiptItemRecipeFlow::work()
     ZT_SCOPE("run");
     const QString orderUuid = env->order.value().uuid;
     const FlowLocks::Hold held = FlowLocks::hold(FlowLocks::orderKey(orderUuid));
-    FlowWork::guardStoredOrder(businessAccessService, logicService, userAccessService, orderUuid, title());
-    FlowWork::guardLineOf(logicService, m_uuid, orderUuid, title());
+    FlowWork::guardStoredOrder(businessAccessService, logicService, userAccessService, orderUuid, recipeTitle());
+    FlowWork::guardLineOf(logicService, m_uuid, orderUuid, recipeTitle());
 
     ReceiptItem item = m_uuid.isEmpty() ? ReceiptItem() : logicService->receiptItem(m_uuid).item().result();
     // Lines must never be written under an empty or retired line.
     if (item.uuid.isEmpty())
-        throw TextException(title(), QObject::tr("Внутренная ошибка приложения"));
+        throw TextException(recipeTitle(), QObject::tr("Внутренная ошибка приложения"));
     if (item.deleted_at != 0)
-        throw TextException(title(), QObject::tr("Позиция уже удалена"));
+        throw TextException(recipeTitle(), QObject::tr("Позиция уже удалена"));
     // The modifiers are priced per unit of the line.
     if (!std::isfinite(item.quantity) || item.quantity <= 0)
-        throw TextException(title(), QObject::tr("Количество должно быть больше нуля"));
+        throw TextException(recipeTitle(), QObject::tr("Количество должно быть больше нуля"));
     const Menu menu = logicService->menu(item.menu_id).menu().result();
 
     const QJsonArray choices = m_modItems.value(QStringLiteral("modItems")).toArray();
@@ -319,7 +319,7 @@ QList<ReceiptItemRecipeChange> ReceiptItemRecipeFlow::calculateDiscount(ReceiptI
     const double f = double(float(x) - float(std::trunc(x)));
     const double gross = double(item.menu_price) + x + f + item.recipe_price;
     qint64 disc = 0;
-    if (discount.type == kSum) {
+    if (discount.type == kRecipeSum) {
         item.set_price(whole(gross - std::trunc(double(discount.sum) / q)));
     } else {
         disc = Money::integerDiscount(discount.percent / 100, whole(gross));
@@ -341,7 +341,7 @@ QList<ReceiptItemRecipeChange> ReceiptItemRecipeFlow::calculateDiscount(ReceiptI
         // Free modifiers carry nothing to spread a discount over.
         const float share = modifierSum == 0 ? 0.0f : float(double(base) * line.quantity) / float(modifierSum);
         float spread = 0.0f;
-        if (discount.type == kPercent)
+        if (discount.type == kRecipePercent)
             spread = float(Money::integerDiscount(discount.percent / 100, modifierSum));
         else if (item.price != 0)
             spread = (float(modifierSum) / float(item.price)) * float(discount.sum);

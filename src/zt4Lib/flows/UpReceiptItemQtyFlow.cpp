@@ -19,7 +19,7 @@ namespace {
 
 const QString kUpItem = QStringLiteral("up_item");
 
-QString title()
+QString upQtyTitle()
 {
     return QObject::tr("Невозможно изменить заказ");
 }
@@ -69,17 +69,17 @@ FlowResult UpReceiptItemQtyFlow::work()
     // New units and the receipts they change must not interleave with another
     // flow on the same order.
     const FlowLocks::Hold held = FlowLocks::hold(FlowLocks::orderKey(orderUuid));
-    FlowWork::guardStoredOrder(businessAccessService, logicService, userAccessService, orderUuid, title());
+    FlowWork::guardStoredOrder(businessAccessService, logicService, userAccessService, orderUuid, upQtyTitle());
 
     // The increase from the menu names only the dish: its newest unit in the
     // order. Looked up here, so the dispatching thread never waits for it.
     if (m_uuid.isEmpty())
         m_uuid = logicService->order(orderUuid).anyItemUuid(m_menuId).result();
-    FlowWork::guardLineOf(logicService, m_uuid, orderUuid, title());
+    FlowWork::guardLineOf(logicService, m_uuid, orderUuid, upQtyTitle());
     const ReceiptItem unit =
         m_uuid.isEmpty() ? ReceiptItem() : logicService->receiptItem(m_uuid).item().result();
     if (unit.uuid.isEmpty())
-        throw TextException(title(), QObject::tr("Внутренная ошибка приложения"));
+        throw TextException(upQtyTitle(), QObject::tr("Внутренная ошибка приложения"));
     m_menuId = unit.menu_id;
 
     const Menu menu = logicService->menu(m_menuId).menu().result();
@@ -88,7 +88,7 @@ FlowResult UpReceiptItemQtyFlow::work()
         logicService->receipt(unit.receipt_uuid).groupsItems(m_menuId, unit.recipe_id).result();
     const qint64 missing = qint64(m_qty) - group.size();
     if (missing > kMostNewUnits)
-        throw TextException(title(), QObject::tr("Слишком большое количество: не более %1 за раз").arg(kMostNewUnits));
+        throw TextException(upQtyTitle(), QObject::tr("Слишком большое количество: не более %1 за раз").arg(kMostNewUnits));
     const int recipe = unit.recipe_id == 0 ? 0 : recipePrice(logicService->recipe(unit.recipe_id).recipe().result());
 
     QList<ReceiptItem> units;

@@ -1,12 +1,12 @@
 #include "AcquiringMigration.h"
 
 namespace {
-const QString kTag = QStringLiteral("AcquiringMigration");
+const QString kAcquiringTag = QStringLiteral("AcquiringMigration");
 } // namespace
 
 QString AcquiringMigration::name() const
 {
-    return kTag;
+    return kAcquiringTag;
 }
 
 bool AcquiringMigration::up(const QSqlDatabase &db)
@@ -14,7 +14,7 @@ bool AcquiringMigration::up(const QSqlDatabase &db)
     static const QStringList statements = {
         QStringLiteral(R"sql(ALTER TABLE acquiring ADD COLUMN legal_entity_id INTEGER)sql"),
     };
-    return applyUp(db, kTag, statements);
+    return applyUp(db, kAcquiringTag, statements);
 }
 
 bool AcquiringMigration::down(const QSqlDatabase &db)
@@ -22,5 +22,5 @@ bool AcquiringMigration::down(const QSqlDatabase &db)
     static const QStringList statements = {
         QStringLiteral(R"sql(ALTER TABLE acquiring DROP COLUMN legal_entity_id)sql"),
     };
-    return applyDown(db, kTag, statements);
+    return applyDown(db, kAcquiringTag, statements);
 }

@@ -1,12 +1,12 @@
 #include "ClientTotalSpentMigration.h"
 
 namespace {
-const QString kTag = QStringLiteral("ClientTotalSpentMigration");
+const QString kClientTotalSpentTag = QStringLiteral("ClientTotalSpentMigration");
 } // namespace
 
 QString ClientTotalSpentMigration::name() const
 {
-    return kTag;
+    return kClientTotalSpentTag;
 }
 
 bool ClientTotalSpentMigration::up(const QSqlDatabase &db)
@@ -14,7 +14,7 @@ bool ClientTotalSpentMigration::up(const QSqlDatabase &db)
     static const QStringList statements = {
         QStringLiteral(R"sql(ALTER TABLE client ADD COLUMN total_spent INTEGER)sql"),
     };
-    return applyUp(db, kTag, statements);
+    return applyUp(db, kClientTotalSpentTag, statements);
 }
 
 bool ClientTotalSpentMigration::down(const QSqlDatabase &db)
@@ -22,5 +22,5 @@ bool ClientTotalSpentMigration::down(const QSqlDatabase &db)
     static const QStringList statements = {
         QStringLiteral(R"sql(ALTER TABLE client DROP COLUMN total_spent)sql"),
     };
-    return applyDown(db, kTag, statements);
+    return applyDown(db, kClientTotalSpentTag, statements);
 }

@@ -1,12 +1,12 @@
 #include "DeliveryLookupIndexMigration.h"
 
 namespace {
-const QString kTag = QStringLiteral("DeliveryLookupIndexMigration");
+const QString kDeliveryLookupIndexTag = QStringLiteral("DeliveryLookupIndexMigration");
 } // namespace
 
 QString DeliveryLookupIndexMigration::name() const
 {
-    return kTag;
+    return kDeliveryLookupIndexTag;
 }
 
 bool DeliveryLookupIndexMigration::up(const QSqlDatabase &db)
@@ -16,7 +16,7 @@ bool DeliveryLookupIndexMigration::up(const QSqlDatabase &db)
         // details; without it the database indexes every delivery on each reload.
         QStringLiteral(R"sql(CREATE INDEX IF NOT EXISTS order_delivery_order_uuid ON order_delivery (order_uuid))sql"),
     };
-    return applyUp(db, kTag, statements);
+    return applyUp(db, kDeliveryLookupIndexTag, statements);
 }
 
 bool DeliveryLookupIndexMigration::down(const QSqlDatabase &db)
@@ -24,5 +24,5 @@ bool DeliveryLookupIndexMigration::down(const QSqlDatabase &db)
     static const QStringList statements = {
         QStringLiteral(R"sql(DROP INDEX IF EXISTS order_delivery_order_uuid)sql"),
     };
-    return applyDown(db, kTag, statements);
+    return applyDown(db, kDeliveryLookupIndexTag, statements);
 }

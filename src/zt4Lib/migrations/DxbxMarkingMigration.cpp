@@ -1,12 +1,12 @@
 #include "DxbxMarkingMigration.h"
 
 namespace {
-const QString kTag = QStringLiteral("DxbxMarkingMigration");
+const QString kDxbxMarkingTag = QStringLiteral("DxbxMarkingMigration");
 } // namespace
 
 QString DxbxMarkingMigration::name() const
 {
-    return kTag;
+    return kDxbxMarkingTag;
 }
 
 bool DxbxMarkingMigration::up(const QSqlDatabase &db)
@@ -14,7 +14,7 @@ bool DxbxMarkingMigration::up(const QSqlDatabase &db)
     static const QStringList statements = {
         QStringLiteral(R"sql(CREATE TABLE IF NOT EXISTS docs_in_box_marking (id TEXT PRIMARY KEY, name TEXT, gtin TEXT, UNIQUE("id" ASC) ON CONFLICT REPLACE))sql"),
     };
-    return applyUp(db, kTag, statements);
+    return applyUp(db, kDxbxMarkingTag, statements);
 }
 
 bool DxbxMarkingMigration::down(const QSqlDatabase &db)
@@ -22,5 +22,5 @@ bool DxbxMarkingMigration::down(const QSqlDatabase &db)
     static const QStringList statements = {
         QStringLiteral(R"sql(DROP TABLE IF EXISTS docs_in_box_marking)sql"),
     };
-    return applyDown(db, kTag, statements);
+    return applyDown(db, kDxbxMarkingTag, statements);
 }

@@ -1,12 +1,12 @@
 #include "DxbxMigration.h"
 
 namespace {
-const QString kTag = QStringLiteral("DxbxMigration");
+const QString kDxbxTag = QStringLiteral("DxbxMigration");
 } // namespace
 
 QString DxbxMigration::name() const
 {
-    return kTag;
+    return kDxbxTag;
 }
 
 bool DxbxMigration::up(const QSqlDatabase &db)
@@ -16,7 +16,7 @@ bool DxbxMigration::up(const QSqlDatabase &db)
         QStringLiteral(R"sql(ALTER TABLE receipt_item ADD COLUMN egais_status TEXT)sql"),
         QStringLiteral(R"sql(ALTER TABLE receipt_item ADD COLUMN egais_description TEXT)sql"),
     };
-    return applyUp(db, kTag, statements);
+    return applyUp(db, kDxbxTag, statements);
 }
 
 bool DxbxMigration::down(const QSqlDatabase &db)
@@ -26,5 +26,5 @@ bool DxbxMigration::down(const QSqlDatabase &db)
         QStringLiteral(R"sql(ALTER TABLE receipt_item DROP COLUMN egais_status)sql"),
         QStringLiteral(R"sql(ALTER TABLE receipt_item DROP COLUMN egais_description)sql"),
     };
-    return applyDown(db, kTag, statements);
+    return applyDown(db, kDxbxTag, statements);
 }

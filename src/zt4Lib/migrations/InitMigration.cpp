@@ -1,7 +1,7 @@
 #include "InitMigration.h"
 
 namespace {
-const QString kTag = QStringLiteral("InitMigration");
+const QString kInitTag = QStringLiteral("InitMigration");
 
 // Inserting a row whose key is stored replaces the stored row: the writers of
 // reference data and of synchronised rows rely on that for their upserts.
@@ -84,15 +84,15 @@ const QStringList &dropStatements()
 
 QString InitMigration::name() const
 {
-    return kTag;
+    return kInitTag;
 }
 
 bool InitMigration::up(const QSqlDatabase &db)
 {
-    return applyUp(db, kTag, createStatements());
+    return applyUp(db, kInitTag, createStatements());
 }
 
 bool InitMigration::down(const QSqlDatabase &db)
 {
-    return applyDown(db, kTag, dropStatements());
+    return applyDown(db, kInitTag, dropStatements());
 }

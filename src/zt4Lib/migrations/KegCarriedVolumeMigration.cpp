@@ -4,7 +4,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("KegCarriedVolumeMigration");
+const QString kKegCarriedVolumeTag = QStringLiteral("KegCarriedVolumeMigration");
 const QString kBeer = QStringLiteral("a.type IN ('sale', 'spill')");
 
 // The live sales and spills of a keg, and the volume it carried in (6 decimals, as litres are
@@ -98,7 +98,7 @@ QStringList KegCarriedVolumeMigration::droppedTriggers()
 
 QString KegCarriedVolumeMigration::name() const
 {
-    return kTag;
+    return kKegCarriedVolumeTag;
 }
 
 bool KegCarriedVolumeMigration::up(const QSqlDatabase &db)
@@ -108,12 +108,12 @@ bool KegCarriedVolumeMigration::up(const QSqlDatabase &db)
         QStringList{QStringLiteral("CREATE TABLE IF NOT EXISTS keg_carried (keg_uuid TEXT PRIMARY KEY NOT NULL, "
                                    "quantity REAL NOT NULL, since INTEGER NOT NULL)")}
         + dropped(kOldTriggers) + triggers(false);
-    return applyUp(db, kTag, statements);
+    return applyUp(db, kKegCarriedVolumeTag, statements);
 }
 
 bool KegCarriedVolumeMigration::down(const QSqlDatabase &db)
 {
     static const QStringList statements = dropped(kNewTriggers) + KegVolumeMigration::triggers()
         + QStringList{QStringLiteral("DROP TABLE IF EXISTS keg_carried")};
-    return applyDown(db, kTag, statements);
+    return applyDown(db, kKegCarriedVolumeTag, statements);
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("KegSameSecondMigration");
+const QString kKegSameSecondTag = QStringLiteral("KegSameSecondMigration");
 
 // Every keg is counted again by the new rule.
 const QString kRecount = QStringLiteral("UPDATE keg SET used_quantity = used_quantity WHERE uuid IN (SELECT keg_uuid FROM keg_carried)");
@@ -13,19 +13,19 @@ const QString kRecount = QStringLiteral("UPDATE keg SET used_quantity = used_qua
 
 QString KegSameSecondMigration::name() const
 {
-    return kTag;
+    return kKegSameSecondTag;
 }
 
 bool KegSameSecondMigration::up(const QSqlDatabase &db)
 {
     static const QStringList statements = KegCarriedVolumeMigration::droppedTriggers()
         + KegCarriedVolumeMigration::triggers(true) + QStringList{kRecount};
-    return applyUp(db, kTag, statements);
+    return applyUp(db, kKegSameSecondTag, statements);
 }
 
 bool KegSameSecondMigration::down(const QSqlDatabase &db)
 {
     static const QStringList statements = KegCarriedVolumeMigration::droppedTriggers()
         + KegCarriedVolumeMigration::triggers(false) + QStringList{kRecount};
-    return applyDown(db, kTag, statements);
+    return applyDown(db, kKegSameSecondTag, statements);
 }

@@ -2,7 +2,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("KegVolumeMigration");
+const QString kKegVolumeTag = QStringLiteral("KegVolumeMigration");
 
 // Sets the used volume of the kegs the condition picks, of those with a
 // sale or a spill, to their live ones' sum (6 decimals, as litres are stored).
@@ -25,7 +25,7 @@ QString trigger(const QString &name, const QString &event, const QString &which)
 
 QString KegVolumeMigration::name() const
 {
-    return kTag;
+    return kKegVolumeTag;
 }
 
 QStringList KegVolumeMigration::triggers()
@@ -51,7 +51,7 @@ bool KegVolumeMigration::up(const QSqlDatabase &db)
         + triggers()
         // The volumes two terminals wrote over each other until now.
         + QStringList{recount(QStringLiteral("1"))};
-    return applyUp(db, kTag, statements);
+    return applyUp(db, kKegVolumeTag, statements);
 }
 
 bool KegVolumeMigration::down(const QSqlDatabase &db)
@@ -63,5 +63,5 @@ bool KegVolumeMigration::down(const QSqlDatabase &db)
         QStringLiteral("DROP TRIGGER IF EXISTS keg_used_on_action_insert"),
         QStringLiteral("DROP INDEX IF EXISTS keg_action_keg_uuid"),
     };
-    return applyDown(db, kTag, statements);
+    return applyDown(db, kKegVolumeTag, statements);
 }

@@ -1,12 +1,12 @@
 #include "KktTaskMigration.h"
 
 namespace {
-const QString kTag = QStringLiteral("KktTaskMigration");
+const QString kKktTaskTag = QStringLiteral("KktTaskMigration");
 } // namespace
 
 QString KktTaskMigration::name() const
 {
-    return kTag;
+    return kKktTaskTag;
 }
 
 // Tasks journalled before the change keep their time as created_at; their
@@ -20,7 +20,7 @@ bool KktTaskMigration::up(const QSqlDatabase &db)
         QStringLiteral(R"sql(DROP TABLE kkt_task)sql"),
         QStringLiteral(R"sql(ALTER TABLE kkt_task_new RENAME TO kkt_task)sql"),
     };
-    return applyUp(db, kTag, statements);
+    return applyUp(db, kKktTaskTag, statements);
 }
 
 // Gives back the journal of the initial schema with its rows: the task time
@@ -35,9 +35,9 @@ bool KktTaskMigration::down(const QSqlDatabase &db)
         QStringLiteral(R"sql(DROP TABLE kkt_task)sql"),
         QStringLiteral(R"sql(ALTER TABLE kkt_task_old RENAME TO kkt_task)sql"),
     };
-    logDebug(kTag, QStringLiteral("down start"));
-    if (!runUntilFailure(db, kTag, QStringLiteral("down"), statements))
+    logDebug(kKktTaskTag, QStringLiteral("down start"));
+    if (!runUntilFailure(db, kKktTaskTag, QStringLiteral("down"), statements))
         execute(db, QStringLiteral(R"sql(DROP TABLE IF EXISTS kkt_task_old)sql"));
-    logDebug(kTag, QStringLiteral("down end"));
+    logDebug(kKktTaskTag, QStringLiteral("down end"));
     return true;
 }

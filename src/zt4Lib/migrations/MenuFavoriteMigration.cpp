@@ -1,12 +1,12 @@
 #include "MenuFavoriteMigration.h"
 
 namespace {
-const QString kTag = QStringLiteral("MenuFavoriteMigration");
+const QString kMenuFavoriteTag = QStringLiteral("MenuFavoriteMigration");
 } // namespace
 
 QString MenuFavoriteMigration::name() const
 {
-    return kTag;
+    return kMenuFavoriteTag;
 }
 
 bool MenuFavoriteMigration::up(const QSqlDatabase &db)
@@ -16,7 +16,7 @@ bool MenuFavoriteMigration::up(const QSqlDatabase &db)
         QStringLiteral(R"sql(ALTER TABLE menu ADD COLUMN is_stopped BOOLEAN)sql"),
         QStringLiteral(R"sql(ALTER TABLE menu ADD COLUMN stopped_comment TEXT)sql"),
     };
-    return applyUp(db, kTag, statements);
+    return applyUp(db, kMenuFavoriteTag, statements);
 }
 
 bool MenuFavoriteMigration::down(const QSqlDatabase &db)
@@ -26,5 +26,5 @@ bool MenuFavoriteMigration::down(const QSqlDatabase &db)
         QStringLiteral(R"sql(ALTER TABLE menu DROP COLUMN is_stopped)sql"),
         QStringLiteral(R"sql(ALTER TABLE menu DROP COLUMN stopped_comment)sql"),
     };
-    return applyDown(db, kTag, statements);
+    return applyDown(db, kMenuFavoriteTag, statements);
 }

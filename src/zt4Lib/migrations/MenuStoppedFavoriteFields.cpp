@@ -1,7 +1,7 @@
 #include "MenuStoppedFavoriteFields.h"
 
 namespace {
-const QString kTag = QStringLiteral("MenuStoppedFavoriteFields");
+const QString kMenuStoppedFavoriteFieldsTag = QStringLiteral("MenuStoppedFavoriteFields");
 } // namespace
 
 QString MenuStoppedFavoriteFields::name() const
@@ -17,7 +17,7 @@ bool MenuStoppedFavoriteFields::up(const QSqlDatabase &db)
         QStringLiteral(R"sql(ALTER TABLE menu ADD COLUMN stopped_by INTEGER)sql"),
         QStringLiteral(R"sql(ALTER TABLE menu ADD COLUMN stopped_at INTEGER)sql"),
     };
-    return applyUp(db, kTag, statements);
+    return applyUp(db, kMenuStoppedFavoriteFieldsTag, statements);
 }
 
 bool MenuStoppedFavoriteFields::down(const QSqlDatabase &db)
@@ -28,5 +28,5 @@ bool MenuStoppedFavoriteFields::down(const QSqlDatabase &db)
         QStringLiteral(R"sql(ALTER TABLE menu DROP COLUMN stopped_by)sql"),
         QStringLiteral(R"sql(ALTER TABLE menu DROP COLUMN stopped_at)sql"),
     };
-    return applyDown(db, kTag, statements);
+    return applyDown(db, kMenuStoppedFavoriteFieldsTag, statements);
 }

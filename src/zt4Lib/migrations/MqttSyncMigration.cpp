@@ -1,12 +1,12 @@
 #include "MqttSyncMigration.h"
 
 namespace {
-const QString kTag = QStringLiteral("MqttSyncMigration");
+const QString kMqttSyncTag = QStringLiteral("MqttSyncMigration");
 } // namespace
 
 QString MqttSyncMigration::name() const
 {
-    return kTag;
+    return kMqttSyncTag;
 }
 
 bool MqttSyncMigration::up(const QSqlDatabase &db)
@@ -14,7 +14,7 @@ bool MqttSyncMigration::up(const QSqlDatabase &db)
     static const QStringList statements = {
         QStringLiteral(R"sql(CREATE TABLE IF NOT EXISTS mqtt_sync (uuid TEXT NOT NULL, entity_uuid TEXT NOT NULL, name TEXT NOT NULL, body TEXT NOT NULL, is_sync NUMERIC NOT NULL))sql"),
     };
-    return applyUp(db, kTag, statements);
+    return applyUp(db, kMqttSyncTag, statements);
 }
 
 bool MqttSyncMigration::down(const QSqlDatabase &db)
@@ -22,5 +22,5 @@ bool MqttSyncMigration::down(const QSqlDatabase &db)
     static const QStringList statements = {
         QStringLiteral(R"sql(DROP TABLE IF EXISTS mqtt_sync)sql"),
     };
-    return applyDown(db, kTag, statements);
+    return applyDown(db, kMqttSyncTag, statements);
 }

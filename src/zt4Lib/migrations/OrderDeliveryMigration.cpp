@@ -1,12 +1,12 @@
 #include "OrderDeliveryMigration.h"
 
 namespace {
-const QString kTag = QStringLiteral("OrderDeliveryMigration");
+const QString kOrderDeliveryTag = QStringLiteral("OrderDeliveryMigration");
 } // namespace
 
 QString OrderDeliveryMigration::name() const
 {
-    return kTag;
+    return kOrderDeliveryTag;
 }
 
 bool OrderDeliveryMigration::up(const QSqlDatabase &db)
@@ -16,7 +16,7 @@ bool OrderDeliveryMigration::up(const QSqlDatabase &db)
         QStringLiteral(R"sql(ALTER TABLE `order` ADD COLUMN source TEXT DEFAULT 'local')sql"),
         QStringLiteral(R"sql(ALTER TABLE `order` ADD COLUMN source_type TEXT DEFAULT 'self')sql"),
     };
-    return applyUp(db, kTag, statements);
+    return applyUp(db, kOrderDeliveryTag, statements);
 }
 
 bool OrderDeliveryMigration::down(const QSqlDatabase &db)
@@ -26,5 +26,5 @@ bool OrderDeliveryMigration::down(const QSqlDatabase &db)
         QStringLiteral(R"sql(ALTER TABLE `order` DROP COLUMN source)sql"),
         QStringLiteral(R"sql(ALTER TABLE `order` DROP COLUMN source_type)sql"),
     };
-    return applyDown(db, kTag, statements);
+    return applyDown(db, kOrderDeliveryTag, statements);
 }

@@ -1,12 +1,12 @@
 #include "OrderLookupIndexMigration.h"
 
 namespace {
-const QString kTag = QStringLiteral("OrderLookupIndexMigration");
+const QString kOrderLookupIndexTag = QStringLiteral("OrderLookupIndexMigration");
 } // namespace
 
 QString OrderLookupIndexMigration::name() const
 {
-    return kTag;
+    return kOrderLookupIndexTag;
 }
 
 bool OrderLookupIndexMigration::up(const QSqlDatabase &db)
@@ -18,7 +18,7 @@ bool OrderLookupIndexMigration::up(const QSqlDatabase &db)
         QStringLiteral(R"sql(CREATE INDEX IF NOT EXISTS receipt_item_totals ON receipt_item (receipt_uuid, deleted_at, total, expense_bonus, status))sql"),
         QStringLiteral(R"sql(CREATE INDEX IF NOT EXISTS order_shift_uuid ON `order` (shift_uuid))sql"),
     };
-    return applyUp(db, kTag, statements);
+    return applyUp(db, kOrderLookupIndexTag, statements);
 }
 
 bool OrderLookupIndexMigration::down(const QSqlDatabase &db)
@@ -28,5 +28,5 @@ bool OrderLookupIndexMigration::down(const QSqlDatabase &db)
         QStringLiteral(R"sql(DROP INDEX IF EXISTS receipt_item_totals)sql"),
         QStringLiteral(R"sql(DROP INDEX IF EXISTS order_shift_uuid)sql"),
     };
-    return applyDown(db, kTag, statements);
+    return applyDown(db, kOrderLookupIndexTag, statements);
 }

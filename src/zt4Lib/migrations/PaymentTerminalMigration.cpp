@@ -1,12 +1,12 @@
 #include "PaymentTerminalMigration.h"
 
 namespace {
-const QString kTag = QStringLiteral("PaymentTerminalMigration");
+const QString kPaymentTerminalTag = QStringLiteral("PaymentTerminalMigration");
 } // namespace
 
 QString PaymentTerminalMigration::name() const
 {
-    return kTag;
+    return kPaymentTerminalTag;
 }
 
 bool PaymentTerminalMigration::up(const QSqlDatabase &db)
@@ -15,7 +15,7 @@ bool PaymentTerminalMigration::up(const QSqlDatabase &db)
         QStringLiteral(R"sql(ALTER TABLE receipt_payment ADD COLUMN terminal_uuid TEXT)sql"),
         QStringLiteral(R"sql(ALTER TABLE receipt_fiscal ADD COLUMN terminal_uuid TEXT)sql"),
     };
-    return applyUp(db, kTag, statements);
+    return applyUp(db, kPaymentTerminalTag, statements);
 }
 
 bool PaymentTerminalMigration::down(const QSqlDatabase &db)
@@ -24,5 +24,5 @@ bool PaymentTerminalMigration::down(const QSqlDatabase &db)
         QStringLiteral(R"sql(ALTER TABLE receipt_payment DROP COLUMN terminal_uuid)sql"),
         QStringLiteral(R"sql(ALTER TABLE receipt_fiscal DROP COLUMN terminal_uuid)sql"),
     };
-    return applyDown(db, kTag, statements);
+    return applyDown(db, kPaymentTerminalTag, statements);
 }

@@ -1,12 +1,12 @@
 #include "PaymentTransactionMigration.h"
 
 namespace {
-const QString kTag = QStringLiteral("PaymentTransactionMigration");
+const QString kPaymentTransactionTag = QStringLiteral("PaymentTransactionMigration");
 } // namespace
 
 QString PaymentTransactionMigration::name() const
 {
-    return kTag;
+    return kPaymentTransactionTag;
 }
 
 bool PaymentTransactionMigration::up(const QSqlDatabase &db)
@@ -14,7 +14,7 @@ bool PaymentTransactionMigration::up(const QSqlDatabase &db)
     static const QStringList statements = {
         QStringLiteral(R"sql(ALTER TABLE shift_transaction ADD COLUMN payment_type_id INTEGER)sql"),
     };
-    return applyUp(db, kTag, statements);
+    return applyUp(db, kPaymentTransactionTag, statements);
 }
 
 bool PaymentTransactionMigration::down(const QSqlDatabase &db)
@@ -22,5 +22,5 @@ bool PaymentTransactionMigration::down(const QSqlDatabase &db)
     static const QStringList statements = {
         QStringLiteral(R"sql(ALTER TABLE shift_transaction DROP COLUMN payment_type_id)sql"),
     };
-    return applyDown(db, kTag, statements);
+    return applyDown(db, kPaymentTransactionTag, statements);
 }

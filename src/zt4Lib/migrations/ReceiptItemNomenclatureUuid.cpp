@@ -1,25 +1,25 @@
 #include "ReceiptItemNomenclatureUuid.h"
 
 namespace {
-const QString kTag = QStringLiteral("ReceiptItemNomenclatureUuid");
+const QString kReceiptItemNomenclatureUuidTag = QStringLiteral("ReceiptItemNomenclatureUuid");
 } // namespace
 
 QString ReceiptItemNomenclatureUuid::name() const
 {
-    return kTag;
+    return kReceiptItemNomenclatureUuidTag;
 }
 
 bool ReceiptItemNomenclatureUuid::up(const QSqlDatabase &db)
 {
-    return applyUp(db, kTag, {QStringLiteral(R"sql(ALTER TABLE receipt_item ADD COLUMN nomenclature_uuid TEXT)sql")});
+    return applyUp(db, kReceiptItemNomenclatureUuidTag, {QStringLiteral(R"sql(ALTER TABLE receipt_item ADD COLUMN nomenclature_uuid TEXT)sql")});
 }
 
 bool ReceiptItemNomenclatureUuid::down(const QSqlDatabase &db)
 {
-    logDebug(kTag, QStringLiteral("down start"));
-    if (!runUntilFailure(db, kTag, QStringLiteral("down"),
+    logDebug(kReceiptItemNomenclatureUuidTag, QStringLiteral("down start"));
+    if (!runUntilFailure(db, kReceiptItemNomenclatureUuidTag, QStringLiteral("down"),
                          {QStringLiteral(R"sql(ALTER TABLE receipt_item DROP COLUMN nomenclature_uuid)sql")}))
         return false;
-    logDebug(kTag, QStringLiteral("down end"));
+    logDebug(kReceiptItemNomenclatureUuidTag, QStringLiteral("down end"));
     return true;
 }

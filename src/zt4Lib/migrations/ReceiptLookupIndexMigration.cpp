@@ -1,12 +1,12 @@
 #include "ReceiptLookupIndexMigration.h"
 
 namespace {
-const QString kTag = QStringLiteral("ReceiptLookupIndexMigration");
+const QString kReceiptLookupIndexTag = QStringLiteral("ReceiptLookupIndexMigration");
 } // namespace
 
 QString ReceiptLookupIndexMigration::name() const
 {
-    return kTag;
+    return kReceiptLookupIndexTag;
 }
 
 bool ReceiptLookupIndexMigration::up(const QSqlDatabase &db)
@@ -17,7 +17,7 @@ bool ReceiptLookupIndexMigration::up(const QSqlDatabase &db)
         QStringLiteral(R"sql(CREATE INDEX IF NOT EXISTS receipt_fiscal_receipt_uuid ON receipt_fiscal (receipt_uuid))sql"),
         QStringLiteral(R"sql(CREATE INDEX IF NOT EXISTS chz_logs_code ON chz_logs (code))sql"),
     };
-    return applyUp(db, kTag, statements);
+    return applyUp(db, kReceiptLookupIndexTag, statements);
 }
 
 bool ReceiptLookupIndexMigration::down(const QSqlDatabase &db)
@@ -28,5 +28,5 @@ bool ReceiptLookupIndexMigration::down(const QSqlDatabase &db)
         QStringLiteral(R"sql(DROP INDEX IF EXISTS receipt_fiscal_receipt_uuid)sql"),
         QStringLiteral(R"sql(DROP INDEX IF EXISTS chz_logs_code)sql"),
     };
-    return applyDown(db, kTag, statements);
+    return applyDown(db, kReceiptLookupIndexTag, statements);
 }

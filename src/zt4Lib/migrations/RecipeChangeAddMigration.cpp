@@ -1,12 +1,12 @@
 #include "RecipeChangeAddMigration.h"
 
 namespace {
-const QString kTag = QStringLiteral("RecipeChangeAddMigration");
+const QString kRecipeChangeAddTag = QStringLiteral("RecipeChangeAddMigration");
 } // namespace
 
 QString RecipeChangeAddMigration::name() const
 {
-    return kTag;
+    return kRecipeChangeAddTag;
 }
 
 bool RecipeChangeAddMigration::up(const QSqlDatabase &db)
@@ -20,7 +20,7 @@ bool RecipeChangeAddMigration::up(const QSqlDatabase &db)
         QStringLiteral(R"sql(ALTER TABLE recipe_item ADD COLUMN nomenclature_recipe_id INTEGER)sql"),
         QStringLiteral(R"sql(ALTER TABLE recipe_change ADD COLUMN max_steps INTEGER)sql"),
     };
-    return applyUp(db, kTag, statements);
+    return applyUp(db, kRecipeChangeAddTag, statements);
 }
 
 bool RecipeChangeAddMigration::down(const QSqlDatabase &db)
@@ -34,5 +34,5 @@ bool RecipeChangeAddMigration::down(const QSqlDatabase &db)
         QStringLiteral(R"sql(ALTER TABLE recipe_item DROP COLUMN nomenclature_recipe_id)sql"),
         QStringLiteral(R"sql(ALTER TABLE recipe_change DROP COLUMN max_steps)sql"),
     };
-    return applyDown(db, kTag, statements);
+    return applyDown(db, kRecipeChangeAddTag, statements);
 }

@@ -1,12 +1,12 @@
 #include "SyncLookupIndexMigration.h"
 
 namespace {
-const QString kTag = QStringLiteral("SyncLookupIndexMigration");
+const QString kSyncLookupIndexTag = QStringLiteral("SyncLookupIndexMigration");
 } // namespace
 
 QString SyncLookupIndexMigration::name() const
 {
-    return kTag;
+    return kSyncLookupIndexTag;
 }
 
 bool SyncLookupIndexMigration::up(const QSqlDatabase &db)
@@ -14,7 +14,7 @@ bool SyncLookupIndexMigration::up(const QSqlDatabase &db)
     static const QStringList statements = {
         QStringLiteral(R"sql(CREATE INDEX IF NOT EXISTS sync_entity_uuid ON sync (entity_uuid))sql"),
     };
-    return applyUp(db, kTag, statements);
+    return applyUp(db, kSyncLookupIndexTag, statements);
 }
 
 bool SyncLookupIndexMigration::down(const QSqlDatabase &db)
@@ -22,5 +22,5 @@ bool SyncLookupIndexMigration::down(const QSqlDatabase &db)
     static const QStringList statements = {
         QStringLiteral(R"sql(DROP INDEX IF EXISTS sync_entity_uuid)sql"),
     };
-    return applyDown(db, kTag, statements);
+    return applyDown(db, kSyncLookupIndexTag, statements);
 }

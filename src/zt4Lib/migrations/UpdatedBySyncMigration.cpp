@@ -1,14 +1,14 @@
 #include "UpdatedBySyncMigration.h"
 
 namespace {
-const QString kTag = QStringLiteral("UpdatedBySyncMigration");
+const QString kUpdatedBySyncTag = QStringLiteral("UpdatedBySyncMigration");
 const QString kSync = QStringLiteral("sync");
 const QString kSyncRename = QStringLiteral("sync_rename");
 } // namespace
 
 QString UpdatedBySyncMigration::name() const
 {
-    return kTag;
+    return kUpdatedBySyncTag;
 }
 
 bool UpdatedBySyncMigration::up(const QSqlDatabase &db)
@@ -26,7 +26,7 @@ bool UpdatedBySyncMigration::up(const QSqlDatabase &db)
         QStringLiteral(R"sql(DROP TABLE sync_rename)sql"),
     };
 
-    logDebug(kTag, QStringLiteral("up start"));
+    logDebug(kUpdatedBySyncTag, QStringLiteral("up start"));
     // Files of earlier builds, which rebuilt the queue outside a transaction,
     // may hold what an interrupted rebuild left: a copy beside the untouched
     // queue (dropped and made again, so no change is queued twice), or only
@@ -38,14 +38,14 @@ bool UpdatedBySyncMigration::up(const QSqlDatabase &db)
         else
             statements = finishRename;
     }
-    if (!runUntilFailure(db, kTag, QStringLiteral("up"), statements))
+    if (!runUntilFailure(db, kUpdatedBySyncTag, QStringLiteral("up"), statements))
         return false;
-    logDebug(kTag, QStringLiteral("up end"));
+    logDebug(kUpdatedBySyncTag, QStringLiteral("up end"));
     return true;
 }
 
 bool UpdatedBySyncMigration::down(const QSqlDatabase &db)
 {
     // The rebuilt queue stays as it is.
-    return applyDown(db, kTag, {});
+    return applyDown(db, kUpdatedBySyncTag, {});
 }

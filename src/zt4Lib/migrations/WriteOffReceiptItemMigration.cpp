@@ -1,12 +1,12 @@
 #include "WriteOffReceiptItemMigration.h"
 
 namespace {
-const QString kTag = QStringLiteral("WriteOffReceiptItemMigration");
+const QString kWriteOffReceiptItemTag = QStringLiteral("WriteOffReceiptItemMigration");
 } // namespace
 
 QString WriteOffReceiptItemMigration::name() const
 {
-    return kTag;
+    return kWriteOffReceiptItemTag;
 }
 
 bool WriteOffReceiptItemMigration::up(const QSqlDatabase &db)
@@ -14,7 +14,7 @@ bool WriteOffReceiptItemMigration::up(const QSqlDatabase &db)
     static const QStringList statements = {
         QStringLiteral(R"sql(ALTER TABLE receipt_item ADD COLUMN is_writeoff BOOLEAN DEFAULT 0)sql"),
     };
-    return applyUp(db, kTag, statements);
+    return applyUp(db, kWriteOffReceiptItemTag, statements);
 }
 
 bool WriteOffReceiptItemMigration::down(const QSqlDatabase &db)
@@ -22,5 +22,5 @@ bool WriteOffReceiptItemMigration::down(const QSqlDatabase &db)
     static const QStringList statements = {
         QStringLiteral(R"sql(ALTER TABLE receipt_item DROP COLUMN is_writeoff)sql"),
     };
-    return applyDown(db, kTag, statements);
+    return applyDown(db, kWriteOffReceiptItemTag, statements);
 }

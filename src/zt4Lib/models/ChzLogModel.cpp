@@ -11,7 +11,7 @@
 namespace {
 // req_timestamp is text and so is the cut-off: seconds compare as numbers,
 // and a millisecond stamp compares by its leading seconds.
-const QString kPurge = QStringLiteral("DELETE FROM chz_logs WHERE req_timestamp < strftime('%s', 'now', ?)");
+const QString kChzLogPurge = QStringLiteral("DELETE FROM chz_logs WHERE req_timestamp < strftime('%s', 'now', ?)");
 } // namespace
 
 ChzLogModel::ChzLogModel(QObject *parent)
@@ -69,5 +69,5 @@ VoidFuture ChzLogModel::update(const QString &uuid)
 
 VoidFuture ChzLogModel::removeOldEntity(int day)
 {
-    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(kPurge, {AsyncSQLQuery::daysBack(day)}), ZT_FILE, "removeOldEntity", __LINE__);
+    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(kChzLogPurge, {AsyncSQLQuery::daysBack(day)}), ZT_FILE, "removeOldEntity", __LINE__);
 }

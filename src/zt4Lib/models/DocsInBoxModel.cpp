@@ -6,7 +6,7 @@
 
 namespace {
 // created_at is milliseconds; compared as whole seconds with the cut-off, both numbers.
-const QString kPurge = QStringLiteral(
+const QString kDocsInBoxPurge = QStringLiteral(
     "DELETE FROM docs_in_box WHERE CAST(created_at AS INTEGER) / 1000 < CAST(strftime('%s', 'now', ?) AS INTEGER)");
 } // namespace
 
@@ -32,7 +32,7 @@ VoidFuture DocsInBoxModel::insert(const QList<DocsInBox> &rows)
 
 VoidFuture DocsInBoxModel::removeOldEntity(int days)
 {
-    return AsyncSQLQuery::run(kPurge, {AsyncSQLQuery::daysBack(days)});
+    return AsyncSQLQuery::run(kDocsInBoxPurge, {AsyncSQLQuery::daysBack(days)});
 }
 
 VoidFuture DocsInBoxModel::removeOldEntity()

@@ -6,7 +6,7 @@
 #include "repositories/EntityRepo.h"
 
 namespace {
-const QString kRemoveAll = QStringLiteral("DELETE FROM keg");
+const QString kKegRemoveAll = QStringLiteral("DELETE FROM keg");
 } // namespace
 
 KegModel::KegModel(QObject *parent)
@@ -33,5 +33,5 @@ VoidFuture KegModel::insert(const QList<Keg *> &list)
 
 VoidFuture KegModel::removeAll()
 {
-    return AsyncSQLQuery::run(kRemoveAll);
+    return AsyncSQLQuery::run(kKegRemoveAll);
 }

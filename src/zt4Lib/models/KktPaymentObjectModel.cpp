@@ -8,7 +8,7 @@
 #include <iterator>
 
 namespace {
-const QString kSelect = QStringLiteral("SELECT * FROM kkt_payment_object;");
+const QString kKktPaymentObjectSelect = QStringLiteral("SELECT * FROM kkt_payment_object;");
 } // namespace
 
 KktPaymentObjectModel::KktPaymentObjectModel(QObject *parent)
@@ -64,7 +64,7 @@ VoidFuture KktPaymentObjectModel::update(QString uuid)
     ZT_SCOPE("update");
     // Records are plain values, so they leave the query's thread safely; a
     // later row of an id replaces an earlier one.
-    QFuture<Rows> rows = AsyncSQLQuery::read(kSelect, {}, [](QSqlQuery &query) {
+    QFuture<Rows> rows = AsyncSQLQuery::read(kKktPaymentObjectSelect, {}, [](QSqlQuery &query) {
         Rows loaded;
         for (const KktPaymentObject &entry : AsyncSQLQuery::records<KktPaymentObject>(query))
             loaded.insert(entry.id, entry);

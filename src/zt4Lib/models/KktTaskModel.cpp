@@ -1,7 +1,7 @@
 #include "KktTaskModel.h"
 
 namespace {
-const QString kPurge =
+const QString kKktTaskPurge =
     QStringLiteral("DELETE FROM kkt_task WHERE updated_at < CAST(strftime('%s', 'now', ?) AS INTEGER)");
 } // namespace
 
@@ -41,7 +41,7 @@ KktTask KktTaskModel::byUuid(const QString &uuid) const
 
 VoidFuture KktTaskModel::removeOldEntity(int day)
 {
-    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(kPurge, {AsyncSQLQuery::daysBack(day)}), ZT_FILE, "removeOldEntity", __LINE__);
+    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(kKktTaskPurge, {AsyncSQLQuery::daysBack(day)}), ZT_FILE, "removeOldEntity", __LINE__);
 }
 
 QString KktTaskModel::selectStatement() const
@@ -51,7 +51,7 @@ QString KktTaskModel::selectStatement() const
 
 QString KktTaskModel::purgeStatement() const
 {
-    return kPurge;
+    return kKktTaskPurge;
 }
 
 QVariant KktTaskModel::roleData(const KktTask &record, int role) const

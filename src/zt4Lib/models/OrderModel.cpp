@@ -17,7 +17,7 @@ QStringList uuidsOf(const QList<Order> &list)
 
 // An order goes only together with its shift's closing: a closed order of a
 // shift that is still open, or closed recently, stays.
-const QString kPurge = QStringLiteral(
+const QString kOrderPurge = QStringLiteral(
     "WITH cut(t) AS (SELECT CAST(strftime('%s', 'now', ?) AS INTEGER)) "
     "DELETE FROM `order` WHERE "
     "(closed_at < (SELECT t FROM cut) AND shift_uuid IN "
@@ -46,5 +46,5 @@ VoidFuture OrderModel::insert(const Order &order)
 
 VoidFuture OrderModel::removeOldEntity(int dayOld)
 {
-    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(kPurge, {AsyncSQLQuery::daysBack(dayOld)}), ZT_FILE, "removeOldEntity", __LINE__);
+    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(kOrderPurge, {AsyncSQLQuery::daysBack(dayOld)}), ZT_FILE, "removeOldEntity", __LINE__);
 }

@@ -5,9 +5,9 @@
 #include "repositories/EntityRepo.h"
 
 namespace {
-const QString kSelect = QStringLiteral("SELECT * FROM receipt_fiscal");
+const QString kReceiptFiscalSelect = QStringLiteral("SELECT * FROM receipt_fiscal");
 // A record that names no receipt at all is not an orphan of a purged receipt; it stays.
-const QString kPurge = QStringLiteral(
+const QString kReceiptFiscalPurge = QStringLiteral(
     "DELETE FROM receipt_fiscal WHERE receipt_uuid IS NOT NULL "
     "AND NOT EXISTS (SELECT 1 FROM receipt r WHERE r.uuid = receipt_fiscal.receipt_uuid)");
 } // namespace
@@ -66,12 +66,12 @@ ReceiptFiscal ReceiptFiscalModel::at(int row) const
 
 QString ReceiptFiscalModel::selectStatement() const
 {
-    return kSelect;
+    return kReceiptFiscalSelect;
 }
 
 QString ReceiptFiscalModel::purgeStatement() const
 {
-    return kPurge;
+    return kReceiptFiscalPurge;
 }
 
 VoidFuture ReceiptFiscalModel::insert(ReceiptFiscal *fiscal)
@@ -90,11 +90,11 @@ VoidFuture ReceiptFiscalModel::update(QString uuid)
 {
     Q_UNUSED(uuid)
     ZT_SCOPE("update");
-    return reload(kSelect, {}, ZT_FILE, __LINE__);
+    return reload(kReceiptFiscalSelect, {}, ZT_FILE, __LINE__);
 }
 
 VoidFuture ReceiptFiscalModel::removeOldEntity(int day)
 {
     Q_UNUSED(day)
-    return purge(kPurge, {}, ZT_FILE, __LINE__);
+    return purge(kReceiptFiscalPurge, {}, ZT_FILE, __LINE__);
 }

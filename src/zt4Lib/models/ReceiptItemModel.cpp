@@ -16,7 +16,7 @@ QStringList receiptsOf(const QList<ReceiptItem> &list)
     return receipts;
 }
 
-const QString kPurge = QStringLiteral(
+const QString kReceiptItemPurge = QStringLiteral(
     "DELETE FROM receipt_item WHERE "
     "NOT EXISTS (SELECT 1 FROM receipt r WHERE r.uuid = receipt_item.receipt_uuid) "
     "OR (deleted_at IS NOT NULL AND deleted_at < CAST(strftime('%s', 'now', ?) AS INTEGER))");
@@ -61,5 +61,5 @@ VoidFuture ReceiptItemModel::updateInWork(const QList<ReceiptItem> &list)
 
 VoidFuture ReceiptItemModel::removeOldEntity(int dayOld)
 {
-    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(kPurge, {AsyncSQLQuery::daysBack(dayOld)}), ZT_FILE, "removeOldEntity", __LINE__);
+    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(kReceiptItemPurge, {AsyncSQLQuery::daysBack(dayOld)}), ZT_FILE, "removeOldEntity", __LINE__);
 }

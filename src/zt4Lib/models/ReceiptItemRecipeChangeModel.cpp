@@ -6,7 +6,7 @@
 #include "repositories/EntityRepo.h"
 
 namespace {
-const QString kPurge = QStringLiteral("DELETE FROM receipt_item_recipe_change WHERE deleted_at IS NOT NULL");
+const QString kReceiptItemRecipeChangePurge = QStringLiteral("DELETE FROM receipt_item_recipe_change WHERE deleted_at IS NOT NULL");
 } // namespace
 
 ReceiptItemRecipeChangeModel::ReceiptItemRecipeChangeModel(QObject *parent)
@@ -35,5 +35,5 @@ VoidFuture ReceiptItemRecipeChangeModel::updateChanged(const QList<ReceiptItemRe
 VoidFuture ReceiptItemRecipeChangeModel::removeOldEntity(int day)
 {
     Q_UNUSED(day)
-    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(kPurge), ZT_FILE, "removeOldEntity", __LINE__);
+    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(kReceiptItemRecipeChangePurge), ZT_FILE, "removeOldEntity", __LINE__);
 }

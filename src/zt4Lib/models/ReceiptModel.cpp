@@ -6,7 +6,7 @@
 #include "repositories/EntityRepo.h"
 
 namespace {
-const QString kPurge = QStringLiteral(
+const QString kReceiptPurge = QStringLiteral(
     "DELETE FROM receipt WHERE "
     "NOT EXISTS (SELECT 1 FROM `order` o WHERE o.uuid = receipt.order_uuid) "
     "OR (deleted_at IS NOT NULL AND created_at < CAST(strftime('%s', 'now', ?) AS INTEGER))");
@@ -37,5 +37,5 @@ VoidFuture ReceiptModel::updateChanged(const QList<Receipt> &list)
 
 VoidFuture ReceiptModel::removeOldEntity(int dayOld)
 {
-    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(kPurge, {AsyncSQLQuery::daysBack(dayOld)}), ZT_FILE, "removeOldEntity", __LINE__);
+    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(kReceiptPurge, {AsyncSQLQuery::daysBack(dayOld)}), ZT_FILE, "removeOldEntity", __LINE__);
 }

@@ -6,7 +6,7 @@
 #include "repositories/EntityRepo.h"
 
 namespace {
-const QString kPurge = QStringLiteral(
+const QString kReceiptPaymentPurge = QStringLiteral(
     "DELETE FROM receipt_payment WHERE "
     "NOT EXISTS (SELECT 1 FROM receipt r WHERE r.uuid = receipt_payment.receipt_uuid)");
 } // namespace
@@ -31,5 +31,5 @@ VoidFuture ReceiptPaymentModel::insert(const QList<ReceiptPayment> &list)
 VoidFuture ReceiptPaymentModel::removeOldEntity(int dayOld)
 {
     Q_UNUSED(dayOld)
-    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(kPurge), ZT_FILE, "removeOldEntity", __LINE__);
+    return AsyncSQLQuery::logAndPass(AsyncSQLQuery::run(kReceiptPaymentPurge), ZT_FILE, "removeOldEntity", __LINE__);
 }

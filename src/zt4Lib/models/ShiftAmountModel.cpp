@@ -6,8 +6,8 @@
 #include "repositories/EntityRepo.h"
 
 namespace {
-const QString kSelect = QStringLiteral("SELECT * FROM shift_amount WHERE shift_uuid = ? AND deleted_at IS NULL");
-const QString kPurge = QStringLiteral(
+const QString kShiftAmountSelect = QStringLiteral("SELECT * FROM shift_amount WHERE shift_uuid = ? AND deleted_at IS NULL");
+const QString kShiftAmountPurge = QStringLiteral(
     "DELETE FROM shift_amount WHERE deleted_at IS NOT NULL "
     "AND created_at < CAST(strftime('%s', 'now', ?) AS INTEGER)");
 } // namespace
@@ -71,23 +71,23 @@ QVariant ShiftAmountModel::roleData(const ShiftAmount &amount, int role) const
 
 QString ShiftAmountModel::selectStatement() const
 {
-    return kSelect;
+    return kShiftAmountSelect;
 }
 
 QString ShiftAmountModel::purgeStatement() const
 {
-    return kPurge;
+    return kShiftAmountPurge;
 }
 
 VoidFuture ShiftAmountModel::update(QString uuid)
 {
     ZT_SCOPE("update");
-    return reload(kSelect, {uuid}, ZT_FILE, __LINE__);
+    return reload(kShiftAmountSelect, {uuid}, ZT_FILE, __LINE__);
 }
 
 VoidFuture ShiftAmountModel::removeOldEntity(int day)
 {
-    return purge(kPurge, {AsyncSQLQuery::daysBack(day)}, ZT_FILE, __LINE__);
+    return purge(kShiftAmountPurge, {AsyncSQLQuery::daysBack(day)}, ZT_FILE, __LINE__);
 }
 
 VoidFuture ShiftAmountModel::insert(ShiftAmount *item)

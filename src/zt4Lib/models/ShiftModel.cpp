@@ -5,12 +5,12 @@
 #include "repositories/EntityRepo.h"
 
 namespace {
-const QString kSelect = QStringLiteral("SELECT s.* FROM shift s ORDER BY s.number DESC;");
+const QString kShiftSelect = QStringLiteral("SELECT s.* FROM shift s ORDER BY s.number DESC;");
 
 // The kept shifts carry the numbering on, and a shift whose orders are still
 // here stays until the order purge has taken them: without it those orders
 // would lose their shift and never qualify for purging again.
-const QString kPurge = QStringLiteral(
+const QString kShiftPurge = QStringLiteral(
     "DELETE FROM shift WHERE closed_at < CAST(strftime('%s', 'now', ?) AS INTEGER) "
     "AND NOT (type = ? AND number = (SELECT MAX(g.number) FROM shift g WHERE g.type = ?)) "
     "AND NOT (type = ? AND number = (SELECT MAX(p.number) FROM shift p "
@@ -98,19 +98,19 @@ int ShiftModel::indexOf(const QString &uuid) const
 
 QString ShiftModel::selectStatement() const
 {
-    return kSelect;
+    return kShiftSelect;
 }
 
 QString ShiftModel::purgeStatement() const
 {
-    return kPurge;
+    return kShiftPurge;
 }
 
 VoidFuture ShiftModel::update(QString uuid)
 {
     Q_UNUSED(uuid)
     ZT_SCOPE("update");
-    return reload(kSelect, {}, ZT_FILE, __LINE__);
+    return reload(kShiftSelect, {}, ZT_FILE, __LINE__);
 }
 
 VoidFuture ShiftModel::insert(const QList<Shift> &shiftList)
@@ -133,7 +133,7 @@ VoidFuture ShiftModel::insert(const Shift &shift)
 
 VoidFuture ShiftModel::removeOldEntity(int dayOld)
 {
-    return purge(kPurge,
+    return purge(kShiftPurge,
                  {AsyncSQLQuery::daysBack(dayOld), Shift::GENERAL_TYPE, Shift::GENERAL_TYPE, Shift::PERSONAL_TYPE,
                   Shift::PERSONAL_TYPE},
                  ZT_FILE, __LINE__);

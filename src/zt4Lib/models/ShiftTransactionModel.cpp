@@ -6,8 +6,8 @@
 #include "repositories/EntityRepo.h"
 
 namespace {
-const QString kSelect = QStringLiteral("SELECT * FROM shift_transaction WHERE shift_uuid = ?");
-const QString kPurge = QStringLiteral(
+const QString kShiftTransactionSelect = QStringLiteral("SELECT * FROM shift_transaction WHERE shift_uuid = ?");
+const QString kShiftTransactionPurge = QStringLiteral(
     "DELETE FROM shift_transaction WHERE deleted_at IS NOT NULL "
     "OR NOT EXISTS (SELECT 1 FROM shift s WHERE s.uuid = shift_transaction.shift_uuid)");
 } // namespace
@@ -80,18 +80,18 @@ ShiftTransaction ShiftTransactionModel::at(const int &row) const
 
 QString ShiftTransactionModel::selectStatement() const
 {
-    return kSelect;
+    return kShiftTransactionSelect;
 }
 
 QString ShiftTransactionModel::purgeStatement() const
 {
-    return kPurge;
+    return kShiftTransactionPurge;
 }
 
 VoidFuture ShiftTransactionModel::update(QString uuid)
 {
     ZT_SCOPE("update");
-    return reload(kSelect, {uuid}, ZT_FILE, __LINE__);
+    return reload(kShiftTransactionSelect, {uuid}, ZT_FILE, __LINE__);
 }
 
 VoidFuture ShiftTransactionModel::insert(ShiftTransaction *transaction)
@@ -129,5 +129,5 @@ VoidFuture ShiftTransactionModel::insert(const QList<ShiftTransaction *> &list)
 VoidFuture ShiftTransactionModel::removeOldEntity(int dayOld)
 {
     Q_UNUSED(dayOld)
-    return purge(kPurge, {}, ZT_FILE, __LINE__);
+    return purge(kShiftTransactionPurge, {}, ZT_FILE, __LINE__);
 }

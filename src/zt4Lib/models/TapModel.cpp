@@ -6,7 +6,7 @@
 #include "repositories/EntityRepo.h"
 
 namespace {
-const QString kRemoveAll = QStringLiteral("DELETE FROM tap");
+const QString kTapRemoveAll = QStringLiteral("DELETE FROM tap");
 } // namespace
 
 TapModel::TapModel(QObject *parent)
@@ -33,5 +33,5 @@ VoidFuture TapModel::insert(const QList<Tap *> &list)
 
 VoidFuture TapModel::removeAll()
 {
-    return AsyncSQLQuery::run(kRemoveAll);
+    return AsyncSQLQuery::run(kTapRemoveAll);
 }

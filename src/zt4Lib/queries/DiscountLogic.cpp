@@ -6,7 +6,7 @@ using namespace QueryAnswers;
 
 namespace {
 
-const QString kDiscount = QStringLiteral("SELECT * FROM discount WHERE id = ?");
+const QString kDiscountById = QStringLiteral("SELECT * FROM discount WHERE id = ?");
 
 } // namespace
 
@@ -17,5 +17,5 @@ DiscountLogic::DiscountLogic(int id)
 
 QFuture<Discount> DiscountLogic::discount() const
 {
-    return firstRecord<Discount>(kDiscount, {m_id});
+    return firstRecord<Discount>(kDiscountById, {m_id});
 }

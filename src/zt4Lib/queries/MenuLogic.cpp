@@ -7,7 +7,7 @@ using namespace QueryAnswers;
 namespace {
 
 const QString kMenu = QStringLiteral("SELECT * FROM menu WHERE id = ?");
-const QString kByNomenclature = QStringLiteral("SELECT * FROM menu WHERE nomenclature_id = ? LIMIT 1");
+const QString kMenuByNomenclature = QStringLiteral("SELECT * FROM menu WHERE nomenclature_id = ? LIMIT 1");
 const QString kNomenclature = QStringLiteral(
     "SELECT n.* FROM nomenclature n JOIN menu m ON n.id = m.nomenclature_id WHERE m.id = ? LIMIT 1");
 
@@ -41,7 +41,7 @@ QFuture<Menu> MenuLogic::menu() const
 
 QFuture<Menu> MenuLogic::byNomenclature(int nomenclatureId) const
 {
-    return firstRecord<Menu>(kByNomenclature, {nomenclatureId});
+    return firstRecord<Menu>(kMenuByNomenclature, {nomenclatureId});
 }
 
 QFuture<Nomenclature> MenuLogic::nomenclature() const

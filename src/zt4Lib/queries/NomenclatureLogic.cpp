@@ -6,7 +6,7 @@ using namespace QueryAnswers;
 
 namespace {
 
-const QString kNomenclature = QStringLiteral("SELECT * FROM nomenclature WHERE id = ? LIMIT 1");
+const QString kNomenclatureById = QStringLiteral("SELECT * FROM nomenclature WHERE id = ? LIMIT 1");
 
 } // namespace
 
@@ -17,5 +17,5 @@ NomenclatureLogic::NomenclatureLogic(int id)
 
 QFuture<Nomenclature> NomenclatureLogic::nomenclature() const
 {
-    return firstRecord<Nomenclature>(kNomenclature, {m_id});
+    return firstRecord<Nomenclature>(kNomenclatureById, {m_id});
 }

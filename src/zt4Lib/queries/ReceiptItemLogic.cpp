@@ -9,12 +9,12 @@ namespace {
 const QString kItem = QStringLiteral("SELECT * FROM receipt_item WHERE uuid = ?");
 const QString kReturnLine = QStringLiteral("SELECT * FROM receipt_item WHERE return_uuid = ?");
 const QString kKegAction = QStringLiteral("SELECT * FROM keg_action WHERE receipt_item_uuid = ?");
-const QString kModifierLines = QStringLiteral(
+const QString kItemModifierLines = QStringLiteral(
     "SELECT * FROM receipt_item_recipe_change WHERE receipt_item_uuid = ? AND deleted_at IS NULL");
 const QString kModifierLine = QStringLiteral("SELECT * FROM receipt_item_recipe_change WHERE uuid = ? LIMIT 1");
 const QString kCodeSold = QStringLiteral(
     "SELECT EXISTS (SELECT 1 FROM receipt_item WHERE markcode = ? AND deleted_at IS NULL) AS result");
-const QString kNomenclature = QStringLiteral(
+const QString kItemNomenclature = QStringLiteral(
     "SELECT m.nomenclature_id AS nomenclature_id FROM receipt_item ri LEFT JOIN menu m ON m.id = ri.menu_id "
     "WHERE ri.uuid = ?");
 
@@ -42,7 +42,7 @@ QFuture<KegAction> ReceiptItemLogic::kegAction() const
 
 QFuture<QList<ReceiptItemRecipeChange>> ReceiptItemLogic::receiptItemRecipeChanges() const
 {
-    return recordList<ReceiptItemRecipeChange>(kModifierLines, {m_itemUuid});
+    return recordList<ReceiptItemRecipeChange>(kItemModifierLines, {m_itemUuid});
 }
 
 QFuture<ReceiptItemRecipeChange> ReceiptItemLogic::recipeChange(const QString &uuid) const
@@ -57,5 +57,5 @@ QFuture<bool> ReceiptItemLogic::isContainsCode(const QString &markcode) const
 
 QFuture<int> ReceiptItemLogic::nomenclatureId() const
 {
-    return firstInt(kNomenclature, {m_itemUuid}, QStringLiteral("nomenclature_id"));
+    return firstInt(kItemNomenclature, {m_itemUuid}, QStringLiteral("nomenclature_id"));
 }

@@ -18,7 +18,7 @@ const QString kGroupItems = QStringLiteral(
     "SELECT * FROM receipt_item "
     "WHERE receipt_uuid = ? AND menu_id = ? AND (? = 0 OR recipe_id = ?) AND deleted_at IS NULL "
     "ORDER BY created_at DESC");
-const QString kItems = QStringLiteral(
+const QString kReceiptItems = QStringLiteral(
     "SELECT ri.* FROM receipt_item ri LEFT JOIN receipt r ON r.uuid = ri.receipt_uuid "
     "WHERE r.uuid = ? AND ri.deleted_at IS NULL");
 const QString kCountInWork = QStringLiteral(
@@ -26,10 +26,10 @@ const QString kCountInWork = QStringLiteral(
     "WHERE receipt_uuid = ? AND menu_id = ? AND deleted_at IS NULL AND in_work = ?");
 const QString kTotal = QStringLiteral(
     "SELECT SUM(total) AS total FROM receipt_item WHERE receipt_uuid = ? AND deleted_at IS NULL");
-const QString kPayments = QStringLiteral(
+const QString kReceiptPayments = QStringLiteral(
     "SELECT rp.* FROM receipt_payment rp LEFT JOIN receipt r ON r.uuid = rp.receipt_uuid "
     "WHERE r.uuid = ? AND rp.deleted_at IS NULL");
-const QString kFiscal = QStringLiteral(
+const QString kReceiptFiscal = QStringLiteral(
     "SELECT rf.* FROM receipt_fiscal rf LEFT JOIN receipt r ON r.uuid = rf.receipt_uuid WHERE r.uuid = ?");
 const QString kBlocked = QStringLiteral(
     "SELECT COUNT(*) AS count FROM receipt r LEFT JOIN receipt_item ri ON ri.receipt_uuid = r.uuid "
@@ -44,7 +44,7 @@ const QString kStrongAlcoholEver = QStringLiteral(
     "LEFT JOIN menu m ON m.id = ri.menu_id "
     "LEFT JOIN nomenclature n ON n.id = m.nomenclature_id "
     "WHERE ri.receipt_uuid = ? AND n.sale_specification = ?");
-const QString kOrder = QStringLiteral(
+const QString kReceiptOrder = QStringLiteral(
     "SELECT o.* FROM `order` o INNER JOIN receipt r ON o.uuid = r.order_uuid WHERE r.uuid = ?");
 const QString kLegalEntity = QStringLiteral(
     "SELECT le.* FROM legal_entity le INNER JOIN receipt r ON r.legal_entity_id = le.id WHERE r.uuid = ?");
@@ -73,7 +73,7 @@ QFuture<QList<ReceiptItem>> ReceiptLogic::groupsItems(int menuId, int recipeId) 
 
 QFuture<QList<ReceiptItem>> ReceiptLogic::items() const
 {
-    return recordList<ReceiptItem>(kItems, {m_receiptUuid});
+    return recordList<ReceiptItem>(kReceiptItems, {m_receiptUuid});
 }
 
 QFuture<int> ReceiptLogic::countInWork(int menuId) const
@@ -88,12 +88,12 @@ QFuture<int> ReceiptLogic::totalItems() const
 
 QFuture<QList<ReceiptPayment>> ReceiptLogic::listPayment() const
 {
-    return recordList<ReceiptPayment>(kPayments, {m_receiptUuid});
+    return recordList<ReceiptPayment>(kReceiptPayments, {m_receiptUuid});
 }
 
 QFuture<ReceiptFiscal> ReceiptLogic::receiptFiscal() const
 {
-    return firstRecord<ReceiptFiscal>(kFiscal, {m_receiptUuid});
+    return firstRecord<ReceiptFiscal>(kReceiptFiscal, {m_receiptUuid});
 }
 
 QFuture<bool> ReceiptLogic::hasBlockItems() const
@@ -134,7 +134,7 @@ QFuture<bool> ReceiptLogic::existItem(const QList<QString> &itemUuids) const
 
 QFuture<Order> ReceiptLogic::order() const
 {
-    return firstRecord<Order>(kOrder, {m_receiptUuid});
+    return firstRecord<Order>(kReceiptOrder, {m_receiptUuid});
 }
 
 QFuture<LegalEntity> ReceiptLogic::legalEntity() const

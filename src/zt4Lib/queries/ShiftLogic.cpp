@@ -80,7 +80,7 @@ const QString kOrdersWithUnpaidReceipt = QStringLiteral(
     "WHERE r.is_paid = ? AND r.deleted_at IS NULL AND r.shift_uuid = ? "
     "GROUP BY r.order_uuid ORDER BY o.number ASC");
 const QString kOrders = QStringLiteral("SELECT * FROM `order` WHERE shift_uuid = ? AND deleted_at IS NULL");
-const QString kReceipts = QStringLiteral("SELECT * FROM receipt WHERE shift_uuid = ? AND deleted_at IS NULL");
+const QString kShiftReceipts = QStringLiteral("SELECT * FROM receipt WHERE shift_uuid = ? AND deleted_at IS NULL");
 
 const QString kNumber = QStringLiteral("number");
 const QString kCreatedAt = QStringLiteral("created_at");
@@ -224,7 +224,7 @@ QFuture<QList<Order>> ShiftLogic::orders() const
 
 QFuture<QList<Receipt>> ShiftLogic::receipts() const
 {
-    return recordList<Receipt>(kReceipts, {m_shiftUuid});
+    return recordList<Receipt>(kShiftReceipts, {m_shiftUuid});
 }
 
 QFuture<Order> ShiftLogic::insertNumberedOrder(const Order &order) const

@@ -22,7 +22,7 @@ QString quoted(const QString &identifier)
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
-QString placeholders(qsizetype count)
+QString entityPlaceholders(qsizetype count)
 {
     QString text;
     text.reserve(count * 3 + 2);
@@ -42,7 +42,7 @@ QString insertSql(const QString &table, const QStringList &columns, qsizetype ro
     names.reserve(columns.size());
     for (const QString &column : columns)
         names.append(quoted(column));
-    const QString group = placeholders(columns.size());
+    const QString group = entityPlaceholders(columns.size());
     QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quoted(table), names.join(QLatin1String(", ")));
     sql.reserve(sql.size() + rowCount * (group.size() + 2));
     for (qsizetype i = 0; i < rowCount; ++i) {
@@ -64,7 +64,7 @@ QString updateSql(const QString &table, const QStringList &columns)
 
 QString deleteSql(const QString &table, qsizetype count)
 {
-    return QStringLiteral("DELETE FROM %1 WHERE \"uuid\" IN %2").arg(quoted(table), placeholders(count));
+    return QStringLiteral("DELETE FROM %1 WHERE \"uuid\" IN %2").arg(quoted(table), entityPlaceholders(count));
 }
 
 VoidFuture dropQuery(QFuture<QSqlQuery> future)

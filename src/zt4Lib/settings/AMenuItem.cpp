@@ -6,7 +6,7 @@
 namespace {
 
 // A JSON null reads back as an invalid value, so an unset value survives a round trip.
-QVariant variantFromJson(const QJsonValue &value)
+QVariant itemVariantFromJson(const QJsonValue &value)
 {
     if (value.isNull() || value.isUndefined())
         return QVariant();
@@ -193,9 +193,9 @@ QJsonObject AMenuItem::toJson() const
 bool AMenuItem::fromJson(const QJsonObject &json)
 {
     m_name = json.value(QStringLiteral("name")).toString();
-    m_value = variantFromJson(json.value(QStringLiteral("value")));
+    m_value = itemVariantFromJson(json.value(QStringLiteral("value")));
     m_realName = json.value(QStringLiteral("real_name")).toString();
-    m_realValue = variantFromJson(json.value(QStringLiteral("real_value")));
+    m_realValue = itemVariantFromJson(json.value(QStringLiteral("real_value")));
     m_level = json.value(QStringLiteral("level")).toInt();
     m_usefulLevel = EUsefulTypes(json.value(QStringLiteral("usefulLevel")).toInt());
     m_isTitle = json.value(QStringLiteral("isTitle")).toBool();

@@ -7,14 +7,14 @@
 
 namespace {
 template<typename T>
-T *published(QObject *page, const char *property)
+T *publishedModel(QObject *page, const char *property)
 {
     return page ? qobject_cast<T *>(page->property(property).value<QObject *>()) : nullptr;
 }
 
 PaymentTypeViewModel *paymentTypes(PaymentPage *page)
 {
-    return published<PaymentTypeViewModel>(page, "paymentTypeViewModel");
+    return publishedModel<PaymentTypeViewModel>(page, "paymentTypeViewModel");
 }
 } // namespace
 
@@ -51,7 +51,7 @@ void PaymentPageModels::setTotalAmount(PaymentPage *page, int amount)
 
 void PaymentPageModels::showOrderItems(PaymentPage *page, const QString &orderUuid)
 {
-    if (auto *items = published<FilterReceiptItemViewModel>(page, "filterReceiptItemViewModel"))
+    if (auto *items = publishedModel<FilterReceiptItemViewModel>(page, "filterReceiptItemViewModel"))
         items->filterByOrderUuid(orderUuid);
 }
 

@@ -7,18 +7,17 @@ RemoveOrderAction::RemoveOrderAction(const QJsonObject &args, AppCore *core, con
                                      const PageServices &services, QObject *root)
     : IEditOrderAction(args.value(QStringLiteral("order_uuid")).toString(), core, env, services, root),
       m_ordersPage(findItem(root, QStringLiteral("orderpage"))),
-      m_statusDialog(findItem(root, QStringLiteral("orderpage.status_dialog"))),
+      m_clearingQuestion(findItem(root, QStringLiteral("orderpage.status_dialog"))),
       m_causeQuestion(findItem(root, QStringLiteral("menupage.cause_dialog")))
 {
     Q_UNUSED(pages)
     connect(&m_causeQuestion, &CauseQuestion::causeClicked, this, &RemoveOrderAction::causeClicked);
     connect(&m_causeQuestion, &CauseQuestion::rejected, this, &RemoveOrderAction::reject);
+    connect(&m_clearingQuestion, &ClearingQuestion::accepted, this, &RemoveOrderAction::clearOrderClicked);
+    connect(&m_clearingQuestion, &ClearingQuestion::rejected, this, &RemoveOrderAction::clearingRejected);
 }
 
-RemoveOrderAction::~RemoveOrderAction()
-{
-    stopAskingClearing();
-}
+RemoveOrderAction::~RemoveOrderAction() = default;
 
 VoidFuture RemoveOrderAction::run()
 {
@@ -46,43 +45,18 @@ VoidFuture RemoveOrderAction::run()
 
 void RemoveOrderAction::askClearing()
 {
-    if (!m_statusDialog) {
+    if (!m_clearingQuestion.hasDialog()) {
         // Without the question the order is not cleared behind the user's back.
         end();
         return;
     }
-    onGui(this, [this]() {
-        m_statusDialog->setProperty("text", tr("Необходимо очистить заказ"));
-        m_statusDialog->setProperty("body", QString());
-        m_statusDialog->setProperty("acceptType", QStringLiteral("attention"));
-        m_statusDialog->setProperty("acceptText", tr("Очистить"));
-        m_statusDialog->setProperty("isError", true);
-        m_statusDialog->setProperty("visibleCancel", true);
-        m_statusDialog->setProperty("visibleAccept", true);
-        stopAskingClearing();
-        m_accepted = connect(m_statusDialog, SIGNAL(accepted()), this, SLOT(clearOrderClicked()));
-        m_rejected = connect(m_statusDialog, SIGNAL(rejected()), this, SLOT(reject()));
-        invokeQueued(m_statusDialog, "open");
-    });
-}
-
-void RemoveOrderAction::stopAskingClearing()
-{
-    if (m_accepted)
-        disconnect(m_accepted);
-    if (m_rejected)
-        disconnect(m_rejected);
-    m_accepted = {};
-    m_rejected = {};
+    onGui(this, [this]() { m_clearingQuestion.ask(); });
 }
 
 void RemoveOrderAction::clearOrderClicked()
 {
-    if (!m_accepted)
-        return;
-    stopAskingClearing();
     // The orders page's own questions have no cancel button.
-    m_statusDialog->setProperty("visibleCancel", false);
+    m_clearingQuestion.dialog()->setProperty("visibleCancel", false);
     LogicService *queries = logic;
     const QString uuid = orderUuid;
     settleValue<bool>(
@@ -123,14 +97,14 @@ void RemoveOrderAction::removeOrder()
         [this](std::exception_ptr error) { fail(error); }, [this]() { end(); });
 }
 
+void RemoveOrderAction::clearingRejected()
+{
+    m_clearingQuestion.dialog()->setProperty("visibleCancel", false);
+    reject();
+}
+
 void RemoveOrderAction::reject()
 {
-    if (sender() == m_statusDialog) {
-        if (!m_rejected)
-            return;
-        stopAskingClearing();
-        m_statusDialog->setProperty("visibleCancel", false);
-    }
     // Nothing cleared or removed; the action still ends, so it is released.
     end();
 }

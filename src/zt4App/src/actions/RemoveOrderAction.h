@@ -1,9 +1,8 @@
 #pragma once
 
 #include "CauseQuestion.h"
+#include "ClearingQuestion.h"
 #include "IEditOrderAction.h"
-
-#include <QMetaObject>
 
 // Removes an order picked on the orders page. An order that still has lines
 // is cleared first, after the user agreed, and with a removal cause when the
@@ -22,21 +21,19 @@ public:
 private Q_SLOTS:
     void clearOrderClicked();
     void causeClicked(const QString &cause);
+    void clearingRejected();
     void reject();
 
 private:
     // The orders page's question whether to clear the order first.
     void askClearing();
-    void stopAskingClearing();
     void clear(const QString &cause);
     void removeOrder();
     void end();
     void fail(const std::exception_ptr &error);
 
     QObject *m_ordersPage = nullptr;
-    QObject *m_statusDialog = nullptr;
+    ClearingQuestion m_clearingQuestion;
     CauseQuestion m_causeQuestion;
     Completion m_done;
-    QMetaObject::Connection m_accepted;
-    QMetaObject::Connection m_rejected;
 };

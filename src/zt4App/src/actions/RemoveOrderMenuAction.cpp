@@ -14,17 +14,16 @@ RemoveOrderMenuAction::RemoveOrderMenuAction(const QJsonObject &args, AppCore *c
       m_removedUuid(args.value(QStringLiteral("order_uuid")).toString()),
       m_menuPageController(pages.menuPage),
       m_menuPage(findItem(root, QStringLiteral("menupage"))),
-      m_statusDialog(findItem(m_menuPage ? m_menuPage : root, QStringLiteral("menupage.status_dialog"))),
+      m_clearingQuestion(findItem(m_menuPage ? m_menuPage : root, QStringLiteral("menupage.status_dialog"))),
       m_causeQuestion(findItem(m_menuPage ? m_menuPage : root, QStringLiteral("menupage.cause_dialog")))
 {
     connect(&m_causeQuestion, &CauseQuestion::causeClicked, this, &RemoveOrderMenuAction::causeClicked);
     connect(&m_causeQuestion, &CauseQuestion::rejected, this, &RemoveOrderMenuAction::reject);
+    connect(&m_clearingQuestion, &ClearingQuestion::accepted, this, &RemoveOrderMenuAction::clearOrderClicked);
+    connect(&m_clearingQuestion, &ClearingQuestion::rejected, this, &RemoveOrderMenuAction::reject);
 }
 
-RemoveOrderMenuAction::~RemoveOrderMenuAction()
-{
-    stopAskingClearing();
-}
+RemoveOrderMenuAction::~RemoveOrderMenuAction() = default;
 
 VoidFuture RemoveOrderMenuAction::run()
 {
@@ -56,40 +55,17 @@ VoidFuture RemoveOrderMenuAction::run()
 
 void RemoveOrderMenuAction::askClearing()
 {
-    if (!m_statusDialog) {
+    if (!m_clearingQuestion.hasDialog()) {
         // Without the question the order is not cleared behind the user's back.
         fail(std::make_exception_ptr(
             TextException(tr("Внутренная ошибка приложения"), tr("Нет окна подтверждения очистки"))));
         return;
     }
-    m_statusDialog->setProperty("text", tr("Необходимо очистить заказ"));
-    m_statusDialog->setProperty("body", QString());
-    m_statusDialog->setProperty("acceptType", QStringLiteral("attention"));
-    m_statusDialog->setProperty("acceptText", tr("Очистить"));
-    m_statusDialog->setProperty("isError", true);
-    m_statusDialog->setProperty("visibleCancel", true);
-    m_statusDialog->setProperty("visibleAccept", true);
-    stopAskingClearing();
-    m_accepted = connect(m_statusDialog, SIGNAL(accepted()), this, SLOT(clearOrderClicked()));
-    m_rejected = connect(m_statusDialog, SIGNAL(rejected()), this, SLOT(reject()));
-    invokeQueued(m_statusDialog, "open");
-}
-
-void RemoveOrderMenuAction::stopAskingClearing()
-{
-    if (m_accepted)
-        disconnect(m_accepted);
-    if (m_rejected)
-        disconnect(m_rejected);
-    m_accepted = {};
-    m_rejected = {};
+    m_clearingQuestion.ask();
 }
 
 void RemoveOrderMenuAction::clearOrderClicked()
 {
-    if (!m_accepted)
-        return;
-    stopAskingClearing();
     // A kitchen that has none of the lines yet needs no reason for their removal.
     if (m_menuPageController->showInWork()) {
         setOnGui(m_menuPage, "enabled", false);
@@ -97,8 +73,7 @@ void RemoveOrderMenuAction::clearOrderClicked()
         return;
     }
     if (!m_causeQuestion.hasDialog()) {
-        fail(std::make_exception_ptr(
-            TextException(tr("Внутренная ошибка приложения"), tr("Нет окна причины удаления"))));
+        fail(CauseQuestion::missingDialog());
         return;
     }
     m_askedCause = true;
@@ -143,9 +118,7 @@ void RemoveOrderMenuAction::removeOrder()
 
 void RemoveOrderMenuAction::reject()
 {
-    if (sender() == m_statusDialog && !m_rejected)
-        return;
-    stopAskingClearing();
+    m_clearingQuestion.stop();
     // Nothing cleared or removed; the action still ends, so it is released.
     end();
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "CauseQuestion.h"
+#include "ClearingQuestion.h"
 #include "IEditOrderAction.h"
-
-#include <QMetaObject>
 
 class MenuPage;
 
@@ -29,7 +28,6 @@ private Q_SLOTS:
 
 private:
     void askClearing();
-    void stopAskingClearing();
     void clear(const QString &cause);
     // Started on the GUI thread: it reads the page's order list.
     void removeOrder();
@@ -40,10 +38,8 @@ private:
     QString m_removedUuid;
     MenuPage *m_menuPageController = nullptr;
     QObject *m_menuPage = nullptr;
-    QObject *m_statusDialog = nullptr;
+    ClearingQuestion m_clearingQuestion;
     CauseQuestion m_causeQuestion;
     Completion m_done;
     bool m_askedCause = false;
-    QMetaObject::Connection m_accepted;
-    QMetaObject::Connection m_rejected;
 };

@@ -1,5 +1,7 @@
 #include "IAcquiringDevice.h"
 
+#include "records/DeviceRecord.h"
+
 #include <QJsonDocument>
 #include <QMetaObject>
 #include <QSqlQuery>
@@ -12,22 +14,6 @@ const QStringList kColumns{
     QStringLiteral("payment_type_id"), QStringLiteral("created_at"),  QStringLiteral("updated_at"),
     QStringLiteral("deleted_at"),
 };
-
-QString indented(const QJsonObject &object)
-{
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
-}
-
-QJsonObject objectFromText(const QString &text)
-{
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
-    return doc.isObject() ? doc.object() : QJsonObject();
-}
-
-QString nonNull(const QString &text)
-{
-    return text.isNull() ? QStringLiteral("") : text;
-}
 
 } // namespace
 
@@ -54,34 +40,20 @@ QStringList IAcquiringDevice::columns() const
 
 QVariantList IAcquiringDevice::toRow() const
 {
-    return {
-        nonNull(uuid),
-        rowValue(terminal_user_id),
-        nonNull(name),
-        nonNull(type),
-        indented(data),
-        QVariant(legal_entity_id),
-        QVariant(payment_type_id),
-        QVariant(created_at),
-        QVariant(updated_at),
-        rowValue(deleted_at),
-    };
+    return DeviceRecord::row(*this, kColumns, [this](const QString &column) -> QVariant {
+        if (column == QLatin1String("type"))
+            return DeviceRecord::nonNull(type);
+        return QVariant(column == QLatin1String("legal_entity_id") ? legal_entity_id : payment_type_id);
+    });
 }
 
 QJsonObject IAcquiringDevice::toJson() const
 {
-    return {
-        {QStringLiteral("uuid"), uuid},
-        {QStringLiteral("terminal_user_id"), jsonValue(terminal_user_id)},
-        {QStringLiteral("name"), name},
-        {QStringLiteral("type"), type},
-        {QStringLiteral("data"), indented(data)},
-        {QStringLiteral("legal_entity_id"), legal_entity_id},
-        {QStringLiteral("payment_type_id"), payment_type_id},
-        {QStringLiteral("created_at"), created_at},
-        {QStringLiteral("updated_at"), updated_at},
-        {QStringLiteral("deleted_at"), jsonValue(deleted_at)},
-    };
+    return DeviceRecord::json(*this, kColumns, [this](const QString &key) -> QJsonValue {
+        if (key == QLatin1String("type"))
+            return type;
+        return key == QLatin1String("legal_entity_id") ? legal_entity_id : payment_type_id;
+    });
 }
 
 void IAcquiringDevice::fromRow(const QSqlQuery &query)
@@ -91,34 +63,18 @@ void IAcquiringDevice::fromRow(const QSqlQuery &query)
 
 void IAcquiringDevice::fromRecord(const QSqlRecord &record)
 {
-    const auto value = [&record](const char *column) { return record.value(QLatin1String(column)); };
-    uuid = value("uuid").toString();
-    type = value("type").toString();
-    name = value("name").toString();
-    terminal_user_id = value("terminal_user_id").toInt();
-    legal_entity_id = value("legal_entity_id").toInt();
-    payment_type_id = value("payment_type_id").toInt();
-    data = objectFromText(value("data").toString());
-    created_at = value("created_at").toLongLong();
-    updated_at = value("updated_at").toLongLong();
-    deleted_at = value("deleted_at").toLongLong();
+    DeviceRecord::readRecord(*this, record);
+    type = record.value(QLatin1String("type")).toString();
+    legal_entity_id = record.value(QLatin1String("legal_entity_id")).toInt();
+    payment_type_id = record.value(QLatin1String("payment_type_id")).toInt();
 }
 
 void IAcquiringDevice::fromJson(const QJsonObject &json)
 {
-    const auto text = [&json](const char *key) { return json.value(QLatin1String(key)).toString(); };
-    const auto number = [&json](const char *key) { return json.value(QLatin1String(key)).toInteger(); };
-    uuid = text("uuid");
-    name = text("name");
-    type = text("type");
-    terminal_user_id = int(number("terminal_user_id"));
-    legal_entity_id = int(number("legal_entity_id"));
-    payment_type_id = int(number("payment_type_id"));
-    // The JSON form carries data as text; only an object is taken.
-    data = json.value(QLatin1String("data")).toObject();
-    created_at = number("created_at");
-    updated_at = number("updated_at");
-    deleted_at = number("deleted_at");
+    DeviceRecord::readJson(*this, json);
+    type = json.value(QLatin1String("type")).toString();
+    legal_entity_id = int(json.value(QLatin1String("legal_entity_id")).toInteger());
+    payment_type_id = int(json.value(QLatin1String("payment_type_id")).toInteger());
 }
 
 QJsonObject IAcquiringDevice::jsonActions() const

@@ -1,5 +1,7 @@
 #include "IScannerDevice.h"
 
+#include "records/DeviceRecord.h"
+
 #include <QJsonDocument>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -11,24 +13,6 @@ const QStringList kColumns{
     QStringLiteral("type"), QStringLiteral("data"),             QStringLiteral("created_at"),
     QStringLiteral("updated_at"), QStringLiteral("deleted_at"),
 };
-
-// The table and the back office keep "data" as indented JSON text.
-QString indented(const QJsonObject &object)
-{
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
-}
-
-QJsonObject objectFromText(const QByteArray &text)
-{
-    const QJsonDocument document = QJsonDocument::fromJson(text);
-    return document.isObject() ? document.object() : QJsonObject();
-}
-
-// An empty text is still a text in the row, never NULL.
-QString nonNull(const QString &text)
-{
-    return text.isNull() ? QStringLiteral("") : text;
-}
 
 } // namespace
 
@@ -76,15 +60,8 @@ void IScannerDevice::fromRow(const QSqlQuery &query)
 
 void IScannerDevice::fromRecord(const QSqlRecord &record)
 {
-    const auto value = [&record](const char *column) { return record.value(QLatin1String(column)); };
-    uuid = value("uuid").toString();
-    name = value("name").toString();
-    type = value("type").toString();
-    terminal_user_id = value("terminal_user_id").toInt();
-    data = objectFromText(value("data").toString().toUtf8());
-    created_at = value("created_at").toLongLong();
-    updated_at = value("updated_at").toLongLong();
-    deleted_at = value("deleted_at").toLongLong();
+    DeviceRecord::readRecord(*this, record);
+    type = record.value(QLatin1String("type")).toString();
 }
 
 QStringList IScannerDevice::columns() const
@@ -94,45 +71,24 @@ QStringList IScannerDevice::columns() const
 
 QVariantList IScannerDevice::toRow() const
 {
-    return {
-        nonNull(uuid),
-        rowValue(terminal_user_id),
-        nonNull(name),
-        nonNull(type),
-        indented(data),
-        QVariant(created_at),
-        QVariant(updated_at),
-        rowValue(deleted_at),
-    };
+    return DeviceRecord::row(*this, kColumns, [this](const QString &column) -> QVariant {
+        Q_UNUSED(column)
+        return DeviceRecord::nonNull(type);
+    });
 }
 
 QJsonObject IScannerDevice::toJson() const
 {
-    return {
-        {QStringLiteral("uuid"), uuid},
-        {QStringLiteral("terminal_user_id"), jsonValue(terminal_user_id)},
-        {QStringLiteral("name"), name},
-        {QStringLiteral("type"), type},
-        {QStringLiteral("data"), indented(data)},
-        {QStringLiteral("created_at"), created_at},
-        {QStringLiteral("updated_at"), updated_at},
-        {QStringLiteral("deleted_at"), jsonValue(deleted_at)},
-    };
+    return DeviceRecord::json(*this, kColumns, [this](const QString &key) -> QJsonValue {
+        Q_UNUSED(key)
+        return type;
+    });
 }
 
 void IScannerDevice::fromJson(const QJsonObject &json)
 {
-    const auto text = [&json](const char *key) { return json.value(QLatin1String(key)).toString(); };
-    const auto number = [&json](const char *key) { return json.value(QLatin1String(key)).toInteger(); };
-    uuid = text("uuid");
-    name = text("name");
-    type = text("type");
-    terminal_user_id = int(number("terminal_user_id"));
-    // Only a nested object is taken; the text form that toJson writes is not read back here.
-    data = json.value(QLatin1String("data")).toObject();
-    created_at = number("created_at");
-    updated_at = number("updated_at");
-    deleted_at = number("deleted_at");
+    DeviceRecord::readJson(*this, json);
+    type = json.value(QLatin1String("type")).toString();
 }
 
 QJsonObject IScannerDevice::jsonActions() const

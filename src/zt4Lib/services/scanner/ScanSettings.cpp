@@ -20,7 +20,7 @@ const QString kStopBits = QStringLiteral("stop_bits");
 const QString kScanTimeout = QStringLiteral("scan_timeout");
 const QString kConstConnect = QStringLiteral("const_connect");
 const QString kConnectTimeout = QStringLiteral("connect_timeout");
-const QString kPressTimeout = QStringLiteral("press_timeout");
+const QString kScanPressTimeout = QStringLiteral("press_timeout");
 const QString kBluetoothAddress = QStringLiteral("bluetooth_address");
 const QString kBluetooth = QStringLiteral("bluetooth");
 
@@ -56,7 +56,7 @@ ScanSettings::ScanSettings(QObject *parent, Kkt::BluetoothDiscovery *discovery)
     m_defaultValues = {
         {kUuid, QString()},           {kName, scanner},        {kType, comTitle},
         {kBaudRate, baud},            {kDataBits, eightBits},  {kStopBits, oneBit},
-        {kConnectTimeout, poll},      {kScanTimeout, 0},       {kPressTimeout, 50},
+        {kConnectTimeout, poll},      {kScanTimeout, 0},       {kScanPressTimeout, 50},
         {kBluetoothAddress, QString()},
     };
 
@@ -88,7 +88,7 @@ ScanSettings::ScanSettings(QObject *parent, Kkt::BluetoothDiscovery *discovery)
     AMenu *polled = constConnect->addMenuVariant(QStringLiteral("false"), false);
     polled->addMenuItem(tr("Период опроса, мс"), poll, kConnectTimeout, poll, Extended, true);
 
-    keyboard->addMenuItem(tr("Задержка нажатия"), 50, kPressTimeout, 50, Expert, true);
+    keyboard->addMenuItem(tr("Задержка нажатия"), 50, kScanPressTimeout, 50, Expert, true);
 
     bluetooth->addMenuItem(tr("Устройство"), QString(), kBluetoothAddress, QVariant::fromValue(QJsonObject()), Basic, true)
         ->setOnlyVariants(true);

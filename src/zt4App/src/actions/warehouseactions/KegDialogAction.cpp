@@ -8,7 +8,7 @@
 #include <QJsonDocument>
 
 namespace {
-const QString kKegDialog = QStringLiteral("warehousepage.createkegdialog");
+const QString kCreateKegDialog = QStringLiteral("warehousepage.createkegdialog");
 } // namespace
 
 KegDialogAction::KegDialogAction(const QJsonObject &args, AppCore *core, const AppEnv *env, const Pages &pages,
@@ -16,7 +16,7 @@ KegDialogAction::KegDialogAction(const QJsonObject &args, AppCore *core, const A
     : IAction(core, env, services, root),
       m_settings(std::move(settings)),
       m_kegUuid(args.value(QStringLiteral("keg_uuid")).toString()),
-      m_dialog(findItem(root, kKegDialog)),
+      m_dialog(findItem(root, kCreateKegDialog)),
       m_warehousePage(pages.warehousePage)
 {
     if (!m_dialog)

@@ -53,7 +53,7 @@ DocsInBox newRow(const QString &operation, const QString &receiptUuid, int legal
     return row;
 }
 
-void logError(const AppException &e, const char *function)
+void logServiceError(const AppException &e, const char *function)
 {
     Logger::debugInfo(QStringLiteral("\"Error: %1, %2\"").arg(e.message(), e.description()), ZT_FILE, function,
                       __LINE__, Logger::Warning);
@@ -310,7 +310,7 @@ void DocsInBoxEgaisService::closeOrderNow(const QString &receiptUuid, const QStr
             throw TextException(e.message(), e.description());
         return;
     } catch (const AppException &e) {
-        logError(e, "closeOrder");
+        logServiceError(e, "closeOrder");
         return;
     }
     if (!url.isEmpty())
@@ -364,7 +364,7 @@ void DocsInBoxEgaisService::deleteOrderNow(const QString &receiptUuid)
         if (m_logic->docsInBox(QString()).allSendWithRecipe(receiptUuid, 0, row.created_at, true).result())
             m_manager.deleteOrder(client.data(), row);
     } catch (const AppException &e) {
-        logError(e, "deleteOrder");
+        logServiceError(e, "deleteOrder");
     }
 }
 
@@ -389,6 +389,6 @@ void DocsInBoxEgaisService::returnOrderNow(const QString &receiptUuid)
         if (outbox.allSendWithRecipe(receiptUuid, 0, row.created_at, true).result())
             m_manager.returnOrder(client.data(), row);
     } catch (const AppException &e) {
-        logError(e, "returnOrder");
+        logServiceError(e, "returnOrder");
     }
 }

@@ -16,7 +16,7 @@ Text *left(const QString &text)
     return new Text(text, Qt::AlignLeft);
 }
 
-Text *centred(const QString &text)
+Text *manufactoryCentred(const QString &text)
 {
     return new Text(text, Qt::AlignCenter);
 }
@@ -50,7 +50,7 @@ QFuture<void> ManufactoryCheckDocument::init()
         return QtFuture::makeExceptionalFuture(PrintingException(PrintingException::NothingToPrint));
 
     const QString title = m_cancellation ? QStringLiteral("Отмена блюда ") : QStringLiteral("ЗАКАЗ ");
-    append(centred(QStringLiteral(" %1 \"%2\"").arg(title, m_departmentName.toUpper())));
+    append(manufactoryCentred(QStringLiteral(" %1 \"%2\"").arg(title, m_departmentName.toUpper())));
     append(new Line);
     append(left(QStringLiteral("ЗАКАЗ #") + m_order.orderNumber()));
     append(left(QStringLiteral("%1: %2").arg(m_order.userRolename(), m_order.userFullname())));
@@ -93,12 +93,12 @@ QFuture<void> ManufactoryCheckDocument::init()
     }
     append(dishes);
 
-    append(centred(QString()));
+    append(manufactoryCentred(QString()));
     append(new Line);
     if (!m_order.comment().isEmpty())
         append(left(QStringLiteral("Комментарий к заказу: ") + m_order.comment()));
-    append(centred(QStringLiteral("\n")));
-    append(centred(QStringLiteral("\n")));
+    append(manufactoryCentred(QStringLiteral("\n")));
+    append(manufactoryCentred(QStringLiteral("\n")));
     return QtFuture::makeReadyFuture();
 }
 

@@ -17,14 +17,14 @@ namespace Printing {
 
 namespace {
 
-const QString kDateFormat = QStringLiteral("dd.MM.yyyy hh:mm");
+const QString kPredCheckDateFormat = QStringLiteral("dd.MM.yyyy hh:mm");
 
-Table::ColumnSpec column(const char *align, int width)
+Table::ColumnSpec predCheckColumn(const char *align, int width)
 {
     return {QString::fromLatin1(align), QStringLiteral("top"), width, Table::Percent};
 }
 
-Text *centred(const QString &text, bool emphasised = false)
+Text *predCheckCentred(const QString &text, bool emphasised = false)
 {
     return new Text(text, Qt::AlignCenter, emphasised, emphasised);
 }
@@ -61,9 +61,9 @@ void PredCheckDocument::layOut()
     if (!logo.isEmpty())
         append(new Image(logo, 300, 300, Qt::AlignCenter));
 
-    append(centred(QStringLiteral("\n")));
-    append(centred(QStringLiteral("Предварительный счёт"), true));
-    append(centred(QStringLiteral("\n")));
+    append(predCheckCentred(QStringLiteral("\n")));
+    append(predCheckCentred(QStringLiteral("Предварительный счёт"), true));
+    append(predCheckCentred(QStringLiteral("\n")));
     append(new Line);
 
     const auto row = [](Table *table, const QList<QString> &cells) {
@@ -73,11 +73,11 @@ void PredCheckDocument::layOut()
         table->addRow(specs);
     };
 
-    auto *heading = new Table({column("left", 40), column("left", 60)});
+    auto *heading = new Table({predCheckColumn("left", 40), predCheckColumn("left", 60)});
     row(heading, {QStringLiteral("Номер заказа"), m_order.orderNumber()});
     row(heading, {m_order.userRolename(), m_order.userFullname()});
-    row(heading, {QStringLiteral("Заказ открыт"), formatDate(quint64(m_order.createdAt()), kDateFormat)});
-    row(heading, {QStringLiteral("Чек напечатан"), formatDate(QVariant(QStringLiteral("now")), kDateFormat)});
+    row(heading, {QStringLiteral("Заказ открыт"), formatDate(quint64(m_order.createdAt()), kPredCheckDateFormat)});
+    row(heading, {QStringLiteral("Чек напечатан"), formatDate(QVariant(QStringLiteral("now")), kPredCheckDateFormat)});
     if (!m_order.tableName().isEmpty())
         row(heading, {m_order.hallName(), m_order.tableName()});
     append(heading);
@@ -88,7 +88,7 @@ void PredCheckDocument::layOut()
     if (lines.isEmpty())
         throw PrintingException(PrintingException::NothingToPrint);
 
-    auto *items = new Table({column("left", 50), column("right", 30), column("right", 20)});
+    auto *items = new Table({predCheckColumn("left", 50), predCheckColumn("right", 30), predCheckColumn("right", 20)});
     row(items, {QStringLiteral("Наименование"), QStringLiteral("Кол x Цена"), QStringLiteral("Сумма")});
 
     int toPay = 0;
@@ -133,7 +133,7 @@ void PredCheckDocument::layOut()
     append(items);
     append(new Line);
 
-    auto *totals = new Table({column("left", 50), column("right", 50)});
+    auto *totals = new Table({predCheckColumn("left", 50), predCheckColumn("right", 50)});
     row(totals, {QStringLiteral("Итого без скидки:"), formatMoney(withoutDiscount)});
     if (discount != 0)
         row(totals, {QStringLiteral("Скидка:"), formatMoney(discount)});
@@ -143,9 +143,9 @@ void PredCheckDocument::layOut()
     if (print.is_print_point_address || print.is_print_wifi) {
         append(new Line);
         if (print.is_print_point_address)
-            append(centred(point.address));
+            append(predCheckCentred(point.address));
         if (print.is_print_wifi)
-            append(centred(QStringLiteral("Сеть wifi: %1 пароль: %2").arg(print.wifi_name, print.wifi_password)));
+            append(predCheckCentred(QStringLiteral("Сеть wifi: %1 пароль: %2").arg(print.wifi_name, print.wifi_password)));
     }
     if (!m_order.comment().isEmpty()) {
         append(new Line);
@@ -156,8 +156,8 @@ void PredCheckDocument::layOut()
         for (Primitive *primitive : factory.build())
             append(primitive);
     }
-    append(centred(QStringLiteral("\n")));
-    append(centred(QStringLiteral("\n")));
+    append(predCheckCentred(QStringLiteral("\n")));
+    append(predCheckCentred(QStringLiteral("\n")));
 }
 
 } // namespace Printing

@@ -3,12 +3,14 @@
 #include "pages/orderpage/models/DeliveryOrderViewModel.h"
 #include "pages/orderpage/models/DeliveryTypeViewModel.h"
 #include "pages/orderpage/models/FilterDeliveryOrderViewModel.h"
+#include "pages/orderpage/models/OrderViewModel.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -200,6 +202,46 @@ private Q_SLOTS:
         m_env->generalShift.set(shift);
         QVERIFY(QTest::qWaitFor([&] { return later.rowCount() == 2; }, 30000));
         QCOMPARE(types.rowCount(), 2);
+    }
+
+    // A delivery order is read as the order list reads it: the part paid with bonuses counts in its
+    // totals, only the sale's lines are counted, and the list follows the order being edited.
+    void aDeliveryOrderReadsAsTheOrderListDoes()
+    {
+        m_env->deliveryConfig.set(DeliveryConfig(QJsonArray{source(QStringLiteral("yandex"), true)}));
+        QVERIFY(order(40, true, QStringLiteral("yandex"), true));
+        QVERIFY(receipt(40, QStringLiteral("r40-sale"), QStringLiteral("full"), true, 700));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE receipt_item SET expense_bonus = 100 WHERE uuid = 'r40-sale-item'")));
+        QVERIFY(receipt(40, QStringLiteral("r40-return"), QStringLiteral("return"), true, 200));
+        DeliveryOrderViewModel deliveries(m_env.get());
+        OrderViewModel orders(m_env.get());
+        deliveries.setEnabled(true);
+        orders.setEnabled(true);
+        deliveries.update();
+        orders.update();
+        QVERIFY(settled(deliveries));
+        QVERIFY(settled(orders));
+        const QModelIndex delivery = deliveries.index(deliveries.indexOf(QStringLiteral("order-40")));
+        const QModelIndex listed = orders.index(orders.indexOf(QStringLiteral("order-40")));
+        QVERIFY(delivery.isValid() && listed.isValid());
+        QCOMPARE(delivery.data(DeliveryOrderViewModel::TotalAmountRole).toInt(), 800);
+        QCOMPARE(delivery.data(DeliveryOrderViewModel::TotalAmountIsPaidRole).toInt(), 800);
+        QCOMPARE(delivery.data(DeliveryOrderViewModel::TotalAmountReturnRole).toInt(), 200);
+        QCOMPARE(delivery.data(DeliveryOrderViewModel::TotalReceiptCountRole).toInt(), 1);
+        for (const auto &[deliveryRole, orderRole] :
+             {std::pair{int(DeliveryOrderViewModel::TotalAmountRole), int(OrderViewModel::TotalAmountRole)},
+              {DeliveryOrderViewModel::TotalAmountIsPaidRole, OrderViewModel::TotalAmountIsPaidRole},
+              {DeliveryOrderViewModel::TotalAmountReturnRole, OrderViewModel::TotalAmountReturnRole},
+              {DeliveryOrderViewModel::CountReadyItemsRole, OrderViewModel::CountReadyItemsRole},
+              {DeliveryOrderViewModel::TotalReceiptCountRole, OrderViewModel::TotalReceiptCountRole}})
+            QCOMPARE(delivery.data(deliveryRole), listed.data(orderRole));
+
+        QSignalSpy moved(&deliveries, &DeliveryOrderViewModel::currentIndexChanged);
+        Order edited;
+        edited.set_uuid(QStringLiteral("order-40"));
+        m_env->order.set(edited);
+        QVERIFY(moved.count() > 0 || moved.wait(30000));
+        QCOMPARE(deliveries.currentIndex(), deliveries.indexOf(QStringLiteral("order-40")));
     }
 };
 

@@ -12,7 +12,7 @@ namespace {
 // A category rule reaches only the dish's own category, not its ancestors.
 // Each aggregate is computed apart, so the order's lines and the kegs do not
 // multiply each other.
-const QString kSelect = QStringLiteral(
+const QString kMenuSelect = QStringLiteral(
     "WITH menu_modification_check AS ("
     " SELECT m.id AS menu_id, EXISTS ("
     "  SELECT 1 FROM recipe_change_group_rule r"
@@ -65,7 +65,8 @@ const QString kCounts = QStringLiteral(
 } // namespace
 
 MenuViewModel::MenuViewModel(const AppEnv *env)
-    : m_env(env)
+    : m_env(env),
+      m_dishRoles(roleNames())
 {
     auto whole = [this] {
         ++m_wholeAsked;
@@ -90,45 +91,13 @@ QVariant MenuViewModel::data(const QModelIndex &index, int role) const
     if (index.row() < 0 || index.row() >= rows.size())
         return {};
     const MenuRow &row = rows.at(index.row());
+    if (m_dishRoles.answers(role))
+        return m_dishRoles.value(row, role);
     switch (role) {
-    case MenuIdRole:
-        return row.id;
-    case UuIdRole:
-        return row.uuid;
-    case LegalEntityIdRole:
-        return row.legal_entity_id;
-    case CategoryIdRole:
-        return row.category_id;
-    case NameRole:
-        return row.name;
-    case VatRole:
-        return row.vat;
-    case TaxationRole:
-        return row.taxation;
-    case PriceRole:
-        return row.price;
-    case IsBulkRole:
-        return row.is_bulk;
-    case IsActiveRole:
-        return row.is_active;
     case IsModRole:
         return row.is_mod;
     case DepartmentIdRole:
         return row.department_id;
-    case SortPositionRole:
-        return row.sort_position;
-    case ImageRole:
-        return row.image;
-    case IconRole:
-        return row.icon;
-    case IconColorRole:
-        return row.icon_color;
-    case CreatedAtRole:
-        return row.created_at;
-    case UpdatedAtRole:
-        return row.updated_at;
-    case DeletedAtRole:
-        return row.deleted_at;
     case MeasurementRole:
         return row.measurement;
     case DescriptionRole:
@@ -158,20 +127,12 @@ QVariant MenuViewModel::data(const QModelIndex &index, int role) const
         return row.sale_specification;
     case IsKegRole:
         return row.isKeg();
-    case KegQuantityRole:
-        return row.keg_quantity;
-    case KegUsedQuantityRole:
-        return row.keg_used_quantity;
     case IsStrongAlcoholRole:
         return row.isStrongAlcohol();
     case IsMarkRole:
         return row.isMark();
     case IsFavoriteRole:
         return row.is_favorite;
-    case IsStoppedRole:
-        return row.is_stopped;
-    case StoppedCommentRole:
-        return row.stopped_comment;
     default:
         return {};
     }
@@ -233,7 +194,7 @@ void MenuViewModel::templateUpdate()
     // by dish: a line added changes counts only, and a reset would remake every tile and put the
     // grid back at its top under the waiter's finger.
     reload<bool>(
-        kSelect, {m_env->order.value().uuid}, Apply::Keyed,
+        kMenuSelect, {m_env->order.value().uuid}, Apply::Keyed,
         [held = rows](QSqlQuery &query) {
             QList<MenuRow> fresh = recordsKeepingHeld(query, held, [](const MenuRow &row) { return row.id; });
             // Asked for by a change that touched no dish shown (a keg elsewhere, another order).

@@ -77,6 +77,7 @@ private:
     void reloadCounts();
 
     const AppEnv *m_env;
+    const MenuDishRoles m_dishRoles;
     // A change of the dishes, their kegs or another order asks for the whole statement; a line
     // added or removed changes counts only. Done catches up with asked once a whole reload is applied.
     int m_wholeAsked = 1;

@@ -8,7 +8,7 @@ namespace {
 
 // One row per live modifier line of the receipt line: a removed ingredient by
 // its own stock item and recipe, any other modifier by its chosen option's.
-const QString kSelect = QStringLiteral(
+const QString kReceiptItemRecipeChangeSelect = QStringLiteral(
     "SELECT rirc.id, rirc.price, rirc.quantity, rirc.uuid, rirc.is_removed,"
     " CASE WHEN rirc.is_removed = 1"
     "  THEN CASE WHEN r_removed.name IS NULL THEN n_removed.name"
@@ -95,7 +95,7 @@ VoidFuture ReceiptItemRecipeChangeViewModel::update()
         return done.future();
     }
     return m_loads.load<ReceiptItemRecipeChangeRow>(
-        this, kSelect, {m_itemUuid}, lock,
+        this, kReceiptItemRecipeChangeSelect, {m_itemUuid}, lock,
         [](ReceiptItemRecipeChangeViewModel *model, const QList<ReceiptItemRecipeChangeRow> &rows) {
             model->beginResetModel();
             model->m_rows = rows;

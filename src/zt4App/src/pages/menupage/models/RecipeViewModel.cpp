@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString kSelect = QStringLiteral(
+const QString kRecipeSelect = QStringLiteral(
     "SELECT r.*, m.price AS menu_price "
     "FROM recipe r JOIN menu m ON m.nomenclature_id = r.nomenclature_id AND m.id = ? "
     "WHERE r.deleted_at IS NULL AND r.is_active = 1 "
@@ -63,7 +63,7 @@ RecipeRow RecipeViewModel::at(int index) const
 VoidFuture RecipeViewModel::update(int id)
 {
     const quint64 request = ++m_requested;
-    const QFuture<QList<RecipeRow>> rows = AsyncSQLQuery::select<RecipeRow>(kSelect, {id, id});
+    const QFuture<QList<RecipeRow>> rows = AsyncSQLQuery::select<RecipeRow>(kRecipeSelect, {id, id});
     return ViewModelFailure::logged(
         AsyncSQLQuery::applyOnGuiThread(
             this, rows, [request](RecipeViewModel *model, const QList<RecipeRow> &loaded) { model->apply(request, loaded); }),
@@ -72,7 +72,7 @@ VoidFuture RecipeViewModel::update(int id)
 
 QFuture<QList<RecipeRow>> RecipeViewModel::load(int id)
 {
-    return AsyncSQLQuery::select<RecipeRow>(kSelect, {id, id});
+    return AsyncSQLQuery::select<RecipeRow>(kRecipeSelect, {id, id});
 }
 
 void RecipeViewModel::show(const QList<RecipeRow> &rows)

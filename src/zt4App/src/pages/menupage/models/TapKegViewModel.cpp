@@ -8,7 +8,7 @@
 namespace {
 
 // The dish's kegs that stand on a tap and still hold something to pour.
-const QString kSelect = QStringLiteral(
+const QString kTapKegSelect = QStringLiteral(
     // The earlier of the two ends that are set (a 0 or missing end is no end); 0 when neither is.
     "SELECT k.*, COALESCE(MIN(NULLIF(k.rotted_at, 0), NULLIF(k.expired_at, 0)), NULLIF(k.rotted_at, 0),"
     " NULLIF(k.expired_at, 0), 0) AS expired_min_date, m.price AS price, m.name AS menu_name,"
@@ -107,7 +107,7 @@ void TapKegViewModel::templateUpdate()
 
 VoidFuture TapKegViewModel::load()
 {
-    return m_loads.load<TapKegRow>(this, kSelect, {m_menuId}, lock,
+    return m_loads.load<TapKegRow>(this, kTapKegSelect, {m_menuId}, lock,
                                    [](TapKegViewModel *model, const QList<TapKegRow> &fresh) { model->show(fresh); });
 }
 

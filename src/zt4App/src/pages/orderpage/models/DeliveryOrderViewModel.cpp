@@ -6,85 +6,66 @@
 
 namespace {
 
-// The delivery orders of one shift; the totals read only the receipts of the
-// shift's orders.
-const QString kDeliveryOrdersOfShift = QStringLiteral(R"sql(
-WITH shift_orders AS (
-    SELECT * FROM `order` WHERE deleted_at IS NULL AND shift_uuid = ? AND is_delivery = 1
-),
-order_totals AS (
-    SELECT r.order_uuid AS order_uuid,
-        SUM(CASE WHEN r.is_paid = 1 AND r.type <> 'return' THEN ri.total ELSE 0 END) AS total_amount_is_paid,
-        SUM(CASE WHEN r.type <> 'return' THEN ri.total ELSE 0 END) AS total_amount,
-        SUM(CASE WHEN r.type = 'return' THEN ri.total ELSE 0 END) AS total_amount_return,
-        SUM(CASE WHEN ri.status = 'ready' THEN 1 ELSE 0 END) AS count_ready_items,
-        COUNT(ri.uuid) AS total_receipt_count
-    FROM receipt r
-    JOIN receipt_item ri ON ri.receipt_uuid = r.uuid AND ri.deleted_at IS NULL
-    WHERE r.order_uuid IN (SELECT uuid FROM shift_orders)
-    GROUP BY r.order_uuid
-)
-SELECT o.id, o.uuid AS order_uuid, o.is_paid, o.closed_at, o.shift_uuid, o.created_at, o.status,
-    s.title AS status_title, s.color AS status_color, o.number, o.is_closed, o.is_shipped, o.deleted_at,
-    o.created_by, o.comment, o.source, o.number_guests,
-    u.firstname AS user_firstname, u.lastname AS user_lastname, u.patronymic AS user_patronymic,
-    IFNULL(ot.total_amount_is_paid, 0) AS total_amount_is_paid,
-    IFNULL(ot.total_amount, 0) AS total_amount,
-    IFNULL(ot.total_amount_return, 0) AS total_amount_return,
-    IFNULL(ot.count_ready_items, 0) AS count_ready_items,
-    IFNULL(ot.total_receipt_count, 0) AS total_receipt_count,
+// The delivery orders of one shift, read as the order list reads an order, with
+// their delivery details. Made on first use: the order list's parts are statics of
+// another file.
+const QString &deliveryOrdersOfShift()
+{
+    static const QString statement = OrderRow::selectOrders(QStringLiteral(R"sql(,
     d.arrivement_date, d.additional_phone_numbers, d.client_name, d.phone_number, d.pickup_code,
     d.real_phone_number, d.created_at AS delivery_created_at, d.change
-FROM shift_orders o
-LEFT JOIN order_status s ON s.name = o.status
-LEFT JOIN user_general u ON u.id = o.created_by
-LEFT JOIN order_totals ot ON ot.order_uuid = o.uuid
-LEFT JOIN order_delivery d ON d.order_uuid = o.uuid
+)sql"), QStringLiteral(R"sql(LEFT JOIN order_delivery d ON d.order_uuid = o.uuid
+WHERE o.deleted_at IS NULL AND o.shift_uuid = ? AND o.is_delivery = 1
 ORDER BY o.number DESC
-)sql");
+)sql"));
+    return statement;
+}
+
+// The roles the order list gives as well.
+const QHash<int, int> kOrderRoles{
+    {DeliveryOrderViewModel::OrderIdRole, OrderViewModel::OrderIdRole},
+    {DeliveryOrderViewModel::OrderUuidRole, OrderViewModel::OrderUuidRole},
+    {DeliveryOrderViewModel::OrderNumberRole, OrderViewModel::OrderNumberRole},
+    {DeliveryOrderViewModel::ShiftUuidRole, OrderViewModel::ShiftUuidRole},
+    {DeliveryOrderViewModel::OpenDateRole, OrderViewModel::OpenDateRole},
+    {DeliveryOrderViewModel::CloseDateRole, OrderViewModel::CloseDateRole},
+    {DeliveryOrderViewModel::UserIdRole, OrderViewModel::UserIdRole},
+    {DeliveryOrderViewModel::StatusNameRole, OrderViewModel::StatusNameRole},
+    {DeliveryOrderViewModel::CommentRole, OrderViewModel::CommentRole},
+    {DeliveryOrderViewModel::IsPaidRole, OrderViewModel::IsPaidRole},
+    {DeliveryOrderViewModel::IsClosedRole, OrderViewModel::IsClosedRole},
+    {DeliveryOrderViewModel::IsShippedRole, OrderViewModel::IsShippedRole},
+    {DeliveryOrderViewModel::DeleteAtRole, OrderViewModel::DeleteAtRole},
+    {DeliveryOrderViewModel::UserFirstnameRole, OrderViewModel::UserFirstnameRole},
+    {DeliveryOrderViewModel::UserLastnameRole, OrderViewModel::UserLastnameRole},
+    {DeliveryOrderViewModel::UserPatronymicRole, OrderViewModel::UserPatronymicRole},
+    {DeliveryOrderViewModel::StatusTitleRole, OrderViewModel::StatusTitleRole},
+    {DeliveryOrderViewModel::StatusColorRole, OrderViewModel::StatusColorRole},
+    {DeliveryOrderViewModel::TotalAmountRole, OrderViewModel::TotalAmountRole},
+    {DeliveryOrderViewModel::BaseAmountRole, OrderViewModel::BaseAmountRole},
+    {DeliveryOrderViewModel::TotalAmountReturnRole, OrderViewModel::TotalAmountReturnRole},
+    {DeliveryOrderViewModel::TotalAmountIsPaidRole, OrderViewModel::TotalAmountIsPaidRole},
+    {DeliveryOrderViewModel::CountReadyItemsRole, OrderViewModel::CountReadyItemsRole},
+    {DeliveryOrderViewModel::TotalReceiptCountRole, OrderViewModel::TotalReceiptCountRole},
+    {DeliveryOrderViewModel::GuestCountRole, OrderViewModel::GuestsRole},
+    {DeliveryOrderViewModel::SourceRole, OrderViewModel::SourceRole},
+};
 
 } // namespace
 
 void DeliveryOrderRow::fromRow(const QSqlQuery &query)
 {
+    OrderRow::fromRow(query);
     auto text = [&](const char *name) { return query.value(QLatin1String(name)).toString(); };
-    auto integer = [&](const char *name) { return query.value(QLatin1String(name)).toInt(); };
     auto time = [&](const char *name) { return query.value(QLatin1String(name)).toLongLong(); };
-    auto flag = [&](const char *name) { return query.value(QLatin1String(name)).toBool(); };
-
-    id = integer("id");
-    orderUuid = text("order_uuid");
-    number = integer("number");
-    shiftUuid = text("shift_uuid");
-    createdAt = time("created_at");
-    deliveryCreatedAt = time("delivery_created_at");
-    closedAt = time("closed_at");
-    createdBy = integer("created_by");
-    status = text("status");
-    comment = text("comment");
-    numberGuests = integer("number_guests");
-    isPaid = flag("is_paid");
-    isClosed = flag("is_closed");
-    isShipped = flag("is_shipped");
-    deletedAt = time("deleted_at");
-    statusTitle = text("status_title");
-    statusColor = text("status_color");
-    userFirstname = text("user_firstname");
-    userLastname = text("user_lastname");
-    userPatronymic = text("user_patronymic");
-    totalAmountIsPaid = integer("total_amount_is_paid");
-    totalAmount = integer("total_amount");
-    totalAmountReturn = integer("total_amount_return");
-    countReadyItems = integer("count_ready_items");
-    totalReceiptCount = integer("total_receipt_count");
-    arrivementDate = time("arrivement_date");
-    additionalPhoneNumbers = text("additional_phone_numbers");
-    clientName = text("client_name");
-    phoneNumber = text("phone_number");
-    pickupCode = text("pickup_code");
-    realPhoneNumber = text("real_phone_number");
-    change = integer("change");
-    source = text("source");
+    delivery_created_at = time("delivery_created_at");
+    arrivement_date = time("arrivement_date");
+    additional_phone_numbers = text("additional_phone_numbers");
+    client_name = text("client_name");
+    phone_number = text("phone_number");
+    pickup_code = text("pickup_code");
+    real_phone_number = text("real_phone_number");
+    change = query.value(QLatin1String("change")).toInt();
 }
 
 DeliveryOrderViewModel::DeliveryOrderViewModel(const AppEnv *env)
@@ -95,12 +76,13 @@ DeliveryOrderViewModel::DeliveryOrderViewModel(const AppEnv *env)
     connect(&env->orderStatusModel, &QAbstractItemModel::modelReset, this, &DeliveryOrderViewModel::update);
     // No source active reads nothing: the orders show once the sources come.
     connect(&env->deliveryConfig, &PrivateEnvVariable::changed, this, &DeliveryOrderViewModel::update);
+    connect(&env->order, &PrivateEnvVariable::changed, this, &DeliveryOrderViewModel::orderChanged);
 }
 
 int DeliveryOrderViewModel::indexOf(const QString &uuid) const
 {
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows.at(i).orderUuid == uuid)
+        if (rows.at(i).order_uuid == uuid)
             return int(i);
     }
     return -1;
@@ -108,7 +90,7 @@ int DeliveryOrderViewModel::indexOf(const QString &uuid) const
 
 QString DeliveryOrderViewModel::nextUuid(int row) const
 {
-    return rows.value(rowAfterRemoval(row)).orderUuid;
+    return rows.value(rowAfterRemoval(row)).order_uuid;
 }
 
 QVariant DeliveryOrderViewModel::data(const QModelIndex &index, int role) const
@@ -117,74 +99,29 @@ QVariant DeliveryOrderViewModel::data(const QModelIndex &index, int role) const
         return {};
     const DeliveryOrderRow &row = rows.at(index.row());
     switch (role) {
-    case OrderIdRole: return row.id;
-    case OrderUuidRole: return row.orderUuid;
-    case OrderNumberRole: return row.number;
-    case ShiftUuidRole: return row.shiftUuid;
-    case OpenDateRole: return row.createdAt;
-    case DeliveryOpenDateRole: return row.deliveryCreatedAt;
-    case CloseDateRole: return row.closedAt;
-    case UserIdRole: return row.createdBy;
-    case StatusNameRole: return row.status;
-    case CommentRole: return row.comment;
-    case IsPaidRole: return row.isPaid;
-    case IsClosedRole: return row.isClosed;
-    case IsShippedRole: return row.isShipped;
-    case DeleteAtRole: return row.deletedAt;
-    case UserFirstnameRole: return row.userFirstname;
-    case UserLastnameRole: return row.userLastname;
-    case UserPatronymicRole: return row.userPatronymic;
-    case StatusTitleRole: return row.statusTitle;
-    case StatusColorRole: return row.statusColor;
-    case TotalAmountRole: return row.totalAmount;
-    case BaseAmountRole: return row.baseAmount;
-    case TotalAmountReturnRole: return row.totalAmountReturn;
-    case TotalAmountIsPaidRole: return row.totalAmountIsPaid;
-    case CountReadyItemsRole: return row.countReadyItems;
-    case TotalReceiptCountRole: return row.totalReceiptCount;
-    case GuestCountRole: return row.numberGuests;
-    case SourceRole: return row.source;
-    case ArrivementDateRole: return row.arrivementDate;
-    case AdditionalPhoneNumbersRole: return row.additionalPhoneNumbers;
-    case ClientNameRole: return row.clientName;
-    case ClientPhoneRole: return row.phoneNumber;
-    case PickupCodeRole: return row.pickupCode;
-    case RealPhoneNumberRole: return row.realPhoneNumber;
+    case DeliveryOpenDateRole: return row.delivery_created_at;
+    case ArrivementDateRole: return row.arrivement_date;
+    case AdditionalPhoneNumbersRole: return row.additional_phone_numbers;
+    case ClientNameRole: return row.client_name;
+    case ClientPhoneRole: return row.phone_number;
+    case PickupCodeRole: return row.pickup_code;
+    case RealPhoneNumberRole: return row.real_phone_number;
     case ChangeRole: return row.change;
     case ImageRole: return env->deliveryConfig.value().instance(row.source).image;
-    default: return {};
+    default: {
+        const auto order = kOrderRoles.constFind(role);
+        return order == kOrderRoles.cend() ? QVariant() : OrderViewModel::orderValue(row, *order);
+    }
     }
 }
 
 QHash<int, QByteArray> DeliveryOrderViewModel::roleNames() const
 {
-    // 268 and 269 stay unnamed.
-    return {
-        {OrderIdRole, "orderId"},
-        {OrderUuidRole, "orderUuid"},
-        {OrderNumberRole, "orderNumber"},
-        {ShiftUuidRole, "shiftUuid"},
-        {OpenDateRole, "openDate"},
+    // Named as the order list names them (268 and 269 stay unnamed there too), but the guests.
+    const QHash<int, QByteArray> orderNames = OrderViewModel::orderRoleNames();
+    QHash<int, QByteArray> names{
         {DeliveryOpenDateRole, "deliveryOpenDate"},
-        {CloseDateRole, "closeDate"},
-        {UserIdRole, "userId"},
-        {StatusNameRole, "statusName"},
-        {CommentRole, "comment"},
-        {IsPaidRole, "isPaid"},
-        {DeleteAtRole, "deleteAt"},
-        {UserFirstnameRole, "userFirstname"},
-        {UserLastnameRole, "userLastname"},
-        {UserPatronymicRole, "userPatronymic"},
-        {StatusTitleRole, "statusTitle"},
-        {StatusColorRole, "statusColor"},
-        {TotalAmountRole, "totalAmount"},
-        {BaseAmountRole, "baseAmount"},
-        {TotalAmountReturnRole, "totalAmountReturn"},
-        {TotalAmountIsPaidRole, "totalAmountIsPaid"},
-        {CountReadyItemsRole, "countReadyItems"},
-        {TotalReceiptCountRole, "totalReceiptCount"},
         {GuestCountRole, "guestCount"},
-        {SourceRole, "source"},
         {ArrivementDateRole, "arrivementDate"},
         {AdditionalPhoneNumbersRole, "additionalPhoneNumbersRole"},
         {ClientNameRole, "clientName"},
@@ -194,6 +131,12 @@ QHash<int, QByteArray> DeliveryOrderViewModel::roleNames() const
         {ChangeRole, "change"},
         {ImageRole, "image"},
     };
+    for (auto it = kOrderRoles.cbegin(); it != kOrderRoles.cend(); ++it) {
+        const QByteArray name = orderNames.value(it.value());
+        if (!name.isEmpty() && !names.contains(it.key()))
+            names.insert(it.key(), name);
+    }
+    return names;
 }
 
 void DeliveryOrderViewModel::templateUpdate()
@@ -202,7 +145,7 @@ void DeliveryOrderViewModel::templateUpdate()
     if (shift.isEmpty() || !env->deliveryConfig.value().isEnabled())
         return;
     reload<int>(
-        kDeliveryOrdersOfShift, {shift}, Apply::Reset,
+        deliveryOrdersOfShift(), {shift}, Apply::Reset,
         [](QSqlQuery &query) {
             ZT_SCOPE("templateUpdate");
             return Loaded<int>{AsyncSQLQuery::records<DeliveryOrderRow>(query), -1};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrderViewModel.h"
+
 #include "viewmodel/AbstractViewModel.h"
 
 #include <QHash>
@@ -11,43 +13,18 @@
 class AppEnv;
 class QSqlQuery;
 
-// One delivery order of the current general shift.
-struct DeliveryOrderRow
+// One delivery order of the current general shift: the order as the order list
+// reads it and its delivery details.
+struct DeliveryOrderRow : OrderRow
 {
-    int id = 0;
-    QString orderUuid;
-    int number = 0;
-    QString shiftUuid;
-    qint64 createdAt = 0;
-    qint64 deliveryCreatedAt = 0;
-    qint64 closedAt = 0;
-    int createdBy = 0;
-    QString status;
-    QString comment;
-    int numberGuests = 0;
-    bool isPaid = false;
-    bool isClosed = false;
-    bool isShipped = false;
-    qint64 deletedAt = 0;
-    QString statusTitle;
-    QString statusColor;
-    QString userFirstname;
-    QString userLastname;
-    QString userPatronymic;
-    int totalAmountIsPaid = 0;
-    int totalAmount = 0;
-    int baseAmount = 0;
-    int totalAmountReturn = 0;
-    int countReadyItems = 0;
-    int totalReceiptCount = 0;
-    qint64 arrivementDate = 0;
-    QString additionalPhoneNumbers;
-    QString clientName;
-    QString phoneNumber;
-    QString pickupCode;
-    QString realPhoneNumber;
+    qint64 delivery_created_at = 0;
+    qint64 arrivement_date = 0;
+    QString additional_phone_numbers;
+    QString client_name;
+    QString phone_number;
+    QString pickup_code;
+    QString real_phone_number;
     int change = 0;
-    QString source;
 
     void fromRow(const QSqlQuery &query);
 };

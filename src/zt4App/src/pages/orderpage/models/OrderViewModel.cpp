@@ -14,13 +14,13 @@
 
 namespace {
 
-// The orders of one shift (and one author unless 0) with their totals. Each
-// order's totals are summed from its own receipts as the row is read, so the
-// statement streams: nothing of the whole shift is materialised, grouped or
-// sorted at once, and a reload's memory stays the same however long the shift.
-// The five totals come packed in one column, from one look-up of the receipts.
-const QString kOrdersOfShift = QStringLiteral(R"sql(
-SELECT o.id, o.uuid AS order_uuid, o.number, o.shift_uuid, o.created_at, o.closed_at, o.created_by,
+// What OrderRow::fromRow reads of an order (o) and its joins. Each order's totals
+// are summed from its own receipts as the row is read, so the statement streams:
+// nothing of the whole shift is materialised, grouped or sorted at once, and a
+// reload's memory stays the same however long the shift. The five totals come
+// packed in one column, from one look-up of the receipts.
+const QString kOrderColumns = QStringLiteral(R"sql(
+    o.id, o.uuid AS order_uuid, o.number, o.shift_uuid, o.created_at, o.closed_at, o.created_by,
     o.client_uuid, o.status, o.comment, o.table_id, o.number_guests, o.is_paid, o.is_closed, o.is_shipped,
     o.is_delivery, o.deleted_at, o.source,
     t.name AS table_name, t.hall_id AS hall_id, h.name AS hall_name,
@@ -39,14 +39,20 @@ SELECT o.id, o.uuid AS order_uuid, o.number, o.shift_uuid, o.created_at, o.close
         JOIN receipt_item ri ON ri.receipt_uuid = r.uuid AND ri.deleted_at IS NULL
         WHERE r.order_uuid = o.uuid) AS totals,
     %1 AS is_interrupted
+)sql").arg(InterruptedSales::condition());
+
+const QString kOrderJoins = QStringLiteral(R"sql(
 FROM `order` o
 LEFT JOIN client c ON c.uuid = o.client_uuid
 LEFT JOIN order_status s ON s.name = o.status
 LEFT JOIN `table` t ON t.id = o.table_id
 LEFT JOIN hall h ON h.id = t.hall_id
 LEFT JOIN user_general u ON u.id = o.created_by
-WHERE o.deleted_at IS NULL AND o.shift_uuid = ? AND (? = 0 OR o.created_by = ?)
-)sql").arg(InterruptedSales::condition());
+)sql");
+
+// The orders of one shift (and one author unless 0) with their totals.
+const QString kOrdersOfShift = QStringLiteral("SELECT") + kOrderColumns + kOrderJoins +
+    QStringLiteral("WHERE o.deleted_at IS NULL AND o.shift_uuid = ? AND (? = 0 OR o.created_by = ?)\n");
 
 // The same for the orders named and the orders of the receipts named (two JSON arrays).
 const QString kNamedOrdersOfShift = kOrdersOfShift + QStringLiteral(
@@ -233,6 +239,11 @@ void OrderRow::fromRow(const QSqlQuery &query)
     is_interrupted = flag("is_interrupted");
 }
 
+QString OrderRow::selectOrders(const QString &columns, const QString &joins)
+{
+    return QStringLiteral("SELECT") + kOrderColumns + columns + kOrderJoins + joins;
+}
+
 OrderViewModel::OrderViewModel(const AppEnv *env)
     : env(env)
 {
@@ -269,7 +280,11 @@ QVariant OrderViewModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() < 0 || index.row() >= rows.size())
         return {};
-    const OrderRow &row = rows.at(index.row());
+    return orderValue(rows.at(index.row()), role);
+}
+
+QVariant OrderViewModel::orderValue(const OrderRow &row, int role)
+{
     switch (role) {
     case OrderIdRole: return row.id;
     case OrderUuidRole: return row.order_uuid;
@@ -313,6 +328,11 @@ QVariant OrderViewModel::data(const QModelIndex &index, int role) const
 }
 
 QHash<int, QByteArray> OrderViewModel::roleNames() const
+{
+    return orderRoleNames();
+}
+
+QHash<int, QByteArray> OrderViewModel::orderRoleNames()
 {
     // 270 and 271 stay unnamed: the proxies read them by number.
     return {

@@ -58,6 +58,9 @@ struct OrderRow
 
     void fromRow(const QSqlQuery &query);
     bool operator==(const OrderRow &) const = default;
+    // A statement of orders whose rows fromRow reads: more columns after its own, more
+    // joins, the conditions and the order after its joins of `order` o.
+    static QString selectOrders(const QString &columns, const QString &joins);
 };
 // Only texts and plain values: the order list moves its rows in memory as whole blocks.
 Q_DECLARE_TYPEINFO(OrderRow, Q_RELOCATABLE_TYPE);
@@ -129,6 +132,9 @@ public:
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
+    // An order's role as this list gives it, for the lists that show orders too.
+    static QVariant orderValue(const OrderRow &row, int role);
+    static QHash<int, QByteArray> orderRoleNames();
 
     void templateUpdate() override;
 

@@ -6,7 +6,7 @@ namespace {
 // every payment row, and on a row of their own when the receipt has no
 // payment. A payment of a receipt without lines, or of a missing payment
 // type, is not listed.
-const QString kSelect = QStringLiteral(
+const QString kNotReturnReceiptPaymentSelect = QStringLiteral(
     "SELECT p.id AS id, p.uuid AS uuid, p.receipt_uuid AS receipt_uuid, p.payment_type_id AS payment_type_id,"
     " p.amount AS amount, p.name AS name, p.icon AS icon, p.is_fiscal AS is_fiscal, p.type AS type,"
     " b.expense_bonus AS expense_bonus, b.replenishment_bonus AS replenishment_bonus "
@@ -72,7 +72,7 @@ VoidFuture NotReturnReceiptPaymentViewModel::filterByReceiptUuid(const QString &
 {
     if (uuid.isEmpty())
         return QtFuture::makeReadyFuture();
-    return loadNewest(kSelect, {uuid, uuid}, &NotReturnReceiptPaymentViewModel::withBonuses,
+    return loadNewest(kNotReturnReceiptPaymentSelect, {uuid, uuid}, &NotReturnReceiptPaymentViewModel::withBonuses,
                       std::source_location::current());
 }
 

@@ -6,7 +6,7 @@ namespace {
 
 // The spent bonuses are added back in the same statement, so the rows come
 // whole from the thread that ran it.
-const QString kSelect = QStringLiteral(
+const QString kNotReturnReceiptSelect = QStringLiteral(
     "SELECT r.id AS id, r.uuid AS uuid, le.name AS name, r.taxation AS taxation, r.total_amount AS total_amount,"
     " (SELECT SUM(b.expense_bonus) FROM receipt_item b"
     "   WHERE b.receipt_uuid = r.uuid AND b.deleted_at IS NULL) AS expense_bonus "
@@ -83,7 +83,7 @@ VoidFuture NotReturnReceiptViewModel::filterByOrderUuid(const QString &uuid)
 {
     if (uuid.isEmpty())
         return QtFuture::makeReadyFuture();
-    return loadNewest(kSelect, {uuid}, [](const QList<NotReturnReceipt> &fresh) { return fresh; },
+    return loadNewest(kNotReturnReceiptSelect, {uuid}, [](const QList<NotReturnReceipt> &fresh) { return fresh; },
                       std::source_location::current());
 }
 

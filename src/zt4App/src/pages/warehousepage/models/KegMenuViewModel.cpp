@@ -7,7 +7,7 @@ namespace {
 
 // A keg belongs to a dish through their common stock item. Bound: the keg
 // uuid and the two keg sale kinds.
-const QString kSelect = QStringLiteral(
+const QString kKegMenuSelect = QStringLiteral(
     "SELECT m.id, m.uuid, m.name, MAX(CASE WHEN k.uuid = ? THEN 1 ELSE 0 END) AS has_specific_keg "
     "FROM menu m"
     " LEFT JOIN nomenclature n ON n.id = m.nomenclature_id"
@@ -48,7 +48,7 @@ QHash<int, QByteArray> KegMenuViewModel::roleNames() const
 
 void KegMenuViewModel::templateUpdate()
 {
-    reload(kSelect,
+    reload(kKegMenuSelect,
            {m_kegUuid, Nomenclature::SALE_SPECIFICATION_KEG_NON_ALCOHOL, Nomenclature::SALE_SPECIFICATION_KEG_ALCOHOL},
            Apply::RowCount);
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-const QString kSelect = QStringLiteral(
+const QString kKegSelect = QStringLiteral(
     "SELECT k.*, m.name AS menu_name, t.name AS tap_name, k.quantity - k.used_quantity AS residue "
     "FROM keg k"
     " LEFT JOIN menu m ON m.id = k.menu_id"
@@ -81,5 +81,5 @@ QHash<int, QByteArray> KegViewModel::roleNames() const
 
 void KegViewModel::templateUpdate()
 {
-    reload(kSelect, {}, Apply::Reset);
+    reload(kKegSelect, {}, Apply::Reset);
 }

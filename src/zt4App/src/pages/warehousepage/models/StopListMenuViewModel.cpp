@@ -8,7 +8,7 @@ namespace {
 
 // Every live dish on sale, stopped or not, in the menu's order; its kegs count
 // only while they stand on a tap.
-const QString kSelect = QStringLiteral(
+const QString kStopListMenuSelect = QStringLiteral(
     "SELECT m.id, m.uuid, m.category_id, m.legal_entity_id, m.name, m.vat, m.taxation, m.price, m.is_bulk,"
     " m.is_active, m.sort_position, m.image, m.icon, m.icon_color, m.created_at, m.updated_at, m.deleted_at,"
     " m.is_stopped, m.stopped_by, m.stopped_at, m.stopped_comment,"
@@ -25,7 +25,8 @@ const QString kSelect = QStringLiteral(
 } // namespace
 
 StopListMenuViewModel::StopListMenuViewModel(const AppEnv *env)
-    : m_env(env)
+    : m_env(env),
+      m_dishRoles(roleNames())
 {
     connect(&env->menuModel, &QAbstractItemModel::modelReset, this, [this] { update(); });
     // The menu may have loaded before the list was built; the first showing reads it.
@@ -37,55 +38,15 @@ QVariant StopListMenuViewModel::data(const QModelIndex &index, int role) const
     if (index.row() < 0 || index.row() >= rows.size())
         return {};
     const StopListMenuRow &row = rows.at(index.row());
+    if (m_dishRoles.answers(role))
+        return m_dishRoles.value(row, role);
     switch (role) {
-    case MenuIdRole:
-        return row.id;
-    case UuIdRole:
-        return row.uuid;
-    case LegalEntityIdRole:
-        return row.legal_entity_id;
-    case CategoryIdRole:
-        return row.category_id;
     case NameCategoryRole:
         return row.name_category;
-    case NameRole:
-        return row.name;
-    case VatRole:
-        return row.vat;
-    case TaxationRole:
-        return row.taxation;
-    case PriceRole:
-        return row.price;
-    case IsBulkRole:
-        return row.is_bulk;
-    case IsActiveRole:
-        return row.is_active;
-    case SortPositionRole:
-        return row.sort_position;
-    case ImageRole:
-        return row.image;
-    case IconRole:
-        return row.icon;
-    case IconColorRole:
-        return row.icon_color;
-    case CreatedAtRole:
-        return row.created_at;
-    case UpdatedAtRole:
-        return row.updated_at;
-    case DeletedAtRole:
-        return row.deleted_at;
-    case KegQuantityRole:
-        return row.keg_quantity;
-    case KegUsedQuantityRole:
-        return row.keg_used_quantity;
-    case IsStoppedRole:
-        return row.is_stopped;
     case StoppedByRole:
         return row.stopped_by;
     case StoppedAtRole:
         return row.stopped_at;
-    case StoppedCommentRole:
-        return row.stopped_comment;
     case UserNameRole:
         return row.user_name;
     case IsCheckRole:
@@ -163,7 +124,7 @@ QJsonObject StopListMenuViewModel::toJson() const
 
 void StopListMenuViewModel::templateUpdate()
 {
-    reload(kSelect, {}, Apply::Reset);
+    reload(kStopListMenuSelect, {}, Apply::Reset);
 }
 
 void StopListMenuViewModel::fullChecked(bool status)

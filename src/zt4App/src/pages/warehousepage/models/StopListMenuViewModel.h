@@ -71,4 +71,5 @@ private:
     void allRowsChanged();
 
     const AppEnv *m_env;
+    const MenuDishRoles m_dishRoles;
 };

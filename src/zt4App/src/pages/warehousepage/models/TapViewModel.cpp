@@ -6,7 +6,7 @@ namespace {
 
 // Bound: the edited keg's uuid, twice (its own tap, and the kegs other than it);
 // a null text binds as NULL, which would make no keg another one.
-const QString kSelect = QStringLiteral(
+const QString kTapSelect = QStringLiteral(
     "WITH own AS (SELECT tap_id FROM keg WHERE uuid = COALESCE(?, '') AND tap_id IS NOT NULL LIMIT 1) "
     "SELECT t.id, t.name FROM tap t"
     " LEFT JOIN own o ON o.tap_id = t.id "
@@ -45,7 +45,7 @@ QHash<int, QByteArray> TapViewModel::roleNames() const
 
 void TapViewModel::templateUpdate()
 {
-    reload(kSelect, {m_kegUuid, m_kegUuid}, Apply::RowCount);
+    reload(kTapSelect, {m_kegUuid, m_kegUuid}, Apply::RowCount);
 }
 
 void TapViewModel::filterByKeg(const QString &kegUuid)
