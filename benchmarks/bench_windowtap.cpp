@@ -359,6 +359,13 @@ int main(int argc, char **argv)
                 ms(medianNs(times.add)) / peer);
     std::printf("the same in bursts of four:    median %7.2f ms, 99th percentile %7.2f ms, worst %7.2f ms\n",
                 ms(medianNs(times.burst)), ms(percentile99(times.burst)), ms(worst(times.burst)));
+    // Which tap of a burst waits: the first comes at rest, each later one behind the last one's reloads.
+    for (int place = 0; place < kDishesPerOrder; ++place) {
+        QList<qint64> at;
+        for (qsizetype i = place; i < times.burst.size(); i += kDishesPerOrder)
+            at << times.burst.at(i);
+        std::printf("    tap %d of a burst: median %7.2f ms, worst %7.2f ms\n", place + 1, ms(medianNs(at)), ms(worst(at)));
+    }
     std::printf("\"Оплатить\" to the payment page:  median %7.2f ms, worst %7.2f ms, ratio %.1f\n",
                 ms(medianNs(times.payment)), ms(worst(times.payment)), ms(medianNs(times.payment)) / peer);
     std::printf("cash \"Оплатить\" to the orders:   median %7.2f ms, worst %7.2f ms, ratio %.1f\n", ms(medianNs(times.cash)),
