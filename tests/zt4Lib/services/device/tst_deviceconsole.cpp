@@ -407,8 +407,15 @@ private Q_SLOTS:
         probe.setDatabaseName(m_db->db().databaseName());
         probe.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
         QVERIFY(probe.open());
-        QTRY_VERIFY_WITH_TIMEOUT(typed.isFinished() || !QSqlQuery(probe).exec(QStringLiteral("BEGIN IMMEDIATE")), 30000);
-        QSqlQuery(probe).exec(QStringLiteral("ROLLBACK"));
+        // Each look lets the lock go at once, so that the probe itself never holds the console up.
+        const auto held = [&probe] {
+            QSqlQuery look(probe);
+            if (!look.exec(QStringLiteral("BEGIN IMMEDIATE")))
+                return true;
+            look.exec(QStringLiteral("ROLLBACK"));
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(typed.isFinished() || held(), 30000);
         probe.close();
         probe = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("probe"));
