@@ -69,7 +69,6 @@ struct Phases
     qint64 exchange = 0; // the first exchange ended
     qint64 pin = 0;      // the PIN page's first frame, the stack at rest
     qint64 signedIn = 0; // the first frame of the page after the PIN page, at rest
-    int tries = 0;       // the times the PIN was typed
 };
 
 // What the child does once the PIN page shows.
@@ -122,7 +121,7 @@ bool typePin(QQuickWindow *window, QObject *root)
 // The terminal through the entry's start function with these arguments; prints "shown" and the
 // phases at the PIN page, then "settled" once the point's users and legal entities are in, and quits
 // as the entry's exit does (Quit) or works on until it is killed (Stay); or (SignIn) types the PIN at
-// once, prints "signed" with the time and the tries once signed in, and quits.
+// once, prints "signed" with the time once signed in (0 when it was not within the patience), and quits.
 int terminal(int &count, char **arguments, Then then)
 {
     const qint64 launch = qEnvironmentVariable(kLaunchVariable).toLongLong();
@@ -156,7 +155,7 @@ int terminal(int &count, char **arguments, Then then)
                     || !pageAtRest(root, now->objectName()))
                     return;
                 phases.signedIn = since();
-                std::printf("signed %lld %d\n", phases.signedIn, phases.tries);
+                std::printf("signed %lld\n", phases.signedIn);
                 std::fflush(stdout);
                 QTimer::singleShot(0, &app, [] { QCoreApplication::quit(); });
                 return;
@@ -174,19 +173,21 @@ int terminal(int &count, char **arguments, Then then)
                         phases.pin);
             std::fflush(stdout);
             if (then == Then::SignIn) {
-                // At once, and again each second while the PIN page stays, as a waiter types again.
-                const auto type = [&phases, quick, root] {
-                    QQuickItem *page = currentPage(root);
-                    if (phases.signedIn || !page || page->objectName() != QLatin1String("blockpage"))
-                        return;
-                    ++phases.tries;
-                    if (!typePin(quick, root))
+                // At once, as the page shows; once only: a PIN typed too early and refused is the fault timed.
+                QTimer::singleShot(0, &app, [quick, root] {
+                    if (!typePin(quick, root)) {
                         std::fprintf(stderr, "terminal: the PIN page shows no keys\n");
-                };
-                QTimer::singleShot(0, &app, type);
-                auto *again = new QTimer(&app);
-                QObject::connect(again, &QTimer::timeout, &app, type);
-                again->start(1000);
+                        QCoreApplication::exit(1);
+                    }
+                });
+                QTimer::singleShot(kPatience, &app, [&phases] {
+                    if (phases.signedIn)
+                        return;
+                    std::fprintf(stderr, "terminal: the PIN typed at once did not sign in within %d ms\n", kPatience);
+                    std::printf("signed 0\n");
+                    std::fflush(stdout);
+                    QCoreApplication::quit();
+                });
                 return;
             }
             QTimer::singleShot(0, &app, [core, quit] {
@@ -324,12 +325,12 @@ Run throughScript(const QString &home)
         script.terminate();
         script.waitForFinished(5000);
     }
-    if (shown.size() != 6 || signedIn.size() != 3 || script.exitCode() != 0) {
+    if (shown.size() != 6 || signedIn.size() != 2 || script.exitCode() != 0) {
         std::fprintf(stderr, "the start through the run script failed (exit %d)\n", script.exitCode());
         return run;
     }
     run.phases = {shown[1].toLongLong(), shown[2].toLongLong(), shown[3].toLongLong(), shown[4].toLongLong(),
-                  shown[5].toLongLong(), signedIn[1].toLongLong(), signedIn[2].toInt()};
+                  shown[5].toLongLong(), signedIn[1].toLongLong()};
     run.ok = true;
     return run;
 }
@@ -342,7 +343,6 @@ double ms(qint64 ns)
 struct Series
 {
     QList<qint64> login, ready, loading, exchange, pin, signedIn;
-    QList<int> tries;
 
     void add(const Phases &phases)
     {
@@ -352,20 +352,25 @@ struct Series
         exchange << phases.exchange;
         pin << phases.pin;
         signedIn << phases.signedIn;
-        tries << phases.tries;
     }
 
     // The first PIN typed at once signs in, every run; the time to the page after it.
     void reportSignIn(const char *title) const
     {
-        const qint64 slowest = *std::max_element(signedIn.begin(), signedIn.end());
-        const int most = *std::max_element(tries.begin(), tries.end());
-        std::printf("    the PIN typed at once, signed in: median %.1f ms, slowest %.1f ms; typed at most %d times\n",
-                    ms(medianNs(signedIn)), ms(slowest), most);
-        benchGoal(most == 1, QStringLiteral("%1: the first PIN typed at once signs in, every run").arg(QLatin1String(title)),
-                  QStringLiteral("typed at most %1 times, signed in %2 after the start at the slowest")
-                      .arg(most)
-                      .arg(benchFigure(ms(slowest), "ms", 1)));
+        QList<qint64> after;
+        bool every = true;
+        for (qsizetype i = 0; i < signedIn.size(); ++i) {
+            every = every && signedIn.at(i) > 0;
+            after << signedIn.at(i) - pin.at(i);
+        }
+        std::printf("    the PIN typed at once, signed in: median %.1f ms from the start, slowest %.1f ms; "
+                    "%.1f ms after the PIN page (median), slowest %.1f ms\n",
+                    ms(medianNs(signedIn)), ms(*std::max_element(signedIn.begin(), signedIn.end())),
+                    ms(medianNs(after)), ms(*std::max_element(after.begin(), after.end())));
+        benchGoal(every, QStringLiteral("%1: the first PIN typed at once signs in, every run").arg(QLatin1String(title)),
+                  every ? QStringLiteral("slowest %1 after the PIN page")
+                              .arg(benchFigure(ms(*std::max_element(after.begin(), after.end())), "ms", 1))
+                        : QStringLiteral("not signed in within %1 ms").arg(kPatience));
     }
 
     // The median of a phase over the runs that saw it; "-" when none did (a page passed before
