@@ -172,8 +172,9 @@ struct BenchMemory
     // What malloc holds from the system (its arenas and its own mappings) and what is free inside.
     double mallocHeldMb = 0;
     double mallocFreeMb = 0;
-    // Resident memory once malloc_trim() gave malloc's free pages back, where a benchmark takes it.
-    double trimmedResidentMb = 0;
+    // Resident memory after a pause of the waiter's, once the terminal gave malloc's free pages back
+    // itself, where a benchmark takes it.
+    double pausedResidentMb = 0;
 };
 
 // Resident memory and heap in use once the pool's work and the GUI thread's follow-ups settled.

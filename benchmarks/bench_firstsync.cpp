@@ -5,8 +5,10 @@
 // the shell).
 // Each side ends in commits synced to the disk, which a neighbour's writes can
 // hold up: one such run swung 1.08-1.39x on the same binary. Each round is a
-// fresh process with a new home, both sides in it, and the figure is the ratio
-// of the two sides' medians (5 rounds; a count as the argument).
+// fresh process with a new home, both sides in it; the figures are the ratio
+// of the two sides' medians and, since a point lives through one round, the
+// slowest round: the highest ratio of a round's two sides (5 rounds; a count
+// as the argument).
 //
 // Timed: what the terminal does, from run() to firstSyncFinished: its
 // request, the back office's answer crossing the socket (17.7 MB of JSON,
@@ -290,6 +292,8 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     QList<double> exchange;
     QList<double> shell;
+    double slowest = 0;
+    int slowestRound = 0;
     for (int round = 0; round < rounds; ++round) {
         const QList<double> figures = childFigures(QString::fromLatin1(kRoundFlag), round + 1, 2);
         if (figures.isEmpty()) {
@@ -298,7 +302,13 @@ int main(int argc, char **argv)
         }
         exchange << figures.at(0) / 1e6;
         shell << figures.at(1) / 1e6;
-        std::printf("  round %d: exchange %.1f ms, shell %.1f ms\n", round + 1, exchange.last(), shell.last());
+        const double ratio = exchange.last() / shell.last();
+        if (ratio > slowest) {
+            slowest = ratio;
+            slowestRound = round + 1;
+        }
+        std::printf("  round %d: exchange %.1f ms, shell %.1f ms, %.2fx\n", round + 1, exchange.last(), shell.last(),
+                    ratio);
         std::fflush(stdout);
     }
     const double exchangeMs = medianOf(exchange);
@@ -308,5 +318,10 @@ int main(int argc, char **argv)
     std::printf("ratio exchange/shell:           %9.2f\n", exchangeMs / shellMs);
     benchGoal(exchangeMs / shellMs <= 1.3, QStringLiteral("exchange within 1.30x of the shell"),
               benchFigure(exchangeMs / shellMs, "x"));
+    benchGoal(slowest <= 1.3, QStringLiteral("slowest round: exchange within 1.30x of the shell in the same round"),
+              QStringLiteral("%1 (round %2, %3 ms)")
+                  .arg(benchFigure(slowest, "x"))
+                  .arg(slowestRound)
+                  .arg(exchange.value(slowestRound - 1), 0, 'f', 1));
     return benchVerdict();
 }

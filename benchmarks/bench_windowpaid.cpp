@@ -11,19 +11,23 @@
 // use (in use and mapped on their own): resident memory swings by more than a megabyte with the
 // free space malloc keeps inside its arenas, so a run short enough for a quarter of an hour on two
 // cores cannot decide on it; it is printed beside. The resident memory judged beside is read every
-// 50 orders once the script heap's garbage is collected and malloc gave its free pages back, without
-// the mapped files, whose clean pages the kernel drops and reads back as the machine needs; its growth
-// is the slope through all those readings, since one reading alone swings by about half a megabyte.
+// 50 orders as the terminal leaves it, without the mapped files, whose clean pages the kernel drops
+// and reads back as the machine needs: right after the order, and after a pause of the waiter's, in
+// which the terminal gives malloc's free pages back itself (IdleMemoryRelease); nothing is collected
+// or trimmed by the benchmark. The goal is judged on the readings after the pauses; the growth is the
+// slope through all of them, since one reading alone swings by about half a megabyte.
 //
 // Run by hand: ./bench_windowpaid [orders after the first 200, default 500] [--leave]
 // With --leave it ends at once after the last order, without the peer or the teardown, so a heap
 // profiler's "leaked" is what the day holds then (heaptrack_print --diff of two lengths shows the growth).
 #include "BenchSupport.h"
 #include "WindowDay.h"
+#include "services/memory/IdleMemoryRelease.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QImage>
@@ -52,9 +56,9 @@ constexpr int kStep = 1000;
 constexpr double kGoalMbPerStep = 5.0;
 constexpr int kPatience = 30000;
 constexpr int kBreakdownEvery = 100;
-// Resident memory is read after a collection and a trim this often: one reading swings by about half a
+// Resident memory is read this often, before and after a pause: one reading swings by about half a
 // megabyte with the free space left in partly used pages, so the growth is the slope through them all.
-constexpr int kTrimmedEvery = 50;
+constexpr int kPausedEvery = 50;
 
 
 constexpr double kMb = 1024.0 * 1024.0;
@@ -400,7 +404,8 @@ int main(int argc, char **argv)
     const Dish second = dish(QStringLiteral("Котлета по-киевски"));
 
     QList<BenchMemory> marks;
-    QList<TrimmedReading> trimmedAt;
+    QList<TrimmedReading> leftAt;
+    QList<TrimmedReading> pausedAt;
     QMap<quint64, Mapping> firstMappings;
     QElapsedTimer clock;
     qint64 measuredMs = 0;
@@ -413,25 +418,30 @@ int main(int argc, char **argv)
         if (order == kFirst)
             clock.start();
         const bool mark = order == kFirst || (order > kFirst && (order - kFirst) % kStep == 0) || order == total;
-        const bool trimmed = order >= kFirst && ((order - kFirst) % kTrimmedEvery == 0 || order == total);
+        const bool trimmed = order >= kFirst && ((order - kFirst) % kPausedEvery == 0 || order == total);
         // Where the memory is, every 100 orders from the first 200 on, so a trend shows before the next mark.
         if (mark || trimmed || (order > kFirst && order % kBreakdownEvery == 0)) {
             BenchMemory now = benchMemoryNow();
             if (trimmed) {
-                // Resident memory beside it once the script heap's garbage is collected and malloc gave
-                // its free pages back, as a long day does whenever they run: what is left is memory in
-                // use, not garbage or free space kept. The mapped files are left out of it (see ownResidentMb()).
-                engine->collectGarbage();
-                malloc_trim(0);
-                now.trimmedResidentMb = ownResidentMb();
-                trimmedAt << TrimmedReading{order, now.trimmedResidentMb};
+                // As the order left it, then after a pause of the waiter's between guests, in which the
+                // terminal gives its free pages back itself. The mapped files are left out (see ownResidentMb()).
+                leftAt << TrimmedReading{order, ownResidentMb()};
+                QSignalSpy released(core->memoryRelease(), &IdleMemoryRelease::released);
+                if (!released.wait(QmlAppCore::kIdleMs + kPatience)) {
+                    std::fprintf(stderr, "the terminal gave nothing back in a pause after order %d\n", order);
+                    return 1;
+                }
+                benchMemoryNow();
+                now.pausedResidentMb = ownResidentMb();
+                pausedAt << TrimmedReading{order, now.pausedResidentMb};
             }
             if (mark)
                 marks << now;
             std::printf("%5d paid orders: resident %.1f MB, heap in use %.1f MB%s%s\n", order, now.residentMb, now.heapMb,
                         mark ? " (mark)" : "",
-                        trimmed ? qPrintable(QStringLiteral("; after the collection and malloc's trim, without the mapped files %1 MB")
-                                                 .arg(now.trimmedResidentMb, 0, 'f', 1))
+                        trimmed ? qPrintable(QStringLiteral("; without the mapped files %1 MB as left, %2 MB after a pause")
+                                                 .arg(leftAt.last().mb, 0, 'f', 1)
+                                                 .arg(now.pausedResidentMb, 0, 'f', 1))
                                 : "");
             const QMap<quint64, Mapping> mapped = mappings();
             printBreakdown(mapped, firstMappings);
@@ -452,55 +462,45 @@ int main(int argc, char **argv)
                               .value(0).value(0).toLongLong();
 
     // The peer: the same window on the orders page, the exchange going on, for a minute at most,
-    // its growth carried over to the time the measured orders took. It starts from the last mark,
-    // just after malloc's trim, so it is read after a trim too: untrimmed, it would count the pages
-    // malloc hands out again after the trim as growth.
+    // its growth carried over to the time the measured orders took. It starts from the last reading,
+    // after a pause, and is read as the terminal leaves it: the window idle, nothing done.
     const qint64 idleMs = std::min<qint64>(measuredMs, 60000);
     QTest::qWait(int(idleMs));
-    const BenchMemory idleEnd = benchMemoryNow();
-    QElapsedTimer trimming;
-    trimming.start();
-    malloc_trim(0);
-    const double trimMs = double(trimming.nsecsElapsed()) / 1e6;
-    const BenchMemory idleTrimmed = benchMemoryNow();
-    // The peer is read as the readings are: after a collection and a trim.
-    engine->collectGarbage();
-    const BenchMemory collected = benchMemoryNow();
-    malloc_trim(0);
+    benchMemoryNow();
     const double idleOwnMb = ownResidentMb();
 
     const double steps = double(further) / kStep;
     const double resident = (marks.last().residentMb - marks.first().residentMb) / steps;
     const double heap = (marks.last().heapMb - marks.first().heapMb) / steps;
-    const double residentTrimmed = slopeMbPerOrder(trimmedAt) * kStep;
-    const double residentTrimmedEnds = (trimmedAt.last().mb - trimmedAt.first().mb) / steps;
+    const double residentTrimmed = slopeMbPerOrder(pausedAt) * kStep;
+    const double residentTrimmedEnds = (pausedAt.last().mb - pausedAt.first().mb) / steps;
+    const double residentLeft = slopeMbPerOrder(leftAt) * kStep;
     const double held = (marks.last().mallocHeldMb - marks.first().mallocHeldMb) / steps;
     const double freeInside = (marks.last().mallocFreeMb - marks.first().mallocFreeMb) / steps;
-    const double idle = (idleOwnMb - trimmedAt.last().mb) * double(measuredMs)
+    const double idle = (idleOwnMb - pausedAt.last().mb) * double(measuredMs)
         / double(std::max<qint64>(idleMs, 1)) / steps;
     std::printf("paid orders stored: %lld of %d (%d left the window on the payment page); unsent queue rows at the end: %lld; "
                 "%.1f s for the measured orders\n",
                 paid, total, window.stalls(), unsent, double(measuredMs) / 1000.0);
     std::printf("per %d paid orders: malloc holds %+.2f MB, of it free inside %+.2f MB\n", kStep, held, freeInside);
-    std::printf("peer, the window idle for as long: resident after malloc's trim, without the mapped files, %+.2f MB per the time of %d orders\n", idle,
-                kStep);
+    std::printf("peer, the window idle for as long: resident without the mapped files %+.2f MB per the time of %d orders\n",
+                idle, kStep);
     const QByteArray ratio =
         idle > 0.01 ? QByteArray::number(residentTrimmed / idle, 'f', 2) : QByteArray("none (the idle window did not grow)");
     std::printf("growth per %d paid orders after the first %d: resident %.2f MB, heap %.2f MB\n", kStep, kFirst, resident, heap);
-    std::printf("resident after the collection and malloc's trim, without the mapped files, every %d orders: %+.2f MB per %d paid "
-                "orders through all %lld readings (%+.2f MB from the first to the last); ratio to the idle window %s\n",
-                kTrimmedEvery, residentTrimmed, kStep, qlonglong(trimmedAt.size()), residentTrimmedEnds, ratio.constData());
+    std::printf("resident without the mapped files, every %d orders, after a pause: %+.2f MB per %d paid orders through all "
+                "%lld readings (%+.2f MB from the first to the last; as the orders left it, before the pauses, %+.2f MB); "
+                "ratio to the idle window %s\n",
+                kPausedEvery, residentTrimmed, kStep, qlonglong(pausedAt.size()), residentTrimmedEnds, residentLeft,
+                ratio.constData());
     benchGoal(heap <= kGoalMbPerStep,
               QStringLiteral("at most %1 MB more in use per %2 paid orders").arg(kGoalMbPerStep, 0, 'f', 1).arg(kStep),
               benchFigure(heap, "MB"));
     benchGoal(residentTrimmed <= kGoalMbPerStep,
-              QStringLiteral("at most %1 MB more resident per %2 paid orders, garbage collected and malloc's free pages given back")
+              QStringLiteral("at most %1 MB more resident per %2 paid orders, as the terminal leaves it after a pause")
                   .arg(kGoalMbPerStep, 0, 'f', 1)
                   .arg(kStep),
-              QStringLiteral("%1 (%2 before the trim)").arg(benchFigure(residentTrimmed, "MB"), benchFigure(resident, "MB")));
-    // Not part of the day: what malloc giving back its free pages, then a collection of the script heap, returned.
-    std::printf("afterwards: malloc trimmed %+.1f MB resident (in %.2f ms), then the script heap collected %+.1f MB\n",
-                idleTrimmed.residentMb - idleEnd.residentMb, trimMs, collected.residentMb - idleTrimmed.residentMb);
+              QStringLiteral("%1 (%2 before the pauses)").arg(benchFigure(residentTrimmed, "MB"), benchFigure(residentLeft, "MB")));
     printBreakdown(mappings(), {});
     std::fflush(stdout);
 

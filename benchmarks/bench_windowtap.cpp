@@ -5,12 +5,15 @@
 // - "Добавить" on a dish's tile, to the frame whose receipt total shows the new amount;
 // - "Оплатить" on the menu page, to the payment page's first frame;
 // - "Оплатить" on the payment page with cash chosen, to the orders page's first frame.
+// The adds are timed on two roads: each tap once the screen is at rest, and in bursts of four quick
+// taps, each coming as soon as the last one's total is shown, while its reloads (the lines, the
+// tiles' counts) are still on their way, as a waiter taps four dishes in a row.
 // Peer: a frame of the same window with nothing changed (an update to its swap).
-// Goals: the add median within 33 ms (two frames) and its 99th percentile within 50 ms; the
-// payment page within 100 ms; the cash payment within 150 ms (medians).
+// Goals: the add median within 33 ms (two frames) and its 99th percentile within 50 ms, on each
+// road; the payment page within 100 ms; the cash payment within 150 ms (medians).
 //
-// Run by hand: ./bench_windowtap [orders paid, default 50; each order takes 4 dishes, so the 99th
-// percentile is of 200 adds, not the slowest of a few dozen]
+// Run by hand: ./bench_windowtap [orders paid on each road, default 50; each order takes 4 dishes, so
+// the 99th percentile is of 200 adds, not the slowest of a few dozen]
 #include "BenchSupport.h"
 #include "WindowDay.h"
 
@@ -137,10 +140,12 @@ public:
 
     // From a press and release at the target's centre to the first swapped frame after which
     // shown() holds; -1 when it does not come within the patience.
+    // A quick tap does not wait for the screen to rest: only for the target to be there.
     template <typename Shown>
-    qint64 tapToFrame(QQuickItem *target, Shown shown) const
+    qint64 tapToFrame(QQuickItem *target, Shown shown, bool quick = false) const
     {
-        if (!DemoPointHarness::readyToTap(window(), target, kPatience))
+        if (quick ? !(target->isVisible() && target->isEnabled() && DemoPointHarness::underFinger(window(), target))
+                  : !DemoPointHarness::readyToTap(window(), target, kPatience))
             return -1;
         const QPoint centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
         qint64 at = -1;
@@ -178,13 +183,15 @@ private:
 struct Times
 {
     QList<qint64> add;
+    QList<qint64> burst;
     QList<qint64> payment;
     QList<qint64> cash;
     QList<qint64> idle;
 };
 
-// One order as a waiter takes it by taps; false with a word on stderr where it stops.
-bool takeOrder(const Window &window, Times *times)
+// One order as a waiter takes it by taps, the dishes at rest or in a burst; false with a word on
+// stderr where it stops.
+bool takeOrder(const Window &window, Times *times, bool burst = false)
 {
     if (!window.newOrder()) {
         std::fprintf(stderr, "no new order\n");
@@ -197,11 +204,14 @@ bool takeOrder(const Window &window, Times *times)
         return false;
     }
     QQuickItem *bill = window.item(QStringLiteral("menupage.order_item_widget.bill"));
+    // In a burst each tap is shown once the total holds it and every tap before it.
+    qint64 expected = window.menuTotal();
     for (int i = 0; i < kDishesPerOrder; ++i) {
-        const qint64 before = window.menuTotal();
+        const qint64 before = burst ? expected : window.menuTotal();
         const qint64 price = DemoPointHarness::readPoint(
                                  QStringLiteral("SELECT price FROM menu WHERE id = %1").arg(buttons.at(i).first))
                                  .value(0).value(0).toLongLong();
+        expected = before + price;
         // A tile remade by a reload before the finger came down is looked for again by its dish.
         qint64 ns = -1;
         for (int attempt = 0; ns < 0 && attempt < 5; ++attempt) {
@@ -210,7 +220,9 @@ bool takeOrder(const Window &window, Times *times)
                 if (shown.first == buttons.at(i).first)
                     button = shown.second;
             }
-            if (button)
+            if (button && burst)
+                ns = window.tapToFrame(button, [&] { return bill->property("total").toLongLong() >= expected; }, true);
+            else if (button)
                 ns = window.tapToFrame(button, [&] { return bill->property("total").toLongLong() != before; });
         }
         if (ns < 0) {
@@ -220,8 +232,16 @@ bool takeOrder(const Window &window, Times *times)
             window.window()->grabWindow().save(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_windowtap-stopped.png"));
             return false;
         }
+        if (burst) {
+            times->burst << ns;
+            continue;
+        }
         times->add << ns;
         times->idle << window.idleFrame();
+    }
+    if (burst && !QTest::qWaitFor([&] { return window.menuTotal() == expected; }, kPatience)) {
+        std::fprintf(stderr, "the burst's total is %lld, not %lld\n", window.menuTotal(), expected);
+        return false;
     }
     QQuickItem *pay = DemoPointHarness::shown(window.item(QStringLiteral("menupage")), QStringLiteral("menupage.payment_button"));
     qint64 ns = window.tapToFrame(pay, [&] { return window.page() == QLatin1String("paymentpage"); });
@@ -322,17 +342,30 @@ int main(int argc, char **argv)
         if (!takeOrder(window, &times))
             return 1;
     }
+    for (int i = 0; i < orders; ++i) {
+        if (!takeOrder(window, &times, true))
+            return 1;
+    }
     const qint64 open = DemoPointHarness::readPoint(QStringLiteral("SELECT COUNT(*) FROM \"order\" WHERE is_paid = 0"))
                             .value(0).value(0).toLongLong();
 
     const double peer = ms(medianNs(times.idle));
     std::printf("Taps through the real window, offscreen: %lld dishes, %lld open orders, %d orders paid of %d "
-                "dishes each (after %d to warm up)\n",
+                "dishes each at rest and as many in bursts (after %d to warm up)\n",
                 dishes, open, orders, kDishesPerOrder, kWarmOrders);
     std::printf("peer, a frame of the unchanged window: median %.2f ms\n", peer);
     std::printf("\"Добавить\" to the total shown:   median %7.2f ms, 99th percentile %7.2f ms, worst %7.2f ms, ratio %.1f\n",
                 ms(medianNs(times.add)), ms(percentile99(times.add)), ms(worst(times.add)),
                 ms(medianNs(times.add)) / peer);
+    std::printf("the same in bursts of four:    median %7.2f ms, 99th percentile %7.2f ms, worst %7.2f ms\n",
+                ms(medianNs(times.burst)), ms(percentile99(times.burst)), ms(worst(times.burst)));
+    // Which tap of a burst waits: the first comes at rest, each later one behind the last one's reloads.
+    for (int place = 0; place < kDishesPerOrder; ++place) {
+        QList<qint64> at;
+        for (qsizetype i = place; i < times.burst.size(); i += kDishesPerOrder)
+            at << times.burst.at(i);
+        std::printf("    tap %d of a burst: median %7.2f ms, worst %7.2f ms\n", place + 1, ms(medianNs(at)), ms(worst(at)));
+    }
     std::printf("\"Оплатить\" to the payment page:  median %7.2f ms, worst %7.2f ms, ratio %.1f\n",
                 ms(medianNs(times.payment)), ms(worst(times.payment)), ms(medianNs(times.payment)) / peer);
     std::printf("cash \"Оплатить\" to the orders:   median %7.2f ms, worst %7.2f ms, ratio %.1f\n", ms(medianNs(times.cash)),
@@ -341,6 +374,11 @@ int main(int argc, char **argv)
               benchFigure(ms(medianNs(times.add)), "ms"));
     benchGoal(ms(percentile99(times.add)) <= 50, QStringLiteral("add: 99th percentile within 50 ms"),
               benchFigure(ms(percentile99(times.add)), "ms"));
+    benchGoal(ms(medianNs(times.burst)) <= 33, QStringLiteral("add in bursts of four quick taps: median within 33 ms"),
+              benchFigure(ms(medianNs(times.burst)), "ms"));
+    benchGoal(ms(percentile99(times.burst)) <= 50,
+              QStringLiteral("add in bursts of four quick taps: 99th percentile within 50 ms"),
+              benchFigure(ms(percentile99(times.burst)), "ms"));
     benchGoal(ms(medianNs(times.payment)) <= 100, QStringLiteral("payment page: median within 100 ms"),
               benchFigure(ms(medianNs(times.payment)), "ms"));
     benchGoal(ms(medianNs(times.cash)) <= 150, QStringLiteral("cash payment: median within 150 ms"),

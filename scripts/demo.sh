@@ -20,7 +20,8 @@ PORTS_FILE="$BUILD_DIR/demo-ports"
 # The second terminal's id, the one the demo back office knows as the bar's (DemoPoint::secondTerminalUuid).
 SECOND_UUID=2b0e6a52-0d8c-4b7e-9a55-3a1f6c2d9e01
 
-APP="$BUILD_DIR/src/zt4App/zt4App"
+# ZT4_APP names another program that starts the terminal through its start function (a benchmark).
+APP=${ZT4_APP:-"$BUILD_DIR/src/zt4App/zt4App"}
 # The demonstration run: fiscal registers are simulated (a legal entity without a register gets one).
 DEMO_ARGS=(--demo-registers)
 

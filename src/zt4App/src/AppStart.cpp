@@ -3,6 +3,9 @@
 #include "FontConfiguration.h"
 #include "QmlAppCore.h"
 #include "SingleApplication.h"
+#include "core/UserMessage.h"
+#include "pages/secretmenupage/ServiceMenuCode.h"
+#include "services/crashdump/CrashDumpService.h"
 
 #include <QApplication>
 #include <QFont>
@@ -15,6 +18,9 @@
 #include <QTextLayout>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QQmlContext>
+#include <QQuickStyle>
+#include <QSettings>
 #include <QThread>
 
 #if defined(__GLIBC__)
@@ -250,6 +256,77 @@ void setVersion(QApplication &app)
 void requestBluetoothPermission()
 {
     // Qt 6.4 has no permission API and Linux grants Bluetooth through the system; nothing to ask.
+}
+
+namespace {
+bool asksServiceCode(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--service-code") == 0)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+int runTerminal(int &argc, char *argv[], const char *windowUrl, const Started &started)
+{
+    limitHeapArenas();
+    CrashDumpService::installHandler();
+    // Today's service-menu code, printed without a window: also beside a running
+    // terminal, which holds the instance lock.
+    if (asksServiceCode(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        setIdentity(app);
+        return ServiceMenuCode::printFromArguments(app.arguments(), QSettings());
+    }
+    QApplication app(argc, argv);
+    // The kit draws every control itself; the Basic style gives it plain templates on every platform.
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    setIdentity(app);
+
+    SingleApplication guard;
+    beginInstanceLock(guard);
+    beginInterfaceFont();
+    beginPlugins();
+
+    int code = 0;
+    {
+        // The engine and the window's compile touch nothing in the data folder, so they start while
+        // the lock is taken; nothing that reads or writes the folder comes before it is held.
+        QQmlApplicationEngine engine;
+        // The module sits at qrc:/zt4App; the kit's files import it by name.
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        const QUrl window(QString::fromLatin1(windowUrl));
+        beginWindowLoad(engine, window);
+        if (!awaitInstanceLock()) {
+            abandonStart();
+            UserMessage::critical(QObject::tr("Ошибка"), guard.failureText());
+            return 1;
+        }
+        setVersion(app);
+        // The core opens its database once the login page has shown its first frame.
+        auto *core = new QmlAppCore(&engine, AppCore::Start::Later, &app);
+        if (QObject *filter = core->remoteEventFilter())
+            app.installEventFilter(filter);
+        QObject::connect(
+            &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(-1); },
+            Qt::QueuedConnection);
+        // The failing service has already told the user; nothing can run without it.
+        QObject::connect(core, &QmlAppCore::startFailed, &app, [] { QCoreApplication::exit(1); });
+        answerWindowLoad();
+        useInterfaceFont(app);
+        prepareLoginText(app);
+        awaitPlugins();
+        engine.rootContext()->setContextProperty(QStringLiteral("verticaled"), false);
+        engine.load(window);
+        endWindowLoad();
+        requestBluetoothPermission();
+        if (started)
+            started(app, engine, core);
+        code = app.exec();
+    }
+    return code;
 }
 
 } // namespace AppStart

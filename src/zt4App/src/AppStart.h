@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 class QApplication;
+class QmlAppCore;
 class QGuiApplication;
 class QCoreApplication;
 class QQmlApplicationEngine;
@@ -55,4 +58,10 @@ void answerWindowLoad();
 void endWindowLoad();
 // Platforms without a permission API simply go on.
 void requestBluetoothPermission();
+
+// Shown the start once the window is loaded, before the event loop runs (a benchmark's watch).
+using Started = std::function<void(QApplication &app, QQmlApplicationEngine &engine, QmlAppCore *core)>;
+// The terminal's whole start and its run to the exit code, with the window at windowUrl: the entry's
+// and a benchmark's alike. The arguments must outlive the call.
+int runTerminal(int &argc, char *argv[], const char *windowUrl, const Started &started = {});
 } // namespace AppStart

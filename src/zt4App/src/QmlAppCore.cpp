@@ -71,6 +71,8 @@ QmlAppCore::QmlAppCore(QQmlApplicationEngine *engine, Start start, QObject *pare
       m_engine(engine)
 {
     IAction::setPagesGone(false);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(&m_memoryRelease);
     m_pages.shiftPage = &m_shiftPage;
     m_pages.orderPage = &m_orderPage;
     m_pages.menuPage = &m_menuPage;
@@ -144,6 +146,7 @@ MarkirovkaOfflineService *QmlAppCore::markOfflineService() const
 
 void QmlAppCore::runAction(const QString &name, const QJsonObject &args, const QJSValue &cb)
 {
+    m_memoryRelease.touched();
     // There is always an action: an unknown name gives the one that says so.
     QObject *action = ActionFactory::create(name, this, env(), m_pages, m_pageServices, m_root.data(), args);
     // Owned by the core too: one still waiting when the core goes is deleted with it, not left behind.

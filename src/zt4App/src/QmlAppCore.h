@@ -17,6 +17,7 @@
 #include "pages/shiftpage/ShiftPage.h"
 #include "pages/warehousepage/WarehousePage.h"
 #include "services/api/CachingNetworkAccessManagerFactory.h"
+#include "services/memory/IdleMemoryRelease.h"
 #include "services/remotecontrol/RemoteControlService.h"
 
 #include <QJSValue>
@@ -105,6 +106,10 @@ public:
     // The remote-support input filter the entry installs on the application object.
     QObject *remoteEventFilter() { return m_remoteControlService.eventFilter(); }
     RemoteControlService *remoteControlService() { return &m_remoteControlService; }
+    // Gives the heap's free pages back after a pause of the waiter's (the application's input and the
+    // actions run count as work).
+    IdleMemoryRelease *memoryRelease() { return &m_memoryRelease; }
+    static constexpr int kIdleMs = 5000;
     QQmlAbstractUrlInterceptor *qmlUrlInterceptor() { return &urlInterceptor(); }
     // Gives the engine what the core's interface needs of it before anything loads (its URL
     // interceptor): the engine's loader thread reads the interceptors while it loads, so they are
@@ -155,4 +160,5 @@ private:
     bool m_startRequested = false;
     // Made here rather than by the domain core: it captures and drives the QML window.
     RemoteControlService m_remoteControlService{env(), this};
+    IdleMemoryRelease m_memoryRelease{kIdleMs};
 };

@@ -22,7 +22,9 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -50,6 +52,8 @@ struct ConsoleOutcome
     bool interrupted = false;
     // It would have changed the schema: it was not run.
     bool schemaRefused = false;
+    // It would have written one of SQLite's own tables: it was not run.
+    bool internalRefused = false;
     // A value it built or read was larger than a cell may be.
     bool cellTooLarge = false;
 };
@@ -74,6 +78,9 @@ struct ConsoleStatement
 {
     bool readsOnly = true;
     bool changesSchema = false;
+    // It writes a table of SQLite's own (sqlite_sequence above all: a counter set to its
+    // last value makes every later insert of the terminal fail).
+    bool writesInternal = false;
 };
 
 int consoleAuthorizer(void *context, int action, const char *name, const char *argument, const char *, const char *)
@@ -107,10 +114,15 @@ int consoleAuthorizer(void *context, int action, const char *name, const char *a
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
     case SQLITE_DELETE:
-        // The schema's own table, written by hand.
-        schema = name
-            && QByteArrayList{"sqlite_master", "sqlite_schema", "sqlite_temp_master", "sqlite_temp_schema"}.contains(
-                QByteArray(name).toLower());
+        // The schema's own table, written by hand; any other of SQLite's own tables is refused
+        // apart. SQLite itself keeps them without asking (an insert's counter in sqlite_sequence).
+        if (name && QByteArray(name).toLower().startsWith("sqlite_")) {
+            schema = QByteArrayList{"sqlite_master", "sqlite_schema", "sqlite_temp_master", "sqlite_temp_schema"}
+                         .contains(QByteArray(name).toLower());
+            statement->writesInternal = statement->writesInternal || !schema;
+            if (!schema)
+                return SQLITE_DENY;
+        }
         break;
     case SQLITE_PRAGMA:
         // One given a value sets it (writable_schema above all), unless it describes what it names.
@@ -149,19 +161,24 @@ ConsoleStatement inspect(sqlite3 *db, const QString &sql)
     return found;
 }
 
-// Caps the bytes of any one value the console's statement builds or reads, for its own life.
+// Caps, for its own life, the bytes of any one value the console's statement builds or
+// reads and the length of a LIKE or GLOB pattern.
 class ConsoleCellCap
 {
 public:
-    ConsoleCellCap(sqlite3 *db, int bytes) : m_db(db)
+    ConsoleCellCap(sqlite3 *db, int bytes, int patternBytes) : m_db(db)
     {
-        if (m_db)
+        if (m_db) {
             m_previous = sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, bytes);
+            m_previousPattern = sqlite3_limit(m_db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, patternBytes);
+        }
     }
     ~ConsoleCellCap()
     {
-        if (m_db)
+        if (m_db) {
             sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, m_previous);
+            sqlite3_limit(m_db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, m_previousPattern);
+        }
     }
     ConsoleCellCap(const ConsoleCellCap &) = delete;
     ConsoleCellCap &operator=(const ConsoleCellCap &) = delete;
@@ -171,6 +188,114 @@ public:
 private:
     sqlite3 *m_db;
     int m_previous = 0;
+    int m_previousPattern = 0;
+};
+
+// Built-in functions whose work grows with the product of two arguments' sizes. One call is
+// one step of the statement, which neither the progress handler nor an interrupt ends, so a
+// write's call could hold the write lock far past its bound. On the console's connection each
+// is answered by the built-in itself on a private connection of the console's thread, once the
+// product of the sizes is within a budget.
+class CostlyFunctions
+{
+public:
+    // Registers the stand-ins on the console's connection, once per connection.
+    static void guard(sqlite3 *db, qint64 budget)
+    {
+        CostlyFunctions &self = ofThisThread();
+        self.m_budget = budget;
+        if (!db || db == self.m_guarded || !self.m_private)
+            return;
+        for (std::size_t i = 0; i < std::size(kFunctions); ++i)
+            sqlite3_create_function_v2(db, kFunctions[i].name, kFunctions[i].args, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                       reinterpret_cast<void *>(i), &CostlyFunctions::call, nullptr, nullptr,
+                                       nullptr);
+        self.m_guarded = db;
+    }
+
+    ~CostlyFunctions()
+    {
+        for (sqlite3_stmt *statement : m_statements)
+            sqlite3_finalize(statement);
+        sqlite3_close(m_private);
+    }
+
+private:
+    struct Function
+    {
+        const char *name;
+        int args;
+        // The two arguments whose sizes multiply.
+        int first;
+        int second;
+    };
+    // like(pattern, text[, escape]) is what `text LIKE pattern` calls.
+    static constexpr Function kFunctions[] = {
+        {"like", 2, 0, 1},  {"like", 3, 0, 1},  {"glob", 2, 0, 1},  {"instr", 2, 0, 1},
+        {"replace", 3, 0, 1}, {"trim", 2, 0, 1}, {"ltrim", 2, 0, 1}, {"rtrim", 2, 0, 1},
+    };
+
+    CostlyFunctions() : m_statements(std::size(kFunctions), nullptr)
+    {
+        if (sqlite3_open_v2(":memory:", &m_private, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) != SQLITE_OK) {
+            sqlite3_close(m_private);
+            m_private = nullptr;
+        }
+    }
+
+    static CostlyFunctions &ofThisThread()
+    {
+        static thread_local CostlyFunctions functions;
+        return functions;
+    }
+
+    static void call(sqlite3_context *context, int count, sqlite3_value **values)
+    {
+        CostlyFunctions &self = ofThisThread();
+        const auto index = reinterpret_cast<std::size_t>(sqlite3_user_data(context));
+        const Function &function = kFunctions[index];
+        const qint64 pairs = qint64(sqlite3_value_bytes(values[function.first]))
+            * qint64(sqlite3_value_bytes(values[function.second]));
+        if (pairs > self.m_budget) {
+            const QByteArray text = QStringLiteral("Аргументы %1() слишком велики для консоли")
+                                        .arg(QString::fromLatin1(function.name))
+                                        .toUtf8();
+            sqlite3_result_error(context, text.constData(), int(text.size()));
+            return;
+        }
+        sqlite3_stmt *&statement = self.m_statements[index];
+        if (!statement) {
+            QByteArray sql = QByteArray("SELECT ") + function.name + "(?1, ?2";
+            if (function.args == 3)
+                sql += ", ?3";
+            sql += ")";
+            if (sqlite3_prepare_v2(self.m_private, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
+                sqlite3_result_error(context, sqlite3_errmsg(self.m_private), -1);
+                return;
+            }
+        }
+        // The same bound on what it builds as on the console's connection.
+        sqlite3_limit(self.m_private, SQLITE_LIMIT_LENGTH, sqlite3_limit(sqlite3_context_db_handle(context),
+                                                                          SQLITE_LIMIT_LENGTH, -1));
+        sqlite3_limit(self.m_private, SQLITE_LIMIT_LIKE_PATTERN_LENGTH,
+                      sqlite3_limit(sqlite3_context_db_handle(context), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1));
+        for (int i = 0; i < count; ++i)
+            sqlite3_bind_value(statement, i + 1, values[i]);
+        const int rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW)
+            sqlite3_result_value(context, sqlite3_column_value(statement, 0));
+        else if (sqlite3_errcode(self.m_private) == SQLITE_TOOBIG)
+            sqlite3_result_error_toobig(context);
+        else
+            sqlite3_result_error(context, sqlite3_errmsg(self.m_private), -1);
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
+
+    sqlite3 *m_private = nullptr;
+    sqlite3 *m_guarded = nullptr;
+    qint64 m_budget = 0;
+    std::vector<sqlite3_stmt *> m_statements;
 };
 
 // Stops the statements of one connection once a deadline has passed, for its own life.
@@ -349,13 +474,15 @@ QFuture<void> DeviceService::executeSqlQuery(const QString &query)
         const QSqlDatabase db = ThreadStorage::instance()->database();
         sqlite3 *handle = SqliteDirect::handle(db);
         const ConsoleStatement statement = inspect(handle, query);
-        if (statement.changesSchema) {
-            out.schemaRefused = true;
+        if (statement.changesSchema || statement.writesInternal) {
+            out.schemaRefused = statement.changesSchema;
+            out.internalRefused = !statement.changesSchema;
             return out;
         }
+        CostlyFunctions::guard(handle, bounds.pairBudget);
         {
             const ConsoleWatch watch(handle, statement.readsOnly ? bounds.readMs : bounds.writeMs);
-            const ConsoleCellCap cap(handle, bounds.cellBytes);
+            const ConsoleCellCap cap(handle, bounds.cellBytes, bounds.patternBytes);
             try {
                 QSqlQuery executed = AsyncSQLQuery::execHere(query);
                 out.result = DBTableViewModel::readResult(executed, bounds.maxRows, bounds.maxBytes);
@@ -379,6 +506,12 @@ QFuture<void> DeviceService::executeSqlQuery(const QString &query)
                    Logger::Warning);
             s->showConsoleFailure(tr("Изменение схемы базы (CREATE, DROP, ALTER, триггеры, представления) "
                                      "в консоли не выполняется"));
+            return;
+        }
+        if (out.internalRefused) {
+            ZT_LOG(QStringLiteral("console statement refused: it writes a table of SQLite's own"), "executeSqlQuery",
+                   Logger::Warning);
+            s->showConsoleFailure(tr("Служебные таблицы SQLite (sqlite_*) в консоли не изменяются"));
             return;
         }
         if (out.cellTooLarge) {

@@ -77,14 +77,20 @@ public:
     // lock the terminal's own writes wait for at most 5 s, so its bound stays under that.
     // At most maxRows rows of a result are shown, and rows are read on only while what
     // was read stays within maxBytes; no value the statement builds or reads is larger
-    // than cellBytes. A statement that would change the schema, or store a trigger or a
-    // view the terminal's own statements would then run, is not run. Shortened by tests.
+    // than cellBytes, and no LIKE or GLOB pattern longer than patternBytes. A built-in
+    // function whose work grows with the product of its arguments' sizes (LIKE, GLOB, instr,
+    // replace, trim with its characters) runs as one step no deadline stops: a call past
+    // pairBudget is refused. A statement that would change the schema, store a trigger or
+    // a view the terminal's own statements would then run, or write one of SQLite's own
+    // tables (sqlite_sequence, sqlite_stat1…) is not run. Shortened by tests.
     struct ConsoleBounds
     {
         int readMs = 10000;
         int writeMs = 4000;
         int maxRows = 10000;
         int cellBytes = 1 << 20;
+        int patternBytes = 1000;
+        qint64 pairBudget = 100000000;
         qint64 maxBytes = qint64(64) << 20;
     };
     void setConsoleBounds(const ConsoleBounds &bounds) { m_consoleBounds = bounds; }

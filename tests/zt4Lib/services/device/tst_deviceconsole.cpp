@@ -1,10 +1,14 @@
+#include "core/exceptions/AppException.h"
 #include "env/AppEnv.h"
+#include "repositories/SyncRepo.h"
 #include "services/device/DeviceService.h"
 #include "services/logs/LogWriter.h"
 #include "services/useraccess/UserAccessService.h"
 #include "support/MigratedPointDatabase.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -353,6 +357,136 @@ private Q_SLOTS:
         QVERIFY(finish(m_service->executeSqlQuery(QStringLiteral("SELECT COUNT(*) FROM printer"))));
         QVERIFY(m_service->isSqlQuerySuccess());
         QCOMPARE(cells(m_service->sqlQueryResultViewModel()), (QList<QStringList>{{writes ? "2" : "1"}}));
+    }
+
+    // One call of a built-in whose work grows with the product of its arguments' sizes is one
+    // step no deadline ends: inside a write it is refused before it holds the write lock past
+    // the bound, the statement ends within it, and the terminal's own insert beside it goes through.
+    void costlyCallsInWritesRefused_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QString>("error");
+        // Of the row, so that it runs once the write has begun.
+        const QString megabyte = QStringLiteral("(printf('%.*c', 1000000, 'a') || name)");
+        const QString refused = QStringLiteral("слишком велики для консоли");
+        QTest::newRow("one LIKE of two long texts")
+            << QStringLiteral("%1 LIKE '%' || printf('%.*c', 20000, 'a') || 'b'").arg(megabyte)
+            << QStringLiteral("like() ") + refused;
+        QTest::newRow("a pattern past its bound") << QStringLiteral("name LIKE printf('%.*c', 5000, 'a')")
+                                                  << QStringLiteral("LIKE or GLOB pattern too complex");
+        QTest::newRow("LIKEs within the pattern's bound, one after another")
+            << QStringLiteral("(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 5) "
+                              "SELECT count(*) FROM c WHERE %1 LIKE '%' || printf('%.*c', 990, 'a') || x) > 0")
+                   .arg(megabyte)
+            << QStringLiteral("like() ") + refused;
+        QTest::newRow("GLOB") << QStringLiteral("%1 GLOB '*' || printf('%.*c', 990, 'a') || 'b'").arg(megabyte)
+                              << QStringLiteral("glob() ") + refused;
+        QTest::newRow("instr") << QStringLiteral("instr(%1, printf('%.*c', 500000, 'a') || 'b') > 0").arg(megabyte)
+                               << QStringLiteral("instr() ") + refused;
+        QTest::newRow("replace")
+            << QStringLiteral("replace(%1, printf('%.*c', 500000, 'a') || 'b', 'c') = ''").arg(megabyte)
+            << QStringLiteral("replace() ") + refused;
+        QTest::newRow("trim with many characters")
+            << QStringLiteral("trim(%1, (WITH RECURSIVE c(x) AS (SELECT 19968 UNION ALL SELECT x + 1 FROM c "
+                              "WHERE x < 59968) SELECT group_concat(char(x), '') FROM c) || 'a') = ''")
+                   .arg(megabyte)
+            << QStringLiteral("trim() ") + refused;
+    }
+    void costlyCallsInWritesRefused()
+    {
+        QFETCH(QString, condition);
+        QFETCH(QString, error);
+        QVERIFY(m_db->exec("INSERT INTO printer (uuid, type, name) VALUES ('p1', 'pos', 'Бар')"));
+        const DeviceService::ConsoleBounds bounds;
+        QElapsedTimer took;
+        took.start();
+        QFuture<void> typed =
+            m_service->executeSqlQuery(QStringLiteral("UPDATE printer SET name = 'Из консоли' WHERE %1").arg(condition));
+        // The terminal writes once the console holds the write lock, or once it is done.
+        QSqlDatabase probe = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
+        probe.setDatabaseName(m_db->db().databaseName());
+        probe.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        QVERIFY(probe.open());
+        // Each look lets the lock go at once, so that the probe itself never holds the console up.
+        const auto held = [&probe] {
+            QSqlQuery look(probe);
+            if (!look.exec(QStringLiteral("BEGIN IMMEDIATE")))
+                return true;
+            look.exec(QStringLiteral("ROLLBACK"));
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(typed.isFinished() || held(), 30000);
+        probe.close();
+        probe = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("probe"));
+        QVERIFY(m_db->exec("INSERT INTO printer (uuid, type, name) VALUES ('during', 'pos', 'Кухня')"));
+        QVERIFY(finish(typed));
+        QVERIFY2(took.elapsed() < bounds.writeMs, qPrintable(QString::number(took.elapsed())));
+        QVERIFY(!m_service->isSqlQuerySuccess());
+        QVERIFY2(m_service->sqlQueryError().contains(error), qPrintable(m_service->sqlQueryError()));
+        QCOMPARE(m_db->rows("SELECT name FROM printer ORDER BY uuid"), (QStringList{"Кухня", "Бар"}));
+    }
+
+    // Within the budget the same functions answer as SQLite's own do.
+    void costlyFunctionsAnswerAsBuiltIn()
+    {
+        QVERIFY(finish(m_service->executeSqlQuery(QStringLiteral(
+            "SELECT 'Abc' LIKE 'a%', 'a_c' LIKE 'a\\_c' ESCAPE '\\', 'abc' GLOB 'A*', instr('привет', 'в'), "
+            "replace('aXbX', 'X', '-'), trim('xxhixx', 'x'), ltrim('xxhi', 'x'), rtrim('hixx', 'x'), "
+            "instr(x'0102', x'02'), length(%1 LIKE '%b%')")
+                                                               .arg(QStringLiteral("printf('%.*c', 1000000, 'a')")))));
+        QVERIFY2(m_service->isSqlQuerySuccess(), qPrintable(m_service->sqlQueryError()));
+        QCOMPARE(cells(m_service->sqlQueryResultViewModel()),
+                 (QList<QStringList>{{"1", "1", "0", "4", "a-b-", "hi", "hi", "hi", "2", "1"}}));
+    }
+
+    // SQLite's own tables are not written from the console: a counter of sqlite_sequence
+    // set to its last value would make every later change the terminal queues fail, across
+    // restarts. SQLite still keeps the counter of an insert typed in the console.
+    void internalTablesRefused_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("the change queue's counter at its end")
+            << "UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'sync'";
+        QTest::newRow("the same, quoted in capitals") << "update \"SQLITE_SEQUENCE\" set seq = 9223372036854775807";
+        QTest::newRow("its row deleted") << "DELETE FROM sqlite_sequence";
+        QTest::newRow("its row replaced")
+            << "INSERT OR REPLACE INTO sqlite_sequence (name, seq) VALUES ('sync', 9223372036854775807)";
+        QTest::newRow("the planner's statistics") << "INSERT INTO sqlite_stat1 VALUES ('printer', NULL, '1000000')";
+    }
+    void internalTablesRefused()
+    {
+        QFETCH(QString, sql);
+        const auto queued = [](const QString &uuid) {
+            Sync row;
+            row.uuid = uuid;
+            row.entity_uuid = QStringLiteral("e-") + uuid;
+            row.name = QStringLiteral("printer");
+            row.body = QJsonObject{{QStringLiteral("uuid"), row.entity_uuid}};
+            SyncRepo::insertHere(Sync::Table::Sync, {row});
+        };
+        queued(QStringLiteral("first"));
+        QVERIFY(m_db->exec("ANALYZE"));
+        const QString counters = QStringLiteral("SELECT name || ':' || seq FROM sqlite_sequence ORDER BY name");
+        const QStringList before = m_db->rows(counters);
+        const QStringList statistics = m_db->rows(QStringLiteral("SELECT tbl || ':' || stat FROM sqlite_stat1"));
+        QVERIFY(finish(m_service->executeSqlQuery(sql)));
+        QVERIFY(!m_service->isSqlQuerySuccess());
+        QCOMPARE(m_service->sqlQueryError(), QStringLiteral("Служебные таблицы SQLite (sqlite_*) в консоли не изменяются"));
+        QCOMPARE(m_db->rows(counters), before);
+        QCOMPARE(m_db->rows(QStringLiteral("SELECT tbl || ':' || stat FROM sqlite_stat1")), statistics);
+        // The terminal's next change is queued, and so is one typed in the console.
+        try {
+            queued(QStringLiteral("second"));
+        } catch (const AppException &e) {
+            QFAIL(qPrintable(e.description()));
+        }
+        QVERIFY(finish(m_service->executeSqlQuery(QStringLiteral(
+            "INSERT INTO sync (uuid, entity_uuid, name, body, is_sync) VALUES ('typed', 'e', 'printer', '{}', 0)"))));
+        QVERIFY2(m_service->isSqlQuerySuccess(), qPrintable(m_service->sqlQueryError()));
+        QCOMPARE(m_db->rows("SELECT uuid FROM sync ORDER BY id"), (QStringList{"first", "second", "typed"}));
+        QCOMPARE(m_db->rows("SELECT seq FROM sqlite_sequence WHERE name = 'sync'"),
+                 QStringList{QString::number(m_db->scalar("SELECT max(id) FROM sync"))});
     }
 
     // At most the bound's rows are shown, and the status says that more were left.

@@ -1,0 +1,105 @@
+#include "services/memory/IdleMemoryRelease.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// The process's anonymous resident memory, in MB.
+double residentAnonymousMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Keeps `ms` of work going, something done every 20 ms.
+void keepBusy(int ms, const std::function<void()> &work)
+{
+    QElapsedTimer busy;
+    busy.start();
+    while (busy.elapsed() < ms) {
+        work();
+        QTest::qWait(20);
+    }
+}
+
+} // namespace
+
+// The heap's free pages go back to the system after a pause of the waiter's, once a pause, and not
+// while input or actions go on.
+class TestIdleMemoryRelease : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // A day's free space inside the heap, left there by malloc, comes back once the pause is over.
+    void givesFreePagesBack()
+    {
+        // 64 MB of small blocks, freed but for the last, which keeps them inside the heap.
+        std::vector<void *> blocks(64 * 1024);
+        for (void *&block : blocks) {
+            block = std::malloc(1000);
+            std::memset(block, 1, 1000);
+        }
+        for (std::size_t i = 0; i + 1 < blocks.size(); ++i)
+            std::free(blocks[i]);
+        const double before = residentAnonymousMb();
+        IdleMemoryRelease release(1);
+        QSignalSpy released(&release, &IdleMemoryRelease::released);
+        QVERIFY(released.wait(30000));
+        const double after = residentAnonymousMb();
+        std::free(blocks.back());
+        QVERIFY2(after < before - 32, qPrintable(QStringLiteral("%1 -> %2 MB").arg(before).arg(after)));
+    }
+
+    // Actions and input each begin the pause again; one release a pause.
+    void waitsForThePause_data()
+    {
+        QTest::addColumn<bool>("input");
+        QTest::newRow("actions") << false;
+        QTest::newRow("input to the application") << true;
+    }
+    void waitsForThePause()
+    {
+        QFETCH(bool, input);
+        IdleMemoryRelease release(300);
+        QObject target;
+        if (input)
+            target.installEventFilter(&release);
+        QSignalSpy released(&release, &IdleMemoryRelease::released);
+        keepBusy(900, [&] {
+            if (!input) {
+                release.touched();
+                return;
+            }
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(&target, &press);
+        });
+        QCOMPARE(released.size(), 0);
+        QVERIFY(released.wait(30000));
+        // Nothing more without work in between.
+        QTest::qWait(900);
+        QCOMPARE(released.size(), 1);
+        release.touched();
+        QVERIFY(released.wait(30000));
+        QCOMPARE(released.size(), 2);
+    }
+};
+
+QTEST_MAIN(TestIdleMemoryRelease)
+#include "tst_idlememoryrelease.moc"
