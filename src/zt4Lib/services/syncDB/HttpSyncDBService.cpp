@@ -958,6 +958,8 @@ QJsonArray HttpSyncDBService::updateTable(const QString &table, const QJsonArray
     try {
         // The write lock from the start: no change can be queued between the
         // reading of the waiting changes and the rows they keep.
+        // A read still open on this thread's connection would fail the lock at once.
+        SqliteDirect::endReads(SqliteDirect::handle(db));
         QSqlQuery begin(db);
         if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
             throw DBException(begin.lastError());
