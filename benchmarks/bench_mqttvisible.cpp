@@ -21,6 +21,8 @@
 #include "services/mqtt/MqttClient.h"
 #include "services/mqtt/MqttSyncDBService.h"
 #include "support/MosquittoBroker.h"
+#include "support/PointKeys.h"
+#include "support/SyncDbBackOffice.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -188,10 +190,13 @@ constexpr int kIdlePeerMs = 750;
 // stored (its store announces it on the thread that committed it).
 int secondTerminal(const QStringList &arguments)
 {
-    if (arguments.size() < 5)
+    if (arguments.size() < 7)
         return 2;
     Terminal terminal(QStringLiteral("bbbb"), false,
                       mqttConfig(quint16(arguments.at(2).toUInt()), arguments.at(3), arguments.at(4)));
+    // Its key to the back office, both terminals' back, as its exchange does.
+    if (!PointKeys::exchange(terminal.env, terminal.exchange.get(), quint16(arguments.at(5).toUInt()), arguments.at(6), 2))
+        return 1;
     // The peer's write as the exchange meets it: once per line, after the same idling.
     PeerWriter peer(terminal.database.connection(),
                     QFileInfo(terminal.database.connection().databaseName()).absolutePath()
@@ -317,6 +322,12 @@ int main(int argc, char **argv)
     }
     const MqttConfig config = mqttConfig(broker.port(), broker.user(), broker.password());
     Terminal first(QStringLiteral("aaaa"), true, config);
+    // The terminals learn each other's keys from the back office, as they do at a point.
+    SyncDbBackOffice office;
+    if (!PointKeys::exchange(first.env, first.exchange.get(), office.port(), office.tokenFor(QStringLiteral("aaaa")), 1)) {
+        std::fprintf(stderr, "the first terminal's key did not reach the back office\n");
+        return 1;
+    }
     if (!first.connect()) {
         std::fprintf(stderr, "the first terminal cannot connect\n");
         return 1;
@@ -339,8 +350,10 @@ int main(int argc, char **argv)
         }
     });
     second.start(QCoreApplication::applicationFilePath(),
-                 {kPeerArgument, QString::number(broker.port()), broker.user(), broker.password()});
-    if (!waitFor([&] { return ready; })) {
+                 {kPeerArgument, QString::number(broker.port()), broker.user(), broker.password(),
+                  QString::number(office.port()), office.tokenFor(QStringLiteral("bbbb"))});
+    if (!waitFor([&] { return ready; })
+        || !PointKeys::exchange(first.env, first.exchange.get(), office.port(), office.tokenFor(QStringLiteral("aaaa")), 2)) {
         std::fprintf(stderr, "the second terminal did not connect\n");
         return 1;
     }
@@ -365,7 +378,9 @@ int main(int argc, char **argv)
     const QJsonObject message{{"content", QJsonObject{{"receipt_item", QJsonArray{line(0).changedToJson()}}}},
                               {"from", QStringLiteral("tr-aaaa")}};
     BrokerProbe probe;
-    probe.setBytes(int(QJsonDocument(message).toJson(QJsonDocument::Compact).size()));
+    // As sealed, its signature and counters with it.
+    PointKeys::Peer sizer(QStringLiteral("aaaa"));
+    probe.setBytes(int(sizer.seal(message).size()));
     if (!probe.connect(broker)) {
         std::fprintf(stderr, "the broker probe cannot connect\n");
         return 1;

@@ -187,7 +187,8 @@ rm -f "$MQTT_DIR/passwd"
 mosquitto_passwd -c -b "$MQTT_DIR/passwd" demo demo
 chmod 600 "$MQTT_DIR/passwd"
 # "user": started as root, mosquitto would switch to a user who cannot read the password file.
-printf 'listener %s 127.0.0.1\nallow_anonymous false\npassword_file %s\npersistence false\nuser %s\n' \
+# No message above the terminals' own bound (8 MiB) reaches them.
+printf 'listener %s 127.0.0.1\nallow_anonymous false\npassword_file %s\npersistence false\nuser %s\nmessage_size_limit 8388608\n' \
   "$MQTT_PORT" "$MQTT_DIR/passwd" "$(id -un)" >"$MQTT_DIR/mosquitto.conf"
 MOSQUITTO=$(command -v mosquitto || echo /usr/sbin/mosquitto)
 "$MOSQUITTO" -c "$MQTT_DIR/mosquitto.conf" >"$MQTT_DIR/mosquitto.log" 2>&1 &

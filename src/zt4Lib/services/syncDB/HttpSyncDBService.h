@@ -193,4 +193,6 @@ private:
     std::atomic<qint64> m_answeredTime{0};
     // Set by an exchange that left more of the queue behind it.
     std::atomic<bool> m_backlog{false};
+    // The terminal whose key the back office handed back; written by the one running exchange.
+    QString m_keyCarriedFor;
 };

@@ -11,6 +11,7 @@
 #include "support/ItemFlowTestCase.h"
 #include "support/MosquittoBroker.h"
 #include "support/PointBroker.h"
+#include "support/PointKeys.h"
 #include "support/PointFiles.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/SyncDbBackOffice.h"
@@ -562,6 +563,14 @@ private Q_SLOTS:
             QVERIFY(broker.start());
             MqttSyncDBService *exchange = core().mqttSyncDBService();
             PointBroker::join(env(), exchange, broker);
+            // Both terminals' keys carried by the back office; this core plays each in turn and binds none.
+            SyncDbBackOffice keys;
+            QHash<QString, std::shared_ptr<PointKeys::Peer>> signers;
+            for (const QString &uuid : {QStringLiteral("aaaa"), QStringLiteral("bbbb")}) {
+                signers.insert(QStringLiteral("tr-") + uuid, std::make_shared<PointKeys::Peer>(uuid));
+                QVERIFY(signers.value(QStringLiteral("tr-") + uuid)->introduce(keys.port(), keys.tokenFor(uuid)));
+            }
+            QVERIFY(PointKeys::learn(env(), exchange, keys.port(), keys.tokenFor(QString()), 2));
             QVERIFY(QTest::qWaitFor([&] { return exchange->isConnected(); }, 30000));
             MqttClient peer;
             QVERIFY(PointBroker::connectPeer(peer, broker));
@@ -571,7 +580,7 @@ private Q_SLOTS:
                 terminalOf(path);
                 QSignalSpy pushed(exchange, &MqttSyncDBService::push);
                 const QJsonObject said{{"from", from}, {"content", content}};
-                QVERIFY(PointBroker::publishUntil(peer, QJsonDocument(said).toJson(QJsonDocument::Compact),
+                QVERIFY(PointBroker::publishUntil(peer, signers.value(from)->seal(said),
                                                   [&] { return !pushed.isEmpty(); }));
                 TestSupport::settlePoolWork();
                 for (const QList<QVariant> &signal : std::as_const(pushed))
