@@ -10,7 +10,10 @@
 // cost more than back to back; so the peer is measured both ways: each step
 // once per round, 0.75 s after the line arrived (the second terminal makes
 // the write), and back to back. Goal: what comes after the debounce within
-// 3x the peer met as the exchange meets it.
+// 3x the peer met as the exchange meets it. Beside it, what proving the
+// message costs (the sender's seal, the receiver's check, each median of
+// 2000, its counters kept in the data folder): within a tenth of the time
+// after the debounce.
 
 #include "BenchSupport.h"
 #include "db/SqlTransaction.h"
@@ -18,6 +21,7 @@
 #include "records/ReceiptItem.h"
 #include "services/db/DBService.h"
 #include "services/logic/LogicService.h"
+#include "services/mqtt/MessageProof.h"
 #include "services/mqtt/MqttClient.h"
 #include "services/mqtt/MqttSyncDBService.h"
 #include "support/MosquittoBroker.h"
@@ -36,6 +40,7 @@
 #include <QSocketNotifier>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <chrono>
@@ -118,6 +123,42 @@ ReceiptItem line(int n)
 
 // One write of a line in a fresh file with the migrated receipt_item table,
 // committed on its own.
+// The medians of sealing the message on one terminal and checking it on another.
+struct ProofCost
+{
+    qint64 sealNs = 0;
+    qint64 checkNs = 0;
+    bool proven = true;
+};
+
+ProofCost proofCost(const QByteArray &json)
+{
+    constexpr int kProofRounds = 2000;
+    QTemporaryDir senderFolder;
+    QTemporaryDir receiverFolder;
+    MessageProof sender;
+    MessageProof receiver;
+    sender.open(senderFolder.path(), QStringLiteral("tr-aaaa"));
+    receiver.open(receiverFolder.path(), QStringLiteral("tr-bbbb"));
+    receiver.setKeys({{QStringLiteral("aaaa"), TerminalKey::ofFolder(senderFolder.path())->publicKey()}});
+    QList<qint64> seals;
+    QList<qint64> checks;
+    ProofCost cost;
+    for (int i = 0; i < kProofRounds; ++i) {
+        const qint64 start = nowNs();
+        const QByteArray sealed = sender.seal(json, true);
+        const qint64 sealedAt = nowNs();
+        const MessageProof::Heard heard = receiver.check(sealed, true);
+        const qint64 checkedAt = nowNs();
+        seals << sealedAt - start;
+        checks << checkedAt - sealedAt;
+        cost.proven = cost.proven && heard.verdict == MessageProof::Verdict::Proven;
+    }
+    cost.sealNs = medianNs(seals);
+    cost.checkNs = medianNs(checks);
+    return cost;
+}
+
 class PeerWriter
 {
 public:
@@ -469,5 +510,16 @@ int main(int argc, char **argv)
     std::printf("ratio after the debounce / peer back to back: %.2f\n", double(after) / double(peer));
     benchGoal(double(after) / double(idlePeer) <= 3.0, QStringLiteral("within 3x of the peer as met"),
               benchFigure(double(after) / double(idlePeer), "x"));
+    const ProofCost proof = proofCost(QJsonDocument(message).toJson(QJsonDocument::Compact));
+    if (!proof.proven) {
+        std::fprintf(stderr, "a sealed message was not proven\n");
+        return 1;
+    }
+    const qint64 proving = proof.sealNs + proof.checkNs;
+    std::printf("proving the message: sealing %.3f ms + checking %.3f ms = %.3f ms, %.1f %% of the time after the "
+                "debounce\n",
+                ms(proof.sealNs), ms(proof.checkNs), ms(proving), 100.0 * double(proving) / double(after));
+    benchGoal(double(proving) <= 0.1 * double(after), QStringLiteral("proving a message within 10 % of the time after the debounce"),
+              benchFigure(100.0 * double(proving) / double(after), "%", 1));
     return benchVerdict();
 }

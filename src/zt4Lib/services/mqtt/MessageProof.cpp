@@ -98,9 +98,13 @@ void MessageProof::keepCounters()
                                                       {QStringLiteral("changes"), qint64(m_changes)},
                                                       {QStringLiteral("peers"), peers}})
                                 .toJson(QJsonDocument::Compact);
-    QFile file(m_file);
-    if (!PrivateFiles::makeFile(m_file) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(text) != text.size()) {
+    if (!m_counters || m_counters->fileName() != m_file) {
+        m_counters = std::make_unique<QFile>(m_file);
+        if (!PrivateFiles::makeFile(m_file) || !m_counters->open(QIODevice::ReadWrite))
+            m_counters.reset();
+    }
+    if (!m_counters || !m_counters->seek(0) || m_counters->write(text) != text.size() || !m_counters->resize(text.size())
+        || !m_counters->flush()) {
         ZT_LOG(QStringLiteral("The broker's counters could not be kept in %1").arg(m_file), "MessageProof::keepCounters",
                Logger::Warning);
     }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -100,6 +101,8 @@ private:
     std::shared_ptr<TerminalKey> m_key;
     QString m_self;
     QString m_file;
+    // Kept open: each message rewrites it in place, without opening it again.
+    std::unique_ptr<QFile> m_counters;
     quint64 m_counter = 0;
     quint64 m_ceiling = 0;
     quint64 m_changes = 0;
