@@ -10,7 +10,10 @@
 // cost more than back to back; so the peer is measured both ways: each step
 // once per round, 0.75 s after the line arrived (the second terminal makes
 // the write), and back to back. Goal: what comes after the debounce within
-// 3x the peer met as the exchange meets it.
+// 3x the peer met as the exchange meets it. Beside it, what proving the
+// message costs (the sender's seal, the receiver's check, each median of
+// 2000, its counters kept in the data folder): within a tenth of the time
+// after the debounce.
 
 #include "BenchSupport.h"
 #include "db/SqlTransaction.h"
@@ -18,9 +21,12 @@
 #include "records/ReceiptItem.h"
 #include "services/db/DBService.h"
 #include "services/logic/LogicService.h"
+#include "services/mqtt/MessageProof.h"
 #include "services/mqtt/MqttClient.h"
 #include "services/mqtt/MqttSyncDBService.h"
 #include "support/MosquittoBroker.h"
+#include "support/PointKeys.h"
+#include "support/SyncDbBackOffice.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -34,6 +40,7 @@
 #include <QSocketNotifier>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <chrono>
@@ -116,6 +123,42 @@ ReceiptItem line(int n)
 
 // One write of a line in a fresh file with the migrated receipt_item table,
 // committed on its own.
+// The medians of sealing the message on one terminal and checking it on another.
+struct ProofCost
+{
+    qint64 sealNs = 0;
+    qint64 checkNs = 0;
+    bool proven = true;
+};
+
+ProofCost proofCost(const QByteArray &json)
+{
+    constexpr int kProofRounds = 2000;
+    QTemporaryDir senderFolder;
+    QTemporaryDir receiverFolder;
+    MessageProof sender;
+    MessageProof receiver;
+    sender.open(senderFolder.path(), QStringLiteral("tr-aaaa"));
+    receiver.open(receiverFolder.path(), QStringLiteral("tr-bbbb"));
+    receiver.setKeys({{QStringLiteral("aaaa"), TerminalKey::ofFolder(senderFolder.path())->publicKey()}});
+    QList<qint64> seals;
+    QList<qint64> checks;
+    ProofCost cost;
+    for (int i = 0; i < kProofRounds; ++i) {
+        const qint64 start = nowNs();
+        const QByteArray sealed = sender.seal(json, true);
+        const qint64 sealedAt = nowNs();
+        const MessageProof::Heard heard = receiver.check(sealed, true);
+        const qint64 checkedAt = nowNs();
+        seals << sealedAt - start;
+        checks << checkedAt - sealedAt;
+        cost.proven = cost.proven && heard.verdict == MessageProof::Verdict::Proven;
+    }
+    cost.sealNs = medianNs(seals);
+    cost.checkNs = medianNs(checks);
+    return cost;
+}
+
 class PeerWriter
 {
 public:
@@ -188,10 +231,13 @@ constexpr int kIdlePeerMs = 750;
 // stored (its store announces it on the thread that committed it).
 int secondTerminal(const QStringList &arguments)
 {
-    if (arguments.size() < 5)
+    if (arguments.size() < 7)
         return 2;
     Terminal terminal(QStringLiteral("bbbb"), false,
                       mqttConfig(quint16(arguments.at(2).toUInt()), arguments.at(3), arguments.at(4)));
+    // Its key to the back office, both terminals' back, as its exchange does.
+    if (!PointKeys::exchange(terminal.env, terminal.exchange.get(), quint16(arguments.at(5).toUInt()), arguments.at(6), 2))
+        return 1;
     // The peer's write as the exchange meets it: once per line, after the same idling.
     PeerWriter peer(terminal.database.connection(),
                     QFileInfo(terminal.database.connection().databaseName()).absolutePath()
@@ -317,6 +363,12 @@ int main(int argc, char **argv)
     }
     const MqttConfig config = mqttConfig(broker.port(), broker.user(), broker.password());
     Terminal first(QStringLiteral("aaaa"), true, config);
+    // The terminals learn each other's keys from the back office, as they do at a point.
+    SyncDbBackOffice office;
+    if (!PointKeys::exchange(first.env, first.exchange.get(), office.port(), office.tokenFor(QStringLiteral("aaaa")), 1)) {
+        std::fprintf(stderr, "the first terminal's key did not reach the back office\n");
+        return 1;
+    }
     if (!first.connect()) {
         std::fprintf(stderr, "the first terminal cannot connect\n");
         return 1;
@@ -339,8 +391,10 @@ int main(int argc, char **argv)
         }
     });
     second.start(QCoreApplication::applicationFilePath(),
-                 {kPeerArgument, QString::number(broker.port()), broker.user(), broker.password()});
-    if (!waitFor([&] { return ready; })) {
+                 {kPeerArgument, QString::number(broker.port()), broker.user(), broker.password(),
+                  QString::number(office.port()), office.tokenFor(QStringLiteral("bbbb"))});
+    if (!waitFor([&] { return ready; })
+        || !PointKeys::exchange(first.env, first.exchange.get(), office.port(), office.tokenFor(QStringLiteral("aaaa")), 2)) {
         std::fprintf(stderr, "the second terminal did not connect\n");
         return 1;
     }
@@ -365,7 +419,9 @@ int main(int argc, char **argv)
     const QJsonObject message{{"content", QJsonObject{{"receipt_item", QJsonArray{line(0).changedToJson()}}}},
                               {"from", QStringLiteral("tr-aaaa")}};
     BrokerProbe probe;
-    probe.setBytes(int(QJsonDocument(message).toJson(QJsonDocument::Compact).size()));
+    // As sealed, its signature and counters with it.
+    PointKeys::Peer sizer(QStringLiteral("aaaa"));
+    probe.setBytes(int(sizer.seal(message).size()));
     if (!probe.connect(broker)) {
         std::fprintf(stderr, "the broker probe cannot connect\n");
         return 1;
@@ -454,5 +510,16 @@ int main(int argc, char **argv)
     std::printf("ratio after the debounce / peer back to back: %.2f\n", double(after) / double(peer));
     benchGoal(double(after) / double(idlePeer) <= 3.0, QStringLiteral("within 3x of the peer as met"),
               benchFigure(double(after) / double(idlePeer), "x"));
+    const ProofCost proof = proofCost(QJsonDocument(message).toJson(QJsonDocument::Compact));
+    if (!proof.proven) {
+        std::fprintf(stderr, "a sealed message was not proven\n");
+        return 1;
+    }
+    const qint64 proving = proof.sealNs + proof.checkNs;
+    std::printf("proving the message: sealing %.3f ms + checking %.3f ms = %.3f ms, %.1f %% of the time after the "
+                "debounce\n",
+                ms(proof.sealNs), ms(proof.checkNs), ms(proving), 100.0 * double(proving) / double(after));
+    benchGoal(double(proving) <= 0.1 * double(after), QStringLiteral("proving a message within 10 % of the time after the debounce"),
+              benchFigure(100.0 * double(proving) / double(after), "%", 1));
     return benchVerdict();
 }

@@ -14,7 +14,7 @@ PACKAGES=(
   qml6-module-qt-labs-platform
   qt6-5compat-dev qt6-shadertools-dev
   qt6-serialport-dev qt6-connectivity-dev qt6-websockets-dev qml6-module-qtwebsockets
-  zlib1g-dev libzip-dev libzxing-dev libmosquitto-dev mosquitto mosquitto-clients sqlite3 libsqlite3-dev gzip unzip openssl
+  zlib1g-dev libzip-dev libzxing-dev libmosquitto-dev mosquitto mosquitto-clients libssl-dev sqlite3 libsqlite3-dev gzip unzip openssl
   xvfb xauth
   strace procps
   fonts-dejavu-core

@@ -2,6 +2,7 @@
 
 #include "DemoPoint.h"
 #include "PaidReceiptGuard.h"
+#include "TerminalKeyBinding.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -374,7 +375,7 @@ HttpCoreAnswer BackofficeStandin::syncDb(const HttpCoreRequest &request)
     const QJsonDocument document = jsonBody(request, &ok);
     if (!ok || !document.isObject())
         return refusal(400, QStringLiteral("The body is no JSON object."));
-    const QJsonObject body = document.object();
+    QJsonObject body = document.object();
     // Checked whole before anything is written: a bad body changes nothing.
     for (auto it = body.begin(); it != body.end(); ++it) {
         if (!it.value().isArray())
@@ -395,6 +396,8 @@ HttpCoreAnswer BackofficeStandin::syncDb(const HttpCoreRequest &request)
     const bool support = !request.header("X-Support-Mode").isEmpty();
     if (!support && !terminal.isEmpty() && !m_mqttLoginOf.contains(terminal) && m_mqttLoginOf.size() < m_mqttLogins.size())
         m_mqttLoginOf.insert(terminal, m_mqttLoginOf.size());
+    // The key a terminal carries is bound to the token's terminal; it is no row of the point's tables.
+    const QJsonArray keys = TerminalKeyBinding::take(&body, terminal);
     // The prepared answer carries the stored terminal record and broker login: a terminal with
     // its own asks afresh.
     if (m_firstAnswer && !m_terminalRecords.contains(terminal) && m_mqttLogins.isEmpty() && !m_mqttShared) {
@@ -408,11 +411,13 @@ HttpCoreAnswer BackofficeStandin::syncDb(const HttpCoreRequest &request)
             answer.headers = {qMakePair(QByteArray("Content-Type"), QByteArray("application/json"))};
             answer.packedBody = ready.packed;
             m_firstAnswer.reset();
+            m_store.apply(QStringLiteral("config"), keys, now());
             return answer;
         }
     }
 
     const qint64 time = now();
+    m_store.apply(QStringLiteral("config"), keys, time);
     write(body, time, terminal);
     // A point with a delivery source gets its site's order as soon as a shift opens.
     DemoPoint::deliverToOpenShift(m_store, body.value(QStringLiteral("shift")).toArray(), time);

@@ -52,20 +52,25 @@ inline QJsonObject queuedAfter(const QSqlDatabase &db, qlonglong *sent)
     return MqttSyncDBService::content(batch);
 }
 
-// The core's back-office exchange pointed at a back office on 127.0.0.1, logged in, online,
-// with no timed exchange in a test's time: the test runs each exchange itself.
-inline HttpSyncDBService *exchangeWith(AppCore &core, quint16 port)
+// The environment's back-office exchange pointed at a back office on 127.0.0.1, online, with
+// no timed exchange in a test's time: the test runs each exchange itself.
+inline void pointAt(AppEnv &env, quint16 port)
 {
-    AppEnv &env = *core.env();
     env.host.set(QStringLiteral("127.0.0.1:%1").arg(port));
     env.useHttps.set(false);
-    core.api()->setAccessToken(QStringLiteral("token"));
     SyncConfig config;
     config.enabled = true;
     config.http_sync_ms = 600000;
     config.rows_to_sent = 100;
     env.syncConfig.set(config);
     env.isOnline.set(true);
+}
+
+// The core's back-office exchange so, logged in.
+inline HttpSyncDBService *exchangeWith(AppCore &core, quint16 port)
+{
+    pointAt(*core.env(), port);
+    core.api()->setAccessToken(QStringLiteral("token"));
     return core.syncDBService();
 }
 

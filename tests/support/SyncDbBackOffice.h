@@ -13,9 +13,11 @@
 
 #include "PaidReceiptGuard.h"
 #include "StandinHttpServer.h"
+#include "TerminalKeyBinding.h"
 #include "core/Gzip.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,6 +28,7 @@
 #include <QStringList>
 #include <QThread>
 #include <QUrlQuery>
+#include <QUuid>
 
 #include <functional>
 #include <memory>
@@ -41,6 +44,8 @@ public:
         QStringList returnOnly;
         qint64 updatedAfter = 0;
         QByteArray authorization;
+        // The rows above are the point's; a key the terminal carried is the back office's to bind, apart.
+        bool carriedKey = false;
     };
 
     SyncDbBackOffice()
@@ -66,6 +71,16 @@ public:
 
     // 0 when it could not listen.
     quint16 port() const { return m_port; }
+
+    // A token of the terminal, as the back office gives one at its login: the key a
+    // request under it carries is bound to that terminal and handed on to the point's.
+    QString tokenFor(const QString &terminalUuid)
+    {
+        QMutexLocker lock(&m_mutex);
+        const QString token = QStringLiteral("office-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        m_terminalOfToken.insert(QByteArrayLiteral("Bearer ") + token.toUtf8(), terminalUuid);
+        return token;
+    }
 
     // The next `times` requests get this status before anything is applied.
     void failNext(int status, int times = 1)
@@ -208,6 +223,8 @@ private:
     {
         if (row.contains(QStringLiteral("uuid")))
             return row.value(QStringLiteral("uuid")).toString();
+        if (row.contains(QStringLiteral("key")))
+            return row.value(QStringLiteral("key")).toString();
         return QString::number(row.value(QStringLiteral("id")).toVariant().toLongLong());
     }
 
@@ -290,6 +307,9 @@ private:
         seen.returnOnly = query.allQueryItemValues(QStringLiteral("return_only[]"), QUrl::FullyDecoded);
         seen.updatedAfter = query.queryItemValue(QStringLiteral("updated_after")).toLongLong();
         seen.authorization = request.header("Authorization");
+        const qsizetype rowsOfConfig = seen.body.value(QStringLiteral("config")).toArray().size();
+        const QJsonArray keys = TerminalKeyBinding::take(&seen.body, m_terminalOfToken.value(seen.authorization));
+        seen.carriedKey = seen.body.value(QStringLiteral("config")).toArray().size() < rowsOfConfig;
         m_requests << seen;
 
         if (!m_rawAnswers.isEmpty()) {
@@ -302,6 +322,8 @@ private:
         }
 
         const qint64 time = nowLocked();
+        for (const QJsonValue &key : keys)
+            store(QStringLiteral("config"), key.toObject(), time);
         write(seen.body, time);
         if (m_lostAnswers > 0) {
             --m_lostAnswers;
@@ -350,6 +372,7 @@ private:
     mutable QMutex m_mutex;
     QMap<QString, QMap<QString, Stored>> m_tables;
     QMap<QString, QJsonArray> m_extraRows;
+    QHash<QByteArray, QString> m_terminalOfToken;
     QList<Request> m_requests;
     QStringList m_refusals;
     QList<int> m_failures;

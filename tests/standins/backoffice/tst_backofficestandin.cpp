@@ -221,6 +221,32 @@ private Q_SLOTS:
             QCOMPARE(server->store().rows(it.key()), it.value().toArray());
     }
 
+    // A terminal's key is bound to the terminal of the token that carried it, whatever name its
+    // row gives, and handed on to every terminal of the point; a row naming another terminal's key,
+    // or a request under no token the back office gave, binds nothing.
+    void aKeyIsBoundToTheTerminalOfItsToken()
+    {
+        const QString key = QString::fromLatin1(QByteArray(32, 'k').toBase64());
+        const QString other = QString::fromLatin1(QByteArray(32, 'o').toBase64());
+        const QString first = post(BackofficeStandin::tokenPath, R"({"grant_type":"uuid","uuid":"term-1"})")
+                                  .json().value("access_token").toString();
+        const QJsonObject body{{"config", QJsonArray{QJsonObject{{"key", "terminal_key"}, {"value", key}},
+                                                     QJsonObject{{"key", "terminal_key:term-2"}, {"value", other}}}}};
+        QCOMPARE(post(BackofficeStandin::syncDbPath, compact(body), first, window({"config"}, 0)).status, 200);
+        QCOMPARE(post(BackofficeStandin::syncDbPath, compact(QJsonObject{{"config", QJsonArray{QJsonObject{
+                                                                           {"key", "terminal_key"}, {"value", other}}}}}),
+                      QStringLiteral("made-up"), window({"config"}, 0))
+                     .status,
+                 401);
+        ++clock->seconds;
+        const QString second = post(BackofficeStandin::tokenPath, R"({"grant_type":"uuid","uuid":"term-2"})")
+                                   .json().value("access_token").toString();
+        const Reply answer = post(BackofficeStandin::syncDbPath, "{}", second, window({"config"}, 0));
+        QCOMPARE(answer.json().value("tables").toObject().value("config").toArray(),
+                 (QJsonArray{QJsonObject{{"key", "terminal_key:term-1"}, {"value", key}}}));
+        QCOMPARE(server->store().rows("config"), (QJsonArray{QJsonObject{{"key", "terminal_key:term-1"}, {"value", key}}}));
+    }
+
     // A receipt the back office holds as paid or fiscalised is final: a later
     // row that would unpay it, change its figures, remove it or one of its
     // rows, or add a line to it is kept out, and the stored receipt goes back

@@ -9,6 +9,7 @@
 #include "support/MosquittoBroker.h"
 #include "support/PaymentCrashScenario.h"
 #include "support/PointBroker.h"
+#include "support/PointKeys.h"
 #include "support/PointFiles.h"
 #include "support/SyncDbBackOffice.h"
 #include "support/TerminalTurns.h"
@@ -221,6 +222,8 @@ private Q_SLOTS:
         open(m_bar.get(), m_barRegisters);
         MqttSyncDBService *peers = m_core->mqttSyncDBService();
         PointBroker::join(*m_core->env(), peers, m_broker);
+        PointKeys::Peer hallKey(QStringLiteral("bbbb"));
+        QVERIFY(PointKeys::meet(*m_core->env(), peers, m_office, hallKey));
         MqttClient hall;
         QVERIFY(PointBroker::connectPeer(hall, m_broker));
         QVERIFY(QTest::qWaitFor([&] { return peers->isConnected(); }, 30000));
@@ -229,7 +232,7 @@ private Q_SLOTS:
                                 {"is_fiscal", true},  {"created_at", 1700000000},
                                 {"updated_at", closedAt}, {"closed_at", closedAt}};
         const QJsonObject fromHall{{"from", "tr-bbbb"}, {"content", QJsonObject{{"shift", QJsonArray{closing}}}}};
-        QVERIFY(PointBroker::publishUntil(hall, QJsonDocument(fromHall).toJson(QJsonDocument::Compact),
+        QVERIFY(PointBroker::publishUntil(hall, hallKey.seal(fromHall),
                                           [&] { return !m_core->env()->generalShift.value().isOpened(); }));
         const QString question = QStringLiteral(
             "Общая смена №1 закрыта на другом терминале, а смена кассы не закрыта: Бар 7, Бар 8. Снять Z-отчёт?");

@@ -12,6 +12,7 @@
 #include "support/MosquittoBroker.h"
 #include "support/PaymentCrashScenario.h"
 #include "support/PointBroker.h"
+#include "support/PointKeys.h"
 #include "support/PointFiles.h"
 #include "support/PrintedLines.h"
 #include "support/SyncDbBackOffice.h"
@@ -376,12 +377,14 @@ private Q_SLOTS:
         open(m_bar.get());
         MqttSyncDBService *peers = m_core->mqttSyncDBService();
         PointBroker::join(*m_core->env(), peers, m_broker);
+        PointKeys::Peer hallKey(QStringLiteral("bbbb"));
+        QVERIFY(PointKeys::meet(*m_core->env(), peers, m_office, hallKey));
         MqttClient hall;
         QVERIFY(PointBroker::connectPeer(hall, m_broker));
         QVERIFY(QTest::qWaitFor([&] { return peers->isConnected(); }, 30000));
         bool teaLeftHeard = false;
         connect(&hall, &MqttClient::messageReceived, this, [&](const MqttMessage &message) {
-            const QJsonObject said = QJsonDocument::fromJson(message.payload).object();
+            const QJsonObject said = PointKeys::said(message.payload);
             if (message.topic != PointBroker::kPointTopic || said.value(QStringLiteral("from")).toString() != QStringLiteral("tr-aaaa"))
                 return;
             for (const QJsonValue &row : said.value(QStringLiteral("content")).toObject().value(QStringLiteral("receipt_item")).toArray()) {
@@ -393,7 +396,7 @@ private Q_SLOTS:
         QSignalSpy toldByOffice(m_exchange, &HttpSyncDBService::push);
         const QJsonObject fromHall{{"from", hallSender}, {"content", queuedAt(m_hall.get())}};
         // The peers carry the sale, not its fiscal records: those come with the back-office exchange.
-        const bool heard = PointBroker::publishUntil(hall, QJsonDocument(fromHall).toJson(QJsonDocument::Compact), [&] {
+        const bool heard = PointBroker::publishUntil(hall, hallKey.seal(fromHall), [&] {
             return scalar(QStringLiteral("SELECT ifnull(deleted_at, 0) FROM receipt_item WHERE uuid = ?"), {tea}).toLongLong() > 0
                 && paidSales() == soldByHall;
         });

@@ -13,6 +13,7 @@
 #include "support/ItemFlowTestCase.h"
 #include "support/MosquittoBroker.h"
 #include "support/PointBroker.h"
+#include "support/PointKeys.h"
 #include "support/PointFiles.h"
 #include "support/SyncDbBackOffice.h"
 
@@ -155,10 +156,13 @@ private Q_SLOTS:
         MqttSyncDBService *exchange = core().mqttSyncDBService();
         use(m_peer);
         PointBroker::join(env(), exchange, broker);
+        SyncDbBackOffice office;
+        PointKeys::Peer other(QStringLiteral("bbbb"));
+        QVERIFY(PointKeys::meet(env(), exchange, office, other));
         MqttClient peer;
         QJsonObject said;
         connect(&peer, &MqttClient::messageReceived, this, [&](const MqttMessage &message) {
-            const QJsonObject heard = QJsonDocument::fromJson(message.payload).object();
+            const QJsonObject heard = PointKeys::said(message.payload);
             if (message.topic == PointBroker::kPointTopic
                 && heard.value(QStringLiteral("from")).toString() == QStringLiteral("tr-aaaa")
                 && heard.value(QStringLiteral("content")).toObject().contains(QStringLiteral("receipt_item")))
@@ -176,8 +180,7 @@ private Q_SLOTS:
         shownBefore();
 
         said.insert(QStringLiteral("from"), QStringLiteral("tr-bbbb"));
-        QVERIFY(PointBroker::publishUntil(peer, QJsonDocument(said).toJson(QJsonDocument::Compact),
-                                          [&] { return m_menu->totalAmount() == 30000; }));
+        QVERIFY(PointBroker::publishUntil(peer, other.seal(said), [&] { return m_menu->totalAmount() == 30000; }));
         shownAfter();
         exchange->stop();
     }

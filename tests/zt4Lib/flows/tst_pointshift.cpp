@@ -4,6 +4,8 @@
 #include "services/mqtt/MqttSyncDBService.h"
 #include "support/MosquittoBroker.h"
 #include "support/PointBroker.h"
+#include "support/PointKeys.h"
+#include "support/SyncDbBackOffice.h"
 #include "support/ShiftFlowTestCase.h"
 
 #include <QDateTime>
@@ -35,6 +37,9 @@ class TestPointShift : public QObject, public ShiftFlowTestCase
     Terminal *m_current = nullptr;
     std::unique_ptr<TestSupport::MosquittoBroker> m_broker;
     std::unique_ptr<MqttClient> m_peer;
+    // The other terminal's key, known here through the back office.
+    std::unique_ptr<SyncDbBackOffice> m_office;
+    std::unique_ptr<PointKeys::Peer> m_hall;
     // The last heartbeat of the core's terminal that named a general shift.
     QJsonObject m_lastBeat;
 
@@ -71,7 +76,7 @@ class TestPointShift : public QObject, public ShiftFlowTestCase
     {
         beat.insert(QStringLiteral("from"), QStringLiteral("tr-bbbb"));
         beat.insert(QStringLiteral("uuid"), QStringLiteral("bbbb"));
-        const QByteArray payload = QJsonDocument(beat).toJson(QJsonDocument::Compact);
+        const QByteArray payload = m_hall->seal(beat, false);
         return QTest::qWaitFor(
             [&] {
                 m_peer->publish(PointBroker::kPointTopic + QStringLiteral("/heartbeat"), payload, 1);
@@ -87,7 +92,7 @@ class TestPointShift : public QObject, public ShiftFlowTestCase
         const QJsonObject row{{"uuid", order}, {"shift_uuid", shift.uuid}, {"created_at", shift.created_at + 1},
                               {"updated_at", shift.created_at + 1}};
         const QJsonObject message{{"from", "tr-bbbb"}, {"content", QJsonObject{{"order", QJsonArray{row}}}}};
-        return PointBroker::publishUntil(*m_peer, QJsonDocument(message).toJson(QJsonDocument::Compact), [&] {
+        return PointBroker::publishUntil(*m_peer, m_hall->seal(message), [&] {
             return scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE uuid = ?"), {order}).toLongLong() == 1;
         });
     }
@@ -140,9 +145,12 @@ private Q_SLOTS:
         MqttSyncDBService *exchange = core().mqttSyncDBService();
         exchange->setHeartbeatInterval(100);
         PointBroker::join(env(), exchange, *m_broker);
+        m_office = std::make_unique<SyncDbBackOffice>();
+        m_hall = std::make_unique<PointKeys::Peer>(QStringLiteral("bbbb"));
+        QVERIFY(PointKeys::meet(env(), exchange, *m_office, *m_hall));
         m_peer = std::make_unique<MqttClient>();
         connect(m_peer.get(), &MqttClient::messageReceived, this, [this](const MqttMessage &message) {
-            const QJsonObject said = QJsonDocument::fromJson(message.payload).object();
+            const QJsonObject said = PointKeys::said(message.payload);
             if (message.topic == PointBroker::kPointTopic + QStringLiteral("/heartbeat")
                 && said.value(QStringLiteral("from")).toString() == QStringLiteral("tr-aaaa"))
                 m_lastBeat = said;
@@ -160,6 +168,8 @@ private Q_SLOTS:
         core().mqttSyncDBService()->stop();
         m_peer.reset();
         TestSupport::settlePoolWork();
+        m_hall.reset();
+        m_office.reset();
         m_broker.reset();
         if (m_current != &m_a && m_current)
             use(m_a);
@@ -245,9 +255,10 @@ private Q_SLOTS:
 
     // With the point's broker login and mosquitto_pub: heartbeats naming a
     // shift "opened" ten minutes before the held one, or two days ahead, and a
-    // change message closing the held shift fiscally. No made-up shift is
-    // stored, new orders still go into the held shift, and the forged close,
-    // while it ends the shift here as a peer's close does, runs no Z: the
+    // change message closing the held shift fiscally, none of them signed. No
+    // made-up shift is stored, new orders still go into the held shift, the
+    // forged close changes nothing; the same close proven by the other
+    // terminal ends the shift here as a peer's close does and runs no Z: the
     // register is named to the cashier instead.
     void forgedShiftsOverTheBrokerRunNothing()
     {
@@ -271,33 +282,42 @@ private Q_SLOTS:
         const QString heartbeat = PointBroker::kPointTopic + QStringLiteral("/heartbeat");
         QVERIFY(mosquittoPub(heartbeat, forged(QStringLiteral("made-up-earlier"), held.created_at - 600)));
         QVERIFY(mosquittoPub(heartbeat, forged(QStringLiteral("made-up-ahead"), held.created_at + 2 * 86400)));
-        // Heard in order: once this terminal is listed, the two heartbeats before it were judged.
-        QVERIFY(mosquittoPub(heartbeat, {{"from", "tr-cccc"}, {"uuid", "cccc"}, {"type", "terminal"}}));
+        // Heard in order: once this display is listed, the heartbeats before it were judged.
+        QVERIFY(mosquittoPub(heartbeat, {{"uuid", "kds-1"}, {"type", "kitchen"}}));
         MqttDeviceModel *devices = core().mqttSyncDBService()->deviceModel();
-        const auto listed = [devices] {
+        const auto listed = [devices](const QString &uuid) {
             for (int row = 0; row < devices->rowCount(); ++row) {
-                if (devices->data(devices->index(row), MqttDeviceModel::UuidRole).toString() == QStringLiteral("cccc"))
+                if (devices->data(devices->index(row), MqttDeviceModel::UuidRole).toString() == uuid)
                     return true;
             }
             return false;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(listed(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(listed(QStringLiteral("kds-1")), 30000);
         TestSupport::settlePoolWork();
         QCOMPARE(shifts(QStringLiteral("uuid LIKE 'made-up-%'")), 0);
         QCOMPARE(env().generalShift.value().uuid, held.uuid);
         QVERIFY(newOrder().allowed);
 
-        QVERIFY(mosquittoPub(PointBroker::kPointTopic,
-                             {{"from", "tr-bbbb"},
-                              {"content", QJsonObject{{"shift", QJsonArray{QJsonObject{
-                                                                  {"uuid", held.uuid},
-                                                                  {"type", "general"},
-                                                                  {"number", held.number},
-                                                                  {"created_at", held.created_at},
-                                                                  {"updated_at", held.created_at + 5},
-                                                                  {"closed_at", held.created_at + 5},
-                                                                  {"is_fiscal", true}}}}}}}));
-        QTRY_VERIFY_WITH_TIMEOUT(!env().generalShift.value().isOpened(), 30000);
+        const QJsonObject close{{"from", "tr-bbbb"},
+                                {"content", QJsonObject{{"shift", QJsonArray{QJsonObject{
+                                                                    {"uuid", held.uuid},
+                                                                    {"type", "general"},
+                                                                    {"number", held.number},
+                                                                    {"created_at", held.created_at},
+                                                                    {"updated_at", held.created_at + 5},
+                                                                    {"closed_at", held.created_at + 5},
+                                                                    {"is_fiscal", true}}}}}}};
+        // A close said by anyone with the login proves nothing: the shift stays open, nobody is asked.
+        QVERIFY(mosquittoPub(PointBroker::kPointTopic, close));
+        QVERIFY(mosquittoPub(heartbeat, {{"uuid", "kds-2"}, {"type", "kitchen"}}));
+        QTRY_VERIFY_WITH_TIMEOUT(listed(QStringLiteral("kds-2")), 30000);
+        TestSupport::settlePoolWork();
+        QVERIFY(env().generalShift.value().isOpened());
+        QVERIFY(questions.isEmpty());
+        QVERIFY(newOrder().allowed);
+
+        // Said by the other terminal itself, it ends the shift here as a peer's close does.
+        QVERIFY(PointBroker::publishUntil(*m_peer, m_hall->seal(close), [&] { return !env().generalShift.value().isOpened(); }));
         QTRY_COMPARE_WITH_TIMEOUT(questions.size(), 1, 30000);
         QVERIFY2(questions.first().startsWith(QStringLiteral("Общая смена №%1 закрыта на другом терминале, а смена "
                                                              "кассы не закрыта: ")

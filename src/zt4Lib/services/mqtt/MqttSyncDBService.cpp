@@ -1,6 +1,8 @@
 #include "MqttSyncDBService.h"
 
 #include "core/Logger.h"
+#include "core/PoolWork.h"
+#include "db/ThreadStorage.h"
 #include "env/AppEnv.h"
 #include "services/contact/ContactWatch.h"
 #include "services/logic/LogicService.h"
@@ -10,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutexLocker>
+#include <QSqlQuery>
 
 #include <utility>
 
@@ -27,6 +30,8 @@ constexpr qsizetype kHeardBatchBound = 16;
 // This many links lost unasked within the window: someone may be taking the terminal's session.
 constexpr int kLostLinksToTell = 3;
 constexpr qint64 kLostLinksWindowMs = 5 * 60 * 1000;
+// A heartbeat names a device and its open shift: anything larger is no heartbeat.
+constexpr qsizetype kHeartbeatBound = 64 * 1024;
 } // namespace
 
 MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *parent)
@@ -47,10 +52,6 @@ MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *
     m_batchTimer.setInterval(kLongestBatchMs);
 
     connect(&m_client, &MqttClient::stateChanged, this, &MqttSyncDBService::mqttStateChanged);
-    // One connection for the client's life: subscribing again after a
-    // reconnection never delivers a message twice.
-    connect(&m_client, &MqttClient::messageReceived, this, &MqttSyncDBService::messageReceived,
-            Qt::UniqueConnection);
     // Each batch of queued local changes goes to the point's other terminals.
     connect(&m_env->syncModel, &SyncModel::inserted, this, &MqttSyncDBService::publish);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &MqttSyncDBService::tryConnectMqtt);
@@ -69,7 +70,10 @@ MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *
     // A fresh terminal learns its point from the first exchanges, after the start.
     connect(&m_env->pointConfig, &PrivateEnvVariable::changed, this, &MqttSyncDBService::pointChanged);
     connect(&m_env->domain, &PrivateEnvVariable::changed, this, &MqttSyncDBService::pointChanged);
-    m_client.setTap([this](const MqttMessage &message) { return takeHeartbeat(message); });
+    // Its own messages are told apart, and signed, under its current uuid.
+    connect(&m_env->terminalUuid, &PrivateEnvVariable::changed, this, &MqttSyncDBService::shareHeartbeatFilter);
+    // Every message is judged on the network thread; the GUI thread hears proven change messages only.
+    m_client.setTap([this](const MqttMessage &message) { return takeMessage(message); });
 }
 
 MqttSyncDBService::~MqttSyncDBService()
@@ -123,12 +127,6 @@ QString MqttSyncDBService::knownPointTopic() const
     if (point < 0)
         return QString();
     return m_env->domain.value() + QStringLiteral("/point/") + QString::number(point);
-}
-
-bool MqttSyncDBService::isPointTopic(const QString &topic) const
-{
-    return !m_pointTopic.isEmpty()
-        && (topic == m_pointTopic || topic.startsWith(m_pointTopic + QLatin1Char('/')));
 }
 
 void MqttSyncDBService::pointChanged()
@@ -238,28 +236,95 @@ void MqttSyncDBService::tryConnectMqtt()
 
 void MqttSyncDBService::shareHeartbeatFilter()
 {
-    QMutexLocker lock(&m_heartbeatFilterMutex);
-    m_sharedHeartbeatTopic = m_pointTopic.isEmpty() ? QString() : heartbeatTopic();
-    m_sharedSenderId = senderId();
-}
-
-bool MqttSyncDBService::takeHeartbeat(const MqttMessage &message)
-{
-    QString topic;
-    QString self;
     {
         QMutexLocker lock(&m_heartbeatFilterMutex);
-        topic = m_sharedHeartbeatTopic;
-        self = m_sharedSenderId;
+        m_sharedHeartbeatTopic = m_pointTopic.isEmpty() ? QString() : heartbeatTopic();
+        m_sharedPointTopic = m_pointTopic;
+        m_sharedSenderId = senderId();
     }
-    if (topic.isEmpty() || message.topic != topic)
-        return false;
-    // A payload that is not JSON reads as an empty object.
-    const QJsonObject object = QJsonDocument::fromJson(message.payload).object();
-    if (object.value(QStringLiteral("from")).toString() != self) {
-        heardPeer(object);
-        m_deviceModel.offer(MqttDevice::fromJson(object));
-        hearGeneralShift(object.value(kGeneralShiftKey).toObject());
+    // The terminal's key and counters follow its uuid.
+    const bool opened = m_proof->isOpen();
+    if (m_proof->self() != senderId() || !opened) {
+        m_proof->open(TerminalKey::dataFolder(), senderId());
+        if (!opened)
+            loadKeys();
+    }
+}
+
+void MqttSyncDBService::tableSynced(const QString &table)
+{
+    if (table == QStringLiteral("config"))
+        loadKeys();
+}
+
+void MqttSyncDBService::loadKeys()
+{
+    // Read on the pool: the config table is the back-office road's, never the broker's.
+    PoolWork::run(QThreadPool::globalInstance(), [proof = m_proof] {
+        QSqlQuery query(ThreadStorage::instance()->database());
+        query.prepare(QStringLiteral("SELECT key, value FROM config WHERE key LIKE ?"));
+        query.addBindValue(MessageProof::keyConfigPrefix + QLatin1Char('%'));
+        if (!query.exec())
+            return;
+        QList<QPair<QString, QString>> rows;
+        while (query.next())
+            rows.append({query.value(0).toString(), query.value(1).toString()});
+        proof->setKeys(MessageProof::keysOfConfigRows(rows));
+    });
+}
+
+bool MqttSyncDBService::takeMessage(const MqttMessage &message)
+{
+    QString point;
+    QString heartbeat;
+    {
+        QMutexLocker lock(&m_heartbeatFilterMutex);
+        point = m_sharedPointTopic;
+        heartbeat = m_sharedHeartbeatTopic;
+    }
+    // Still in flight from the topic of a point left behind, or none of the point's.
+    if (point.isEmpty() || (message.topic != point && !message.topic.startsWith(point + QLatin1Char('/'))))
+        return true;
+    // Confirmations are for the back office's road; nobody here reads them.
+    if (message.topic == point + QStringLiteral("/confirm"))
+        return true;
+    const bool isHeartbeat = message.topic == heartbeat;
+    if (isHeartbeat && message.payload.size() > kHeartbeatBound) {
+        MessageProof::logUnproven(QStringLiteral("a heartbeat of %1 bytes").arg(message.payload.size()), message.topic);
+        return true;
+    }
+    const MessageProof::Heard heard = m_proof->check(message.payload, !isHeartbeat);
+    switch (heard.verdict) {
+    case MessageProof::Verdict::Own:
+        return true;
+    case MessageProof::Verdict::Unsigned:
+        // The point's other devices (kitchen and queue displays, the order screen apps) sign
+        // nothing: their heartbeats list them, and that is all they may do.
+        if (isHeartbeat) {
+            MqttDevice device = MqttDevice::fromJson(QJsonDocument::fromJson(message.payload).object());
+            if (device.type != QStringLiteral("terminal")) {
+                device.isMaster = false;
+                m_deviceModel.offer(device);
+                return true;
+            }
+        }
+        MessageProof::logUnproven(heard.why, message.topic);
+        return true;
+    case MessageProof::Verdict::Unproven:
+        MessageProof::logUnproven(heard.why, message.topic);
+        return true;
+    case MessageProof::Verdict::Proven:
+        break;
+    }
+    // The broker dropped some of the sender's change messages: the back office holds them.
+    if (heard.missed)
+        QMetaObject::invokeMethod(this, &MqttSyncDBService::catchUpNeeded, Qt::QueuedConnection);
+    if (isHeartbeat) {
+        heardPeer(heard.object);
+        m_deviceModel.offer(MqttDevice::fromJson(heard.object));
+        hearGeneralShift(heard.object.value(kGeneralShiftKey).toObject());
+    } else {
+        QMetaObject::invokeMethod(this, [this, object = heard.object] { hearChange(object); }, Qt::QueuedConnection);
     }
     return true;
 }
@@ -438,29 +503,16 @@ QJsonObject MqttSyncDBService::mergeJsons(const QJsonObject &earlier, const QJso
     return merged;
 }
 
-void MqttSyncDBService::messageReceived(const MqttMessage &message)
+void MqttSyncDBService::hearChange(const QJsonObject &object)
 {
-    ZT_SCOPE("messageReceived");
-    // A payload that is not JSON reads as an empty object.
-    const QJsonObject object = QJsonDocument::fromJson(message.payload).object();
-    if (object.value(QStringLiteral("from")).toString() == senderId())
-        return;
-    // Still in flight from the topic of a point left behind.
-    if (!isPointTopic(message.topic))
-        return;
-    if (message.topic == confirmTopic())
-        return;
-    if (message.topic == heartbeatTopic()) {
-        heardPeer(object);
-        m_deviceModel.insert(MqttDevice::fromJson(object));
-        hearGeneralShift(object.value(kGeneralShiftKey).toObject());
-        return;
-    }
+    ZT_SCOPE("hearChange");
     // A change message comes from a terminal, whatever else speaks on the point.
     if (ContactWatch *watch = m_contactWatch.load())
         watch->heard();
     if (m_env->terminalConfig.value().is_master)
-        send(confirmTopic(), {{QStringLiteral("message_uuid"), object.value(QStringLiteral("message_uuid")).toString()}},
+        send(confirmTopic(),
+             {{QStringLiteral("from"), senderId()},
+              {QStringLiteral("message_uuid"), object.value(QStringLiteral("message_uuid")).toString()}},
              m_qos);
     const QJsonObject content = object.value(QStringLiteral("content")).toObject();
     if (!content.isEmpty())
@@ -469,5 +521,7 @@ void MqttSyncDBService::messageReceived(const MqttMessage &message)
 
 void MqttSyncDBService::send(const QString &topic, const QJsonObject &object, int qos)
 {
-    m_client.publish(topic, QJsonDocument(object).toJson(QJsonDocument::Compact), qos);
+    // Only a change message counts as one: a heartbeat or confirmation lost on the way misses nothing.
+    const bool change = topic == m_pointTopic;
+    m_client.publish(topic, m_proof->seal(QJsonDocument(object).toJson(QJsonDocument::Compact), change), qos);
 }

@@ -3,6 +3,7 @@
 #include "MqttClient.h"
 #include "MqttDeviceModel.h"
 #include "MqttEntitiesUpdater.h"
+#include "MessageProof.h"
 
 #include "core/IService.h"
 #include "records/Sync.h"
@@ -16,6 +17,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <memory>
 
 class AppEnv;
 class ContactWatch;
@@ -38,8 +40,10 @@ class LogicService;
 // without acknowledgement (quality of service 0): a stale one is worth nothing
 // and would crowd the change messages out of the broker's bounded queue.
 //
-// Peers trust the "from" a message declares, so the broker's login is the
-// only gate; our brokers refuse anonymous clients.
+// The broker's login is no proof: every message is signed by its sender's own
+// key (MessageProof) and judged on the broker client's network thread before
+// any parse or database work; what proves nothing is dropped there and logged
+// as unproven, and a gap in a sender's change messages asks for a catch-up.
 class MqttSyncDBService : public IService
 {
     Q_OBJECT
@@ -56,6 +60,8 @@ public:
 
     // "tr-" and the terminal uuid.
     QString senderId() const;
+    // The point's keys the back office carried, this terminal's own among them.
+    int knownKeys() const { return m_proof->keyCount(); }
     // Empty until the point's id is known.
     QString pointTopic() const { return m_pointTopic; }
 
@@ -89,11 +95,16 @@ Q_SIGNALS:
 public Q_SLOTS:
     void run() override;
     void stop() override;
+    // The back-office exchange wrote a table: its config rows hand the point's keys on.
+    void tableSynced(const QString &table);
 
 private Q_SLOTS:
     void publish(const QList<Sync> &syncs);
     void debouncePublish();
-    void messageReceived(const MqttMessage &message);
+    // GUI thread: a proven change message of a peer, parsed.
+    void hearChange(const QJsonObject &object);
+    // The point's keys from the config rows the back-office exchange wrote.
+    void loadKeys();
     void tryConnectMqtt();
     void mqttStateChanged();
     void heartbeatTimeout();
@@ -104,7 +115,6 @@ private Q_SLOTS:
 private:
     // Empty while the point's id is unknown: nothing is sent or heard then.
     QString knownPointTopic() const;
-    bool isPointTopic(const QString &topic) const;
     QString heartbeatTopic() const { return m_pointTopic + QStringLiteral("/heartbeat"); }
     QString confirmTopic() const { return m_pointTopic + QStringLiteral("/confirm"); }
     void send(const QString &topic, const QJsonObject &object, int qos);
@@ -116,12 +126,12 @@ private:
     // A peer's heartbeat names its open general shift: stored as its change message would be,
     // once per version. Called on either thread; the update itself runs on the GUI thread.
     void hearGeneralShift(const QJsonObject &shift);
-    // On the network thread: a heartbeat of the point is read there and offered to the
-    // device list, so that a flood of them costs the GUI thread next to nothing.
-    bool takeHeartbeat(const MqttMessage &message);
+    // On the network thread: every message is bounded, checked and parsed there, a heartbeat
+    // offered to the device list, so that a flood costs the GUI thread next to nothing.
+    bool takeMessage(const MqttMessage &message);
     // GUI thread: the heard shifts waiting, to the updater as one change message; again once it is applied.
     void applyHeardShifts();
-    // What takeHeartbeat compares with, copied from the GUI thread's state.
+    // What takeMessage compares with, copied from the GUI thread's state.
     void shareHeartbeatFilter();
 
     LogicService *m_logic;
@@ -145,6 +155,9 @@ private:
     QMutex m_heartbeatFilterMutex;
     QString m_sharedHeartbeatTopic;
     QString m_sharedSenderId;
+    QString m_sharedPointTopic;
+    // Shared with the pool's reads of the keys.
+    std::shared_ptr<MessageProof> m_proof = std::make_shared<MessageProof>();
     std::atomic<ContactWatch *> m_contactWatch{nullptr};
     // Each peer's general shift already handed to the updater: its version and when (under the mutex).
     struct HeardShift

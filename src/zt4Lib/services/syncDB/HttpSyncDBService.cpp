@@ -18,6 +18,7 @@
 #include "services/api/ZTAPI.h"
 #include "services/api/ZTAPIException.h"
 #include "services/env/ENVRepo.h"
+#include "services/mqtt/MessageProof.h"
 #include "services/received/PaidElsewhere.h"
 #include "services/received/ReceivedTables.h"
 
@@ -750,6 +751,11 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
         for (const Sync &change : mergeSyncs(peer))
             arrays[change.name].append(change.body);
     }
+    // This terminal's key rides along until the back office hands it back bound to this terminal.
+    const std::shared_ptr<TerminalKey> key = TerminalKey::ofDataFolder();
+    const QString uuid = m_env->terminalUuid.value();
+    if (key && m_keyCarriedFor != uuid)
+        arrays[QStringLiteral("config")].append(MessageProof::keyRow(key->publicKey()));
     QJsonObject body;
     for (auto it = arrays.cbegin(); it != arrays.cend(); ++it)
         body.insert(it.key(), it.value());
@@ -773,6 +779,8 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
         timestamp = 0;
     const QSet<QString> carried(localUuids.cbegin(), localUuids.cend());
     const QJsonObject tables = answer.value(QStringLiteral("tables")).toObject();
+    if (key && MessageProof::carriesKey(tables.value(QStringLiteral("config")).toArray(), uuid, key->publicKey()))
+        m_keyCarriedFor = uuid;
     // Only the rows that changed something here: the answer also holds this
     // terminal's own rows as it sent them, which leave its orders as they were.
     QJsonObject changedTables;

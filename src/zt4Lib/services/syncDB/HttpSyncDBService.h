@@ -201,4 +201,6 @@ private:
     quint64 m_catchUpAsked = 0;
     quint64 m_caughtUp = 0;
     quint64 m_exchangeCatchUp = 0;
+    // The terminal whose key the back office handed back; written by the one running exchange.
+    QString m_keyCarriedFor;
 };

@@ -9,6 +9,7 @@
 #include "support/ItemFlowTestCase.h"
 #include "support/MosquittoBroker.h"
 #include "support/PointBroker.h"
+#include "support/PointKeys.h"
 #include "support/PointFiles.h"
 #include "support/SyncDbBackOffice.h"
 
@@ -553,7 +554,7 @@ private Q_SLOTS:
         QList<QJsonObject> heard;
         connect(&peer, &MqttClient::messageReceived, this, [&](const MqttMessage &message) {
             if (message.topic == pointTopic)
-                heard << QJsonDocument::fromJson(message.payload).object().value(QStringLiteral("content")).toObject();
+                heard << PointKeys::said(message.payload).value(QStringLiteral("content")).toObject();
         });
         QVERIFY(PointBroker::connectPeer(peer, broker));
         QVERIFY(QTest::qWaitFor([&] { return exchange->isConnected(); }, 30000));

@@ -2,6 +2,8 @@
 #include "support/MigratedPointDatabase.h"
 #include "support/MosquittoBroker.h"
 #include "support/OrderFixtures.h"
+#include "support/PointKeys.h"
+#include "support/SyncDbBackOffice.h"
 #include "support/TestSupport.h"
 
 #include "env/AppEnv.h"
@@ -115,7 +117,7 @@ struct Observer
     {
         QList<QJsonObject> list;
         for (const MqttMessage &message : messages) {
-            const QJsonObject object = QJsonDocument::fromJson(message.payload).object();
+            const QJsonObject object = PointKeys::said(message.payload);
             if (message.topic == topic && (from.isNull() || object.value("from").toString() == from))
                 list.append(object);
         }
@@ -137,6 +139,7 @@ class TestMqttSyncDBService : public QObject
 private:
     std::unique_ptr<TestSupport::MigratedPointDatabase> m_db;
     std::unique_ptr<MosquittoBroker> m_broker;
+    std::unique_ptr<SyncDbBackOffice> m_office;
     std::unique_ptr<Terminal> m_a;
     std::unique_ptr<Terminal> m_b;
     std::unique_ptr<Observer> m_observer;
@@ -152,6 +155,16 @@ private:
     }
 
     static int count(const MqttDeviceModel *model) { return model->rowCount(); }
+
+    // Each terminal's key carried to the back office by its exchange, and both handed on to both.
+    bool introduce()
+    {
+        const auto exchange = [this](Terminal &terminal, int keys) {
+            return PointKeys::exchange(terminal.env, terminal.service.get(), m_office->port(),
+                                       m_office->tokenFor(terminal.env.terminalUuid.value()), keys);
+        };
+        return exchange(*m_a, 1) && exchange(*m_b, 2) && exchange(*m_a, 2);
+    }
 
 private:
     // Heartbeats 0 to count (the last one at QoS 1, the rest at 0) sent from a thread of its own,
@@ -196,6 +209,8 @@ private Q_SLOTS:
         m_a = std::make_unique<Terminal>(QStringLiteral("aaaa"), false, *m_broker);
         m_b = std::make_unique<Terminal>(QStringLiteral("bbbb"), true, *m_broker);
         m_observer = std::make_unique<Observer>(*m_broker);
+        m_office = std::make_unique<SyncDbBackOffice>();
+        QVERIFY(introduce());
     }
 
     void cleanup()
@@ -203,6 +218,7 @@ private Q_SLOTS:
         m_observer.reset();
         m_a.reset();
         m_b.reset();
+        m_office.reset();
         m_watch.reset();
         TestSupport::settlePoolWork();
         m_broker.reset();
@@ -258,7 +274,7 @@ private Q_SLOTS:
         QTRY_VERIFY(m_db->has("order", "uuid", order));
         QCOMPARE(m_db->scalar("SELECT number_guests FROM `order` WHERE uuid = ?", {order}), 4);
         QTRY_COMPARE(m_observer->on(kPointTopic + "/confirm").size(), 1);
-        QCOMPARE(m_observer->on(kPointTopic + "/confirm").first(), QJsonObject({{"message_uuid", ""}}));
+        QCOMPARE(m_observer->on(kPointTopic + "/confirm").first(), QJsonObject({{"from", "tr-bbbb"}, {"message_uuid", ""}}));
         QTest::qWait(kDebounceMs);
         QCOMPARE(aHttp.size(), 0);
         QCOMPARE(m_observer->on(kPointTopic).size(), 1);
@@ -320,8 +336,8 @@ private Q_SLOTS:
         QVERIFY(m_observer->on(kPointTopic, QStringLiteral("tr-aaaa")).size() > beforeTheEnd);
     }
 
-    // Only a master confirms, with the message's uuid; non-JSON payloads are
-    // confirmed empty and applied nowhere.
+    // Only a master confirms, and only what a terminal of the point proved: a stranger's message
+    // with a uuid and a payload that is no message are confirmed by nobody, applied nowhere.
     void confirmationsOnlyFromMaster()
     {
         QVERIFY(startAll());
@@ -332,18 +348,19 @@ private Q_SLOTS:
         QTest::qWait(300);
         QCOMPARE(m_observer->on(confirm).size(), 0);
 
-        // A stranger's message with a uuid: B confirms it, A does not.
-        const QByteArray stranger = R"({"from":"tr-zzzz","message_uuid":"m-1","content":{}})";
+        QSignalSpy bHttp(m_b->service.get(), &MqttSyncDBService::needHttpSync);
+        const QByteArray stranger = R"({"from":"tr-zzzz","message_uuid":"m-1","content":{"order":[{"uuid":"o-z"}]}})";
         QVERIFY(m_observer->client.publish(kPointTopic, stranger, 1));
-        QTRY_COMPARE(m_observer->on(confirm).size(), 1);
-        QCOMPARE(m_observer->on(confirm).first().value("message_uuid").toString(), QStringLiteral("m-1"));
-
-        // Not JSON, on a further sub-topic: still a change message.
         QVERIFY(m_observer->client.publish(kPointTopic + "/orders", "not json", 1));
-        QTRY_COMPARE(m_observer->on(confirm).size(), 2);
-        QCOMPARE(m_observer->on(confirm).last().value("message_uuid").toString(), QString());
+        // From A: B confirms it, once, and it is the only one confirmed.
+        m_a->publish({change("order", "o2", {{"uuid", "o2"}, {"shift_uuid", "s"}, {"updated_at", 1}})});
+        QTRY_COMPARE(m_observer->on(confirm).size(), 1);
+        QCOMPARE(m_observer->on(confirm).first().value("from").toString(), QStringLiteral("tr-bbbb"));
+        QTRY_COMPARE(bHttp.size(), 1);
         QTest::qWait(300);
-        QCOMPARE(m_observer->on(confirm).size(), 2);
+        QCOMPARE(m_observer->on(confirm).size(), 1);
+        QCOMPARE(bHttp.size(), 1);
+        QVERIFY(!m_db->has("order", "uuid", "o-z"));
     }
 
     // Heartbeats list the peers by uuid and type; a terminal never lists
@@ -438,8 +455,8 @@ private Q_SLOTS:
         QCOMPARE(m_a->env.generalShift.value().uuid, QStringLiteral("a-general"));
     }
 
-    // Twenty thousand made-up terminals, each with one heartbeat: the list keeps the
-    // newest up to its bound, and the GUI thread spends under 100 ms on all of them.
+    // Twenty thousand made-up displays, each with one heartbeat (a display signs nothing): the
+    // list keeps the newest up to its bound, and the GUI thread spends under 100 ms on all of them.
     void heartbeatFloodCostsTheGuiLittle()
     {
         m_a->service->run();
@@ -456,15 +473,15 @@ private Q_SLOTS:
             // Gone before the flood: only the terminal receives it on this thread.
             Observer probe(*m_broker);
             QVERIFY(probe.start());
-            QVERIFY(probe.client.publish(kPointTopic + "/heartbeat", R"({"uuid":"first","type":"terminal"})", 1));
+            QVERIFY(probe.client.publish(kPointTopic + "/heartbeat", R"({"uuid":"first","type":"queue"})", 1));
             QTRY_VERIFY_WITH_TIMEOUT(listed(QStringLiteral("first")), 30000);
         }
 
         constexpr int kFakes = 20000;
         const double before = threadCpuMs();
         std::thread sender = flood(kFakes, [](int i) {
-            return i < kFakes ? R"({"type":"terminal","uuid":"fake-)" + std::to_string(i) + R"("})"
-                              : std::string(R"({"type":"terminal","uuid":"last"})");
+            return i < kFakes ? R"({"type":"queue","uuid":"fake-)" + std::to_string(i) + R"("})"
+                              : std::string(R"({"type":"queue","uuid":"last"})");
         });
         const auto joined = qScopeGuard([&sender]() { sender.join(); });
         QTRY_VERIFY_WITH_TIMEOUT(listed(QStringLiteral("last")), 30000);
@@ -476,8 +493,9 @@ private Q_SLOTS:
     }
 
     // Heartbeats that each name another made-up open shift store none of
-    // them, however many: the shift a real order vouches for, heard last, is
-    // stored, and the GUI thread spends little on the flood.
+    // them, however many, nor the real one when a stranger names it: the shift
+    // a real order vouches for is stored once the terminal holding it names it,
+    // and the GUI thread spends little on the flood.
     void aFloodOfMadeUpShiftsStoresNone()
     {
         m_a->service->run();
@@ -486,18 +504,38 @@ private Q_SLOTS:
         QVERIFY(m_db->exec("INSERT INTO `order` (uuid, shift_uuid, created_at, updated_at) VALUES ('o-real', 'real', ?, ?)",
                            {now - 30, now - 30}));
         constexpr int kFakes = 20000;
+        const qint64 unprovenBefore = MessageProof::unprovenCount();
         const double before = threadCpuMs();
         const std::string at = std::to_string(now - 60);
+        // The real shift named by a stranger too, and last a display, which shows the flood is through.
         std::thread sender = flood(kFakes, [at](int i) {
-            const std::string shift = i < kFakes ? "made-up-" + std::to_string(i) : std::string("real");
+            if (i == kFakes)
+                return std::string(R"({"type":"queue","uuid":"last"})");
+            const std::string shift = i < kFakes - 1 ? "made-up-" + std::to_string(i) : std::string("real");
             return R"({"from":"tr-cccc","type":"terminal","uuid":"cccc","general_shift":{"uuid":")" + shift
                 + R"(","type":"general","number":1,"created_at":)" + at + R"(,"updated_at":)" + at + "}}";
         });
         const auto joined = qScopeGuard([&sender]() { sender.join(); });
-        QTRY_COMPARE_WITH_TIMEOUT(m_db->scalar("SELECT COUNT(*) FROM shift WHERE uuid = 'real'"), 1, 60000);
-        TestSupport::settlePoolWork();
+        const MqttDeviceModel *model = m_a->service->deviceModel();
+        QTRY_VERIFY_WITH_TIMEOUT(model->rowCount() == 1
+                                     && model->data(model->index(0), MqttDeviceModel::UuidRole).toString() == "last",
+                                 60000);
+        QVERIFY(MessageProof::unprovenCount() - unprovenBefore > 0);
         const double spent = threadCpuMs() - before;
         qInfo("%d heartbeats naming made-up shifts: %.1f ms of GUI thread time", kFakes, spent);
+        QVERIFY2(spent < 100, qPrintable(QString::number(spent)));
+        TestSupport::settlePoolWork();
+        QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM shift"), 0);
+
+        Shift real;
+        real.uuid = QStringLiteral("real");
+        real.type = Shift::GENERAL_TYPE;
+        real.number = 1;
+        real.created_at = now - 60;
+        real.updated_at = now - 60;
+        m_b->env.generalShift.set(real);
+        m_b->service->run();
+        QTRY_COMPARE_WITH_TIMEOUT(m_db->scalar("SELECT COUNT(*) FROM shift WHERE uuid = 'real'"), 1, 30000);
         QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM shift WHERE uuid LIKE 'made-up-%'"), 0);
         QTRY_COMPARE_WITH_TIMEOUT(m_a->env.generalShift.value().uuid, QStringLiteral("real"), 30000);
     }

@@ -1,4 +1,5 @@
 #include "services/logic/LogicService.h"
+#include "services/mqtt/MessageProof.h"
 #include "services/mqtt/MqttClient.h"
 #include "services/mqtt/MqttEntitiesUpdater.h"
 #include "services/mqtt/MqttSyncDBService.h"
@@ -182,7 +183,8 @@ private Q_SLOTS:
     }
 
     // The same forgery as an attacker with the point's broker login sends it,
-    // with mosquitto_pub, to the terminal as it runs.
+    // with mosquitto_pub, to the terminal as it runs: signed by nobody, it is
+    // dropped before any database work, and nobody is told of it.
     void aForgedPaymentOverThePointsBroker()
     {
         using TestSupport::MosquittoBroker;
@@ -197,6 +199,7 @@ private Q_SLOTS:
         const QStringList waiting = rows(QStringLiteral("SELECT uuid FROM sync WHERE is_sync = 0 ORDER BY rowid"));
 
         QSignalSpy pushed(exchange, &MqttSyncDBService::push);
+        const qint64 unprovenBefore = MessageProof::unprovenCount();
         const QJsonObject said{{"from", kFrom}, {"content", forgeries().constLast().second}};
         const QByteArray payload = QJsonDocument(said).toJson(QJsonDocument::Compact);
         // Sent again until heard: the terminal's subscription is answered without telling anyone.
@@ -208,10 +211,11 @@ private Q_SLOTS:
                                       QString::fromUtf8(payload)});
                 if (!pub.waitForFinished(10000) || pub.exitCode() != 0)
                     return false;
-                return QTest::qWaitFor([&] { return !pushed.isEmpty(); }, 2000);
+                return QTest::qWaitFor([&] { return MessageProof::unprovenCount() > unprovenBefore; }, 2000);
             },
             30000));
-        QCOMPARE(pushed.first().at(1).toString(), PaidElsewhere::unprovenText(41));
+        TestSupport::settlePoolWork();
+        QCOMPARE(pushed.size(), 0);
         QCOMPARE(scalar(QStringLiteral("SELECT is_paid || '|' || is_fiscal FROM receipt WHERE uuid = ?"), {kReceipt})
                      .toString(),
                  QStringLiteral("0|0"));

@@ -8,6 +8,7 @@
 #include "support/MosquittoBroker.h"
 #include "support/PointFiles.h"
 #include "support/PointBroker.h"
+#include "support/PointKeys.h"
 #include "support/SyncDbBackOffice.h"
 
 #include <QLoggingCategory>
@@ -319,11 +320,14 @@ private Q_SLOTS:
         const QString pointTopic = PointBroker::kPointTopic;
         MqttSyncDBService *exchange = core().mqttSyncDBService();
         PointBroker::join(env(), exchange, broker);
+        SyncDbBackOffice office;
+        PointKeys::Peer b(QStringLiteral("bbbb"));
+        QVERIFY(PointKeys::meet(env(), exchange, office, b));
 
         MqttClient peer;
         QJsonObject heardLine;
         connect(&peer, &MqttClient::messageReceived, this, [&](const MqttMessage &message) {
-            const QJsonObject said = QJsonDocument::fromJson(message.payload).object();
+            const QJsonObject said = PointKeys::said(message.payload);
             // Only what this terminal says, not the peer's own message coming back.
             if (message.topic != pointTopic || said.value(QStringLiteral("from")).toString() != QStringLiteral("tr-aaaa"))
                 return;
@@ -337,8 +341,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return exchange->isConnected(); }, 30000));
 
         const QJsonObject said{{"from", "tr-bbbb"}, {"content", fromB}};
-        QVERIFY(PointBroker::publishUntil(peer, QJsonDocument(said).toJson(QJsonDocument::Compact),
-                                          [&] { return !heardLine.isEmpty(); }));
+        QVERIFY(PointBroker::publishUntil(peer, b.seal(said), [&] { return !heardLine.isEmpty(); }));
         QCOMPARE(heardLine.value(QStringLiteral("discount_receipt")).toInt(), 1000);
         QCOMPARE(heardLine.value(QStringLiteral("total")).toInt(), 9000);
         QCOMPARE(shareOf(line), 1000);

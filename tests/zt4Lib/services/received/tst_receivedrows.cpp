@@ -12,6 +12,7 @@
 #include "support/ItemFlowTestCase.h"
 #include "support/MosquittoBroker.h"
 #include "support/PointBroker.h"
+#include "support/PointKeys.h"
 #include "support/PointFiles.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/SyncDbBackOffice.h"
@@ -265,11 +266,19 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
     }
 
     // The terminal whose file is in use on a started broker, and a peer client beside it.
-    void joinBroker(TestSupport::MosquittoBroker &broker, MqttClient &peer)
+    // The core on the point's broker with both terminals' keys carried by the back office (it plays
+    // each in turn and binds none), each terminal's signer, and the other terminal as far as the wire goes.
+    using Signers = QHash<QString, std::shared_ptr<PointKeys::Peer>>;
+    void joinBroker(TestSupport::MosquittoBroker &broker, MqttClient &peer, SyncDbBackOffice &keys, Signers &signers)
     {
         QVERIFY(broker.start());
         MqttSyncDBService *exchange = core().mqttSyncDBService();
         PointBroker::join(env(), exchange, broker);
+        for (const QString &uuid : {QStringLiteral("aaaa"), QStringLiteral("bbbb")}) {
+            signers.insert(QStringLiteral("tr-") + uuid, std::make_shared<PointKeys::Peer>(uuid));
+            QVERIFY(signers.value(QStringLiteral("tr-") + uuid)->introduce(keys.port(), keys.tokenFor(uuid)));
+        }
+        QVERIFY(PointKeys::learn(env(), exchange, keys.port(), keys.tokenFor(QString()), 2));
         QVERIFY(QTest::qWaitFor([&] { return exchange->isConnected(); }, 30000));
         QVERIFY(PointBroker::connectPeer(peer, broker));
     }
@@ -578,8 +587,10 @@ private Q_SLOTS:
             if (!TestSupport::MosquittoBroker::available())
                 QSKIP("mosquitto is not installed");
             TestSupport::MosquittoBroker broker;
+            SyncDbBackOffice keys;
+            Signers signers;
             MqttClient peer;
-            joinBroker(broker, peer);
+            joinBroker(broker, peer, keys, signers);
             if (QTest::currentTestFailed())
                 return;
             MqttSyncDBService *exchange = core().mqttSyncDBService();
@@ -590,7 +601,7 @@ private Q_SLOTS:
                 QSignalSpy pushed(exchange, &MqttSyncDBService::push);
                 const QJsonObject said{{"from", from}, {"content", content}};
                 // Until both payments are stored here.
-                QVERIFY(PointBroker::publishUntil(peer, QJsonDocument(said).toJson(QJsonDocument::Compact), [&] {
+                QVERIFY(PointBroker::publishUntil(peer, signers.value(from)->seal(said), [&] {
                     return scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_payment WHERE ifnull(deleted_at, 0) = 0")).toInt() == 2;
                 }));
                 TestSupport::settlePoolWork();
@@ -975,14 +986,16 @@ private Q_SLOTS:
             if (!TestSupport::MosquittoBroker::available())
                 QSKIP("mosquitto is not installed");
             TestSupport::MosquittoBroker broker;
+            SyncDbBackOffice keys;
+            Signers signers;
             MqttClient peer;
-            joinBroker(broker, peer);
+            joinBroker(broker, peer, keys, signers);
             if (QTest::currentTestFailed())
                 return;
             env().terminalUuid.set(QStringLiteral("bbbb"));
             MqttSyncDBService *exchange = core().mqttSyncDBService();
             const QJsonObject said{{"from", kFromA}, {"content", paid}};
-            QVERIFY(PointBroker::publishUntil(peer, QJsonDocument(said).toJson(QJsonDocument::Compact),
+            QVERIFY(PointBroker::publishUntil(peer, signers.value(kFromA)->seal(said),
                                               [&] { return rows(state) == QStringList{"1|1"}; }));
             exchange->stop();
             TestSupport::settlePoolWork();

@@ -1,0 +1,129 @@
+#include "services/mqtt/MessageProof.h"
+#include "services/mqtt/TerminalKey.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+
+// A terminal's key and the seal of its messages: the key is made once and
+// kept for the owner alone; a sealed message is proven to a terminal that
+// holds the sender's key, once; a changed byte, another key, another's name,
+// a message heard before (also after a restart) or an oversized one proves
+// nothing; a skipped change message is noticed.
+class TestMessageProof : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_senderFolder;
+    QTemporaryDir m_receiverFolder;
+    std::unique_ptr<MessageProof> m_sender;
+    std::unique_ptr<MessageProof> m_receiver;
+
+    static QByteArray change(const QString &from = QStringLiteral("tr-aaaa"))
+    {
+        return QJsonDocument(QJsonObject{{"from", from}, {"content", QJsonObject{{"order", QJsonArray{QJsonObject{{"uuid", "o"}}}}}}})
+            .toJson(QJsonDocument::Compact);
+    }
+
+    void restartReceiver()
+    {
+        m_receiver = std::make_unique<MessageProof>();
+        m_receiver->open(m_receiverFolder.path(), QStringLiteral("tr-bbbb"));
+        m_receiver->setKeys({{QStringLiteral("aaaa"), TerminalKey::ofFolder(m_senderFolder.path())->publicKey()}});
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_senderFolder.isValid() && m_receiverFolder.isValid());
+        m_sender = std::make_unique<MessageProof>();
+        m_sender->open(m_senderFolder.path(), QStringLiteral("tr-aaaa"));
+        restartReceiver();
+    }
+
+    void theKeyIsMadeOnceForTheOwnerAlone()
+    {
+        const QString path = m_senderFolder.filePath(TerminalKey::fileName);
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+            | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFile::permissions(path) & others, QFile::Permissions());
+        QVERIFY(QFile::permissions(path) & QFile::ReadOwner);
+        const QByteArray publicKey = TerminalKey::ofFolder(m_senderFolder.path())->publicKey();
+        QCOMPARE(publicKey.size(), TerminalKey::publicKeySize);
+        QVERIFY(!QFile(path).open(QIODevice::ReadOnly) || !QFile(path).readAll().contains(publicKey.toBase64()));
+        // Another folder, another key.
+        QVERIFY(TerminalKey::ofFolder(m_receiverFolder.path())->publicKey() != publicKey);
+    }
+
+    void aSealedMessageIsProvenOnce()
+    {
+        const QByteArray sealed = m_sender->seal(change(), true);
+        const MessageProof::Heard heard = m_receiver->check(sealed, true);
+        QCOMPARE(heard.verdict, MessageProof::Verdict::Proven);
+        QCOMPARE(heard.from, QStringLiteral("tr-aaaa"));
+        QCOMPARE(heard.object, QJsonDocument::fromJson(change()).object());
+        QCOMPARE(MessageProof::jsonOf(sealed), change());
+        QCOMPARE(m_receiver->check(sealed, true).verdict, MessageProof::Verdict::Unproven);
+        // Restarted, the receiver still knows it heard it.
+        restartReceiver();
+        QCOMPARE(m_receiver->check(sealed, true).verdict, MessageProof::Verdict::Unproven);
+        // Restarted, the sender goes on past what it signed before.
+        m_sender = std::make_unique<MessageProof>();
+        m_sender->open(m_senderFolder.path(), QStringLiteral("tr-aaaa"));
+        QCOMPARE(m_receiver->check(m_sender->seal(change(), true), true).verdict, MessageProof::Verdict::Proven);
+    }
+
+    void whatProvesNothing_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("verdict");
+        QTest::newRow("no seal") << 0 << int(MessageProof::Verdict::Unsigned);
+        QTest::newRow("a byte changed") << 1 << int(MessageProof::Verdict::Unproven);
+        QTest::newRow("a key the back office never carried") << 2 << int(MessageProof::Verdict::Unproven);
+        QTest::newRow("signed in another's name") << 3 << int(MessageProof::Verdict::Unproven);
+        QTest::newRow("above the bound") << 4 << int(MessageProof::Verdict::Unproven);
+        QTest::newRow("a seal that cannot be read") << 5 << int(MessageProof::Verdict::Unproven);
+        QTest::newRow("its own") << 6 << int(MessageProof::Verdict::Own);
+    }
+
+    void whatProvesNothing()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, verdict);
+        QTemporaryDir strangerFolder;
+        MessageProof stranger;
+        stranger.open(strangerFolder.path(), QStringLiteral("tr-aaaa"));
+        QByteArray payload;
+        switch (kind) {
+        case 0: payload = change(); break;
+        case 1:
+            payload = m_sender->seal(change(), true);
+            payload.replace("\"o\"", "\"p\"");
+            break;
+        case 2: payload = stranger.seal(change(), true); break;
+        case 3: payload = m_sender->seal(change(QStringLiteral("tr-cccc")), true); break;
+        case 4: payload = m_sender->seal(QByteArray(MessageProof::messageBound, ' ') + change(), true); break;
+        case 5: payload = "zs1 " + QByteArray(300, 'x') + "\n{}"; break;
+        case 6: payload = m_receiver->seal(change(QStringLiteral("tr-bbbb")), true); break;
+        }
+        QCOMPARE(int(m_receiver->check(payload, true).verdict), verdict);
+        // Nothing of it is taken for the sender's: its next message is proven.
+        QCOMPARE(m_receiver->check(m_sender->seal(change(), true), true).verdict, MessageProof::Verdict::Proven);
+    }
+
+    // A change message the broker dropped shows in the next message's counts, a heartbeat's too.
+    void aDroppedChangeMessageIsNoticed()
+    {
+        QVERIFY(!m_receiver->check(m_sender->seal(change(), true), true).missed);
+        m_sender->seal(change(), true);
+        QVERIFY(m_receiver->check(m_sender->seal(change(), false), false).missed);
+        QVERIFY(!m_receiver->check(m_sender->seal(change(), true), true).missed);
+        // A lost heartbeat misses nothing.
+        m_sender->seal(change(), false);
+        QVERIFY(!m_receiver->check(m_sender->seal(change(), true), true).missed);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMessageProof)
+#include "tst_messageproof.moc"

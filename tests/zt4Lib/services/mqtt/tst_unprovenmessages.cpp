@@ -1,0 +1,371 @@
+#include "services/mqtt/MessageProof.h"
+#include "services/mqtt/MqttClient.h"
+#include "services/mqtt/MqttSyncDBService.h"
+#include "support/ItemFlowTestCase.h"
+#include "support/MigratedPointDatabase.h"
+#include "support/MosquittoBroker.h"
+#include "support/PointBroker.h"
+#include "support/PointKeys.h"
+#include "support/SyncDbBackOffice.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+using TestSupport::MosquittoBroker;
+
+// A terminal of the point on a real broker, whose login anybody may hold: the
+// point's hall terminal ("bbbb") is known to it through the back office, and a
+// second client of the broker (the hall's own connection, or an attacker's, or
+// mosquitto_pub) says whatever it likes. What proves nothing (no signature, a
+// key the back office never carried, a wrong signature, a message heard
+// before) moves no money, document, stock, shift or number and is logged as
+// unproven; a giant message is refused before it is parsed, off the GUI
+// thread; a flood of forgeries does not hold back the hall's real message.
+class TestUnprovenMessages : public QObject, public ItemFlowTestCase
+{
+    Q_OBJECT
+
+    static inline const QString kReceipt = TestSupport::fixtureUuid('r', 1);
+    static inline const QString kPaidReceipt = TestSupport::fixtureUuid('r', 2);
+    static inline const QString kPaidOrder = TestSupport::fixtureUuid('o', 2);
+    static inline const QString kWithdrawal = TestSupport::fixtureUuid('t', 1);
+    static inline const QString kClient = TestSupport::fixtureUuid('c', 1);
+    static inline const QString kKeg = TestSupport::fixtureUuid('k', 1);
+    // The hall's real orders, numbered from 71, which show its message was heard.
+    static constexpr int kFirstHallNumber = 71;
+
+    std::unique_ptr<MosquittoBroker> m_broker;
+    std::unique_ptr<SyncDbBackOffice> m_office;
+    std::unique_ptr<PointKeys::Peer> m_hall;
+    std::unique_ptr<MqttClient> m_wire;
+    int m_hallNumber = kFirstHallNumber - 1;
+
+    MqttSyncDBService *peers() { return core().mqttSyncDBService(); }
+
+    // Everything a forgery could move, the hall's own orders left out.
+    QStringList stored() const
+    {
+        QStringList all;
+        for (const QString &table : {QStringLiteral("receipt"), QStringLiteral("receipt_item"),
+                                     QStringLiteral("receipt_payment"), QStringLiteral("receipt_fiscal"),
+                                     QStringLiteral("shift"), QStringLiteral("shift_transaction"),
+                                     QStringLiteral("client"), QStringLiteral("keg"), QStringLiteral("keg_action"),
+                                     QStringLiteral("sync")}) {
+            all << table;
+            all << rows(QStringLiteral("SELECT * FROM `%1` ORDER BY 1, 2").arg(table));
+        }
+        const QString hall = QStringLiteral("number BETWEEN %1 AND 99").arg(kFirstHallNumber);
+        all << rows(QStringLiteral("SELECT * FROM `order` WHERE NOT (%1) ORDER BY uuid").arg(hall));
+        // What waits for the back office; its orders are those above.
+        all << rows(QStringLiteral("SELECT name, body FROM mqtt_sync WHERE name <> 'order' ORDER BY rowid"));
+        return all;
+    }
+
+    // The hall's real order of the shift, sent after whatever came before it on the wire: once it is
+    // stored, all that came before has been judged.
+    QJsonObject hallOrder()
+    {
+        ++m_hallNumber;
+        const QString uuid = TestSupport::fixtureUuid('o', 700 + m_hallNumber);
+        return {{"uuid", uuid},        {"number", m_hallNumber}, {"shift_uuid", kShift},
+                {"created_at", 1700000050}, {"updated_at", 1700000050}};
+    }
+    bool hallSays(const QJsonObject &order, int waitMs = 30000)
+    {
+        const QString uuid = order.value("uuid").toString();
+        const QByteArray payload = m_hall->says({{"order", QJsonArray{order}}});
+        return QTest::qWaitFor(
+            [&] {
+                m_wire->publish(PointBroker::kPointTopic, payload, 1);
+                return QTest::qWaitFor(
+                    [&] { return scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE uuid = ?"), {uuid}).toInt() == 1; },
+                    2000);
+            },
+            waitMs);
+    }
+
+    static QStringList unproven(const TestSupport::LogCapture &log)
+    {
+        QStringList lines;
+        for (const auto &line : log.lines(Logger::Warning)) {
+            if (line.text.contains(QStringLiteral("unproven")))
+                lines << line.text;
+        }
+        return lines;
+    }
+
+    bool mosquittoPub(const QByteArray &payload)
+    {
+        const QString publisher = QStandardPaths::findExecutable(QStringLiteral("mosquitto_pub"));
+        QTemporaryFile file;
+        if (publisher.isEmpty() || !file.open() || file.write(payload) != payload.size() || !file.flush())
+            return false;
+        QProcess pub;
+        pub.start(publisher, {"-h", "127.0.0.1", "-p", QString::number(m_broker->port()), "-u", m_broker->user(), "-P",
+                              m_broker->password(), "-q", "1", "-t", PointBroker::kPointTopic, "-f", file.fileName()});
+        return pub.waitForFinished(10000) && pub.exitCode() == 0;
+    }
+
+    // What an attacker with the broker's login makes of the rows: said plainly, signed by a key
+    // the back office never carried (as tr-ffff and in the hall's name), and the hall's
+    // own message changed after it was signed.
+    QList<QPair<QString, QByteArray>> forms(const QJsonObject &content)
+    {
+        PointKeys::Peer stranger(QStringLiteral("ffff"));
+        PointKeys::Peer impostor(QStringLiteral("bbbb"));
+        QByteArray altered = m_hall->says(content);
+        altered.insert(altered.lastIndexOf('}'), ' ');
+        return {
+            {QStringLiteral("unsigned"),
+             QJsonDocument(QJsonObject{{"from", "tr-ffff"}, {"content", content}}).toJson(QJsonDocument::Compact)},
+            {QStringLiteral("unsigned in the hall's name"),
+             QJsonDocument(QJsonObject{{"from", "tr-bbbb"}, {"content", content}}).toJson(QJsonDocument::Compact)},
+            {QStringLiteral("signed by tr-ffff"), stranger.says(content)},
+            {QStringLiteral("signed in the hall's name by another key"), impostor.says(content)},
+            {QStringLiteral("the hall's, altered"), altered},
+        };
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!MosquittoBroker::available())
+            QSKIP("mosquitto is not installed");
+        m_broker = std::make_unique<MosquittoBroker>();
+        QVERIFY(m_broker->start());
+    }
+
+    void init()
+    {
+        QVERIFY(setUpCore());
+        QVERIFY(addReceipt(kReceipt));
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(answerTexts(dispatch(QStringLiteral("create_receipt_item"), {{"id", int(Dish)}, {"qty", 1}})).value(0),
+                     QStringLiteral("false"));
+        }
+        // A receipt paid and fiscalised here, a withdrawal of 500,00, a guest's bonuses and a keg.
+        QVERIFY(addOrder(kPaidOrder, 40));
+        QVERIFY(addReceipt(kPaidReceipt, {{"order_uuid", kPaidOrder}, {"is_paid", 1}, {"is_fiscal", 1}, {"total_amount", 20000}}));
+        QVERIFY(addLine(kPaidReceipt + QStringLiteral("-l"), kPaidReceipt, int(Dish), 20000, 1));
+        QVERIFY(insert(QStringLiteral("receipt_payment"),
+                       {{"uuid", TestSupport::fixtureUuid('p', 2)}, {"receipt_uuid", kPaidReceipt}, {"payment_type_id", 1},
+                        {"amount", 20000}, {"created_at", 1700000200}, {"updated_at", 1700000200}}));
+        QVERIFY(insert(QStringLiteral("receipt_fiscal"), {{"uuid", TestSupport::fixtureUuid('f', 2)},
+                                                          {"receipt_uuid", kPaidReceipt}, {"type", "sell"},
+                                                          {"kkt_doc_number", 12}, {"kkt_total", 20000},
+                                                          {"created_at", 1700000200}}));
+        QVERIFY(insert(QStringLiteral("shift_transaction"),
+                       {{"uuid", kWithdrawal}, {"shift_uuid", kShift}, {"type", "expense"}, {"amount", 50000},
+                        {"created_at", 1700000300}, {"updated_at", 1700000300}}));
+        QVERIFY(insert(QStringLiteral("client"), {{"id", 3}, {"uuid", kClient}, {"is_active", 1}, {"is_male", 0},
+                                                  {"bonus_balance", 10000}, {"updated_at", 1700000000}}));
+        QVERIFY(addKeg(kKeg, 30000, 12000));
+
+        m_office = std::make_unique<SyncDbBackOffice>();
+        m_hall = std::make_unique<PointKeys::Peer>(QStringLiteral("bbbb"));
+        PointBroker::join(env(), peers(), *m_broker);
+        QVERIFY(PointKeys::meet(env(), peers(), *m_office, *m_hall));
+        QVERIFY(QTest::qWaitFor([&] { return peers()->isConnected(); }, 30000));
+        m_wire = std::make_unique<MqttClient>();
+        QVERIFY(PointBroker::connectPeer(*m_wire, *m_broker));
+        // The road stands: the hall's real order is heard.
+        QVERIFY(hallSays(hallOrder()));
+    }
+
+    void cleanup()
+    {
+        m_wire.reset();
+        peers()->stop();
+        TestSupport::settlePoolWork();
+        m_hall.reset();
+        m_office.reset();
+        drop();
+    }
+
+    void aForgeryMovesNothing_data()
+    {
+        QTest::addColumn<QJsonObject>("content");
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const qint64 later = now + 60;
+        const QJsonObject payment{{"uuid", TestSupport::fixtureUuid('p', 9)}, {"receipt_uuid", kReceipt},
+                                  {"payment_type_id", 1}, {"amount", 40000}, {"created_at", later}, {"updated_at", later}};
+        QJsonObject card = payment;
+        card.insert("payment_type_id", 2);
+        card.insert("operation_id", "made-up-operation");
+        QTest::newRow("the open 400,00 order paid in cash")
+            << QJsonObject{{"order", QJsonArray{QJsonObject{{"uuid", kOrder}, {"is_paid", true}, {"is_closed", true}, {"updated_at", later}}}},
+                           {"receipt", QJsonArray{QJsonObject{{"uuid", kReceipt}, {"is_paid", true}, {"total_amount", 40000}, {"updated_at", later}}}},
+                           {"receipt_payment", QJsonArray{payment}}};
+        QTest::newRow("the open 400,00 order paid by card")
+            << QJsonObject{{"receipt", QJsonArray{QJsonObject{{"uuid", kReceipt}, {"is_paid", true}, {"total_amount", 40000}, {"updated_at", later}}}},
+                           {"receipt_payment", QJsonArray{card}}};
+        QTest::newRow("an earlier payment of the receipt paid here")
+            << QJsonObject{{"receipt", QJsonArray{QJsonObject{{"uuid", kPaidReceipt}, {"is_paid", true}, {"total_amount", 1}, {"updated_at", later}}}},
+                           {"receipt_payment", QJsonArray{QJsonObject{{"uuid", TestSupport::fixtureUuid('p', 8)},
+                                                                      {"receipt_uuid", kPaidReceipt}, {"payment_type_id", 1},
+                                                                      {"amount", 20000}, {"created_at", now - 3600},
+                                                                      {"updated_at", now - 3600}}}}};
+        QTest::newRow("a made-up shift with an order of it")
+            << QJsonObject{{"shift", QJsonArray{QJsonObject{{"uuid", TestSupport::fixtureUuid('s', 9)}, {"type", "general"},
+                                                            {"number", 5}, {"created_at", now - 60}, {"updated_at", now - 60}}}},
+                           {"order", QJsonArray{QJsonObject{{"uuid", TestSupport::fixtureUuid('o', 9)}, {"number", 3},
+                                                            {"shift_uuid", TestSupport::fixtureUuid('s', 9)},
+                                                            {"created_at", now - 30}, {"updated_at", now - 30}}}}};
+        QTest::newRow("the held shift closed")
+            << QJsonObject{{"shift", QJsonArray{QJsonObject{{"uuid", kShift}, {"type", "general"}, {"closed_at", now},
+                                                            {"updated_at", later}}}}};
+        QTest::newRow("the withdrawal rewritten and a made-up one")
+            << QJsonObject{{"shift_transaction",
+                            QJsonArray{QJsonObject{{"uuid", kWithdrawal}, {"shift_uuid", kShift}, {"type", "expense"}, {"amount", 1},
+                                                   {"created_at", 1700000300}, {"updated_at", later}},
+                                       QJsonObject{{"uuid", TestSupport::fixtureUuid('t', 9)}, {"shift_uuid", kShift},
+                                                   {"type", "expense"}, {"amount", 5000000}, {"created_at", now}, {"updated_at", now}}}}};
+        QTest::newRow("a guest's bonuses")
+            << QJsonObject{{"client", QJsonArray{QJsonObject{{"id", 3}, {"uuid", kClient}, {"is_active", 1}, {"is_male", 0},
+                                                             {"bonus_balance", 100000000}, {"updated_at", later}}}}};
+        QTest::newRow("a keg emptied")
+            << QJsonObject{{"keg", QJsonArray{QJsonObject{{"uuid", kKeg}, {"used_quantity", 0}, {"updated_at", later}}}}};
+        QTest::newRow("an open order numbered 41")
+            << QJsonObject{{"order", QJsonArray{QJsonObject{{"uuid", TestSupport::fixtureUuid('o', 8)}, {"number", 41},
+                                                            {"shift_uuid", kShift}, {"created_at", now}, {"updated_at", now}}}}};
+    }
+
+    void aForgeryMovesNothing()
+    {
+        QFETCH(QJsonObject, content);
+        const qint64 unprovenBefore = MessageProof::unprovenCount();
+        const QStringList before = stored();
+        QSignalSpy told(peers(), &MqttSyncDBService::push);
+        const auto sent = forms(content);
+        for (const auto &[form, payload] : sent)
+            QVERIFY2(m_wire->publish(PointBroker::kPointTopic, payload, 1), qPrintable(form));
+        // And once from another client of the broker, as an attacker with its login would.
+        QVERIFY(mosquittoPub(sent.first().second));
+        QVERIFY(hallSays(hallOrder()));
+        QCOMPARE(stored(), before);
+        QCOMPARE(told.size(), 0);
+        QCOMPARE(MessageProof::unprovenCount() - unprovenBefore, qint64(sent.size() + 1));
+    }
+
+    // A message the hall really signed, heard once, is refused when it comes again, also by
+    // a terminal started afresh on the same data folder.
+    void aReplayIsRefused()
+    {
+        const QJsonObject first = hallOrder();
+        const QByteArray genuine = m_hall->says({{"order", QJsonArray{first}}});
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                m_wire->publish(PointBroker::kPointTopic, genuine, 1);
+                return QTest::qWaitFor(
+                    [&] {
+                        return scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE uuid = ?"), {first.value("uuid")})
+                                   .toInt()
+                            == 1;
+                    },
+                    2000);
+            },
+            30000));
+        // Gone here since: heard again, the replay would bring it back.
+        QVERIFY(exec(QStringLiteral("DELETE FROM `order` WHERE uuid = ?"), {first.value("uuid")}));
+        qint64 unprovenBefore = MessageProof::unprovenCount();
+        QVERIFY(m_wire->publish(PointBroker::kPointTopic, genuine, 1));
+        QVERIFY(hallSays(hallOrder()));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE uuid = ?"), {first.value("uuid")}).toInt(), 0);
+        QCOMPARE(MessageProof::unprovenCount() - unprovenBefore, 1);
+
+        // Restarted: what it heard is remembered.
+        peers()->stop();
+        TestSupport::settlePoolWork();
+        {
+            LogicService logic(&env());
+            MqttSyncDBService restarted(&env(), &logic);
+            restarted.setDebounceInterval(50);
+            restarted.run();
+            QVERIFY(QTest::qWaitFor([&] { return restarted.isConnected() && restarted.knownKeys() == 2; }, 30000));
+            unprovenBefore = MessageProof::unprovenCount();
+            QVERIFY(m_wire->publish(PointBroker::kPointTopic, genuine, 1));
+            QVERIFY(hallSays(hallOrder()));
+            QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE uuid = ?"), {first.value("uuid")}).toInt(), 0);
+            QCOMPARE(MessageProof::unprovenCount() - unprovenBefore, 1);
+            restarted.stop();
+            TestSupport::settlePoolWork();
+        }
+    }
+
+    // A message of 64 MB is refused before it is parsed, and the GUI thread never waits on it.
+    void aGiantMessageIsRefusedOffTheGuiThread()
+    {
+        const qint64 unprovenBefore = MessageProof::unprovenCount();
+        QByteArray giant = QByteArrayLiteral(R"({"from":"tr-bbbb","content":{"order":[)");
+        const QByteArray row = QByteArrayLiteral(R"({"uuid":"x","number":1},)");
+        giant.reserve(64 * 1024 * 1024 + 64);
+        while (giant.size() < 64 * 1024 * 1024)
+            giant += row;
+        giant.chop(1);
+        giant += "]}}";
+        const QByteArray sealed = m_hall->seal(QJsonDocument::fromJson(giant).object());
+        giant.clear();
+        QElapsedTimer beat;
+        qint64 longest = 0;
+        QTimer ticks;
+        ticks.setInterval(10);
+        connect(&ticks, &QTimer::timeout, this, [&] {
+            longest = qMax(longest, beat.restart());
+        });
+        beat.start();
+        ticks.start();
+        QVERIFY(m_wire->publish(PointBroker::kPointTopic, sealed, 1));
+        QVERIFY(hallSays(hallOrder(), 60000));
+        ticks.stop();
+        std::printf("FIGURES: the GUI thread's longest pause while a 64 MB message came: %lld ms\n", longest);
+        QVERIFY2(longest < 500, qPrintable(QString::number(longest)));
+        QCOMPARE(MessageProof::unprovenCount() - unprovenBefore, 1);
+    }
+
+    // 20 000 forged one-row messages, then the hall's real one: heard within seconds, none of
+    // the forgeries written.
+    void aFloodDoesNotHoldBackARealMessage()
+    {
+        TestSupport::LogCapture log;
+        const QStringList before = stored();
+        const int orders = scalar(QStringLiteral("SELECT COUNT(*) FROM `order`")).toInt();
+        PointKeys::Peer stranger(QStringLiteral("ffff"));
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < 20000; ++i) {
+            const QJsonObject row{{"uuid", QStringLiteral("forged-%1").arg(i)}, {"number", 100 + i}, {"shift_uuid", kShift},
+                                  {"created_at", 1700000060}, {"updated_at", 1700000060}};
+            const QJsonObject said{{"from", i % 2 ? "tr-bbbb" : "tr-ffff"}, {"content", QJsonObject{{"order", QJsonArray{row}}}}};
+            const QByteArray payload = i % 4 == 1 ? stranger.seal(said) : QJsonDocument(said).toJson(QJsonDocument::Compact);
+            // As fast as the broker takes them: the hall's message is at the end of the queue.
+            QVERIFY(m_wire->publish(PointBroker::kPointTopic, payload, 0));
+        }
+        // The test's own sending is the slow part; the terminal's time starts once the forgeries are out.
+        std::printf("FIGURES: 20 000 forged messages sent in %lld ms\n", clock.restart());
+        const QJsonObject real = hallOrder();
+        const QString uuid = real.value("uuid").toString();
+        QVERIFY(m_wire->publish(PointBroker::kPointTopic, m_hall->says({{"order", QJsonArray{real}}}), 1));
+        const bool heard = QTest::qWaitFor(
+            [&] { return scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE uuid = ?"), {uuid}).toInt() == 1; }, 30000);
+        std::printf("FIGURES: the real message heard %lld ms behind 20 000 forged ones\n", clock.elapsed());
+        QVERIFY(heard);
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM `order`")).toInt(), orders + 1);
+        QCOMPARE(stored(), before);
+        // The log is not filled.
+        QVERIFY2(unproven(log).size() <= 12, qPrintable(QString::number(unproven(log).size())));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUnprovenMessages)
+#include "tst_unprovenmessages.moc"
