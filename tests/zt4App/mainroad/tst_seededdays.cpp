@@ -86,6 +86,7 @@ class TestSeededDays : public QObject
     };
     Terminal m_terminals[2];
     int m_on = -1;
+    QString m_tokens[2];
 
     std::unique_ptr<AppCore> m_core;
     std::unique_ptr<QJSEngine> m_js;
@@ -131,6 +132,8 @@ class TestSeededDays : public QObject
         env.pointConfig.set(PointConfig(QJsonObject{{"id", 5}}));
         env.terminalConfig.set(TermianlConfig(QJsonObject{{"name", terminal.name}, {"is_master", terminal.master}}));
         m_exchange = PointFiles::exchangeWith(*m_core, office ? m_office->port() : quint16(1));
+        // Its own token: the back office binds the terminal's key to it and hands the point's keys on.
+        m_core->api()->setAccessToken(m_tokens[which]);
         if (!office)
             env.isOnline.set(false);
         if (broker) {
@@ -408,6 +411,8 @@ private Q_SLOTS:
         m_office->put(QStringLiteral("shift"), QJsonObject{{"uuid", kShift}, {"type", "general"}, {"number", 1},
                                                            {"is_fiscal", true}, {"created_at", openedAt},
                                                            {"updated_at", openedAt}});
+        for (int which = 0; which < 2; ++which)
+            m_tokens[which] = m_office->tokenFor(m_terminals[which].uuid);
         QVERIFY(seedHome(0));
         QVERIFY(seedHome(1));
 

@@ -377,7 +377,8 @@ private Q_SLOTS:
         open(m_bar.get());
         MqttSyncDBService *peers = m_core->mqttSyncDBService();
         PointBroker::join(*m_core->env(), peers, m_broker);
-        PointKeys::Peer hallKey(QStringLiteral("bbbb"));
+        // The hall signs as the terminal whose payments its message carries.
+        PointKeys::Peer hallKey(hallSender.mid(3));
         QVERIFY(PointKeys::meet(*m_core->env(), peers, m_office, hallKey));
         MqttClient hall;
         QVERIFY(PointBroker::connectPeer(hall, m_broker));

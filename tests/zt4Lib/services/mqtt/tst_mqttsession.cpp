@@ -1,6 +1,8 @@
 #include "support/CuttableLink.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/MosquittoBroker.h"
+#include "support/PointKeys.h"
+#include "support/SyncDbBackOffice.h"
 #include "support/TestSupport.h"
 
 #include "env/AppEnv.h"
@@ -87,6 +89,15 @@ QStringList heardOrders(const QSignalSpy &heard)
 // subscription stands.
 bool startBoth(Terminal &a, Terminal &b)
 {
+    // Each terminal's key carried to a back office by its exchange and handed on to both: what
+    // the other says proves its sender.
+    SyncDbBackOffice office;
+    const auto exchange = [&office](Terminal &terminal, int keys) {
+        return PointKeys::exchange(terminal.env, terminal.service.get(), office.port(),
+                                   office.tokenFor(terminal.env.terminalUuid.value()), keys);
+    };
+    if (office.port() == 0 || !exchange(a, 1) || !exchange(b, 2) || !exchange(a, 2))
+        return false;
     a.service->run();
     b.service->run();
     return QTest::qWaitFor([&] { return a.connected() && b.connected(); }, 30000)
