@@ -123,6 +123,12 @@ class TestSeededDays : public QObject
         enter(*m_core, registers(), true, true);
         m_core->env()->order.set(Order());
         m_core->services().userAccessService->setServiceMenuOpen(true);
+        // The cashier goes on whatever the terminal asks (paying while out of touch, a register's document).
+        connect(m_core.get(), &AppCore::request, this,
+                [this](const QString &title, const QString &, std::function<void(bool)> answer) {
+                    note(QStringLiteral("asked: %1").arg(title));
+                    answer(true);
+                });
         m_js = std::make_unique<QJSEngine>();
         m_js->globalObject().setProperty(QStringLiteral("answers"), m_js->newArray());
         m_callback = m_js->evaluate(QStringLiteral("(function() { answers.push(Array.prototype.slice.call(arguments)); })"));
@@ -479,9 +485,12 @@ private Q_SLOTS:
             checkFigures();
             if (QTest::currentTestFailed())
                 return;
-            const QStringList twice = rows(QStringLiteral("SELECT r.uuid, COUNT(f.uuid) FROM receipt r LEFT JOIN receipt_fiscal f "
-                                                          "ON f.receipt_uuid = r.uuid WHERE r.is_paid = 1 GROUP BY r.uuid "
-                                                          "HAVING COUNT(f.uuid) <> 1"));
+            // One fiscal record per terminal that took a payment of the receipt: a bill paid on
+            // both terminals has both.
+            const QStringList twice = rows(QStringLiteral(
+                "SELECT r.uuid, (SELECT COUNT(*) FROM receipt_fiscal f WHERE f.receipt_uuid = r.uuid) AS documents, "
+                "(SELECT COUNT(DISTINCT ifnull(p.terminal_uuid, '')) FROM receipt_payment p WHERE p.receipt_uuid = r.uuid "
+                "AND p.deleted_at IS NULL) AS payers FROM receipt r WHERE r.is_paid = 1 AND documents <> payers"));
             QVERIFY2(twice.isEmpty(), qPrintable(twice.join('\n')));
             for (auto it = m_printedNumbers.cbegin(); it != m_printedNumbers.cend(); ++it) {
                 QVERIFY2(scalar(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {it.key()}).toInt() == it.value(),
