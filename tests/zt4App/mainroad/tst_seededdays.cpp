@@ -16,6 +16,7 @@
 #include "support/SyncDbBackOffice.h"
 #include "support/TerminalTurns.h"
 #include "support/TestSupport.h"
+#include "support/TwoTerminalPoint.h"
 
 #include <QJSEngine>
 #include <QRandomGenerator>
@@ -54,11 +55,7 @@ QList<quint32> seeds()
     return list;
 }
 
-void figure(const QString &text)
-{
-    std::printf("FIGURES: %s\n", qPrintable(text));
-    std::fflush(stdout);
-}
+using TwoTerminalPoint::figure;
 
 } // namespace
 
@@ -179,26 +176,10 @@ class TestSeededDays : public QObject
 
     bool seedPoint(const QSqlDatabase &db) const
     {
-        bool stored = true;
-        for (const int legalEntity : {kLegalEntity, kLegalEntityB}) {
-            const QJsonObject data{{QStringLiteral("address"), registers().at(legalEntity == kLegalEntity ? 0 : 1)}};
-            stored = stored
-                && SellFixtures::exec(db,
-                                      QStringLiteral("INSERT INTO kkt (uuid, type, name, data, legal_entity_id, created_at, "
-                                                     "updated_at) VALUES (?, 'kassatka', ?, ?, ?, 1, 1)"),
-                                      {QStringLiteral("kkt-kassatka-%1").arg(legalEntity),
-                                       QStringLiteral("Бар %1").arg(legalEntity),
-                                       QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact)), legalEntity});
-        }
-        // The day starts with no order: the fixture's own is left out.
-        return stored && seed(db)
+        return TwoTerminalPoint::seedRegistersAndCashier(db, registers())
             && SellFixtures::exec(db, QStringLiteral("DELETE FROM receipt_item"))
             && SellFixtures::exec(db, QStringLiteral("DELETE FROM receipt"))
             && SellFixtures::exec(db, QStringLiteral("DELETE FROM `order`"))
-            && SellFixtures::exec(db, QStringLiteral("INSERT INTO user_general (id, firstname, lastname, pin, is_active, access) "
-                                                     "VALUES (?, 'Анна', 'Смирнова', '1111', 1, ?)"),
-                                  {kUser, QString(20, QLatin1Char('a'))})
-            && SellFixtures::exec(db, QStringLiteral("UPDATE payment_type SET type = 'cashless' WHERE id = ?"), {SellFixtures::Card})
             && SellFixtures::exec(db, QStringLiteral("INSERT INTO nomenclature (id, uuid, name, created_at, updated_at) VALUES "
                                                      "(?, 'nom-tea', 'Чай', 1, 1), (?, 'nom-pie', 'Пирог', 1, 1)"),
                                   {kTea, kPie})

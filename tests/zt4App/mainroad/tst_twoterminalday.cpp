@@ -18,6 +18,7 @@
 #include "support/SyncDbBackOffice.h"
 #include "support/TerminalTurns.h"
 #include "support/TestSupport.h"
+#include "support/TwoTerminalPoint.h"
 
 #include <QDateTime>
 #include <QJSEngine>
@@ -43,12 +44,7 @@ const QString kBadOrder = QStringLiteral("0d000000-0000-4000-8000-0000000000ff")
 using PrintedLines::money;
 using PrintedLines::tableSum;
 
-// A figure for the record, on the test's output whatever the log's filters.
-void figure(const QString &text)
-{
-    std::printf("FIGURES: %s\n", qPrintable(text));
-    std::fflush(stdout);
-}
+using TwoTerminalPoint::figure;
 
 } // namespace
 
@@ -152,23 +148,7 @@ class TestTwoTerminalDay : public QObject
     // two registers as the point's rows, which every reload of the registers lists again.
     bool seedPoint(const QSqlDatabase &db) const
     {
-        bool stored = true;
-        for (const int legalEntity : {kLegalEntity, kLegalEntityB}) {
-            const QJsonObject data{{QStringLiteral("address"), registers().at(legalEntity == kLegalEntity ? 0 : 1)}};
-            stored = stored
-                && SellFixtures::exec(db,
-                                      QStringLiteral("INSERT INTO kkt (uuid, type, name, data, legal_entity_id, created_at, "
-                                                     "updated_at) VALUES (?, 'kassatka', ?, ?, ?, 1, 1)"),
-                                      {QStringLiteral("kkt-kassatka-%1").arg(legalEntity),
-                                       QStringLiteral("Бар %1").arg(legalEntity),
-                                       QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact)), legalEntity});
-        }
-        // The card is paid "cashless", as the point's payment types name it.
-        return stored && seed(db)
-            && SellFixtures::exec(db, QStringLiteral("INSERT INTO user_general (id, firstname, lastname, pin, is_active, access) "
-                                                     "VALUES (?, 'Анна', 'Смирнова', '1111', 1, ?)"),
-                                  {kUser, QString(20, QLatin1Char('a'))})
-            && SellFixtures::exec(db, QStringLiteral("UPDATE payment_type SET type = 'cashless' WHERE id = ?"), {SellFixtures::Card})
+        return TwoTerminalPoint::seedRegistersAndCashier(db, registers())
             && SellFixtures::exec(db, QStringLiteral("INSERT INTO nomenclature (id, uuid, name, created_at, updated_at) "
                                                      "VALUES (?, 'nom-tea', 'Чай', 1, 1)"),
                                   {kTea})
