@@ -440,6 +440,12 @@ private Q_SLOTS:
         QVERIFY(exchange());
         const QStringList closed = dispatch(QStringLiteral("close_shift"), {{"is_fiscal", true}, {"close_date", QDateTime::currentSecsSinceEpoch()}});
         note(QStringLiteral("close: %1").arg(closed.join('|')));
+        // What the close waits for, if anything: each unpaid receipt with its live lines and its order's state.
+        for (const QString &row : rows(QStringLiteral(
+                 "SELECT o.number, r.uuid, (SELECT COUNT(*) FROM receipt_item i WHERE i.receipt_uuid = r.uuid "
+                 "AND i.deleted_at IS NULL), ifnull(o.is_paid, 0), ifnull(o.is_closed, 0) FROM receipt r JOIN `order` o "
+                 "ON o.uuid = r.order_uuid WHERE ifnull(r.is_paid, 0) = 0 AND r.deleted_at IS NULL")))
+            note(QStringLiteral("unpaid at the close: %1").arg(row));
         QVERIFY(exchange());
         close();
 
