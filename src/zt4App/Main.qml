@@ -600,8 +600,10 @@ ApplicationWindow {
     Loader {
         id: _notifyViewLoader
 
-        x: _app.width - width - DpiSettings.scaling(8)
-        y: DpiSettings.scaling(72)
+        // Under the header at its right; on the entry pages, whose panel (the PIN pad's) takes the
+        // right side, in the empty top left corner, so no card lies over a key.
+        x: _app.isOnlyEntryPages ? DpiSettings.scaling(8) : _app.width - width - DpiSettings.scaling(8)
+        y: _app.isOnlyEntryPages ? DpiSettings.scaling(8) : DpiSettings.scaling(72)
         z: 2
         visible: !(_notifyPopupLoader.item && _notifyPopupLoader.item.visible)
         active: false

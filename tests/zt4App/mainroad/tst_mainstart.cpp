@@ -2,6 +2,7 @@
 // a restart on the point database the first start left reaches the PIN page on its own first
 // exchange, which ends before the loading page shows, not on the next one a whole exchange period
 // later.
+#include "DemoPoint.h"
 #include "DemoPointHarness.h"
 #include "services/api/ZTApiService.h"
 #include "services/syncDB/HttpSyncDBService.h"
@@ -9,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QDeadlineTimer>
 #include <QTest>
 #include <QThread>
@@ -117,6 +120,81 @@ private Q_SLOTS:
         QVERIFY(startToPinPage(true));
         QCOMPARE(exchanges() - before, 1);
         QVERIFY(!m_core->syncDBService()->firstSyncPending());
+    }
+
+    // Notices pushed as the PIN page shows (a first start's devices tell theirs then) lie beside
+    // its pad: every key takes its own tap, so the PIN typed at once signs in, while a notice
+    // still takes the taps on itself.
+    void noticesLeaveThePinPadToTheFinger()
+    {
+        if (m_engine)
+            QVERIFY(end());
+        QVERIFY(startToPinPage(false));
+        QVERIFY(DemoPointHarness::atPinPage(root(), m_core));
+        auto *window = qobject_cast<QQuickWindow *>(root());
+        QVERIFY(window);
+        QQuickItem *toasts = nullptr;
+        QTRY_VERIFY((toasts = root()->findChild<QQuickItem *>(QStringLiteral("main.notify_view"))) != nullptr);
+        // The cards stay while the test looks; their own leaving is the kit's test.
+        QVERIFY(toasts->setProperty("expiryInterval", 600000));
+        // The first in two lines: the cards' gaps fall elsewhere than the keys' centres.
+        Q_EMIT m_core->push(1, QStringLiteral("Не удалось запустить сервис docxinbox: нет ответа от сервиса"));
+        Q_EMIT m_core->push(2, QStringLiteral("Выполняется инициализация ЛМ ЧЗ"));
+        Q_EMIT m_core->push(3, QStringLiteral("Нет связи с сервером"));
+        QTRY_COMPARE(toasts->property("count").toInt(), 3);
+        QQuickItem *last = nullptr;
+        QTRY_VERIFY((last = DemoPointHarness::shown(toasts, [](QQuickItem *card) {
+                         return card->objectName() == QLatin1String("notifyview.text")
+                             && card->property("text").toString() == QStringLiteral("Нет связи с сервером");
+                     })) != nullptr);
+        QTRY_VERIFY(toasts->height() >= last->mapToItem(toasts, QPointF(0, last->height())).y());
+
+        QQuickItem *pad = root()->findChild<QQuickItem *>(QStringLiteral("blockpage.login_code"));
+        QVERIFY(pad);
+        const QString keys = QStringLiteral("0123456789");
+        QList<QQuickItem *> cards;
+        DemoPointHarness::shown(toasts, [&cards](QQuickItem *part) {
+            if (part->objectName() == QLatin1String("notifyview.card"))
+                cards << part;
+            return false;
+        });
+        QCOMPARE(cards.size(), 3);
+        for (const QChar digit : keys) {
+            QQuickItem *key = DemoPointHarness::shown(pad, QStringLiteral("numpad.key") + digit);
+            QVERIFY2(key, qPrintable(digit));
+            const QPointF centre = key->mapToScene(QPointF(key->width() / 2, key->height() / 2));
+            QVERIFY2(DemoPointHarness::underFinger(window, key),
+                     qPrintable(QStringLiteral("key %1 at %2,%3: a press there reaches %4")
+                                    .arg(digit)
+                                    .arg(centre.x())
+                                    .arg(centre.y())
+                                    .arg(QDebug::toString(DemoPointHarness::pressTakerAt(window->contentItem(), centre)))));
+            const QRectF drawn = key->mapRectToScene(key->boundingRect());
+            for (const QQuickItem *card : cards)
+                QVERIFY2(!card->mapRectToScene(card->boundingRect()).intersects(drawn), qPrintable(digit));
+        }
+        QQuickItem *drag = DemoPointHarness::shown(toasts, QStringLiteral("notifyview.drag"));
+        QVERIFY(drag && DemoPointHarness::underFinger(window, drag));
+        // Pictured once faded in.
+        for (const QQuickItem *card : cards)
+            QTRY_COMPARE(card->parentItem()->opacity(), 1.0);
+        DemoPointHarness::grabInBothThemes(root(), m_core, QStringLiteral("Main-pin-notifications"));
+
+        // A card swiped sideways past half its width leaves.
+        const QPointF from = drag->mapToScene(QPointF(drag->width() / 2, drag->height() / 2));
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from.toPoint());
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(window, (from + QPointF(step * drag->width() * 0.07, 0)).toPoint());
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, (from + QPointF(drag->width() * 0.7, 0)).toPoint());
+        QTRY_COMPARE(toasts->property("count").toInt(), 2);
+
+        // Typed at once, as a waiter does, each key tapped where it is drawn.
+        for (const QChar digit : DemoPoint::administratorPin)
+            QVERIFY(DemoPointHarness::tapCentre(window, DemoPointHarness::shown(pad, QStringLiteral("numpad.key") + digit)));
+        QTRY_VERIFY_WITH_TIMEOUT(m_core->env()->user.value().isValid(), 30000);
+        // Past the entry, the cards go back under the header, at the right.
+        QTRY_VERIFY(toasts->mapToScene(QPointF(toasts->width(), 0)).x() > window->width() - 20);
+        QCOMPARE(toasts->property("count").toInt(), 2);
     }
 };
 
