@@ -34,12 +34,13 @@ constexpr int kDefaultRounds = 5;
 // A round's child is run as `--round 1` when the plain writer goes first, `--round 0` when the repository does.
 const char *const kRoundFlag = "--round";
 
-// The migrated `order` table and its indexes, built anew in another file.
+// The migrated `order` table with its indexes and triggers (and the table of printed numbers its
+// triggers read), built anew in another file: both sides write the same shape.
 bool copyOrderTable(const QSqlDatabase &from, const QSqlDatabase &to)
 {
     QSqlQuery schema(from);
-    if (!schema.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = 'order' AND sql IS NOT NULL "
-                                    "ORDER BY type = 'index', rowid")))
+    if (!schema.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name IN ('order', 'order_number_fact') "
+                                    "AND sql IS NOT NULL ORDER BY type = 'trigger', type = 'index', rowid")))
         return false;
     bool any = false;
     while (schema.next()) {
