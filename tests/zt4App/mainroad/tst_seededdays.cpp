@@ -478,6 +478,16 @@ private Q_SLOTS:
                 "SELECT r.uuid, (SELECT COUNT(*) FROM receipt_fiscal f WHERE f.receipt_uuid = r.uuid) AS documents, "
                 "(SELECT COUNT(DISTINCT ifnull(p.terminal_uuid, '')) FROM receipt_payment p WHERE p.receipt_uuid = r.uuid "
                 "AND p.deleted_at IS NULL) AS payers FROM receipt r WHERE r.is_paid = 1 AND documents <> payers"));
+            // Each such receipt's payments and fiscal records, kept or not, for the day's record.
+            for (const QString &row : twice) {
+                const QString receipt = row.section(QLatin1Char('|'), 0, 0);
+                for (const QString &line : rows(QStringLiteral("SELECT 'payment', uuid, amount, ifnull(deleted_at, 0), "
+                                                               "ifnull(terminal_uuid, '') FROM receipt_payment WHERE receipt_uuid = '%1' "
+                                                               "UNION ALL SELECT 'fiscal', uuid, kkt_total, 0, ifnull(terminal_uuid, '') "
+                                                               "FROM receipt_fiscal WHERE receipt_uuid = '%1'")
+                                                    .arg(receipt)))
+                    note(QStringLiteral("%1 holds %2").arg(receipt, line));
+            }
             QVERIFY2(twice.isEmpty(), qPrintable(twice.join('\n')));
             for (auto it = m_printedNumbers.cbegin(); it != m_printedNumbers.cend(); ++it) {
                 QVERIFY2(scalar(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {it.key()}).toInt() == it.value(),
