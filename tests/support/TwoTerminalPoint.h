@@ -1,13 +1,18 @@
 #pragma once
 
 // What the day tests of a point with two terminals share: the figures printed
-// for the record, and the point's Kassatka registers and cashier as rows of a
-// point database. Header only.
+// for the record, the point's Kassatka registers and cashier as rows of a point
+// database, the broker and registers started, and the shift page's revenue.
+// Header only, for the application's tests (it reads the shift page's summary).
+#include "KassatkaStandin.h"
+#include "pages/shiftpage/ReceiptAmountViewModel.h"
+#include "support/MosquittoBroker.h"
 #include "support/PaymentCrashScenario.h"
 #include "support/SellFixtures.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -44,6 +49,25 @@ inline bool seedRegistersAndCashier(const QSqlDatabase &db, const QStringList &a
                                                  "VALUES (?, 'Анна', 'Смирнова', '1111', 1, ?)"),
                               {kUser, QString(20, QLatin1Char('a'))})
         && SellFixtures::exec(db, QStringLiteral("UPDATE payment_type SET type = 'cashless' WHERE id = ?"), {SellFixtures::Card});
+}
+
+// The point's broker and both registers, each register's turn open; false when one would not start.
+inline bool startPoint(TestSupport::MosquittoBroker &broker, KassatkaStandin &hall, KassatkaStandin &bar)
+{
+    hall.shiftOpen = true;
+    bar.shiftOpen = true;
+    return broker.start() && hall.listen() && bar.listen();
+}
+
+// The shift page's revenue of the shift, as its summary loads it; -1 when it never did.
+inline qint64 shiftPageRevenue(AppEnv *env, const QString &shiftUuid)
+{
+    ReceiptAmountViewModel summary(env);
+    QSignalSpy loaded(&summary, &ReceiptAmountViewModel::changed);
+    summary.filterByShift(shiftUuid);
+    if (!loaded.wait(30000))
+        return -1;
+    return summary.replenishReceiptAmount();
 }
 
 } // namespace TwoTerminalPoint

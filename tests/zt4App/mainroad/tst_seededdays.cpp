@@ -304,16 +304,6 @@ class TestSeededDays : public QObject
                                   "WHERE ifnull(p.deleted_at, 0) = 0 ORDER BY p.uuid"));
     }
 
-    qint64 shiftPageRevenue()
-    {
-        ReceiptAmountViewModel summary(m_core->env());
-        QSignalSpy loaded(&summary, &ReceiptAmountViewModel::changed);
-        summary.filterByShift(kShift);
-        if (!loaded.wait(30000))
-            return -1;
-        return summary.replenishReceiptAmount();
-    }
-
     // The shift page, the X report and the stored payments of this terminal agree.
     void checkFigures()
     {
@@ -322,7 +312,7 @@ class TestSeededDays : public QObject
                                                       "AND r.type = 'full' AND r.shift_uuid = ?"),
                                        {kShift})
                                     .toLongLong();
-        const qint64 page = shiftPageRevenue();
+        const qint64 page = TwoTerminalPoint::shiftPageRevenue(m_core->env(), kShift);
         Printing::XReportDocument report(kShift, m_core->env());
         const QFuture<void> gathered = report.init();
         QVERIFY(TestSupport::waitFor(gathered, 30000));
@@ -341,11 +331,7 @@ private Q_SLOTS:
         TestSupport::enterTestMode();
         if (!TestSupport::MosquittoBroker::available())
             QSKIP("mosquitto is not installed");
-        QVERIFY(m_broker.start());
-        m_hallRegister.shiftOpen = true;
-        m_barRegister.shiftOpen = true;
-        QVERIFY(m_hallRegister.listen());
-        QVERIFY(m_barRegister.listen());
+        QVERIFY(TwoTerminalPoint::startPoint(m_broker, m_hallRegister, m_barRegister));
         m_printer = std::make_unique<RecordingPrintService>();
         m_printer->setOutcome(0, RecordingPrintService::Outcome::Printed);
         RecordingPrintService *printer = m_printer.get();

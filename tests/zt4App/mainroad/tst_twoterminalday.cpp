@@ -235,17 +235,6 @@ class TestTwoTerminalDay : public QObject
             .toLongLong();
     }
 
-    // The shift page's revenue, as its summary loads it.
-    qint64 shiftPageRevenue()
-    {
-        ReceiptAmountViewModel summary(m_core->env());
-        QSignalSpy loaded(&summary, &ReceiptAmountViewModel::changed);
-        summary.filterByShift(kShift);
-        if (!loaded.wait(30000))
-            return -1;
-        return summary.replenishReceiptAmount();
-    }
-
     // The terminal's figures of the shift, each checked against its stored payments; printed for the record.
     qint64 checkFigures(const QString &terminal)
     {
@@ -255,7 +244,7 @@ class TestTwoTerminalDay : public QObject
         const qint64 fiscal = scalar(QStringLiteral("SELECT COALESCE(SUM(f.kkt_total), 0) FROM receipt_fiscal f "
                                                     "JOIN receipt r ON r.uuid = f.receipt_uuid WHERE r.type = 'full'"))
                                   .toLongLong();
-        const qint64 page = shiftPageRevenue();
+        const qint64 page = TwoTerminalPoint::shiftPageRevenue(m_core->env(), kShift);
         Printing::XReportDocument report(kShift, m_core->env());
         const QFuture<void> gathered = report.init();
         [&] { QVERIFY(TestSupport::waitFor(gathered, 30000)); }();
@@ -282,11 +271,7 @@ private Q_SLOTS:
         TestSupport::enterTestMode();
         if (!TestSupport::MosquittoBroker::available())
             QSKIP("mosquitto is not installed");
-        QVERIFY(m_broker.start());
-        m_hallRegister.shiftOpen = true;
-        m_barRegister.shiftOpen = true;
-        QVERIFY(m_hallRegister.listen());
-        QVERIFY(m_barRegister.listen());
+        QVERIFY(TwoTerminalPoint::startPoint(m_broker, m_hallRegister, m_barRegister));
         QVERIFY(m_office.port() != 0);
     }
 

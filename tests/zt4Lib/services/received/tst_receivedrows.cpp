@@ -265,22 +265,28 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
         exchange->stop();
     }
 
-    // The terminal whose file is in use on a started broker, and a peer client beside it.
     // The core on the point's broker with both terminals' keys carried by the back office (it plays
     // each in turn and binds none), each terminal's signer, and the other terminal as far as the wire goes.
     using Signers = QHash<QString, std::shared_ptr<PointKeys::Peer>>;
-    void joinBroker(TestSupport::MosquittoBroker &broker, MqttClient &peer, SyncDbBackOffice &keys, Signers &signers)
+    struct OnTheBroker
     {
-        QVERIFY(broker.start());
+        TestSupport::MosquittoBroker broker;
+        SyncDbBackOffice keys;
+        Signers signers;
+        MqttClient peer;
+    };
+    void joinBroker(OnTheBroker &point)
+    {
+        QVERIFY(point.broker.start());
         MqttSyncDBService *exchange = core().mqttSyncDBService();
-        PointBroker::join(env(), exchange, broker);
+        PointBroker::join(env(), exchange, point.broker);
         for (const QString &uuid : {QStringLiteral("aaaa"), QStringLiteral("bbbb")}) {
-            signers.insert(QStringLiteral("tr-") + uuid, std::make_shared<PointKeys::Peer>(uuid));
-            QVERIFY(signers.value(QStringLiteral("tr-") + uuid)->introduce(keys.port(), keys.tokenFor(uuid)));
+            point.signers.insert(QStringLiteral("tr-") + uuid, std::make_shared<PointKeys::Peer>(uuid));
+            QVERIFY(point.signers.value(QStringLiteral("tr-") + uuid)->introduce(point.keys.port(), point.keys.tokenFor(uuid)));
         }
-        QVERIFY(PointKeys::learn(env(), exchange, keys.port(), keys.tokenFor(QString()), 2));
+        QVERIFY(PointKeys::learn(env(), exchange, point.keys.port(), point.keys.tokenFor(QString()), 2));
         QVERIFY(QTest::qWaitFor([&] { return exchange->isConnected(); }, 30000));
-        QVERIFY(PointBroker::connectPeer(peer, broker));
+        QVERIFY(PointBroker::connectPeer(point.peer, point.broker));
     }
 
     // The data rows of a test run on either road of received rows.
@@ -586,11 +592,8 @@ private Q_SLOTS:
         } else if (meeting == QLatin1String("broker")) {
             if (!TestSupport::MosquittoBroker::available())
                 QSKIP("mosquitto is not installed");
-            TestSupport::MosquittoBroker broker;
-            SyncDbBackOffice keys;
-            Signers signers;
-            MqttClient peer;
-            joinBroker(broker, peer, keys, signers);
+            OnTheBroker point;
+            joinBroker(point);
             if (QTest::currentTestFailed())
                 return;
             MqttSyncDBService *exchange = core().mqttSyncDBService();
@@ -601,7 +604,7 @@ private Q_SLOTS:
                 QSignalSpy pushed(exchange, &MqttSyncDBService::push);
                 const QJsonObject said{{"from", from}, {"content", content}};
                 // Until both payments are stored here.
-                QVERIFY(PointBroker::publishUntil(peer, signers.value(from)->seal(said), [&] {
+                QVERIFY(PointBroker::publishUntil(point.peer, point.signers.value(from)->seal(said), [&] {
                     return scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_payment WHERE ifnull(deleted_at, 0) = 0")).toInt() == 2;
                 }));
                 TestSupport::settlePoolWork();
@@ -985,17 +988,14 @@ private Q_SLOTS:
         if (road == QLatin1String("broker")) {
             if (!TestSupport::MosquittoBroker::available())
                 QSKIP("mosquitto is not installed");
-            TestSupport::MosquittoBroker broker;
-            SyncDbBackOffice keys;
-            Signers signers;
-            MqttClient peer;
-            joinBroker(broker, peer, keys, signers);
+            OnTheBroker point;
+            joinBroker(point);
             if (QTest::currentTestFailed())
                 return;
             env().terminalUuid.set(QStringLiteral("bbbb"));
             MqttSyncDBService *exchange = core().mqttSyncDBService();
             const QJsonObject said{{"from", kFromA}, {"content", paid}};
-            QVERIFY(PointBroker::publishUntil(peer, signers.value(kFromA)->seal(said),
+            QVERIFY(PointBroker::publishUntil(point.peer, point.signers.value(kFromA)->seal(said),
                                               [&] { return rows(state) == QStringList{"1|1"}; }));
             exchange->stop();
             TestSupport::settlePoolWork();
