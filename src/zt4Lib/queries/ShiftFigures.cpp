@@ -52,12 +52,6 @@ ShiftFigures ShiftFigures::fromRow(QSqlQuery &query)
     return figures;
 }
 
-ShiftFigures ShiftFigures::readHere(const QString &shiftUuid)
-{
-    QSqlQuery query = AsyncSQLQuery::execHere(select(), {shiftUuid});
-    return fromRow(query);
-}
-
 QFuture<ShiftFigures> ShiftFigures::read(const QString &shiftUuid)
 {
     return AsyncSQLQuery::read(select(), {shiftUuid}, [](QSqlQuery &query) { return fromRow(query); });

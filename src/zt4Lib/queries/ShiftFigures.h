@@ -39,8 +39,6 @@ struct ShiftFigures
     static const QString &select();
     // Reads the row select() answers, on the thread that ran it; zeros without one.
     static ShiftFigures fromRow(QSqlQuery &query);
-    // Runs select() on the calling thread.
-    static ShiftFigures readHere(const QString &shiftUuid);
     // Runs select() off the GUI thread.
     static QFuture<ShiftFigures> read(const QString &shiftUuid);
 };

@@ -203,7 +203,12 @@ MessageProof::Heard MessageProof::check(const QByteArray &payload, bool change)
     last.counter = counter;
     if (change || changes > last.changes)
         last.changes = changes;
-    keepCounters();
+    // Kept at every change message, else at most once a second: each heartbeat would write the
+    // file while the GUI thread's seal waits for the lock.
+    if (change || !m_keptClock.isValid() || m_keptClock.hasExpired(kKeepEveryMs)) {
+        keepCounters();
+        m_keptClock.start();
+    }
     heard.verdict = Verdict::Proven;
     heard.object = object;
     return heard;
@@ -220,6 +225,13 @@ QByteArray MessageProof::jsonOf(const QByteArray &payload)
 void MessageProof::setKeys(const QHash<QString, QByteArray> &keys)
 {
     QMutexLocker lock(&m_mutex);
+    // A terminal made anew under its uuid counts from the start again: what its old key
+    // signed cannot pass the new one, so its last counter guards nothing any more.
+    for (auto it = keys.constBegin(); it != keys.constEnd(); ++it) {
+        const auto held = m_keys.constFind(it.key());
+        if (held != m_keys.cend() && *held != it.value())
+            m_last.remove(it.key());
+    }
     m_keys = keys;
 }
 

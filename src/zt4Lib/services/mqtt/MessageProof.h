@@ -108,4 +108,7 @@ private:
     quint64 m_changes = 0;
     QHash<QString, QByteArray> m_keys;
     QHash<QString, Last> m_last;
+    // Since the counters were last written for a message that was no change message.
+    QElapsedTimer m_keptClock;
+    static constexpr qint64 kKeepEveryMs = 1000;
 };

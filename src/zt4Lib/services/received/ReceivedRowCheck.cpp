@@ -533,8 +533,6 @@ bool ReceivedRowCheck::yieldsVersion(const QString &receiptUuid)
     const QString version = PaidTwice::versionOf(payers);
     bool yields = false;
     if (!version.isEmpty() && !m_terminal.isEmpty()) {
-        if (heardNow)
-            m_paidTwice.insert(receiptUuid, payers);
         if (version != m_terminal) {
             // The payer's version, where its own payments cover its lines.
             for (const PaidTwice::Payer &payer : payers) {

@@ -80,9 +80,6 @@ public:
     const QSet<QString> &receiptsThatDiffered() const { return m_differed; }
     // The orders open here that the rows claimed settled and that stay open.
     const QSet<QString> &ordersLeftOpen() const { return m_claims.ordersLeftOpen(); }
-    // Receipts paid here whose payment by another terminal the rows brought
-    // for the first time, with what each terminal paid: the cashier is told.
-    const QHash<QString, QList<PaidTwice::Payer>> &receiptsPaidTwice() const { return m_paidTwice; }
     const QString &terminal() const { return m_terminal; }
 
 private:
@@ -115,7 +112,6 @@ private:
     QString m_senderTerminal;
     // Receipts paid here that were paid by another terminal too, whether this one's version yields.
     QHash<QString, bool> m_yields;
-    QHash<QString, QList<PaidTwice::Payer>> m_paidTwice;
     // The message's lines, indexed on the first receipt discount checked.
     QJsonArray m_expectedLines;
     QHash<QString, QJsonObject> m_linesByUuid;

@@ -113,6 +113,31 @@ private Q_SLOTS:
     }
 
     // A change message the broker dropped shows in the next message's counts, a heartbeat's too.
+    // A terminal made anew under its uuid (a new data folder, a new key, counting from the start
+    // again) is heard as soon as the back office carries its new key; the old key's messages
+    // prove nothing any more.
+    void aTerminalMadeAnewIsHeardAgain()
+    {
+        // Folders of its own: the counters it leaves behind are no other test's.
+        QTemporaryDir first, anew, receiverFolder;
+        QVERIFY(first.isValid() && anew.isValid() && receiverFolder.isValid());
+        MessageProof sender;
+        sender.open(first.path(), QStringLiteral("tr-aaaa"));
+        MessageProof receiver;
+        receiver.open(receiverFolder.path(), QStringLiteral("tr-bbbb"));
+        receiver.setKeys({{QStringLiteral("aaaa"), TerminalKey::ofFolder(first.path())->publicKey()}});
+        QByteArray old;
+        for (int i = 0; i < 3; ++i) {
+            old = sender.seal(change(), true);
+            QCOMPARE(receiver.check(old, true).verdict, MessageProof::Verdict::Proven);
+        }
+        MessageProof remade;
+        remade.open(anew.path(), QStringLiteral("tr-aaaa"));
+        receiver.setKeys({{QStringLiteral("aaaa"), TerminalKey::ofFolder(anew.path())->publicKey()}});
+        QCOMPARE(receiver.check(remade.seal(change(), true), true).verdict, MessageProof::Verdict::Proven);
+        QCOMPARE(receiver.check(old, true).verdict, MessageProof::Verdict::Unproven);
+    }
+
     void aDroppedChangeMessageIsNoticed()
     {
         QVERIFY(!m_receiver->check(m_sender->seal(change(), true), true).missed);

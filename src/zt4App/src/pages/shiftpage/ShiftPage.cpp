@@ -193,8 +193,6 @@ void ShiftPage::enabled()
     // The stores may reset on a pool thread; each connection queues to its receiver's thread.
     m_connections << connect(&m_env->shiftModel, &ShiftModel::modelReset, &m_personalShiftModel,
                              &PersonalShiftModel::update);
-    m_connections << connect(&m_env->receiptItemModel, &ReceiptItemModel::modelReset, &m_receiptAmount,
-                             &ReceiptAmountViewModel::update);
     // The figures are read from payments, receipts and orders: a write of any of them reloads them.
     m_connections << connect(&m_env->receiptPaymentModel, &ReceiptPaymentModel::modelReset, &m_receiptAmount,
                              &ReceiptAmountViewModel::update);
