@@ -1,9 +1,6 @@
 #include "IdleMemoryRelease.h"
 
-#include "core/PoolWork.h"
-
 #include <QEvent>
-#include <QThreadPool>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -41,11 +38,8 @@ bool IdleMemoryRelease::eventFilter(QObject *watched, QEvent *event)
 
 void IdleMemoryRelease::release()
 {
-    // A trim walks every arena, tens of milliseconds on a day's heap: a tap meanwhile must not wait for it.
-    const QFuture<void> trimmed = PoolWork::run(QThreadPool::globalInstance(), [] {
 #if defined(__GLIBC__)
-        malloc_trim(0);
+    malloc_trim(0);
 #endif
-    });
-    PoolWork::over(trimmed, [this](QFuture<void> done) { return done.then(this, [this] { Q_EMIT released(); }); });
+    Q_EMIT released();
 }
