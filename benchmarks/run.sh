@@ -5,8 +5,8 @@
 #
 #   benchmarks/run.sh [--cores A,B[,C,D...]] [--jobs N] [--no-build] [--no-readme] [bench_name...]
 #
-# --cores   the core pairs to pin to (default: pairs counted down from the last core);
-# --jobs N  runs N benchmarks at once, each on a pair of its own (default 1);
+# --jobs N  runs N benchmarks at once, each on a pair of its own (default 1); those that share
+#           the disk or memory bus badly run first, one at a time;
 # names     run those benchmarks alone (the README's table is then left as it is).
 # A whole run writes its table into benchmarks/README.md. Each benchmark's output is kept in
 # build-bench/bench-logs/<name>.log.
@@ -93,10 +93,23 @@ run_one() {
     } >"$log" 2>&1
 }
 
-# Hands the benchmarks out to the pairs, at most one running on a pair.
+# Those whose figures move when others share the disk or the memory bus (disk syncs and their p99,
+# the first frame's ratio, the plain writer's peer) run first, one at a time, with nothing beside them.
+alone=(bench_createitem bench_coldstart bench_entityrepo)
+rest=()
+for name in "${benches[@]}"; do
+    if printf '%s\n' "${alone[@]}" | grep -qx "$name"; then
+        echo "run.sh: $name alone on cores ${pairs[0]} (load $(load))" >&2
+        run_one "$name" "${pairs[0]}"
+    else
+        rest+=("$name")
+    fi
+done
+
+# Hands the others out to the pairs, at most one running on a pair.
 declare -A busy=()
 next=0
-while ((next < ${#benches[@]})) || ((${#busy[@]})); do
+while ((next < ${#rest[@]})) || ((${#busy[@]})); do
     for pair in "${pairs[@]:0:jobs}"; do
         pid="${busy[$pair]:-}"
         if [[ -n "$pid" ]] && ! kill -0 "$pid" 2>/dev/null; then
@@ -104,9 +117,9 @@ while ((next < ${#benches[@]})) || ((${#busy[@]})); do
             unset "busy[$pair]"
             pid=""
         fi
-        if [[ -z "$pid" ]] && ((next < ${#benches[@]})); then
-            echo "run.sh: ${benches[next]} on cores $pair (load $(load))" >&2
-            run_one "${benches[next]}" "$pair" &
+        if [[ -z "$pid" ]] && ((next < ${#rest[@]})); then
+            echo "run.sh: ${rest[next]} on cores $pair (load $(load))" >&2
+            run_one "${rest[next]}" "$pair" &
             busy[$pair]=$!
             next=$((next + 1))
         fi
