@@ -21,6 +21,9 @@
 // where the signature covers everything after its own field. The counter grows
 // with every message a sender signs, so a message heard again is known;
 // `changes` counts its change messages, so one the broker dropped is missed.
+// A change message is known by its own number among them, the rest by the
+// counter: heartbeats leave unacknowledged and may overtake a change message,
+// which is still new when it comes.
 // A sender's key is taken only from the back-office exchange, which binds it to
 // the terminal whose token carried it (config rows "terminal_key:<uuid>").
 //
@@ -90,9 +93,13 @@ public:
 private:
     struct Last
     {
+        // The highest heard, of any message.
         quint64 counter = 0;
         quint64 changes = 0;
+        // The number of the last change message heard.
+        quint64 change = 0;
     };
+    static bool heardBefore(const Last &last, quint64 counter, quint64 changes, bool change);
     void readCounters();
     // Under the mutex.
     void keepCounters();

@@ -26,6 +26,12 @@ class TestMessageProof : public QObject
             .toJson(QJsonDocument::Compact);
     }
 
+    static QByteArray heartbeat()
+    {
+        return QJsonDocument(QJsonObject{{"from", "tr-aaaa"}, {"type", "terminal"}, {"uuid", "aaaa"}})
+            .toJson(QJsonDocument::Compact);
+    }
+
     void restartReceiver()
     {
         m_receiver = std::make_unique<MessageProof>();
@@ -147,6 +153,57 @@ private Q_SLOTS:
         // A lost heartbeat misses nothing.
         m_sender->seal(change(), false);
         QVERIFY(!m_receiver->check(m_sender->seal(change(), true), true).missed);
+    }
+
+    // Heartbeats leave unacknowledged and may overtake a change message: the change message
+    // heard after a heartbeat signed later is still new, also to a receiver restarted between
+    // them. A replay stays refused, and so is a heartbeat moved onto the change messages' topic.
+    void aChangeMessageLateBehindAHeartbeatIsHeard()
+    {
+        const QByteArray late = m_sender->seal(change(), true);
+        const QByteArray beat = m_sender->seal(heartbeat(), false);
+        QCOMPARE(m_receiver->check(beat, false).verdict, MessageProof::Verdict::Proven);
+        QCOMPARE(m_receiver->check(late, true).verdict, MessageProof::Verdict::Proven);
+        QCOMPARE(m_receiver->check(late, true).verdict, MessageProof::Verdict::Unproven);
+        QCOMPARE(m_receiver->check(beat, false).verdict, MessageProof::Verdict::Unproven);
+        const QByteArray nextBeat = m_sender->seal(heartbeat(), false);
+        QCOMPARE(m_receiver->check(nextBeat, true).verdict, MessageProof::Verdict::Unproven);
+
+        // The heartbeat heard by a receiver started afresh, whose first message is kept at once.
+        const QByteArray lateAgain = m_sender->seal(change(), true);
+        const QByteArray beatAgain = m_sender->seal(heartbeat(), false);
+        restartReceiver();
+        QCOMPARE(m_receiver->check(beatAgain, false).verdict, MessageProof::Verdict::Proven);
+        restartReceiver();
+        QCOMPARE(m_receiver->check(lateAgain, true).verdict, MessageProof::Verdict::Proven);
+        restartReceiver();
+        QCOMPARE(m_receiver->check(lateAgain, true).verdict, MessageProof::Verdict::Unproven);
+        QCOMPARE(m_receiver->check(late, true).verdict, MessageProof::Verdict::Unproven);
+    }
+
+    // Counters kept by an earlier version (the last counter and change count of each sender)
+    // still refuse what was heard before them.
+    void countersKeptInTheEarlierFormRefuseReplays()
+    {
+        QTemporaryDir folder, senderFolder;
+        QVERIFY(folder.isValid() && senderFolder.isValid());
+        MessageProof sender;
+        sender.open(senderFolder.path(), QStringLiteral("tr-aaaa"));
+        const QByteArray heard = sender.seal(change(), true);
+        const QByteArray next = sender.seal(change(), true);
+        {
+            QFile kept(folder.filePath(QStringLiteral("broker-counters-tr-bbbb.json")));
+            QVERIFY(kept.open(QIODevice::WriteOnly));
+            // The sender's first message: counter 1, one change message.
+            kept.write(R"({"reserved":0,"changes":0,"peers":{"aaaa":[1,1]}})");
+        }
+        MessageProof receiver;
+        receiver.open(folder.path(), QStringLiteral("tr-bbbb"));
+        receiver.setKeys({{QStringLiteral("aaaa"), TerminalKey::ofFolder(senderFolder.path())->publicKey()}});
+        QCOMPARE(receiver.check(heard, true).verdict, MessageProof::Verdict::Unproven);
+        const MessageProof::Heard fresh = receiver.check(next, true);
+        QCOMPARE(fresh.verdict, MessageProof::Verdict::Proven);
+        QVERIFY(!fresh.missed);
     }
 };
 
