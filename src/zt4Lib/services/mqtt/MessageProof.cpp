@@ -175,6 +175,8 @@ MessageProof::Heard MessageProof::check(const QByteArray &payload, bool change)
         }
         publicKey = m_keys.value(uuid);
         if (publicKey.isEmpty()) {
+            if (change)
+                keepKeyless(uuid);
             heard.why = QStringLiteral("from %1, whose key the back office never carried").arg(heard.from);
             return heard;
         }
@@ -242,9 +244,40 @@ bool MessageProof::heardBefore(const Last &last, quint64 counter, quint64 change
     return change ? changes <= last.change : counter <= last.counter;
 }
 
-void MessageProof::setKeys(const QHash<QString, QByteArray> &keys)
+void MessageProof::keepKeyless(const QString &uuid)
+{
+    if (uuid.isEmpty() || m_keyless.contains(uuid))
+        return;
+    if (m_keyless.size() < kKeylessBound)
+        m_keyless.insert(uuid);
+    else
+        m_keylessPastBound = true;
+}
+
+quint64 MessageProof::keyRead()
 {
     QMutexLocker lock(&m_mutex);
+    return ++m_keyReads;
+}
+
+bool MessageProof::setKeys(const QHash<QString, QByteArray> &keys, quint64 read)
+{
+    QMutexLocker lock(&m_mutex);
+    if (read < m_keysOfRead)
+        return false;
+    m_keysOfRead = read;
+    bool lost = false;
+    for (auto it = m_keyless.begin(); it != m_keyless.end();) {
+        if (keys.contains(*it)) {
+            lost = true;
+            it = m_keyless.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Which senders were left unnamed is unknown: each key that comes may be one's.
+    for (auto it = keys.constBegin(); m_keylessPastBound && !lost && it != keys.constEnd(); ++it)
+        lost = !m_keys.contains(it.key());
     // A terminal made anew under its uuid counts from the start again: what its old key
     // signed cannot pass the new one, so its last counter guards nothing any more.
     for (auto it = keys.constBegin(); it != keys.constEnd(); ++it) {
@@ -253,6 +286,7 @@ void MessageProof::setKeys(const QHash<QString, QByteArray> &keys)
             m_last.remove(it.key());
     }
     m_keys = keys;
+    return lost;
 }
 
 int MessageProof::keyCount() const

@@ -205,6 +205,66 @@ private Q_SLOTS:
         QCOMPARE(fresh.verdict, MessageProof::Verdict::Proven);
         QVERIFY(!fresh.missed);
     }
+
+    // A change message dropped only because its sender's key was not loaded yet, or not carried
+    // yet, asks for a catch-up once that key is set; a heartbeat, or a sender whose key does not
+    // come, asks nothing. A flood of made-up senders does not grow without bound, nor hide the
+    // real one.
+    void aChangeHeardBeforeItsSendersKeyAsksForACatchUp_data()
+    {
+        QTest::addColumn<int>("madeUp");
+        QTest::newRow("alone") << 0;
+        QTest::newRow("behind a flood of made-up senders") << 5000;
+    }
+
+    void aChangeHeardBeforeItsSendersKeyAsksForACatchUp()
+    {
+        QFETCH(int, madeUp);
+        QTemporaryDir folder, strangerFolder;
+        QVERIFY(folder.isValid() && strangerFolder.isValid());
+        MessageProof receiver;
+        receiver.open(folder.path(), QStringLiteral("tr-bbbb"));
+        MessageProof stranger;
+        stranger.open(strangerFolder.path(), QStringLiteral("tr-cccc"));
+        const QHash<QString, QByteArray> sender{
+            {QStringLiteral("aaaa"), TerminalKey::ofFolder(m_senderFolder.path())->publicKey()}};
+        QHash<QString, QByteArray> both = sender;
+        both.insert(QStringLiteral("cccc"), TerminalKey::ofFolder(strangerFolder.path())->publicKey());
+
+        // Before any key: a heartbeat alone asks nothing.
+        QCOMPARE(receiver.check(m_sender->seal(heartbeat(), false), false).verdict, MessageProof::Verdict::Unproven);
+        QVERIFY(!receiver.setKeys({}));
+        for (int i = 0; i < madeUp; ++i) {
+            MessageProof::Heard forged = receiver.check(
+                "zs1 AAAA tr-f" + QByteArray::number(i) + " 1 1\n" + change(QStringLiteral("tr-f%1").arg(i)), true);
+            QCOMPARE(forged.verdict, MessageProof::Verdict::Unproven);
+        }
+        QCOMPARE(receiver.check(m_sender->seal(change(), true), true).verdict, MessageProof::Verdict::Unproven);
+        QCOMPARE(receiver.check(stranger.seal(change(QStringLiteral("tr-cccc")), true), true).verdict,
+                 MessageProof::Verdict::Unproven);
+        QVERIFY(receiver.setKeys(sender));
+        // Asked once; the sender is heard now.
+        QVERIFY(!receiver.setKeys(sender));
+        QCOMPARE(receiver.check(m_sender->seal(change(), true), true).verdict, MessageProof::Verdict::Proven);
+        // The other's key comes later.
+        QVERIFY(receiver.setKeys(both));
+        QVERIFY(!receiver.setKeys(both));
+    }
+
+    // Two reads of the keys may end out of order: the keys of the later one stand.
+    void anEarlierKeyReadEndingLastChangesNothing()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        MessageProof receiver;
+        receiver.open(folder.path(), QStringLiteral("tr-bbbb"));
+        const quint64 earlier = receiver.keyRead();
+        const quint64 later = receiver.keyRead();
+        receiver.setKeys({{QStringLiteral("aaaa"), TerminalKey::ofFolder(m_senderFolder.path())->publicKey()}}, later);
+        receiver.setKeys({}, earlier);
+        QCOMPARE(receiver.keyCount(), 1);
+        QCOMPARE(receiver.check(m_sender->seal(change(), true), true).verdict, MessageProof::Verdict::Proven);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMessageProof)
