@@ -16,6 +16,9 @@
 namespace {
 const QByteArray kMagic = QByteArrayLiteral("zs1 ");
 const QString kSenderPrefix = QStringLiteral("tr-");
+// What a change message carries: a sealed heartbeat or confirmation moved onto the
+// change messages' topic is none.
+const QString kContent = QStringLiteral("content");
 // Counters reserved at a time: the file is written once per this many messages,
 // and a restart goes on past them.
 constexpr quint64 kReserved = 1000;
@@ -82,8 +85,12 @@ void MessageProof::readCounters()
     m_ceiling = m_counter;
     const QJsonObject peers = kept.value(QStringLiteral("peers")).toObject();
     for (auto it = peers.constBegin(); it != peers.constEnd(); ++it) {
-        const QJsonArray pair = it.value().toArray();
-        m_last.insert(it.key(), {quint64(pair.at(0).toInteger(0)), quint64(pair.at(1).toInteger(0))});
+        // [counter, changes, the last change message]; kept before without the last, which was at
+        // most the changes then.
+        const QJsonArray kept = it.value().toArray();
+        const quint64 changes = quint64(kept.at(1).toInteger(0));
+        m_last.insert(it.key(), {quint64(kept.at(0).toInteger(0)), changes,
+                                 kept.size() > 2 ? quint64(kept.at(2).toInteger(0)) : changes});
     }
 }
 
@@ -93,7 +100,7 @@ void MessageProof::keepCounters()
         return;
     QJsonObject peers;
     for (auto it = m_last.constBegin(); it != m_last.constEnd(); ++it)
-        peers.insert(it.key(), QJsonArray{qint64(it->counter), qint64(it->changes)});
+        peers.insert(it.key(), QJsonArray{qint64(it->counter), qint64(it->changes), qint64(it->change)});
     const QByteArray text = QJsonDocument(QJsonObject{{QStringLiteral("reserved"), qint64(m_ceiling)},
                                                       {QStringLiteral("changes"), qint64(m_changes)},
                                                       {QStringLiteral("peers"), peers}})
@@ -168,10 +175,13 @@ MessageProof::Heard MessageProof::check(const QByteArray &payload, bool change)
         }
         publicKey = m_keys.value(uuid);
         if (publicKey.isEmpty()) {
+            if (change)
+                keepKeyless(uuid);
             heard.why = QStringLiteral("from %1, whose key the back office never carried").arg(heard.from);
             return heard;
         }
-        if (const auto last = m_last.constFind(uuid); last != m_last.cend() && counter <= last->counter) {
+        if (const auto last = m_last.constFind(uuid);
+            last != m_last.cend() && heardBefore(*last, counter, changes, change)) {
             heard.why = QStringLiteral("from %1 heard before (counter %2, last %3)").arg(heard.from).arg(counter).arg(last->counter);
             return heard;
         }
@@ -191,18 +201,24 @@ MessageProof::Heard MessageProof::check(const QByteArray &payload, bool change)
         heard.why = QStringLiteral("signed by %1 in another's name").arg(heard.from);
         return heard;
     }
+    if (change && !object.contains(kContent)) {
+        heard.why = QStringLiteral("from %1, no change message, heard as one").arg(heard.from);
+        return heard;
+    }
     QMutexLocker lock(&m_mutex);
-    // Another thread may have taken a newer one meanwhile.
+    // Another thread may have taken it meanwhile.
     Last &last = m_last[uuid];
-    if (counter <= last.counter) {
+    if (heardBefore(last, counter, changes, change)) {
         heard.why = QStringLiteral("from %1 heard before").arg(heard.from);
         return heard;
     }
     const bool known = last.counter != 0;
     heard.missed = known && (change ? changes > last.changes + 1 : changes > last.changes);
-    last.counter = counter;
-    if (change || changes > last.changes)
-        last.changes = changes;
+    // A late change message lowers nothing.
+    last.counter = qMax(last.counter, counter);
+    last.changes = qMax(last.changes, changes);
+    if (change)
+        last.change = changes;
     // Kept at every change message, else at most once a second: each heartbeat would write the
     // file while the GUI thread's seal waits for the lock.
     if (change || !m_keptClock.isValid() || m_keptClock.hasExpired(kKeepEveryMs)) {
@@ -222,9 +238,46 @@ QByteArray MessageProof::jsonOf(const QByteArray &payload)
     return lineEnd < 0 ? QByteArray() : payload.mid(lineEnd + 1);
 }
 
-void MessageProof::setKeys(const QHash<QString, QByteArray> &keys)
+bool MessageProof::heardBefore(const Last &last, quint64 counter, quint64 changes, bool change)
+{
+    // Change messages keep their order among themselves, and each counts one more.
+    return change ? changes <= last.change : counter <= last.counter;
+}
+
+void MessageProof::keepKeyless(const QString &uuid)
+{
+    if (uuid.isEmpty() || m_keyless.contains(uuid))
+        return;
+    if (m_keyless.size() < kKeylessBound)
+        m_keyless.insert(uuid);
+    else
+        m_keylessPastBound = true;
+}
+
+quint64 MessageProof::keyRead()
 {
     QMutexLocker lock(&m_mutex);
+    return ++m_keyReads;
+}
+
+bool MessageProof::setKeys(const QHash<QString, QByteArray> &keys, quint64 read)
+{
+    QMutexLocker lock(&m_mutex);
+    if (read < m_keysOfRead)
+        return false;
+    m_keysOfRead = read;
+    bool lost = false;
+    for (auto it = m_keyless.begin(); it != m_keyless.end();) {
+        if (keys.contains(*it)) {
+            lost = true;
+            it = m_keyless.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Which senders were left unnamed is unknown: each key that comes may be one's.
+    for (auto it = keys.constBegin(); m_keylessPastBound && !lost && it != keys.constEnd(); ++it)
+        lost = !m_keys.contains(it.key());
     // A terminal made anew under its uuid counts from the start again: what its old key
     // signed cannot pass the new one, so its last counter guards nothing any more.
     for (auto it = keys.constBegin(); it != keys.constEnd(); ++it) {
@@ -233,6 +286,7 @@ void MessageProof::setKeys(const QHash<QString, QByteArray> &keys)
             m_last.remove(it.key());
     }
     m_keys = keys;
+    return lost;
 }
 
 int MessageProof::keyCount() const

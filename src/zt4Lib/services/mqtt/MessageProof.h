@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -21,6 +22,9 @@
 // where the signature covers everything after its own field. The counter grows
 // with every message a sender signs, so a message heard again is known;
 // `changes` counts its change messages, so one the broker dropped is missed.
+// A change message is known by its own number among them, the rest by the
+// counter: heartbeats leave unacknowledged and may overtake a change message,
+// which is still new when it comes.
 // A sender's key is taken only from the back-office exchange, which binds it to
 // the terminal whose token carried it (config rows "terminal_key:<uuid>").
 //
@@ -71,8 +75,15 @@ public:
     // needs no proof of it, such as a log or a test.
     static QByteArray jsonOf(const QByteArray &payload);
 
-    // The point's keys: terminal uuid to its 32 raw bytes; a message of any other sender is unproven.
-    void setKeys(const QHash<QString, QByteArray> &keys);
+    // A read of the point's keys begun now: its keys count unless those of a read begun later
+    // were set first (two reads may end in any order).
+    quint64 keyRead();
+    // The point's keys: terminal uuid to its 32 raw bytes; a message of any other sender is
+    // unproven. True when a change message was dropped for want of one of them: what it said
+    // may be lost.
+    bool setKeys(const QHash<QString, QByteArray> &keys, quint64 read);
+    // The keys as of now.
+    bool setKeys(const QHash<QString, QByteArray> &keys) { return setKeys(keys, keyRead()); }
     int keyCount() const;
     // The keys of config rows "terminal_key:<uuid>" (values base64).
     static QHash<QString, QByteArray> keysOfConfigRows(const QList<QPair<QString, QString>> &rows);
@@ -90,9 +101,15 @@ public:
 private:
     struct Last
     {
+        // The highest heard, of any message.
         quint64 counter = 0;
         quint64 changes = 0;
+        // The number of the last change message heard.
+        quint64 change = 0;
     };
+    static bool heardBefore(const Last &last, quint64 counter, quint64 changes, bool change);
+    // Under the mutex.
+    void keepKeyless(const QString &uuid);
     void readCounters();
     // Under the mutex.
     void keepCounters();
@@ -107,6 +124,13 @@ private:
     quint64 m_ceiling = 0;
     quint64 m_changes = 0;
     QHash<QString, QByteArray> m_keys;
+    quint64 m_keyReads = 0;
+    quint64 m_keysOfRead = 0;
+    // Senders whose change messages were dropped for want of their keys; once past the bound
+    // (a flood of made-up senders), every key that comes later asks for the catch-up.
+    QSet<QString> m_keyless;
+    bool m_keylessPastBound = false;
+    static constexpr qsizetype kKeylessBound = 64;
     QHash<QString, Last> m_last;
     // Since the counters were last written for a message that was no change message.
     QElapsedTimer m_keptClock;

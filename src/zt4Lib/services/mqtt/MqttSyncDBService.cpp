@@ -2,6 +2,7 @@
 
 #include "core/Logger.h"
 #include "core/PoolWork.h"
+#include "db/AsyncSQLQuery.h"
 #include "db/ThreadStorage.h"
 #include "env/AppEnv.h"
 #include "services/contact/ContactWatch.h"
@@ -260,16 +261,22 @@ void MqttSyncDBService::tableSynced(const QString &table)
 void MqttSyncDBService::loadKeys()
 {
     // Read on the pool: the config table is the back-office road's, never the broker's.
-    PoolWork::run(QThreadPool::globalInstance(), [proof = m_proof] {
+    const quint64 read = m_proof->keyRead();
+    const QFuture<bool> lost = PoolWork::run(QThreadPool::globalInstance(), [proof = m_proof, read] {
         QSqlQuery query(ThreadStorage::instance()->database());
         query.prepare(QStringLiteral("SELECT key, value FROM config WHERE key LIKE ?"));
         query.addBindValue(MessageProof::keyConfigPrefix + QLatin1Char('%'));
         if (!query.exec())
-            return;
+            return false;
         QList<QPair<QString, QString>> rows;
         while (query.next())
             rows.append({query.value(0).toString(), query.value(1).toString()});
-        proof->setKeys(MessageProof::keysOfConfigRows(rows));
+        return proof->setKeys(MessageProof::keysOfConfigRows(rows), read);
+    });
+    // Change messages were dropped before their senders' keys came: the back office has what they said.
+    AsyncSQLQuery::applyOnGuiThread(this, lost, [](MqttSyncDBService *self, bool missed) {
+        if (missed)
+            Q_EMIT self->catchUpNeeded();
     });
 }
 

@@ -43,7 +43,9 @@ class LogicService;
 // The broker's login is no proof: every message is signed by its sender's own
 // key (MessageProof) and judged on the broker client's network thread before
 // any parse or database work; what proves nothing is dropped there and logged
-// as unproven, and a gap in a sender's change messages asks for a catch-up.
+// as unproven, and a gap in a sender's change messages asks for a catch-up, as
+// does a change message dropped before its sender's key was read or carried,
+// once the key comes.
 class MqttSyncDBService : public IService
 {
     Q_OBJECT
@@ -88,8 +90,9 @@ Q_SIGNALS:
     void generalShiftOpen();
     void generealShiftClose();
     void updateEnvEntity(const QString &table);
-    // Connected without the session the broker kept, or again after a link lost unasked:
-    // what peers said meanwhile may not be coming, the back-office exchange has it.
+    // Connected without the session the broker kept, or again after a link lost unasked, or
+    // a change message dropped for want of its sender's key: what peers said meanwhile may
+    // not be coming, the back-office exchange has it.
     void catchUpNeeded();
 
 public Q_SLOTS:

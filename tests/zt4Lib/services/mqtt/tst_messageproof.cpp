@@ -26,6 +26,12 @@ class TestMessageProof : public QObject
             .toJson(QJsonDocument::Compact);
     }
 
+    static QByteArray heartbeat()
+    {
+        return QJsonDocument(QJsonObject{{"from", "tr-aaaa"}, {"type", "terminal"}, {"uuid", "aaaa"}})
+            .toJson(QJsonDocument::Compact);
+    }
+
     void restartReceiver()
     {
         m_receiver = std::make_unique<MessageProof>();
@@ -147,6 +153,117 @@ private Q_SLOTS:
         // A lost heartbeat misses nothing.
         m_sender->seal(change(), false);
         QVERIFY(!m_receiver->check(m_sender->seal(change(), true), true).missed);
+    }
+
+    // Heartbeats leave unacknowledged and may overtake a change message: the change message
+    // heard after a heartbeat signed later is still new, also to a receiver restarted between
+    // them. A replay stays refused, and so is a heartbeat moved onto the change messages' topic.
+    void aChangeMessageLateBehindAHeartbeatIsHeard()
+    {
+        const QByteArray late = m_sender->seal(change(), true);
+        const QByteArray beat = m_sender->seal(heartbeat(), false);
+        QCOMPARE(m_receiver->check(beat, false).verdict, MessageProof::Verdict::Proven);
+        QCOMPARE(m_receiver->check(late, true).verdict, MessageProof::Verdict::Proven);
+        QCOMPARE(m_receiver->check(late, true).verdict, MessageProof::Verdict::Unproven);
+        QCOMPARE(m_receiver->check(beat, false).verdict, MessageProof::Verdict::Unproven);
+        const QByteArray nextBeat = m_sender->seal(heartbeat(), false);
+        QCOMPARE(m_receiver->check(nextBeat, true).verdict, MessageProof::Verdict::Unproven);
+
+        // The heartbeat heard by a receiver started afresh, whose first message is kept at once.
+        const QByteArray lateAgain = m_sender->seal(change(), true);
+        const QByteArray beatAgain = m_sender->seal(heartbeat(), false);
+        restartReceiver();
+        QCOMPARE(m_receiver->check(beatAgain, false).verdict, MessageProof::Verdict::Proven);
+        restartReceiver();
+        QCOMPARE(m_receiver->check(lateAgain, true).verdict, MessageProof::Verdict::Proven);
+        restartReceiver();
+        QCOMPARE(m_receiver->check(lateAgain, true).verdict, MessageProof::Verdict::Unproven);
+        QCOMPARE(m_receiver->check(late, true).verdict, MessageProof::Verdict::Unproven);
+    }
+
+    // Counters kept by an earlier version (the last counter and change count of each sender)
+    // still refuse what was heard before them.
+    void countersKeptInTheEarlierFormRefuseReplays()
+    {
+        QTemporaryDir folder, senderFolder;
+        QVERIFY(folder.isValid() && senderFolder.isValid());
+        MessageProof sender;
+        sender.open(senderFolder.path(), QStringLiteral("tr-aaaa"));
+        const QByteArray heard = sender.seal(change(), true);
+        const QByteArray next = sender.seal(change(), true);
+        {
+            QFile kept(folder.filePath(QStringLiteral("broker-counters-tr-bbbb.json")));
+            QVERIFY(kept.open(QIODevice::WriteOnly));
+            // The sender's first message: counter 1, one change message.
+            kept.write(R"({"reserved":0,"changes":0,"peers":{"aaaa":[1,1]}})");
+        }
+        MessageProof receiver;
+        receiver.open(folder.path(), QStringLiteral("tr-bbbb"));
+        receiver.setKeys({{QStringLiteral("aaaa"), TerminalKey::ofFolder(senderFolder.path())->publicKey()}});
+        QCOMPARE(receiver.check(heard, true).verdict, MessageProof::Verdict::Unproven);
+        const MessageProof::Heard fresh = receiver.check(next, true);
+        QCOMPARE(fresh.verdict, MessageProof::Verdict::Proven);
+        QVERIFY(!fresh.missed);
+    }
+
+    // A change message dropped only because its sender's key was not loaded yet, or not carried
+    // yet, asks for a catch-up once that key is set; a heartbeat, or a sender whose key does not
+    // come, asks nothing. A flood of made-up senders does not grow without bound, nor hide the
+    // real one.
+    void aChangeHeardBeforeItsSendersKeyAsksForACatchUp_data()
+    {
+        QTest::addColumn<int>("madeUp");
+        QTest::newRow("alone") << 0;
+        QTest::newRow("behind a flood of made-up senders") << 5000;
+    }
+
+    void aChangeHeardBeforeItsSendersKeyAsksForACatchUp()
+    {
+        QFETCH(int, madeUp);
+        QTemporaryDir folder, strangerFolder;
+        QVERIFY(folder.isValid() && strangerFolder.isValid());
+        MessageProof receiver;
+        receiver.open(folder.path(), QStringLiteral("tr-bbbb"));
+        MessageProof stranger;
+        stranger.open(strangerFolder.path(), QStringLiteral("tr-cccc"));
+        const QHash<QString, QByteArray> sender{
+            {QStringLiteral("aaaa"), TerminalKey::ofFolder(m_senderFolder.path())->publicKey()}};
+        QHash<QString, QByteArray> both = sender;
+        both.insert(QStringLiteral("cccc"), TerminalKey::ofFolder(strangerFolder.path())->publicKey());
+
+        // Before any key: a heartbeat alone asks nothing.
+        QCOMPARE(receiver.check(m_sender->seal(heartbeat(), false), false).verdict, MessageProof::Verdict::Unproven);
+        QVERIFY(!receiver.setKeys({}));
+        for (int i = 0; i < madeUp; ++i) {
+            MessageProof::Heard forged = receiver.check(
+                "zs1 AAAA tr-f" + QByteArray::number(i) + " 1 1\n" + change(QStringLiteral("tr-f%1").arg(i)), true);
+            QCOMPARE(forged.verdict, MessageProof::Verdict::Unproven);
+        }
+        QCOMPARE(receiver.check(m_sender->seal(change(), true), true).verdict, MessageProof::Verdict::Unproven);
+        QCOMPARE(receiver.check(stranger.seal(change(QStringLiteral("tr-cccc")), true), true).verdict,
+                 MessageProof::Verdict::Unproven);
+        QVERIFY(receiver.setKeys(sender));
+        // Asked once; the sender is heard now.
+        QVERIFY(!receiver.setKeys(sender));
+        QCOMPARE(receiver.check(m_sender->seal(change(), true), true).verdict, MessageProof::Verdict::Proven);
+        // The other's key comes later.
+        QVERIFY(receiver.setKeys(both));
+        QVERIFY(!receiver.setKeys(both));
+    }
+
+    // Two reads of the keys may end out of order: the keys of the later one stand.
+    void anEarlierKeyReadEndingLastChangesNothing()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        MessageProof receiver;
+        receiver.open(folder.path(), QStringLiteral("tr-bbbb"));
+        const quint64 earlier = receiver.keyRead();
+        const quint64 later = receiver.keyRead();
+        receiver.setKeys({{QStringLiteral("aaaa"), TerminalKey::ofFolder(m_senderFolder.path())->publicKey()}}, later);
+        receiver.setKeys({}, earlier);
+        QCOMPARE(receiver.keyCount(), 1);
+        QCOMPARE(receiver.check(m_sender->seal(change(), true), true).verdict, MessageProof::Verdict::Proven);
     }
 };
 

@@ -239,6 +239,48 @@ private Q_SLOTS:
         QCOMPARE(catchUp.size(), 1);
     }
 
+    // A peer's change message heard before its key came (keys not read yet at the start, or the
+    // peer's not carried yet) proves nothing and is dropped; once the exchange carries the key,
+    // the terminal asks the back office to catch up, as after any other loss.
+    void aChangeHeardBeforeItsSendersKeyCatchesUp()
+    {
+        MosquittoBroker broker;
+        QVERIFY(broker.start());
+        Terminal a(QStringLiteral("aaaa"), broker);
+        Terminal b(QStringLiteral("bbbb"), broker);
+        // Only B's change messages reach A unproven.
+        b.service->setHeartbeatInterval(600000);
+        SyncDbBackOffice office;
+        const auto exchange = [&office](Terminal &terminal, int keys) {
+            return PointKeys::exchange(terminal.env, terminal.service.get(), office.port(),
+                                       office.tokenFor(terminal.env.terminalUuid.value()), keys);
+        };
+        QSignalSpy catchUp(a.service.get(), &MqttSyncDBService::catchUpNeeded);
+        QVERIFY(exchange(a, 1));
+        a.service->run();
+        // A fresh broker held no session for A: the catch-up of its start.
+        QTRY_VERIFY_WITH_TIMEOUT(a.connected() && catchUp.size() == 1, 30000);
+        catchUp.clear();
+        // B's key reaches the database they share, but A has not read it.
+        QVERIFY(exchange(b, 2));
+        QCOMPARE(a.service->knownKeys(), 1);
+        b.service->run();
+        QTRY_VERIFY_WITH_TIMEOUT(b.connected(), 30000);
+
+        // Said until A has dropped one: A's subscription stands only some time after it connected.
+        const qint64 unproven = MessageProof::unprovenCount();
+        int said = 0;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                b.say(QStringLiteral("o-early-%1").arg(++said));
+                return QTest::qWaitFor([&] { return MessageProof::unprovenCount() > unproven; }, 1000);
+            },
+            30000));
+        QCOMPARE(catchUp.size(), 0);
+        QVERIFY(exchange(a, 2));
+        QTRY_COMPARE_WITH_TIMEOUT(catchUp.size(), 1, 30000);
+    }
+
     // Where the broker lets another client take the terminal's id, the terminal comes back and
     // is put off again: the third loss within minutes is told to the cashier, once.
     void repeatedTakeoversTellTheCashier()

@@ -82,8 +82,12 @@ class TestUnprovenMessages : public QObject, public ItemFlowTestCase
     }
     bool hallSays(const QJsonObject &order, int waitMs = 30000)
     {
+        return hallSaid(m_hall->says({{"order", QJsonArray{order}}}), order, waitMs);
+    }
+    // The hall's message, sent until its order is stored.
+    bool hallSaid(const QByteArray &payload, const QJsonObject &order, int waitMs = 30000)
+    {
         const QString uuid = order.value("uuid").toString();
-        const QByteArray payload = m_hall->says({{"order", QJsonArray{order}}});
         return QTest::qWaitFor(
             [&] {
                 m_wire->publish(PointBroker::kPointTopic, payload, 1);
@@ -263,18 +267,7 @@ private Q_SLOTS:
     {
         const QJsonObject first = hallOrder();
         const QByteArray genuine = m_hall->says({{"order", QJsonArray{first}}});
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                m_wire->publish(PointBroker::kPointTopic, genuine, 1);
-                return QTest::qWaitFor(
-                    [&] {
-                        return scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE uuid = ?"), {first.value("uuid")})
-                                   .toInt()
-                            == 1;
-                    },
-                    2000);
-            },
-            30000));
+        QVERIFY(hallSaid(genuine, first));
         // Gone here since: heard again, the replay would bring it back.
         QVERIFY(exec(QStringLiteral("DELETE FROM `order` WHERE uuid = ?"), {first.value("uuid")}));
         qint64 unprovenBefore = MessageProof::unprovenCount();
@@ -300,6 +293,25 @@ private Q_SLOTS:
             restarted.stop();
             TestSupport::settlePoolWork();
         }
+    }
+
+    // The hall's heartbeats leave unacknowledged and may overtake its change message: heard after
+    // a heartbeat the hall signed later, the change message is still heard.
+    void aChangeMessageLateBehindAHeartbeatIsHeard()
+    {
+        const QJsonObject order = hallOrder();
+        const QByteArray late = m_hall->says({{"order", QJsonArray{order}}});
+        const QByteArray beat = m_hall->seal({{"from", m_hall->from()}, {"type", "terminal"}, {"uuid", m_hall->uuid()},
+                                              {"name", "Зал"}, {"is_master", false}},
+                                             false);
+        QCOMPARE(peers()->deviceModel()->rowCount(), 0);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                m_wire->publish(PointBroker::kPointTopic + QStringLiteral("/heartbeat"), beat, 0);
+                return QTest::qWaitFor([&] { return peers()->deviceModel()->rowCount() == 1; }, 2000);
+            },
+            30000));
+        QVERIFY(hallSaid(late, order));
     }
 
     // A message of 64 MB is refused before it is parsed, and the GUI thread never waits on it.
