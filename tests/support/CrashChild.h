@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QString>
 
@@ -39,6 +40,18 @@ inline bool run(const QString &program, const QString &home, const QString &poin
     }
     *output = QString::fromLocal8Bit(child.readAllStandardOutput() + child.readAllStandardError());
     return child.exitStatus() == QProcess::CrashExit;
+}
+
+// In the child, after its application object: the test's own names, so that the database
+// lies where the test put it; answers the mode run() gave.
+inline QString modeOfChild(int argc, char *argv[])
+{
+    if (argc > 2) {
+        QCoreApplication::setOrganizationName(QString::fromLocal8Bit(argv[1]));
+        QCoreApplication::setApplicationName(QString::fromLocal8Bit(argv[2]));
+    }
+    QStandardPaths::setTestModeEnabled(true);
+    return argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
 }
 
 } // namespace CrashChild

@@ -20,8 +20,9 @@ namespace PointBroker {
 inline const QString kPointTopic = QStringLiteral("demo/point/5");
 
 // Points the core's exchange between terminals at the broker, batches leaving
-// 50 ms after the last change, and runs it; connected or not yet.
-inline void join(AppEnv &env, MqttSyncDBService *exchange, const TestSupport::MosquittoBroker &broker)
+// 50 ms after the last change, and runs it; connected or not yet. By port and
+// login: a test's child program joins the test's broker.
+inline void join(AppEnv &env, MqttSyncDBService *exchange, quint16 port, const QString &user, const QString &password)
 {
     env.terminalUuid.set(QStringLiteral("aaaa"));
     env.domain.set(QStringLiteral("demo"));
@@ -29,12 +30,18 @@ inline void join(AppEnv &env, MqttSyncDBService *exchange, const TestSupport::Mo
     env.terminalConfig.set(TermianlConfig(QJsonObject{{"name", "Бар"}, {"is_master", false}}));
     env.mqttConfig.set(MqttConfig(QJsonObject{{"enabled", true},
                                               {"host", "127.0.0.1"},
-                                              {"port", broker.port()},
-                                              {"login", broker.user()},
-                                              {"password", broker.password()},
+                                              {"port", port},
+                                              {"login", user},
+                                              {"password", password},
                                               {"offline_check_timeout", 300}}));
     exchange->setDebounceInterval(50);
     exchange->run();
+}
+
+// The same for a broker of this process.
+inline void join(AppEnv &env, MqttSyncDBService *exchange, const TestSupport::MosquittoBroker &broker)
+{
+    join(env, exchange, broker.port(), broker.user(), broker.password());
 }
 
 // The other terminal: connected and subscribed to everything said under the

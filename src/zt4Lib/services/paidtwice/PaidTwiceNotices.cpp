@@ -1,5 +1,6 @@
 #include "PaidTwiceNotices.h"
 
+#include "core/CrashPoint.h"
 #include "core/Logger.h"
 #include "core/MoneyFormatter.h"
 #include "db/AsyncSQLQuery.h"
@@ -108,6 +109,8 @@ int record(const QString &terminalUuid)
                Logger::Warning);
     }
     transaction.commit();
+    // Stored, not yet on screen.
+    CrashPoint::hit(QStringLiteral("stored:paid_twice"));
     return int(orders.size());
 }
 

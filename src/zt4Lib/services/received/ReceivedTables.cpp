@@ -1,5 +1,6 @@
 #include "ReceivedTables.h"
 
+#include "core/CrashPoint.h"
 #include "core/Logger.h"
 #include "core/exceptions/AppException.h"
 #include "db/AsyncSQLQuery.h"
@@ -139,6 +140,9 @@ std::optional<QJsonObject> ReceivedTables::stored(const QString &table, const QS
 
 void ReceivedTables::end(const QString &table, const QJsonArray &received, const QJsonArray &written)
 {
+    // The table's rows are stored, nothing said of them yet: a kill here leaves what both roads wrote.
+    if (!written.isEmpty())
+        CrashPoint::hit(QStringLiteral("received:") + table);
     m_check.expect({}, {});
     if (table == QLatin1String("keg_action") && m_env) {
         ReceivedKegVolumes::queueChanged(m_env, m_kegsBefore);

@@ -9,13 +9,13 @@
 #include "flows/CreatePaymentFlow.h"
 #include "services/db/DBService.h"
 #include "flows/CreateReturnPaymentFlow.h"
+#include "support/CrashChild.h"
 #include "support/LedgerAcquiringService.h"
 #include "support/PaymentCrashScenario.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonDocument>
-#include <QStandardPaths>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -25,16 +25,10 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    // The test's own names: the database lies where the test put it.
-    if (argc > 2) {
-        QCoreApplication::setOrganizationName(QString::fromLocal8Bit(argv[1]));
-        QCoreApplication::setApplicationName(QString::fromLocal8Bit(argv[2]));
-    }
-    QStandardPaths::setTestModeEnabled(true);
-    AppCore core;
     // "card": half the payment by card, through a terminal whose ledger file
     // the test reads after the kill.
-    const QString mode = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const QString mode = CrashChild::modeOfChild(argc, argv);
+    AppCore core;
     // Kassatka registers the test serves, when it names them: they outlive this process.
     const QStringList registers = qEnvironmentVariable("ZT4_KASSATKA_URLS").split(QLatin1Char('|'), Qt::SkipEmptyParts);
     PaymentCrashScenario::enter(core, registers, !mode.endsWith(QLatin1String("noregister")));

@@ -1,10 +1,10 @@
 // Runs one flow by name in the home the test gave it, as the screen would,
 // and prints the flow's answer. The test names a crash point in
 // ZT4_CRASH_POINT and expects this process to die there.
+#include "support/CrashChild.h"
 #include "support/QueueCrashScenario.h"
 
 #include <QCoreApplication>
-#include <QStandardPaths>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -13,13 +13,7 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    // The test's own names: the database lies where the test put it.
-    if (argc > 3) {
-        QCoreApplication::setOrganizationName(QString::fromLocal8Bit(argv[1]));
-        QCoreApplication::setApplicationName(QString::fromLocal8Bit(argv[2]));
-    }
-    QStandardPaths::setTestModeEnabled(true);
-    const QString flow = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const QString flow = CrashChild::modeOfChild(argc, argv);
     AppCore core;
     QueueCrashScenario::enter(core);
     int code = 2;

@@ -1,9 +1,14 @@
+#include "services/mqtt/MessageProof.h"
 #include "services/paidtwice/PaidTwiceNotice.h"
 #include "services/received/PaidElsewhere.h"
 #include "services/syncDB/HttpSyncDBService.h"
+#include "support/BuildPaths.h"
+#include "support/CrashChild.h"
 #include "support/DbTestSupport.h"
 #include "support/PaymentCrashScenario.h"
+#include "support/PointBroker.h"
 #include "support/PointFiles.h"
+#include "support/PointKeys.h"
 #include "support/SyncDbBackOffice.h"
 #include "support/TerminalTurns.h"
 #include "support/TestSupport.h"
@@ -12,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -19,17 +25,20 @@ using namespace PaymentCrashScenario;
 
 namespace {
 
-const QString kHere = QStringLiteral("tr-bar");
-const QString kThere = QStringLiteral("tr-hall");
+// This terminal as the point's broker names it (the child program joins as it), and the other one.
+const QString kHere = QStringLiteral("aaaa");
+const QString kThere = QStringLiteral("hall");
+const QString kPayment = QStringLiteral("receipt_payment");
 
 } // namespace
 
 // A bill paid on this terminal and on another that did not hear it. The
-// terminal was killed once the exchange had written the other's payment, before
-// its cashier was told: its point.db holds both payments and nothing more. Each
-// start finds the bill in the stored payments and keeps it on screen, naming the
-// payment to return and its sum, until the cashier acknowledges it; then no
-// start shows it again, and the order is told once however often it is looked at.
+// terminal is killed once it has written the other's payment, by the back
+// office's road or the broker's, before its cashier was told, or once the notice
+// is stored, before it is on screen. Each start finds the bill in the stored
+// payments and keeps it on screen, naming the payment to return and its sum,
+// until the cashier acknowledges it; then no start shows it again, and the order
+// is told once however often it is looked at.
 class TestPaidTwiceNotice : public QObject
 {
     Q_OBJECT
@@ -38,23 +47,30 @@ class TestPaidTwiceNotice : public QObject
     std::unique_ptr<AppCore> m_core;
     std::unique_ptr<QJSEngine> m_js;
     QJSValue m_callback;
-    SyncDbBackOffice m_office;
+    std::unique_ptr<SyncDbBackOffice> m_office;
+    // The hall terminal's key, which the back office carried to this one before.
+    PointKeys::Peer m_hall{kThere};
 
     QSqlDatabase db() const { return m_core->services().dbService->connection(); }
 
     // The terminal started on its point.db, the back office unreachable, to the end of its first exchange.
     void start()
     {
-        DbTestSupport::useTemporaryHome(*m_home);
-        m_core = std::make_unique<AppCore>();
-        m_core->env()->terminalUuid.set(kHere);
-        enter(*m_core);
-        HttpSyncDBService *exchange = PointFiles::exchangeWith(*m_core, m_office.port());
-        m_office.failNext(503);
+        open();
+        HttpSyncDBService *exchange = PointFiles::exchangeWith(*m_core, m_office->port());
+        m_office->failNext(503);
         QSignalSpy started(exchange, &HttpSyncDBService::firstSyncFinished);
         exchange->update();
         QVERIFY(started.size() == 1 || started.wait(30000));
         QTRY_VERIFY_WITH_TIMEOUT(m_core->paidTwiceNotice()->idle(), 30000);
+    }
+    // Its point.db as it lies, nothing looked for.
+    void open()
+    {
+        DbTestSupport::useTemporaryHome(*m_home);
+        m_core = std::make_unique<AppCore>();
+        m_core->env()->terminalUuid.set(kHere);
+        enter(*m_core);
     }
     void stop() { TerminalTurns::stop(m_core, m_js, m_callback); }
 
@@ -63,43 +79,26 @@ class TestPaidTwiceNotice : public QObject
         return DbTestSupport::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM paid_twice_notice")).toInt();
     }
 
-private Q_SLOTS:
-    void initTestCase()
+    static QJsonObject payment(const QString &uuid, const QString &receipt, const QString &terminal, int amount, qint64 at)
     {
-        TestSupport::enterTestMode();
-        QVERIFY(m_office.port() != 0);
+        return {{"uuid", uuid},         {"payment_type_id", SellFixtures::Cash}, {"receipt_uuid", receipt}, {"amount", amount},
+                {"terminal_uuid", terminal}, {"created_at", at},                      {"updated_at", at}};
     }
-
-    void init()
+    // Payments written into the running terminal's point.db.
+    void store(const QList<QJsonObject> &payments)
     {
-        m_home = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
-        QVERIFY(m_home->isValid());
-        start();
-        // Receipt A (3,00) paid first by the hall, then here: the hall's version stands, this
-        // terminal's payment goes back. Receipt B is paid here alone.
-        QVERIFY(seed(db()));
-        using SellFixtures::exec;
-        QVERIFY(exec(db(), QStringLiteral("UPDATE receipt SET total_amount = 300, is_paid = 1 WHERE uuid = ?"), {kReceiptA}));
-        for (const auto &[uuid, receipt, terminal, amount, at] :
-             {std::tuple{QStringLiteral("pay-hall"), kReceiptA, kThere, 300, 1700000200},
-              std::tuple{QStringLiteral("pay-bar"), kReceiptA, kHere, 300, 1700000210},
-              std::tuple{QStringLiteral("pay-bar-b"), kReceiptB, kHere, 700, 1700000220}}) {
-            QVERIFY(exec(db(), QStringLiteral("INSERT INTO receipt_payment (uuid, payment_type_id, receipt_uuid, amount, "
-                                              "terminal_uuid, created_at) VALUES (?, ?, ?, ?, ?, ?)"),
-                         {uuid, SellFixtures::Cash, receipt, amount, terminal, at}));
+        for (const QJsonObject &row : payments) {
+            QVERIFY(SellFixtures::exec(db(), QStringLiteral("INSERT INTO receipt_payment (uuid, payment_type_id, receipt_uuid, "
+                                                            "amount, terminal_uuid, created_at) VALUES (?, ?, ?, ?, ?, ?)"),
+                                       {row.value("uuid").toString(), SellFixtures::Cash, row.value("receipt_uuid").toString(),
+                                        row.value("amount").toInt(), row.value("terminal_uuid").toString(),
+                                        row.value("created_at").toInteger()}));
         }
-        stop();
     }
 
-    void cleanup()
+    // On screen at each start until acknowledged, the order's one notice; never again after.
+    void toldUntilAcknowledged(const QString &told)
     {
-        stop();
-        m_home.reset();
-    }
-
-    void shownAfterTheKillUntilAcknowledged()
-    {
-        const QString told = PaidElsewhere::paidTwiceText(1, 300, 300) + QStringLiteral(": верните оплату этого терминала, 3,00 ₽");
         for (int restart = 0; restart < 2; ++restart) {
             start();
             QCOMPARE(m_core->paidTwiceNotice()->text(), told);
@@ -126,9 +125,126 @@ private Q_SLOTS:
         QCOMPARE(notices(), 1);
     }
 
+    // Receipt A (3,00) paid by the hall and here, the hall's payment first: the first payer's
+    // version stands, the later payer's payment goes back.
+    static QList<QJsonObject> paidTwice(bool paidHereFirst = false)
+    {
+        return {payment(QStringLiteral("pay-hall"), kReceiptA, kThere, 300, paidHereFirst ? 1700000210 : 1700000200),
+                payment(QStringLiteral("pay-bar"), kReceiptA, kHere, 300, paidHereFirst ? 1700000200 : 1700000210)};
+    }
+    static QString told(bool paidHereFirst = false)
+    {
+        return PaidElsewhere::paidTwiceText(1, 300, 300)
+            + (paidHereFirst ? QStringLiteral(": оплату другого терминала, 3,00 ₽, возвращают на нём")
+                             : QStringLiteral(": верните оплату этого терминала, 3,00 ₽"));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { TestSupport::enterTestMode(); }
+
+    void init()
+    {
+        m_office = std::make_unique<SyncDbBackOffice>();
+        QVERIFY(m_office->port() != 0);
+        m_home = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
+        QVERIFY(m_home->isValid());
+        start();
+        // Receipt A costs 3,00; receipt B is paid here alone.
+        QVERIFY(seed(db()));
+        using SellFixtures::exec;
+        QVERIFY(exec(db(), QStringLiteral("UPDATE receipt SET total_amount = 300, is_paid = 1 WHERE uuid = ?"), {kReceiptA}));
+        store({payment(QStringLiteral("pay-bar-b"), kReceiptB, kHere, 700, 1700000220)});
+        QVERIFY(exec(db(), QStringLiteral("INSERT INTO config (key, value) VALUES (?, ?)"),
+                     {MessageProof::keyConfigPrefix + kThere, QString::fromLatin1(m_hall.key().toBase64())}));
+        stop();
+    }
+
+    void cleanup()
+    {
+        stop();
+        m_home.reset();
+        m_office.reset();
+    }
+
+    // What a kill after the exchange wrote the other's payment leaves, made in point.db.
+    void shownAfterTheKillUntilAcknowledged()
+    {
+        start();
+        store(paidTwice());
+        stop();
+        toldUntilAcknowledged(told());
+    }
+
+    // A real terminal killed outright where it has heard the other's payment or stored the notice.
+    void shownAfterARealKill_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<bool>("paidHereFirst");
+        for (const char *road : {"office", "broker"}) {
+            for (const char *point : {"received:receipt_payment", "stored:paid_twice"}) {
+                QTest::addRow("%s, %s", road, point) << road << point << false;
+                QTest::addRow("%s, %s, paid here first", road, point) << road << point << true;
+            }
+        }
+    }
+
+    void shownAfterARealKill()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, point);
+        QFETCH(bool, paidHereFirst);
+        const bool broker = road == QLatin1String("broker");
+        if (broker && !TestSupport::MosquittoBroker::available())
+            QSKIP("mosquitto is not installed");
+        const QJsonObject hall = paidTwice(paidHereFirst).first();
+        start();
+        store({paidTwice(paidHereFirst).last()});
+        stop();
+
+        QMap<QString, QString> environment{{QStringLiteral("ZT4_OFFICE_PORT"), QString::number(m_office->port())}};
+        TestSupport::MosquittoBroker mosquitto;
+        MqttClient peer;
+        QTimer saying;
+        if (broker) {
+            QVERIFY(mosquitto.start());
+            QVERIFY(PointBroker::connectPeer(peer, mosquitto));
+            environment.insert(QStringLiteral("ZT4_BROKER_PORT"), QString::number(mosquitto.port()));
+            environment.insert(QStringLiteral("ZT4_BROKER_LOGIN"), mosquitto.user());
+            environment.insert(QStringLiteral("ZT4_BROKER_PASSWORD"), mosquitto.password());
+            m_office->failNext(503, 20);
+            // Said until the terminal, once on the broker, hears it.
+            const QByteArray said = m_hall.says({{kPayment, QJsonArray{hall}}});
+            connect(&saying, &QTimer::timeout, &peer, [&peer, said] { peer.publish(PointBroker::kPointTopic, said, 1); });
+            saying.start(200);
+        } else {
+            m_office->put(kPayment, hall);
+        }
+        QString output;
+        QVERIFY2(CrashChild::run(BuildPaths::paidTwiceChild(), m_home->path(), point, road, &output, QString(), environment),
+                 qPrintable(output));
+        saying.stop();
+
+        // Both payments kept; the notice stored only where the kill came after it.
+        open();
+        QCOMPARE(DbTestSupport::scalar(db(), QStringLiteral("SELECT group_concat(uuid || ':' || amount) FROM (SELECT * FROM "
+                                                            "receipt_payment WHERE receipt_uuid = ? AND ifnull(deleted_at, 0) = 0 "
+                                                            "ORDER BY uuid)"),
+                                       {kReceiptA})
+                     .toString(),
+                 QStringLiteral("pay-bar:300,pay-hall:300"));
+        QCOMPARE(notices(), point.startsWith(QLatin1String("stored:")) ? 1 : 0);
+        stop();
+
+        toldUntilAcknowledged(told(paidHereFirst));
+    }
+
     // Without a signed-in user nothing is acknowledged.
     void aNoticeStaysWithoutAUser()
     {
+        start();
+        store(paidTwice());
+        stop();
         start();
         m_core->env()->user.set(User());
         m_core->paidTwiceNotice()->acknowledge();
