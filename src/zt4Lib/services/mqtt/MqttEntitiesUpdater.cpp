@@ -73,12 +73,12 @@ const QStringList &MqttEntitiesUpdater::tables()
     return list;
 }
 
-VoidFuture MqttEntitiesUpdater::update(const QJsonObject &content, const QString &sender)
+VoidFuture MqttEntitiesUpdater::update(const QJsonObject &content, const QString &sender, bool fromMain)
 {
     ZT_SCOPE("update");
     auto done = std::make_shared<QPromise<void>>();
     done->start();
-    m_queue.append({content, sender, done});
+    m_queue.append({content, sender, fromMain, done});
     if (!m_busy)
         startNext();
     return done->future();
@@ -92,9 +92,10 @@ void MqttEntitiesUpdater::startNext()
     }
     m_busy = true;
     const Pending next = m_queue.first();
-    m_running = PoolWork::run(QThreadPool::globalInstance(), [this, content = next.content, sender = next.sender] {
+    m_running = PoolWork::run(QThreadPool::globalInstance(), [this, content = next.content, sender = next.sender,
+                                                                     fromMain = next.fromMain] {
         try {
-            return apply(content, sender);
+            return apply(content, sender, fromMain);
         } catch (...) {
             // The members handle their own failures; anything else must not stop the queue.
             warn("update", "change message not applied");
@@ -109,7 +110,8 @@ void MqttEntitiesUpdater::startNext()
     });
 }
 
-MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &content, const QString &sender) const
+MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &content, const QString &sender,
+                                                        bool fromMain) const
 {
     ZT_SCOPE("apply");
     Applied applied;
@@ -117,6 +119,7 @@ MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &conte
     m_received = &received;
     m_written.clear();
     m_shiftsOfOrders.clear();
+    m_fromMain = fromMain;
     for (const QJsonValue &order : content.value(kOrder).toArray())
         m_shiftsOfOrders.insert(order.toObject().value(QStringLiteral("shift_uuid")).toString());
     for (const QString &table : tables()) {
@@ -366,7 +369,7 @@ QList<Shift> MqttEntitiesUpdater::updateShift(QJsonArray array) const
             const Shift general = m_logic->shift(QString()).shift().result();
             const Shift stored = m_logic->personalShift(uuid).shift().result();
             if (const QString refused = HeardShiftJudge::refusal(element, stored, QDateTime::currentSecsSinceEpoch(),
-                                                                    m_shiftsOfOrders.contains(uuid));
+                                                                    m_fromMain || m_shiftsOfOrders.contains(uuid));
                 !refused.isEmpty()) {
                 Logger::debugInfo(QStringLiteral("heard shift %1 not written: %2").arg(uuid, refused), ZT_FILE,
                                   "updateShift", __LINE__, Logger::Warning);
