@@ -10,11 +10,9 @@
 #include "models/StoreWrites.h"
 #include "repositories/EntityRepo.h"
 #include "services/logic/LogicService.h"
-#include "services/received/HeardShiftJudge.h"
 #include "services/received/PaidElsewhere.h"
 #include "services/received/ReceivedTables.h"
 
-#include <QDateTime>
 #include <QThreadPool>
 
 namespace {
@@ -115,13 +113,9 @@ MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &conte
 {
     ZT_SCOPE("apply");
     Applied applied;
-    ReceivedTables received(SenderPolicy::peer(sender), content, m_env, m_logic, m_math);
+    ReceivedTables received(SenderPolicy::peer(sender, fromMain), content, m_env, m_logic, m_math);
     m_received = &received;
     m_written.clear();
-    m_shiftsOfOrders.clear();
-    m_fromMain = fromMain;
-    for (const QJsonValue &order : content.value(kOrder).toArray())
-        m_shiftsOfOrders.insert(order.toObject().value(QStringLiteral("shift_uuid")).toString());
     for (const QString &table : tables()) {
         const auto found = content.constFind(table);
         if (found == content.constEnd())
@@ -362,19 +356,13 @@ QList<Shift> MqttEntitiesUpdater::updateShift(QJsonArray array) const
             QJsonObject element = value.toObject();
             // Opened and closed on two terminals, a shift keeps its latest word:
             // an opening heard again reopens nothing, nor does an earlier close win.
+            // A shift's plausibility is judged there too (HeardShiftJudge).
             if (!admitted(kShift, element))
                 continue;
             const QString uuid = element.value(QStringLiteral("uuid")).toString();
             const QString type = element.value(QStringLiteral("type")).toString();
             const Shift general = m_logic->shift(QString()).shift().result();
             const Shift stored = m_logic->personalShift(uuid).shift().result();
-            if (const QString refused = HeardShiftJudge::refusal(element, stored, QDateTime::currentSecsSinceEpoch(),
-                                                                    m_fromMain || m_shiftsOfOrders.contains(uuid));
-                !refused.isEmpty()) {
-                Logger::debugInfo(QStringLiteral("heard shift %1 not written: %2").arg(uuid, refused), ZT_FILE,
-                                  "updateShift", __LINE__, Logger::Warning);
-                continue;
-            }
             Shift record;
             if (!stored.isValid()) {
                 record = fromJson<Shift>(element);

@@ -123,10 +123,6 @@ private:
     // messages are applied one at a time.
     mutable ReceivedTables *m_received = nullptr;
     mutable QHash<QString, QJsonArray> m_written;
-    // The shifts the message's own orders were taken in: they vouch for a shift heard with them.
-    mutable QSet<QString> m_shiftsOfOrders;
-    // The running message is the point's main terminal's: it vouches for every shift it names.
-    mutable bool m_fromMain = false;
     MathCoreService *m_math = nullptr;
     QList<Pending> m_queue;
     bool m_busy = false;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "records/Shift.h"
-
 #include <QJsonObject>
 #include <QString>
 
@@ -20,7 +18,8 @@
 //   heard opening never becomes a row, so it never replaces, stops or is
 //   joined instead of the shift held here, and a flood of made-up shifts
 //   stores nothing.
-// Rows of a shift stored here follow the received-row rules as before.
+// Rows of a shift stored here follow the received-row rules as before. Asked by
+// ReceivedTables::admit() for a peer's shift rows (SenderPolicy::judgesShifts()).
 namespace HeardShiftJudge {
 
 // Two terminals' clocks may differ by this much.
@@ -30,10 +29,10 @@ constexpr qint64 kClockSkewSeconds = 300;
 // this terminal's clock.
 QString implausibleTimes(const QJsonObject &row, qint64 now);
 
-// Why the row may not be written over what is stored (stored: this
-// terminal's row of the shift, invalid when it has none); empty when it may.
-// vouched: an order of the shift came with the row, or the main terminal sent
-// it. Reads the orders of the shift on the calling thread's connection.
-QString refusal(const QJsonObject &row, const Shift &stored, qint64 now, bool vouched = false);
+// Why the row may not be written; empty when it may. storedHere: this terminal
+// has a row of the shift. vouched: an order of the shift came with the row, or
+// the main terminal sent it. Reads the orders of the shift on the calling
+// thread's connection.
+QString refusal(const QJsonObject &row, bool storedHere, qint64 now, bool vouched = false);
 
 } // namespace HeardShiftJudge
