@@ -417,13 +417,14 @@ private Q_SLOTS:
 
     // What does not hold the shift at the bar: the word of a terminal that is not the main one,
     // the main one's word stamped two days ahead, and a heartbeat claiming to be the main one's
-    // without its seal. Nothing is written, and the bar holds no shift.
+    // without its seal or under another key. Nothing is written, and the bar holds no shift.
     void theBarHoldsNoShiftOnAnotherWord_data()
     {
         QTest::addColumn<QString>("word");
         QTest::newRow("not the main terminal") << QStringLiteral("not main");
         QTest::newRow("main, stamped ahead") << QStringLiteral("ahead");
         QTest::newRow("unsigned") << QStringLiteral("unsigned");
+        QTest::newRow("sealed by a key the back office never carried") << QStringLiteral("forged");
     }
 
     void theBarHoldsNoShiftOnAnotherWord()
@@ -445,8 +446,11 @@ private Q_SLOTS:
             shift.insert(QStringLiteral("updated_at"), ahead);
             heartbeat.insert(QStringLiteral("general_shift"), shift);
         }
-        const QByteArray payload =
-            word == QStringLiteral("unsigned") ? QJsonDocument(heartbeat).toJson() : m_hall->seal(heartbeat, false);
+        QByteArray payload = m_hall->seal(heartbeat, false);
+        if (word == QStringLiteral("unsigned"))
+            payload = QJsonDocument(heartbeat).toJson();
+        if (word == QStringLiteral("forged"))
+            payload = PointKeys::Peer(QStringLiteral("bbbb")).seal(heartbeat, false);
         const QString topic = PointBroker::kPointTopic + QStringLiteral("/heartbeat");
         // Said by the same client after it: once this display is listed, the word before it was heard.
         m_peer->publish(topic, payload, 1);

@@ -45,6 +45,10 @@ class LogicService;
 // key (MessageProof) and judged on the broker client's network thread before
 // any parse or database work; what proves nothing is dropped there and logged
 // as unproven, and a gap in a sender's change messages asks for a catch-up.
+// The point's main terminal is the proven sender whose own heartbeat says so
+// ("is_master"): on a terminal that is not the main one, its word alone
+// vouches for the general shift it names, so the shift is held without the
+// back office (HeardShiftJudge).
 class MqttSyncDBService : public IService
 {
     Q_OBJECT
