@@ -2,9 +2,11 @@
 #include "services/businessaccess/BusinessAccessService.h"
 #include "services/mqtt/MqttClient.h"
 #include "services/mqtt/MqttSyncDBService.h"
+#include "services/printing/documents/XReportDocument.h"
 #include "support/MosquittoBroker.h"
 #include "support/PointBroker.h"
 #include "support/PointKeys.h"
+#include "support/PrintedLines.h"
 #include "support/SyncDbBackOffice.h"
 #include "support/ShiftFlowTestCase.h"
 
@@ -119,9 +121,68 @@ class TestPointShift : public QObject, public ShiftFlowTestCase
         return texts(dispatch(QStringLiteral("open_shift"), {{"open_date", at}}));
     }
 
+    // Whether the device list of the core's terminal names the device.
+    bool listed(const QString &uuid)
+    {
+        MqttDeviceModel *devices = core().mqttSyncDBService()->deviceModel();
+        for (int row = 0; row < devices->rowCount(); ++row) {
+            if (devices->data(devices->index(row), MqttDeviceModel::UuidRole).toString() == uuid)
+                return true;
+        }
+        return false;
+    }
+
     AccessResult newOrder()
     {
         return core().services().businessAccessService->can(BusinessAccessService::CreateOrder, QVariant());
+    }
+
+    // The hall, the point's main terminal, opens the shift: its heartbeat naming it and its
+    // change message carrying it, as they went out on the broker. Then it is the bar's turn:
+    // not the main terminal, and cut off the back office.
+    void hallOpensThenBar(QJsonObject *heartbeat, QJsonObject *change)
+    {
+        QJsonObject said;
+        connect(m_peer.get(), &MqttClient::messageReceived, this, [&said](const MqttMessage &message) {
+            const QJsonObject heard = PointKeys::said(message.payload);
+            if (message.topic == PointBroker::kPointTopic && heard.value(QStringLiteral("from")).toString() == "tr-aaaa"
+                && heard.value(QStringLiteral("content")).toObject().contains(QStringLiteral("shift")))
+                said = heard;
+        });
+        use(m_a);
+        QCOMPARE(openShift().value(0), QStringLiteral("false"));
+        const Shift opened = env().generalShift.value();
+        *heartbeat = heartbeatNaming(opened.uuid);
+        QVERIFY(!heartbeat->isEmpty());
+        QVERIFY(heartbeat->value(QStringLiteral("is_master")).toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!said.isEmpty(), 30000);
+        m_peer->disconnect(this);
+        said.insert(QStringLiteral("from"), QStringLiteral("tr-bbbb"));
+        *change = said;
+
+        use(m_b);
+        TermianlConfig config = env().terminalConfig.value();
+        config.is_master = false;
+        env().terminalConfig.set(config);
+        m_office.reset();
+        QCOMPARE(generalShifts(), 0);
+    }
+
+    // What the bar shows of the shift: its held shift, the shift list the shift page filters,
+    // and the X report's number.
+    bool barShows(const Shift &shift)
+    {
+        ShiftModel &list = env().shiftModel;
+        bool inList = false;
+        for (int row = 0; row < list.rowCount(); ++row)
+            inList = inList || list.data(list.index(row), ShiftModel::UuidRole).toString() == shift.uuid;
+        if (env().generalShift.value().uuid != shift.uuid || !env().generalShift.value().isOpened() || !inList)
+            return false;
+        Printing::XReportDocument report(shift.uuid, &env());
+        if (!TestSupport::waitFor(report.init(), 30000))
+            return false;
+        const QString number = QStringLiteral("Смена №%1").arg(shift.number);
+        return PrintedLines::of(report).join(QLatin1Char('\n')).contains(number);
     }
 
 private Q_SLOTS:
@@ -284,14 +345,6 @@ private Q_SLOTS:
         QVERIFY(mosquittoPub(heartbeat, forged(QStringLiteral("made-up-ahead"), held.created_at + 2 * 86400)));
         // Heard in order: once this display is listed, the heartbeats before it were judged.
         QVERIFY(mosquittoPub(heartbeat, {{"uuid", "kds-1"}, {"type", "kitchen"}}));
-        MqttDeviceModel *devices = core().mqttSyncDBService()->deviceModel();
-        const auto listed = [devices](const QString &uuid) {
-            for (int row = 0; row < devices->rowCount(); ++row) {
-                if (devices->data(devices->index(row), MqttDeviceModel::UuidRole).toString() == uuid)
-                    return true;
-            }
-            return false;
-        };
         QTRY_VERIFY_WITH_TIMEOUT(listed(QStringLiteral("kds-1")), 30000);
         TestSupport::settlePoolWork();
         QCOMPARE(shifts(QStringLiteral("uuid LIKE 'made-up-%'")), 0);
@@ -327,6 +380,85 @@ private Q_SLOTS:
         QCOMPARE(shifts(QStringLiteral("uuid LIKE 'made-up-%'")), 0);
         QCOMPARE(generalShifts(), 1);
         QVERIFY(!registerLog().join(' ').contains(QStringLiteral("CloseShift")));
+    }
+
+    // The bar, cut off the back office, holds the shift as soon as the hall, the point's main
+    // terminal, says it: by its heartbeat, or by its change message once its heartbeat (naming
+    // no shift) proved it the main one. Its shift page and X report then show the shift.
+    void theBarHoldsTheShiftTheMainTerminalSays_data()
+    {
+        QTest::addColumn<bool>("byHeartbeat");
+        QTest::newRow("heartbeat") << true;
+        QTest::newRow("change message") << false;
+    }
+
+    void theBarHoldsTheShiftTheMainTerminalSays()
+    {
+        QFETCH(bool, byHeartbeat);
+        QJsonObject heartbeat;
+        QJsonObject change;
+        hallOpensThenBar(&heartbeat, &change);
+        if (QTest::currentTestFailed())
+            return;
+        Shift opened;
+        opened.fromJson(heartbeat.value(QStringLiteral("general_shift")).toObject());
+        if (byHeartbeat) {
+            QVERIFY(hear(heartbeat, [&] { return env().generalShift.value().uuid == opened.uuid; }));
+        } else {
+            heartbeat.remove(QStringLiteral("general_shift"));
+            QVERIFY(hear(heartbeat, [this] { return listed(QStringLiteral("bbbb")); }));
+            QVERIFY(PointBroker::publishUntil(*m_peer, m_hall->seal(change),
+                                              [&] { return env().generalShift.value().uuid == opened.uuid; }));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(barShows(opened), 30000);
+        QCOMPARE(generalShifts(), 1);
+        QVERIFY(newOrder().allowed);
+    }
+
+    // What does not hold the shift at the bar: the word of a terminal that is not the main one,
+    // the main one's word stamped two days ahead, and a heartbeat claiming to be the main one's
+    // without its seal or under another key. Nothing is written, and the bar holds no shift.
+    void theBarHoldsNoShiftOnAnotherWord_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::newRow("not the main terminal") << QStringLiteral("not main");
+        QTest::newRow("main, stamped ahead") << QStringLiteral("ahead");
+        QTest::newRow("unsigned") << QStringLiteral("unsigned");
+        QTest::newRow("sealed by a key the back office never carried") << QStringLiteral("forged");
+    }
+
+    void theBarHoldsNoShiftOnAnotherWord()
+    {
+        QFETCH(QString, word);
+        QJsonObject heartbeat;
+        QJsonObject change;
+        hallOpensThenBar(&heartbeat, &change);
+        if (QTest::currentTestFailed())
+            return;
+        heartbeat.insert(QStringLiteral("from"), QStringLiteral("tr-bbbb"));
+        heartbeat.insert(QStringLiteral("uuid"), QStringLiteral("bbbb"));
+        if (word == QStringLiteral("not main"))
+            heartbeat.insert(QStringLiteral("is_master"), false);
+        if (word == QStringLiteral("ahead")) {
+            QJsonObject shift = heartbeat.value(QStringLiteral("general_shift")).toObject();
+            const qint64 ahead = QDateTime::currentSecsSinceEpoch() + 2 * 86400;
+            shift.insert(QStringLiteral("created_at"), ahead);
+            shift.insert(QStringLiteral("updated_at"), ahead);
+            heartbeat.insert(QStringLiteral("general_shift"), shift);
+        }
+        QByteArray payload = m_hall->seal(heartbeat, false);
+        if (word == QStringLiteral("unsigned"))
+            payload = QJsonDocument(heartbeat).toJson();
+        if (word == QStringLiteral("forged"))
+            payload = PointKeys::Peer(QStringLiteral("bbbb")).seal(heartbeat, false);
+        const QString topic = PointBroker::kPointTopic + QStringLiteral("/heartbeat");
+        // Said by the same client after it: once this display is listed, the word before it was heard.
+        m_peer->publish(topic, payload, 1);
+        m_peer->publish(topic, QJsonDocument(QJsonObject{{"uuid", "kds-1"}, {"type", "kitchen"}}).toJson(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(listed(QStringLiteral("kds-1")), 30000);
+        TestSupport::settlePoolWork();
+        QCOMPARE(generalShifts(), 0);
+        QVERIFY(!env().generalShift.value().isOpened());
     }
 };
 

@@ -10,11 +10,9 @@
 #include "models/StoreWrites.h"
 #include "repositories/EntityRepo.h"
 #include "services/logic/LogicService.h"
-#include "services/received/HeardShiftJudge.h"
 #include "services/received/PaidElsewhere.h"
 #include "services/received/ReceivedTables.h"
 
-#include <QDateTime>
 #include <QThreadPool>
 
 namespace {
@@ -73,12 +71,12 @@ const QStringList &MqttEntitiesUpdater::tables()
     return list;
 }
 
-VoidFuture MqttEntitiesUpdater::update(const QJsonObject &content, const QString &sender)
+VoidFuture MqttEntitiesUpdater::update(const QJsonObject &content, const QString &sender, bool fromMain)
 {
     ZT_SCOPE("update");
     auto done = std::make_shared<QPromise<void>>();
     done->start();
-    m_queue.append({content, sender, done});
+    m_queue.append({content, sender, fromMain, done});
     if (!m_busy)
         startNext();
     return done->future();
@@ -92,9 +90,10 @@ void MqttEntitiesUpdater::startNext()
     }
     m_busy = true;
     const Pending next = m_queue.first();
-    m_running = PoolWork::run(QThreadPool::globalInstance(), [this, content = next.content, sender = next.sender] {
+    m_running = PoolWork::run(QThreadPool::globalInstance(), [this, content = next.content, sender = next.sender,
+                                                                     fromMain = next.fromMain] {
         try {
-            return apply(content, sender);
+            return apply(content, sender, fromMain);
         } catch (...) {
             // The members handle their own failures; anything else must not stop the queue.
             warn("update", "change message not applied");
@@ -109,16 +108,14 @@ void MqttEntitiesUpdater::startNext()
     });
 }
 
-MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &content, const QString &sender) const
+MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &content, const QString &sender,
+                                                        bool fromMain) const
 {
     ZT_SCOPE("apply");
     Applied applied;
-    ReceivedTables received(SenderPolicy::peer(sender), content, m_env, m_logic, m_math);
+    ReceivedTables received(SenderPolicy::peer(sender, fromMain), content, m_env, m_logic, m_math);
     m_received = &received;
     m_written.clear();
-    m_shiftsOfOrders.clear();
-    for (const QJsonValue &order : content.value(kOrder).toArray())
-        m_shiftsOfOrders.insert(order.toObject().value(QStringLiteral("shift_uuid")).toString());
     for (const QString &table : tables()) {
         const auto found = content.constFind(table);
         if (found == content.constEnd())
@@ -359,19 +356,13 @@ QList<Shift> MqttEntitiesUpdater::updateShift(QJsonArray array) const
             QJsonObject element = value.toObject();
             // Opened and closed on two terminals, a shift keeps its latest word:
             // an opening heard again reopens nothing, nor does an earlier close win.
+            // A shift's plausibility is judged there too (HeardShiftJudge).
             if (!admitted(kShift, element))
                 continue;
             const QString uuid = element.value(QStringLiteral("uuid")).toString();
             const QString type = element.value(QStringLiteral("type")).toString();
             const Shift general = m_logic->shift(QString()).shift().result();
             const Shift stored = m_logic->personalShift(uuid).shift().result();
-            if (const QString refused = HeardShiftJudge::refusal(element, stored, QDateTime::currentSecsSinceEpoch(),
-                                                                    m_shiftsOfOrders.contains(uuid));
-                !refused.isEmpty()) {
-                Logger::debugInfo(QStringLiteral("heard shift %1 not written: %2").arg(uuid, refused), ZT_FILE,
-                                  "updateShift", __LINE__, Logger::Warning);
-                continue;
-            }
             Shift record;
             if (!stored.isValid()) {
                 record = fromJson<Shift>(element);

@@ -44,8 +44,9 @@ public:
 
     // Queues the content of one change message; called on the updater's
     // thread. The answer finishes once the message is applied, its GUI step
-    // included; nobody has to wait for it.
-    VoidFuture update(const QJsonObject &content, const QString &sender = QString());
+    // included; nobody has to wait for it. fromMain: the sender, proven, is the
+    // point's main terminal, whose word vouches for the general shifts it names.
+    VoidFuture update(const QJsonObject &content, const QString &sender = QString(), bool fromMain = false);
 
     // The local object with the received values of the keys both carry;
     // keys only the received object has are dropped.
@@ -95,10 +96,11 @@ private:
     {
         QJsonObject content;
         QString sender;
+        bool fromMain = false;
         std::shared_ptr<QPromise<void>> done;
     };
 
-    Applied apply(const QJsonObject &content, const QString &sender) const;
+    Applied apply(const QJsonObject &content, const QString &sender, bool fromMain) const;
     // Whether the road lets the row through (ReceivedTables::admit()); it may lose columns.
     bool admitted(const QString &table, QJsonObject &row) const;
     void finish(const Applied &applied);
@@ -121,8 +123,6 @@ private:
     // messages are applied one at a time.
     mutable ReceivedTables *m_received = nullptr;
     mutable QHash<QString, QJsonArray> m_written;
-    // The shifts the message's own orders were taken in: they vouch for a shift heard with them.
-    mutable QSet<QString> m_shiftsOfOrders;
     MathCoreService *m_math = nullptr;
     QList<Pending> m_queue;
     bool m_busy = false;

@@ -329,7 +329,15 @@ bool MqttSyncDBService::takeMessage(const MqttMessage &message)
     if (isHeartbeat) {
         heardPeer(heard.object);
         m_deviceModel.offer(MqttDevice::fromJson(heard.object));
-        hearGeneralShift(heard.object.value(kGeneralShiftKey).toObject());
+        {
+            // The sender is the seal's, not a uuid the heartbeat names.
+            QMutexLocker lock(&m_heartbeatFilterMutex);
+            if (heard.object.value(QStringLiteral("is_master")).toBool(false))
+                m_mainSenders.insert(heard.from);
+            else
+                m_mainSenders.remove(heard.from);
+        }
+        hearGeneralShift(heard.object.value(kGeneralShiftKey).toObject(), heard.from);
     } else {
         QMetaObject::invokeMethod(this, [this, object = heard.object] { hearChange(object); }, Qt::QueuedConnection);
     }
@@ -365,7 +373,18 @@ void MqttSyncDBService::heardPeer(const QJsonObject &heartbeat) const
         watch->heartbeat();
 }
 
-void MqttSyncDBService::hearGeneralShift(const QJsonObject &shift)
+bool MqttSyncDBService::isMainSender(const QString &from)
+{
+    QMutexLocker lock(&m_heartbeatFilterMutex);
+    return m_mainSenders.contains(from);
+}
+
+bool MqttSyncDBService::takesMainWord() const
+{
+    return !m_env->terminalConfig.value().is_master;
+}
+
+void MqttSyncDBService::hearGeneralShift(const QJsonObject &shift, const QString &from)
 {
     const QString uuid = shift.value(QStringLiteral("uuid")).toString();
     const qint64 updatedAt = shift.value(QStringLiteral("updated_at")).toInteger();
@@ -399,7 +418,7 @@ void MqttSyncDBService::hearGeneralShift(const QJsonObject &shift)
     {
         QMutexLocker lock(&m_heartbeatFilterMutex);
         m_heardPending.removeAll(uuid);
-        m_heardPendingRows.insert(uuid, shift);
+        m_heardPendingRows.insert(uuid, {shift, m_mainSenders.contains(from) ? from : QString()});
         m_heardPending.append(uuid);
         while (m_heardPending.size() > kHeardBatchBound)
             m_heardPendingRows.remove(m_heardPending.takeFirst());
@@ -413,18 +432,32 @@ void MqttSyncDBService::hearGeneralShift(const QJsonObject &shift)
 void MqttSyncDBService::applyHeardShifts()
 {
     QJsonArray rows;
+    // The main terminal's word goes under its name, one message per main terminal heard.
+    QHash<QString, QJsonArray> ofMain;
+    const bool mainWord = takesMainWord();
     {
         QMutexLocker lock(&m_heartbeatFilterMutex);
-        for (const QString &uuid : std::as_const(m_heardPending))
-            rows.append(m_heardPendingRows.value(uuid));
+        for (const QString &uuid : std::as_const(m_heardPending)) {
+            const PendingShift pending = m_heardPendingRows.value(uuid);
+            if (mainWord && !pending.mainSender.isEmpty())
+                ofMain[pending.mainSender].append(pending.row);
+            else
+                rows.append(pending.row);
+        }
         m_heardPending.clear();
         m_heardPendingRows.clear();
-        if (rows.isEmpty()) {
+        if (rows.isEmpty() && ofMain.isEmpty()) {
             m_heardBatchQueued = false;
             return;
         }
     }
-    m_updater.update(QJsonObject{{QStringLiteral("shift"), rows}}).then(this, [this] { applyHeardShifts(); });
+    // Applied in the order queued: the last one's end is the batch's.
+    VoidFuture last;
+    if (!rows.isEmpty())
+        last = m_updater.update(QJsonObject{{QStringLiteral("shift"), rows}});
+    for (auto it = ofMain.constBegin(); it != ofMain.constEnd(); ++it)
+        last = m_updater.update(QJsonObject{{QStringLiteral("shift"), it.value()}}, it.key(), true);
+    last.then(this, [this] { applyHeardShifts(); });
 }
 
 void MqttSyncDBService::publish(const QList<Sync> &syncs)
@@ -522,8 +555,10 @@ void MqttSyncDBService::hearChange(const QJsonObject &object)
               {QStringLiteral("message_uuid"), object.value(QStringLiteral("message_uuid")).toString()}},
              m_qos);
     const QJsonObject content = object.value(QStringLiteral("content")).toObject();
+    // Its "from" is its seal's.
+    const QString from = object.value(QStringLiteral("from")).toString();
     if (!content.isEmpty())
-        m_updater.update(content, object.value(QStringLiteral("from")).toString());
+        m_updater.update(content, from, takesMainWord() && isMainSender(from));
 }
 
 void MqttSyncDBService::send(const QString &topic, const QJsonObject &object, int qos)

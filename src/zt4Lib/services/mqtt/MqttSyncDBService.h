@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -45,7 +46,10 @@ class LogicService;
 // any parse or database work; what proves nothing is dropped there and logged
 // as unproven, and a gap in a sender's change messages asks for a catch-up, as
 // does a change message dropped before its sender's key was read or carried,
-// once the key comes.
+// once the key comes. The point's main terminal is the proven sender whose own
+// heartbeat says so ("is_master"): on a terminal that is not the main one, its
+// word alone vouches for the general shift it names, so the shift is held
+// without the back office (HeardShiftJudge).
 class MqttSyncDBService : public IService
 {
     Q_OBJECT
@@ -128,7 +132,13 @@ private:
     void heardPeer(const QJsonObject &heartbeat) const;
     // A peer's heartbeat names its open general shift: stored as its change message would be,
     // once per version. Called on either thread; the update itself runs on the GUI thread.
-    void hearGeneralShift(const QJsonObject &shift);
+    // from: the heartbeat's proven sender.
+    void hearGeneralShift(const QJsonObject &shift, const QString &from);
+    // Whether the proven sender's own heartbeat last said it is the point's main terminal.
+    bool isMainSender(const QString &from);
+    // Whether the main terminal's word alone vouches for a general shift here: this terminal
+    // is not the main one (two main ones are a fault the old vouching sorts out). GUI thread.
+    bool takesMainWord() const;
     // On the network thread: every message is bounded, checked and parsed there, a heartbeat
     // offered to the device list, so that a flood costs the GUI thread next to nothing.
     bool takeMessage(const MqttMessage &message);
@@ -172,7 +182,16 @@ private:
     QElapsedTimer m_heardClock;
     // Heard shifts not handed to the updater yet, oldest first, and whether a batch is on its way.
     QStringList m_heardPending;
-    QHash<QString, QJsonObject> m_heardPendingRows;
+    struct PendingShift
+    {
+        QJsonObject row;
+        // Its sender, proven, is the point's main terminal.
+        QString mainSender;
+    };
+    QHash<QString, PendingShift> m_heardPendingRows;
+    // The proven senders whose own last heartbeat said they are the point's main terminal
+    // (under the mutex); only a terminal whose key the back office carried gets in.
+    QSet<QString> m_mainSenders;
     bool m_heardBatchQueued = false;
     // The terminal itself ended the connection (stop()); reset by run().
     bool m_leaving = false;

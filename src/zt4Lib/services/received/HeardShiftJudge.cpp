@@ -1,6 +1,7 @@
 #include "HeardShiftJudge.h"
 
 #include "db/AsyncSQLQuery.h"
+#include "records/Shift.h"
 
 #include <QSqlQuery>
 
@@ -16,14 +17,14 @@ QString implausibleTimes(const QJsonObject &row, qint64 now)
     return QString();
 }
 
-QString refusal(const QJsonObject &row, const Shift &stored, qint64 now, bool soldWith)
+QString refusal(const QJsonObject &row, bool storedHere, qint64 now, bool vouched)
 {
     if (const QString times = implausibleTimes(row, now); !times.isEmpty())
         return times;
-    if (stored.isValid())
+    if (storedHere)
         return QString();
     const QString uuid = row.value(QStringLiteral("uuid")).toString();
-    if (soldWith || row.value(QStringLiteral("type")).toString() != Shift::GENERAL_TYPE)
+    if (vouched || row.value(QStringLiteral("type")).toString() != Shift::GENERAL_TYPE)
         return QString();
     QSqlQuery sold = AsyncSQLQuery::execHere(QStringLiteral("SELECT 1 FROM `order` WHERE shift_uuid = ? LIMIT 1"), {uuid});
     if (sold.next())

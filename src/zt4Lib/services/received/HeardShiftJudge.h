@@ -1,7 +1,5 @@
 #pragma once
 
-#include "records/Shift.h"
-
 #include <QJsonObject>
 #include <QString>
 
@@ -13,11 +11,15 @@
 // - no time of it lies ahead of this terminal's clock by more than the skew;
 // - a shift this terminal does not hold yet is written only once something
 //   stored vouches for it: the back office's exchange carried it (it is then
-//   stored already, by that exchange) or an order of the point was taken in
-//   it (stored here, or carried beside it). A heard opening alone never becomes a row, so it never replaces,
-//   stops or is joined instead of the shift held here, and a flood of
-//   made-up shifts stores nothing.
-// Rows of a shift stored here follow the received-row rules as before.
+//   stored already, by that exchange), an order of the point was taken in
+//   it (stored here, or carried beside it), or the point's main terminal
+//   said it, its message proven to be its own (the terminal that is not the
+//   main one holds the point's shift without the back office). Any other
+//   heard opening never becomes a row, so it never replaces, stops or is
+//   joined instead of the shift held here, and a flood of made-up shifts
+//   stores nothing.
+// Rows of a shift stored here follow the received-row rules as before. Asked by
+// ReceivedTables::admit() for a peer's shift rows (SenderPolicy::judgesShifts()).
 namespace HeardShiftJudge {
 
 // Two terminals' clocks may differ by this much.
@@ -27,10 +29,10 @@ constexpr qint64 kClockSkewSeconds = 300;
 // this terminal's clock.
 QString implausibleTimes(const QJsonObject &row, qint64 now);
 
-// Why the row may not be written over what is stored (stored: this
-// terminal's row of the shift, invalid when it has none); empty when it may.
-// soldWith: an order of the shift came with the row. Reads the orders of the
-// shift on the calling thread's connection.
-QString refusal(const QJsonObject &row, const Shift &stored, qint64 now, bool soldWith = false);
+// Why the row may not be written; empty when it may. storedHere: this terminal
+// has a row of the shift. vouched: an order of the shift came with the row, or
+// the main terminal sent it. Reads the orders of the shift on the calling
+// thread's connection.
+QString refusal(const QJsonObject &row, bool storedHere, qint64 now, bool vouched = false);
 
 } // namespace HeardShiftJudge

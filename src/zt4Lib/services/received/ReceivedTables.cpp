@@ -5,11 +5,13 @@
 #include "core/exceptions/AppException.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
+#include "services/received/HeardShiftJudge.h"
 #include "services/received/PaidElsewhere.h"
 #include "services/received/PeerRecalculation.h"
 #include "services/received/ReceivedAge.h"
 #include "services/received/ReceivedKegVolumes.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QSqlQuery>
 
@@ -22,6 +24,8 @@ ReceivedTables::ReceivedTables(SenderPolicy policy, const QJsonObject &tables, A
     m_check.setReceived(tables, env ? env->terminalUuid.value() : QString(), m_policy.repeatsOwnRows(),
                        m_policy.terminal());
     m_check.expectLines(tables.value(QLatin1String("receipt_item")).toArray());
+    for (const QJsonValue &order : tables.value(QLatin1String("order")).toArray())
+        m_shiftsOfOrders.insert(order.toObject().value(QLatin1String("shift_uuid")).toString());
 }
 
 void ReceivedTables::begin(const QString &table, const QJsonArray &rows)
@@ -49,6 +53,17 @@ ReceivedTables::Verdict ReceivedTables::admit(const QString &table, QJsonObject 
     // waits here will overtake it.
     if (waiting ? !m_check.refusal(table, row).isEmpty() : !m_check.accepts(table, row))
         return waiting ? Verdict::KeepStored : Verdict::Refuse;
+    if (table == QLatin1String("shift") && m_policy.judgesShifts()) {
+        const QString uuid = row.value(QLatin1String("uuid")).toString();
+        const bool vouched = m_policy.vouchesForShifts() || m_shiftsOfOrders.contains(uuid);
+        if (const QString refused = HeardShiftJudge::refusal(row, !uuid.isEmpty() && stored(table, uuid).has_value(),
+                                                             QDateTime::currentSecsSinceEpoch(), vouched);
+            !refused.isEmpty()) {
+            ZT_LOG(QStringLiteral("heard shift %1 not written: %2 (from %3)").arg(uuid, refused, m_policy.label()), "admit",
+                   Logger::Warning);
+            return Verdict::Refuse;
+        }
+    }
     // What stored payments prove stands whatever a row's age: the payer's rows
     // of a receipt paid elsewhere win over what this terminal did to it since,
     // and an order all of whose receipts are paid is closed by the payer's row.

@@ -59,6 +59,7 @@ public:
     // One row of the table; `waitingHere` holds the uuids of the table's rows
     // with a change of this terminal still waiting in the queue. The row
     // loses the columns its sender may not give (SenderPolicy::ownedByBackOffice).
+    // A peer's shift row is judged by HeardShiftJudge first.
     // The policy's rule of age is applied here for both roads: the payer's
     // rows of a receipt paid elsewhere, and an order row that closes an order
     // its receipts prove paid, are taken whatever their age.
@@ -88,6 +89,8 @@ private:
     QSet<QString> m_uuids;
     bool m_storedRead = false;
     QHash<QString, QJsonObject> m_stored;
+    // The shifts the message's own orders were taken in: they vouch for a shift heard with them.
+    QSet<QString> m_shiftsOfOrders;
     // The rows whose orders are recalculated, by table.
     QJsonObject m_recalculated;
 };

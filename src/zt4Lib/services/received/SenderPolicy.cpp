@@ -14,7 +14,7 @@ SenderPolicy SenderPolicy::backOffice()
     return SenderPolicy(Sender::BackOffice, QStringLiteral("the back office"));
 }
 
-SenderPolicy SenderPolicy::peer(const QString &named)
+SenderPolicy SenderPolicy::peer(const QString &named, bool main)
 {
     // The point's broker login is shared by every device of the point and a message proves no
     // publisher: the name it gives is its own claim, logged as such.
@@ -22,6 +22,7 @@ SenderPolicy SenderPolicy::peer(const QString &named)
     static const QString prefix = QStringLiteral("tr-");
     if (named.startsWith(prefix))
         policy.m_terminal = named.mid(prefix.size());
+    policy.m_main = main;
     return policy;
 }
 

@@ -14,8 +14,9 @@ public:
 
     static SenderPolicy backOffice();
     // A terminal of the point, as its message names itself (empty: unnamed); the
-    // broker proves no publisher, so the log calls the name unproven.
-    static SenderPolicy peer(const QString &named = QString());
+    // broker proves no publisher, so the log calls the name unproven. main: the
+    // message is proven to be the point's main terminal's.
+    static SenderPolicy peer(const QString &named = QString(), bool main = false);
 
     Sender sender() const { return m_sender; }
     // The sender as the log names it.
@@ -31,6 +32,12 @@ public:
     // of them win. A peer's rows win only by age. The age is judged once, by
     // ReceivedTables::admit() under ReceivedAge's rule.
     bool takesOnlyNotOlder(const QString &table) const;
+    // Whether a shift row is judged by HeardShiftJudge before its age: the back
+    // office's carrying is what proves a shift, a peer's row is only plausible.
+    bool judgesShifts() const { return m_sender == Sender::Peer; }
+    // Whether the sender's word alone vouches for a general shift this terminal
+    // does not hold: the point's main terminal's, its message proven, does.
+    bool vouchesForShifts() const { return m_main; }
     // Whether a stored row of the table is never rewritten by a received one:
     // a cash movement is made once and stays as made, whoever sends it again.
     bool keepsStoredRows(const QString &table) const;
@@ -58,4 +65,5 @@ private:
     Sender m_sender;
     QString m_label;
     QString m_terminal;
+    bool m_main = false;
 };

@@ -395,22 +395,27 @@ private Q_SLOTS:
 
     // The back office lost the point's shift: B's heartbeat still names the
     // general shift B holds open and sells in, and A, holding none open,
-    // stores it and joins it once an order of it is here; a terminal holding
-    // another open shift keeps its own. A shift nobody took an order in is
-    // only a claim: neither stored nor joined.
+    // stores it and joins it once an order of it is here, or at once when B
+    // is the point's main terminal; a terminal holding another open shift
+    // keeps its own. A shift nobody took an order in, named by a terminal
+    // that is not the main one, is only a claim: neither stored nor joined.
     void heartbeatsCarryTheOpenGeneralShift_data()
     {
         QTest::addColumn<bool>("aHoldsOne");
         QTest::addColumn<bool>("soldIn");
-        QTest::newRow("A holds none") << false << true;
-        QTest::newRow("A holds its own") << true << true;
-        QTest::newRow("A holds none, nobody sold in it") << false << false;
+        QTest::addColumn<bool>("bIsMain");
+        QTest::newRow("A holds none") << false << true << false;
+        QTest::newRow("A holds its own") << true << true << true;
+        QTest::newRow("A holds none, nobody sold in it, B the main one") << false << false << true;
+        QTest::newRow("A holds none, nobody sold in it") << false << false << false;
     }
 
     void heartbeatsCarryTheOpenGeneralShift()
     {
         QFETCH(bool, aHoldsOne);
         QFETCH(bool, soldIn);
+        QFETCH(bool, bIsMain);
+        m_b->env.terminalConfig.set(TermianlConfig(QJsonObject{{"name", "Касса bbbb"}, {"is_master", bIsMain}}));
         if (soldIn)
             QVERIFY(m_db->exec("INSERT INTO `order` (uuid, shift_uuid, created_at, updated_at) "
                                "VALUES ('b-order', 'b-general', 1765900100, 1765900100)"));
@@ -433,7 +438,7 @@ private Q_SLOTS:
         const QJsonObject named = m_observer->on(kPointTopic + "/heartbeat", "tr-bbbb").first().value("general_shift").toObject();
         QCOMPARE(named.value("uuid").toString(), QStringLiteral("b-general"));
         QCOMPARE(named.value("number").toInt(), 1);
-        if (!soldIn) {
+        if (!soldIn && !bIsMain) {
             const int beats = m_observer->on(kPointTopic + "/heartbeat", "tr-bbbb").size();
             QTRY_VERIFY_WITH_TIMEOUT(m_observer->on(kPointTopic + "/heartbeat", "tr-bbbb").size() >= beats + 2, 30000);
             TestSupport::settlePoolWork();

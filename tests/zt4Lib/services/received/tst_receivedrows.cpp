@@ -307,6 +307,12 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
             hear(tables, kFromA);
             return;
         }
+        // The point's main terminal, its message proven.
+        if (road == QStringLiteral("main terminal")) {
+            QVERIFY(TestSupport::waitFor(m_updater->update(tables, kFromA, true), 30000));
+            TestSupport::settlePoolWork();
+            return;
+        }
         SyncDbBackOffice office;
         QVERIFY(office.port() != 0);
         for (auto table = tables.constBegin(); table != tables.constEnd(); ++table) {
@@ -1004,6 +1010,33 @@ private Q_SLOTS:
         }
         QCOMPARE(rows(state), QStringList{"1|1"});
         QCOMPARE(scalar(QStringLiteral("SELECT is_paid FROM receipt WHERE uuid = ?"), {kReceipt}).toInt(), 1);
+    }
+
+    // A general shift this terminal does not hold, nobody sold in: the back
+    // office's carrying proves it, and so does the word of the point's main
+    // terminal; another terminal's word is only a claim. Stamped two days
+    // ahead, a terminal's is never written; the back office's is.
+    void aShiftThisTerminalDoesNotHold_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<qint64>("ahead");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("back office") << "back office" << qint64(0) << true;
+        QTest::newRow("main terminal") << "main terminal" << qint64(0) << true;
+        QTest::newRow("peer") << "peer" << qint64(0) << false;
+        QTest::newRow("main terminal, two days ahead") << "main terminal" << qint64(2 * 86400) << false;
+        QTest::newRow("back office, two days ahead") << "back office" << qint64(2 * 86400) << true;
+    }
+
+    void aShiftThisTerminalDoesNotHold()
+    {
+        QFETCH(QString, road);
+        QFETCH(qint64, ahead);
+        const qint64 at = QDateTime::currentSecsSinceEpoch() - 60 + ahead;
+        const QString heard = TestSupport::fixtureUuid('s', 77);
+        deliver(road, {{"shift", QJsonArray{QJsonObject{{"uuid", heard}, {"type", "general"}, {"number", 7},
+                                                        {"created_at", at}, {"updated_at", at}}}}});
+        QTEST(scalar(QStringLiteral("SELECT COUNT(*) FROM shift WHERE uuid = ?"), {heard}).toInt() == 1, "written");
     }
 
     // A cash movement is made once: a received row never rewrites a stored
