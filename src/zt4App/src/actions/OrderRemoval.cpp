@@ -17,6 +17,23 @@ OrderRemoval::OrderRemoval(const QString &editedUuid, const QString &removedUuid
 
 OrderRemoval::~OrderRemoval() = default;
 
+void OrderRemoval::removeOrAskClearing(bool hasLines)
+{
+    onGui(this, [this, hasLines]() {
+        if (!hasLines) {
+            setOnGui(m_page, "enabled", false);
+            removeOrder();
+            return;
+        }
+        // Without the question the order is not cleared behind the user's back.
+        if (!m_clearingQuestion.hasDialog()) {
+            noClearingQuestion();
+            return;
+        }
+        m_clearingQuestion.ask();
+    });
+}
+
 void OrderRemoval::clearAsking(bool cause)
 {
     if (!cause) {

@@ -22,6 +22,10 @@ protected:
                  const PageServices &services, QObject *root, QObject *page, QObject *clearingDialog,
                  QObject *causeDialog);
 
+    // Removes an order without lines at once; asks whether to clear one that has some.
+    void removeOrAskClearing(bool hasLines);
+    // What an order with lines comes to when the page has no clearing question.
+    virtual void noClearingQuestion() = 0;
     // Clears at once without a cause, or asks for one first.
     void clearAsking(bool cause);
     // Clears the order with the cause given, then removes it on the GUI thread.

@@ -5,8 +5,9 @@
 
 RemoveOrderAction::RemoveOrderAction(const QJsonObject &args, AppCore *core, const AppEnv *env, const Pages &pages,
                                      const PageServices &services, QObject *root)
-    : OrderRemoval(args.value(QStringLiteral("order_uuid")).toString(), args.value(QStringLiteral("order_uuid")).toString(),
-                   core, env, services, root, findItem(root, QStringLiteral("orderpage")),
+    : OrderRemoval(args.value(QStringLiteral("order_uuid")).toString(),
+                   args.value(QStringLiteral("order_uuid")).toString(), core, env, services, root,
+                   findItem(root, QStringLiteral("orderpage")),
                    findItem(root, QStringLiteral("orderpage.status_dialog")),
                    findItem(root, QStringLiteral("menupage.cause_dialog")))
 {
@@ -26,27 +27,9 @@ VoidFuture RemoveOrderAction::run()
                                .then([queries, uuid]() { return queries->order(uuid).receiptItemCount(); })
                                .unwrap();
     settleValue<int>(
-        counted,
-        [this](const int &count) {
-            if (count <= 0) {
-                setOnGui(m_page, "enabled", false);
-                removeOrder();
-                return;
-            }
-            askClearing();
-        },
+        counted, [this](const int &count) { removeOrAskClearing(count > 0); },
         [this](std::exception_ptr error) { fail(error); }, [this]() { end(); });
     return answer;
-}
-
-void RemoveOrderAction::askClearing()
-{
-    if (!m_clearingQuestion.hasDialog()) {
-        // Without the question the order is not cleared behind the user's back.
-        end();
-        return;
-    }
-    onGui(this, [this]() { m_clearingQuestion.ask(); });
 }
 
 void RemoveOrderAction::clearOrderClicked()

@@ -20,8 +20,5 @@ protected:
     void causeClicked(const QString &cause) override;
     void clearingRejected() override;
     void removeOrder() override;
-
-private:
-    // The orders page's question whether to clear the order first.
-    void askClearing();
+    void noClearingQuestion() override { end(); }
 };

@@ -47,27 +47,17 @@ VoidFuture RemoveOrderMenuAction::run()
         checked,
         [this]() {
             onGui(this, [this]() {
-                if (m_menuPageController->receiptItemViewModel()->rowCount() < 1) {
-                    setOnGui(m_page, "enabled", false);
-                    removeOrder();
-                    return;
-                }
-                askClearing();
+                removeOrAskClearing(m_menuPageController->receiptItemViewModel()->rowCount() > 0);
             });
         },
         [this](std::exception_ptr error) { fail(error); }, [this]() { end(); });
     return answer;
 }
 
-void RemoveOrderMenuAction::askClearing()
+void RemoveOrderMenuAction::noClearingQuestion()
 {
-    if (!m_clearingQuestion.hasDialog()) {
-        // Without the question the order is not cleared behind the user's back.
-        fail(std::make_exception_ptr(
-            TextException(tr("Внутренная ошибка приложения"), tr("Нет окна подтверждения очистки"))));
-        return;
-    }
-    m_clearingQuestion.ask();
+    fail(std::make_exception_ptr(
+        TextException(tr("Внутренная ошибка приложения"), tr("Нет окна подтверждения очистки"))));
 }
 
 void RemoveOrderMenuAction::clearOrderClicked()

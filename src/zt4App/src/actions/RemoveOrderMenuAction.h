@@ -21,9 +21,8 @@ protected:
     void clearOrderClicked() override;
     // Started on the GUI thread: it reads the page's order list.
     void removeOrder() override;
+    void noClearingQuestion() override;
 
 private:
-    void askClearing();
-
     MenuPage *m_menuPageController = nullptr;
 };
