@@ -1,14 +1,11 @@
 #pragma once
 
-#include "CauseQuestion.h"
-#include "ClearingQuestion.h"
-#include "IEditOrderAction.h"
+#include "OrderRemoval.h"
 
-// Removes an order picked on the orders page. An order that still has lines
-// is cleared first, after the user agreed, and with a removal cause when the
-// kitchen already has some of them; the removal follows only a clearing that
-// succeeded. The dialogs are heard only while the action waits on them.
-class RemoveOrderAction : public IEditOrderAction
+// Removes an order picked on the orders page, whose lines it counts and whose
+// kitchen state it reads from point.db. Without the clearing question the order
+// is left as it is.
+class RemoveOrderAction : public OrderRemoval
 {
     Q_OBJECT
 public:
@@ -18,22 +15,10 @@ public:
 
     VoidFuture run() override;
 
-private Q_SLOTS:
-    void clearOrderClicked();
-    void causeClicked(const QString &cause);
-    void clearingRejected();
-    void reject();
-
-private:
-    // The orders page's question whether to clear the order first.
-    void askClearing();
-    void clear(const QString &cause);
-    void removeOrder();
-    void end();
-    void fail(const std::exception_ptr &error);
-
-    QObject *m_ordersPage = nullptr;
-    ClearingQuestion m_clearingQuestion;
-    CauseQuestion m_causeQuestion;
-    Completion m_done;
+protected:
+    void clearOrderClicked() override;
+    void causeClicked(const QString &cause) override;
+    void clearingRejected() override;
+    void removeOrder() override;
+    void noClearingQuestion() override { end(); }
 };

@@ -65,8 +65,7 @@ const QString kCounts = QStringLiteral(
 } // namespace
 
 MenuViewModel::MenuViewModel(const AppEnv *env)
-    : m_env(env),
-      m_dishRoles(roleNames())
+    : MenuDishList(env)
 {
     auto whole = [this] {
         ++m_wholeAsked;
@@ -86,13 +85,8 @@ MenuViewModel::MenuViewModel(const AppEnv *env)
     });
 }
 
-QVariant MenuViewModel::data(const QModelIndex &index, int role) const
+QVariant MenuViewModel::rowValue(const MenuRow &row, int role) const
 {
-    if (index.row() < 0 || index.row() >= rows.size())
-        return {};
-    const MenuRow &row = rows.at(index.row());
-    if (m_dishRoles.answers(role))
-        return m_dishRoles.value(row, role);
     switch (role) {
     case IsModRole:
         return row.is_mod;

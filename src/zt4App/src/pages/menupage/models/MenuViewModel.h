@@ -1,8 +1,7 @@
 #pragma once
 
+#include "MenuDishList.h"
 #include "MenuRow.h"
-
-#include "viewmodel/AbstractViewModel.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -11,7 +10,7 @@ class AppEnv;
 // The dishes on sale for the menu grid, each with its lines in the current
 // order, its recipes and modifier flag, its kegs on taps, its marking and its
 // favourite and stop-list marks. QML reads it through the grid's proxies.
-class MenuViewModel : public AbstractViewModel<MenuRow>
+class MenuViewModel : public MenuDishList<MenuRow>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -62,10 +61,10 @@ public:
 
     explicit MenuViewModel(const AppEnv *env);
 
-    QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
 protected:
+    QVariant rowValue(const MenuRow &row, int role) const override;
     void templateUpdate() override;
     QString rowKey(const MenuRow &row) const override { return QString::number(row.id); }
     bool sameKey(const MenuRow &a, const MenuRow &b) const override { return a.id == b.id; }
@@ -76,8 +75,6 @@ private:
     // Reads the counts of the order's lines alone and takes them over the rows held.
     void reloadCounts();
 
-    const AppEnv *m_env;
-    const MenuDishRoles m_dishRoles;
     // A change of the dishes, their kegs or another order asks for the whole statement; a line
     // added or removed changes counts only. Done catches up with asked once a whole reload is applied.
     int m_wholeAsked = 1;

@@ -69,35 +69,17 @@ void DeliveryOrderRow::fromRow(const QSqlQuery &query)
 }
 
 DeliveryOrderViewModel::DeliveryOrderViewModel(const AppEnv *env)
-    : env(env)
+    : OrderList(env, env->order)
 {
     connect(&env->receiptItemModel, &ReceiptItemModel::modelReset, this, &DeliveryOrderViewModel::update);
     connect(&env->orderModel, &OrderModel::modelReset, this, &DeliveryOrderViewModel::update);
     connect(&env->orderStatusModel, &QAbstractItemModel::modelReset, this, &DeliveryOrderViewModel::update);
     // No source active reads nothing: the orders show once the sources come.
     connect(&env->deliveryConfig, &PrivateEnvVariable::changed, this, &DeliveryOrderViewModel::update);
-    connect(&env->order, &PrivateEnvVariable::changed, this, &DeliveryOrderViewModel::orderChanged);
 }
 
-int DeliveryOrderViewModel::indexOf(const QString &uuid) const
+QVariant DeliveryOrderViewModel::rowValue(const DeliveryOrderRow &row, int role) const
 {
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows.at(i).order_uuid == uuid)
-            return int(i);
-    }
-    return -1;
-}
-
-QString DeliveryOrderViewModel::nextUuid(int row) const
-{
-    return rows.value(rowAfterRemoval(row)).order_uuid;
-}
-
-QVariant DeliveryOrderViewModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() < 0 || index.row() >= rows.size())
-        return {};
-    const DeliveryOrderRow &row = rows.at(index.row());
     switch (role) {
     case DeliveryOpenDateRole: return row.delivery_created_at;
     case ArrivementDateRole: return row.arrivement_date;
@@ -150,16 +132,5 @@ void DeliveryOrderViewModel::templateUpdate()
             ZT_SCOPE("templateUpdate");
             return Loaded<int>{AsyncSQLQuery::records<DeliveryOrderRow>(query), -1};
         },
-        [this](int) { m_currentIndex = indexOf(env->order.value().uuid); });
-}
-
-void DeliveryOrderViewModel::rowsApplied()
-{
-    Q_EMIT currentIndexChanged();
-}
-
-void DeliveryOrderViewModel::orderChanged()
-{
-    m_currentIndex = indexOf(env->order.value().uuid);
-    Q_EMIT currentIndexChanged();
+        [this](int) { findCurrent(); });
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "OrderList.h"
 #include "OrderViewModel.h"
-
-#include "viewmodel/AbstractViewModel.h"
 
 #include <QHash>
 #include <QObject>
@@ -32,7 +31,7 @@ struct DeliveryOrderRow : OrderRow
 // The delivery orders of the current general shift, newest number first,
 // with their totals and delivery details. Reads nothing while no delivery
 // source is active.
-class DeliveryOrderViewModel : public AbstractViewModel<DeliveryOrderRow>
+class DeliveryOrderViewModel : public OrderList<DeliveryOrderRow>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -79,11 +78,6 @@ public:
 
     explicit DeliveryOrderViewModel(const AppEnv *env);
 
-    int currentIndex() const { return m_currentIndex; }
-    Q_INVOKABLE int indexOf(const QString &uuid) const;
-    Q_INVOKABLE QString nextUuid(int row) const;
-
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
     void templateUpdate() override;
@@ -92,12 +86,6 @@ Q_SIGNALS:
     void currentIndexChanged();
 
 protected:
-    void rowsApplied() override;
-
-private Q_SLOTS:
-    void orderChanged();
-
-private:
-    const AppEnv *env;
-    int m_currentIndex = 0;
+    QVariant rowValue(const DeliveryOrderRow &row, int role) const override;
+    void currentMoved() override { Q_EMIT currentIndexChanged(); }
 };

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QSortFilterProxyModel>
-#include <QString>
-#include <QtQml/qqmlregistration.h>
+#include "OrderFilter.h"
 
-// The delivery orders narrowed by a search text, a status, a paid state and a
-// delivery source.
-class FilterDeliveryOrderViewModel : public QSortFilterProxyModel
+// The delivery orders narrowed by a search text (their number or total), a
+// status, a paid state and a delivery source.
+class FilterDeliveryOrderViewModel : public OrderFilter
 {
     Q_OBJECT
     QML_ELEMENT
@@ -15,9 +13,6 @@ public:
     explicit FilterDeliveryOrderViewModel(QObject *parent = nullptr);
 
 public Q_SLOTS:
-    void filterByTerm(const QString &term);
-    void filterByStatusName(const QString &name);
-    void filterByPaid(int paid);
     // Only a change of the id counts; the name comes with it.
     void filterByDeliverySource(int sourceId, const QString &sourceName);
 
@@ -25,9 +20,6 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
 
 private:
-    QString term;
-    QString statusName;
-    int paid = 2;
     int sourceId = 0;
     QString sourceName;
 };

@@ -245,7 +245,7 @@ QString OrderRow::selectOrders(const QString &columns, const QString &joins)
 }
 
 OrderViewModel::OrderViewModel(const AppEnv *env)
-    : env(env)
+    : OrderList(env, env->order)
 {
     // Matched by uuid on the pool. Every role comes from the row: an order read again as it was
     // keeps its card untold, so a reload that brought one new order does not make every proxy
@@ -253,7 +253,6 @@ OrderViewModel::OrderViewModel(const AppEnv *env)
     matchOnPool({[](const OrderRow &row) { return row.order_uuid; },
                  [](const OrderRow &a, const OrderRow &b) { return a.order_uuid == b.order_uuid; },
                  [](const OrderRow &held, const OrderRow &fresh) { return held == fresh; }});
-    connect(&env->order, &PrivateEnvVariable::changed, this, &OrderViewModel::orderChanged);
     // A store announces its keys on the thread of the write, just before its reset: both
     // come here in that order.
     connect(&env->receiptItemModel, &ReceiptItemModel::receiptsWritten, this,
@@ -264,23 +263,6 @@ OrderViewModel::OrderViewModel(const AppEnv *env)
             [this](const QStringList &orders) { m_announcedOrders += orders; });
     connect(&env->orderModel, &OrderModel::modelReset, this, [this] { followReset(m_announcedOrders, m_asked.orders); });
     connect(&env->orderStatusModel, &QAbstractItemModel::modelReset, this, &OrderViewModel::askWhole);
-}
-
-int OrderViewModel::indexOf(const QString &uuid) const
-{
-    return rowOf(uuid);
-}
-
-QString OrderViewModel::nextUuid(int row) const
-{
-    return rows.value(rowAfterRemoval(row)).order_uuid;
-}
-
-QVariant OrderViewModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() < 0 || index.row() >= rows.size())
-        return {};
-    return orderValue(rows.at(index.row()), role);
 }
 
 QVariant OrderViewModel::orderValue(const OrderRow &row, int role)
@@ -406,7 +388,7 @@ void OrderViewModel::reloadWhole(const QString &shift)
         // The current order may have changed while the statement ran: its row
         // is looked up in the new rows as they go in.
         [this, shift, user = m_userIdFilter](int) {
-            m_currentIndex = rowOf(env->order.value().uuid);
+            findCurrent();
             m_shiftRead = shift;
             m_userIdRead = user;
         });
@@ -421,7 +403,7 @@ void OrderViewModel::reloadSome(const Asked &asked)
         [held = rows, named = asked.orders](QSqlQuery &query) {
             return Loaded<int>{mergedByNumber(query, held, named), -1};
         },
-        [this](int) { m_currentIndex = rowOf(env->order.value().uuid); });
+        [this](int) { findCurrent(); });
 }
 
 void OrderViewModel::followReset(QStringList &announced, QSet<QString> &asked)
@@ -447,24 +429,4 @@ void OrderViewModel::filterByUserId(int id)
         return;
     m_userIdFilter = id;
     askWhole();
-}
-
-void OrderViewModel::rowsApplied()
-{
-    Q_EMIT currentIndexChanged();
-}
-
-void OrderViewModel::orderChanged()
-{
-    m_currentIndex = rowOf(env->order.value().uuid);
-    Q_EMIT currentIndexChanged();
-}
-
-int OrderViewModel::rowOf(const QString &uuid) const
-{
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows.at(i).order_uuid == uuid)
-            return int(i);
-    }
-    return -1;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewmodel/AbstractViewModel.h"
+#include "OrderList.h"
 
 #include <QHash>
 #include <QObject>
@@ -73,7 +73,7 @@ Q_DECLARE_TYPEINFO(OrderRow, Q_RELOCATABLE_TYPE);
 // place) while only its figures change. A write that names its orders (or
 // the receipts of its lines) is followed by reading those orders alone; any
 // other change, the shift and the author filter read the whole shift again.
-class OrderViewModel : public AbstractViewModel<OrderRow>
+class OrderViewModel : public OrderList<OrderRow>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -122,15 +122,8 @@ public:
 
     explicit OrderViewModel(const AppEnv *env);
 
-    int currentIndex() const { return m_currentIndex; }
     int userIdFilter() const { return m_userIdFilter; }
 
-    // The row of the first order with that uuid, or -1.
-    Q_INVOKABLE int indexOf(const QString &uuid) const;
-    // The order to show once the one in row is removed.
-    Q_INVOKABLE QString nextUuid(int row) const;
-
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
     // An order's role as this list gives it, for the lists that show orders too.
     static QVariant orderValue(const OrderRow &row, int role);
@@ -145,10 +138,8 @@ Q_SIGNALS:
     void currentIndexChanged();
 
 protected:
-    void rowsApplied() override;
-
-private Q_SLOTS:
-    void orderChanged();
+    QVariant rowValue(const OrderRow &row, int role) const override { return orderValue(row, role); }
+    void currentMoved() override { Q_EMIT currentIndexChanged(); }
 
 private:
     // What the next reload reads: the whole shift, or the orders named and
@@ -160,15 +151,12 @@ private:
         QSet<QString> receipts;
     };
 
-    int rowOf(const QString &uuid) const;
     // A store's reset: the keys it announced just before, else the whole shift.
     void followReset(QStringList &announced, QSet<QString> &asked);
     void askWhole();
     void reloadWhole(const QString &shift);
     void reloadSome(const Asked &asked);
 
-    const AppEnv *env;
-    int m_currentIndex = 0;
     int m_userIdFilter = 0;
     Asked m_asked;
     // Keys announced by the stores, waiting for the reset that follows them.

@@ -25,21 +25,15 @@ const QString kStopListMenuSelect = QStringLiteral(
 } // namespace
 
 StopListMenuViewModel::StopListMenuViewModel(const AppEnv *env)
-    : m_env(env),
-      m_dishRoles(roleNames())
+    : MenuDishList(env)
 {
     connect(&env->menuModel, &QAbstractItemModel::modelReset, this, [this] { update(); });
     // The menu may have loaded before the list was built; the first showing reads it.
     update();
 }
 
-QVariant StopListMenuViewModel::data(const QModelIndex &index, int role) const
+QVariant StopListMenuViewModel::rowValue(const StopListMenuRow &row, int role) const
 {
-    if (index.row() < 0 || index.row() >= rows.size())
-        return {};
-    const StopListMenuRow &row = rows.at(index.row());
-    if (m_dishRoles.answers(role))
-        return m_dishRoles.value(row, role);
     switch (role) {
     case NameCategoryRole:
         return row.name_category;

@@ -2,7 +2,7 @@
 
 #include "StopListMenuRow.h"
 
-#include "viewmodel/AbstractViewModel.h"
+#include "pages/menupage/models/MenuDishList.h"
 
 #include <QJsonObject>
 #include <QtQml/qqmlregistration.h>
@@ -13,7 +13,7 @@ class AppEnv;
 // panel, which shows the stopped ones, lets the user tick them and takes the
 // ticked ones off the stop list through the stop-list action (toJson). Every
 // load clears the ticks.
-class StopListMenuViewModel : public AbstractViewModel<StopListMenuRow>
+class StopListMenuViewModel : public MenuDishList<StopListMenuRow>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -50,7 +50,6 @@ public:
 
     explicit StopListMenuViewModel(const AppEnv *env);
 
-    QVariant data(const QModelIndex &index, int role) const override;
     // Only the tick is written; the other roles answer true and keep their values.
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     QHash<int, QByteArray> roleNames() const override;
@@ -63,6 +62,9 @@ public:
 
     void templateUpdate() override;
 
+protected:
+    QVariant rowValue(const StopListMenuRow &row, int role) const override;
+
 public Q_SLOTS:
     // Ticks or unticks every stopped dish.
     void fullChecked(bool status);
@@ -70,6 +72,4 @@ public Q_SLOTS:
 private:
     void allRowsChanged();
 
-    const AppEnv *m_env;
-    const MenuDishRoles m_dishRoles;
 };
