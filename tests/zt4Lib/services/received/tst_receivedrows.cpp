@@ -1142,6 +1142,42 @@ private Q_SLOTS:
         const QStringList version = heldAt(office.store());
         QCOMPARE(version.filter(QStringLiteral("|")).first(), kFirstLine + QStringLiteral("|20000|0"));
     }
+
+    // A made the bill; B took it as A had sent it and fiscalised it; A, not
+    // knowing, added two dishes. The back office's answer to A carries B's
+    // paid receipt with A's own first line as B sent it back, and no line
+    // of B's own: B's payment and fiscal record settle the receipt on A, A's
+    // late dishes leave it, and A holds B's version, payment and document.
+    void thePayersVersionOfOwnLinesSettlesOverTheBackOffice()
+    {
+        const qint64 paidAt = QDateTime::currentSecsSinceEpoch() - 30;
+        useA();
+        queueRecord<ReceiptItem>(kFirstLine);
+        useB();
+        payHereAs(QStringLiteral("bbbb"), paidAt);
+        useA();
+        env().terminalUuid.set(QStringLiteral("aaaa"));
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(answerTexts(dispatch(QStringLiteral("create_receipt_item"), {{"id", int(SideDish)}, {"qty", 1}}))
+                         .value(0),
+                     QStringLiteral("false"));
+        }
+        SyncDbBackOffice office;
+        QVERIFY(office.port() != 0);
+        for (const QString &path : {m_pathB, m_pathA}) {
+            use(path);
+            env().terminalUuid.set(path == m_pathA ? QStringLiteral("aaaa") : QStringLiteral("bbbb"));
+            connectToOffice(office);
+            QVERIFY(TestSupport::waitFor(core().syncDBService()->update(), 30000));
+            TestSupport::settlePoolWork();
+            core().syncDBService()->stop();
+        }
+        useB();
+        const QStringList paid = heldHere();
+        useA();
+        QCOMPARE(heldHere(), paid);
+        QCOMPARE(paid.filter(QStringLiteral("pay-bbbb")), QStringList{QStringLiteral("pay-bbbb|20000")});
+    }
 };
 
 QTEST_GUILESS_MAIN(TestReceivedRows)
