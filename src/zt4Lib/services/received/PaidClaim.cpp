@@ -166,12 +166,15 @@ PaidClaim::Sums PaidClaim::sums(const QString &receiptUuid)
             ++sums.lines;
         }
     };
-    if (payersLines.isEmpty() && ownLines.isEmpty()) {
+    // The back office answers a paid receipt with only lines written here, the payer's among
+    // them as it paid them: which of this terminal's lines it paid, its payments and paid total
+    // tell. A receipt nobody claims paid owes all its lines.
+    const bool ownOnly = payersLines.isEmpty() && !ownLines.isEmpty()
+        && isSet(received(kReceipt).value(receiptUuid).value(QStringLiteral("is_paid")));
+    if (payersLines.isEmpty() && !ownOnly) {
         for (const Counted &line : storedLines)
             due(line);
-    } else if (payersLines.isEmpty()) {
-        // The back office carries back only lines written here, the payer's among them as it paid
-        // them: which of this terminal's lines it paid, its payments and paid total tell.
+    } else if (ownOnly) {
         for (auto it = storedLines.cbegin(); it != storedLines.cend(); ++it) {
             const auto carried = receivedLines.constFind(it.key());
             const Counted &line = carried == receivedLines.cend() ? *it : *carried;

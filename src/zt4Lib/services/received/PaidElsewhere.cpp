@@ -23,6 +23,8 @@ struct StoredLine
 {
     ReceiptItem item;
     bool writtenHere = false;
+    // Its first change queued here: lines made in one second are told apart by it.
+    qint64 firstQueued = 0;
 };
 
 } // namespace
@@ -77,7 +79,8 @@ QStringList PaidElsewhere::leave(AppEnv *env, const ReceivedRowCheck &check)
         const int number = head.value(1).toInt();
 
         QSqlQuery query = AsyncSQLQuery::execHere(
-            QStringLiteral("SELECT i.*, EXISTS (SELECT 1 FROM sync s WHERE s.entity_uuid = i.uuid) AS written_here "
+            QStringLiteral("SELECT i.*, EXISTS (SELECT 1 FROM sync s WHERE s.entity_uuid = i.uuid) AS written_here, "
+                           "(SELECT ifnull(min(s.id), 0) FROM sync s WHERE s.entity_uuid = i.uuid) AS first_queued "
                            "FROM receipt_item i WHERE i.receipt_uuid = ? AND ifnull(i.deleted_at, 0) = 0"),
             {receipt});
         QList<StoredLine> lines;
@@ -85,6 +88,7 @@ QStringList PaidElsewhere::leave(AppEnv *env, const ReceivedRowCheck &check)
             StoredLine line;
             line.item.fromRow(query);
             line.writtenHere = query.value(QStringLiteral("written_here")).toBool();
+            line.firstQueued = query.value(QStringLiteral("first_queued")).toLongLong();
             lines << line;
         }
         // The payer's payments are the receipt: where this terminal's lines
@@ -98,7 +102,8 @@ QStringList PaidElsewhere::leave(AppEnv *env, const ReceivedRowCheck &check)
                 candidates << line;
         }
         std::sort(candidates.begin(), candidates.end(), [](const StoredLine &a, const StoredLine &b) {
-            return a.item.created_at > b.item.created_at;
+            return a.item.created_at != b.item.created_at ? a.item.created_at > b.item.created_at
+                                                          : a.firstQueued > b.firstQueued;
         });
         for (const StoredLine &line : std::as_const(candidates)) {
             if (kept <= paid)
