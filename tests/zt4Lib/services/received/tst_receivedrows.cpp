@@ -1150,17 +1150,22 @@ private Q_SLOTS:
     // receipt on A, A's late dishes leave it, and A holds B's version,
     // payment and document. So also where A added them in the second its
     // first dishes were made and the back office answers every line, in key
-    // order, the first one a paid dish.
+    // order, the first one a paid dish; and where B added a dish of its own
+    // in that second too, which A's recalculation queued again after A's.
     void thePayersVersionOfOwnLinesSettlesOverTheBackOffice_data()
     {
         QTest::addColumn<bool>("sameSecond");
-        QTest::newRow("dishes added later") << false;
-        QTest::newRow("dishes added in the same second, every line answered") << true;
+        QTest::addColumn<bool>("payersDish");
+        QTest::newRow("dishes added later") << false << false;
+        QTest::newRow("dishes added in the same second, every line answered") << true << false;
+        QTest::newRow("the payer's dish of that second queued again here") << true << true;
     }
 
     void thePayersVersionOfOwnLinesSettlesOverTheBackOffice()
     {
         QFETCH(bool, sameSecond);
+        QFETCH(bool, payersDish);
+        const QString payersLine = QStringLiteral("0b000000-0000-4000-8000-000000000001");
         const qint64 paidAt = QDateTime::currentSecsSinceEpoch() - 30;
         const QString secondLine = QStringLiteral("00000000-0000-4000-8000-000000000001");
         for (const QString &path : {m_pathA, m_pathB}) {
@@ -1172,6 +1177,8 @@ private Q_SLOTS:
         queueRecord<ReceiptItem>(secondLine);
         message(&m_sentA);
         useB();
+        if (payersDish)
+            QVERIFY(addLine(payersLine, kReceipt, Dish, 20000, 1));
         payHereAs(QStringLiteral("bbbb"), paidAt);
         useA();
         env().terminalUuid.set(QStringLiteral("aaaa"));
@@ -1187,6 +1194,20 @@ private Q_SLOTS:
         if (sameSecond) {
             QVERIFY(exec(QStringLiteral("UPDATE receipt_item SET created_at = ? WHERE uuid NOT IN (?, ?)"),
                          {madeAt, kFirstLine, secondLine}));
+        }
+        if (payersDish) {
+            // Heard after A's dishes, its figures queued again here as a recalculation does.
+            QVERIFY(addLine(payersLine, kReceipt, Dish, 20000, 1, {{QStringLiteral("created_at"), madeAt}}));
+            ReceiptItem figures;
+            figures.uuid = payersLine;
+            figures.created_at = madeAt;
+            figures.set_total(20000);
+            figures.set_updated_at(QDateTime::currentSecsSinceEpoch());
+            QVERIFY(TestSupport::waitFor(env().syncModel.insertV2(QList<ReceiptItem>{figures})));
+            for (const QString &path : {m_pathB, m_pathA}) {
+                use(path);
+                QVERIFY(exec(QStringLiteral("UPDATE receipt_item SET created_at = ? WHERE uuid = ?"), {madeAt, payersLine}));
+            }
         }
         SyncDbBackOffice office;
         QVERIFY(office.port() != 0);
@@ -1211,7 +1232,8 @@ private Q_SLOTS:
         const QStringList paid = heldHere();
         useA();
         QCOMPARE(heldHere(), paid);
-        QCOMPARE(paid.filter(QStringLiteral("pay-bbbb")), QStringList{QStringLiteral("pay-bbbb|40000")});
+        QCOMPARE(paid.filter(QStringLiteral("pay-bbbb")),
+                 QStringList{QStringLiteral("pay-bbbb|%1").arg(payersDish ? 60000 : 40000)});
     }
 
     // B took the bill it knew; A had added a dish on another receipt of the
