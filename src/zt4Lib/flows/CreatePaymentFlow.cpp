@@ -180,7 +180,7 @@ FlowResult CreatePaymentFlow::fixReceipts()
                 m_scope->restDue += item.total;
         }
         for (const ReceiptPayment &payment : logic.listPayment().result()) {
-            if (!LeftToPay::stands(payment, charged))
+            if (!LeftToPay::stands(payment, charged, env->terminalUuid.value()))
                 continue;
             m_scope->keptByType[payment.payment_type_id] += payment.amount;
             if (rest)

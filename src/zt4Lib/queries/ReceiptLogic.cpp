@@ -31,6 +31,8 @@ const QString kReceiptPayments = QStringLiteral(
     "WHERE r.uuid = ? AND rp.deleted_at IS NULL");
 const QString kReceiptFiscal = QStringLiteral(
     "SELECT rf.* FROM receipt_fiscal rf LEFT JOIN receipt r ON r.uuid = rf.receipt_uuid WHERE r.uuid = ?");
+const QString kOwnReceiptFiscal = QStringLiteral(
+    "SELECT rf.* FROM receipt_fiscal rf WHERE rf.receipt_uuid = ? AND ifnull(rf.terminal_uuid, '') IN ('', ?)");
 const QString kBlocked = QStringLiteral(
     "SELECT COUNT(*) AS count FROM receipt r LEFT JOIN receipt_item ri ON ri.receipt_uuid = r.uuid "
     "WHERE r.uuid = ? AND ri.egais_status = ? AND ri.deleted_at IS NULL");
@@ -94,6 +96,11 @@ QFuture<QList<ReceiptPayment>> ReceiptLogic::listPayment() const
 QFuture<ReceiptFiscal> ReceiptLogic::receiptFiscal() const
 {
     return firstRecord<ReceiptFiscal>(kReceiptFiscal, {m_receiptUuid});
+}
+
+QFuture<ReceiptFiscal> ReceiptLogic::receiptFiscalOf(const QString &terminalUuid) const
+{
+    return firstRecord<ReceiptFiscal>(kOwnReceiptFiscal, {m_receiptUuid, terminalUuid});
 }
 
 QFuture<bool> ReceiptLogic::hasBlockItems() const

@@ -34,6 +34,9 @@ public:
     QFuture<int> totalItems() const;
     QFuture<QList<ReceiptPayment>> listPayment() const;
     QFuture<ReceiptFiscal> receiptFiscal() const;
+    // A record this terminal's register made, or one naming no terminal: another
+    // terminal's document is no sale of this one.
+    QFuture<ReceiptFiscal> receiptFiscalOf(const QString &terminalUuid) const;
     // A live line is blocked by the EGAIS check.
     QFuture<bool> hasBlockItems() const;
     // A live line sells strong alcohol, so paying the receipt takes the EGAIS steps.

@@ -143,6 +143,60 @@ private Q_SLOTS:
         QCOMPARE(fiscalCount(kReceiptA) + fiscalCount(kReceiptB), 2);
     }
 
+    // Another terminal took the first receipt, its payment and fiscal record reached this
+    // terminal, its paid receipt row did not (kept aside as it had no word of the lines here).
+    // Paying the whole order here takes both receipts in full and fiscalises both on this
+    // terminal's register: the other's payment is neither cleared nor counted as this sale's
+    // charge, and its document makes no sale cut short of this terminal.
+    void anotherTerminalsRowsOfAnOpenReceipt_data()
+    {
+        QTest::addColumn<bool>("card");
+        QTest::addColumn<bool>("document");
+        QTest::newRow("its cash payment") << false << false;
+        QTest::newRow("its card payment") << true << false;
+        QTest::newRow("its cash payment and fiscal record") << false << true;
+    }
+
+    void anotherTerminalsRowsOfAnOpenReceipt()
+    {
+        QFETCH(bool, card);
+        QFETCH(bool, document);
+        QVERIFY(twoReceipts());
+        env().terminalUuid.set(QStringLiteral("tr-here"));
+        QVERIFY(exec(QStringLiteral("INSERT INTO receipt_payment (uuid, payment_type_id, receipt_uuid, amount, system_uuid, "
+                                    "terminal_uuid, created_at, updated_at) VALUES ('pay-there', ?, ?, 300, ?, 'tr-there', "
+                                    "1700000200, 1700000200)"),
+                     {card ? SellFixtures::Card : SellFixtures::Cash, kReceiptA, card ? QVariant(QStringLiteral("op-there")) : QVariant()}));
+        if (document) {
+            QVERIFY(exec(QStringLiteral("INSERT INTO receipt_fiscal (uuid, receipt_uuid, type, kkt_doc_number, kkt_total, "
+                                        "terminal_uuid, created_at, updated_at) VALUES ('fis-there', ?, 'sell', 41, 300, "
+                                        "'tr-there', 1700000200, 1700000200)"),
+                         {kReceiptA}));
+        }
+        QCOMPARE(dispatch(QStringLiteral("create_payment_flow"), payArgs({cash(1000)})), QVariantList());
+        QCOMPARE(flagsOf(kReceiptA), QStringLiteral("1 1 1"));
+        QCOMPARE(flagsOf(kReceiptB), QStringLiteral("1 1 1"));
+        QCOMPARE(rows(QStringLiteral("SELECT receipt_uuid || ' ' || amount || ' ' || terminal_uuid FROM receipt_payment "
+                                     "WHERE deleted_at IS NULL ORDER BY receipt_uuid, terminal_uuid")),
+                 (QStringList{QStringLiteral("%1 300 tr-here").arg(kReceiptA), QStringLiteral("%1 300 tr-there").arg(kReceiptA),
+                              QStringLiteral("%1 700 tr-here").arg(kReceiptB)}));
+        QCOMPARE(scalar(QStringLiteral("SELECT total_amount FROM receipt WHERE uuid = ?"), {kReceiptA}).toInt(), 300);
+        // Each document states the money taken here alone.
+        QStringList stated;
+        for (const Kkt::SellTask *sale : m_register->sales()) {
+            for (const Kkt::PaymentItem &payment : sale->payments)
+                stated << QStringLiteral("%1 %2 %3").arg(sale->receipt.uuid).arg(payment.type).arg(payment.sum);
+        }
+        stated.sort();
+        QCOMPARE(stated, (QStringList{QStringLiteral("%1 0 300").arg(kReceiptA), QStringLiteral("%1 0 700").arg(kReceiptB)}));
+        for (const QString &receipt : {kReceiptA, kReceiptB}) {
+            QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_fiscal WHERE receipt_uuid = ? AND terminal_uuid = 'tr-here'"),
+                            {receipt})
+                         .toInt(),
+                     1);
+        }
+    }
+
     // Out of touch (messages may have been lost and no catch-up has finished), paying asks the
     // cashier first: "yes" pays as ever, "no" pays nothing and says why.
     void outOfTouchAsksFirst_data()

@@ -46,6 +46,9 @@ FlowResult ClearPaymentCommand::clear()
         // A standing card charge of a sale cut short stays: it is what the customer paid.
         if (scope && scope->keptPayments.contains(payment.uuid))
             continue;
+        // Another terminal's payment is money it took, never an attempt of this one.
+        if (!payment.terminal_uuid.isEmpty() && payment.terminal_uuid != env->terminalUuid.value())
+            continue;
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         payment.set_updated_at(now);
         payment.set_deleted_at(now);

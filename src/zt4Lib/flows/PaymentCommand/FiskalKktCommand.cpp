@@ -57,7 +57,8 @@ QFuture<void> FiskalKktCommand::nextKkt()
     const Receipt receipt = m_queue.first();
     // A payment cut short after the register answered left the fiscal record:
     // the receipt is flagged, never fiscalised a second time.
-    if (!receipt.uuid.isEmpty() && logicService->receipt(receipt.uuid).receiptFiscal().result().isValid()) {
+    if (!receipt.uuid.isEmpty()
+        && logicService->receipt(receipt.uuid).receiptFiscalOf(env->terminalUuid.value()).result().isValid()) {
         m_passed = true;
         markFiscal(receipt);
         m_queue.removeFirst();
@@ -142,7 +143,7 @@ void FiskalKktCommand::markFiscal(const Receipt &receipt)
     // The fiscal receipt is queued with its flags: a payment cut short after
     // this point still reaches the back office, though its sync step never ran.
     const ReceiptLogic logic = logicService->receipt(flagged.uuid);
-    ReceiptFiscal fiscal = logic.receiptFiscal().result();
+    ReceiptFiscal fiscal = logic.receiptFiscalOf(env->terminalUuid.value()).result();
     Receipt queued = flagged;
     queued.markAllChanged();
     // Its payments and lines go with it: the back office gets the whole sale

@@ -9,7 +9,7 @@ namespace LeftToPay {
 
 Step stepOf(LogicService *logic, const Receipt &receipt)
 {
-    const bool document = logic->receipt(receipt.uuid).receiptFiscal().result().isValid();
+    const bool document = logic->receipt(receipt.uuid).receiptFiscalOf(logic->terminalUuid()).result().isValid();
     if (document && !receipt.is_fiscal)
         return Step::Finish;
     if (!document && !receipt.is_fiscal && !receipt.is_printed)
@@ -27,8 +27,10 @@ QSet<QString> chargedByJournal(const QStringList &receipts)
     return charged;
 }
 
-bool stands(const ReceiptPayment &payment, const QSet<QString> &charged)
+bool stands(const ReceiptPayment &payment, const QSet<QString> &charged, const QString &terminalUuid)
 {
+    if (!payment.terminal_uuid.isEmpty() && payment.terminal_uuid != terminalUuid)
+        return false;
     return payment.deleted_at == 0 && (!payment.system_uuid.isEmpty() || charged.contains(payment.uuid));
 }
 
@@ -40,7 +42,7 @@ qint64 standingOn(LogicService *logic, const QString &receiptUuid)
     const QSet<QString> charged = chargedByJournal({receiptUuid});
     qint64 standing = 0;
     for (const ReceiptPayment &payment : logic->receipt(receiptUuid).listPayment().result()) {
-        if (stands(payment, charged))
+        if (stands(payment, charged, logic->terminalUuid()))
             standing += payment.amount;
     }
     return standing;
@@ -73,7 +75,7 @@ Left of(LogicService *logic, const QString &orderUuid)
                 left += item.total;
         }
         for (const ReceiptPayment &payment : lines.listPayment().result()) {
-            if (stands(payment, charged)) {
+            if (stands(payment, charged, logic->terminalUuid())) {
                 left -= payment.amount;
                 cutShort = true;
             }

@@ -17,17 +17,19 @@ namespace LeftToPay {
 
 enum class Step { Pay, Finish, Settled };
 
-// A receipt with a fiscal document but without its flag was cut short after
-// the register answered; one with neither, not printed either, is still to
-// be paid, also when a cut-short sale marked it paid.
+// A receipt with a fiscal document of this terminal but without its flag was
+// cut short after the register answered; one with neither, not printed
+// either, is still to be paid, also when a cut-short sale marked it paid or
+// another terminal's document reached it.
 Step stepOf(LogicService *logic, const Receipt &receipt);
 
 // The payments of the receipts that the card journal holds as charged.
 QSet<QString> chargedByJournal(const QStringList &receipts);
 
-// A payment that stands: live, and charged by its terminal (its operation
-// stored, or the journal's word in `charged`).
-bool stands(const ReceiptPayment &payment, const QSet<QString> &charged);
+// A payment that stands: live, this terminal's (`terminalUuid`, or naming
+// none), and charged by it (its operation stored, or the journal's word in
+// `charged`). Another terminal's charge is no part of this terminal's sale.
+bool stands(const ReceiptPayment &payment, const QSet<QString> &charged, const QString &terminalUuid);
 
 // What the charges that stand for one receipt still to pay have paid of it.
 qint64 standingOn(LogicService *logic, const QString &receiptUuid);

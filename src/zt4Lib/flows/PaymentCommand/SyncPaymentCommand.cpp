@@ -64,7 +64,7 @@ void SyncPaymentCommand::queue()
     order.markAllChanged();
     QList<ReceiptFiscal> fiscals;
     for (const Receipt &receipt : std::as_const(receipts)) {
-        const ReceiptFiscal fiscal = logicService->receipt(receipt.uuid).receiptFiscal().result();
+        const ReceiptFiscal fiscal = logicService->receipt(receipt.uuid).receiptFiscalOf(env->terminalUuid.value()).result();
         if (fiscal.isValid())
             fiscals.append(fiscal);
     }

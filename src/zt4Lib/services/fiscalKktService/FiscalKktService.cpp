@@ -365,6 +365,7 @@ VoidFuture FiscalKktService::fiscalise(const Receipt &receipt, const Receipt &ba
     const VoidFuture read = PoolWork::run(QThreadPool::globalInstance(), [env, task, receipt, baseReceipt, args, isReturn] {
         ZT_SCOPE("fiscalise");
         task->cashier = env->user.value();
+        task->terminalUuid = env->terminalUuid.value();
         task->receipt = receipt;
         task->baseReceipt = baseReceipt;
         task->phone = args.value(QStringLiteral("phone")).toString();

@@ -99,6 +99,11 @@ TapLogic LogicService::tap(QString tapId) const
     return TapLogic(std::move(tapId));
 }
 
+QString LogicService::terminalUuid() const
+{
+    return m_env ? m_env->terminalUuid.value() : QString();
+}
+
 ShiftLogic LogicService::shift(const QString &uuid) const
 {
     if (!uuid.isEmpty())

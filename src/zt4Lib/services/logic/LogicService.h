@@ -26,7 +26,8 @@
 class AppEnv;
 
 // Builds the query objects of the domain for a key. Holds no cache and reads
-// nothing but the current general shift; callable from any thread.
+// nothing but the current general shift and the terminal's uuid; callable
+// from any thread.
 class LogicService : public IService
 {
     Q_OBJECT
@@ -56,6 +57,8 @@ public:
     // An empty key means the current general shift (empty when none is open).
     ShiftLogic shift(const QString &uuid) const;
     DocsInBoxLogic docsInBox(const QString &uuid) const;
+    // This terminal's uuid; empty without an environment.
+    QString terminalUuid() const;
 
 public Q_SLOTS:
     void run() override;

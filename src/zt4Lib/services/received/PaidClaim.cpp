@@ -166,9 +166,23 @@ PaidClaim::Sums PaidClaim::sums(const QString &receiptUuid)
             ++sums.lines;
         }
     };
-    if (payersLines.isEmpty()) {
+    // The back office answers a paid receipt with only lines written here, the payer's among
+    // them as it paid them: which of this terminal's lines it paid, its payments and paid total
+    // tell. A receipt nobody claims paid owes all its lines.
+    const bool ownOnly = payersLines.isEmpty() && !ownLines.isEmpty()
+        && isSet(received(kReceipt).value(receiptUuid).value(QStringLiteral("is_paid")));
+    if (payersLines.isEmpty() && !ownOnly) {
         for (const Counted &line : storedLines)
             due(line);
+    } else if (ownOnly) {
+        for (auto it = storedLines.cbegin(); it != storedLines.cend(); ++it) {
+            const auto carried = receivedLines.constFind(it.key());
+            const Counted &line = carried == receivedLines.cend() ? *it : *carried;
+            if (it->own)
+                sums.own += line.live ? line.amount : 0;
+            else
+                due(line);
+        }
     } else {
         for (const QString &uuid : std::as_const(payersLines))
             due(receivedLines.value(uuid));

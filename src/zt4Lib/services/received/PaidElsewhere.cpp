@@ -18,11 +18,16 @@
 namespace {
 
 const QString kDeletedReason = QStringLiteral("paid elsewhere");
+// A line made here is queued whole, with its receipt; another's line a
+// recalculation queued again here carries its figures alone.
+const QString kWhole = QStringLiteral("json_valid(s.body) AND json_extract(s.body, '$.receipt_uuid') IS NOT NULL");
 
 struct StoredLine
 {
     ReceiptItem item;
     bool writtenHere = false;
+    // When it was first queued whole here: lines made in one second are told apart by it.
+    qint64 firstQueued = 0;
 };
 
 } // namespace
@@ -77,14 +82,17 @@ QStringList PaidElsewhere::leave(AppEnv *env, const ReceivedRowCheck &check)
         const int number = head.value(1).toInt();
 
         QSqlQuery query = AsyncSQLQuery::execHere(
-            QStringLiteral("SELECT i.*, EXISTS (SELECT 1 FROM sync s WHERE s.entity_uuid = i.uuid) AS written_here "
-                           "FROM receipt_item i WHERE i.receipt_uuid = ? AND ifnull(i.deleted_at, 0) = 0"),
+            QStringLiteral("SELECT i.*, EXISTS (SELECT 1 FROM sync s WHERE s.entity_uuid = i.uuid AND %1) AS written_here, "
+                           "(SELECT ifnull(min(s.id), 0) FROM sync s WHERE s.entity_uuid = i.uuid AND %1) AS first_queued "
+                           "FROM receipt_item i WHERE i.receipt_uuid = ? AND ifnull(i.deleted_at, 0) = 0")
+                .arg(kWhole),
             {receipt});
         QList<StoredLine> lines;
         while (query.next()) {
             StoredLine line;
             line.item.fromRow(query);
             line.writtenHere = query.value(QStringLiteral("written_here")).toBool();
+            line.firstQueued = query.value(QStringLiteral("first_queued")).toLongLong();
             lines << line;
         }
         // The payer's payments are the receipt: where this terminal's lines
@@ -98,7 +106,8 @@ QStringList PaidElsewhere::leave(AppEnv *env, const ReceivedRowCheck &check)
                 candidates << line;
         }
         std::sort(candidates.begin(), candidates.end(), [](const StoredLine &a, const StoredLine &b) {
-            return a.item.created_at > b.item.created_at;
+            return a.item.created_at != b.item.created_at ? a.item.created_at > b.item.created_at
+                                                          : a.firstQueued > b.firstQueued;
         });
         for (const StoredLine &line : std::as_const(candidates)) {
             if (kept <= paid)

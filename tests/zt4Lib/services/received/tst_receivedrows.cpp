@@ -1175,6 +1175,125 @@ private Q_SLOTS:
         const QStringList version = heldAt(office.store());
         QCOMPARE(version.filter(QStringLiteral("|")).first(), kFirstLine + QStringLiteral("|20000|0"));
     }
+
+    // A made the bill of two dishes; B took it as A had sent it and
+    // fiscalised it; A, not knowing, added two more. The back office's answer
+    // to A carries B's paid receipt with A's own first dishes as B sent them
+    // back, and no line of B's own: B's payment and fiscal record settle the
+    // receipt on A, A's late dishes leave it, and A holds B's version,
+    // payment and document. So also where A added them in the second its
+    // first dishes were made and the back office answers every line, in key
+    // order, the first one a paid dish; and where B added a dish of its own
+    // in that second too, which A's recalculation queued again after A's.
+    void thePayersVersionOfOwnLinesSettlesOverTheBackOffice_data()
+    {
+        QTest::addColumn<bool>("sameSecond");
+        QTest::addColumn<bool>("payersDish");
+        QTest::newRow("dishes added later") << false << false;
+        QTest::newRow("dishes added in the same second, every line answered") << true << false;
+        QTest::newRow("the payer's dish of that second queued again here") << true << true;
+    }
+
+    void thePayersVersionOfOwnLinesSettlesOverTheBackOffice()
+    {
+        QFETCH(bool, sameSecond);
+        QFETCH(bool, payersDish);
+        const QString payersLine = QStringLiteral("0b000000-0000-4000-8000-000000000001");
+        const qint64 paidAt = QDateTime::currentSecsSinceEpoch() - 30;
+        const QString secondLine = QStringLiteral("00000000-0000-4000-8000-000000000001");
+        for (const QString &path : {m_pathA, m_pathB}) {
+            use(path);
+            QVERIFY(addLine(secondLine, kReceipt, Dish, 20000, 1));
+        }
+        useA();
+        queueRecord<ReceiptItem>(kFirstLine);
+        queueRecord<ReceiptItem>(secondLine);
+        message(&m_sentA);
+        useB();
+        if (payersDish)
+            QVERIFY(addLine(payersLine, kReceipt, Dish, 20000, 1));
+        payHereAs(QStringLiteral("bbbb"), paidAt);
+        useA();
+        env().terminalUuid.set(QStringLiteral("aaaa"));
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(answerTexts(dispatch(QStringLiteral("create_receipt_item"), {{"id", int(SideDish)}, {"qty", 1}}))
+                         .value(0),
+                     QStringLiteral("false"));
+        }
+        const QJsonArray late = message(&m_sentA).value(QStringLiteral("receipt_item")).toArray();
+        QCOMPARE(late.size(), 2);
+        // Made, as A's clock tells it, in the second of its first dishes.
+        const qint64 madeAt = scalar(QStringLiteral("SELECT created_at FROM receipt_item WHERE uuid = ?"), {kFirstLine}).toLongLong();
+        if (sameSecond) {
+            QVERIFY(exec(QStringLiteral("UPDATE receipt_item SET created_at = ? WHERE uuid NOT IN (?, ?)"),
+                         {madeAt, kFirstLine, secondLine}));
+        }
+        if (payersDish) {
+            // Heard after A's dishes, its figures queued again here as a recalculation does.
+            QVERIFY(addLine(payersLine, kReceipt, Dish, 20000, 1, {{QStringLiteral("created_at"), madeAt}}));
+            ReceiptItem figures;
+            figures.uuid = payersLine;
+            figures.created_at = madeAt;
+            figures.set_total(20000);
+            figures.set_updated_at(QDateTime::currentSecsSinceEpoch());
+            QVERIFY(TestSupport::waitFor(env().syncModel.insertV2(QList<ReceiptItem>{figures})));
+            for (const QString &path : {m_pathB, m_pathA}) {
+                use(path);
+                QVERIFY(exec(QStringLiteral("UPDATE receipt_item SET created_at = ? WHERE uuid = ?"), {madeAt, payersLine}));
+            }
+        }
+        SyncDbBackOffice office;
+        QVERIFY(office.port() != 0);
+        for (const QString &path : {m_pathB, m_pathA}) {
+            use(path);
+            env().terminalUuid.set(path == m_pathA ? QStringLiteral("aaaa") : QStringLiteral("bbbb"));
+            if (sameSecond && path == m_pathA) {
+                for (const QJsonValue &value : late) {
+                    // As the back office last touched it.
+                    QJsonObject line = value.toObject();
+                    line.insert(QStringLiteral("updated_at"), line.value(QStringLiteral("updated_at")).toInteger() + 1);
+                    line.insert(QStringLiteral("created_at"), madeAt);
+                    office.put(QStringLiteral("receipt_item"), line);
+                }
+            }
+            connectToOffice(office);
+            QVERIFY(TestSupport::waitFor(core().syncDBService()->update(), 30000));
+            TestSupport::settlePoolWork();
+            core().syncDBService()->stop();
+        }
+        useB();
+        const QStringList paid = heldHere();
+        useA();
+        QCOMPARE(heldHere(), paid);
+        QCOMPARE(paid.filter(QStringLiteral("pay-bbbb")),
+                 QStringList{QStringLiteral("pay-bbbb|%1").arg(payersDish ? 60000 : 40000)});
+    }
+
+    // B took the bill it knew; A had added a dish on another receipt of the
+    // order, which the back office answers back as A sent it beside B's paid
+    // bill: nobody paid that receipt, so the order stays open on A.
+    void anOrderStaysOpenWithAReceiptNobodyPaid()
+    {
+        const QString other = TestSupport::fixtureUuid('r', 2);
+        const QString line = TestSupport::fixtureUuid('l', 2);
+        useA();
+        QVERIFY(addReceipt(other));
+        QVERIFY(addLine(line, other, SideDish, 10000, 1));
+        queueRecord<ReceiptItem>(line);
+        const QJsonArray added = message(&m_sentA).value(QStringLiteral("receipt_item")).toArray();
+        QCOMPARE(added.size(), 1);
+        payOnB();
+        QJsonObject answer = message(&m_sentB);
+        QJsonArray lines = answer.value(QStringLiteral("receipt_item")).toArray();
+        lines.append(added.first());
+        answer.insert(QStringLiteral("receipt_item"), lines);
+        useA();
+        deliver(QStringLiteral("back office"), answer);
+        QCOMPARE(scalar(QStringLiteral("SELECT is_paid FROM receipt WHERE uuid = ?"), {kReceipt}).toInt(), 1);
+        QCOMPARE(rows(QStringLiteral("SELECT ifnull(is_paid, 0) || '|' || ifnull(is_closed, 0) FROM `order` WHERE uuid = '%1'")
+                          .arg(kOrder)),
+                 QStringList{QStringLiteral("0|0")});
+    }
 };
 
 QTEST_GUILESS_MAIN(TestReceivedRows)

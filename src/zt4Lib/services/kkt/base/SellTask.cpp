@@ -18,7 +18,7 @@ namespace {
 const QString kPayments = QStringLiteral(
     "SELECT SUM(p.amount) AS amount, t.type AS type FROM receipt_payment p "
     "LEFT JOIN payment_type t ON t.id = p.payment_type_id "
-    "WHERE p.receipt_uuid = ? AND p.deleted_at IS NULL GROUP BY t.type");
+    "WHERE p.receipt_uuid = ? AND p.deleted_at IS NULL AND ifnull(p.terminal_uuid, '') IN ('', ?) GROUP BY t.type");
 
 const QString kReturnedSaleSign = QStringLiteral("SELECT kkt_doc_sign FROM receipt_fiscal WHERE receipt_uuid = ?");
 
@@ -98,7 +98,7 @@ QList<QByteArray> SellTask::codes() const
 
 void SellTask::loadPayments()
 {
-    QSqlQuery query = AsyncSQLQuery::execHere(kPayments, {receipt.uuid});
+    QSqlQuery query = AsyncSQLQuery::execHere(kPayments, {receipt.uuid, terminalUuid});
     while (query.next()) {
         const QString word = query.value(QStringLiteral("type")).toString();
         const int amount = query.value(QStringLiteral("amount")).toInt();

@@ -117,6 +117,9 @@ public:
     QString email;
     // Only when the point prints order numbers on fiscal receipts.
     QString orderNumber;
+    // The payments taken on this terminal (or naming none) are the document's:
+    // another terminal's payment of the receipt is on that terminal's document.
+    QString terminalUuid;
     QList<PaymentItem> payments;
     QList<IItem *> items;
     // false: the receipt goes out electronically only.
