@@ -1,4 +1,5 @@
 #include "services/mqtt/MessageProof.h"
+#include "core/PoolWork.h"
 #include "services/paidtwice/PaidTwiceNotice.h"
 #include "services/received/PaidElsewhere.h"
 #include "services/syncDB/HttpSyncDBService.h"
@@ -17,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <memory>
@@ -241,7 +243,7 @@ private Q_SLOTS:
 
     // Receipt B of the same order (7,00) found paid twice too, once the order's notice is told: before
     // its acknowledgement the notice follows, in place, naming each payment to return and the whole
-    // sum; after it (even one made while B was being found) B alone is told, once. Looked at
+    // sum; after it (even one made while a look that found B was under way) B alone is told, once. Looked at
     // again, nothing changes; a restart shows the same until it is acknowledged.
     void aFurtherReceiptPaidTwiceIsTold_data()
     {
@@ -259,7 +261,7 @@ private Q_SLOTS:
         QTest::newRow("after acknowledgement") << "yes" << false << false << b + QStringLiteral(": ") + hallsB;
         QTest::newRow("after acknowledgement, found at a start")
             << "yes" << true << true << b + QStringLiteral(": верните оплату этого терминала, 7,00 ₽");
-        QTest::newRow("acknowledged while B is looked for") << "meanwhile" << false << false << b + QStringLiteral(": ") + hallsB;
+        QTest::newRow("acknowledged while a look found B") << "meanwhile" << false << false << b + QStringLiteral(": ") + hallsB;
     }
 
     void aFurtherReceiptPaidTwiceIsTold()
@@ -283,10 +285,16 @@ private Q_SLOTS:
         if (atAStart) {
             stop();
             start();
+        } else if (acknowledged == QLatin1String("meanwhile")) {
+            // A look has stored B, its answer not on screen yet: the cashier acknowledges what is shown.
+            QFuture<int> look = PoolWork::run(QThreadPool::globalInstance(), [] { return PaidTwiceNotices::record(kHere); });
+            QVERIFY(TestSupport::waitFor(look, 30000));
+            QCOMPARE(look.result(), 1);
+            QCOMPARE(m_core->paidTwiceNotice()->text(), TestPaidTwiceNotice::told());
+            m_core->paidTwiceNotice()->acknowledge();
+            QTRY_VERIFY_WITH_TIMEOUT(m_core->paidTwiceNotice()->idle(), 30000);
         } else {
             m_core->paidTwiceNotice()->reload();
-            if (acknowledged == QLatin1String("meanwhile"))
-                m_core->paidTwiceNotice()->acknowledge();
             QTRY_VERIFY_WITH_TIMEOUT(m_core->paidTwiceNotice()->idle(), 30000);
         }
         QCOMPARE(m_core->paidTwiceNotice()->text(), told);
