@@ -18,6 +18,7 @@
 #include "OrderDeliveryMigration.h"
 #include "OrderLookupIndexMigration.h"
 #include "OrderScreenAppMigration.h"
+#include "PaidTwiceDueMigration.h"
 #include "PaidTwiceNoticeMigration.h"
 #include "PaymentTerminalMigration.h"
 #include "PaymentTransactionMigration.h"
@@ -62,5 +63,6 @@ MigrationList pointMigrations()
     list.push_back(std::make_unique<SyncLookupIndexMigration>());
     list.push_back(std::make_unique<OrderNumberFactMigration>());
     list.push_back(std::make_unique<PaidTwiceNoticeMigration>());
+    list.push_back(std::make_unique<PaidTwiceDueMigration>());
     return list;
 }

@@ -68,6 +68,20 @@ Item {
             tryCompare(dialog, "opened", false)
         }
 
+        // The notice's figures following the order's payments: the open dialog reads the new text in place.
+        function test_followsTheNoticeInPlace() {
+            _notice.text = told
+            const dialog = createTemporaryObject(_dialogComponent, _root, { "notice": _notice })
+            tryCompare(dialog, "opened", true)
+            const grown = "Заказ №41 оплачен дважды: на этом терминале 900,00 ₽, на другом 1000,00 ₽. "
+                          + "Нужен возврат: верните оплату этого терминала, 200,00 ₽; "
+                          + "оплату другого терминала, 700,00 ₽, возвращают на нём"
+            _notice.text = grown
+            compare(dialog.opened, true)
+            compare(findChild(dialog.contentItem, "statusdialog.body").text, grown)
+            compare(_notice.acknowledged, 0)
+        }
+
         // A notice arriving later opens it; the next one after an acknowledgement opens it again.
         function test_opensForEachNotice() {
             const dialog = createTemporaryObject(_dialogComponent, _root, { "notice": _notice })

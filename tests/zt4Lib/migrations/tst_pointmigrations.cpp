@@ -113,7 +113,26 @@ private Q_SLOTS:
                                      "DeliveryLookupIndexMigration", "FiscalTaskMigration", "KegVolumeMigration",
                                      "KegCarriedVolumeMigration", "KegSameSecondMigration", "PaymentTerminalMigration",
                                      "SyncLookupIndexMigration", "OrderNumberFactMigration",
-                                     "PaidTwiceNoticeMigration"}));
+                                     "PaidTwiceNoticeMigration", "PaidTwiceDueMigration"}));
+    }
+
+    // A paid-twice notice stored before keeps its one side to return and its sum; one the cashier
+    // acknowledged covers what it said, so it is not told again. The way down leaves the table as it was.
+    void aStoredPaidTwiceNoticeKeepsWhatItSaid()
+    {
+        const int position = positionOf(QStringLiteral("PaidTwiceDueMigration"));
+        QVERIFY(upTo(position - 1));
+        const QStringList before = columns(m_db, QStringLiteral("paid_twice_notice"));
+        insert(QStringLiteral("INSERT INTO paid_twice_notice (order_uuid, order_number, paid_here, paid_elsewhere, return_here, "
+                              "return_amount, created_at, acknowledged_at, acknowledged_by) VALUES "
+                              "('here', 1, 300, 300, 1, 300, 1000, NULL, NULL), ('there', 2, 500, 700, 0, 700, 1000, 2000, 7)"));
+        QVERIFY(step(position).up(m_db));
+        QCOMPARE(rows(m_db, QStringLiteral("SELECT order_uuid, due_here, due_elsewhere, acknowledged_paid_here, "
+                                           "acknowledged_paid_elsewhere, acknowledged_due_here, acknowledged_due_elsewhere, "
+                                           "acknowledged_at FROM paid_twice_notice ORDER BY order_uuid")),
+                 (QStringList{"here|300|0|0|0|0|0|NULL", "there|0|700|500|700|0|700|2000"}));
+        QVERIFY(step(position).down(m_db));
+        QCOMPARE(columns(m_db, QStringLiteral("paid_twice_notice")), before);
     }
 
     // Kegs two terminals wrote over each other get back what their live sales
@@ -229,7 +248,8 @@ private Q_SLOTS:
                                   "OrderLookupIndexMigration", "CardOperationMigration",
                                   "DeliveryLookupIndexMigration", "FiscalTaskMigration", "KegVolumeMigration",
                                   "KegCarriedVolumeMigration", "KegSameSecondMigration", "PaymentTerminalMigration",
-                                  "SyncLookupIndexMigration", "OrderNumberFactMigration", "PaidTwiceNoticeMigration"};
+                                  "SyncLookupIndexMigration", "OrderNumberFactMigration", "PaidTwiceNoticeMigration",
+                                  "PaidTwiceDueMigration"};
         for (int position = 1; position <= tags.size(); ++position)
             QTest::addRow("%d", position) << position << tags.at(position - 1);
     }

@@ -28,12 +28,12 @@ void PaidTwiceNotice::reload()
     m_reloading = true;
     const QString terminal = m_env->terminalUuid.value();
     // Written before the next look, which would otherwise find them waiting still.
-    const QList<QPair<QString, int>> read = std::exchange(m_read, {});
+    const QList<QPair<PaidTwiceNotices::Notice, int>> read = std::exchange(m_read, {});
     QPointer<PaidTwiceNotice> guard(this);
     PoolWork::run(QThreadPool::globalInstance(), [terminal, read] {
         try {
-            for (const auto &[order, user] : read)
-                PaidTwiceNotices::acknowledge(order, user);
+            for (const auto &[shown, user] : read)
+                PaidTwiceNotices::acknowledge(shown, user);
             PaidTwiceNotices::record(terminal);
             return PaidTwiceNotices::pending();
         } catch (const AppException &e) {
@@ -61,7 +61,8 @@ void PaidTwiceNotice::acknowledge()
     const PaidTwiceNotices::Notice shown = m_pending.takeFirst();
     ZT_LOG(QStringLiteral("notice of order %1 paid twice acknowledged by %2").arg(shown.orderUuid).arg(user.id),
            "acknowledge", Logger::Info);
-    m_read.append({shown.orderUuid, user.id});
+    // What it said then, not what a look meanwhile found: more due since is told after.
+    m_read.append({shown, user.id});
     Q_EMIT textChanged();
     reload();
 }
@@ -72,7 +73,7 @@ void PaidTwiceNotice::show(const QList<PaidTwiceNotices::Notice> &pending)
     m_pending.clear();
     // A look that began before the cashier's acknowledgement still holds the notice.
     for (const PaidTwiceNotices::Notice &notice : pending) {
-        if (std::none_of(m_read.cbegin(), m_read.cend(), [&notice](const auto &read) { return read.first == notice.orderUuid; }))
+        if (std::none_of(m_read.cbegin(), m_read.cend(), [&notice](const auto &read) { return read.first.orderUuid == notice.orderUuid; }))
             m_pending << notice;
     }
     if (text() != before)

@@ -40,8 +40,8 @@ private:
 
     AppEnv *m_env;
     QList<PaidTwiceNotices::Notice> m_pending;
-    // Acknowledged on screen, to be written by the next look: order, user.
-    QList<QPair<QString, int>> m_read;
+    // Acknowledged on screen, to be written by the next look: the notice as shown, user.
+    QList<QPair<PaidTwiceNotices::Notice, int>> m_read;
     // One look at a time; a reload asked meanwhile runs after it.
     bool m_reloading = false;
     bool m_again = false;

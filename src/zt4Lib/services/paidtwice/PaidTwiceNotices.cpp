@@ -25,8 +25,7 @@ struct TwicePaidReceipt
     QList<PaidTwice::Payer> payers;
 };
 
-// Receipts of sale whose live payments come from two terminals and exceed the receipt,
-// of orders without a notice yet.
+// Receipts of sale whose live payments come from two terminals and exceed the receipt.
 QList<TwicePaidReceipt> receiptsPaidTwice()
 {
     QSqlQuery query = AsyncSQLQuery::execHere(QStringLiteral(
@@ -35,7 +34,6 @@ QList<TwicePaidReceipt> receiptsPaidTwice()
         "LEFT JOIN `order` o ON o.uuid = r.order_uuid "
         "WHERE ifnull(p.deleted_at, 0) = 0 AND ifnull(p.terminal_uuid, '') <> '' AND ifnull(r.order_uuid, '') <> '' "
         "AND ifnull(r.type, '') <> 'return' "
-        "AND NOT EXISTS (SELECT 1 FROM paid_twice_notice n WHERE n.order_uuid = r.order_uuid) "
         "AND p.receipt_uuid IN (SELECT q.receipt_uuid FROM receipt_payment q JOIN receipt s ON s.uuid = q.receipt_uuid "
         "WHERE ifnull(q.deleted_at, 0) = 0 AND ifnull(q.terminal_uuid, '') <> '' GROUP BY q.receipt_uuid "
         "HAVING count(DISTINCT q.terminal_uuid) > 1 AND sum(ifnull(q.amount, 0)) > max(ifnull(s.total_amount, 0))) "
@@ -57,16 +55,49 @@ QList<TwicePaidReceipt> receiptsPaidTwice()
     return receipts;
 }
 
+// An order's notice as stored, and whether it waits for the cashier.
+struct StoredNotice
+{
+    Notice notice;
+    bool waiting = false;
+};
+
+// Oldest first.
+QList<StoredNotice> storedNotices()
+{
+    QSqlQuery query = AsyncSQLQuery::execHere(QStringLiteral(
+        "SELECT order_uuid, order_number, paid_here, paid_elsewhere, due_here, due_elsewhere, acknowledged_paid_here, "
+        "acknowledged_paid_elsewhere, acknowledged_due_here, acknowledged_due_elsewhere, acknowledged_at IS NULL "
+        "FROM paid_twice_notice ORDER BY created_at, rowid"));
+    QList<StoredNotice> notices;
+    while (query.next()) {
+        const auto figures = [&query](int from) {
+            return Figures{query.value(from).toLongLong(), query.value(from + 1).toLongLong(),
+                           query.value(from + 2).toLongLong(), query.value(from + 3).toLongLong()};
+        };
+        notices.append({Notice{query.value(0).toString(), query.value(1).toInt(), figures(2), figures(6)},
+                        query.value(10).toBool()});
+    }
+    return notices;
+}
+
 } // namespace
 
 QString text(const Notice &notice)
 {
     const MoneyFormatter money;
-    const QString due = notice.returnHere
-        ? QCoreApplication::translate("PaidTwiceNotices", "верните оплату этого терминала, %1 ₽")
-        : QCoreApplication::translate("PaidTwiceNotices", "оплату другого терминала, %1 ₽, возвращают на нём");
-    return PaidElsewhere::paidTwiceText(notice.orderNumber, notice.paidHere, notice.paidElsewhere) + QStringLiteral(": ")
-        + due.arg(money.formatMoney(notice.returnAmount));
+    const Figures told = notice.told();
+    QStringList due;
+    if (told.dueHere > 0) {
+        due << QCoreApplication::translate("PaidTwiceNotices", "верните оплату этого терминала, %1 ₽")
+                   .arg(money.formatMoney(told.dueHere));
+    }
+    if (told.dueElsewhere > 0) {
+        due << QCoreApplication::translate("PaidTwiceNotices", "оплату другого терминала, %1 ₽, возвращают на нём")
+                   .arg(money.formatMoney(told.dueElsewhere));
+    }
+    const QString paid = PaidElsewhere::paidTwiceText(notice.orderNumber, told.paidHere, told.paidElsewhere);
+    return due.isEmpty() ? paid : paid + QStringLiteral(": ") + due.join(QStringLiteral("; "));
 }
 
 int record(const QString &terminalUuid)
@@ -81,58 +112,86 @@ int record(const QString &terminalUuid)
         auto found = notices.find(receipt.orderUuid);
         if (found == notices.end()) {
             orders << receipt.orderUuid;
-            found = notices.insert(receipt.orderUuid, Notice{receipt.orderUuid, receipt.orderNumber});
+            found = notices.insert(receipt.orderUuid, Notice{receipt.orderUuid, receipt.orderNumber, {}, {}});
         }
         const QString version = PaidTwice::versionOf(receipt.payers);
         qint64 here = 0;
         qint64 elsewhere = 0;
         for (const PaidTwice::Payer &payer : receipt.payers)
             (payer.terminal == terminalUuid ? here : elsewhere) += payer.paid;
-        found->paidHere += here;
-        found->paidElsewhere += elsewhere;
+        found->whole.paidHere += here;
+        found->whole.paidElsewhere += elsewhere;
         // The version that stands keeps its payment: the other one goes back.
-        const bool returnHere = version != terminalUuid;
-        found->returnHere = found->returnHere || returnHere;
-        found->returnAmount += returnHere ? here : elsewhere;
+        if (version != terminalUuid)
+            found->whole.dueHere += here;
+        else
+            found->whole.dueElsewhere += elsewhere;
     }
     if (orders.isEmpty())
         return 0;
+    QHash<QString, StoredNotice> stored;
+    for (const StoredNotice &known : storedNotices())
+        stored.insert(known.notice.orderUuid, known);
     const qint64 now = QDateTime::currentSecsSinceEpoch();
+    int told = 0;
     SqlTransaction transaction;
     for (const QString &orderUuid : std::as_const(orders)) {
-        const Notice &notice = notices.value(orderUuid);
-        AsyncSQLQuery::execHere(QStringLiteral("INSERT OR IGNORE INTO paid_twice_notice (order_uuid, order_number, paid_here, "
-                                               "paid_elsewhere, return_here, return_amount, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                                {notice.orderUuid, notice.orderNumber, notice.paidHere, notice.paidElsewhere,
-                                 notice.returnHere ? 1 : 0, notice.returnAmount, now});
+        Notice notice = notices.value(orderUuid);
+        const Figures &whole = notice.whole;
+        // Kept as before for readers of the single side and sum.
+        const QVariantList figures{notice.orderNumber, whole.paidHere,     whole.paidElsewhere, whole.dueHere,
+                                   whole.dueElsewhere, whole.dueHere > 0, whole.dueHere + whole.dueElsewhere};
+        const auto known = stored.constFind(orderUuid);
+        if (known == stored.cend()) {
+            AsyncSQLQuery::execHere(QStringLiteral("INSERT INTO paid_twice_notice (order_number, paid_here, paid_elsewhere, "
+                                                   "due_here, due_elsewhere, return_here, return_amount, order_uuid, created_at) "
+                                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                    figures + QVariantList{orderUuid, now});
+        } else {
+            // Acknowledged, yet more is due back than it covered: told again, with that alone.
+            const bool again = !known->waiting && whole.owesBeyond(known->notice.acknowledged);
+            if (whole == known->notice.whole && !again)
+                continue;
+            AsyncSQLQuery::execHere(QStringLiteral("UPDATE paid_twice_notice SET order_number = ?, paid_here = ?, "
+                                                   "paid_elsewhere = ?, due_here = ?, due_elsewhere = ?, return_here = ?, "
+                                                   "return_amount = ?, acknowledged_at = CASE WHEN ? THEN NULL ELSE "
+                                                   "acknowledged_at END WHERE order_uuid = ?"),
+                                    figures + QVariantList{again, orderUuid});
+            notice.acknowledged = known->notice.acknowledged;
+            if (!known->waiting && !again)
+                continue;
+        }
+        ++told;
         ZT_LOG(QStringLiteral("order %1 paid here and on another terminal: %2").arg(orderUuid, text(notice)), "record",
                Logger::Warning);
     }
     transaction.commit();
-    // Stored, not yet on screen.
-    CrashPoint::hit(QStringLiteral("stored:paid_twice"));
-    return int(orders.size());
+    if (told > 0) {
+        // Stored, not yet on screen.
+        CrashPoint::hit(QStringLiteral("stored:paid_twice"));
+    }
+    return told;
 }
 
 QList<Notice> pending()
 {
-    QSqlQuery query = AsyncSQLQuery::execHere(
-        QStringLiteral("SELECT order_uuid, order_number, paid_here, paid_elsewhere, return_here, return_amount "
-                       "FROM paid_twice_notice WHERE acknowledged_at IS NULL ORDER BY created_at, rowid"));
     QList<Notice> notices;
-    while (query.next()) {
-        notices << Notice{query.value(0).toString(), query.value(1).toInt(),      query.value(2).toLongLong(),
-                          query.value(3).toLongLong(), query.value(4).toBool(), query.value(5).toLongLong()};
+    for (const StoredNotice &stored : storedNotices()) {
+        if (stored.waiting)
+            notices << stored.notice;
     }
     return notices;
 }
 
-void acknowledge(const QString &orderUuid, int userId)
+void acknowledge(const Notice &shown, int userId)
 {
+    const Figures &covered = shown.whole;
     AsyncSQLQuery::execHere(
-        QStringLiteral("UPDATE paid_twice_notice SET acknowledged_at = ?, acknowledged_by = ? WHERE order_uuid = ? "
-                       "AND acknowledged_at IS NULL"),
-        {QDateTime::currentSecsSinceEpoch(), userId, orderUuid});
+        QStringLiteral("UPDATE paid_twice_notice SET acknowledged_at = ?, acknowledged_by = ?, acknowledged_paid_here = ?, "
+                       "acknowledged_paid_elsewhere = ?, acknowledged_due_here = ?, acknowledged_due_elsewhere = ? "
+                       "WHERE order_uuid = ? AND acknowledged_at IS NULL"),
+        {QDateTime::currentSecsSinceEpoch(), userId, covered.paidHere, covered.paidElsewhere, covered.dueHere,
+         covered.dueElsewhere, shown.orderUuid});
 }
 
 } // namespace PaidTwiceNotices

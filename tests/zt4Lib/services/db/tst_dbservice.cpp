@@ -72,6 +72,7 @@ const QStringList kAllNames = {
     QStringLiteral("SyncLookupIndexMigration"),
     QStringLiteral("OrderNumberFactMigration"),
     QStringLiteral("PaidTwiceNoticeMigration"),
+    QStringLiteral("PaidTwiceDueMigration"),
 };
 // Every step of the point database, by position.
 const int kSteps = int(kAllNames.size());

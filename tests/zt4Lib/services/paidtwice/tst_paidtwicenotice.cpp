@@ -1,4 +1,5 @@
 #include "services/mqtt/MessageProof.h"
+#include "core/PoolWork.h"
 #include "services/paidtwice/PaidTwiceNotice.h"
 #include "services/received/PaidElsewhere.h"
 #include "services/syncDB/HttpSyncDBService.h"
@@ -17,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <memory>
@@ -237,6 +239,89 @@ private Q_SLOTS:
         stop();
 
         toldUntilAcknowledged(told(paidHereFirst));
+    }
+
+    // Receipt B of the same order (7,00) found paid twice too, once the order's notice is told: before
+    // its acknowledgement the notice follows, in place, naming each payment to return and the whole
+    // sum; after it (even one made while a look that found B was under way) B alone is told, once. Looked at
+    // again, nothing changes; a restart shows the same until it is acknowledged.
+    void aFurtherReceiptPaidTwiceIsTold_data()
+    {
+        QTest::addColumn<QString>("acknowledged");
+        QTest::addColumn<bool>("atAStart");
+        QTest::addColumn<bool>("hallPaysBFirst");
+        QTest::addColumn<QString>("told");
+        const QString whole = PaidElsewhere::paidTwiceText(1, 1000, 1000);
+        const QString b = PaidElsewhere::paidTwiceText(1, 700, 700);
+        const QString hallsB = QStringLiteral("оплату другого терминала, 7,00 ₽, возвращают на нём");
+        QTest::newRow("before acknowledgement")
+            << "no" << false << false << whole + QStringLiteral(": верните оплату этого терминала, 3,00 ₽; ") + hallsB;
+        QTest::newRow("before acknowledgement, found at a start")
+            << "no" << true << true << whole + QStringLiteral(": верните оплату этого терминала, 10,00 ₽");
+        QTest::newRow("after acknowledgement") << "yes" << false << false << b + QStringLiteral(": ") + hallsB;
+        QTest::newRow("after acknowledgement, found at a start")
+            << "yes" << true << true << b + QStringLiteral(": верните оплату этого терминала, 7,00 ₽");
+        QTest::newRow("acknowledged while a look found B") << "meanwhile" << false << false << b + QStringLiteral(": ") + hallsB;
+    }
+
+    void aFurtherReceiptPaidTwiceIsTold()
+    {
+        QFETCH(QString, acknowledged);
+        QFETCH(bool, atAStart);
+        QFETCH(bool, hallPaysBFirst);
+        QFETCH(QString, told);
+        start();
+        store(paidTwice());
+        stop();
+        start();
+        QCOMPARE(m_core->paidTwiceNotice()->text(), TestPaidTwiceNotice::told());
+        if (acknowledged == QLatin1String("yes")) {
+            m_core->paidTwiceNotice()->acknowledge();
+            QTRY_VERIFY_WITH_TIMEOUT(m_core->paidTwiceNotice()->idle(), 30000);
+            QCOMPARE(m_core->paidTwiceNotice()->text(), QString());
+        }
+
+        store({payment(QStringLiteral("pay-hall-b"), kReceiptB, kThere, 700, hallPaysBFirst ? 1700000215 : 1700000230)});
+        if (atAStart) {
+            stop();
+            start();
+        } else if (acknowledged == QLatin1String("meanwhile")) {
+            // A look has stored B, its answer not on screen yet: the cashier acknowledges what is shown.
+            QFuture<int> look = PoolWork::run(QThreadPool::globalInstance(), [] { return PaidTwiceNotices::record(kHere); });
+            QVERIFY(TestSupport::waitFor(look, 30000));
+            QCOMPARE(look.result(), 1);
+            QCOMPARE(m_core->paidTwiceNotice()->text(), TestPaidTwiceNotice::told());
+            m_core->paidTwiceNotice()->acknowledge();
+            QTRY_VERIFY_WITH_TIMEOUT(m_core->paidTwiceNotice()->idle(), 30000);
+        } else {
+            m_core->paidTwiceNotice()->reload();
+            QTRY_VERIFY_WITH_TIMEOUT(m_core->paidTwiceNotice()->idle(), 30000);
+        }
+        QCOMPARE(m_core->paidTwiceNotice()->text(), told);
+        QCOMPARE(notices(), 1);
+
+        // The same facts looked at again.
+        const QString all = QStringLiteral("SELECT * FROM paid_twice_notice");
+        const QStringList stored = DbTestSupport::rows(db(), all);
+        QSignalSpy changed(m_core->paidTwiceNotice(), &PaidTwiceNotice::textChanged);
+        m_core->paidTwiceNotice()->reload();
+        QTRY_VERIFY_WITH_TIMEOUT(m_core->paidTwiceNotice()->idle(), 30000);
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(DbTestSupport::rows(db(), all), stored);
+
+        stop();
+        start();
+        QCOMPARE(m_core->paidTwiceNotice()->text(), told);
+        m_core->paidTwiceNotice()->acknowledge();
+        QTRY_VERIFY_WITH_TIMEOUT(m_core->paidTwiceNotice()->idle(), 30000);
+        QCOMPARE(m_core->paidTwiceNotice()->text(), QString());
+        stop();
+        start();
+        QCOMPARE(m_core->paidTwiceNotice()->text(), QString());
+        m_core->paidTwiceNotice()->reload();
+        QTRY_VERIFY_WITH_TIMEOUT(m_core->paidTwiceNotice()->idle(), 30000);
+        QCOMPARE(m_core->paidTwiceNotice()->text(), QString());
+        QCOMPARE(notices(), 1);
     }
 
     // Without a signed-in user nothing is acknowledged.
