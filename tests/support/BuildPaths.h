@@ -13,6 +13,7 @@ extern const char sourceRoot[];
 extern const char appBinary[];
 extern const char paymentCrashChild[];
 extern const char queueCrashChild[];
+extern const char secondTerminalChild[];
 extern const char backofficeSim[];
 extern const char deviceSim[];
 extern const char atolStandin[];
@@ -22,6 +23,8 @@ extern const char holdLoader[];
 inline QString appBinary() { return QString::fromUtf8(generated::appBinary); }
 inline QString paymentCrashChild() { return QString::fromUtf8(generated::paymentCrashChild); }
 inline QString queueCrashChild() { return QString::fromUtf8(generated::queueCrashChild); }
+// The README's second terminal without its window, driven line by line (the window's day).
+inline QString secondTerminalChild() { return QString::fromUtf8(generated::secondTerminalChild); }
 inline QString backofficeSim() { return QString::fromUtf8(generated::backofficeSim); }
 inline QString deviceSim() { return QString::fromUtf8(generated::deviceSim); }
 // The register driver stand-in library.
