@@ -6,18 +6,17 @@
 // the back office through a link the test cuts as a pulled cable would, and its link to the broker
 // is stopped and started again on the test's word.
 #include "DemoPoint.h"
+#include "DemoPointHarness.h"
 #include "support/BuildPaths.h"
 #include "support/CuttableLink.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -102,26 +101,7 @@ public:
             QDirIterator found(m_home.path(), {QStringLiteral("point.db")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
             m_database = found.hasNext() ? found.next() : QString();
         }
-        QList<QVariantList> rows;
-        const QString name = QStringLiteral("second-terminal-check");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(m_database);
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-            if (!m_database.isEmpty() && db.open()) {
-                QSqlQuery query(db);
-                if (query.exec(sql)) {
-                    while (query.next()) {
-                        QVariantList row;
-                        for (int i = 0; i < query.record().count(); ++i)
-                            row.append(query.value(i));
-                        rows.append(row);
-                    }
-                }
-            }
-        }
-        QSqlDatabase::removeDatabase(name);
-        return rows;
+        return m_database.isEmpty() ? QList<QVariantList>() : DemoPointHarness::readDatabase(m_database, sql);
     }
 
     // The end of what it logged, for a failure's message.

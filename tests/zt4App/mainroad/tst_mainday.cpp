@@ -642,6 +642,8 @@ class TestMainDay : public QObject
                                  {"updated_at", office->now()}},
                                 office->now());
         });
+        // The window asks at once rather than at its next turn.
+        m_core->syncDBService()->update();
         m_second = std::make_unique<SecondTerminal>();
         if (!m_second->start(DemoPointHarness::port(),
                              {QString::fromLatin1(ScaleService::demoScaleVariable), QString::fromLatin1(ScanService::demoScannerVariable)})) {
@@ -752,6 +754,8 @@ class TestMainDay : public QObject
     [[nodiscard]] bool meet(const QString &ownOrder)
     {
         const QString states = orderStatesQuery(m_shift);
+        // The second terminal asks the back office at once rather than at its next turn.
+        m_second->ask({{QStringLiteral("exchange"), true}});
         const bool met = QTest::qWaitFor(
             [&] {
                 return number(unsentQuery()) == 0 && m_second->read(unsentQuery()).value(0).value(0).toInt() == 0
