@@ -14,6 +14,7 @@ extern const char appBinary[];
 extern const char paymentCrashChild[];
 extern const char queueCrashChild[];
 extern const char paidTwiceChild[];
+extern const char secondTerminalChild[];
 extern const char backofficeSim[];
 extern const char deviceSim[];
 extern const char atolStandin[];
@@ -24,6 +25,8 @@ inline QString appBinary() { return QString::fromUtf8(generated::appBinary); }
 inline QString paymentCrashChild() { return QString::fromUtf8(generated::paymentCrashChild); }
 inline QString queueCrashChild() { return QString::fromUtf8(generated::queueCrashChild); }
 inline QString paidTwiceChild() { return QString::fromUtf8(generated::paidTwiceChild); }
+// The README's second terminal without its window, driven line by line (the window's day).
+inline QString secondTerminalChild() { return QString::fromUtf8(generated::secondTerminalChild); }
 inline QString backofficeSim() { return QString::fromUtf8(generated::backofficeSim); }
 inline QString deviceSim() { return QString::fromUtf8(generated::deviceSim); }
 // The register driver stand-in library.

@@ -67,10 +67,14 @@ private:
                     up->write(down->readAll());
             });
             connect(up, &QTcpSocket::readyRead, down, [down, up] { down->write(up->readAll()); });
-            // One side gone: the other goes too.
+            // One side gone: the other goes too, once it has passed on what it was given (a server that
+            // answers and closes, as HTTP may, is no failure: its answer still reaches the client).
             for (auto [from, to] : {std::pair{down, up}, std::pair{up, down}}) {
                 connect(from, &QTcpSocket::disconnected, to, [to] { to->disconnectFromHost(); });
-                connect(from, &QTcpSocket::errorOccurred, to, [to] { to->abort(); });
+                connect(from, &QTcpSocket::errorOccurred, to, [to](QAbstractSocket::SocketError error) {
+                    if (error != QAbstractSocket::RemoteHostClosedError)
+                        to->abort();
+                });
             }
             up->connectToHost(QHostAddress::LocalHost, m_target);
         }

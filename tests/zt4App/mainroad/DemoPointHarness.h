@@ -530,15 +530,15 @@ inline QStringList stackPages(QObject *stack)
     return pages;
 }
 
-// The rows of a statement over the point's point.db, on a connection of the test's own; a write
+// The rows of a statement over a database file, on a connection of the test's own; a write
 // stands in for a peer's.
-inline QList<QVariantList> readPoint(const QString &sql, bool write = false)
+inline QList<QVariantList> readDatabase(const QString &path, const QString &sql, bool write = false)
 {
     QList<QVariantList> rows;
     const QString name = QStringLiteral("demopoint-check");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/point.db"));
+        db.setDatabaseName(path);
         if (!write)
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (db.open()) {
@@ -555,6 +555,12 @@ inline QList<QVariantList> readPoint(const QString &sql, bool write = false)
     }
     QSqlDatabase::removeDatabase(name);
     return rows;
+}
+
+// The same over the point's point.db, the window's.
+inline QList<QVariantList> readPoint(const QString &sql, bool write = false)
+{
+    return readDatabase(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/point.db"), sql, write);
 }
 
 } // namespace DemoPointHarness

@@ -16,6 +16,7 @@
 #include "PrinterStandin.h"
 #include "QmlAppCore.h"
 #include "ScalePeer.h"
+#include "SecondTerminal.h"
 #include "core/Money.h"
 #include "core/exceptions/AppException.h"
 #include "env/AppEnv.h"
@@ -29,7 +30,11 @@
 #include "services/printing/documents/XReportDocument.h"
 #include "services/markirovkaonline/DemoMarking.h"
 #include "services/scale/ScaleService.h"
+#include "services/kkt/base/IDevice.h"
+#include "services/logic/HeardOrderNumbers.h"
 #include "services/scanner/ScanService.h"
+#include "support/MosquittoBroker.h"
+#include "support/TwoTerminalPoint.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
@@ -81,6 +86,9 @@ class TestMainDay : public QObject
     // The marking operator with its CDN hosts and the local module, as the demo starts them.
     MarkingOperatorStandin m_markingOperator{QString::fromLatin1(kMarkingApiKey)};
     LocalModuleStandin m_markingModule{QStringLiteral("admin"), QStringLiteral("admin")};
+    // The point's broker and the README's second terminal, from the afternoon on.
+    std::unique_ptr<TestSupport::MosquittoBroker> m_broker;
+    std::unique_ptr<SecondTerminal> m_second;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QmlAppCore *m_core = nullptr;
     bool m_broken = false;
@@ -587,6 +595,180 @@ class TestMainDay : public QObject
         return answerOf(QStringLiteral("create_shift_transaction"), args);
     }
 
+    // The orders of the shift as a terminal holds them: uuid, paid, closed, number.
+    static QString orderStatesQuery(const QString &shift)
+    {
+        return QStringLiteral("SELECT uuid, COALESCE(is_paid, 0), COALESCE(is_closed, 0), number FROM \"order\" "
+                              "WHERE shift_uuid = '%1' AND COALESCE(deleted_at, 0) = 0 ORDER BY uuid").arg(shift);
+    }
+    // The paid receipts' versions: totals, live lines and live payments.
+    static QStringList paidVersionsQueries()
+    {
+        return {QStringLiteral("SELECT uuid, total_amount, COALESCE(discount_amount, 0) FROM receipt WHERE is_paid = 1 "
+                               "AND COALESCE(deleted_at, 0) = 0 ORDER BY uuid"),
+                QStringLiteral("SELECT i.uuid, i.price, printf('%.3f', i.quantity), i.total FROM receipt_item i JOIN receipt r "
+                               "ON r.uuid = i.receipt_uuid WHERE r.is_paid = 1 AND COALESCE(i.deleted_at, 0) = 0 ORDER BY i.uuid"),
+                QStringLiteral("SELECT uuid, payment_type_id, amount FROM receipt_payment WHERE COALESCE(deleted_at, 0) = 0 "
+                               "ORDER BY uuid")};
+    }
+    // The kopecks taken in the shift less those given back, as a terminal stored them.
+    static QString takingsQuery(const QString &shift)
+    {
+        return QStringLiteral("SELECT COALESCE(SUM(CASE r.type WHEN 'return' THEN -p.amount ELSE p.amount END), 0) "
+                              "FROM receipt_payment p JOIN receipt r ON r.uuid = p.receipt_uuid WHERE r.shift_uuid = '%1' "
+                              "AND r.type IN ('full', 'return') AND r.is_paid = 1 AND COALESCE(p.deleted_at, 0) = 0 "
+                              "AND COALESCE(r.deleted_at, 0) = 0").arg(shift);
+    }
+    static QString unsentQuery() { return QStringLiteral("SELECT COUNT(*) FROM sync WHERE is_sync = 0 AND name <> 'kkt'"); }
+
+    // The README's second terminal, the bar's, signed in as the administrator in the window's shift.
+    [[nodiscard]] bool secondTerminalIn(QByteArray *why)
+    {
+        m_broker = std::make_unique<TestSupport::MosquittoBroker>();
+        if (!m_broker->start()) {
+            *why = "the broker did not start";
+            return false;
+        }
+        // The point's broker, under one login for every terminal: both terminals hear it with their next exchange.
+        const quint16 brokerPort = m_broker->port();
+        const BackofficeStandin::MqttLogin login{m_broker->user(), m_broker->password()};
+        m_office.script([brokerPort, &login](BackofficeStandin *office) {
+            office->setMqttSharedLogin(login);
+            const QJsonObject config{{"enabled", true}, {"host", "127.0.0.1"}, {"port", brokerPort}, {"login", login.login},
+                                     {"password", login.password}, {"offline_check_timeout", 5000}};
+            office->store().put(QStringLiteral("config"),
+                                {{"key", "mqtt-config"},
+                                 {"value", QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact))},
+                                 {"updated_at", office->now()}},
+                                office->now());
+        });
+        // The window asks at once rather than at its next turn.
+        m_core->syncDBService()->update();
+        m_second = std::make_unique<SecondTerminal>();
+        if (!m_second->start(DemoPointHarness::port(),
+                             {QString::fromLatin1(ScaleService::demoScaleVariable), QString::fromLatin1(ScanService::demoScannerVariable)})) {
+            *why = "the second terminal did not start";
+            return false;
+        }
+        const auto until = [this](const std::function<bool(const QJsonObject &)> &holds) {
+            return QTest::qWaitFor([&] { return holds(m_second->state()); }, kPatience);
+        };
+        // As its window would: the stored account's login once the core is ready, then the PIN once
+        // the point's users and the open shift came with the exchange.
+        if (!until([](const QJsonObject &state) { return state.value(QStringLiteral("ready")).toBool(); })) {
+            *why = "the second terminal was never ready";
+            return false;
+        }
+        const QString domain = m_second->state().value(QStringLiteral("domain")).toString();
+        const QStringList signedIn = m_second->flow(QStringLiteral("auth_domain"),
+                                                    {{QStringLiteral("domain"), domain.isEmpty() ? QStringLiteral("demo") : domain}});
+        if (!until([this](const QJsonObject &state) {
+                return state.value(QStringLiteral("users")).toInt() > 0 && state.value(QStringLiteral("shift")).toString() == m_shift;
+            })) {
+            *why = "the second terminal has no users or not the shift: " + signedIn.join(QLatin1Char('|')).toUtf8();
+            return false;
+        }
+        const QStringList pin = m_second->flow(QStringLiteral("auth_pin_code"), {{QStringLiteral("code"), DemoPoint::administratorPin}});
+        // Both on the point's broker.
+        if (!until([](const QJsonObject &state) { return state.value(QStringLiteral("peers")).toBool(); })
+            || !QTest::qWaitFor([this] { return m_core->mqttSyncDBService()->isConnected(); }, kPatience)) {
+            *why = "not both on the broker; the PIN answered " + pin.join(QLatin1Char('|')).toUtf8();
+            return false;
+        }
+        return true;
+    }
+
+    // An order the second terminal starts and sells a dish in while apart; its number once the pre-bill is out.
+    int secondSells(const QString &order, const QString &dish, QString *started = nullptr)
+    {
+        if (started) {
+            const QStringList created = m_second->flow(QStringLiteral("create_order"));
+            *started = m_second->state().value(QStringLiteral("order")).toString();
+            if (started->isEmpty()) {
+                qWarning() << "no order started:" << created;
+                return 0;
+            }
+        } else if (const QStringList selected = m_second->flow(QStringLiteral("select_order"), {{QStringLiteral("uuid"), order}});
+                   m_second->state().value(QStringLiteral("order")).toString() != order) {
+            qWarning() << "not selected:" << selected;
+            return 0;
+        }
+        const QString held = started ? *started : order;
+        const QString lines = QStringLiteral("SELECT COUNT(*) FROM receipt_item i JOIN receipt r ON r.uuid = i.receipt_uuid "
+                                             "WHERE r.order_uuid = '%1' AND COALESCE(i.deleted_at, 0) = 0").arg(held);
+        const qint64 before = m_second->read(lines).value(0).value(0).toLongLong();
+        const QStringList added = m_second->flow(QStringLiteral("create_receipt_item"), {{QStringLiteral("id"), menuId(dish)}, {QStringLiteral("qty"), 1}});
+        if (!QTest::qWaitFor([&] { return m_second->read(lines).value(0).value(0).toLongLong() == before + 1; }, kPatience)) {
+            qWarning() << "no line added:" << added;
+            return 0;
+        }
+        const int jobs = m_printer.finishedCount();
+        const QStringList billed = m_second->flow(QStringLiteral("print_precheck"));
+        const QString printedQuery = QStringLiteral("SELECT number FROM \"order\" WHERE uuid = '%1' AND is_printed_predcheck = 1").arg(held);
+        if (!billed.isEmpty() || !QTest::qWaitFor([&] { return m_printer.finishedCount() > jobs; }, kPatience)
+            || m_second->read(printedQuery).isEmpty()) {
+            qWarning() << "no pre-bill:" << billed;
+            return 0;
+        }
+        return m_second->read(printedQuery).value(0).value(0).toInt();
+    }
+
+    // The second terminal pays the order it holds in cash, its whole unpaid sum.
+    QStringList secondPays(const QString &order)
+    {
+        const QStringList selected = m_second->flow(QStringLiteral("select_order"), {{QStringLiteral("uuid"), order}});
+        if (m_second->state().value(QStringLiteral("order")).toString() != order)
+            return QStringList{QStringLiteral("not selected")} + selected;
+        const qint64 total = m_second->read(QStringLiteral("SELECT COALESCE(SUM(i.total), 0) FROM receipt_item i JOIN receipt r "
+                                                           "ON r.uuid = i.receipt_uuid WHERE r.order_uuid = '%1' AND COALESCE(r.is_paid, 0) = 0 "
+                                                           "AND COALESCE(r.deleted_at, 0) = 0 AND COALESCE(i.deleted_at, 0) = 0").arg(order))
+                                .value(0).value(0).toLongLong();
+        const QJsonObject cash{{QStringLiteral("typeId"), 1}, {QStringLiteral("type"), QStringLiteral("cash")},
+                               {QStringLiteral("enableFiskal"), true}, {QStringLiteral("value"), total}};
+        return m_second->flow(QStringLiteral("create_payment_flow"),
+                              {{QStringLiteral("payment"), QJsonArray{cash}}, {QStringLiteral("receiptUuid"), QString()},
+                               {QStringLiteral("bonusCount"), 0}, {QStringLiteral("change"), 0}, {QStringLiteral("type"), true},
+                               {QStringLiteral("phone"), QString()}, {QStringLiteral("email"), QString()}});
+    }
+
+    // The window pre-bills the order it shows: the number the guest holds.
+    int windowPreBills(const QString &order) const
+    {
+        const QStringList bill = printedPreBill(order);
+        const QString printedQuery = QStringLiteral("SELECT number FROM \"order\" WHERE uuid = '%1' AND is_printed_predcheck = 1").arg(order);
+        return bill.isEmpty() || read(printedQuery).isEmpty() ? 0 : read(printedQuery).value(0).value(0).toInt();
+    }
+
+    // The order opened from its table's dialog and paid in cash on the window.
+    [[nodiscard]] bool payAtTheTable(const QString &order, const QString &roubles) const
+    {
+        QObject *dialog = item(QStringLiteral("ordertableview.dialog"));
+        return settledOn(QStringLiteral("orderpage")) && showPlan() && tapFound([&] { return planTable(m_tableId); }) && dialog
+               && QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }, kPatience)
+               && tapUntil([&] { return shown(content(dialog), [&](QQuickItem *c) { return c->property("orderUuid").toString() == order; }); },
+                           [&] { return currentOrder() == order; })
+               && settledOn(QStringLiteral("menupage")) && toPayment() && payOnCard(QStringLiteral("cash"), roubles) && pay(order);
+    }
+
+    // Both terminals meet until nothing waits on either and they hold the shift's orders alike.
+    [[nodiscard]] bool meet(const QString &ownOrder)
+    {
+        const QString states = orderStatesQuery(m_shift);
+        // The second terminal asks the back office at once rather than at its next turn.
+        m_second->ask({{QStringLiteral("exchange"), true}});
+        const bool met = QTest::qWaitFor(
+            [&] {
+                return number(unsentQuery()) == 0 && m_second->read(unsentQuery()).value(0).value(0).toInt() == 0
+                       && number(QStringLiteral("SELECT COUNT(*) FROM \"order\" WHERE uuid = '%1'").arg(ownOrder)) == 1
+                       && read(states) == m_second->read(states);
+            },
+            60000);
+        if (!met)
+            qWarning() << "not met: window" << number(unsentQuery()) << "unsent, second"
+                       << m_second->read(unsentQuery()).value(0).value(0).toInt() << "unsent";
+        return met;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -639,6 +821,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
+        m_second.reset();
         DemoPointHarness::tearDown(m_engine, m_core, m_office);
         m_keptAside.reset();
         qunsetenv(Printing::PrintService::demoPrinterVariable);
@@ -1506,6 +1689,159 @@ private Q_SLOTS:
                        - transactions(QStringLiteral("expense"))));
     }
 
+    // The README's second terminal, the bar's, joins the day: it hears the window's orders, is cut
+    // off its network (the back office and the broker) and both go on selling: it adds a line to an
+    // order the window holds and pre-bills it, pays another the window pays too, and starts one of
+    // its own, while the window pre-bills and sells one of its own. Plugged back, they meet: every
+    // order in one state on both and at the back office, one version of every paid receipt, the
+    // printed numbers the guests hold, each terminal's shift page and X report its stored takings,
+    // and the bill paid twice told on both until acknowledged. The evening closes the day.
+    void secondTerminalCutOffAndBack()
+    {
+        if (!TestSupport::MosquittoBroker::available())
+            QSKIP("mosquitto is not installed");
+        QByteArray why;
+        QVERIFY2(secondTerminalIn(&why), why.constData());
+
+        // Two orders at the window, heard on the second terminal.
+        QVERIFY2(settledOn(QStringLiteral("shiftpage")), told().constData());
+        QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
+        QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
+        QVERIFY2(newOrderAt(m_tableId), told().constData());
+        const QString held = currentOrder();
+        QVERIFY2(addDish(QStringLiteral("Оливье")), told().constData());
+        QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
+        QVERIFY2(newOrderAt(m_tableId), told().constData());
+        const QString both = currentOrder();
+        QVERIFY2(addDish(QStringLiteral("Борщ")), told().constData());
+        const QString heard = QStringLiteral("SELECT COUNT(*) FROM receipt_item i JOIN receipt r ON r.uuid = i.receipt_uuid "
+                                             "WHERE r.order_uuid IN ('%1', '%2') AND COALESCE(i.deleted_at, 0) = 0").arg(held, both);
+        QTRY_COMPARE_WITH_TIMEOUT(m_second->read(heard).value(0).value(0).toInt(), 2, kPatience);
+
+        // Apart.
+        QVERIFY(m_second->cutOff());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_second->state().value(QStringLiteral("peers")).toBool(), kPatience);
+        QHash<QString, int> printedNumbers;
+        printedNumbers.insert(held, secondSells(held, QStringLiteral("Солянка")));
+        QString ownOrder;
+        const int ownNumber = secondSells(QString(), QStringLiteral("Борщ"), &ownOrder);
+        printedNumbers.insert(ownOrder, ownNumber);
+        const QStringList paidThere = secondPays(both);
+        QVERIFY2(paidThere.isEmpty(), qPrintable(paidThere.join(QLatin1Char('|')) + QLatin1Char('\n') + QString::fromUtf8(m_second->logTail())));
+        // The window, not knowing: it pre-bills and takes the same bill in cash, then sells a salad of its own.
+        printedNumbers.insert(both, windowPreBills(both));
+        QVERIFY2(toPayment(), told().constData());
+        QVERIFY(payOnCard(QStringLiteral("cash"), QStringLiteral("320")));
+        QVERIFY2(pay(both), told().constData());
+        QVERIFY2(newOrderAt(m_tableId), told().constData());
+        const QString windowOwn = currentOrder();
+        QVERIFY2(addDish(QStringLiteral("Оливье")), told().constData());
+        printedNumbers.insert(windowOwn, windowPreBills(windowOwn));
+        QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
+        for (auto it = printedNumbers.cbegin(); it != printedNumbers.cend(); ++it)
+            QVERIFY2(it.value() > 0, qPrintable(QStringLiteral("no pre-bill of ") + it.key() + QLatin1Char('\n') + QString::fromUtf8(m_second->logTail())));
+
+        // Plugged back: they meet, over the broker and the back office, until nothing waits on either.
+        QSignalSpy toldHere(m_core, &AppCore::push);
+        QVERIFY(m_second->plugBack());
+        QVERIFY2(meet(ownOrder), m_second->logTail().constData());
+
+        // The bill paid on both is told on both, and stays until read.
+        // (The window makes its dialog while a notice waits, and lets it go once read.)
+        QPointer<QObject> paidTwice;
+        QTRY_VERIFY2_WITH_TIMEOUT((paidTwice = item(QStringLiteral("paidtwice.dialog"))) && paidTwice->property("opened").toBool(),
+                                  told().constData(), kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_second->state().value(QStringLiteral("notice")).toString().isEmpty(), kPatience);
+        const QString toldThere = m_second->state().value(QStringLiteral("notice")).toString();
+        QVERIFY2(toldThere.contains(QString::number(printedNumbers.value(both))), qPrintable(toldThere));
+        QVERIFY(m_second->ask({{QStringLiteral("exchange"), true}}).contains(QStringLiteral("answer")));
+        QCOMPARE(m_second->state().value(QStringLiteral("notice")).toString(), toldThere);
+        QVERIFY(grabInBothThemes(QStringLiteral("Main-day-paid-twice")));
+        QVERIFY(tap(shown(content(paidTwice), QStringLiteral("statusdialog.accept_button"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!paidTwice || !paidTwice->property("visible").toBool(), kPatience);
+        QVERIFY(m_second->ask({{QStringLiteral("acknowledge"), true}}).contains(QStringLiteral("answer")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_second->state().value(QStringLiteral("notice")).toString().isEmpty(), kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(number(QStringLiteral("SELECT COUNT(*) FROM paid_twice_notice WHERE acknowledged_at IS NULL")), 0, kPatience);
+
+        // The rest is paid: on the window the order it holds, with the line added apart, and its own;
+        // the second terminal's own there.
+        QCOMPARE(orderTotal(held), 29000 + 35000);
+        QVERIFY2(payAtTheTable(held, QStringLiteral("640")), told().constData());
+        QVERIFY2(payAtTheTable(windowOwn, QStringLiteral("290")), told().constData());
+        const QStringList ownPaid = secondPays(ownOrder);
+        QVERIFY2(ownPaid.isEmpty(), qPrintable(ownPaid.join(QLatin1Char('|'))));
+        QVERIFY2(meet(ownOrder), m_second->logTail().constData());
+
+        // Every order in one state on both terminals and at the back office, every paid receipt in one version.
+        const QList<QVariantList> here = read(orderStatesQuery(m_shift));
+        QCOMPARE(m_second->read(orderStatesQuery(m_shift)), here);
+        for (const QString &query : paidVersionsQueries())
+            QCOMPARE(m_second->read(query), read(query));
+        QStringList office;
+        QStringList terminal;
+        m_office.script([&](BackofficeStandin *backOffice) {
+            for (const QVariantList &state : here) {
+                const QJsonObject row = backOffice->store().row(QStringLiteral("order"), QStringLiteral("uuid:") + state.at(0).toString()).value_or(QJsonObject());
+                office << QStringLiteral("%1|%2|%3|%4").arg(state.at(0).toString()).arg(row.value(QStringLiteral("is_paid")).toVariant().toInt())
+                              .arg(row.value(QStringLiteral("is_closed")).toVariant().toInt()).arg(row.value(QStringLiteral("number")).toVariant().toInt());
+            }
+        });
+        for (const QVariantList &state : here)
+            terminal << QStringLiteral("%1|%2|%3|%4").arg(state.at(0).toString()).arg(state.at(1).toInt()).arg(state.at(2).toInt()).arg(state.at(3).toInt());
+        QVERIFY2(office == terminal, qPrintable(office.join(QLatin1Char('\n')) + QStringLiteral("\n--\n") + terminal.join(QLatin1Char('\n'))));
+        // The back office holds the paid receipts and the live payments as both terminals do.
+        const QList<QVariantList> receipts = read(QStringLiteral("SELECT uuid, total_amount FROM receipt WHERE is_paid = 1 "
+                                                                 "AND COALESCE(deleted_at, 0) = 0 ORDER BY uuid"));
+        const QList<QVariantList> payments = read(QStringLiteral("SELECT uuid, amount FROM receipt_payment "
+                                                                 "WHERE COALESCE(deleted_at, 0) = 0 ORDER BY uuid"));
+        QList<QVariantList> receiptsThere;
+        QList<QVariantList> paymentsThere;
+        m_office.script([&](BackofficeStandin *backOffice) {
+            for (const QVariantList &receipt : receipts) {
+                const QJsonObject row = backOffice->store().row(QStringLiteral("receipt"), QStringLiteral("uuid:") + receipt.at(0).toString())
+                                            .value_or(QJsonObject());
+                if (row.value(QStringLiteral("is_paid")).toVariant().toInt() == 1)
+                    receiptsThere << QVariantList{receipt.at(0), row.value(QStringLiteral("total_amount")).toVariant().toLongLong()};
+            }
+            for (const QJsonValue &value : backOffice->store().rows(QStringLiteral("receipt_payment"))) {
+                const QJsonObject row = value.toObject();
+                if (row.value(QStringLiteral("deleted_at")).toInteger() == 0)
+                    paymentsThere << QVariantList{row.value(QStringLiteral("uuid")).toString(), row.value(QStringLiteral("amount")).toInteger()};
+            }
+        });
+        std::sort(paymentsThere.begin(), paymentsThere.end(),
+                  [](const QVariantList &a, const QVariantList &b) { return a.at(0).toString() < b.at(0).toString(); });
+        QCOMPARE(receiptsThere, receipts);
+        QCOMPARE(paymentsThere, payments);
+        // The numbers the guests hold are the orders' numbers.
+        for (auto it = printedNumbers.cbegin(); it != printedNumbers.cend(); ++it) {
+            const QString numberOf = QStringLiteral("SELECT number FROM \"order\" WHERE uuid = '%1'").arg(it.key());
+            QCOMPARE(number(numberOf), qint64(it.value()));
+            QCOMPARE(m_second->read(numberOf).value(0).value(0).toInt(), it.value());
+        }
+        // The orders both opened apart drew one number, printed on both: both keep it, and each cashier is told.
+        if (printedNumbers.value(ownOrder) == printedNumbers.value(windowOwn)) {
+            const QString shared = HeardOrderNumbers::bothPrintedText(printedNumbers.value(ownOrder));
+            QVERIFY2(std::any_of(toldHere.cbegin(), toldHere.cend(), [&](const QList<QVariant> &push) { return push.at(1).toString() == shared; }),
+                     qPrintable(shared));
+            QVERIFY2(m_second->state().value(QStringLiteral("told")).toArray().contains(shared), qPrintable(shared));
+        }
+        // Each terminal's shift page and X report show its stored takings, the same on both.
+        const qint64 takings = number(takingsQuery(m_shift));
+        QCOMPARE(m_second->read(takingsQuery(m_shift)).value(0).value(0).toLongLong(), takings);
+        QCOMPARE(money(TwoTerminalPoint::shiftPageRevenue(m_core->env(), m_shift)), money(takings));
+        Printing::XReportDocument report(m_shift, m_core->env());
+        const QFuture<void> gathered = report.init();
+        QTRY_VERIFY_WITH_TIMEOUT(gathered.isFinished(), kPatience);
+        QCOMPARE(tableSum(PrintedLines::of(report), QStringLiteral("ИТОГО ВЫРУЧКА")), money(takings));
+        const QJsonObject there = m_second->ask({{QStringLiteral("figures"), m_shift}});
+        QCOMPARE(money(there.value(QStringLiteral("page")).toInteger(-1)), money(takings));
+        QCOMPARE(there.value(QStringLiteral("report")).toString(), money(takings));
+        // The evening starts on the shift page.
+        QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
+        QVERIFY2(toShiftPage(), told().constData());
+    }
+
     // Evening: the personal shift, when one is open, is closed from its button, then the general shift
     // from its page with the cash counted; neither can be closed again.
     void evening()
@@ -1577,6 +1913,30 @@ private Q_SLOTS:
         QVERIFY2(keptAside.isEmpty(), qPrintable(keptAside.join(QLatin1Char('\n'))));
         // Nor does the back office's answer read here as hostile.
         QVERIFY2(m_keptAside->lines().isEmpty(), qPrintable(m_keptAside->lines().join(QLatin1Char('\n'))));
+
+        // The second terminal follows the close; every register closed once: each terminal's own
+        // (simulated) one by that terminal, the point's one, the bar's, by the window alone.
+        if (!m_second)
+            return;
+        const QString closedThere = QStringLiteral("SELECT COALESCE(closed_at, 0) > 0 FROM shift WHERE uuid = '%1'").arg(m_shift);
+        QTRY_COMPARE_WITH_TIMEOUT(m_second->read(closedThere).value(0).value(0).toInt(), 1, kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_second->state().value(QStringLiteral("closing")).toBool(), kPatience);
+        const QString closes = QStringLiteral("SELECT kkt_name, COUNT(*) FROM kkt_task WHERE name = 'CloseShift' "
+                                              "AND COALESCE(error_code, 0) = 0 GROUP BY kkt_name ORDER BY kkt_name");
+        QList<QVariantList> everyRegister;
+        QList<QVariantList> ownRegisters;
+        for (const QVariantList &entity : read(QStringLiteral("SELECT id FROM legal_entity WHERE COALESCE(deleted_at, 0) = 0"))) {
+            const Kkt::IDevice *device = m_core->kktService()->kktByLegalEntity(entity.at(0).toInt());
+            QVERIFY(device);
+            everyRegister << QVariantList{device->name, 1};
+            if (!device->servesOtherTerminals())
+                ownRegisters << QVariantList{device->name, 1};
+        }
+        const auto byName = [](const QVariantList &a, const QVariantList &b) { return a.at(0).toString() < b.at(0).toString(); };
+        std::sort(everyRegister.begin(), everyRegister.end(), byName);
+        std::sort(ownRegisters.begin(), ownRegisters.end(), byName);
+        QCOMPARE(read(closes), everyRegister);
+        QCOMPARE(m_second->read(closes), ownRegisters);
     }
 };
 

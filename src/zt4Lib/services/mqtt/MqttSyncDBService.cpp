@@ -193,7 +193,8 @@ void MqttSyncDBService::mqttStateChanged()
         m_client.disconnectFromHost();
         m_heartbeatTimer.stop();
         const MqttConfig config = m_env->mqttConfig.value();
-        if (config.enabled && !m_reconnectTimer.isActive())
+        // A stopped service stays off the broker until run again.
+        if (config.enabled && !m_leaving && !m_reconnectTimer.isActive())
             m_reconnectTimer.start(config.offline_check_timeout);
         break;
     }

@@ -683,6 +683,23 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_observer->on(kPointTopic + "/heartbeat", "tr-aaaa").isEmpty());
     }
 
+    // A stopped terminal stays off the broker, its own leaving no lost link to mend: no reconnection
+    // after the offline time-out (300 ms here), until it is run again.
+    void stopHoldsUntilRunAgain()
+    {
+        QVERIFY(startAll());
+        QSignalSpy changed(m_a->service.get(), &MqttSyncDBService::connectedChanged);
+        m_a->service->stop();
+        QTRY_VERIFY(!m_a->service->isConnected());
+        const int stopped = int(changed.size());
+        QTest::qWait(3 * 300 + 500);
+        QVERIFY(!m_a->service->isConnected());
+        QCOMPARE(changed.size(), stopped);
+
+        m_a->service->run();
+        QTRY_VERIFY(m_a->service->isConnected());
+    }
+
     // A fresh terminal learns its point after it started: until then it
     // neither says nor hears anything (no ".../point/-1" topics); when the
     // point arrives it subscribes, announces itself and hears the point's

@@ -1,0 +1,121 @@
+#pragma once
+
+// The README's second terminal of the demo point (`run.sh --second`: the bar's terminal id, a home
+// of its own, the simulated registers, the point's back office, broker and printer) as a program
+// of its own beside the window (tests/zt4App/mainroad/child), driven a line at a time. It reaches
+// the back office through a link the test cuts as a pulled cable would, and its link to the broker
+// is stopped and started again on the test's word.
+#include "DemoPoint.h"
+#include "DemoPointHarness.h"
+#include "support/BuildPaths.h"
+#include "support/CuttableLink.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class SecondTerminal
+{
+public:
+    ~SecondTerminal() { stop(); }
+
+    // Started on the demo's command line for a second terminal, the back office behind the link;
+    // the devices of the first terminal (the scale, the scanner) are not its own.
+    bool start(quint16 officePort, const QStringList &notOwn)
+    {
+        m_link = std::make_unique<TestSupport::CuttableLink>(officePort);
+        if (!m_home.isValid() || !m_link->open())
+            return false;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), m_home.path());
+        environment.insert(QStringLiteral("ZT4_TEST_HOME"), m_home.path());
+        environment.insert(QStringLiteral("ZT4_CHILD_ORGANIZATION"), QCoreApplication::organizationName());
+        environment.insert(QStringLiteral("ZT4_CHILD_APPLICATION"), QCoreApplication::applicationName());
+        for (const QString &variable : notOwn)
+            environment.remove(variable);
+        m_process.setProcessEnvironment(environment);
+        m_process.setStandardErrorFile(log());
+        m_process.start(BuildPaths::secondTerminalChild(),
+                        {QStringLiteral("--demo-registers"), QStringLiteral("--host"),
+                         QStringLiteral("127.0.0.1:%1").arg(m_link->port()), QStringLiteral("--use-http"),
+                         QStringLiteral("--uuid"), DemoPoint::secondTerminalUuid});
+        return m_process.waitForStarted(30000);
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.closeWriteChannel();
+        if (!QTest::qWaitFor([this] { return m_process.state() == QProcess::NotRunning; }, 30000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    // One command, its one line of answer (empty after 30 s); the test's event loop runs meanwhile,
+    // which relays the link.
+    QJsonObject ask(const QJsonObject &command)
+    {
+        m_process.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
+        if (!QTest::qWaitFor([this] { return m_process.canReadLine(); }, 30000))
+            return {};
+        return QJsonDocument::fromJson(m_process.readLine()).object();
+    }
+    // A flow dispatched as its screen would: its answer's texts.
+    QStringList flow(const QString &name, const QJsonObject &args = {})
+    {
+        const QJsonObject said = ask({{QStringLiteral("flow"), name}, {QStringLiteral("args"), args}});
+        if (!said.contains(QStringLiteral("answer")))
+            return {QStringLiteral("no answer")};
+        QStringList texts;
+        for (const QJsonValue &text : said.value(QStringLiteral("answer")).toArray())
+            texts << text.toString();
+        return texts;
+    }
+    QJsonObject state() { return ask({{QStringLiteral("state"), true}}); }
+
+    // Off its network: the back office's link dropped and refused, the broker's stopped.
+    bool cutOff()
+    {
+        m_link->cut();
+        return ask({{QStringLiteral("broker"), false}}).contains(QStringLiteral("answer"));
+    }
+    bool plugBack()
+    {
+        return m_link->open() && ask({{QStringLiteral("broker"), true}}).contains(QStringLiteral("answer"));
+    }
+
+    // The rows of a statement over its point.db, read only.
+    QList<QVariantList> read(const QString &sql)
+    {
+        if (m_database.isEmpty()) {
+            QDirIterator found(m_home.path(), {QStringLiteral("point.db")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            m_database = found.hasNext() ? found.next() : QString();
+        }
+        return m_database.isEmpty() ? QList<QVariantList>() : DemoPointHarness::readDatabase(m_database, sql);
+    }
+
+    // The end of what it logged, for a failure's message.
+    QByteArray logTail() const
+    {
+        QFile file(log());
+        return file.open(QIODevice::ReadOnly) ? file.readAll().right(4000) : QByteArray();
+    }
+
+private:
+    QString log() const { return m_home.filePath(QStringLiteral("terminal.log")); }
+
+    QTemporaryDir m_home;
+    std::unique_ptr<TestSupport::CuttableLink> m_link;
+    QProcess m_process;
+    QString m_database;
+};
