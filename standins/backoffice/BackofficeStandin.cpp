@@ -446,12 +446,17 @@ void BackofficeStandin::write(const QJsonObject &body, qint64 time, const QStrin
             case PaidReceiptGuard::Verdict::WriteWhateverAge:
                 m_store.apply(table, QJsonArray{row}, time, true);
                 break;
-            case PaidReceiptGuard::Verdict::Refuse:
+            case PaidReceiptGuard::Verdict::Refuse: {
                 // The paid version goes back to the sender, which then leaves its late change.
-                m_refusals << StandinRefusal{table, BackofficeStore::keyOf(row), why};
-                m_store.touch(table, BackofficeStore::keyOf(row), time);
-                m_store.touch(QStringLiteral("receipt"), guard.receiptKeyOf(table, row), time);
+                m_refusals << StandinRefusal{table, key, why};
+                m_store.touch(table, key, time);
+                const QString receipt = guard.receiptKeyOf(table, row);
+                m_store.touch(QStringLiteral("receipt"), receipt, time);
+                // Its lines too: a terminal whose answers no longer carry them hears them with it.
+                for (const QString &line : guard.linesOf(receipt))
+                    m_store.touch(kLines, line, time);
                 break;
+            }
             }
         }
     }

@@ -309,6 +309,19 @@ bool PaidReceiptGuard::uncovered(const QString &receipt, const QJsonObject &line
     return lines - line.value(QStringLiteral("total")).toInteger() >= paid;
 }
 
+QStringList PaidReceiptGuard::linesOf(const QString &receiptKey) const
+{
+    QStringList lines;
+    if (receiptKey.isEmpty())
+        return lines;
+    for (const QJsonValue &value : m_store.all(kItem)) {
+        const QJsonObject item = value.toObject();
+        if (uuidKey(item.value(QStringLiteral("receipt_uuid")).toString()) == receiptKey)
+            lines << uuidKey(item.value(kUuid).toString());
+    }
+    return lines;
+}
+
 PaidReceiptGuard::LateLines PaidReceiptGuard::lateLines(qint64 at) const
 {
     LateLines late;
@@ -320,14 +333,12 @@ PaidReceiptGuard::LateLines PaidReceiptGuard::lateLines(qint64 at) const
             continue;
         const qint64 paid = m_store.one(kReceipt, uuidKey(receipt)).value(QStringLiteral("total_amount")).toInteger();
         qint64 kept = 0;
-        QStringList lines;
         QList<QJsonObject> candidates;
         for (const QJsonValue &value : m_store.all(kItem)) {
             const QJsonObject item = value.toObject();
             if (item.value(QStringLiteral("receipt_uuid")).toString() != receipt)
                 continue;
             const QString key = uuidKey(item.value(kUuid).toString());
-            lines << key;
             if (isSet(item.value(QStringLiteral("deleted_at"))))
                 continue;
             kept += item.value(QStringLiteral("total")).toInteger();
@@ -358,7 +369,7 @@ PaidReceiptGuard::LateLines PaidReceiptGuard::lateLines(qint64 at) const
                                              {QStringLiteral("updated_at"), stamp}});
         }
         if (late.removals.size() > before)
-            late.lines << lines;
+            late.lines << linesOf(uuidKey(receipt));
     }
     return late;
 }

@@ -61,6 +61,9 @@ public:
     Verdict judge(const QString &table, const QJsonObject &row, QString *why) const;
     // The stored receipt the row belongs to, or the paid one it would move into ("uuid:…"); empty for other tables.
     QString receiptKeyOf(const QString &table, const QJsonObject &row) const;
+    // The keys of the stored lines of a receipt ("uuid:…"), removed ones too:
+    // the payer's version a refused row's sender hears whole.
+    QStringList linesOf(const QString &receiptKey) const;
     // Read after the request's rows were written: of each receipt it made
     // paid, the live lines another terminal sent that the request did not
     // carry, newest first, as far as they fit what the lines come to above

@@ -265,7 +265,10 @@ private:
                     m_refusals << table.key() + QLatin1Char(' ') + keyOf(row) + QStringLiteral(": ") + why;
                     touch(table.key(), keyOf(row), at);
                     const QString receipt = guard.receiptKeyOf(table.key(), row);
-                    touch(QStringLiteral("receipt"), receipt.mid(receipt.indexOf(QLatin1Char(':')) + 1), at);
+                    touch(QStringLiteral("receipt"), bare(receipt), at);
+                    // Its lines too: a terminal whose answers no longer carry them hears them with it.
+                    for (const QString &line : guard.linesOf(receipt))
+                        touch(QStringLiteral("receipt_item"), bare(line), at);
                     break;
                 }
                 }

@@ -412,13 +412,15 @@ private Q_SLOTS:
                 QVERIFY(!row);
         }
         QCOMPARE(server->refusals().size(), refused ? 1 : 0);
-        // The sender hears the kept row as stored, and a receipt's row the receipt as paid.
+        // The sender hears the kept row as stored, and a receipt's row the receipt as paid, its lines with it.
         const QJsonObject answered = reply.json().value("tables").toObject();
         const QJsonObject check = expected.first().toObject();
         if (refused && check.contains("row")) {
             QVERIFY(answered.value(check.value("table").toString()).toArray().contains(check.value("row")));
-            if (check.value("table") != QLatin1String("order"))
+            if (check.value("table") != QLatin1String("order")) {
                 QVERIFY(answered.value("receipt").toArray().contains(*store.row("receipt", "uuid:r")));
+                QVERIFY(answered.value("receipt_item").toArray().contains(*store.row("receipt_item", "uuid:l")));
+            }
         }
     }
 

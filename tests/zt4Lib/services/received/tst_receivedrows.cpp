@@ -481,14 +481,24 @@ private Q_SLOTS:
         QCOMPARE(office.row(QStringLiteral("receipt_payment"), kPayment).value(QStringLiteral("amount")).toInt(), 20000);
     }
 
-    // Over the back office alone, in the order of arrival that left a paid
-    // receipt unpayable: B's line reaches it, then A's dish, then B's payment
-    // (B, cut off, never heard of the dish; its lines left before). The
-    // payment takes the dish out there; A hears the payer's version, closes
-    // the order, and its user is told once; the paid receipt is then one to
-    // the kopeck on both terminals and at the back office.
-    void aLateLineReachingTheBackOfficeFirstLeavesIt()
+    // Over the back office alone, in the orders of arrival that left a paid
+    // receipt unpayable: B's line reaches it, then A's dish and B's payment
+    // in either order (B, cut off, never heard of the dish; its lines left
+    // before, and A's answers no longer carry them). The dish leaves the
+    // receipt there, taken out by the payment or refused after it; A hears
+    // the payer's version whole, its dish leaves, the order closes, and its
+    // user is told once; the paid receipt is then one to the kopeck on both
+    // terminals and at the back office.
+    void aLateLineReachingTheBackOfficeLeavesIt_data()
     {
+        QTest::addColumn<bool>("dishFirst");
+        QTest::newRow("the dish reaches it first") << true;
+        QTest::newRow("the payment reaches it first") << false;
+    }
+
+    void aLateLineReachingTheBackOfficeLeavesIt()
+    {
+        QFETCH(bool, dishFirst);
         SyncDbBackOffice office;
         QVERIFY(office.port() != 0);
         HttpSyncDBService *exchange = core().syncDBService();
@@ -511,27 +521,33 @@ private Q_SLOTS:
         queueRecord<Receipt>(kReceipt);
         queueRecord<ReceiptItem>(kFirstLine);
         exchangeAs(kFromB);
+        exchangeAs(kFromA);
+        exchangeAs(kFromA);
         lateChangeOnA(QStringLiteral("line"));
         const QString tea = scalar(QStringLiteral("SELECT uuid FROM receipt_item WHERE uuid <> ?"), {kFirstLine}).toString();
-        exchangeAs(kFromA);
-        QCOMPARE(office.row(QStringLiteral("receipt_item"), tea).value(QStringLiteral("deleted_at")).toInteger(), 0);
-        // Its next answer carries the dish no more.
-        exchangeAs(kFromA);
+        if (dishFirst) {
+            exchangeAs(kFromA);
+            QCOMPARE(office.row(QStringLiteral("receipt_item"), tea).value(QStringLiteral("deleted_at")).toInteger(), 0);
+            // Its next answer carries the dish no more.
+            exchangeAs(kFromA);
+        }
 
         useB();
         env().terminalUuid.set(kFromB);
         payHere(kPayment, kFromB, QDateTime::currentSecsSinceEpoch(), false);
         const QStringList paid = paidReceipt();
         exchangeAs(kFromB);
-        QCOMPARE(office.row(QStringLiteral("receipt_item"), tea).value(QStringLiteral("deleted_reason")).toString(),
-                 QStringLiteral("paid elsewhere"));
+        if (dishFirst) {
+            QCOMPARE(office.row(QStringLiteral("receipt_item"), tea).value(QStringLiteral("deleted_reason")).toString(),
+                     QStringLiteral("paid elsewhere"));
+        }
 
         QSignalSpy told(exchange, &HttpSyncDBService::push);
         exchangeAs(kFromA);
         QCOMPARE(paidReceipt(), paid);
         QCOMPARE(told.size(), 1);
         QCOMPARE(told.first().at(1).toString(), PaidElsewhere::text(41));
-        for (const QString &terminal : {kFromB, kFromA})
+        for (const QString &terminal : {kFromB, kFromA, kFromB})
             exchangeAs(terminal);
         exchange->stop();
         QCOMPARE(told.size(), 1);
@@ -540,10 +556,11 @@ private Q_SLOTS:
             QCOMPARE(paidReceipt(), paid);
             takingsMatchPayments();
         }
+        const QJsonObject lateTea = office.row(QStringLiteral("receipt_item"), tea);
+        QVERIFY(lateTea.isEmpty() || lateTea.value(QStringLiteral("deleted_at")).toInteger() > 0);
         QCOMPARE(heldAt([&office](const QString &table) { return office.rows(table); }),
                  (QStringList{kFirstLine + QStringLiteral("|20000|0"), QStringLiteral("1|1|20000|0|0"),
                               kPayment + QStringLiteral("|20000")}));
-        QVERIFY(office.refusals().isEmpty());
     }
 
     // A back office alone, A's dish and 20 % discount crossing B's payment
