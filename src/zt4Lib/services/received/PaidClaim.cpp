@@ -166,15 +166,22 @@ PaidClaim::Sums PaidClaim::sums(const QString &receiptUuid)
             ++sums.lines;
         }
     };
-    if (payersLines.isEmpty()) {
+    // The back office's lines of the receipt, each this terminal's own as it holds them, are the
+    // paid version's: the payer had them. Those it holds and did not carry came too late.
+    const bool ownAsPaid = m_fromBackOffice && payersLines.isEmpty() && !ownLines.isEmpty();
+    if (payersLines.isEmpty() && !ownAsPaid) {
         for (const Counted &line : storedLines)
             due(line);
     } else {
         for (const QString &uuid : std::as_const(payersLines))
             due(receivedLines.value(uuid));
         // This terminal's own lines the payer may never have had: carried back, or stored and not carried.
-        for (const QString &uuid : std::as_const(ownLines))
-            sums.own += receivedLines.value(uuid).live ? receivedLines.value(uuid).amount : 0;
+        for (const QString &uuid : std::as_const(ownLines)) {
+            if (ownAsPaid)
+                due(receivedLines.value(uuid));
+            else
+                sums.own += receivedLines.value(uuid).live ? receivedLines.value(uuid).amount : 0;
+        }
         for (auto it = storedLines.cbegin(); it != storedLines.cend(); ++it) {
             if (it->own && it->live && !receivedLines.contains(it.key()))
                 sums.own += it->amount;

@@ -492,13 +492,16 @@ private Q_SLOTS:
     void aLateLineReachingTheBackOfficeLeavesIt_data()
     {
         QTest::addColumn<bool>("dishFirst");
-        QTest::newRow("the dish reaches it first") << true;
-        QTest::newRow("the payment reaches it first") << false;
+        QTest::addColumn<QString>("firstLineBy"); // the terminal that sent the receipt's first line there
+        QTest::newRow("the dish reaches it first") << true << QString(kFromB);
+        QTest::newRow("the payment reaches it first") << false << QString(kFromB);
+        QTest::newRow("the payment reaches it first, each line A's") << false << QString(kFromA);
     }
 
     void aLateLineReachingTheBackOfficeLeavesIt()
     {
         QFETCH(bool, dishFirst);
+        QFETCH(QString, firstLineBy);
         SyncDbBackOffice office;
         QVERIFY(office.port() != 0);
         HttpSyncDBService *exchange = core().syncDBService();
@@ -517,9 +520,10 @@ private Q_SLOTS:
             QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
             TestSupport::settlePoolWork();
         };
-        useB();
+        firstLineBy == kFromA ? useA() : useB();
         queueRecord<Receipt>(kReceipt);
         queueRecord<ReceiptItem>(kFirstLine);
+        exchangeAs(firstLineBy);
         exchangeAs(kFromB);
         exchangeAs(kFromA);
         exchangeAs(kFromA);
