@@ -15,6 +15,8 @@
 
 namespace {
 
+const QString kLines = QStringLiteral("receipt_item");
+
 // The value of a header parameter (boundary, name, filename), unquoted.
 QByteArray parameter(const QByteArray &header, const QByteArray &name)
 {
@@ -426,26 +428,43 @@ HttpCoreAnswer BackofficeStandin::syncDb(const HttpCoreRequest &request)
 
 void BackofficeStandin::write(const QJsonObject &body, qint64 time, const QString &terminal)
 {
-    const PaidReceiptGuard guard(m_store, body, terminal);
+    const PaidReceiptGuard guard(m_store, body, terminal, [this](const QString &table, const QString &key) {
+        return table == kLines ? m_lineWriters.value(key) : QString();
+    });
     for (auto it = body.begin(); it != body.end(); ++it) {
         const QString &table = it.key();
         for (const QJsonValue &value : it.value().toArray()) {
             const QJsonObject row = value.toObject();
             QString why;
-            switch (guard.judge(table, row, &why)) {
+            const PaidReceiptGuard::Verdict verdict = guard.judge(table, row, &why);
+            const QString key = BackofficeStore::keyOf(row);
+            if (table == kLines && verdict != PaidReceiptGuard::Verdict::Refuse && !terminal.isEmpty()
+                && !m_store.row(table, key))
+                m_lineWriters.insert(key, terminal);
+            switch (verdict) {
             case PaidReceiptGuard::Verdict::Write: m_store.apply(table, QJsonArray{row}, time); break;
             case PaidReceiptGuard::Verdict::WriteWhateverAge:
                 m_store.apply(table, QJsonArray{row}, time, true);
                 break;
-            case PaidReceiptGuard::Verdict::Refuse:
+            case PaidReceiptGuard::Verdict::Refuse: {
                 // The paid version goes back to the sender, which then leaves its late change.
-                m_refusals << StandinRefusal{table, BackofficeStore::keyOf(row), why};
-                m_store.touch(table, BackofficeStore::keyOf(row), time);
-                m_store.touch(QStringLiteral("receipt"), guard.receiptKeyOf(table, row), time);
+                m_refusals << StandinRefusal{table, key, why};
+                m_store.touch(table, key, time);
+                const QString receipt = guard.receiptKeyOf(table, row);
+                m_store.touch(QStringLiteral("receipt"), receipt, time);
+                // Its lines too: a terminal whose answers no longer carry them hears them with it.
+                for (const QString &line : guard.linesOf(receipt))
+                    m_store.touch(kLines, line, time);
                 break;
+            }
             }
         }
     }
+    // The lines the payment did not cover leave; the sender hears the payer's version of the receipt.
+    const PaidReceiptGuard::LateLines late = guard.lateLines(time);
+    m_store.apply(kLines, late.removals, time, true);
+    for (const QString &line : late.lines)
+        m_store.touch(kLines, line, time);
 }
 
 QString BackofficeStandin::mqttLoginOf(const QString &terminalUuid) const

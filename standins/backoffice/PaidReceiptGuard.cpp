@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -50,11 +51,13 @@ QString uuidKey(const QString &uuid)
 
 } // namespace
 
-PaidReceiptGuard::PaidReceiptGuard(const BackofficeStore &store, const QJsonObject &body, const QString &requester)
+PaidReceiptGuard::PaidReceiptGuard(const BackofficeStore &store, const QJsonObject &body, const QString &requester,
+                                   Writer writer)
     : PaidReceiptGuard(StoredRows{[&store](const QString &table) { return store.rows(table); },
                                   [&store](const QString &table, const QString &key) {
                                       return store.row(table, key).value_or(QJsonObject());
-                                  }},
+                                  },
+                                  std::move(writer)},
                        body, requester)
 {
 }
@@ -304,4 +307,69 @@ bool PaidReceiptGuard::uncovered(const QString &receipt, const QJsonObject &line
             lines += item.value(QStringLiteral("total")).toInteger();
     }
     return lines - line.value(QStringLiteral("total")).toInteger() >= paid;
+}
+
+QStringList PaidReceiptGuard::linesOf(const QString &receiptKey) const
+{
+    QStringList lines;
+    if (receiptKey.isEmpty())
+        return lines;
+    for (const QJsonValue &value : m_store.all(kItem)) {
+        const QJsonObject item = value.toObject();
+        if (uuidKey(item.value(QStringLiteral("receipt_uuid")).toString()) == receiptKey)
+            lines << uuidKey(item.value(kUuid).toString());
+    }
+    return lines;
+}
+
+PaidReceiptGuard::LateLines PaidReceiptGuard::lateLines(qint64 at) const
+{
+    LateLines late;
+    if (m_requester.isEmpty() || !m_store.writer)
+        return late;
+    for (const QString &receipt : m_paying) {
+        // A receipt paid before the request keeps the version the paid-twice rule gives.
+        if (m_settled.contains(receipt))
+            continue;
+        const qint64 paid = m_store.one(kReceipt, uuidKey(receipt)).value(QStringLiteral("total_amount")).toInteger();
+        qint64 kept = 0;
+        QList<QJsonObject> candidates;
+        for (const QJsonValue &value : m_store.all(kItem)) {
+            const QJsonObject item = value.toObject();
+            if (item.value(QStringLiteral("receipt_uuid")).toString() != receipt)
+                continue;
+            const QString key = uuidKey(item.value(kUuid).toString());
+            if (isSet(item.value(QStringLiteral("deleted_at"))))
+                continue;
+            kept += item.value(QStringLiteral("total")).toInteger();
+            const QString writer = m_store.writer(kItem, key);
+            // The payer's lines, and those it carried, are what it paid.
+            if (!writer.isEmpty() && writer != m_requester && !m_itemReceipts.contains(item.value(kUuid).toString()))
+                candidates << item;
+        }
+        if (kept <= paid || candidates.isEmpty())
+            continue;
+        std::sort(candidates.begin(), candidates.end(), [](const QJsonObject &a, const QJsonObject &b) {
+            return a.value(QStringLiteral("created_at")).toInteger() > b.value(QStringLiteral("created_at")).toInteger();
+        });
+        const qsizetype before = late.removals.size();
+        for (const QJsonObject &item : std::as_const(candidates)) {
+            const qint64 total = item.value(QStringLiteral("total")).toInteger();
+            if (kept <= paid)
+                break;
+            if (total > kept - paid)
+                continue;
+            kept -= total;
+            // Newer than the sender's own version of the line, by its clock too.
+            const qint64 stamp = std::max(at, item.value(QStringLiteral("updated_at")).toInteger() + 1);
+            late.removals.append(QJsonObject{{kUuid, item.value(kUuid)},
+                                             {QStringLiteral("receipt_uuid"), receipt},
+                                             {QStringLiteral("deleted_at"), stamp},
+                                             {QStringLiteral("deleted_reason"), QStringLiteral("paid elsewhere")},
+                                             {QStringLiteral("updated_at"), stamp}});
+        }
+        if (late.removals.size() > before)
+            late.lines << linesOf(uuidKey(receipt));
+    }
+    return late;
 }

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -19,7 +20,9 @@ class BackofficeStore;
 // and a line the payment did not cover may leave it. So are the lines that
 // bring a paid receipt's lines, which miss its payment, back to it to the
 // kopeck, and the payer's own lines of the sum it paid (the payer's lines in
-// a later request than its receipt).
+// a later request than its receipt). A line another terminal sent before the
+// payment came, which the payment did not cover, leaves the receipt it pays
+// (lateLines()), as that terminal's own check of received rows lets it leave.
 //
 // One object per exchange request, made before any of its rows is written:
 // the receipts' state is taken then.
@@ -27,6 +30,8 @@ class PaidReceiptGuard
 {
 public:
     enum class Verdict { Write, WriteWhateverAge, Refuse };
+    // The terminal whose request first brought a stored row ("uuid:…"), empty where unknown.
+    using Writer = std::function<QString(const QString &table, const QString &key)>;
 
     // The stored rows the guard reads: a table's rows, and one row by its
     // stored key ("uuid:…"), empty when none is stored. Any back office's copy
@@ -35,16 +40,36 @@ public:
     {
         std::function<QJsonArray(const QString &table)> all;
         std::function<QJsonObject(const QString &table, const QString &key)> one;
+        Writer writer = {};
+    };
+
+    // What follows the request's rows: the late lines' removals, to write
+    // whatever their age, and the keys ("uuid:…") of every line of the
+    // receipts they leave, to answer again with the payer's version.
+    struct LateLines
+    {
+        QJsonArray removals;
+        QStringList lines;
     };
 
     // `requester`: the terminal whose token carried the request, where known.
-    PaidReceiptGuard(const BackofficeStore &store, const QJsonObject &body, const QString &requester = QString());
+    PaidReceiptGuard(const BackofficeStore &store, const QJsonObject &body, const QString &requester = QString(),
+                     Writer writer = {});
     PaidReceiptGuard(StoredRows stored, const QJsonObject &body, const QString &requester = QString());
 
     // What to do with one row of the request; `why` gets the refusal's reason.
     Verdict judge(const QString &table, const QJsonObject &row, QString *why) const;
     // The stored receipt the row belongs to, or the paid one it would move into ("uuid:…"); empty for other tables.
     QString receiptKeyOf(const QString &table, const QJsonObject &row) const;
+    // The keys of the stored lines of a receipt ("uuid:…"), removed ones too:
+    // the payer's version a refused row's sender hears whole.
+    QStringList linesOf(const QString &receiptKey) const;
+    // Read after the request's rows were written: of each receipt it made
+    // paid, the live lines another terminal sent that the request did not
+    // carry, newest first, as far as they fit what the lines come to above
+    // its total. Removed at `at` ("paid elsewhere"), as the terminal that
+    // sent them removes a late line.
+    LateLines lateLines(qint64 at) const;
 
 private:
     QString receiptOf(const QString &table, const QJsonObject &row, const QJsonObject &stored) const;

@@ -210,6 +210,8 @@ private:
         QJsonObject row;
         qint64 changedAt = 0;
         int applied = 0;
+        // The terminal whose request first brought the row.
+        QString writer;
     };
 
     void onServerThread(const std::function<void()> &work)
@@ -229,11 +231,17 @@ private:
     }
 
     // A request's rows, as the demo back office writes them.
-    void write(const QJsonObject &body, qint64 at)
+    void write(const QJsonObject &body, qint64 at, const QString &terminal)
     {
-        const auto stored = [this](const QString &table, const QString &key) {
+        const auto bare = [](const QString &key) {
             const qsizetype colon = key.indexOf(QLatin1Char(':'));
-            return m_tables.value(table).value(colon < 0 ? key : key.mid(colon + 1)).row;
+            return colon < 0 ? key : key.mid(colon + 1);
+        };
+        const auto stored = [this, bare](const QString &table, const QString &key) {
+            return m_tables.value(table).value(bare(key)).row;
+        };
+        const auto writer = [this, bare](const QString &table, const QString &key) {
+            return m_tables.value(table).value(bare(key)).writer;
         };
         const PaidReceiptGuard guard(PaidReceiptGuard::StoredRows{[this](const QString &table) {
                                                                       QJsonArray all;
@@ -241,25 +249,37 @@ private:
                                                                           all.append(row.row);
                                                                       return all;
                                                                   },
-                                                                  stored},
-                                     body);
+                                                                  stored, writer},
+                                     body, terminal);
         for (auto table = body.constBegin(); table != body.constEnd(); ++table) {
             for (const QJsonValue &value : table.value().toArray()) {
                 const QJsonObject row = value.toObject();
                 QString why;
-                switch (guard.judge(table.key(), row, &why)) {
+                const PaidReceiptGuard::Verdict verdict = guard.judge(table.key(), row, &why);
+                if (verdict != PaidReceiptGuard::Verdict::Refuse && !m_tables.value(table.key()).contains(keyOf(row)))
+                    m_tables[table.key()][keyOf(row)].writer = terminal;
+                switch (verdict) {
                 case PaidReceiptGuard::Verdict::Write: storeNotOlder(table.key(), row, at); break;
                 case PaidReceiptGuard::Verdict::WriteWhateverAge: store(table.key(), row, at); break;
                 case PaidReceiptGuard::Verdict::Refuse: {
                     m_refusals << table.key() + QLatin1Char(' ') + keyOf(row) + QStringLiteral(": ") + why;
                     touch(table.key(), keyOf(row), at);
                     const QString receipt = guard.receiptKeyOf(table.key(), row);
-                    touch(QStringLiteral("receipt"), receipt.mid(receipt.indexOf(QLatin1Char(':')) + 1), at);
+                    touch(QStringLiteral("receipt"), bare(receipt), at);
+                    // Its lines too: a terminal whose answers no longer carry them hears them with it.
+                    for (const QString &line : guard.linesOf(receipt))
+                        touch(QStringLiteral("receipt_item"), bare(line), at);
                     break;
                 }
                 }
             }
         }
+        // The lines the payment did not cover leave; the sender hears the payer's version of the receipt.
+        const PaidReceiptGuard::LateLines late = guard.lateLines(at);
+        for (const QJsonValue &removal : late.removals)
+            store(QStringLiteral("receipt_item"), removal.toObject(), at);
+        for (const QString &line : late.lines)
+            touch(QStringLiteral("receipt_item"), bare(line), at);
     }
 
     // Two versions of one row may arrive in any order: the newer by its own
@@ -324,7 +344,7 @@ private:
         const qint64 time = nowLocked();
         for (const QJsonValue &key : keys)
             store(QStringLiteral("config"), key.toObject(), time);
-        write(seen.body, time);
+        write(seen.body, time, m_terminalOfToken.value(seen.authorization));
         if (m_lostAnswers > 0) {
             --m_lostAnswers;
             return HttpCoreAnswer::never();

@@ -412,13 +412,15 @@ private Q_SLOTS:
                 QVERIFY(!row);
         }
         QCOMPARE(server->refusals().size(), refused ? 1 : 0);
-        // The sender hears the kept row as stored, and a receipt's row the receipt as paid.
+        // The sender hears the kept row as stored, and a receipt's row the receipt as paid, its lines with it.
         const QJsonObject answered = reply.json().value("tables").toObject();
         const QJsonObject check = expected.first().toObject();
         if (refused && check.contains("row")) {
             QVERIFY(answered.value(check.value("table").toString()).toArray().contains(check.value("row")));
-            if (check.value("table") != QLatin1String("order"))
+            if (check.value("table") != QLatin1String("order")) {
                 QVERIFY(answered.value("receipt").toArray().contains(*store.row("receipt", "uuid:r")));
+                QVERIFY(answered.value("receipt_item").toArray().contains(*store.row("receipt_item", "uuid:l")));
+            }
         }
     }
 
@@ -480,6 +482,103 @@ private Q_SLOTS:
         QCOMPARE(order.value("is_paid").toInt(), 1);
         QCOMPARE(order.value("is_closed").toInt(), 1);
         QVERIFY(server->refusals().isEmpty());
+    }
+
+    // The bar adds three pies to an order while the hall, cut off the back
+    // office, pays the two lines it knew; the bar's lines reach the back
+    // office first. The payment that comes after them leaves what it paid:
+    // the other terminal's lines it never covered, newest first, leave the
+    // receipt ("paid elsewhere"), and the bar's next answer carries the
+    // payer's version whole. The payer's own lines, and lines it did pay,
+    // stay.
+    void aLateLineLeavesTheReceiptPaidElsewhere_data()
+    {
+        QTest::addColumn<int>("paid");
+        QTest::addColumn<bool>("payerSendsItsLines");
+        QTest::addColumn<QStringList>("leaving");
+        QTest::newRow("the payment of the payer's lines") << 66666 << false << QStringList{"b1", "b2", "b3"};
+        QTest::newRow("the payer's lines with its payment") << 66666 << true << QStringList{"b1", "b2", "b3"};
+        QTest::newRow("the payer heard of the first pie") << 99999 << false << QStringList{"b2", "b3"};
+        QTest::newRow("every line paid") << 166665 << false << QStringList();
+    }
+
+    void aLateLineLeavesTheReceiptPaidElsewhere()
+    {
+        QFETCH(int, paid);
+        QFETCH(bool, payerSendsItsLines);
+        QFETCH(QStringList, leaving);
+        const auto tokenOf = [this](const char *terminal) {
+            return post(BackofficeStandin::tokenPath,
+                        compact({{"grant_type", "uuid"}, {"uuid", QString::fromLatin1(terminal)}}))
+                .json().value("access_token").toString();
+        };
+        const QString hall = tokenOf("term-hall");
+        const QString bar = tokenOf("term-bar");
+        const auto line = [](const char *uuid, qint64 at) {
+            return QJsonObject{{"uuid", uuid}, {"receipt_uuid", "r"}, {"menu_id", 1}, {"menu_price", 33333},
+                               {"price", 33333}, {"quantity", 1}, {"total", 33333}, {"discount_receipt", 0},
+                               {"created_at", at}, {"updated_at", at}};
+        };
+        const QStringList tables{"order", "receipt", "receipt_item", "receipt_payment"};
+        const QJsonObject open{{"order", QJsonArray{QJsonObject{{"uuid", "o"}, {"shift_uuid", "s"}, {"number", 7},
+                                                                {"is_paid", 0}, {"is_closed", 0}, {"updated_at", 100}}}},
+                               {"receipt", QJsonArray{QJsonObject{{"uuid", "r"}, {"order_uuid", "o"}, {"type", "full"},
+                                                                  {"is_paid", 0}, {"total_amount", 0}, {"updated_at", 100}}}},
+                               {"receipt_item", QJsonArray{line("h1", 100), line("h2", 101)}}};
+        clock->seconds = 1000;
+        QCOMPARE(post(BackofficeStandin::syncDbPath, compact(open), hall, window(tables, 0)).status, 200);
+        clock->seconds = 1010;
+        const Reply barsLines =
+            post(BackofficeStandin::syncDbPath,
+                 compact({{"receipt_item", QJsonArray{line("b1", 200), line("b2", 201), line("b3", 202)}}}), bar,
+                 window(tables, 1000));
+        QCOMPARE(barsLines.status, 200);
+        const qint64 barsWindow = barsLines.json().value("timestamp").toInteger();
+
+        // The hall's payment, made at 150 by its clock, before it heard of the pies.
+        QJsonObject payment{{"receipt", QJsonArray{QJsonObject{{"uuid", "r"}, {"order_uuid", "o"}, {"type", "full"},
+                                                               {"is_paid", 1}, {"is_fiscal", 1}, {"total_amount", paid},
+                                                               {"updated_at", 150}}}},
+                            {"receipt_payment", QJsonArray{QJsonObject{{"uuid", "p"}, {"receipt_uuid", "r"},
+                                                                       {"payment_type_id", 1}, {"amount", paid},
+                                                                       {"terminal_uuid", "term-hall"},
+                                                                       {"created_at", 150}, {"updated_at", 150}}}},
+                            {"order", QJsonArray{QJsonObject{{"uuid", "o"}, {"is_paid", 1}, {"is_closed", 1},
+                                                             {"updated_at", 150}}}}};
+        if (payerSendsItsLines)
+            payment.insert("receipt_item", QJsonArray{line("h1", 150), line("h2", 150)});
+        clock->seconds = 1020;
+        QCOMPARE(post(BackofficeStandin::syncDbPath, compact(payment), hall, window(tables, 1010)).status, 200);
+        QVERIFY(server->refusals().isEmpty());
+
+        const BackofficeStore &store = server->store();
+        qint64 live = 0;
+        QStringList left;
+        for (const QJsonValue &value : store.rows("receipt_item")) {
+            const QJsonObject item = value.toObject();
+            if (item.value("deleted_at").toInteger() == 0) {
+                live += item.value("total").toInteger();
+                continue;
+            }
+            left << item.value("uuid").toString();
+            QCOMPARE(item.value("deleted_reason").toString(), QStringLiteral("paid elsewhere"));
+            // Newer than the bar's own version, whatever the clocks.
+            QVERIFY(item.value("updated_at").toInteger() > 202);
+        }
+        QCOMPARE(left, leaving);
+        QCOMPARE(live, qint64(paid));
+
+        // The bar's next answer: the paid receipt, its payment and every line of it as the payer's version holds it.
+        clock->seconds = 1030;
+        const QJsonObject answered =
+            post(BackofficeStandin::syncDbPath, "{}", bar, window(tables, barsWindow)).json().value("tables").toObject();
+        QCOMPARE(answered.value("receipt").toArray().first()["is_paid"].toInt(), 1);
+        QCOMPARE(answered.value("receipt_payment").toArray().size(), 1);
+        QCOMPARE(answered.value("receipt_item").toArray().size(), leaving.isEmpty() ? (payerSendsItsLines ? 2 : 0) : 5);
+        for (const QJsonValue &value : answered.value("receipt_item").toArray()) {
+            const QJsonObject item = value.toObject();
+            QCOMPARE(item.value("deleted_at").toInteger() > 0, leaving.contains(item.value("uuid").toString()));
+        }
     }
 
     // A refused exchange writes nothing.

@@ -168,8 +168,9 @@ PaidClaim::Sums PaidClaim::sums(const QString &receiptUuid)
     };
     // The back office answers a paid receipt with only lines written here, the payer's among
     // them as it paid them: which of this terminal's lines it paid, its payments and paid total
-    // tell. A receipt nobody claims paid owes all its lines.
-    const bool ownOnly = payersLines.isEmpty() && !ownLines.isEmpty()
+    // tell; those it holds and the payment did not cover came too late. A receipt nobody claims
+    // paid owes all its lines.
+    const bool ownOnly = m_fromBackOffice && payersLines.isEmpty() && !ownLines.isEmpty()
         && isSet(received(kReceipt).value(receiptUuid).value(QStringLiteral("is_paid")));
     if (payersLines.isEmpty() && !ownOnly) {
         for (const Counted &line : storedLines)

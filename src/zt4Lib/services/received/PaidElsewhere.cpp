@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -138,9 +140,21 @@ QStringList PaidElsewhere::leave(AppEnv *env, const ReceivedRowCheck &check)
         }
         waiting.finish();
         const bool overridden = waitingHere && !payersAgain;
+        // Lines written here that the payer's version, as the back office keeps it, removed.
+        bool leftHere = false;
+        const QSet<QString> left = check.linesLeft(receipt);
+        if (!left.isEmpty()) {
+            QJsonArray uuids;
+            for (const QString &uuid : left)
+                uuids.append(uuid);
+            QSqlQuery written = AsyncSQLQuery::execHere(
+                QStringLiteral("SELECT 1 FROM sync WHERE entity_uuid IN (SELECT value FROM json_each(?)) LIMIT 1"),
+                {QString::fromUtf8(QJsonDocument(uuids).toJson(QJsonDocument::Compact))});
+            leftHere = written.next();
+        }
         // Told whenever the payer's version overrode a change made here: a line, a discount or a
         // price still waiting to leave. Once per order, however many of its receipts.
-        if ((!late.isEmpty() || overridden) && !toldOrders.contains(number)) {
+        if ((!late.isEmpty() || overridden || leftHere) && !toldOrders.contains(number)) {
             toldOrders.insert(number);
             told << text(number);
         }

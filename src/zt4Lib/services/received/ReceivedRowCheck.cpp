@@ -243,6 +243,9 @@ bool ReceivedRowCheck::paidElsewhere(const QString &table, const QJsonObject &ro
         if (!stored.isEmpty() && row.contains(column) && !sameValue(row.value(column), stored.value(column)))
             m_differed.insert(receipt);
     }
+    if (table == kItem && !stored.isEmpty() && isSet(row.value(QStringLiteral("deleted_at")))
+        && !isSet(stored.value(QStringLiteral("deleted_at"))))
+        m_linesLeft[receipt].insert(uuid);
     return true;
 }
 

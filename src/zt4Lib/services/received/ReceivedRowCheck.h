@@ -78,6 +78,8 @@ public:
     const QSet<QString> &receiptsSettledElsewhere() const { return m_settledElsewhere; }
     // Those of them whose figures here differed from the payer's.
     const QSet<QString> &receiptsThatDiffered() const { return m_differed; }
+    // The lines live here that the payer's version of such a receipt removes.
+    QSet<QString> linesLeft(const QString &receiptUuid) const { return m_linesLeft.value(receiptUuid); }
     // The orders open here that the rows claimed settled and that stay open.
     const QSet<QString> &ordersLeftOpen() const { return m_claims.ordersLeftOpen(); }
     const QString &terminal() const { return m_terminal; }
@@ -106,6 +108,7 @@ private:
     QHash<QString, bool> m_orders;
     QSet<QString> m_settledElsewhere;
     QSet<QString> m_differed;
+    QHash<QString, QSet<QString>> m_linesLeft;
     PaidClaim m_claims;
     QString m_terminal;
     bool m_fromBackOffice = false;

@@ -98,7 +98,7 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
     // The terminal whose file is in use takes the whole receipt in cash at
     // `paidAt` with the payment `payment` (naming `terminal`, where one is
     // given), closes the order and queues what it paid, as its sale does.
-    void payHere(const QString &payment, const QString &terminal, qint64 paidAt)
+    void payHere(const QString &payment, const QString &terminal, qint64 paidAt, bool queueLines = true)
     {
         const int due = scalar(QStringLiteral("SELECT SUM(total) FROM receipt_item WHERE receipt_uuid = ? "
                                               "AND deleted_at IS NULL"),
@@ -131,8 +131,10 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
         queueRecord<ReceiptPayment>(payment);
         const QStringList lines =
             rows(QStringLiteral("SELECT uuid FROM receipt_item WHERE receipt_uuid = '%1' ORDER BY uuid").arg(kReceipt));
-        for (const QString &line : lines)
-            queueRecord<ReceiptItem>(line);
+        for (const QString &line : lines) {
+            if (queueLines)
+                queueRecord<ReceiptItem>(line);
+        }
     }
 
     // The paid receipt as both terminals and the back office must hold it.
@@ -483,6 +485,92 @@ private Q_SLOTS:
         QCOMPARE(receipt.value(QStringLiteral("total_amount")).toInt(), 20000);
         QCOMPARE(office.row(QStringLiteral("receipt_item"), kFirstLine).value(QStringLiteral("total")).toInt(), 20000);
         QCOMPARE(office.row(QStringLiteral("receipt_payment"), kPayment).value(QStringLiteral("amount")).toInt(), 20000);
+    }
+
+    // Over the back office alone, in the orders of arrival that left a paid
+    // receipt unpayable: B's line reaches it, then A's dish and B's payment
+    // in either order (B, cut off, never heard of the dish; its lines left
+    // before, and A's answers no longer carry them). The dish leaves the
+    // receipt there, taken out by the payment or refused after it; A hears
+    // the payer's version whole, its dish leaves, the order closes, and its
+    // user is told once; the paid receipt is then one to the kopeck on both
+    // terminals and at the back office.
+    void aLateLineReachingTheBackOfficeLeavesIt_data()
+    {
+        QTest::addColumn<bool>("dishFirst");
+        QTest::addColumn<QString>("firstLineBy"); // the terminal that sent the receipt's first line there
+        QTest::newRow("the dish reaches it first") << true << QString(kFromB);
+        QTest::newRow("the payment reaches it first") << false << QString(kFromB);
+        QTest::newRow("the payment reaches it first, each line A's") << false << QString(kFromA);
+    }
+
+    void aLateLineReachingTheBackOfficeLeavesIt()
+    {
+        QFETCH(bool, dishFirst);
+        QFETCH(QString, firstLineBy);
+        SyncDbBackOffice office;
+        QVERIFY(office.port() != 0);
+        HttpSyncDBService *exchange = core().syncDBService();
+        // Each exchange a minute after the last by the back office's clock: an answer carries
+        // what changed since the terminal's last exchange, less the overlap of one interval (30 s).
+        qint64 minutes = 0;
+        const auto exchangeAs = [&](const QString &terminal) {
+            office.setClockOffset(60 * minutes++);
+            terminal == kFromA ? useA() : useB();
+            env().terminalUuid.set(terminal);
+            connectToOffice(office);
+            SyncConfig config = env().syncConfig.value();
+            config.http_sync_ms = 30000;
+            env().syncConfig.set(config);
+            core().api()->setAccessToken(office.tokenFor(terminal));
+            QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
+            TestSupport::settlePoolWork();
+        };
+        firstLineBy == kFromA ? useA() : useB();
+        queueRecord<Receipt>(kReceipt);
+        queueRecord<ReceiptItem>(kFirstLine);
+        exchangeAs(firstLineBy);
+        exchangeAs(kFromB);
+        exchangeAs(kFromA);
+        exchangeAs(kFromA);
+        lateChangeOnA(QStringLiteral("line"));
+        const QString tea = scalar(QStringLiteral("SELECT uuid FROM receipt_item WHERE uuid <> ?"), {kFirstLine}).toString();
+        if (dishFirst) {
+            exchangeAs(kFromA);
+            QCOMPARE(office.row(QStringLiteral("receipt_item"), tea).value(QStringLiteral("deleted_at")).toInteger(), 0);
+            // Its next answer carries the dish no more.
+            exchangeAs(kFromA);
+        }
+
+        useB();
+        env().terminalUuid.set(kFromB);
+        payHere(kPayment, kFromB, QDateTime::currentSecsSinceEpoch(), false);
+        const QStringList paid = paidReceipt();
+        exchangeAs(kFromB);
+        if (dishFirst) {
+            QCOMPARE(office.row(QStringLiteral("receipt_item"), tea).value(QStringLiteral("deleted_reason")).toString(),
+                     QStringLiteral("paid elsewhere"));
+        }
+
+        QSignalSpy told(exchange, &HttpSyncDBService::push);
+        exchangeAs(kFromA);
+        QCOMPARE(paidReceipt(), paid);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().at(1).toString(), PaidElsewhere::text(41));
+        for (const QString &terminal : {kFromB, kFromA, kFromB})
+            exchangeAs(terminal);
+        exchange->stop();
+        QCOMPARE(told.size(), 1);
+        for (const QString &path : {m_pathA, m_pathB}) {
+            use(path);
+            QCOMPARE(paidReceipt(), paid);
+            takingsMatchPayments();
+        }
+        const QJsonObject lateTea = office.row(QStringLiteral("receipt_item"), tea);
+        QVERIFY(lateTea.isEmpty() || lateTea.value(QStringLiteral("deleted_at")).toInteger() > 0);
+        QCOMPARE(heldAt([&office](const QString &table) { return office.rows(table); }),
+                 (QStringList{kFirstLine + QStringLiteral("|20000|0"), QStringLiteral("1|1|20000|0|0"),
+                              kPayment + QStringLiteral("|20000")}));
     }
 
     // A back office alone, A's dish and 20 % discount crossing B's payment
