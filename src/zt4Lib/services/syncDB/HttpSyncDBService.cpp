@@ -20,6 +20,7 @@
 #include "services/env/ENVRepo.h"
 #include "services/mqtt/MessageProof.h"
 #include "services/received/PaidElsewhere.h"
+#include "services/received/ReceivedAge.h"
 #include "services/received/ReceivedTables.h"
 
 #include <QDateTime>
@@ -49,6 +50,7 @@ const QString kLastUpdateKey = QStringLiteral("last_update");
 const QString kUserTable = QStringLiteral("user_general");
 const QString kPinColumn = QStringLiteral("pin");
 const QString kUuidColumn = QStringLiteral("uuid");
+const QString kUpdatedAt = QStringLiteral("updated_at");
 
 // Whole numbers within the 64-bit range; anything else is no whole number.
 bool wholeNumber(double value, qint64 *out)
@@ -734,9 +736,17 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
     QMap<QString, QJsonArray> arrays;
     QStringList localUuids;
     localUuids.reserve(local.size());
+    // The newest time of each entity's local changes.
+    QHash<QString, double> changedHere;
     for (const Sync &change : local) {
         localUuids << change.uuid;
         arrays[change.name].append(change.body);
+        const double at = ReceivedAge::of(change.body.value(kUpdatedAt));
+        const auto found = changedHere.find(change.entity_uuid);
+        if (found == changedHere.end())
+            changedHere.insert(change.entity_uuid, at);
+        else
+            *found = std::max(*found, at);
     }
     const QList<Sync> peer = queue.unsyncMqttEntities(config.rows_to_sent).result();
     QStringList peerUuids;
@@ -748,8 +758,25 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
                 peerUuids << change.uuid;
             }
         }
-        for (const Sync &change : mergeSyncs(peer))
-            arrays[change.name].append(change.body);
+        // A peer's row not newer than this terminal's own change of it was
+        // heard before that change, which was made over it: it goes before
+        // the local changes. After them it would undo the change where the
+        // back office takes a paying request's rows whatever their age.
+        QMap<QString, QJsonArray> heardBefore;
+        for (const Sync &change : mergeSyncs(peer)) {
+            const auto here = changedHere.constFind(change.entity_uuid);
+            const QJsonValue at = change.body.value(kUpdatedAt);
+            if (here != changedHere.cend() && at.isDouble() && *here >= at.toDouble())
+                heardBefore[change.name].append(change.body);
+            else
+                arrays[change.name].append(change.body);
+        }
+        for (auto it = heardBefore.cbegin(); it != heardBefore.cend(); ++it) {
+            QJsonArray rows = it.value();
+            for (const QJsonValue &row : std::as_const(arrays[it.key()]))
+                rows.append(row);
+            arrays[it.key()] = rows;
+        }
     }
     // This terminal's key rides along until the back office hands it back bound to this terminal.
     const std::shared_ptr<TerminalKey> key = TerminalKey::ofDataFolder();

@@ -2,6 +2,7 @@
 #include "env/AppEnv.h"
 #include "records/Order.h"
 #include "records/PinDigest.h"
+#include "records/Receipt.h"
 #include "records/ReceiptItem.h"
 #include "records/Shift.h"
 #include "records/ShiftAmount.h"
@@ -187,7 +188,7 @@ private Q_SLOTS:
 
     void init()
     {
-        for (const char *table : {"sync", "mqtt_sync", "department", "hall", "menu", "`table`", "`order`",
+        for (const char *table : {"sync", "mqtt_sync", "department", "hall", "menu", "`table`", "`order`", "receipt",
                                   "user_general", "receipt_item", "shift", "order_status"})
             QVERIFY(m_db->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))));
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM config WHERE key = 'last_update'")));
@@ -920,6 +921,78 @@ private Q_SLOTS:
                                         QStringLiteral("o-2 order {\"comment\":\"b\",\"uuid\":\"o-2\"}")}));
         QCOMPARE(m_db->scalar("SELECT COUNT(DISTINCT uuid) FROM mqtt_sync"), 2);
         QTRY_COMPARE(m_env->syncModel.rowCount(), 2);
+    }
+
+    // The payer's request: its discount of a line another terminal made, and
+    // the payment, with that terminal's making of the line relayed from the
+    // broker and still unsent. The back office takes a paying request's rows
+    // of the receipt whatever their age: the older relayed row, sent after the
+    // payer's own, laid the undiscounted price back under the payer's share.
+    void aRelayedRowHeardBeforeThisTerminalsChangeGoesFirst()
+    {
+        const qint64 made = 1798667818;
+        const qint64 paid = made + 1;
+        const QJsonObject asMade{{"uuid", "line-1"},        {"receipt_uuid", "receipt-1"}, {"menu_id", 11},
+                                 {"menu_price", 33333},     {"price", 33333},             {"total", 33333},
+                                 {"quantity", 1},           {"created_at", made},         {"updated_at", made}};
+        m_office->put(QStringLiteral("receipt"), QJsonObject{{"uuid", "receipt-1"}, {"order_uuid", "order-1"},
+                                                             {"total_amount", 0}, {"is_paid", 0}, {"updated_at", made}});
+        m_office->put(QStringLiteral("receipt_item"), asMade);
+        Sync relayed;
+        relayed.uuid = QStringLiteral("p-1");
+        relayed.entity_uuid = QStringLiteral("line-1");
+        relayed.name = QStringLiteral("receipt_item");
+        relayed.body = asMade;
+        QVERIFY(TestSupport::waitFor(m_env->syncModel.insertMqttSyncs({relayed})));
+        ReceiptItem discounted;
+        discounted.set_uuid(QStringLiteral("line-1"));
+        discounted.set_discount_receipt(1666);
+        discounted.set_price(31667);
+        discounted.set_total(31667);
+        discounted.set_created_at(made);
+        discounted.set_updated_at(paid);
+        QVERIFY(TestSupport::waitFor(m_env->syncModel.insertV2(&discounted)));
+        Receipt receipt;
+        receipt.set_uuid(QStringLiteral("receipt-1"));
+        receipt.set_order_uuid(QStringLiteral("order-1"));
+        receipt.set_is_paid(true);
+        receipt.set_total_amount(31667);
+        receipt.set_discount_amount(1666);
+        receipt.set_updated_at(paid);
+        QVERIFY(TestSupport::waitFor(m_env->syncModel.insertV2(&receipt)));
+
+        QVERIFY(exchange());
+
+        const QJsonObject held = m_office->row(QStringLiteral("receipt_item"), QStringLiteral("line-1"));
+        QCOMPARE(held.value("price").toInteger(), 31667);
+        QCOMPARE(held.value("total").toInteger(), 31667);
+        QCOMPARE(held.value("discount_receipt").toInteger(), 1666);
+        QCOMPARE(held.value("menu_price").toInteger(), 33333);
+        QCOMPARE(m_office->refusals(), QStringList());
+        const QJsonArray lines = sentRows(0, QStringLiteral("receipt_item"));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0).toObject(), asMade);
+    }
+
+    // A peer's row newer than this terminal's change of it was heard after
+    // that change: it goes after it, as the last word.
+    void aRelayedRowNewerThanThisTerminalsChangeGoesLast()
+    {
+        Order local;
+        local.set_uuid(QStringLiteral("order-1"));
+        local.set_comment(QStringLiteral("here"));
+        local.set_updated_at(1700000000);
+        QVERIFY(TestSupport::waitFor(m_env->syncModel.insertV2(&local)));
+        QVERIFY(TestSupport::waitFor(m_env->syncModel.insertMqttSyncs(
+            {peerChange(QStringLiteral("p-1"), QStringLiteral("order-1"),
+                        {{"uuid", "order-1"}, {"comment", "there"}, {"updated_at", 1700000001}})})));
+
+        QVERIFY(exchange());
+
+        const QJsonArray orders = sentRows(0, QStringLiteral("order"));
+        QCOMPARE(orders.size(), 2);
+        QCOMPARE(orders.at(0).toObject().value("comment").toString(), QStringLiteral("here"));
+        QCOMPARE(orders.at(1).toObject().value("comment").toString(), QStringLiteral("there"));
     }
 
     // One received table on a real schema. Rows are given as JSON: "stored" is
