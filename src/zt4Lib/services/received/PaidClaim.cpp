@@ -300,24 +300,73 @@ QString PaidClaim::orderFault(const QString &orderUuid)
     while (query.next())
         receipts.append({query.value(0).toString(), query.value(1).toBool()});
     query.finish();
+    QSet<QString> late;
+    bool anyPaid = false;
     for (const auto &[receipt, paid] : std::as_const(receipts)) {
-        if (paid)
+        if (paid) {
+            anyPaid = true;
             continue;
+        }
         const QJsonObject row = received(kReceipt).value(receipt);
         if (isSet(row.value(kDeletedAt)))
             continue;
         QString fault;
         if (claimsSettled(row)) {
             fault = judge(receipt, row);
+            anyPaid = anyPaid || fault.isEmpty();
         } else if (sums(receipt).due > 0) {
-            fault = QStringLiteral("it closes an order whose receipt %1 is not paid").arg(receipt);
+            if (addedHere(receipt))
+                late.insert(receipt);
+            else
+                fault = QStringLiteral("it closes an order whose receipt %1 is not paid").arg(receipt);
         }
         if (!fault.isEmpty()) {
             m_ordersLeftOpen.insert(orderUuid);
             return fault;
         }
     }
+    // A receipt added here alone leaves an order its other receipts prove paid; alone it proves nothing.
+    if (!late.isEmpty() && !anyPaid) {
+        m_ordersLeftOpen.insert(orderUuid);
+        return QStringLiteral("it closes an order whose receipt %1 is not paid").arg(*late.cbegin());
+    }
+    m_lateReceipts.unite(late);
     return {};
+}
+
+bool PaidClaim::addedHere(const QString &receiptUuid)
+{
+    // Made here, each live line too (queued whole, with its receipt or order: a recalculation
+    // queues another's row again with its figures alone), and no word of another writer's of
+    // it: no line the message carries that is not this terminal's own, no payment, no fiscal record.
+    QSqlQuery query = AsyncSQLQuery::execHere(
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM sync s WHERE s.entity_uuid = ? AND json_valid(s.body) "
+                       "AND json_extract(s.body, '$.order_uuid') IS NOT NULL), "
+                       "(SELECT COUNT(*) FROM receipt_item i WHERE i.receipt_uuid = ? AND ifnull(i.deleted_at, 0) = 0 "
+                       "AND NOT EXISTS (SELECT 1 FROM sync s WHERE s.entity_uuid = i.uuid AND json_valid(s.body) "
+                       "AND json_extract(s.body, '$.receipt_uuid') IS NOT NULL)), "
+                       "EXISTS (SELECT 1 FROM receipt_payment WHERE receipt_uuid = ?) "
+                       "OR EXISTS (SELECT 1 FROM receipt_fiscal WHERE receipt_uuid = ?)"),
+        {receiptUuid, receiptUuid, receiptUuid, receiptUuid});
+    if (!query.next() || !query.value(0).toBool() || query.value(1).toLongLong() > 0 || query.value(2).toBool())
+        return false;
+    query.finish();
+    for (const QString &table : {kPayment, kFiscal}) {
+        for (const QJsonObject &row : received(table)) {
+            if (row.value(kReceiptUuid).toString() == receiptUuid)
+                return false;
+        }
+    }
+    for (auto it = received(kItem).cbegin(); it != received(kItem).cend(); ++it) {
+        if (it->value(kReceiptUuid).toString() != receiptUuid)
+            continue;
+        QSqlQuery own = AsyncSQLQuery::execHere(QStringLiteral("SELECT 1 FROM sync WHERE entity_uuid = ? AND json_valid(body) "
+                                                               "AND json_extract(body, '$.receipt_uuid') IS NOT NULL"),
+                                                {it.key()});
+        if (!own.next())
+            return false;
+    }
+    return true;
 }
 
 bool PaidClaim::provesPaid(const QString &orderUuid)

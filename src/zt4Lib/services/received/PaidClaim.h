@@ -16,7 +16,9 @@
 // payments do. The payer's own message carries its receipt, its lines and
 // its payments, so a real payment on another terminal holds. An order is
 // closed from elsewhere only once each of its sale receipts with something to
-// pay is paid here already or settled by a claim of the same message.
+// pay is paid here already or settled by a claim of the same message, or, while
+// another of them is paid, was added here alone, with no payment nor fiscal
+// record: it came too late for the close and leaves (lateReceipts()).
 //
 // The lines a claim is judged by are the payer's: the whole rows the message
 // carries (laid over the stored ones), or the stored ones where it carries
@@ -66,6 +68,9 @@ public:
     // The orders open here whose settling this message claimed and which
     // stay open: their cashier is told.
     const QSet<QString> &ordersLeftOpen() const { return m_ordersLeftOpen; }
+    // The receipts added here alone, no payment nor fiscal record of them, to an order this
+    // message proves paid by its other receipts: they came too late and leave it.
+    const QSet<QString> &lateReceipts() const { return m_lateReceipts; }
 
 private:
     struct Sums
@@ -82,6 +87,7 @@ private:
     // Whether the received payment row may be the sender's word: not a new payment of another terminal.
     bool sendersPayment(const QString &uuid, const QJsonObject &row) const;
     const QHash<QString, QJsonObject> &received(const QString &table);
+    bool addedHere(const QString &receiptUuid);
 
     QJsonObject m_tables;
     bool m_fromBackOffice = false;
@@ -91,4 +97,5 @@ private:
     // Per receipt judged, the fault; empty where the claim holds.
     QHash<QString, QString> m_verdicts;
     QSet<QString> m_ordersLeftOpen;
+    QSet<QString> m_lateReceipts;
 };

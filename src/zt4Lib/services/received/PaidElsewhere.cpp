@@ -193,5 +193,53 @@ QStringList PaidElsewhere::leave(AppEnv *env, const ReceivedRowCheck &check)
         env->syncModel.insertV2(receiptRows).waitForFinished();
         env->syncModel.insertV2(items).waitForFinished();
     }
+    leaveLateReceipts(env, check, now, toldOrders, told);
     return told;
+}
+
+void PaidElsewhere::leaveLateReceipts(AppEnv *env, const ReceivedRowCheck &check, qint64 now, QSet<int> &toldOrders,
+                                      QStringList &told)
+{
+    for (const QString &receipt : check.lateReceipts()) {
+        // Only once the order stands paid here: the rows that proved it were written.
+        QSqlQuery stored = AsyncSQLQuery::execHere(
+            QStringLiteral("SELECT r.*, ifnull(o.number, 0) AS order_number FROM receipt r JOIN `order` o ON o.uuid = r.order_uuid "
+                           "WHERE r.uuid = ? AND ifnull(r.is_paid, 0) = 0 AND ifnull(r.deleted_at, 0) = 0 "
+                           "AND ifnull(o.is_paid, 0) <> 0"),
+            {receipt});
+        if (!stored.next())
+            continue;
+        Receipt row;
+        row.fromRow(stored);
+        const int number = stored.value(QStringLiteral("order_number")).toInt();
+        stored.finish();
+        QSqlQuery query = AsyncSQLQuery::execHere(
+            QStringLiteral("SELECT * FROM receipt_item WHERE receipt_uuid = ? AND ifnull(deleted_at, 0) = 0"), {receipt});
+        QList<ReceiptItem> items;
+        while (query.next()) {
+            ReceiptItem item;
+            item.fromRow(query);
+            item.set_deleted_at(now);
+            item.set_deleted_reason(kDeletedReason);
+            item.set_updated_at(now);
+            // Whole: a terminal that never held the line takes it as removed.
+            item.markAllChanged();
+            items << item;
+        }
+        query.finish();
+        row.set_deleted_at(now);
+        row.set_updated_at(now);
+        row.markAllChanged();
+        ZT_LOG(QStringLiteral("receipt %1 added here left its order, paid on another terminal").arg(receipt), "leave",
+               Logger::Warning);
+        const QList<Receipt> receiptRows{row};
+        env->receiptItemModel.insert(items).waitForFinished();
+        env->receiptModel.insert(receiptRows).waitForFinished();
+        env->syncModel.insertV2(receiptRows).waitForFinished();
+        env->syncModel.insertV2(items).waitForFinished();
+        if (!toldOrders.contains(number)) {
+            toldOrders.insert(number);
+            told << text(number);
+        }
+    }
 }

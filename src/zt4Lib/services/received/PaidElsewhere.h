@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -15,7 +16,9 @@ class ReceivedRowCheck;
 // made here (a late line, a change of the receipt, its lines or their options
 // still waiting to leave) the user is told its order's number, once. An order
 // that a message claimed settled, whose payments do not show it, stays open
-// and its cashier is told so. A receipt paid here and by another terminal
+// and its cashier is told so. A receipt added here alone to an order another
+// terminal paid and closed, no payment nor fiscal record of it, leaves whole
+// the same way, and the user is told once. A receipt paid here and by another terminal
 // keeps one version by the rule both apply; both payments stay, and the
 // cashier is told that it was paid twice and a return is due.
 class PaidElsewhere
@@ -32,4 +35,9 @@ public:
     static QString text(int orderNumber);
     static QString unprovenText(int orderNumber);
     static QString paidTwiceText(int orderNumber, qint64 paidHere, qint64 paidElsewhere);
+
+private:
+    // A receipt added here to an order paid elsewhere leaves it whole, removed and queued as removed.
+    static void leaveLateReceipts(AppEnv *env, const ReceivedRowCheck &check, qint64 now, QSet<int> &toldOrders,
+                                  QStringList &told);
 };

@@ -348,6 +348,9 @@ QString ReceivedRowCheck::discountFault(const QJsonObject &row, const QJsonObjec
                                      receipt.value(QStringLiteral("discount_amount")).toDouble());
     if (discount <= 0 || (!row.contains(QStringLiteral("discount_base_sum")) && !row.contains(QStringLiteral("discount_amount"))))
         return {};
+    // A removed receipt counts nowhere: its discount weighs nothing.
+    if (isSet(receipt.value(QStringLiteral("deleted_at"))))
+        return {};
     // An older row changes nothing here, whatever it carries.
     if (!stored.isEmpty()
         && !ReceivedAge::notOlder(row.value(QStringLiteral("updated_at")), stored.value(QStringLiteral("updated_at"))))

@@ -82,6 +82,8 @@ public:
     QSet<QString> linesLeft(const QString &receiptUuid) const { return m_linesLeft.value(receiptUuid); }
     // The orders open here that the rows claimed settled and that stay open.
     const QSet<QString> &ordersLeftOpen() const { return m_claims.ordersLeftOpen(); }
+    // The receipts added here to an order the rows proved paid elsewhere.
+    const QSet<QString> &lateReceipts() const { return m_claims.lateReceipts(); }
     const QString &terminal() const { return m_terminal; }
 
 private:

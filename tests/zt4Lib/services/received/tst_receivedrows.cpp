@@ -487,6 +487,120 @@ private Q_SLOTS:
         QCOMPARE(office.row(QStringLiteral("receipt_payment"), kPayment).value(QStringLiteral("amount")).toInt(), 20000);
     }
 
+    // B pays the order and closes it while A, not yet knowing it, adds a dish
+    // of another legal entity, and maybe a discount: a new receipt of the
+    // closed order, with no payment nor fiscal record. Whichever road tells A
+    // of the close, the new receipt and its dish leave on A, removed and
+    // queued as removed, A's user is told once, and once B hears A again
+    // nothing of the order is left to pay. A new receipt holding a payment
+    // made here is never removed: the order stays open on A to be paid.
+    void aReceiptAddedToAnOrderPaidElsewhereLeaves_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("discount");
+        QTest::addColumn<bool>("payment");
+        for (const char *road : {"peer", "back office"}) {
+            QTest::addRow("%s", road) << road << false << false;
+            QTest::addRow("%s, with a discount", road) << road << true << false;
+            QTest::addRow("%s, the receipt holding a payment", road) << road << false << true;
+        }
+    }
+
+    void aReceiptAddedToAnOrderPaidElsewhereLeaves()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, discount);
+        QFETCH(bool, payment);
+        useA();
+        QCOMPARE(answerTexts(dispatch(QStringLiteral("create_receipt_item"), {{"id", int(OtherEntityDish)}, {"qty", 1}}))
+                     .value(0),
+                 QStringLiteral("false"));
+        if (discount)
+            QCOMPARE(answerTexts(dispatch(QStringLiteral("change_free_discount_receipt"), {{"type", "percent"}, {"value", 5}})),
+                     QStringList{});
+        const QString added = scalar(QStringLiteral("SELECT uuid FROM receipt WHERE uuid <> ?"), {kReceipt}).toString();
+        QVERIFY(!added.isEmpty());
+        if (payment) {
+            QVERIFY(exec(QStringLiteral("INSERT INTO receipt_payment (uuid, payment_type_id, receipt_uuid, amount, terminal_uuid, "
+                                        "created_at, updated_at) VALUES ('pay-a', 1, ?, 100, ?, 1, 1)"),
+                         {added, kFromA}));
+            queueRecord<ReceiptPayment>(QStringLiteral("pay-a"));
+        }
+        const QJsonObject fromA = message(&m_sentA);
+        payOnB();
+        const QJsonObject fromB = message(&m_sentB);
+        // What the shift's close waits for: a live receipt unpaid, lines or none.
+        const QString unpaid = QStringLiteral("SELECT COUNT(*) FROM receipt WHERE ifnull(is_paid, 0) = 0 AND deleted_at IS NULL");
+
+        std::unique_ptr<SyncDbBackOffice> office;
+        QStringList told;
+        if (road == QStringLiteral("peer")) {
+            useA();
+            QSignalSpy heard(m_updater.get(), &MqttEntitiesUpdater::paidElsewhere);
+            hear(fromB, kFromB);
+            for (const QList<QVariant> &said : heard)
+                told << said.first().toString();
+        } else {
+            office = std::make_unique<SyncDbBackOffice>();
+            QVERIFY(office->port() != 0);
+            connectToOffice(*office);
+            HttpSyncDBService *exchange = core().syncDBService();
+            QSignalSpy heard(exchange, &HttpSyncDBService::push);
+            useB();
+            QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
+            useA();
+            QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
+            QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
+            TestSupport::settlePoolWork();
+            for (const QList<QVariant> &said : heard)
+                told << said.at(1).toString();
+        }
+        if (payment) {
+            // Told at each answer that claims the close.
+            QVERIFY(!told.isEmpty());
+            QCOMPARE(told.filter(PaidElsewhere::unprovenText(41)).size(), told.size());
+            QCOMPARE(scalar(QStringLiteral("SELECT ifnull(is_paid, 0) || ifnull(is_closed, 0) FROM `order` WHERE uuid = ?"),
+                            {kOrder})
+                         .toString(),
+                     QStringLiteral("00"));
+            QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE receipt_uuid = ? AND deleted_at IS NULL"),
+                            {added})
+                         .toInt(),
+                     1);
+            return;
+        }
+        QCOMPARE(told, QStringList{PaidElsewhere::text(41)});
+        QCOMPARE(scalar(QStringLiteral("SELECT ifnull(is_paid, 0) || ifnull(is_closed, 0) FROM `order` WHERE uuid = ?"), {kOrder})
+                     .toString(),
+                 QStringLiteral("11"));
+        QCOMPARE(scalar(unpaid).toInt(), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE receipt_uuid = ? AND deleted_reason = 'paid elsewhere'"),
+                        {added})
+                     .toInt(),
+                 1);
+        QVERIFY(scalar(QStringLiteral("SELECT ifnull(deleted_at, 0) FROM receipt WHERE uuid = ?"), {added}).toLongLong() > 0);
+
+        // B hears what A said before and after: the order stays paid with nothing left to pay.
+        if (office) {
+            useB();
+            QVERIFY(TestSupport::waitFor(core().syncDBService()->update(), 30000));
+            core().syncDBService()->stop();
+            TestSupport::settlePoolWork();
+            QVERIFY(office->row(QStringLiteral("receipt"), added).value(QStringLiteral("deleted_at")).toInteger() > 0);
+        } else {
+            const QJsonObject removal = message(&m_sentA);
+            QVERIFY(!removal.isEmpty());
+            useB();
+            hear(fromA, kFromA);
+            hear(removal, kFromA);
+        }
+        QCOMPARE(scalar(unpaid).toInt(), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT ifnull(is_paid, 0) || ifnull(is_closed, 0) FROM `order` WHERE uuid = ?"), {kOrder})
+                     .toString(),
+                 QStringLiteral("11"));
+        takingsMatchPayments();
+    }
+
     // Over the back office alone, in the orders of arrival that left a paid
     // receipt unpayable: B's line reaches it, then A's dish and B's payment
     // in either order (B, cut off, never heard of the dish; its lines left
