@@ -38,8 +38,9 @@ constexpr int kTea = 10;
 constexpr int kPie = 11;
 const QString kPointTopic = QStringLiteral("demo/point/5");
 
-// The seeds to play: ZT4_DAY_SEEDS as "1-40" or "3,7,9"; those of kDefaultSeeds by default.
-const char *const kDefaultSeeds = "";
+// The seeds to play: ZT4_DAY_SEEDS as "1-40" or "3,7,9"; by default three days that a run of the
+// whole suite can afford, each of which held in every run by hand.
+const char *const kDefaultSeeds = "1,3,5";
 
 QList<quint32> seeds()
 {
