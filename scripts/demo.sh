@@ -78,13 +78,21 @@ fi
 # Serial devices on pseudo-terminals: a CAS-M scale streaming its weight and a serial barcode scanner,
 # linked as DIR/scale and DIR/scanner; a terminal without a scale or scanner gets these. Change the
 # weight with `zt4DeviceSim --dir DIR --weight 1.250`, scan with `zt4DeviceSim --dir DIR --scan '0104600439931256\x1D93abc'`.
+# Started first, waited for (up to 5 s) just before the terminal starts, so the other stand-ins start meanwhile.
+DEVICES_DIR=""
 start_devices() {
+  DEVICES_DIR=$1
+  # A link a killed run left would pass for this run's.
+  rm -f "$1/scale" "$1/scanner"
   "$BUILD_DIR/standins/devices/zt4DeviceSim" --dir "$1" &
   STANDIN_PIDS+=($!)
-  for _ in $(seq 50); do [ -e "$1/scanner" ] && break; sleep 0.1; done
   export ZT4_SERIAL_PORTS="$1/scale:$1/scanner"
   export ZT4_DEMO_SCALE="$1/scale"
   export ZT4_DEMO_SCANNER="$1/scanner"
+}
+wait_devices() {
+  [ -n "$DEVICES_DIR" ] || return 0
+  for _ in $(seq 500); do [ -e "$DEVICES_DIR/scanner" ] && break; sleep 0.01; done
 }
 
 # What a terminal of this run reaches of the point's stand-ins, on the ports they listen on: the
@@ -101,6 +109,7 @@ DEMO_ARGS+=(--host "127.0.0.1:$ZT4_BACKOFFICE_PORT" --use-http)
 # Not exec: the script stays to stop the stand-ins when the terminal exits. The terminal runs as a
 # background job waited for, so that a signal to the script is handled at once, not once it has ended.
 run_terminal() {
+  wait_devices
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     export ZT4_MESSAGES=stderr
     UNDER_XVFB=1
@@ -123,6 +132,10 @@ if [ "$SECOND" = 1 ]; then
   DEMO_ARGS+=(--uuid "$SECOND_UUID")
   run_terminal
 fi
+
+# The first terminal's devices, in $ZT4_DEVICE_SIM_DIR (build-release/devices).
+export ZT4_DEVICE_SIM_DIR=${ZT4_DEVICE_SIM_DIR:-$BUILD_DIR/devices}
+start_devices "$ZT4_DEVICE_SIM_DIR"
 
 # The printer stand-in writes each job into $ZT4_PRINTER_JOBS (raw bytes, text lines, PNG pictures);
 # a terminal without a printer gets one ESC/POS printer there.
@@ -175,10 +188,6 @@ STANDIN_PIDS+=($!)
   --payment-schema "$PAYMENT_SCHEMA" \
   --sber-port "$ZT4_SBER_PORT" &
 STANDIN_PIDS+=($!)
-
-# The first terminal's devices, in $ZT4_DEVICE_SIM_DIR (build-release/devices).
-export ZT4_DEVICE_SIM_DIR=${ZT4_DEVICE_SIM_DIR:-$BUILD_DIR/devices}
-start_devices "$ZT4_DEVICE_SIM_DIR"
 
 # The marking operator (main address :8895 listing CDN hosts :8896 and :8897) and a local marking
 # module on :5995; the demo switch gives every legal entity online checking and a module there.

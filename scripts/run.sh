@@ -54,9 +54,18 @@ done
 ports_of() {
   if [ "$1" = ZT4_MARKING_PORT ]; then echo "$2 $(($2 + 1)) $(($2 + 2))"; else echo "$2"; fi
 }
-# Something listens there already (on any address that 127.0.0.1 reaches).
+# The ports something listens on (on any address that 127.0.0.1 reaches), read once per settling:
+# one listing instead of a process per port.
+LISTENING=""
+read_listening() {
+  LISTENING=""
+  command -v ss >/dev/null || return 0
+  local state recvq sendq local rest
+  LISTENING=" "
+  while read -r state recvq sendq local rest; do LISTENING+="${local##*:} "; done < <(ss -Hltn 2>/dev/null)
+}
 port_taken() {
-  if command -v ss >/dev/null; then [ -n "$(ss -Hltn "sport = :$1" 2>/dev/null)" ]
+  if [ -n "$LISTENING" ]; then [[ "$LISTENING" == *" $1 "* ]]
   else (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; fi
 }
 port_holder() {
@@ -68,6 +77,7 @@ port_holder() {
 # moves that stand-in to the next free ports instead and prints where.
 settle_ports() {
   local var port p taken chosen=" " moved=""
+  read_listening
   for var in "${PORT_VARS[@]}"; do
     port=${!var}
     for p in $(ports_of "$var" "$port"); do chosen+="$p "; done
@@ -115,7 +125,7 @@ export "${PORT_VARS[@]}"
 bash scripts/install-deps.sh
 
 # Configured once: afterwards the build itself configures again when a CMakeLists.txt or a cmake
-# file changed, so a start with nothing changed only asks ninja. A tree of other options (or of
+# file changed, so a start with nothing changed only looks at the sources' times. A tree of other options (or of
 # another clone) is configured again.
 configured() {
   local cache="$BUILD_DIR/CMakeCache.txt"
@@ -126,8 +136,27 @@ configured() {
     grep -qxF "$want" "$cache" || return 1
   done
 }
-configured || cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZT4_BUILD_TESTS=OFF -DZT4_PORTRAIT="$PORTRAIT"
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target zt4App zt4AcquiringSim zt4PrinterSim zt4BackofficeSim zt4DeviceSim zt4MarkingSim zt4IntegratorSim zt4KassatkaSim zt4RelaySim zt4CustomerDisplaySim
+TARGETS=(zt4App zt4AcquiringSim zt4PrinterSim zt4BackofficeSim zt4DeviceSim zt4MarkingSim zt4IntegratorSim zt4KassatkaSim
+         zt4RelaySim zt4CustomerDisplaySim)
+# Stamped when a build of these targets succeeded, with the time it started.
+BUILT_STAMP="$BUILD_DIR/.run-built"
+# Nothing the build reads changed since the last build of this script: no file or folder of the
+# sources is newer than its stamp (an added or removed file changes its folder), the tree was not
+# configured since and its programs are there. Asking ninja would cost a glob check of the whole
+# tree on every start.
+unchanged() {
+  [ -f "$BUILT_STAMP" ] && [ "$BUILT_STAMP" -nt "$BUILD_DIR/CMakeCache.txt" ] || return 1
+  [ -x "$BUILD_DIR/src/zt4App/zt4App" ] && [ -x "$BUILD_DIR/standins/backoffice/zt4BackofficeSim" ] || return 1
+  local sources=(CMakeLists.txt cmake src standins)
+  [ -d "$BUILD_DIR/benchmarks" ] && sources+=(benchmarks)
+  [ -z "$(find "${sources[@]}" -newer "$BUILT_STAMP" -print -quit 2>/dev/null)" ]
+}
+if configured && unchanged; then :; else
+  configured || cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZT4_BUILD_TESTS=OFF -DZT4_PORTRAIT="$PORTRAIT"
+  : >"$BUILT_STAMP.new"
+  cmake --build "$BUILD_DIR" -j "$(nproc)" --target "${TARGETS[@]}"
+  mv -f "$BUILT_STAMP.new" "$BUILT_STAMP"
+fi
 
 settle_ports
 # The demonstration run: the stand-ins, then the terminal; the stand-ins stop once it has exited.

@@ -3,6 +3,7 @@
 #include "support/BuildPaths.h"
 #include "support/DemoPorts.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +33,34 @@ class TestRunPorts : public QObject
             return false;
         program.close();
         return program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // The run command on the build tree given, with a cmake that writes down the first argument of
+    // each call (so nothing is built): its calls. The stand-ins are not there, so the run ends with
+    // the terminal it cannot start.
+    static bool startRecordingCmake(const QTemporaryDir &dir, const QString &build, QStringList *made)
+    {
+        const QString bin = dir.filePath(QStringLiteral("bin"));
+        const QString calls = dir.filePath(QStringLiteral("calls"));
+        TestSupport::DemoPorts ports;
+        if (!QDir().mkpath(bin) || !writeProgram(bin + QStringLiteral("/cmake"),
+                                                 QStringLiteral("#!/bin/sh\necho \"$1\" >>'%1'\n").arg(calls))
+            || !ports.hold())
+            return false;
+        ports.releaseAllBut();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        ports.insertInto(environment);
+        environment.insert(QStringLiteral("BUILD_DIR"), build);
+        environment.insert(QStringLiteral("PATH"), bin + u':' + environment.value(QStringLiteral("PATH")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess process;
+        runCommand(process, environment);
+        if (!process.waitForFinished(60000) || process.exitCode() == 0)
+            return false;
+        QFile written(calls);
+        if (written.open(QIODevice::ReadOnly))
+            *made = QString::fromUtf8(written.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        return true;
     }
 
 private Q_SLOTS:
@@ -149,28 +178,57 @@ private Q_SLOTS:
             QFile ninja(build + QStringLiteral("/build.ninja"));
             QVERIFY(ninja.open(QIODevice::WriteOnly));
         }
-        // A cmake that writes down the first argument of each call.
-        const QString bin = dir.filePath(QStringLiteral("bin"));
-        QVERIFY(QDir().mkpath(bin));
-        QVERIFY(writeProgram(bin + QStringLiteral("/cmake"),
-                             QStringLiteral("#!/bin/sh\necho \"$1\" >>'%1'\n").arg(dir.filePath(QStringLiteral("calls")))));
+        QStringList made;
+        QVERIFY(startRecordingCmake(dir, build, &made));
+        QCOMPARE(made, calls);
+    }
 
-        TestSupport::DemoPorts ports;
-        QVERIFY(ports.hold());
-        ports.releaseAllBut();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        ports.insertInto(environment);
-        environment.insert(QStringLiteral("BUILD_DIR"), build);
-        environment.insert(QStringLiteral("PATH"), bin + u':' + environment.value(QStringLiteral("PATH")));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        QProcess process;
-        runCommand(process, environment);
-        QVERIFY(process.waitForFinished(60000));
-        QFile written(dir.filePath(QStringLiteral("calls")));
-        QVERIFY(written.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(written.readAll()).split(u'\n', Qt::SkipEmptyParts), calls);
-        // The stand-ins are not there: the run ends with the terminal it cannot start.
-        QVERIFY(process.exitCode() != 0);
+    // A configured tree built by an earlier start is not asked again while nothing the build reads
+    // changed: the stamp of that build is newer than every source, and its programs are there.
+    void aStartWithNothingChangedBuildsNothing_data()
+    {
+        QTest::addColumn<QDateTime>("built");
+        QTest::addColumn<bool>("programs");
+        QTest::addColumn<QStringList>("calls");
+        const QDateTime later = QDateTime::currentDateTimeUtc().addYears(50);
+        QTest::newRow("nothing changed since") << later << true << QStringList{};
+        QTest::newRow("sources changed since") << QDateTime::fromSecsSinceEpoch(1000, Qt::UTC) << true
+                                               << QStringList{"--build"};
+        QTest::newRow("a program is gone") << later << false << QStringList{"--build"};
+    }
+    void aStartWithNothingChangedBuildsNothing()
+    {
+        QFETCH(QDateTime, built);
+        QFETCH(bool, programs);
+        QFETCH(QStringList, calls);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString build = dir.filePath(QStringLiteral("build"));
+        QVERIFY(QDir().mkpath(build));
+        QFile cache(build + QStringLiteral("/CMakeCache.txt"));
+        QVERIFY(cache.open(QIODevice::WriteOnly));
+        cache.write(QStringLiteral("CMAKE_HOME_DIRECTORY:INTERNAL=%1\nCMAKE_GENERATOR:INTERNAL=Ninja\n"
+                                   "CMAKE_BUILD_TYPE:STRING=Release\nZT4_BUILD_TESTS:BOOL=OFF\nZT4_PORTRAIT:BOOL=OFF\n")
+                        .arg(QFileInfo(BuildPaths::source(".")).canonicalFilePath())
+                        .toUtf8());
+        cache.close();
+        QFile ninja(build + QStringLiteral("/build.ninja"));
+        QVERIFY(ninja.open(QIODevice::WriteOnly));
+        ninja.close();
+        if (programs) {
+            for (const char *program : {"src/zt4App/zt4App", "standins/backoffice/zt4BackofficeSim"}) {
+                const QString path = build + u'/' + QString::fromLatin1(program);
+                QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+                QVERIFY(writeProgram(path, QStringLiteral("#!/bin/sh\nexit 1\n")));
+            }
+        }
+        QFile stamp(build + QStringLiteral("/.run-built"));
+        QVERIFY(stamp.open(QIODevice::WriteOnly));
+        QVERIFY(stamp.setFileTime(built, QFileDevice::FileModificationTime));
+        stamp.close();
+        QStringList made;
+        QVERIFY(startRecordingCmake(dir, build, &made));
+        QCOMPARE(made, calls);
     }
 
     void aValueThatIsNoPortIsRefused()
