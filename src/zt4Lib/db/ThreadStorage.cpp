@@ -4,6 +4,7 @@
 #include "core/exceptions/DBException.h"
 #include "db/AsyncSQLQuery.h"
 #include "db/SqliteDirect.h"
+#include "db/WalCheckpoints.h"
 #include "db/WriteTurn.h"
 
 #include <QCoreApplication>
@@ -179,6 +180,7 @@ QSqlDatabase ThreadStorage::openConnection(const QString &name, const Settings &
     // A file that cannot be opened shows itself at the first statement.
     db.open();
     WriteTurn::install(SqliteDirect::handle(db));
+    WalCheckpoints::install(SqliteDirect::handle(db));
     return db;
 }
 
@@ -203,6 +205,7 @@ QSqlDatabase ThreadStorage::database()
     db.setDatabaseName(settings.databaseName);
     db.open();
     WriteTurn::install(SqliteDirect::handle(db));
+    WalCheckpoints::install(SqliteDirect::handle(db));
     keepJournalsInMemory(db);
     return db;
 }

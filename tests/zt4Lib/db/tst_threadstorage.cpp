@@ -2,9 +2,11 @@
 #include "db/AsyncSQLQuery.h"
 #include "db/PreparedQueries.h"
 #include "db/ThreadStorage.h"
+#include "db/WalCheckpoints.h"
 #include "support/TestDatabase.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QRegularExpression>
@@ -14,6 +16,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <optional>
 
 #include <malloc.h>
 
@@ -398,6 +401,54 @@ private Q_SLOTS:
         QVERIFY(takenAt > 0);
         const double late = double(takenAt - letGoAt) / 1e6;
         QVERIFY2(late < 20, qPrintable(QStringLiteral("taken %1 ms after it was let go").arg(late)));
+    }
+
+    // A commit that grows the write-ahead log past SQLite's threshold does not copy the log into the
+    // file itself (some 4 MB written and synced while a tap waits for its line): a thread of its own
+    // does, soon after, on every connection to the point database.
+    void theLogGoesIntoTheFileBesideTheCommits_data()
+    {
+        QTest::addColumn<bool>("onWorker");
+        QTest::newRow("a worker's connection") << true;
+        QTest::newRow("the GUI thread's connection") << false;
+    }
+    void theLogGoesIntoTheFileBesideTheCommits()
+    {
+        QFETCH(bool, onWorker);
+        QVERIFY(TestDatabase::exec(QStringLiteral("CREATE TABLE IF NOT EXISTS bulk (data BLOB)")));
+        std::optional<WalCheckpoints::Held> held(std::in_place);
+        // No free pages for the rows to take: what they add shows in the file's size.
+        QVERIFY(TestDatabase::exec(QStringLiteral("VACUUM")));
+        QVERIFY(TestDatabase::exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+        const qint64 before = QFileInfo(m_db->pointPath()).size();
+        constexpr int kCommits = 6;
+        constexpr int kBytes = 1 << 20;
+        {
+            const auto write = [] {
+                QSqlDatabase db = ThreadStorage::instance()->database();
+                for (int i = 0; i < kCommits; ++i) {
+                    QSqlQuery query(db);
+                    if (!query.exec(QStringLiteral("INSERT INTO bulk (data) VALUES (randomblob(%1))").arg(kBytes)))
+                        return false;
+                }
+                return true;
+            };
+            bool written = false;
+            if (onWorker) {
+                QThread *worker = QThread::create([&] { written = write(); });
+                worker->start();
+                QVERIFY(worker->wait(30000));
+                delete worker;
+            } else {
+                written = write();
+            }
+            QVERIFY(written);
+            QVERIFY2(QFileInfo(m_db->pointPath()).size() < before + kBytes,
+                     qPrintable(QString::number(QFileInfo(m_db->pointPath()).size() - before)));
+        }
+        held.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(m_db->pointPath()).size() >= before + (kCommits - 1) * kBytes, 30000);
+        QVERIFY(TestDatabase::exec(QStringLiteral("DELETE FROM bulk")));
     }
 
     void networkManagers()

@@ -1,6 +1,8 @@
 #include "DBService.h"
 
+#include "db/SqliteDirect.h"
 #include "db/SqliteVacuum.h"
+#include "db/WalCheckpoints.h"
 #include "db/ThreadStorage.h"
 
 #include "core/DiskSpace.h"
@@ -52,6 +54,7 @@ DBService::~DBService()
     const QString connectionName = m_db.connectionName();
     // A later service may have registered the default connection anew; that one is not ours to remove.
     const bool ours = QSqlDatabase::database(connectionName, false).driver() == m_db.driver();
+    const WalCheckpoints::Held closing(SqliteDirect::handle(m_db));
     m_db.close();
     m_db = QSqlDatabase();
     if (ours)
@@ -97,6 +100,7 @@ void DBService::open()
     if (!journal.exec(QStringLiteral("PRAGMA journal_mode = WAL")))
         ZT_LOG(QStringLiteral("Cannot keep a write-ahead log for %1: %2").arg(m_path, journal.lastError().text()),
                "DBService::open", Logger::Warning);
+    WalCheckpoints::install(SqliteDirect::handle(m_db));
 }
 
 bool DBService::ensureOpen()
