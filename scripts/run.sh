@@ -60,9 +60,9 @@ LISTENING=""
 read_listening() {
   LISTENING=""
   command -v ss >/dev/null || return 0
-  local state recvq sendq local rest
+  local state recvq sendq address rest
   LISTENING=" "
-  while read -r state recvq sendq local rest; do LISTENING+="${local##*:} "; done < <(ss -Hltn 2>/dev/null)
+  while read -r state recvq sendq address rest; do LISTENING+="${address##*:} "; done < <(ss -Hltn 2>/dev/null)
 }
 port_taken() {
   if [ -n "$LISTENING" ]; then [[ "$LISTENING" == *" $1 "* ]]

@@ -35,6 +35,23 @@ class TestRunPorts : public QObject
         return program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
+    // What a tree configured by the run command with these options holds in its cache.
+    static QString releaseCache()
+    {
+        return QStringLiteral("CMAKE_HOME_DIRECTORY:INTERNAL=%1\nCMAKE_GENERATOR:INTERNAL=Ninja\n"
+                              "CMAKE_BUILD_TYPE:STRING=Release\nZT4_BUILD_TESTS:BOOL=OFF\n")
+            .arg(QFileInfo(BuildPaths::source(".")).canonicalFilePath());
+    }
+
+    // A configured build tree: its cache and an empty build file.
+    static bool writeTree(const QString &build, const QString &cache)
+    {
+        QFile file(build + QStringLiteral("/CMakeCache.txt"));
+        QFile ninja(build + QStringLiteral("/build.ninja"));
+        return file.open(QIODevice::WriteOnly) && file.write(cache.toUtf8()) == cache.toUtf8().size()
+               && ninja.open(QIODevice::WriteOnly);
+    }
+
     // The run command on the build tree given, with a cmake that writes down the first argument of
     // each call (so nothing is built): its calls. The stand-ins are not there, so the run ends with
     // the terminal it cannot start.
@@ -155,9 +172,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("cache");
         QTest::addColumn<QStringList>("calls");
-        const QString release = QStringLiteral("CMAKE_HOME_DIRECTORY:INTERNAL=%1\nCMAKE_GENERATOR:INTERNAL=Ninja\n"
-                                               "CMAKE_BUILD_TYPE:STRING=Release\nZT4_BUILD_TESTS:BOOL=OFF\n")
-                                    .arg(QFileInfo(BuildPaths::source(".")).canonicalFilePath());
+        const QString release = releaseCache();
         QTest::newRow("configured") << release + QStringLiteral("ZT4_PORTRAIT:BOOL=OFF\n") << QStringList{"--build"};
         QTest::newRow("no tree") << QString() << QStringList{"-S", "--build"};
         QTest::newRow("the portrait tree's options") << release + QStringLiteral("ZT4_PORTRAIT:BOOL=ON\n")
@@ -171,13 +186,8 @@ private Q_SLOTS:
         QVERIFY(dir.isValid());
         const QString build = dir.filePath(QStringLiteral("build"));
         QVERIFY(QDir().mkpath(build));
-        if (!cache.isEmpty()) {
-            QFile file(build + QStringLiteral("/CMakeCache.txt"));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(cache.toUtf8());
-            QFile ninja(build + QStringLiteral("/build.ninja"));
-            QVERIFY(ninja.open(QIODevice::WriteOnly));
-        }
+        if (!cache.isEmpty())
+            QVERIFY(writeTree(build, cache));
         QStringList made;
         QVERIFY(startRecordingCmake(dir, build, &made));
         QCOMPARE(made, calls);
@@ -205,16 +215,7 @@ private Q_SLOTS:
         QVERIFY(dir.isValid());
         const QString build = dir.filePath(QStringLiteral("build"));
         QVERIFY(QDir().mkpath(build));
-        QFile cache(build + QStringLiteral("/CMakeCache.txt"));
-        QVERIFY(cache.open(QIODevice::WriteOnly));
-        cache.write(QStringLiteral("CMAKE_HOME_DIRECTORY:INTERNAL=%1\nCMAKE_GENERATOR:INTERNAL=Ninja\n"
-                                   "CMAKE_BUILD_TYPE:STRING=Release\nZT4_BUILD_TESTS:BOOL=OFF\nZT4_PORTRAIT:BOOL=OFF\n")
-                        .arg(QFileInfo(BuildPaths::source(".")).canonicalFilePath())
-                        .toUtf8());
-        cache.close();
-        QFile ninja(build + QStringLiteral("/build.ninja"));
-        QVERIFY(ninja.open(QIODevice::WriteOnly));
-        ninja.close();
+        QVERIFY(writeTree(build, releaseCache() + QStringLiteral("ZT4_PORTRAIT:BOOL=OFF\n")));
         if (programs) {
             for (const char *program : {"src/zt4App/zt4App", "standins/backoffice/zt4BackofficeSim"}) {
                 const QString path = build + u'/' + QString::fromLatin1(program);
