@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PoolWork.h"
 #include "services/api/AsyncHttpReply.h"
 
 #include <QCoreApplication>
@@ -37,7 +38,7 @@ bool waitFor(const QFuture<T> &future, int timeoutMs = 10000)
 inline bool settlePoolWork(int timeoutMs = 30000)
 {
     const auto idle = [] {
-        return QThreadPool::globalInstance()->activeThreadCount() == 0
+        return QThreadPool::globalInstance()->activeThreadCount() == 0 && PoolWork::heldWaits.load() == 0
             && AsyncHttpReply::pool()->activeThreadCount() == 0;
     };
     return QTest::qWaitFor(

@@ -31,6 +31,10 @@ namespace PoolWork {
 // How long finished work waits for the GUI thread to come back to its loop.
 inline constexpr int kAttachWaitMs = 100;
 
+// How many threads of the global pool wait in a hold with their place given up: the pool's
+// activeThreadCount() leaves them out, so a look for an idle pool counts these as well.
+inline std::atomic_int heldWaits{0};
+
 // Made where work is handed to another thread; wait(), on that thread,
 // returns once the making thread is back in its event loop (past what it
 // attached at once), or after kAttachWaitMs. The GUI thread always counts as
@@ -55,8 +59,22 @@ public:
     void wait() const
     {
         // The making thread finishing it itself has attached all it will by then.
-        if (m_back && QThread::currentThread() != m_maker)
-            m_back->tryAcquire(1, kAttachWaitMs);
+        if (!m_back || QThread::currentThread() == m_maker || m_back->tryAcquire())
+            return;
+        // Qt's drawing splits the GUI thread's large fills over the global pool and waits for them:
+        // a thread of that pool gives its place up while it waits, or held work filling the pool
+        // would hold the frame (and the GUI thread's loop this waits for) until the waits run out.
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const bool pooled = pool->contains(QThread::currentThread());
+        if (pooled) {
+            heldWaits.fetch_add(1);
+            pool->releaseThread();
+        }
+        m_back->tryAcquire(1, kAttachWaitMs);
+        if (pooled) {
+            pool->reserveThread();
+            heldWaits.fetch_sub(1);
+        }
     }
 
 private:

@@ -3,12 +3,15 @@
 
 #include <QAtomicInt>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <QObject>
 #include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <memory>
 
 // Work the GUI thread hands to the pool: its future ends only once the GUI
@@ -105,6 +108,40 @@ private Q_SLOTS:
         future.waitForFinished();
         QVERIFY(future.isFinished());
         QCOMPARE(future.result(), 5);
+    }
+
+    // Qt's own drawing splits a large fill over the global pool and waits for the parts on the
+    // GUI thread: with that pool full of finished work waiting for the GUI thread's loop, the
+    // fill still runs while they wait, instead of once their waits have run out.
+    void aFillDrawnWhileThePoolsWorkWaitsIsNotHeld()
+    {
+        QThreadPool *pool = QThreadPool::globalInstance();
+        pool->waitForDone();
+        const int size = pool->maxThreadCount();
+        const auto restore = qScopeGuard([pool, size] { pool->setMaxThreadCount(size); });
+        pool->setMaxThreadCount(2);
+        QAtomicInt done;
+        QList<QFuture<void>> held;
+        for (int i = 0; i < 2; ++i)
+            held << PoolWork::run(pool, [&done] { done.ref(); });
+        // Out of the loop until both have done their work and wait.
+        while (done.loadAcquire() < 2)
+            QThread::yieldCurrentThread();
+        QElapsedTimer sinceDone;
+        sinceDone.start();
+
+        QImage canvas(1280, 800, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::white);
+        {
+            QPainter painter(&canvas);
+            painter.fillRect(canvas.rect(), QColor(20, 60, 120, 128));
+        }
+        const bool waitsOver = std::any_of(held.cbegin(), held.cend(), [](const QFuture<void> &f) { return f.isFinished(); });
+        QVERIFY2(!waitsOver && sinceDone.elapsed() < PoolWork::kAttachWaitMs,
+                 qPrintable(QStringLiteral("the fill took %1 ms").arg(sinceDone.elapsed())));
+        QCOMPARE(canvas.pixelColor(640, 400), canvas.pixelColor(5, 5));
+        for (const QFuture<void> &future : held)
+            QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 30000);
     }
 
     void aFailureEndsTheFuture()
