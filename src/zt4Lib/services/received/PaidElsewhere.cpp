@@ -30,7 +30,15 @@ struct StoredLine
     bool writtenHere = false;
     // When it was first queued whole here: lines made in one second are told apart by it.
     qint64 firstQueued = 0;
+    // Queued whole before this terminal queued its receipt paid: made here. A sale queues every
+    // line of its receipt again, a line it heard from the payer too, so that alone is no sign.
+    bool madeHere = false;
 };
+
+// The first paid or fiscal version of the line's receipt this terminal queued; 0 for none.
+const QString kPaidQueued = QStringLiteral(
+    "(SELECT ifnull(min(p.id), 0) FROM sync p WHERE p.entity_uuid = i.receipt_uuid AND json_valid(p.body) "
+    "AND (ifnull(json_extract(p.body, '$.is_paid'), 0) <> 0 OR ifnull(json_extract(p.body, '$.is_fiscal'), 0) <> 0))");
 
 } // namespace
 
@@ -85,9 +93,9 @@ QStringList PaidElsewhere::leave(AppEnv *env, const ReceivedRowCheck &check)
 
         QSqlQuery query = AsyncSQLQuery::execHere(
             QStringLiteral("SELECT i.*, EXISTS (SELECT 1 FROM sync s WHERE s.entity_uuid = i.uuid AND %1) AS written_here, "
-                           "(SELECT ifnull(min(s.id), 0) FROM sync s WHERE s.entity_uuid = i.uuid AND %1) AS first_queued "
-                           "FROM receipt_item i WHERE i.receipt_uuid = ? AND ifnull(i.deleted_at, 0) = 0")
-                .arg(kWhole),
+                           "(SELECT ifnull(min(s.id), 0) FROM sync s WHERE s.entity_uuid = i.uuid AND %1) AS first_queued, "
+                           "%2 AS paid_queued FROM receipt_item i WHERE i.receipt_uuid = ? AND ifnull(i.deleted_at, 0) = 0")
+                .arg(kWhole, kPaidQueued),
             {receipt});
         QList<StoredLine> lines;
         while (query.next()) {
@@ -95,6 +103,8 @@ QStringList PaidElsewhere::leave(AppEnv *env, const ReceivedRowCheck &check)
             line.item.fromRow(query);
             line.writtenHere = query.value(QStringLiteral("written_here")).toBool();
             line.firstQueued = query.value(QStringLiteral("first_queued")).toLongLong();
+            const qint64 paidQueued = query.value(QStringLiteral("paid_queued")).toLongLong();
+            line.madeHere = line.writtenHere && paidQueued > 0 && line.firstQueued < paidQueued;
             lines << line;
         }
         // The payer's payments are the receipt: where this terminal's lines
@@ -107,7 +117,11 @@ QStringList PaidElsewhere::leave(AppEnv *env, const ReceivedRowCheck &check)
             if (line.writtenHere)
                 candidates << line;
         }
+        // Lines made here leave first; a line the payer made leaves only where none of those fits
+        // (the queue keeps so many sent changes, an old line's first may be gone).
         std::sort(candidates.begin(), candidates.end(), [](const StoredLine &a, const StoredLine &b) {
+            if (a.madeHere != b.madeHere)
+                return a.madeHere;
             return a.item.created_at != b.item.created_at ? a.item.created_at > b.item.created_at
                                                           : a.firstQueued > b.firstQueued;
         });

@@ -1330,25 +1330,39 @@ private Q_SLOTS:
     // the larger bill a second later. Once they have heard each other, by
     // the peer road or the back office alone, B holds A's version: its three
     // dishes are no live line of the receipt, on either terminal or at the
-    // back office, while both payments stay.
+    // back office, while both payments stay. So also where B's own dish costs
+    // what A's line does and A's line is the newer one: B's sale queued A's
+    // line with its own, yet A's line is no line of B's.
     void theLaterPayersOwnLinesLeaveTheReceipt_data()
     {
         QTest::addColumn<QString>("meeting");
-        QTest::newRow("over the peer road, then the back office") << "peer";
-        QTest::newRow("the back office alone") << "office";
+        QTest::addColumn<bool>("payersLineNewer");
+        QTest::newRow("over the peer road, then the back office") << "peer" << false;
+        QTest::newRow("the back office alone") << "office" << false;
+        QTest::newRow("the back office alone, the payer's line newer than B's dish of its price") << "office" << true;
+        QTest::newRow("over the peer road, the payer's line newer than B's dish of its price") << "peer" << true;
     }
 
     void theLaterPayersOwnLinesLeaveTheReceipt()
     {
         QFETCH(QString, meeting);
+        QFETCH(bool, payersLineNewer);
         const qint64 paidAt = QDateTime::currentSecsSinceEpoch() - 30;
+        if (payersLineNewer) {
+            for (const QString &path : {m_pathA, m_pathB}) {
+                use(path);
+                QVERIFY(exec(QStringLiteral("UPDATE receipt_item SET created_at = ?, updated_at = ? WHERE uuid = ?"),
+                             {paidAt + 60, paidAt + 60, kFirstLine}));
+            }
+        }
         useA();
         payHereAs(QStringLiteral("aaaa"), paidAt);
         const QJsonObject fromA = message(&m_sentA);
         useB();
         env().terminalUuid.set(QStringLiteral("bbbb"));
-        for (int i = 0; i < 3; ++i) {
-            QCOMPARE(answerTexts(dispatch(QStringLiteral("create_receipt_item"), {{"id", int(SideDish)}, {"qty", 1}}))
+        for (int i = 0; i < (payersLineNewer ? 1 : 3); ++i) {
+            QCOMPARE(answerTexts(dispatch(QStringLiteral("create_receipt_item"),
+                                          {{"id", int(payersLineNewer ? Dish : SideDish)}, {"qty", 1}}))
                          .value(0),
                      QStringLiteral("false"));
         }
@@ -1364,15 +1378,19 @@ private Q_SLOTS:
         }
         BackofficeStandin office;
         QVERIFY(office.listen());
-        for (const QString &path : {m_pathA, m_pathB, m_pathA, m_pathB}) {
+        // Where A's line is the newer, the back office hears B's sale first, as a terminal that was
+        // away when it paid reaches it last; B's own dish leaves at its next exchange.
+        const QStringList meetings = payersLineNewer ? QStringList{m_pathB, m_pathA, m_pathB, m_pathA, m_pathB}
+                                                     : QStringList{m_pathA, m_pathB, m_pathA, m_pathB};
+        for (const QString &path : meetings) {
             terminalOf(path);
             exchangeWith(office);
         }
-        const QString liveLines = QStringLiteral("SELECT COUNT(*) || '|' || SUM(total) FROM receipt_item WHERE receipt_uuid = '%1' "
-                                                 "AND ifnull(deleted_at, 0) = 0").arg(kReceipt);
+        const QString liveLines = QStringLiteral("SELECT group_concat(uuid) || '|' || SUM(total) FROM receipt_item "
+                                                 "WHERE receipt_uuid = '%1' AND ifnull(deleted_at, 0) = 0").arg(kReceipt);
         for (const QString &path : {m_pathA, m_pathB}) {
             use(path);
-            QCOMPARE(scalar(liveLines).toString(), QStringLiteral("1|20000"));
+            QCOMPARE(scalar(liveLines).toString(), kFirstLine + QStringLiteral("|20000"));
         }
         const QStringList version = heldAt(office.store());
         QCOMPARE(version.filter(QStringLiteral("|")).first(), kFirstLine + QStringLiteral("|20000|0"));
