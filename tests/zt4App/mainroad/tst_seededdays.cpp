@@ -107,6 +107,18 @@ class TestSeededDays : public QObject
         return DbTestSupport::scalar(db(), sql, values);
     }
     QStringList rows(const QString &sql) const { return DbTestSupport::rows(db(), sql); }
+    // The lines only one terminal holds: whole lists overrun what a failure message shows.
+    static QString differing(const QStringList (&held)[2])
+    {
+        QStringList only[2];
+        for (int which = 0; which < 2; ++which) {
+            for (const QString &line : held[which]) {
+                if (!held[1 - which].contains(line))
+                    only[which] << line;
+            }
+        }
+        return QStringLiteral("only the hall:\n%1\nonly the bar:\n%2").arg(only[0].join('\n'), only[1].join('\n'));
+    }
     QStringList registers() const { return {m_hallRegister.baseUrl(), m_barRegister.baseUrl()}; }
     QString ledger() const { return m_terminals[m_on].home->path() + QStringLiteral("/ledger.txt"); }
 
@@ -486,10 +498,8 @@ private Q_SLOTS:
         QVERIFY2(shifts[0] == shifts[1], qPrintable(shifts[0].join('\n') + QStringLiteral("\n--\n") + shifts[1].join('\n')));
         QVERIFY2(m_office->row(QStringLiteral("shift"), kShift).value(QStringLiteral("closed_at")).toInteger() > 0,
                  "the back office holds the day open");
-        QVERIFY2(states[0] == states[1],
-                 qPrintable(QStringLiteral("hall:\n%1\nbar:\n%2").arg(states[0].join('\n'), states[1].join('\n'))));
-        QVERIFY2(versions[0] == versions[1],
-                 qPrintable(QStringLiteral("hall:\n%1\nbar:\n%2").arg(versions[0].join('\n'), versions[1].join('\n'))));
+        QVERIFY2(states[0] == states[1], qPrintable(differing(states)));
+        QVERIFY2(versions[0] == versions[1], qPrintable(differing(versions)));
         // Each register sold once per fiscal record and closed once.
         const int fiscalRecords = fiscal[0];
         QCOMPARE(fiscal[1], fiscalRecords);
