@@ -5,6 +5,7 @@
 #include "PrecheckLog.h"
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
+#include "queries/OrderNumberFacts.h"
 #include "services/logic/LogicService.h"
 
 #include <QDateTime>
@@ -25,13 +26,18 @@ QFuture<FlowResult> CancelPrecheckFlow::run()
         Order order = logicService->order(m_orderUuid).order().result();
         if (order.uuid.isEmpty())
             throw TextException(QObject::tr("Не удалось отменить предчек"), QObject::tr("Заказ не найден"));
+        // The pre-bill cancelled went out on paper with the number, whichever terminal printed it.
+        const bool printed = order.is_printed_predcheck;
         order.set_is_printed_predcheck(false);
         // The clock's time, never ahead of it: a stamp ahead would make the payer's later close lose by age.
-        order.set_updated_at(QDateTime::currentSecsSinceEpoch());
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        order.set_updated_at(now);
         {
             SqlTransaction together;
             FlowWork::wait(env->orderModel.insert(order));
             FlowWork::wait(env->syncModel.insertV2(&order));
+            if (printed)
+                OrderNumberFacts::printedHere(order.uuid, now);
             together.commit();
         }
         PaymentOrderSteps::refreshCurrentOrder(env, order);

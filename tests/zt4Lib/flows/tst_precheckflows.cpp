@@ -113,6 +113,22 @@ private Q_SLOTS:
         QCOMPARE(scalar("SELECT COUNT(*) FROM order_number_fact WHERE order_uuid = ?", {kOrder}).toInt(), 0);
     }
 
+    // A pre-bill another terminal printed, cancelled here: its number went out on paper, so it
+    // stays the order's as a number printed here does.
+    void aNumberPrintedElsewhereStaysOnceCancelledHere()
+    {
+        QVERIFY(exec("UPDATE `order` SET is_printed_predcheck = 1 WHERE uuid = ?", {kOrder}));
+        QCOMPARE(dispatch("cancel_precheck"), QVariantList());
+        QVERIFY(!printedFlag(kOrder));
+        QCOMPARE(m_printer->prints().size(), 0);
+        QVERIFY(exec("UPDATE `order` SET number = 99 WHERE uuid = ?", {kOrder}));
+        QCOMPARE(column("order", "number", kOrder).toInt(), 12);
+        // Nothing printed, nothing kept: a cancel of no pre-bill leaves the number free.
+        QCOMPARE(dispatch("cancel_precheck", {{"order_uuid", kOther}}), QVariantList());
+        QVERIFY(exec("UPDATE `order` SET number = 97 WHERE uuid = ?", {kOther}));
+        QCOMPARE(column("order", "number", kOther).toInt(), 97);
+    }
+
     // A print that does not happen leaves the order unmarked and nothing queued.
     void printRefusedOrFailed_data()
     {
