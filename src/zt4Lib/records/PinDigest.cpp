@@ -6,6 +6,8 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <atomic>
+
 namespace {
 
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
@@ -20,8 +22,11 @@ struct Stored
     QByteArray hash;
 };
 
+std::atomic<qint64> g_derivations{0};
+
 QByteArray derive(const QString &pin, const QByteArray &salt, int iterations)
 {
+    ++g_derivations;
     return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, pin.toUtf8(), salt, iterations,
                                               quint64(kHashBytes));
 }
@@ -83,6 +88,11 @@ QByteArray PinDigest::terminalSalt()
         return kept;
     }();
     return salt;
+}
+
+qint64 PinDigest::derivations()
+{
+    return g_derivations.load();
 }
 
 QString PinDigest::digestWithSalt(const QString &pin, const QByteArray &salt, int iterations)

@@ -37,6 +37,8 @@ public:
     // The terminal's salt: read from the settings, or made and kept there the
     // first time.
     static QByteArray terminalSalt();
+    // How many codes this process has digested: each is about 15 ms of a core.
+    static qint64 derivations();
 
     // One login attempt: the typed code is digested once for every salt and
     // count it meets, normally just the terminal's.

@@ -23,12 +23,17 @@
 #include "services/received/ReceivedAge.h"
 #include "services/received/ReceivedTables.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
 #include <QJsonDocument>
 #include <QMap>
+#include <QMessageAuthenticationCode>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -73,14 +78,52 @@ QString quotedTable(const QString &table)
     return QLatin1Char('`') + table + QLatin1Char('`');
 }
 
+// The terminal's digests of the codes the exchange has met in this process. Every answer repeats
+// the rows of the interval before it, so each user changed lately comes again and again; digesting
+// each of their codes anew (about 15 ms of a core apiece, on the point's two) gave the same value.
+// Known by a keyed hash, the key made at start and never kept: no code is held as it is.
+class KnownDigests
+{
+public:
+    QString digest(const QString &pin)
+    {
+        const QByteArray known = QMessageAuthenticationCode::hash(pin.toUtf8(), m_key, QCryptographicHash::Sha256);
+        {
+            QMutexLocker lock(&m_mutex);
+            const auto found = m_digests.constFind(known);
+            if (found != m_digests.cend())
+                return *found;
+        }
+        const QString digest = PinDigest::digest(pin);
+        QMutexLocker lock(&m_mutex);
+        // A point has some dozens of users: a bound that is never reached keeps it small all the same.
+        if (m_digests.size() >= kBound)
+            m_digests.clear();
+        m_digests.insert(known, digest);
+        return digest;
+    }
+
+private:
+    static constexpr qsizetype kBound = 1000;
+    const QByteArray m_key = [] {
+        QByteArray key(32, Qt::Uninitialized);
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(key.data()), key.size() / 4);
+        return key;
+    }();
+    QMutex m_mutex;
+    QHash<QByteArray, QString> m_digests;
+};
+
 // The terminal never stores a PIN itself, only its digest; a PIN sent as a
 // number is the same code as its digits.
 QVariant storedValue(const QString &table, const QString &column, const QJsonValue &value)
 {
     if (column == kPinColumn && table == kUserTable && (value.isString() || value.isDouble())) {
         const QString pin = HttpSyncDBService::columnValue(value).toString();
-        if (!pin.isEmpty() && !PinDigest::isDigest(pin))
-            return PinDigest::digest(pin);
+        if (!pin.isEmpty() && !PinDigest::isDigest(pin)) {
+            static KnownDigests known;
+            return known.digest(pin);
+        }
     }
     return HttpSyncDBService::columnValue(value);
 }

@@ -1203,6 +1203,34 @@ private Q_SLOTS:
         QCOMPARE(m_db->rows("SELECT pin FROM user_general WHERE id = 4"), QStringList{pins.at(3)});
     }
 
+    // Each answer repeats the interval before it: a user heard again with the same code keeps its
+    // stored digest and changes nothing, and the code is not digested again; a new code is.
+    void aUserHeardAgainIsNotDigestedAgain()
+    {
+        const auto users = [](const QJsonValue &first) {
+            return QJsonArray{QJsonObject{{"id", 11}, {"firstname", "Дина"}, {"pin", first}, {"is_active", 1}},
+                              QJsonObject{{"id", 12}, {"firstname", "Ефим"}, {"pin", 4646}, {"is_active", 1}}};
+        };
+        const auto write = [this](const QJsonArray &rows) {
+            QFuture<qsizetype> written =
+                QtConcurrent::run([this, rows] { return m_service->updateTable("user_general", rows).size(); });
+            return TestSupport::waitFor(written) ? written.result() : qsizetype(-1);
+        };
+        QCOMPARE(write(users("4545")), 2);
+        const QStringList stored = m_db->rows("SELECT pin FROM user_general WHERE id IN (11, 12) ORDER BY id");
+        const qint64 digested = PinDigest::derivations();
+
+        QCOMPARE(write(users("4545")), 0);
+        QCOMPARE(PinDigest::derivations(), digested);
+        QCOMPARE(m_db->rows("SELECT pin FROM user_general WHERE id IN (11, 12) ORDER BY id"), stored);
+
+        QCOMPARE(write(users("4747")), 1);
+        QCOMPARE(PinDigest::derivations(), digested + 1);
+        const QStringList changed = m_db->rows("SELECT pin FROM user_general WHERE id IN (11, 12) ORDER BY id");
+        QVERIFY(PinDigest::matches(QStringLiteral("4747"), changed.at(0)));
+        QCOMPARE(changed.at(1), stored.at(1));
+    }
+
     void placeholders()
     {
         QCOMPARE(HttpSyncDBService::sqlPlaceholder(3, 2), QStringLiteral("(?,?,?),(?,?,?)"));
