@@ -382,7 +382,11 @@ private Q_SLOTS:
             return false;
         };
         for (const char *device : {"/scanner", "/scale"}) {
-            QTRY_VERIFY2_WITH_TIMEOUT(holds(secondTerminal, devices + QLatin1String(device)), qPrintable(tailOf(secondLog)), 30000);
+            // Judged on the look that found it open: the devices are made anew, their ports closed and
+            // opened again, each time their rows are read (its first exchange writes them), and a
+            // second look can fall in between.
+            QVERIFY2(QTest::qWaitFor([&] { return holds(secondTerminal, devices + QLatin1String(device)); }, 30000),
+                     qPrintable(tailOf(secondLog)));
             QVERIFY(!holds(firstTerminal, devices + QLatin1String(device)));
             QVERIFY(!holds(secondTerminal, build + QStringLiteral("/devices") + QLatin1String(device)));
         }
