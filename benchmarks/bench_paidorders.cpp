@@ -10,6 +10,8 @@
 
 #include "BenchSupport.h"
 #include "app/AppCore.h"
+#include "core/exceptions/AppException.h"
+#include "db/AsyncSQLQuery.h"
 #include "records/Shift.h"
 #include "records/User.h"
 #include "services/kkt/Service.h"
@@ -26,6 +28,7 @@
 #include <QThreadPool>
 
 #include <cstdio>
+#include <functional>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -91,6 +94,9 @@ bool dispatched(AppCore &core, const QString &flow, const QJsonObject &args)
                          result.size() > 1 ? qPrintable(result.at(1).toString()) : "");
             return false;
         }
+    } catch (const AppException &e) {
+        std::fprintf(stderr, "%s raised: %s\n", qPrintable(flow), qPrintable(AsyncSQLQuery::failureText(e)));
+        return false;
     } catch (...) {
         std::fprintf(stderr, "%s raised\n", qPrintable(flow));
         return false;
@@ -165,6 +171,15 @@ int main(int argc, char **argv)
     shift.created_at = opened;
     env.generalShift.set(shift);
 
+    // Without a peer or the office, the terminal is out of touch after its bound and asks before each
+    // payment; the cashier pays all the same, as one alone at the point would.
+    int asked = 0;
+    QObject::connect(&core, &AppCore::request, &core,
+                     [&asked](const QString &, const QString &, const std::function<void(bool)> &answer) {
+                         ++asked;
+                         answer(true);
+                     });
+
     QList<BenchMemory> marks;
     const int total = kFirst + further;
     for (int order = 1; order <= total; ++order) {
@@ -187,7 +202,7 @@ int main(int argc, char **argv)
     const double steps = double(further) / kStep;
     const double resident = (marks.last().residentMb - marks.first().residentMb) / steps;
     const double heap = (marks.last().heapMb - marks.first().heapMb) / steps;
-    std::printf("paid receipts stored: %lld of %d orders\n", paid, total);
+    std::printf("paid receipts stored: %lld of %d orders (%d asked about first, out of touch)\n", paid, total, asked);
     std::printf("growth per %d paid orders after the first %d: resident %.2f MB, heap %.2f MB\n", kStep, kFirst,
                 resident, heap);
     benchGoal(resident <= kGoalMbPerStep,
