@@ -88,6 +88,12 @@ public:
         QMutexLocker lock(&m_mutex);
         m_failures << QList<int>(times, status);
     }
+    // The failures asked for and not given yet are dropped: the office answers again.
+    void failNone()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_failures.clear();
+    }
     // The next request gets this status and body as they are, before anything is applied.
     void answerNextWith(int status, const QByteArray &body)
     {

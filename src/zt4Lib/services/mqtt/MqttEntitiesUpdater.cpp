@@ -6,6 +6,7 @@
 #include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
 #include "db/AsyncSQLQuery.h"
+#include "db/SqlTransaction.h"
 #include "env/AppEnv.h"
 #include "models/StoreWrites.h"
 #include "repositories/EntityRepo.h"
@@ -97,7 +98,9 @@ void MqttEntitiesUpdater::startNext()
         } catch (...) {
             // The members handle their own failures; anything else must not stop the queue.
             warn("update", "change message not applied");
-            return Applied();
+            Applied lost;
+            lost.stored = false;
+            return lost;
         }
     });
     AsyncSQLQuery::applyOnGuiThread(this, m_running, [](MqttEntitiesUpdater *self, const Applied &applied) {
@@ -115,7 +118,12 @@ MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &conte
     Applied applied;
     ReceivedTables received(SenderPolicy::peer(sender, fromMain), content, m_env, m_logic, m_math);
     m_received = &received;
+    const std::unique_ptr<ReceivedTables *, void (*)(ReceivedTables **)> unset(&m_received,
+                                                                              [](ReceivedTables **road) { *road = nullptr; });
     m_written.clear();
+    // The whole message or none of it: a kill half way through would leave, say, an order
+    // closed without the payment that closed it.
+    SqlTransaction together;
     for (const QString &table : tables()) {
         const auto found = content.constFind(table);
         if (found == content.constEnd())
@@ -149,8 +157,8 @@ MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &conte
         received.end(table, array, written);
         applied.tables.append({table, written});
     }
-    m_received = nullptr;
     applied.paidElsewhere = received.finish();
+    together.commit();
     return applied;
 }
 
@@ -158,6 +166,11 @@ MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &conte
 void MqttEntitiesUpdater::finish(const Applied &applied)
 {
     ZT_SCOPE("finish");
+    if (!applied.stored) {
+        // What the message said is not here; the back office has it.
+        Q_EMIT messageLost();
+        return;
+    }
     bool kegsChanged = false;
     for (const QString &text : applied.paidElsewhere)
         Q_EMIT paidElsewhere(text);
@@ -270,7 +283,10 @@ void MqttEntitiesUpdater::writeRowByRowOnFailure(const QList<Record> &kept, cons
     }
     QSet<QString> written;
     try {
+        // A batch that fails leaves none of its rows before they are tried one by one.
+        SqlTransaction batch;
         awaitWrite(write(kept));
+        batch.commit();
         for (const Record &record : kept)
             written.insert(record.uuid);
     } catch (const AppException &) {

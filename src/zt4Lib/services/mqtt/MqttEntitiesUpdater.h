@@ -25,6 +25,8 @@ class MathCoreService;
 // received rows (ReceivedTables, under the peer's policy), and keeps the
 // environment's shifts in step with what it wrote.
 //
+// Each message is stored in one transaction, whole or not at all.
+//
 // Messages are applied one at a time, in the order update() was called: each
 // runs as one task on the global pool, where its reads and writes run at once
 // on the task's connection; what belongs to the GUI thread (the environment's
@@ -81,6 +83,8 @@ Q_SIGNALS:
     void paidElsewhere(const QString &text);
     // Payments were written: a bill may have been paid twice.
     void paymentsWritten();
+    // A message could not be stored: none of it was written, and a catch-up has it.
+    void messageLost();
 
 private:
     // What a task hands to the GUI step.
@@ -91,6 +95,8 @@ private:
         QList<Shift> shifts;
         // Order numbers whose late lines left a receipt paid elsewhere.
         QStringList paidElsewhere;
+        // False when the message's transaction failed: nothing of it is stored.
+        bool stored = true;
     };
     struct Pending
     {

@@ -63,6 +63,7 @@ MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *
     connect(&m_updater, &MqttEntitiesUpdater::generalShiftOpen, this, &MqttSyncDBService::generalShiftOpen);
     connect(&m_updater, &MqttEntitiesUpdater::generealShiftClose, this, &MqttSyncDBService::generealShiftClose);
     connect(&m_updater, &MqttEntitiesUpdater::updateEnvEntity, this, &MqttSyncDBService::updateEnvEntity);
+    connect(&m_updater, &MqttEntitiesUpdater::messageLost, this, &MqttSyncDBService::catchUpNeeded);
     // Told as soon as it is heard, not only when the later shift refuses an order.
     connect(&m_updater, &MqttEntitiesUpdater::twoOpenGeneralShifts, this,
             [this](const QString &text) { Q_EMIT push(PushType::Attention, text, true); });
@@ -180,8 +181,10 @@ void MqttSyncDBService::mqttStateChanged()
         if (!m_filter.isEmpty())
             m_client.subscribe(m_filter, m_qos);
         // Whatever the broker kept, a link lost unasked may have cost messages (a session taken by
-        // another client, a queue past its bound): the back office has them.
-        if (!m_client.sessionPresent() || std::exchange(m_linkLost, false))
+        // another client, a queue past its bound), and so may a kill or stop before this process:
+        // what the broker had handed over then was gone with it. The back office has them.
+        if (const bool firstInProcess = !std::exchange(m_connectedBefore, true), lost = std::exchange(m_linkLost, false);
+            !m_client.sessionPresent() || lost || firstInProcess)
             Q_EMIT catchUpNeeded();
         // What was changed here while off the broker leaves at once.
         if (hasPending())

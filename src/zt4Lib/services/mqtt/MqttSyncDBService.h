@@ -198,6 +198,8 @@ private:
     bool m_wasConnected = false;
     // A link lost unasked since the last connection.
     bool m_linkLost = false;
+    // Connected once in this process.
+    bool m_connectedBefore = false;
     // When links were lost unasked lately (m_heardClock's time).
     QList<qint64> m_lostLinks;
 };

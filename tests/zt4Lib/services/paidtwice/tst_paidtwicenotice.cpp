@@ -227,16 +227,32 @@ private Q_SLOTS:
                  qPrintable(output));
         saying.stop();
 
-        // Both payments kept; the notice stored only where the kill came after it.
+        // Both payments kept, but for a broker's message killed before it was stored whole, which
+        // leaves none of it: the back office's catch-up brings it. The notice stored only where
+        // the kill came after it.
+        const bool lost = broker && point.startsWith(QLatin1String("received:"));
+        const auto payments = [this] {
+            return DbTestSupport::scalar(db(), QStringLiteral("SELECT group_concat(uuid || ':' || amount) FROM (SELECT * FROM "
+                                                              "receipt_payment WHERE receipt_uuid = ? AND ifnull(deleted_at, 0) = 0 "
+                                                              "ORDER BY uuid)"),
+                                         {kReceiptA})
+                .toString();
+        };
         open();
-        QCOMPARE(DbTestSupport::scalar(db(), QStringLiteral("SELECT group_concat(uuid || ':' || amount) FROM (SELECT * FROM "
-                                                            "receipt_payment WHERE receipt_uuid = ? AND ifnull(deleted_at, 0) = 0 "
-                                                            "ORDER BY uuid)"),
-                                       {kReceiptA})
-                     .toString(),
-                 QStringLiteral("pay-bar:300,pay-hall:300"));
+        QCOMPARE(payments(), lost ? QStringLiteral("pay-bar:300") : QStringLiteral("pay-bar:300,pay-hall:300"));
         QCOMPARE(notices(), point.startsWith(QLatin1String("stored:")) ? 1 : 0);
         stop();
+        if (lost) {
+            m_office->failNone();
+            m_office->put(kPayment, hall);
+            open();
+            HttpSyncDBService *exchange = PointFiles::exchangeWith(*m_core, m_office->port());
+            QSignalSpy caughtUp(exchange, &HttpSyncDBService::firstSyncFinished);
+            exchange->update();
+            QVERIFY(caughtUp.size() == 1 || caughtUp.wait(30000));
+            QCOMPARE(payments(), QStringLiteral("pay-bar:300,pay-hall:300"));
+            stop();
+        }
 
         toldUntilAcknowledged(told(paidHereFirst));
     }

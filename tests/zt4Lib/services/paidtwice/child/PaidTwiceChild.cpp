@@ -3,7 +3,8 @@
 // with the back office at ZT4_OFFICE_PORT; "broker", the point's broker at
 // ZT4_BROKER_PORT under ZT4_BROKER_LOGIN and ZT4_BROKER_PASSWORD (the back office
 // refusing). It prints the notice once on screen. The test names a crash point
-// in ZT4_CRASH_POINT and expects this process to die there.
+// in ZT4_CRASH_POINT and expects this process to die there: where the paid-twice
+// notice is stored, or half way through storing any message it hears.
 #include "services/paidtwice/PaidTwiceNotice.h"
 #include "support/CrashChild.h"
 #include "support/PaymentCrashScenario.h"

@@ -1,0 +1,155 @@
+#include "services/mqtt/MessageProof.h"
+#include "services/syncDB/HttpSyncDBService.h"
+#include "support/BuildPaths.h"
+#include "support/CrashChild.h"
+#include "support/DbTestSupport.h"
+#include "support/PaymentCrashScenario.h"
+#include "support/PointBroker.h"
+#include "support/PointFiles.h"
+#include "support/PointKeys.h"
+#include "support/SyncDbBackOffice.h"
+#include "support/TerminalTurns.h"
+#include "support/TestSupport.h"
+
+#include <QJSEngine>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace PaymentCrashScenario;
+
+namespace {
+
+const QString kHere = QStringLiteral("aaaa");
+const QString kThere = QStringLiteral("hall");
+
+} // namespace
+
+// The other terminal pays and closes this terminal's open order in one change message; this
+// terminal is killed outright after one of the message's tables is written. A message is
+// stored whole or not at all, so the restarted terminal holds the order as it was, and it
+// asks the back office for what it heard before the kill, out of touch until it is caught up.
+class TestHeardMessageKill : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<AppCore> m_core;
+    std::unique_ptr<QJSEngine> m_js;
+    QJSValue m_callback;
+    std::unique_ptr<SyncDbBackOffice> m_office;
+    PointKeys::Peer m_hall{kThere};
+
+    QSqlDatabase db() const { return m_core->services().dbService->connection(); }
+
+    void open()
+    {
+        DbTestSupport::useTemporaryHome(*m_home);
+        m_core = std::make_unique<AppCore>();
+        m_core->env()->terminalUuid.set(kHere);
+        enter(*m_core);
+    }
+    void stop() { TerminalTurns::stop(m_core, m_js, m_callback); }
+
+    QVariant scalar(const QString &sql) const { return DbTestSupport::scalar(db(), sql); }
+
+    // Receipts A (3,00) and B (7,00) paid in cash on the hall terminal, the order closed there.
+    static QJsonObject paidAndClosed()
+    {
+        constexpr qint64 at = 1700000300;
+        QJsonArray receipts;
+        QJsonArray payments;
+        for (const auto &[receipt, total] : {std::pair{kReceiptA, 300}, std::pair{kReceiptB, 700}}) {
+            receipts.append(QJsonObject{{"uuid", receipt}, {"order_uuid", kOrder},  {"total_amount", total},
+                                        {"is_paid", true}, {"closed_at", at},      {"updated_at", at}});
+            payments.append(QJsonObject{{"uuid", receipt + QStringLiteral("-paid")},
+                                        {"payment_type_id", SellFixtures::Cash},
+                                        {"receipt_uuid", receipt},
+                                        {"amount", total},
+                                        {"terminal_uuid", kThere},
+                                        {"created_at", at},
+                                        {"updated_at", at}});
+        }
+        return {{"order", QJsonArray{QJsonObject{{"uuid", kOrder},
+                                                  {"is_paid", true},
+                                                  {"is_closed", true},
+                                                  {"closed_at", at},
+                                                  {"updated_at", at}}}},
+                {"receipt", receipts},
+                {"receipt_payment", payments}};
+    }
+
+private Q_SLOTS:
+    void initTestCase() { TestSupport::enterTestMode(); }
+
+    void init()
+    {
+        m_office = std::make_unique<SyncDbBackOffice>();
+        QVERIFY(m_office->port() != 0);
+        m_home = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
+        QVERIFY(m_home->isValid());
+        open();
+        QVERIFY(seed(db()));
+        QVERIFY(SellFixtures::exec(db(), QStringLiteral("INSERT INTO config (key, value) VALUES (?, ?)"),
+                                   {MessageProof::keyConfigPrefix + kThere, QString::fromLatin1(m_hall.key().toBase64())}));
+        stop();
+    }
+
+    void cleanup()
+    {
+        stop();
+        m_home.reset();
+        m_office.reset();
+    }
+
+    void nothingOfAMessageKilledHalfWay_data()
+    {
+        QTest::addColumn<QString>("point");
+        for (const char *point : {"received:order", "received:receipt", "received:receipt_payment"})
+            QTest::newRow(point) << QString::fromLatin1(point);
+    }
+
+    void nothingOfAMessageKilledHalfWay()
+    {
+        QFETCH(QString, point);
+        if (!TestSupport::MosquittoBroker::available())
+            QSKIP("mosquitto is not installed");
+        TestSupport::MosquittoBroker mosquitto;
+        QVERIFY(mosquitto.start());
+        MqttClient peer;
+        QVERIFY(PointBroker::connectPeer(peer, mosquitto));
+        // The back office away: only the broker brings the message.
+        m_office->failNext(503, 1000);
+        const QByteArray said = m_hall.says(paidAndClosed());
+        QTimer saying;
+        connect(&saying, &QTimer::timeout, &peer, [&peer, said] { peer.publish(PointBroker::kPointTopic, said, 1); });
+        saying.start(200);
+        const QMap<QString, QString> environment{{QStringLiteral("ZT4_OFFICE_PORT"), QString::number(m_office->port())},
+                                                 {QStringLiteral("ZT4_BROKER_PORT"), QString::number(mosquitto.port())},
+                                                 {QStringLiteral("ZT4_BROKER_LOGIN"), mosquitto.user()},
+                                                 {QStringLiteral("ZT4_BROKER_PASSWORD"), mosquitto.password()}};
+        QString output;
+        QVERIFY2(CrashChild::run(BuildPaths::paidTwiceChild(), m_home->path(), point, QStringLiteral("broker"), &output,
+                                 QString(), environment),
+                 qPrintable(output));
+        saying.stop();
+
+        open();
+        QCOMPARE(scalar(QStringLiteral("SELECT is_closed || '/' || is_paid FROM `order`")).toString(), QStringLiteral("0/0"));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt WHERE is_paid = 1")).toInt(), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_payment")).toInt(), 0);
+
+        // Back on the broker, whose session it kept: what was handed over before the kill is
+        // asked of the back office, and until it answers the terminal is out of touch.
+        QSignalSpy catchUp(m_core->mqttSyncDBService(), &MqttSyncDBService::catchUpNeeded);
+        PointBroker::join(*m_core->env(), m_core->mqttSyncDBService(), mosquitto);
+        QTRY_VERIFY_WITH_TIMEOUT(catchUp.size() >= 1, 30000);
+        QVERIFY(m_core->contactWatch()->missing());
+    }
+};
+
+QTEST_MAIN(TestHeardMessageKill)
+#include "tst_heardmessagekill.moc"
