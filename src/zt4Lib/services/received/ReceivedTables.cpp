@@ -50,9 +50,12 @@ ReceivedTables::Verdict ReceivedTables::admit(const QString &table, QJsonObject 
         && waitingHere.contains(row.value(QLatin1String("uuid")).toString());
     // A row this terminal changed since it was sent is its own earlier
     // version, not a hostile one: kept out in silence, as the change that
-    // waits here will overtake it.
-    if (waiting ? !m_check.refusal(table, row).isEmpty() : !m_check.accepts(table, row))
-        return waiting ? Verdict::KeepStored : Verdict::Refuse;
+    // waits here will overtake it. So is a row older than the stored one (an
+    // answer made before this terminal's change reached its sender), which
+    // the rule of age keeps out anyway.
+    const bool older = !waiting && olderThanStored(table, row);
+    if (waiting || older ? !m_check.refusal(table, row).isEmpty() : !m_check.accepts(table, row))
+        return waiting ? Verdict::KeepStored : older ? Verdict::Older : Verdict::Refuse;
     if (table == QLatin1String("shift") && m_policy.judgesShifts()) {
         const QString uuid = row.value(QLatin1String("uuid")).toString();
         const bool vouched = m_policy.vouchesForShifts() || m_shiftsOfOrders.contains(uuid);
@@ -71,6 +74,15 @@ ReceivedTables::Verdict ReceivedTables::admit(const QString &table, QJsonObject 
     if (m_check.paidElsewhere(table, row) || proven)
         return judgedByAge(table, row, true);
     return waiting ? Verdict::KeepStored : judgedByAge(table, row, false);
+}
+
+bool ReceivedTables::olderThanStored(const QString &table, const QJsonObject &row)
+{
+    if (!m_policy.takesOnlyNotOlder(table))
+        return false;
+    const QString uuid = row.value(QLatin1String("uuid")).toString();
+    const std::optional<QJsonObject> here = uuid.isEmpty() ? std::nullopt : stored(table, uuid);
+    return here && !ReceivedAge::notOlder(row.value(QLatin1String("updated_at")), here->value(QLatin1String("updated_at")));
 }
 
 ReceivedTables::Verdict ReceivedTables::judgedByAge(const QString &table, QJsonObject &row, bool whateverAge)

@@ -76,6 +76,8 @@ private:
     // The stored row's `updated_at` and owned columns; none where nothing is stored.
     std::optional<QJsonObject> stored(const QString &table, const QString &uuid);
     Verdict judgedByAge(const QString &table, QJsonObject &row, bool whateverAge);
+    // The rule of age would keep the row out: a stored row of its uuid is newer.
+    bool olderThanStored(const QString &table, const QJsonObject &row);
 
     SenderPolicy m_policy;
     AppEnv *m_env;

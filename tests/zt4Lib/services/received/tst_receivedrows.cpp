@@ -1007,13 +1007,25 @@ private Q_SLOTS:
     // answer bringing back the receipt as the back office last had it, open:
     // that is this terminal's own earlier row, which its waiting payment
     // overtakes. It is kept out without being told as hostile, and the
-    // receipt stays as it was paid.
+    // receipt stays as it was paid. So it is when the payment was sent
+    // already and the answer, made before it arrived, crossed it: the row is
+    // older than the stored one.
+    void ownEarlierRowsReadAsNoHostileRows_data()
+    {
+        QTest::addColumn<bool>("paymentSent");
+        QTest::newRow("the payment waits here") << false;
+        QTest::newRow("the payment sent, the answer crossing it") << true;
+    }
+
     void ownEarlierRowsReadAsNoHostileRows()
     {
+        QFETCH(bool, paymentSent);
         useB();
         QVERIFY(exec(QStringLiteral("UPDATE sync SET is_sync = 1")));
         const qint64 before = QDateTime::currentSecsSinceEpoch() - 10;
         payOnB();
+        if (paymentSent)
+            QVERIFY(exec(QStringLiteral("UPDATE sync SET is_sync = 1")));
         const QStringList paid = paidReceipt();
         SyncDbBackOffice office;
         QVERIFY(office.port() != 0);
