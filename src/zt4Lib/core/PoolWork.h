@@ -30,6 +30,8 @@ namespace PoolWork {
 
 // How long finished work waits for the GUI thread to come back to its loop.
 inline constexpr int kAttachWaitMs = 100;
+// The wait in force: a test lengthens it, so that a wait that ran out is told from a slow machine.
+inline std::atomic_int attachWaitMs{kAttachWaitMs};
 
 // How many threads of the global pool wait in a hold with their place given up: the pool's
 // activeThreadCount() leaves them out, so a look for an idle pool counts these as well.
@@ -70,7 +72,7 @@ public:
             heldWaits.fetch_add(1);
             pool->releaseThread();
         }
-        m_back->tryAcquire(1, kAttachWaitMs);
+        m_back->tryAcquire(1, attachWaitMs.load());
         if (pooled) {
             pool->reserveThread();
             heldWaits.fetch_sub(1);

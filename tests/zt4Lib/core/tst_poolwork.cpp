@@ -118,7 +118,12 @@ private Q_SLOTS:
         QThreadPool *pool = QThreadPool::globalInstance();
         pool->waitForDone();
         const int size = pool->maxThreadCount();
-        const auto restore = qScopeGuard([pool, size] { pool->setMaxThreadCount(size); });
+        // Waits far longer than any fill: one that ran out shows the fill was held, on any machine.
+        PoolWork::attachWaitMs = 30000;
+        const auto restore = qScopeGuard([pool, size] {
+            pool->setMaxThreadCount(size);
+            PoolWork::attachWaitMs = PoolWork::kAttachWaitMs;
+        });
         pool->setMaxThreadCount(2);
         QAtomicInt done;
         QList<QFuture<void>> held;
@@ -137,8 +142,7 @@ private Q_SLOTS:
             painter.fillRect(canvas.rect(), QColor(20, 60, 120, 128));
         }
         const bool waitsOver = std::any_of(held.cbegin(), held.cend(), [](const QFuture<void> &f) { return f.isFinished(); });
-        QVERIFY2(!waitsOver && sinceDone.elapsed() < PoolWork::kAttachWaitMs,
-                 qPrintable(QStringLiteral("the fill took %1 ms").arg(sinceDone.elapsed())));
+        QVERIFY2(!waitsOver, qPrintable(QStringLiteral("the fill took %1 ms").arg(sinceDone.elapsed())));
         QCOMPARE(canvas.pixelColor(640, 400), canvas.pixelColor(5, 5));
         for (const QFuture<void> &future : held)
             QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 30000);
