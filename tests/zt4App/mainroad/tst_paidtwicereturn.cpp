@@ -289,6 +289,35 @@ private Q_SLOTS:
         QCOMPARE(m_register->requests(QStringLiteral("Complex")).size(), 2);
     }
 
+    // The return right is asked where the return runs: a cashier without it is refused, nothing
+    // given back, and the notice still offers it to one who holds it.
+    void aCashierWithoutTheReturnRightIsRefused()
+    {
+        QCOMPARE(pay(*m_core, &m_card, paymentOf(450, 0, kReceiptA)), QStringList{});
+        QVERIFY(hallPaidFirst());
+        look();
+        User cashier = m_core->env()->user.value();
+        const QString allRights = cashier.access;
+        // The return right's place in the access string is the back office's.
+        cashier.access[16] = QLatin1Char('d');
+        ++cashier.updated_at;
+        m_core->env()->user.set(cashier);
+        notice()->returnPayment();
+        QTRY_VERIFY_WITH_TIMEOUT(notice()->idle(), 30000);
+        QCOMPARE(notice()->returnError(), QStringLiteral("Недостаточно прав"));
+        QVERIFY(notice()->canReturn());
+        QCOMPARE(m_register->requests(QStringLiteral("Complex")).size(), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt WHERE type = 'return'")).toInt(), 0);
+
+        cashier.access = allRights;
+        ++cashier.updated_at;
+        m_core->env()->user.set(cashier);
+        notice()->returnPayment();
+        QTRY_VERIFY_WITH_TIMEOUT(notice()->idle(), 30000);
+        QCOMPARE(notice()->returnError(), QString());
+        QCOMPARE(m_register->requests(QStringLiteral("Complex")).size(), 2);
+    }
+
     // A return the register refuses is undone: nothing given back, the notice still offers it,
     // saying why; the next tap gives it back once.
     void aReturnTheRegisterRefusesIsUndoneAndOfferedAgain()
