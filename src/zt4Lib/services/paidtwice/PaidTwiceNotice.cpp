@@ -75,12 +75,16 @@ void PaidTwiceNotice::acknowledge()
     const User user = m_env->user.value();
     if (m_pending.isEmpty() || !user.isValid())
         return;
+    const bool couldReturn = canReturn();
     const PaidTwiceNotices::Notice shown = m_pending.takeFirst();
     ZT_LOG(QStringLiteral("notice of order %1 paid twice acknowledged by %2").arg(shown.orderUuid).arg(user.id),
            "acknowledge", Logger::Info);
     // What it said then, not what a look meanwhile found: more due since is told after.
     m_read.append({shown, user.id});
     Q_EMIT textChanged();
+    // The next notice on screen, or the owed one, may name a payment taken elsewhere.
+    if (canReturn() != couldReturn)
+        Q_EMIT owedChanged();
     reload();
 }
 
