@@ -182,6 +182,13 @@ ApplicationWindow {
         header.warehouseClicked.connect(function () { _stack.push(_app.built(_warehouseLoader)) })
         header.financeClicked.connect(function () { _stack.push(_app.built(_financeLoader)) })
         header.settingsClicked.connect(function () { _stack.push(_app.built(_settingsLoader)) })
+        header.returnOwed = Qt.binding(function () {
+            return !!appCore.paidTwiceNotice && appCore.paidTwiceNotice.owedText !== ""
+        })
+        header.returnOwedClicked.connect(function () {
+            if (_paidTwiceDialogLoader.item)
+                _paidTwiceDialogLoader.item.open()
+        })
         header.notificationClicked.connect(function () {
             const popup = _app.built(_notifyPopupLoader)
             popup.visible = !popup.visible
@@ -544,11 +551,13 @@ ApplicationWindow {
         }
     }
 
-    // A bill paid on two terminals, on screen until the cashier acknowledges it.
+    // A bill paid on two terminals, on screen until the cashier acknowledges it; one whose payment
+    // taken here is still to be given back opens again from the header.
     Loader {
         id: _paidTwiceDialogLoader
 
-        active: appCore.ready && !!appCore.paidTwiceNotice && appCore.paidTwiceNotice.text !== ""
+        active: appCore.ready && !!appCore.paidTwiceNotice
+                && (appCore.paidTwiceNotice.text !== "" || appCore.paidTwiceNotice.owedText !== "")
         source: "ZTUI/Features/PaidTwiceDialog.qml"
 
         onLoaded: item.notice = appCore.paidTwiceNotice

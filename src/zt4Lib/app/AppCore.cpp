@@ -95,10 +95,15 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
     // stored payments at start (a kill may have come before the cashier was told) and whenever
     // payments arrive by either road.
     connect(&m_syncDBService, &HttpSyncDBService::firstSyncFinished, &m_paidTwiceNotice, &PaidTwiceNotice::reload);
+    // A return made on the terminal that took the payment settles the notice: its receipt, lines
+    // and payments may come in separate tables.
     connect(&m_syncDBService, &HttpSyncDBService::tableSynced, &m_paidTwiceNotice, [this](const QString &table) {
-        if (table == ReceiptPayment::staticTableName)
+        if (table == ReceiptPayment::staticTableName || table == Receipt::staticTableName
+            || table == ReceiptItem::staticTableName)
             m_paidTwiceNotice.reload();
     });
+    // Its payment given back by the return flow, as the return page does it.
+    m_paidTwiceNotice.setDispatch([this](const QString &name, const QJsonObject &args) { return dispatch(name, args); });
     connect(m_mqttSyncDBService.updater(), &MqttEntitiesUpdater::paymentsWritten, &m_paidTwiceNotice,
             &PaidTwiceNotice::reload);
     // Orders and items a peer changed reach the back office with the next exchange.

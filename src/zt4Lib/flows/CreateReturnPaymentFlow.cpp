@@ -11,6 +11,7 @@
 #include "records/ReceiptFiscal.h"
 #include "services/acquiring/IAcquiringService.h"
 #include "services/logic/LogicService.h"
+#include "services/paidtwice/PaidTwiceNotices.h"
 
 #include <QObject>
 #include <QThreadPool>
@@ -69,6 +70,11 @@ QString CreateReturnPaymentFlow::pendingReturnText()
     return QObject::tr("Предыдущий возврат по заказу не завершён");
 }
 
+QString CreateReturnPaymentFlow::nothingDueHereText()
+{
+    return QObject::tr("Оплата этого терминала по чеку не лишняя или уже возвращена");
+}
+
 QFuture<FlowResult> CreateReturnPaymentFlow::run()
 {
     return m_runner.run();
@@ -102,9 +108,17 @@ FlowResult CreateReturnPaymentFlow::buildQueue()
         resumed = true;
     }
 
+    // A bill paid twice gives back the payments taken here, whole, and only while they are due back.
+    const bool paidTwice = args.value(ReturnReceiptPaymentCommand::kPaidTwice).toBool();
+    const QString terminal = env->terminalUuid.value();
+    if (paidTwice && !resumed && PaidTwiceNotices::dueHere(receipt.order_uuid, terminal).value(m_receiptUuid) <= 0)
+        return {QJSValue(nothingDueHereText()), QJSValue(m_receiptUuid)};
+
     QList<int> types;
-    for (const ReceiptPayment &payment : logicService->receiptPayment(QString()).byReceipt(m_receiptUuid).result())
-        types.append(payment.payment_type_id);
+    for (const ReceiptPayment &payment : logicService->receiptPayment(QString()).byReceipt(m_receiptUuid).result()) {
+        if (!paidTwice || payment.terminal_uuid == terminal)
+            types.append(payment.payment_type_id);
+    }
 
     QList<ReturnCommand *> commands;
     if (!resumed)
@@ -126,13 +140,15 @@ FlowResult CreateReturnPaymentFlow::buildQueue()
 
 QString CreateReturnPaymentFlow::baseOf(const Receipt &returnReceipt) const
 {
-    // The sale receipt whose lines the return lines give back.
+    // The sale receipt whose lines the return lines give back, or that a payment given back names itself.
     for (const ReceiptItem &line : logicService->receipt(returnReceipt.uuid).items().result()) {
         if (line.return_uuid.isEmpty())
             continue;
         const ReceiptItem sold = logicService->receiptItem(line.return_uuid).item().result();
         if (!sold.receipt_uuid.isEmpty())
             return sold.receipt_uuid;
+        if (!logicService->receipt(line.return_uuid).receipt().result().uuid.isEmpty())
+            return line.return_uuid;
     }
     return QString();
 }

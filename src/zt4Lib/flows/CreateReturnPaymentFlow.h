@@ -13,6 +13,8 @@
 // A failing command is undone too, then the ones before it; a failure after
 // the return document undoes nothing. Returning the receipt again finishes a
 // return of it that was cut short, never refunding or registering twice.
+// With "paid_twice" it gives back, instead of ticked lines, the payments this
+// terminal took of a bill another terminal was paid too, while they are due back.
 class CreateReturnPaymentFlow : public IFlow
 {
 public:
@@ -28,6 +30,7 @@ public:
 
     static QString notPaidSaleText();
     static QString pendingReturnText();
+    static QString nothingDueHereText();
 
 private:
     QString baseOf(const Receipt &returnReceipt) const;

@@ -6,6 +6,7 @@
 #include "DeliveryLookupIndexMigration.h"
 #include "DxbxMarkingMigration.h"
 #include "DxbxMigration.h"
+#include "FiscalTaskLinesMigration.h"
 #include "FiscalTaskMigration.h"
 #include "InitMigration.h"
 #include "KegCarriedVolumeMigration.h"
@@ -64,5 +65,6 @@ MigrationList pointMigrations()
     list.push_back(std::make_unique<OrderNumberFactMigration>());
     list.push_back(std::make_unique<PaidTwiceNoticeMigration>());
     list.push_back(std::make_unique<PaidTwiceDueMigration>());
+    list.push_back(std::make_unique<FiscalTaskLinesMigration>());
     return list;
 }

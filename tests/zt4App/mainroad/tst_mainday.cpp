@@ -1695,7 +1695,8 @@ private Q_SLOTS:
     // its own, while the window pre-bills and sells one of its own. Plugged back, they meet: every
     // order in one state on both and at the back office, one version of every paid receipt, the
     // printed numbers the guests hold, each terminal's shift page and X report its stored takings,
-    // and the bill paid twice told on both until acknowledged. The evening closes the day.
+    // and the bill paid twice told on both, the window's payment of it given back from the header,
+    // which settles it on the second terminal too. The evening closes the day.
     void secondTerminalCutOffAndBack()
     {
         if (!TestSupport::MosquittoBroker::available())
@@ -1759,6 +1760,33 @@ private Q_SLOTS:
         QVERIFY(grabInBothThemes(QStringLiteral("Main-day-paid-twice")));
         QVERIFY(tap(shown(content(paidTwice), QStringLiteral("statusdialog.accept_button"))));
         QTRY_VERIFY_WITH_TIMEOUT(!paidTwice || !paidTwice->property("visible").toBool(), kPatience);
+        // The second terminal paid first: the window's cash goes back, from the header, in one tap,
+        // with a return document of the window's sale, and the bill then counts one payment.
+        const QString paidOfTheBill = QStringLiteral("SELECT COALESCE(SUM(CASE r.type WHEN 'return' THEN -p.amount ELSE p.amount END), 0) "
+                                                     "FROM receipt_payment p JOIN receipt r ON r.uuid = p.receipt_uuid "
+                                                     "WHERE r.order_uuid = '%1' AND r.is_paid = 1 AND COALESCE(p.deleted_at, 0) = 0 "
+                                                     "AND COALESCE(r.deleted_at, 0) = 0").arg(both);
+        const qint64 bill = orderTotal(both);
+        QCOMPARE(number(paidOfTheBill), 2 * bill);
+        QQuickItem *owed = nullptr;
+        QTRY_VERIFY2_WITH_TIMEOUT((owed = shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.return_owed"))),
+                                  told().constData(), kPatience);
+        QVERIFY(grabInBothThemes(QStringLiteral("Main-day-return-owed")));
+        QVERIFY(tap(owed));
+        QTRY_VERIFY_WITH_TIMEOUT(paidTwice && paidTwice->property("opened").toBool(), kPatience);
+        QVERIFY(tap(shown(content(paidTwice), QStringLiteral("statusdialog.reject_button"))));
+        QTRY_VERIFY2_WITH_TIMEOUT(!shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.return_owed")), told().constData(),
+                                  kPatience);
+        QCOMPARE(number(paidOfTheBill), bill);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM receipt r JOIN receipt_fiscal f ON f.receipt_uuid = r.uuid "
+                                       "WHERE r.order_uuid = '%1' AND r.type = 'return' AND r.is_paid = 1 AND f.kkt_total = %2")
+                            .arg(both)
+                            .arg(bill)),
+                 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_second->read(paidOfTheBill).value(0).value(0).toLongLong(), bill, kPatience);
+        // Given back, the bill is settled there too, though nobody acknowledged it there.
+        QTRY_VERIFY2_WITH_TIMEOUT(m_second->state().value(QStringLiteral("notice")).toString().isEmpty(),
+                                  qPrintable(m_second->state().value(QStringLiteral("notice")).toString()), kPatience);
         QVERIFY(m_second->ask({{QStringLiteral("acknowledge"), true}}).contains(QStringLiteral("answer")));
         QTRY_VERIFY_WITH_TIMEOUT(m_second->state().value(QStringLiteral("notice")).toString().isEmpty(), kPatience);
         QTRY_COMPARE_WITH_TIMEOUT(number(QStringLiteral("SELECT COUNT(*) FROM paid_twice_notice WHERE acknowledged_at IS NULL")), 0, kPatience);

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import zt4App
+import "Screenshots.js" as Screenshots
 
 Item {
     id: _root
@@ -49,7 +50,8 @@ Item {
         when: windowShown
 
         readonly property var signalNames: ["backClicked", "shiftsClicked", "supportClicked", "settingsClicked",
-            "financeClicked", "blockClicked", "secretMenuCalled", "notificationClicked", "warehouseClicked"]
+            "financeClicked", "blockClicked", "secretMenuCalled", "notificationClicked", "warehouseClicked",
+            "returnOwedClicked"]
 
         function header(properties) {
             const widget = createTemporaryObject(_headerComponent, _root, properties === undefined ? {} : properties)
@@ -108,6 +110,23 @@ Item {
         function cleanup() {
             Theme.theme = "dark"
             UiSettings.isEnabledEffects = false
+        }
+
+        // A payment taken here of a bill paid twice, still to be given back: the header offers it until then.
+        function test_returnOwed() {
+            const widget = header()
+            const all = spies(widget)
+            const button = findChild(widget, "headerwidget.return_owed")
+            verify(button !== null)
+            compare(button.visible, false)
+            widget.returnOwed = true
+            tryCompare(button, "visible", true)
+            compare(button.text, "Нужен возврат")
+            Screenshots.grabBoth(_case, _root, "HeaderWidget-return-owed", Theme)
+            mouseClick(button)
+            expectOnly(all, "returnOwedClicked", 1)
+            widget.returnOwed = false
+            tryCompare(button, "visible", false)
         }
 
         function test_objectNames() {

@@ -5,7 +5,8 @@ import zt4App
 import "Screenshots.js" as Screenshots
 
 // The notice of a bill paid on two terminals: open while its notice holds a text, which payment
-// goes back and how much in its body, closed only by the cashier's acknowledgement.
+// goes back and how much in its body, closed only by the cashier's acknowledgement or by giving
+// back the payment taken here.
 Item {
     id: _root
 
@@ -22,11 +23,20 @@ Item {
         id: _notice
 
         property string text: ""
+        property string owedText: ""
+        property bool canReturn: false
+        property bool returning: false
+        property string returnError: ""
         property int acknowledged: 0
+        property int returned: 0
 
         function acknowledge() {
             acknowledged += 1
             text = ""
+        }
+        function returnPayment() {
+            returned += 1
+            returning = true
         }
     }
 
@@ -49,7 +59,51 @@ Item {
 
         function init() {
             _notice.text = ""
+            _notice.owedText = ""
+            _notice.canReturn = false
+            _notice.returning = false
+            _notice.returnError = ""
             _notice.acknowledged = 0
+            _notice.returned = 0
+        }
+
+        // The payment to give back was taken here: one tap gives it back; one that did not go
+        // through opens the dialog again, saying why.
+        function test_returnOffered() {
+            _notice.text = told
+            _notice.canReturn = true
+            const dialog = createTemporaryObject(_dialogComponent, _root, { "notice": _notice })
+            tryCompare(dialog, "opened", true)
+            const giveBack = findChild(dialog.contentItem, "statusdialog.reject_button")
+            verify(giveBack.visible)
+            compare(giveBack.text, "Вернуть оплату")
+            Screenshots.grabBoth(_case, _root, "PaidTwiceDialog-return", Theme)
+            mouseClick(giveBack)
+            compare(_notice.returned, 1)
+            compare(_notice.acknowledged, 0)
+            tryCompare(dialog, "opened", false)
+            _notice.returnError = "Не удалось фискализировать чек"
+            _notice.returning = false
+            tryCompare(dialog, "opened", true)
+            compare(findChild(dialog.contentItem, "statusdialog.body").text, told + "\n\nНе удалось фискализировать чек")
+            Screenshots.grabBoth(_case, _root, "PaidTwiceDialog-return-failed", Theme)
+        }
+
+        // Acknowledged, yet its payment taken here is still due: opened again (from the header), it
+        // tells the whole notice and offers the return; "Понятно" acknowledges nothing more.
+        function test_owedOpensAgain() {
+            _notice.owedText = told
+            _notice.canReturn = true
+            const dialog = createTemporaryObject(_dialogComponent, _root, { "notice": _notice })
+            compare(dialog.opened, false)
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            compare(findChild(dialog.contentItem, "statusdialog.body").text, told)
+            verify(findChild(dialog.contentItem, "statusdialog.reject_button").visible)
+            mouseClick(findChild(dialog.contentItem, "statusdialog.accept_button"))
+            tryCompare(dialog, "opened", false)
+            compare(_notice.acknowledged, 0)
+            compare(_notice.returned, 0)
         }
 
         // Made over a notice that waits already, as after a restart: open at once, until acknowledged.

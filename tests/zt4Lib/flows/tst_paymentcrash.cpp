@@ -1,7 +1,9 @@
 #include "KassatkaStandin.h"
 #include "core/CrashPoint.h"
 #include "flows/CreatePaymentFlow.h"
+#include "flows/CreateReturnPaymentFlow.h"
 #include "queries/InterruptedSales.h"
+#include "services/paidtwice/PaidTwiceNotices.h"
 #include "support/BuildPaths.h"
 #include "support/CrashChild.h"
 #include "support/DbTestSupport.h"
@@ -285,6 +287,15 @@ private Q_SLOTS:
         }
     }
 
+    // A return killed at each of these steps, in cash ("<mode>-cash") and, with the card's steps too, by card.
+    static void killRows(const QStringList &steps, const QStringList &cardSteps, const QString &mode)
+    {
+        for (const QString &step : steps)
+            QTest::newRow(qPrintable(QStringLiteral("cash, ") + step)) << step << mode + QStringLiteral("-cash");
+        for (const QString &step : steps + cardSteps)
+            QTest::newRow(qPrintable(QStringLiteral("card, ") + step)) << step << mode + QStringLiteral("-card");
+    }
+
     void returnKilledAtEachStep_data()
     {
         QTest::addColumn<QString>("point");
@@ -293,12 +304,10 @@ private Q_SLOTS:
                           QStringLiteral("up:ReturnFiscalKktCommand"), QStringLiteral("fiscalised:ReturnFiscalKktCommand"),
                           QStringLiteral("done:ReturnFiscalKktCommand"), QStringLiteral("up:ReturnSyncPaymentCommand"),
                           QStringLiteral("done:ReturnSyncPaymentCommand")};
-        for (const QString &step : std::as_const(steps))
-            QTest::newRow(qPrintable(QStringLiteral("cash, ") + step)) << step << QStringLiteral("return-cash");
-        steps << QStringLiteral("up:ReturnAcquiringCommand") << QStringLiteral("approved:ReturnAcquiringCommand")
-              << QStringLiteral("refunded:ReturnAcquiringCommand") << QStringLiteral("done:ReturnAcquiringCommand");
-        for (const QString &step : std::as_const(steps))
-            QTest::newRow(qPrintable(QStringLiteral("card, ") + step)) << step << QStringLiteral("return-card");
+        killRows(steps,
+                 {QStringLiteral("up:ReturnAcquiringCommand"), QStringLiteral("approved:ReturnAcquiringCommand"),
+                  QStringLiteral("refunded:ReturnAcquiringCommand"), QStringLiteral("done:ReturnAcquiringCommand")},
+                 QStringLiteral("return"));
     }
 
     // A child pays the order, then another returns the first receipt's line
@@ -352,6 +361,72 @@ private Q_SLOTS:
         QVERIFY2(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE return_uuid <> '' AND deleted_at IS NULL"))
                          .toInt() <= 1,
                  qPrintable(point + QStringLiteral(": the line returned twice")));
+        closeCore();
+        m_home.reset();
+    }
+
+    void paidTwiceReturnKilledAtEachStep_data()
+    {
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<QString>("mode");
+        killRows({QStringLiteral("up:returnReceiptPayment"), QStringLiteral("done:returnReceiptPayment"),
+                  QStringLiteral("fiscalised:ReturnFiscalKktCommand"), QStringLiteral("done:ReturnFiscalKktCommand"),
+                  QStringLiteral("done:ReturnSyncPaymentCommand")},
+                 {QStringLiteral("approved:ReturnAcquiringCommand"), QStringLiteral("done:ReturnAcquiringCommand")},
+                 QStringLiteral("twice"));
+    }
+
+    // The order paid here, its first receipt paid before on another terminal too, whose version
+    // stands: the payment taken here of it goes back, and that return is killed at one step after
+    // another. After each kill nothing is half-written, and giving it back again finishes it: one
+    // return document of the payment taken here, each card share refunded once, nothing more due.
+    void paidTwiceReturnKilledAtEachStep()
+    {
+        QFETCH(QString, point);
+        QFETCH(QString, mode);
+        paidOrder(mode.mid(6));
+        if (QTest::currentTestFailed())
+            return;
+        openCore();
+        const QString here = scalar(QStringLiteral("SELECT terminal_uuid FROM receipt_payment WHERE receipt_uuid = ? LIMIT 1"),
+                                    {kReceiptA})
+                                 .toString();
+        QVERIFY(!here.isEmpty());
+        QVERIFY(SellFixtures::exec(db(), QStringLiteral("INSERT INTO receipt_payment (uuid, payment_type_id, receipt_uuid, amount, "
+                                                        "terminal_uuid, created_at, updated_at) VALUES ('pay-hall', ?, ?, 300, "
+                                                        "'hall', 1700000050, 1700000050)"),
+                                   {SellFixtures::Cash, kReceiptA}));
+        const QString takenHere = QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM receipt_payment WHERE receipt_uuid = '%1' "
+                                                 "AND terminal_uuid = '%2' AND deleted_at IS NULL").arg(kReceiptA, here);
+        const int paidHere = scalar(takenHere).toInt();
+        QCOMPARE(paidHere, 300);
+        closeCore();
+        QString output;
+
+        QVERIFY2(runChild(point, &output, mode), qPrintable(point + QStringLiteral(" was never reached: ") + output));
+        openCore();
+        checkReturnConsistent(point);
+        closeCore();
+        if (QTest::currentTestFailed())
+            return;
+
+        // Giving it back again: it finishes the return cut short, or is refused as given back.
+        QVERIFY2(!runChild(QString(), &output, mode), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("answer: \n"))
+                     || output.contains(CreateReturnPaymentFlow::nothingDueHereText()),
+                 qPrintable(point + QStringLiteral(": ") + output));
+        openCore();
+        checkReturnConsistent(point);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt r JOIN receipt_fiscal f ON f.receipt_uuid = r.uuid "
+                                       "WHERE r.type = 'return' AND r.deleted_at IS NULL AND r.is_paid = 1 AND f.kkt_total = ?"),
+                        {paidHere})
+                     .toInt(),
+                 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_fiscal f JOIN receipt r ON r.uuid = f.receipt_uuid "
+                                       "WHERE r.type = 'return'")).toInt(), 1);
+        QCOMPARE(refunded().size(), mode == QLatin1String("twice-card") ? 1 : 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM card_operation WHERE state = 'sent'")).toInt(), 0);
+        QVERIFY(PaidTwiceNotices::dueHere(kOrder, here).isEmpty());
         closeCore();
         m_home.reset();
     }

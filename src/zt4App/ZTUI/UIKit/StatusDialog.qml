@@ -10,6 +10,7 @@ Dialog {
     property string body: ""
     property string acceptText: qsTr("Продолжить")
     property string acceptType: "secondary"
+    property string cancelText: qsTr("Отмена")
     property bool enableAccept: true
     property bool visibleCancel: true
     property bool visibleAccept: true
@@ -125,6 +126,7 @@ Dialog {
                 visibleAccept: _statusDialog.visibleAccept
                 acceptType: _statusDialog.acceptType
                 visibleReject: _statusDialog.visibleCancel
+                rejectText: _statusDialog.cancelText
                 fullWidthAccept: !_statusDialog.visibleCancel
                 onAccepted: _statusDialog.accept()
                 onRejected: _statusDialog.reject()

@@ -22,6 +22,8 @@ RowLayout {
     property int notificationsCount: 0
     property var modelPopup: []
     property bool isWinterDesign: false
+    // A payment taken here of a bill paid twice is still to be given back.
+    property bool returnOwed: false
 
     signal backClicked
     signal shiftsClicked
@@ -32,6 +34,7 @@ RowLayout {
     signal secretMenuCalled
     signal notificationClicked
     signal warehouseClicked
+    signal returnOwedClicked
 
     function startTimeout(ms) {
         _connectPopup.startTimeout(ms)
@@ -193,6 +196,16 @@ RowLayout {
             model: _header.modelPopup
             onClicked: type => _private.choose(type)
         }
+    }
+
+    TextButton {
+        objectName: "headerwidget.return_owed"
+        Layout.preferredHeight: DpiSettings.scaling(40)
+        visible: _header.returnOwed
+        type: "attention"
+        size: "s"
+        text: qsTr("Нужен возврат")
+        onClicked: _header.returnOwedClicked()
     }
 
     ImageButton {

@@ -1,8 +1,12 @@
 #include "FiscalTasks.h"
 
 #include "db/AsyncSQLQuery.h"
+#include "records/ReceiptFiscal.h"
+#include "records/ReceiptItem.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QObject>
 #include <QSqlQuery>
 #include <QUuid>
@@ -12,7 +16,7 @@ namespace FiscalTasks {
 namespace {
 
 const QString kColumns = QStringLiteral(
-    "uuid, receipt_uuid, type, state, legal_entity_id, kkt_uuid, kkt_name, total, doc_number, created_at, updated_at");
+    "uuid, receipt_uuid, type, state, legal_entity_id, kkt_uuid, kkt_name, total, doc_number, created_at, updated_at, lines");
 
 QList<FiscalTask> read(QSqlQuery query)
 {
@@ -30,6 +34,7 @@ QList<FiscalTask> read(QSqlQuery query)
         task.docNumber = query.value(8).toInt();
         task.createdAt = query.value(9).toLongLong();
         task.updatedAt = query.value(10).toLongLong();
+        task.lines = query.value(11).toByteArray();
         list.append(task);
     }
     return list;
@@ -50,15 +55,26 @@ FiscalTask sent(const QString &receiptUuid, const QString &type, int legalEntity
     task.kktName = kktName;
     task.total = total;
     task.createdAt = task.updatedAt = QDateTime::currentMSecsSinceEpoch();
+    QSqlQuery query = AsyncSQLQuery::execHere(
+        QStringLiteral("SELECT * FROM receipt_item WHERE receipt_uuid = ? AND deleted_at IS NULL ORDER BY created_at, rowid"),
+        {receiptUuid});
+    QJsonArray lines;
+    while (query.next()) {
+        ReceiptItem line;
+        line.fromRow(query);
+        lines.append(line.toJson());
+    }
+    task.lines = QJsonDocument(lines).toJson(QJsonDocument::Compact);
     return task;
 }
 
 void store(const FiscalTask &task)
 {
-    AsyncSQLQuery::exec(QStringLiteral("INSERT OR REPLACE INTO fiscal_task (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+    AsyncSQLQuery::exec(QStringLiteral("INSERT OR REPLACE INTO fiscal_task (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                             .arg(kColumns),
                         {task.uuid, task.receiptUuid, task.type, task.state, task.legalEntityId, task.kktUuid,
-                         task.kktName, task.total, task.docNumber, task.createdAt, task.updatedAt})
+                         task.kktName, task.total, task.docNumber, task.createdAt, task.updatedAt,
+                         task.lines.isEmpty() ? QVariant() : QVariant(QString::fromUtf8(task.lines))})
         .waitForFinished();
 }
 
@@ -100,6 +116,24 @@ QString holderOfDocument(int legalEntityId, int docNumber, const QString &receip
         return here ? QObject::tr("чек заказа №%1 этого терминала").arg(order)
                     : QObject::tr("чек заказа №%1 другого терминала").arg(order);
     return here ? QObject::tr("чек этого терминала") : QObject::tr("чек другого терминала");
+}
+
+QList<ReceiptItem> soldLines(const QString &receiptUuid)
+{
+    QSqlQuery query = AsyncSQLQuery::execHere(QStringLiteral("SELECT lines FROM fiscal_task WHERE receipt_uuid = ? AND type = ? "
+                                                             "AND state IN (?, ?) AND lines IS NOT NULL "
+                                                             "ORDER BY created_at DESC, rowid DESC LIMIT 1"),
+                                              {receiptUuid, ReceiptFiscal::TYPE_SELL, kDone, kConfirmed});
+    QList<ReceiptItem> lines;
+    if (!query.next())
+        return lines;
+    const QJsonArray rows = QJsonDocument::fromJson(query.value(0).toByteArray()).array();
+    for (const QJsonValue &row : rows) {
+        ReceiptItem line;
+        line.fromJson(row.toObject());
+        lines << line;
+    }
+    return lines;
 }
 
 QStringList receiptsWithUnfinished(const QStringList &receiptUuids)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -8,6 +9,8 @@
 // written as "sent" before the task goes to the register, completed once the
 // register's document is stored. A task left "sent" was cut short: whether
 // the register registered it is not known here.
+class ReceiptItem;
+
 struct FiscalTask
 {
     QString uuid;
@@ -25,6 +28,8 @@ struct FiscalTask
     // Milliseconds since the epoch: tasks sent within one second keep their order.
     qint64 createdAt = 0;
     qint64 updatedAt = 0;
+    // The receipt's lines as the document was asked for, a JSON array of rows.
+    QByteArray lines;
 };
 
 // The fiscal task journal. Pool work on the calling thread's connection,
@@ -39,6 +44,7 @@ inline const QString kDropped = QStringLiteral("dropped");
 // The register could not tell; the cashier said it was registered.
 inline const QString kConfirmed = QStringLiteral("confirmed");
 
+// A task about to go to the register, with the receipt's live lines as they stand now.
 FiscalTask sent(const QString &receiptUuid, const QString &type, int legalEntityId, const QString &kktUuid,
                 const QString &kktName, qint64 total);
 void store(const FiscalTask &task);
@@ -51,6 +57,9 @@ QList<FiscalTask> withDocument(const QString &kktUuid, int docNumber);
 // its number (on a register the terminals share, the document may be theirs):
 // "чек заказа №5 другого терминала", as the cashier reads it; empty when none.
 QString holderOfDocument(int legalEntityId, int docNumber, const QString &receiptUuid, const QString &terminalUuid);
+// The lines of the receipt's sale document this terminal's register made (the
+// last one registered); empty when none is journalled with its lines.
+QList<ReceiptItem> soldLines(const QString &receiptUuid);
 // Of these receipts, those with a task left "sent".
 QStringList receiptsWithUnfinished(const QStringList &receiptUuids);
 

@@ -20,6 +20,7 @@ namespace {
 // A receipt's live payments by terminal, where two terminals or more paid it.
 struct TwicePaidReceipt
 {
+    QString receiptUuid;
     QString orderUuid;
     int orderNumber = 0;
     QList<PaidTwice::Payer> payers;
@@ -45,7 +46,7 @@ QList<TwicePaidReceipt> receiptsPaidTwice()
         auto found = byReceipt.find(receipt);
         if (found == byReceipt.end()) {
             order << receipt;
-            found = byReceipt.insert(receipt, {query.value(1).toString(), query.value(2).toInt(), {}});
+            found = byReceipt.insert(receipt, {receipt, query.value(1).toString(), query.value(2).toInt(), {}});
         }
         PaidTwice::count(found->payers, query.value(3).toString(), query.value(4).toLongLong(), query.value(5).toLongLong());
     }
@@ -53,6 +54,38 @@ QList<TwicePaidReceipt> receiptsPaidTwice()
     for (const QString &receipt : std::as_const(order))
         receipts << byReceipt.value(receipt);
     return receipts;
+}
+
+// Kopecks each terminal gave back of a sale receipt paid twice: the live payments of paid
+// returns whose lines name the sale receipt itself (a payment given back, not a line).
+QHash<QString, QHash<QString, qint64>> givenBack()
+{
+    QSqlQuery query = AsyncSQLQuery::execHere(QStringLiteral(
+        "SELECT s.return_uuid, p.terminal_uuid, sum(ifnull(p.amount, 0)) FROM receipt_payment p "
+        "JOIN receipt r ON r.uuid = p.receipt_uuid "
+        "JOIN (SELECT DISTINCT i.receipt_uuid, i.return_uuid FROM receipt_item i JOIN receipt b ON b.uuid = i.return_uuid "
+        "WHERE ifnull(i.deleted_at, 0) = 0) s ON s.receipt_uuid = r.uuid "
+        "WHERE ifnull(p.deleted_at, 0) = 0 AND r.type = 'return' AND ifnull(r.is_paid, 0) = 1 "
+        "AND ifnull(r.deleted_at, 0) = 0 GROUP BY s.return_uuid, p.terminal_uuid"));
+    QHash<QString, QHash<QString, qint64>> back;
+    while (query.next())
+        back[query.value(0).toString()][query.value(1).toString()] += query.value(2).toLongLong();
+    return back;
+}
+
+// One receipt's figures as seen from this terminal: the payment of the terminal whose version
+// did not stand goes back, less what it gave back already.
+Figures figuresOf(const TwicePaidReceipt &receipt, const QString &terminalUuid, const QHash<QString, qint64> &back)
+{
+    const QString version = PaidTwice::versionOf(receipt.payers);
+    Figures figures;
+    for (const PaidTwice::Payer &payer : receipt.payers) {
+        const bool here = payer.terminal == terminalUuid;
+        (here ? figures.paidHere : figures.paidElsewhere) += payer.paid;
+        if (payer.terminal != version)
+            (here ? figures.dueHere : figures.dueElsewhere) += qMax<qint64>(0, payer.paid - back.value(payer.terminal));
+    }
+    return figures;
 }
 
 // An order's notice as stored, and whether it waits for the cashier.
@@ -105,6 +138,7 @@ int record(const QString &terminalUuid)
     if (terminalUuid.isEmpty())
         return 0;
     const QList<TwicePaidReceipt> receipts = receiptsPaidTwice();
+    const QHash<QString, QHash<QString, qint64>> back = givenBack();
     // One notice per order, however many of its receipts were paid twice.
     QHash<QString, Notice> notices;
     QStringList orders;
@@ -114,18 +148,11 @@ int record(const QString &terminalUuid)
             orders << receipt.orderUuid;
             found = notices.insert(receipt.orderUuid, Notice{receipt.orderUuid, receipt.orderNumber, {}, {}});
         }
-        const QString version = PaidTwice::versionOf(receipt.payers);
-        qint64 here = 0;
-        qint64 elsewhere = 0;
-        for (const PaidTwice::Payer &payer : receipt.payers)
-            (payer.terminal == terminalUuid ? here : elsewhere) += payer.paid;
-        found->whole.paidHere += here;
-        found->whole.paidElsewhere += elsewhere;
-        // The version that stands keeps its payment: the other one goes back.
-        if (version != terminalUuid)
-            found->whole.dueHere += here;
-        else
-            found->whole.dueElsewhere += elsewhere;
+        const Figures figures = figuresOf(receipt, terminalUuid, back.value(receipt.receiptUuid));
+        found->whole.paidHere += figures.paidHere;
+        found->whole.paidElsewhere += figures.paidElsewhere;
+        found->whole.dueHere += figures.dueHere;
+        found->whole.dueElsewhere += figures.dueElsewhere;
     }
     if (orders.isEmpty())
         return 0;
@@ -142,6 +169,9 @@ int record(const QString &terminalUuid)
         const QVariantList figures{notice.orderNumber, whole.paidHere,     whole.paidElsewhere, whole.dueHere,
                                    whole.dueElsewhere, whole.dueHere > 0, whole.dueHere + whole.dueElsewhere};
         const auto known = stored.constFind(orderUuid);
+        // Given back before it was ever told: nothing to tell.
+        if (known == stored.cend() && notice.settled())
+            continue;
         if (known == stored.cend()) {
             AsyncSQLQuery::execHere(QStringLiteral("INSERT INTO paid_twice_notice (order_number, paid_here, paid_elsewhere, "
                                                    "due_here, due_elsewhere, return_here, return_amount, order_uuid, created_at) "
@@ -158,7 +188,8 @@ int record(const QString &terminalUuid)
                                                    "acknowledged_at END WHERE order_uuid = ?"),
                                     figures + QVariantList{again, orderUuid});
             notice.acknowledged = known->notice.acknowledged;
-            if (!known->waiting && !again)
+            // Given back: nothing more to tell.
+            if ((!known->waiting && !again) || notice.settled())
                 continue;
         }
         ++told;
@@ -177,10 +208,34 @@ QList<Notice> pending()
 {
     QList<Notice> notices;
     for (const StoredNotice &stored : storedNotices()) {
-        if (stored.waiting)
+        if (stored.waiting && !stored.notice.settled())
             notices << stored.notice;
     }
     return notices;
+}
+
+QList<Notice> owedHere()
+{
+    QList<Notice> notices;
+    for (const StoredNotice &stored : storedNotices()) {
+        if (stored.notice.whole.dueHere > 0)
+            notices << stored.notice;
+    }
+    return notices;
+}
+
+QMap<QString, qint64> dueHere(const QString &orderUuid, const QString &terminalUuid)
+{
+    const QHash<QString, QHash<QString, qint64>> back = givenBack();
+    QMap<QString, qint64> due;
+    for (const TwicePaidReceipt &receipt : receiptsPaidTwice()) {
+        if (receipt.orderUuid != orderUuid)
+            continue;
+        const qint64 amount = figuresOf(receipt, terminalUuid, back.value(receipt.receiptUuid)).dueHere;
+        if (amount > 0)
+            due.insert(receipt.receiptUuid, amount);
+    }
+    return due;
 }
 
 void acknowledge(const Notice &shown, int userId)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 // The notices of bills paid on two terminals that did not hear each other, in
@@ -11,7 +12,10 @@
 // figures follow the order's payments, after it only what more is due back is
 // told, once. Which payment
 // goes back follows the rule both terminals apply to the receipt's version
-// (PaidTwice): the payment of the terminal whose version did not stand.
+// (PaidTwice): the payment of the terminal whose version did not stand. It is
+// given back by a return on the terminal that took it (a return whose lines
+// name the sale receipt itself); once all is given back the notice is settled
+// on every terminal that holds the return.
 // Pool work on the calling thread's connection.
 namespace PaidTwiceNotices {
 
@@ -41,6 +45,8 @@ struct Notice
     // What the cashier acknowledged of them before; nothing for a notice never read.
     Figures acknowledged;
 
+    // Every payment due back was given back.
+    bool settled() const { return whole.dueHere <= 0 && whole.dueElsewhere <= 0; }
     // What is told: the part not acknowledged yet.
     Figures told() const
     {
@@ -58,8 +64,13 @@ QString text(const Notice &notice);
 // makes an acknowledged one wait again where more is due back than it
 // covered; answers how many orders are to be told anew.
 int record(const QString &terminalUuid);
-// The notices not acknowledged yet, oldest first.
+// The notices not acknowledged yet, oldest first; one whose payments were all given back is none.
 QList<Notice> pending();
+// The notices, acknowledged or not, whose payment taken here is still to be given back, oldest first.
+QList<Notice> owedHere();
+// The order's sale receipts paid twice whose payments taken here are still to be given back, with
+// the kopecks due (this terminal's payments of the receipt less what it gave back of them).
+QMap<QString, qint64> dueHere(const QString &orderUuid, const QString &terminalUuid);
 // The cashier has read the notice as shown: what it covered is acknowledged, nothing since.
 void acknowledge(const Notice &shown, int userId);
 

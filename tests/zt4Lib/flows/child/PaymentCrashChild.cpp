@@ -1,7 +1,9 @@
 // Pays the crash scenario's order in the home the test gave it, as the
 // payment page would, or returns the first receipt's line as the return page
 // would ("return-cash", "return-card"; "return-card-noregister" with no register
-// to register the return, so the return is undone), or pays the first receipt
+// to register the return, so the return is undone), or gives back the payment
+// taken here of the first receipt, paid on another terminal too ("twice-cash",
+// "twice-card"), or pays the first receipt
 // alone ("a-card") or the rest of the order after it ("rest-card"), or pays another order of the
 // point in cash ("order-cash": the order ZT4_PAY_ORDER, ZT4_PAY_CASH kopecks), and prints the flow's answer.
 // "follow-close" runs the Z of a general close the back office carried, the shift closed in point.db.
@@ -48,6 +50,10 @@ int main(int argc, char *argv[])
     std::unique_ptr<IFlow> owned;
     if (mode.startsWith(QLatin1String("return")))
         owned = std::make_unique<CreateReturnPaymentFlow>(core.env(), services, PaymentCrashScenario::returnOfA());
+    else if (mode.startsWith(QLatin1String("twice")))
+        owned = std::make_unique<CreateReturnPaymentFlow>(
+            core.env(), services, QJsonObject{{QStringLiteral("receipt_uuid"), PaymentCrashScenario::kReceiptA},
+                                              {QStringLiteral("paid_twice"), true}});
     else if (mode == QLatin1String("a-card"))
         owned = std::make_unique<CreatePaymentFlow>(core.env(), services, PaymentCrashScenario::paymentOfA());
     else if (mode == QLatin1String("order-cash")) {

@@ -6,6 +6,7 @@
 #include "records/Client.h"
 #include "records/Nomenclature.h"
 #include "records/Order.h"
+#include "services/fiscalKktService/FiscalTasks.h"
 #include "services/logic/LogicService.h"
 
 #include <QDateTime>
@@ -128,17 +129,24 @@ QList<ReceiptItem> ReturnReceiptPaymentCommand::soldLines(const QJsonObject &row
     return taken;
 }
 
+template <typename Row>
+Row ReturnReceiptPaymentCommand::newRowOf(const Row &sale, const QString &returnUuid) const
+{
+    Row row = sale;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    row.set_id(0);
+    row.set_uuid(newUuid());
+    row.set_created_by(env->user.value().id);
+    row.set_created_at(now);
+    row.set_updated_at(now);
+    row.set_receipt_uuid(returnUuid);
+    return row;
+}
+
 ReceiptItem ReturnReceiptPaymentCommand::returnLine(const ReceiptItem &sold, const QString &returnUuid,
                                                    bool writeOff) const
 {
-    ReceiptItem line = sold;
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    line.set_id(0);
-    line.set_uuid(newUuid());
-    line.set_created_by(env->user.value().id);
-    line.set_created_at(now);
-    line.set_updated_at(now);
-    line.set_receipt_uuid(returnUuid);
+    ReceiptItem line = newRowOf(sold, returnUuid);
     line.set_return_uuid(sold.uuid);
     line.set_is_writeoff(writeOff);
     return line;
@@ -173,41 +181,36 @@ FlowResult ReturnReceiptPaymentCommand::build()
     receipt.set_updated_at(now);
     receipt.set_created_by(userId);
 
-    const Order order = logicService->order(sale.order_uuid).order().result();
-    Client client = logicService->client(order.client_uuid).client().result();
+    Client client;
     int bonusBack = 0;
     int spentBack = 0;
-
-    const QJsonArray rows = args.value(QStringLiteral("items")).toArray();
-    int total = 0;
-    for (const QJsonValue &value : rows) {
-        const QJsonObject row = value.toObject();
-        const bool writeOff = flag(row, QStringLiteral("is_writeoff"));
-        for (const ReceiptItem &sold : soldLines(row, sale.order_uuid)) {
-            const ReceiptItem line = returnLine(sold, receipt.uuid, writeOff);
-            total += line.total;
-            bonusBack += sold.expense_bonus - sold.replenishment_bonus;
-            spentBack += sold.total;
-            m_items.append(line);
+    if (args.value(kPaidTwice).toBool()) {
+        // The guest's bonuses and spending stand with the payment that stays.
+        receipt.set_total_amount(takePaidTwice(sale, receipt.uuid, basePayments));
+    } else {
+        const Order order = logicService->order(sale.order_uuid).order().result();
+        client = logicService->client(order.client_uuid).client().result();
+        const QJsonArray rows = args.value(QStringLiteral("items")).toArray();
+        int total = 0;
+        for (const QJsonValue &value : rows) {
+            const QJsonObject row = value.toObject();
+            const bool writeOff = flag(row, QStringLiteral("is_writeoff"));
+            for (const ReceiptItem &sold : soldLines(row, sale.order_uuid)) {
+                const ReceiptItem line = returnLine(sold, receipt.uuid, writeOff);
+                total += line.total;
+                bonusBack += sold.expense_bonus - sold.replenishment_bonus;
+                spentBack += sold.total;
+                m_items.append(line);
+            }
         }
-    }
-    receipt.set_total_amount(total);
+        receipt.set_total_amount(total);
 
-    QList<int> paid;
-    for (const ReceiptPayment &payment : basePayments)
-        paid.append(payment.amount);
-    const QList<int> amounts = shares(paid, total);
-    for (qsizetype i = 0; i < basePayments.size(); ++i) {
-        ReceiptPayment payment = basePayments.at(i);
-        payment.set_id(0);
-        payment.set_uuid(newUuid());
-        payment.set_created_by(userId);
-        payment.set_created_at(now);
-        payment.set_updated_at(now);
-        payment.set_receipt_uuid(receipt.uuid);
-        payment.set_amount(amounts.at(i));
-        payment.set_terminal_uuid(env->terminalUuid.value());
-        m_payments.append(payment);
+        QList<int> paid;
+        for (const ReceiptPayment &payment : basePayments)
+            paid.append(payment.amount);
+        const QList<int> amounts = shares(paid, total);
+        for (qsizetype i = 0; i < basePayments.size(); ++i)
+            m_payments.append(returnPayment(basePayments.at(i), receipt.uuid, amounts.at(i)));
     }
     m_receipt = receipt;
 
@@ -232,6 +235,38 @@ FlowResult ReturnReceiptPaymentCommand::build()
     m_spentBack = withClient ? spentBack : 0;
     m_return->returnReceiptUuid = m_receipt.uuid;
     return {};
+}
+
+int ReturnReceiptPaymentCommand::takePaidTwice(const Receipt &sale, const QString &returnUuid,
+                                               const QList<ReceiptPayment> &salePayments)
+{
+    const QString terminal = env->terminalUuid.value();
+    // What this terminal's register sold, not the version of the receipt that stood.
+    QList<ReceiptItem> sold = FiscalTasks::soldLines(sale.uuid);
+    if (sold.isEmpty())
+        sold = logicService->receipt(sale.uuid).items().result();
+    for (const ReceiptItem &line : std::as_const(sold)) {
+        ReceiptItem back = returnLine(line, returnUuid, false);
+        back.set_return_uuid(sale.uuid);
+        m_items.append(back);
+    }
+    int total = 0;
+    for (const ReceiptPayment &payment : salePayments) {
+        if (payment.terminal_uuid != terminal || payment.deleted_at != 0)
+            continue;
+        total += payment.amount;
+        m_payments.append(returnPayment(payment, returnUuid, payment.amount));
+    }
+    return total;
+}
+
+ReceiptPayment ReturnReceiptPaymentCommand::returnPayment(const ReceiptPayment &paid, const QString &returnUuid,
+                                                         int amount) const
+{
+    ReceiptPayment payment = newRowOf(paid, returnUuid);
+    payment.set_amount(amount);
+    payment.set_terminal_uuid(env->terminalUuid.value());
+    return payment;
 }
 
 FlowResult ReturnReceiptPaymentCommand::takeBack()

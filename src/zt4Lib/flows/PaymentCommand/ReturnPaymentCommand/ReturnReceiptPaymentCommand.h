@@ -13,6 +13,10 @@
 // and gives the order's client back the bonuses the lines spent and takes
 // back those they earned. Everything is written at once; down() writes the
 // same rows back soft-deleted and reverses the client's changes.
+// With kPaidTwice the return gives back the payments this terminal took of a
+// bill paid on two terminals, whole and by their kind, with the lines its
+// register's sale document listed; each line names the sale receipt itself,
+// so no sold line of the receipt reads as returned.
 class ReturnReceiptPaymentCommand : public ReturnCommand
 {
 public:
@@ -27,6 +31,9 @@ public:
     // Payments of nothing in all give shares of nothing.
     static QList<int> shares(const QList<int> &paid, int returnTotal);
 
+    // The argument asking for the return of a bill paid twice.
+    static inline const QString kPaidTwice = QStringLiteral("paid_twice");
+
     static QString alreadyReturnedText();
     static QString notInReceiptText();
 
@@ -35,7 +42,14 @@ private:
     FlowResult takeBack();
     // The sale lines a ticked row gives back.
     QList<ReceiptItem> soldLines(const QJsonObject &row, const QString &orderUuid);
+    // A sale's row as a new row of the return receipt, made now by this user.
+    template <typename Row>
+    Row newRowOf(const Row &sale, const QString &returnUuid) const;
     ReceiptItem returnLine(const ReceiptItem &sold, const QString &returnUuid, bool writeOff) const;
+    // A sale payment's share given back: same kind and card operation, this terminal's.
+    ReceiptPayment returnPayment(const ReceiptPayment &paid, const QString &returnUuid, int amount) const;
+    // The lines and payments given back of a bill paid twice; answers the return's total.
+    int takePaidTwice(const Receipt &sale, const QString &returnUuid, const QList<ReceiptPayment> &salePayments);
 
     Receipt m_receipt;
     QList<ReceiptItem> m_items;

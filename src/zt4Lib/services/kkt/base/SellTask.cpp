@@ -20,7 +20,9 @@ const QString kPayments = QStringLiteral(
     "LEFT JOIN payment_type t ON t.id = p.payment_type_id "
     "WHERE p.receipt_uuid = ? AND p.deleted_at IS NULL AND ifnull(p.terminal_uuid, '') IN ('', ?) GROUP BY t.type");
 
-const QString kReturnedSaleSign = QStringLiteral("SELECT kkt_doc_sign FROM receipt_fiscal WHERE receipt_uuid = ?");
+// A sale registered on two terminals (a bill paid twice) is returned here against this terminal's document.
+const QString kReturnedSaleSign = QStringLiteral(
+    "SELECT kkt_doc_sign FROM receipt_fiscal WHERE receipt_uuid = ? ORDER BY ifnull(terminal_uuid, '') = ? DESC LIMIT 1");
 
 // Plain piece lines of one menu item and one price merge into one register
 // line; a weighed, recipe-changed or marked line stays a line of its own.
@@ -113,7 +115,7 @@ void SellTask::loadReturnedSaleSign()
 {
     if (baseReceipt.uuid.isEmpty())
         return;
-    QSqlQuery query = AsyncSQLQuery::execHere(kReturnedSaleSign, {baseReceipt.uuid});
+    QSqlQuery query = AsyncSQLQuery::execHere(kReturnedSaleSign, {baseReceipt.uuid, terminalUuid});
     if (!query.next())
         return;
     const QString sign = query.value(QStringLiteral("kkt_doc_sign")).toString();
