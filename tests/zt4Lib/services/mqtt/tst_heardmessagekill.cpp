@@ -1,58 +1,24 @@
-#include "services/mqtt/MessageProof.h"
 #include "services/syncDB/HttpSyncDBService.h"
 #include "support/BuildPaths.h"
+#include "support/ChildTerminalHome.h"
 #include "support/CrashChild.h"
-#include "support/DbTestSupport.h"
-#include "support/PaymentCrashScenario.h"
 #include "support/PointBroker.h"
 #include "support/PointFiles.h"
-#include "support/PointKeys.h"
-#include "support/SyncDbBackOffice.h"
-#include "support/TerminalTurns.h"
 #include "support/TestSupport.h"
 
-#include <QJSEngine>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-#include <memory>
-
 using namespace PaymentCrashScenario;
-
-namespace {
-
-const QString kHere = QStringLiteral("aaaa");
-const QString kThere = QStringLiteral("hall");
-
-} // namespace
 
 // The other terminal pays and closes this terminal's open order in one change message; this
 // terminal is killed outright after one of the message's tables is written. A message is
 // stored whole or not at all, so the restarted terminal holds the order as it was, and it
 // asks the back office for what it heard before the kill, out of touch until it is caught up.
-class TestHeardMessageKill : public QObject
+class TestHeardMessageKill : public QObject, ChildTerminalHome
 {
     Q_OBJECT
-
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<AppCore> m_core;
-    std::unique_ptr<QJSEngine> m_js;
-    QJSValue m_callback;
-    std::unique_ptr<SyncDbBackOffice> m_office;
-    PointKeys::Peer m_hall{kThere};
-
-    QSqlDatabase db() const { return m_core->services().dbService->connection(); }
-
-    void open()
-    {
-        DbTestSupport::useTemporaryHome(*m_home);
-        m_core = std::make_unique<AppCore>();
-        m_core->env()->terminalUuid.set(kHere);
-        enter(*m_core);
-    }
-    void stop() { TerminalTurns::stop(m_core, m_js, m_callback); }
 
     QVariant scalar(const QString &sql) const { return DbTestSupport::scalar(db(), sql); }
 
@@ -87,23 +53,14 @@ private Q_SLOTS:
 
     void init()
     {
-        m_office = std::make_unique<SyncDbBackOffice>();
-        QVERIFY(m_office->port() != 0);
-        m_home = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
-        QVERIFY(m_home->isValid());
+        QVERIFY(makeHome());
         open();
         QVERIFY(seed(db()));
-        QVERIFY(SellFixtures::exec(db(), QStringLiteral("INSERT INTO config (key, value) VALUES (?, ?)"),
-                                   {MessageProof::keyConfigPrefix + kThere, QString::fromLatin1(m_hall.key().toBase64())}));
+        QVERIFY(trustHall());
         stop();
     }
 
-    void cleanup()
-    {
-        stop();
-        m_home.reset();
-        m_office.reset();
-    }
+    void cleanup() { leaveHome(); }
 
     void nothingOfAMessageKilledHalfWay_data()
     {

@@ -4,6 +4,7 @@
 #include "services/received/PaidElsewhere.h"
 #include "services/syncDB/HttpSyncDBService.h"
 #include "support/BuildPaths.h"
+#include "support/ChildTerminalHome.h"
 #include "support/CrashChild.h"
 #include "support/DbTestSupport.h"
 #include "support/PaymentCrashScenario.h"
@@ -27,9 +28,6 @@ using namespace PaymentCrashScenario;
 
 namespace {
 
-// This terminal as the point's broker names it (the child program joins as it), and the other one.
-const QString kHere = QStringLiteral("aaaa");
-const QString kThere = QStringLiteral("hall");
 const QString kPayment = QStringLiteral("receipt_payment");
 
 } // namespace
@@ -41,19 +39,9 @@ const QString kPayment = QStringLiteral("receipt_payment");
 // payments and keeps it on screen, naming the payment to return and its sum,
 // until the cashier acknowledges it; then no start shows it again, and the order
 // is told once however often it is looked at.
-class TestPaidTwiceNotice : public QObject
+class TestPaidTwiceNotice : public QObject, ChildTerminalHome
 {
     Q_OBJECT
-
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<AppCore> m_core;
-    std::unique_ptr<QJSEngine> m_js;
-    QJSValue m_callback;
-    std::unique_ptr<SyncDbBackOffice> m_office;
-    // The hall terminal's key, which the back office carried to this one before.
-    PointKeys::Peer m_hall{kThere};
-
-    QSqlDatabase db() const { return m_core->services().dbService->connection(); }
 
     // The terminal started on its point.db, the back office unreachable, to the end of its first exchange.
     void start()
@@ -66,15 +54,6 @@ class TestPaidTwiceNotice : public QObject
         QVERIFY(started.size() == 1 || started.wait(30000));
         QTRY_VERIFY_WITH_TIMEOUT(m_core->paidTwiceNotice()->idle(), 30000);
     }
-    // Its point.db as it lies, nothing looked for.
-    void open()
-    {
-        DbTestSupport::useTemporaryHome(*m_home);
-        m_core = std::make_unique<AppCore>();
-        m_core->env()->terminalUuid.set(kHere);
-        enter(*m_core);
-    }
-    void stop() { TerminalTurns::stop(m_core, m_js, m_callback); }
 
     int notices() const
     {
@@ -146,27 +125,18 @@ private Q_SLOTS:
 
     void init()
     {
-        m_office = std::make_unique<SyncDbBackOffice>();
-        QVERIFY(m_office->port() != 0);
-        m_home = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
-        QVERIFY(m_home->isValid());
+        QVERIFY(makeHome());
         start();
         // Receipt A costs 3,00; receipt B is paid here alone.
         QVERIFY(seed(db()));
         using SellFixtures::exec;
         QVERIFY(exec(db(), QStringLiteral("UPDATE receipt SET total_amount = 300, is_paid = 1 WHERE uuid = ?"), {kReceiptA}));
         store({payment(QStringLiteral("pay-bar-b"), kReceiptB, kHere, 700, 1700000220)});
-        QVERIFY(exec(db(), QStringLiteral("INSERT INTO config (key, value) VALUES (?, ?)"),
-                     {MessageProof::keyConfigPrefix + kThere, QString::fromLatin1(m_hall.key().toBase64())}));
+        QVERIFY(trustHall());
         stop();
     }
 
-    void cleanup()
-    {
-        stop();
-        m_home.reset();
-        m_office.reset();
-    }
+    void cleanup() { leaveHome(); }
 
     // What a kill after the exchange wrote the other's payment leaves, made in point.db.
     void shownAfterTheKillUntilAcknowledged()
