@@ -1,10 +1,10 @@
 #include "ReturnReceiptPaymentCommand.h"
 
+#include "ReturnPlan.h"
+
 #include "flows/PaymentCommand/CommandTransaction.h"
-#include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
 #include "records/Client.h"
-#include "records/Nomenclature.h"
 #include "records/Order.h"
 #include "services/logic/LogicService.h"
 
@@ -13,25 +13,11 @@
 #include <QObject>
 #include <QUuid>
 
-#include <algorithm>
-#include <cmath>
-
 namespace {
 
 QString newUuid()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
-bool flag(const QJsonObject &row, const QString &key)
-{
-    return row.value(key).toBool(false);
-}
-
-int whole(const QJsonObject &row, const QString &key)
-{
-    // The page sends numbers as doubles; a part of a unit counts for nothing.
-    return int(row.value(key).toDouble(0));
 }
 
 } // namespace
@@ -40,16 +26,6 @@ ReturnReceiptPaymentCommand::ReturnReceiptPaymentCommand(AppEnv *env, const AppS
                                                          const QJsonObject &args)
     : ReturnCommand(env, services, args)
 {
-}
-
-QString ReturnReceiptPaymentCommand::alreadyReturnedText()
-{
-    return QObject::tr("Позиция уже возвращена");
-}
-
-QString ReturnReceiptPaymentCommand::notInReceiptText()
-{
-    return QObject::tr("Позиция не найдена в чеке");
 }
 
 QFuture<FlowResult> ReturnReceiptPaymentCommand::up()
@@ -62,70 +38,6 @@ QFuture<FlowResult> ReturnReceiptPaymentCommand::down()
 {
     ZT_LOG(QStringLiteral("ReturnReceiptPaymentCommand::down()"), "down", Logger::Debug);
     return onPool("down", [this] { return takeBack(); });
-}
-
-QList<int> ReturnReceiptPaymentCommand::shares(const QList<int> &paid, int returnTotal)
-{
-    qint64 sum = 0;
-    for (const int amount : paid)
-        sum += amount;
-    QList<int> out;
-    if (sum == 0) {
-        out.fill(0, paid.size());
-        return out;
-    }
-    qint64 given = 0;
-    for (const int amount : paid) {
-        const float share = float(amount) / float(sum) * float(returnTotal);
-        const int value = int(std::round(share));
-        out.append(value);
-        given += value;
-    }
-    if (!out.isEmpty() && given != returnTotal)
-        out[0] += int(returnTotal - given);
-    return out;
-}
-
-QList<ReceiptItem> ReturnReceiptPaymentCommand::soldLines(const QJsonObject &row, const QString &orderUuid)
-{
-    const QString uuid = row.value(QStringLiteral("uuid")).toString();
-    const ReceiptItem sold = logicService->receiptItem(uuid).item().result();
-    const Nomenclature nomenclature = logicService->menu(sold.menu_id).nomenclature().result();
-    const bool byCount = !sold.is_recipe_change && !flag(row, QStringLiteral("is_bulk")) && sold.markcode.isEmpty() &&
-                         nomenclature.sale_specification == Nomenclature::SALE_SPECIFICATION_SIMPLE;
-    // Sold lines of the order that no live return line gives back yet.
-    const QList<ReceiptItem> open = logicService->order(orderUuid).notReturnItems(Receipt::TYPE_FULL).result();
-    if (!byCount) {
-        // Returned whole: the very line of the row, once, and only while it stands sold in this receipt.
-        if (sold.uuid.isEmpty() || sold.deleted_at != 0 || sold.receipt_uuid != m_baseUuid)
-            throw TextException(notInReceiptText(), uuid);
-        const bool stillSold = std::any_of(open.cbegin(), open.cend(),
-                                           [&uuid](const ReceiptItem &item) { return item.uuid == uuid; });
-        if (m_taken.contains(uuid) || !stillSold)
-            throw TextException(alreadyReturnedText(), uuid);
-        m_taken.insert(uuid);
-        return {sold};
-    }
-
-    const int menuId = whole(row, QStringLiteral("menu_id"));
-    const int recipeId = whole(row, QStringLiteral("recipe_id"));
-    const int wanted = whole(row, QStringLiteral("qty"));
-    QList<ReceiptItem> taken;
-    if (wanted <= 0)
-        return taken;
-    for (const ReceiptItem &item : open) {
-        if (taken.size() >= wanted)
-            break;
-        if (item.menu_id != menuId || item.recipe_id != recipeId || item.deleted_at != 0 ||
-            item.receipt_uuid != m_baseUuid || !item.return_uuid.isEmpty() || m_taken.contains(item.uuid))
-            continue;
-        m_taken.insert(item.uuid);
-        taken.append(item);
-    }
-    // Nothing of the dish is left to give back: it was returned already.
-    if (taken.isEmpty())
-        throw TextException(alreadyReturnedText(), uuid);
-    return taken;
 }
 
 ReceiptItem ReturnReceiptPaymentCommand::returnLine(const ReceiptItem &sold, const QString &returnUuid,
@@ -149,12 +61,10 @@ FlowResult ReturnReceiptPaymentCommand::build()
     ZT_SCOPE("build");
     m_items.clear();
     m_payments.clear();
-    m_taken.clear();
 
-    const ReceiptLogic base = logicService->receipt(m_baseUuid);
-    const QList<ReceiptPayment> basePayments = base.listPayment().result();
-    const Receipt sale = base.receipt().result();
-    if (m_baseUuid.isEmpty() || sale.uuid.isEmpty())
+    const ReturnPlan plan = ReturnPlan::of(logicService, m_baseUuid, args.value(QStringLiteral("items")).toArray());
+    const Receipt &sale = plan.sale;
+    if (sale.uuid.isEmpty())
         return {QJSValue(noReceiptText())};
 
     const qint64 now = QDateTime::currentSecsSinceEpoch();
@@ -175,37 +85,21 @@ FlowResult ReturnReceiptPaymentCommand::build()
 
     const Order order = logicService->order(sale.order_uuid).order().result();
     Client client = logicService->client(order.client_uuid).client().result();
-    int bonusBack = 0;
-    int spentBack = 0;
+    const int bonusBack = plan.spentBonus - plan.earnedBonus;
+    const int spentBack = plan.total;
+    for (const ReturnPlan::Line &line : plan.lines)
+        m_items.append(returnLine(line.sold, receipt.uuid, line.writeOff));
+    receipt.set_total_amount(plan.total);
 
-    const QJsonArray rows = args.value(QStringLiteral("items")).toArray();
-    int total = 0;
-    for (const QJsonValue &value : rows) {
-        const QJsonObject row = value.toObject();
-        const bool writeOff = flag(row, QStringLiteral("is_writeoff"));
-        for (const ReceiptItem &sold : soldLines(row, sale.order_uuid)) {
-            const ReceiptItem line = returnLine(sold, receipt.uuid, writeOff);
-            total += line.total;
-            bonusBack += sold.expense_bonus - sold.replenishment_bonus;
-            spentBack += sold.total;
-            m_items.append(line);
-        }
-    }
-    receipt.set_total_amount(total);
-
-    QList<int> paid;
-    for (const ReceiptPayment &payment : basePayments)
-        paid.append(payment.amount);
-    const QList<int> amounts = shares(paid, total);
-    for (qsizetype i = 0; i < basePayments.size(); ++i) {
-        ReceiptPayment payment = basePayments.at(i);
+    for (qsizetype i = 0; i < plan.payments.size(); ++i) {
+        ReceiptPayment payment = plan.payments.at(i);
         payment.set_id(0);
         payment.set_uuid(newUuid());
         payment.set_created_by(userId);
         payment.set_created_at(now);
         payment.set_updated_at(now);
         payment.set_receipt_uuid(receipt.uuid);
-        payment.set_amount(amounts.at(i));
+        payment.set_amount(plan.amounts.at(i));
         payment.set_terminal_uuid(env->terminalUuid.value());
         m_payments.append(payment);
     }
