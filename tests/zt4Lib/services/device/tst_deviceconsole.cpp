@@ -440,32 +440,35 @@ private Q_SLOTS:
     void writesStoppedAtTheirDeadline_data()
     {
         QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("writeMs");
         QTest::addColumn<QString>("error");
-        // Objects of 40 000 keys each, built of the row so that they are made once the write has begun.
+        // Objects of 20 000 keys each, built of the row so that they are made once the write has begun.
         const auto object = [](const QString &prefix) {
-            return QStringLiteral("(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 40000) "
+            return QStringLiteral("(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20000) "
                                   "SELECT '{' || group_concat('\"%1' || x || '\":1', ',') || '}' FROM c "
                                   "WHERE name IS NOT NULL)")
                 .arg(prefix);
         };
         QTest::newRow("one json_patch of two large objects")
             << QStringLiteral("length(json_patch(%1, %2))").arg(object(QStringLiteral("k")), object(QStringLiteral("m")))
-            << QStringLiteral("json_patch() слишком велики для консоли");
+            << DeviceService::ConsoleBounds().writeMs << QStringLiteral("json_patch() слишком велики для консоли");
         // 100 000 × 990 bytes: within the budget, a good part of a second each.
         const QString like = QStringLiteral("(printf('%.*c', 100000, 'a') || name LIKE '%' || printf('%.*c', 989, 'a') || 'b')");
         QStringList likes;
         for (int i = 0; i < 60; ++i)
             likes << like;
-        QTest::newRow("sixty LIKEs within the budget") << likes.join(QStringLiteral(" + "))
+        // Far more than the bound in all, whatever the machine's speed.
+        QTest::newRow("sixty LIKEs within the budget") << likes.join(QStringLiteral(" + ")) << 1500
                                                       << QStringLiteral("Запрос прерван: он выполнялся слишком долго");
     }
     void writesStoppedAtTheirDeadline()
     {
         QFETCH(QString, value);
+        QFETCH(int, writeMs);
         QFETCH(QString, error);
         QVERIFY(m_db->exec("INSERT INTO printer (uuid, type, name) VALUES ('p1', 'pos', 'Бар')"));
         DeviceService::ConsoleBounds bounds;
-        bounds.writeMs = 1500;
+        bounds.writeMs = writeMs;
         m_service->setConsoleBounds(bounds);
         QFuture<void> typed =
             m_service->executeSqlQuery(QStringLiteral("UPDATE printer SET data = %1").arg(value));
