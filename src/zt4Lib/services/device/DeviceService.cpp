@@ -91,6 +91,20 @@ struct ConsoleStatement
     bool writesConfig = false;
 };
 
+bool writesConfig(int action, const char *table)
+{
+    return (action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE) && table
+        && qstricmp(table, "config") == 0;
+}
+
+// While the statement runs: what SQLite does for it (a vacuum's own copy) passes, a write of
+// the config table does not, however the statement came to it.
+int runningAuthorizer(void *, int action, const char *name, const char *, const char *database, const char *)
+{
+    const bool copy = database && qstricmp(database, "main") != 0 && qstricmp(database, "temp") != 0;
+    return writesConfig(action, name) && !copy ? SQLITE_DENY : SQLITE_OK;
+}
+
 int consoleAuthorizer(void *context, int action, const char *name, const char *argument, const char *, const char *)
 {
     auto *statement = static_cast<ConsoleStatement *>(context);
@@ -131,7 +145,7 @@ int consoleAuthorizer(void *context, int action, const char *name, const char *a
             if (!schema)
                 return SQLITE_DENY;
         }
-        if (name && qstricmp(name, "config") == 0) {
+        if (writesConfig(action, name)) {
             statement->writesConfig = true;
             return SQLITE_DENY;
         }
@@ -147,6 +161,29 @@ int consoleAuthorizer(void *context, int action, const char *name, const char *a
     return schema ? SQLITE_DENY : SQLITE_OK;
 }
 
+// An authorizer on a connection, for its own life: what it refuses is refused as a statement
+// is prepared.
+class ConsoleAuthorizer
+{
+public:
+    using Check = int (*)(void *, int, const char *, const char *, const char *, const char *);
+    ConsoleAuthorizer(sqlite3 *db, Check check, void *context) : m_db(db)
+    {
+        if (m_db)
+            sqlite3_set_authorizer(m_db, check, context);
+    }
+    ~ConsoleAuthorizer()
+    {
+        if (m_db)
+            sqlite3_set_authorizer(m_db, nullptr, nullptr);
+    }
+    ConsoleAuthorizer(const ConsoleAuthorizer &) = delete;
+    ConsoleAuthorizer &operator=(const ConsoleAuthorizer &) = delete;
+
+private:
+    sqlite3 *m_db;
+};
+
 // Prepares every statement of the text once, under the console's authorizer, and runs none.
 // A text that fails to prepare for another reason counts as reading: the run reports its error.
 ConsoleStatement inspect(sqlite3 *db, const QString &sql)
@@ -154,7 +191,7 @@ ConsoleStatement inspect(sqlite3 *db, const QString &sql)
     ConsoleStatement found;
     if (!db)
         return found;
-    sqlite3_set_authorizer(db, &consoleAuthorizer, &found);
+    const ConsoleAuthorizer authorizer(db, &consoleAuthorizer, &found);
     const QByteArray text = sql.toUtf8();
     const char *next = text.constData();
     const char *end = text.constData() + text.size();
@@ -169,7 +206,6 @@ ConsoleStatement inspect(sqlite3 *db, const QString &sql)
             break;
         next = tail;
     }
-    sqlite3_set_authorizer(db, nullptr, nullptr);
     return found;
 }
 
@@ -523,6 +559,7 @@ QFuture<void> DeviceService::executeSqlQuery(const QString &query)
         {
             const ConsoleWatch watch(handle, statement.readsOnly ? bounds.readMs : bounds.writeMs);
             const ConsoleCellCap cap(handle, bounds.cellBytes, bounds.patternBytes);
+            const ConsoleAuthorizer authorizer(handle, &runningAuthorizer, nullptr);
             try {
                 QSqlQuery executed = AsyncSQLQuery::execHere(query);
                 out.result = DBTableViewModel::readResult(executed, bounds.maxRows, bounds.maxBytes);
