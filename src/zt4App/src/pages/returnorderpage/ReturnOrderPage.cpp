@@ -1,10 +1,9 @@
 #include "ReturnOrderPage.h"
 
 #include "GuiSteps.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
 #include "env/AppEnv.h"
-
-#include "core/PoolWork.h"
 
 #include <QJsonArray>
 #include <QPointer>
