@@ -120,7 +120,7 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
     connect(&m_contactWatch, &ContactWatch::request, this, &AppCore::request);
     connect(&m_syncDBService, &HttpSyncDBService::timeout, &m_contactWatch, [this](int periodMs) {
         m_contactWatch.setPeriod(periodMs);
-        m_contactWatch.heard();
+        m_contactWatch.officeHeard();
     });
     // A longer period counts at once, since the next exchange comes that much later; a shorter
     // one counts from the end of the next exchange, which tells it.

@@ -273,8 +273,11 @@ void ShiftCloseFollower::closeRegisters(const Shift &closed)
         // A kill from here on leaves the mark confirmed and not done: the next start runs the Z again.
         CrashPoint::hit(QStringLiteral("closing:follow"));
         try {
+            // A register another terminal drives too may be closed by that terminal's Z already,
+            // or may not have told its shift when the registers were looked at: each is asked
+            // again and only one still open gets the Z.
             ShiftRegisterFanOut::exec(env, kkt, QSharedPointer<Kkt::ITask>(new Kkt::CloseShiftTask(user)),
-                                      tr("Не удалось закрыть смену"), QStringLiteral("closed"), true);
+                                      tr("Не удалось закрыть смену"), QStringLiteral("closed"), true, true);
         } catch (const AppException &e) {
             left = e.description().trimmed();
         }

@@ -45,7 +45,7 @@ struct Outcome
 } // namespace
 
 void exec(AppEnv *env, Kkt::AbstractService *kkt, const QSharedPointer<Kkt::ITask> &task, const QString &title,
-          const QString &doneState, bool registeredOnly)
+          const QString &doneState, bool registeredOnly, bool askFirst)
 {
     auto failures = std::make_shared<Failures>();
     QList<QFuture<void>> pending;
@@ -58,6 +58,16 @@ void exec(AppEnv *env, Kkt::AbstractService *kkt, const QSharedPointer<Kkt::ITas
             continue;
         const QString registerName = kkt->kktNameByLegalEntity(id);
         const QString who = registerName.isEmpty() ? entity.name : registerName;
+        if (askFirst && !doneState.isEmpty()) {
+            QFuture<QString> state = kkt->shiftState(id).onFailed([] { return QString(); });
+            state.waitForFinished();
+            if (state.result() == doneState) {
+                Logger::debugInfo(QStringLiteral("register %1 already has its shift %2: no %3")
+                                      .arg(who, doneState, task->getNameTask()),
+                                  ZT_FILE, "exec", __LINE__, Logger::Info);
+                continue;
+            }
+        }
         // Built on a pool thread over the registers' answers: on stand-ins, unwrapped the safe way.
         pending << PoolWork::over(kkt->exec(id, task), [kkt, id, doneState, who, failures,
                                                        name = task->getNameTask()](QFuture<QJsonObject> asked) {

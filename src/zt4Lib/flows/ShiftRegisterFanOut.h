@@ -29,8 +29,10 @@ namespace ShiftRegisterFanOut {
 // entity's without a register), ": ", then "message" and "description", each
 // line ending in "\n". Registers that succeeded are not compensated. Waits,
 // so only pool work calls it. With registeredOnly, a legal entity without a
-// register here is left out instead of failing.
+// register here is left out instead of failing. With askFirst, each register
+// is asked its shift before the task, and one that reports doneState already
+// gets no task.
 void exec(AppEnv *env, Kkt::AbstractService *kkt, const QSharedPointer<Kkt::ITask> &task, const QString &title,
-          const QString &doneState, bool registeredOnly = false);
+          const QString &doneState, bool registeredOnly = false, bool askFirst = false);
 
 } // namespace ShiftRegisterFanOut

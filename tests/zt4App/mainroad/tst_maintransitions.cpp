@@ -472,6 +472,8 @@ private Q_SLOTS:
     {
         const QString name = QStringLiteral("main.request_dialog");
         ContactWatch *watch = m_core->contactWatch();
+        // Another terminal of the point was heard once.
+        watch->heartbeat();
         watch->missed();
         QFuture<bool> pay = watch->askBeforePaying();
         QTRY_COMPARE(dialogs(name).size(), 1);

@@ -129,6 +129,21 @@ class TestShiftCloseStart : public QObject
         return seeded;
     }
 
+    // The home's register rows moved to these registers, as when two terminals drive the same ones.
+    bool pointRegistersAt(QTemporaryDir *home, KassatkaStandin (&registers)[2])
+    {
+        open(home, registers);
+        bool moved = true;
+        for (const int legalEntity : {kLegalEntity, kLegalEntityB}) {
+            const QJsonObject data{{QStringLiteral("address"), addresses(registers).at(legalEntity == kLegalEntity ? 0 : 1)}};
+            moved = moved
+                && SellFixtures::exec(db(), QStringLiteral("UPDATE kkt SET data = ? WHERE legal_entity_id = ?"),
+                                      {QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact)), legalEntity});
+        }
+        close();
+        return moved;
+    }
+
     // The hall closes the general shift with its registers and sends the close to the back office.
     void hallCloses()
     {
@@ -210,6 +225,38 @@ private Q_SLOTS:
         // One Z per register: the start's look waits for the carried close's Z, not runs a second.
         QCOMPARE(m_barRegisters[0].requests(QStringLiteral("CloseTurn")).size(), 1);
         QCOMPARE(m_barRegisters[1].requests(QStringLiteral("CloseTurn")).size(), 1);
+    }
+
+    // The bar drives the hall's two registers too. Off over the hall's close, it learns the close
+    // from the back office alone at its next start: the hall's Z closed the registers, so none
+    // gets a second close, and the cashier is told nothing is left open.
+    void sharedRegistersCloseOnceWhenTheBackOfficeCarriesTheClose_data()
+    {
+        QTest::addColumn<bool>("rowsOnly");
+        QTest::newRow("registers held") << false;
+        QTest::newRow("registers read from point.db") << true;
+    }
+
+    void sharedRegistersCloseOnceWhenTheBackOfficeCarriesTheClose()
+    {
+        QFETCH(bool, rowsOnly);
+        QVERIFY(pointRegistersAt(m_bar.get(), m_hallRegisters));
+        hallCloses();
+        QVERIFY(bothClosed(m_hallRegisters));
+        QCOMPARE(m_hallRegisters[0].requests(QStringLiteral("CloseTurn")).size(), 1);
+        QCOMPARE(m_hallRegisters[1].requests(QStringLiteral("CloseTurn")).size(), 1);
+
+        open(m_bar.get(), m_hallRegisters, rowsOnly);
+        QVERIFY(exchange());
+        QTRY_VERIFY_WITH_TIMEOUT(followerIdle(), 30000);
+        QVERIFY(bothClosed(m_hallRegisters));
+        QVERIFY(!m_core->env()->generalShift.value().isOpened());
+        QVERIFY(followMark().contains(QStringLiteral("\"done\":true")));
+        QCOMPARE(m_questions, QStringList());
+        QCOMPARE(m_hallRegisters[0].requests(QStringLiteral("CloseTurn")).size(), 1);
+        QCOMPARE(m_hallRegisters[1].requests(QStringLiteral("CloseTurn")).size(), 1);
+        QVERIFY(m_barRegisters[0].requests(QStringLiteral("CloseTurn")).isEmpty());
+        QVERIFY(m_barRegisters[1].requests(QStringLiteral("CloseTurn")).isEmpty());
     }
 
     // The bar heard the hall's close over the point's broker only (the back

@@ -197,6 +197,41 @@ private Q_SLOTS:
         }
     }
 
+    // The back office away past the bound: a terminal that never heard another terminal of its
+    // point pays without a question, one that heard another once asks as ever.
+    void silenceAsksOnlyWhereAPeerWasHeard_data()
+    {
+        QTest::addColumn<bool>("peer");
+        QTest::newRow("alone at the point") << false;
+        QTest::newRow("another terminal heard once") << true;
+    }
+
+    void silenceAsksOnlyWhereAPeerWasHeard()
+    {
+        QFETCH(bool, peer);
+        QVERIFY(twoReceipts());
+        ContactWatch watch;
+        watch.setPeriod(100);
+        watch.officeHeard();
+        if (peer)
+            watch.heartbeat();
+        // A second of silence is well past the bound of 150 ms.
+        QVERIFY(QTest::qWaitFor([&watch] { return watch.silentSeconds() >= 1; }, 30000));
+        QCOMPARE(watch.outOfTouch(), peer);
+        QStringList asked;
+        connect(&watch, &ContactWatch::request, this,
+                [&asked](const QString &title, const QString &, const std::function<void(bool)> &answer) {
+                    asked << title;
+                    answer(true);
+                });
+        AppServices services = core().services();
+        services.contactWatch = &watch;
+        CreatePaymentFlow flow(&env(), services, payArgs({cash(1000)}));
+        QCOMPARE(answerOfFlow(flow), QStringList());
+        QCOMPARE(asked, peer ? QStringList{ContactWatch::noticeTitle()} : QStringList());
+        QCOMPARE(flagsOf(kReceiptA), QStringLiteral("1 1 1"));
+    }
+
     // Out of touch (messages may have been lost and no catch-up has finished), paying asks the
     // cashier first: "yes" pays as ever, "no" pays nothing and says why.
     void outOfTouchAsksFirst_data()
@@ -212,6 +247,8 @@ private Q_SLOTS:
         QVERIFY(twoReceipts());
         ContactWatch watch;
         watch.setPeriod(600000);
+        // Another terminal of the point was heard once.
+        watch.heartbeat();
         watch.missed();
         QStringList asked;
         connect(&watch, &ContactWatch::request, this,

@@ -857,6 +857,37 @@ private Q_SLOTS:
                  done);
     }
 
+    // A register another terminal drives too, closed by that terminal's Z already, gets no second
+    // close when the back office carries the close; the one still open gets its Z.
+    void aCloseCarriedClosesOnlyTheRegistersStillOpen()
+    {
+        QVERIFY(holdGeneral());
+        ShiftKeepingRegister *own = addShiftKeepingRegister(kFirstEntity, true);
+        ShiftKeepingRegister *shared = addShiftKeepingRegister(kSecondEntity, false);
+        QStringList pushes;
+        connect(&core(), &AppCore::push, this, [&pushes](int, const QString &text) { pushes << text; });
+        QVERIFY(exec("UPDATE shift SET closed_at = ?, updated_at = ?, is_fiscal = 1 WHERE uuid = ?",
+                     {kOpenDate + 3600, kOpenDate + 3600, kShift}));
+        Shift closed;
+        closed.uuid = kShift;
+        closed.type = Shift::GENERAL_TYPE;
+        closed.number = 5;
+        closed.created_at = kOpenDate;
+        closed.updated_at = closed.closed_at = kOpenDate + 3600;
+        closed.is_fiscal = true;
+        Q_EMIT core().syncDBService()->generalShiftCloseCarried(closed);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            pushes, QStringList{"Общая смена №5 закрыта на другом терминале: смены касс этого терминала закрыты"}, 30000);
+        QStringList closes;
+        for (const QString &task : registerLog()) {
+            if (task.endsWith("CloseShift"))
+                closes << task;
+        }
+        QCOMPARE(closes, QStringList{"kkt-1 CloseShift"});
+        QVERIFY(!own->open);
+        QVERIFY(!shared->open);
+    }
+
     // A terminal killed while it followed a close, or switched off over it,
     // takes it up at its next start: with the latest general shift closed and
     // its registers' shift open, the cashier is asked (a peer's close), the

@@ -54,7 +54,8 @@ void ReturnPaymentAction::returnChecked()
 void ReturnPaymentAction::afterReturn()
 {
     QFuture<void> shown = afterOnGuiThread(QPointer<ReturnPaymentAction>(this),
-                                           m_returnPage->receiptItemViewModel()->filterByReceiptUuid(m_receiptUuid),
+                                           // Through the page, so that it works out again what it shows as paid out.
+                                           m_returnPage->filterByReceiptUuid(m_receiptUuid),
                                            [](ReturnPaymentAction *action) -> VoidFuture {
                                                // The receipt keeps what is left to return: it stays.
                                                if (action->m_returnPage->receiptItemViewModel()->rowCount() > 0)
@@ -86,11 +87,8 @@ VoidFuture ReturnPaymentAction::selectNextReceipt()
                 action->m_page->setProperty("currentReceiptUuid", action->m_currentReceiptUuid);
             receipts->setData(first, true, NotReturnReceiptViewModel::CheckedRole);
             action->m_returnPage->updateReceiptBaseAmount(action->m_currentReceiptUuid);
-            const QString uuid = action->m_currentReceiptUuid;
-            return afterOnGuiThread(self, action->m_returnPage->receiptItemViewModel()->filterByReceiptUuid(uuid),
-                                    [uuid](ReturnPaymentAction *next) {
-                                        return next->m_returnPage->paymentTypeViewModel()->filterByReceiptUuid(uuid);
-                                    });
+            // Its items, then its payments and what the return of them would pay out.
+            return action->m_returnPage->filterByReceiptUuid(action->m_currentReceiptUuid);
         });
 }
 

@@ -46,7 +46,24 @@ qint64 ContactWatch::boundMs() const
     return period + period / 2;
 }
 
+void ContactWatch::notePeer()
+{
+    if (!m_peerHeard.exchange(true))
+        QMetaObject::invokeMethod(this, &ContactWatch::reconsider, Qt::QueuedConnection);
+}
+
 void ContactWatch::heard()
+{
+    notePeer();
+    rowsHeard();
+}
+
+void ContactWatch::officeHeard()
+{
+    rowsHeard();
+}
+
+void ContactWatch::rowsHeard()
 {
     m_lastHeard.store(now());
     // Only the way back into touch needs telling at once; in touch, the timer looks again.
@@ -56,6 +73,7 @@ void ContactWatch::heard()
 
 void ContactWatch::heartbeat()
 {
+    notePeer();
     // Out of touch, only rows bring the terminal back.
     if (!m_told.load())
         m_lastHeard.store(now());
@@ -82,7 +100,7 @@ qint64 ContactWatch::silentSeconds() const
 void ContactWatch::reconsider()
 {
     const qint64 silent = now() - m_lastHeard.load();
-    const bool out = m_missing || silent > boundMs();
+    const bool out = m_peerHeard.load() && (m_missing || silent > boundMs());
     if (silent <= boundMs())
         m_turn.start(int(std::clamp<qint64>(boundMs() - silent + 1, 1, boundMs() + 1)));
     if (m_told.exchange(out) != out)

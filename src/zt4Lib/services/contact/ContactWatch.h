@@ -17,6 +17,10 @@
 // something is heard. A peer's heartbeat keeps a terminal in touch but never brings
 // it back: it proves the link, not that the rows said meanwhile arrived.
 //
+// Only a terminal that has heard another terminal of its point is ever out of touch:
+// where no other was heard, no order is paid or changed elsewhere, however long the
+// back office stays away.
+//
 // Messages that may be lost (the broker's session gone, a link lost unasked, a gap
 // in a peer's messages) put the terminal out of touch at once, until the back
 // office's catch-up exchange has finished: rows heard meanwhile do not bring back
@@ -38,10 +42,14 @@ public:
     // The silence after which the terminal is out of touch.
     qint64 boundMs() const;
 
-    // Rows heard: a peer terminal's change message or a finished back-office exchange.
+    // Rows heard from a peer terminal: its change message.
     void heard();
+    // Rows heard from the back office: a finished exchange.
+    void officeHeard();
     // A peer terminal's heartbeat.
     void heartbeat();
+    // Whether another terminal of the point has been heard since the start.
+    bool peerHeard() const { return m_peerHeard.load(); }
     // GUI thread: messages may have been lost; out of touch until caughtUp().
     void missed();
     // GUI thread: the back office's catch-up after the loss has finished.
@@ -69,12 +77,16 @@ Q_SIGNALS:
 
 private:
     static qint64 now();
+    // Any thread: a peer terminal spoke; the first word may put a loss told before in force.
+    void notePeer();
+    void rowsHeard();
     // GUI thread: tells a change of state and sets the timer for the next one.
     void reconsider();
 
     std::atomic<qint64> m_lastHeard;
     std::atomic<int> m_period;
     std::atomic<bool> m_told{false};
+    std::atomic<bool> m_peerHeard{false};
     // GUI thread: messages may be lost and no catch-up has finished since.
     bool m_missing = false;
     // Fires when the silence would reach the bound.

@@ -11,7 +11,6 @@
 #include "entities/ITask.h"
 #include "entities/TaskFactory.h"
 
-#include <QDeadlineTimer>
 #include <QFutureWatcher>
 #include <QLocale>
 #include <QMap>
@@ -21,9 +20,14 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -54,6 +58,8 @@ struct ConsoleOutcome
     bool schemaRefused = false;
     // It would have written one of SQLite's own tables: it was not run.
     bool internalRefused = false;
+    // It would have written the terminal's settings or the keys it trusts: it was not run.
+    bool configRefused = false;
     // A value it built or read was larger than a cell may be.
     bool cellTooLarge = false;
 };
@@ -81,7 +87,23 @@ struct ConsoleStatement
     // It writes a table of SQLite's own (sqlite_sequence above all: a counter set to its
     // last value makes every later insert of the terminal fail).
     bool writesInternal = false;
+    // It writes the config table: a sender's key planted there is trusted at the next start.
+    bool writesConfig = false;
 };
+
+bool writesConfig(int action, const char *table)
+{
+    return (action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE) && table
+        && qstricmp(table, "config") == 0;
+}
+
+// While the statement runs: what SQLite does for it (a vacuum's own copy) passes, a write of
+// the config table does not, however the statement came to it.
+int runningAuthorizer(void *, int action, const char *name, const char *, const char *database, const char *)
+{
+    const bool copy = database && qstricmp(database, "main") != 0 && qstricmp(database, "temp") != 0;
+    return writesConfig(action, name) && !copy ? SQLITE_DENY : SQLITE_OK;
+}
 
 int consoleAuthorizer(void *context, int action, const char *name, const char *argument, const char *, const char *)
 {
@@ -123,6 +145,10 @@ int consoleAuthorizer(void *context, int action, const char *name, const char *a
             if (!schema)
                 return SQLITE_DENY;
         }
+        if (writesConfig(action, name)) {
+            statement->writesConfig = true;
+            return SQLITE_DENY;
+        }
         break;
     case SQLITE_PRAGMA:
         // One given a value sets it (writable_schema above all), unless it describes what it names.
@@ -135,6 +161,29 @@ int consoleAuthorizer(void *context, int action, const char *name, const char *a
     return schema ? SQLITE_DENY : SQLITE_OK;
 }
 
+// An authorizer on a connection, for its own life: what it refuses is refused as a statement
+// is prepared.
+class ConsoleAuthorizer
+{
+public:
+    using Check = int (*)(void *, int, const char *, const char *, const char *, const char *);
+    ConsoleAuthorizer(sqlite3 *db, Check check, void *context) : m_db(db)
+    {
+        if (m_db)
+            sqlite3_set_authorizer(m_db, check, context);
+    }
+    ~ConsoleAuthorizer()
+    {
+        if (m_db)
+            sqlite3_set_authorizer(m_db, nullptr, nullptr);
+    }
+    ConsoleAuthorizer(const ConsoleAuthorizer &) = delete;
+    ConsoleAuthorizer &operator=(const ConsoleAuthorizer &) = delete;
+
+private:
+    sqlite3 *m_db;
+};
+
 // Prepares every statement of the text once, under the console's authorizer, and runs none.
 // A text that fails to prepare for another reason counts as reading: the run reports its error.
 ConsoleStatement inspect(sqlite3 *db, const QString &sql)
@@ -142,7 +191,7 @@ ConsoleStatement inspect(sqlite3 *db, const QString &sql)
     ConsoleStatement found;
     if (!db)
         return found;
-    sqlite3_set_authorizer(db, &consoleAuthorizer, &found);
+    const ConsoleAuthorizer authorizer(db, &consoleAuthorizer, &found);
     const QByteArray text = sql.toUtf8();
     const char *next = text.constData();
     const char *end = text.constData() + text.size();
@@ -157,7 +206,6 @@ ConsoleStatement inspect(sqlite3 *db, const QString &sql)
             break;
         next = tail;
     }
-    sqlite3_set_authorizer(db, nullptr, nullptr);
     return found;
 }
 
@@ -191,14 +239,18 @@ private:
     int m_previousPattern = 0;
 };
 
-// Built-in functions whose work grows with the product of two arguments' sizes. One call is
-// one step of the statement, which neither the progress handler nor an interrupt ends, so a
-// write's call could hold the write lock far past its bound. On the console's connection each
-// is answered by the built-in itself on a private connection of the console's thread, once the
-// product of the sizes is within a budget.
+// Built-in functions whose work grows with the product of two arguments' sizes. SQLite looks at
+// an interrupt only between its steps, and one call is one step, so a write's call could hold
+// the write lock far past its bound. On the console's connection each is answered by the
+// built-in itself on a private connection of the console's thread, once the product of the sizes
+// is within a budget and the statement's deadline has not passed: calls in one row's expression
+// follow each other with no step between at which SQLite would look.
 class CostlyFunctions
 {
 public:
+    // The flag of the running statement's deadline, or none.
+    static void stopOn(const std::atomic<bool> *stopped) { ofThisThread().m_stopped = stopped; }
+
     // Registers the stand-ins on the console's connection, once per connection.
     static void guard(sqlite3 *db, qint64 budget)
     {
@@ -233,6 +285,7 @@ private:
     static constexpr Function kFunctions[] = {
         {"like", 2, 0, 1},  {"like", 3, 0, 1},  {"glob", 2, 0, 1},  {"instr", 2, 0, 1},
         {"replace", 3, 0, 1}, {"trim", 2, 0, 1}, {"ltrim", 2, 0, 1}, {"rtrim", 2, 0, 1},
+        {"json_patch", 2, 0, 1},
     };
 
     CostlyFunctions() : m_statements(std::size(kFunctions), nullptr)
@@ -254,6 +307,10 @@ private:
         CostlyFunctions &self = ofThisThread();
         const auto index = reinterpret_cast<std::size_t>(sqlite3_user_data(context));
         const Function &function = kFunctions[index];
+        if (self.m_stopped && self.m_stopped->load()) {
+            sqlite3_result_error_code(context, SQLITE_INTERRUPT);
+            return;
+        }
         const qint64 pairs = qint64(sqlite3_value_bytes(values[function.first]))
             * qint64(sqlite3_value_bytes(values[function.second]));
         if (pairs > self.m_budget) {
@@ -282,9 +339,13 @@ private:
         for (int i = 0; i < count; ++i)
             sqlite3_bind_value(statement, i + 1, values[i]);
         const int rc = sqlite3_step(statement);
-        if (rc == SQLITE_ROW)
-            sqlite3_result_value(context, sqlite3_column_value(statement, 0));
-        else if (sqlite3_errcode(self.m_private) == SQLITE_TOOBIG)
+        if (rc == SQLITE_ROW) {
+            sqlite3_value *value = sqlite3_column_value(statement, 0);
+            sqlite3_result_value(context, value);
+            // JSON stays JSON for the function that takes it next.
+            if (const unsigned int subtype = sqlite3_value_subtype(value))
+                sqlite3_result_subtype(context, subtype);
+        } else if (sqlite3_errcode(self.m_private) == SQLITE_TOOBIG)
             sqlite3_result_error_toobig(context);
         else
             sqlite3_result_error(context, sqlite3_errmsg(self.m_private), -1);
@@ -295,39 +356,53 @@ private:
     sqlite3 *m_private = nullptr;
     sqlite3 *m_guarded = nullptr;
     qint64 m_budget = 0;
+    const std::atomic<bool> *m_stopped = nullptr;
     std::vector<sqlite3_stmt *> m_statements;
 };
 
-// Stops the statements of one connection once a deadline has passed, for its own life.
+// Stops the statements of one connection at a deadline, for its own life: a timer of its own
+// interrupts the connection from outside, whatever the statement is doing, and the guarded
+// functions see the flag before each call.
 class ConsoleWatch
 {
 public:
-    ConsoleWatch(sqlite3 *db, int ms) : m_db(db), m_deadline(ms)
+    ConsoleWatch(sqlite3 *db, int ms)
     {
-        if (m_db)
-            sqlite3_progress_handler(m_db, 1000, &ConsoleWatch::check, this);
+        CostlyFunctions::stopOn(&m_fired);
+        if (!db)
+            return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        m_timer = std::thread([this, db, deadline] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_ended.wait_until(lock, deadline, [this] { return m_over; }))
+                return;
+            m_fired.store(true);
+            sqlite3_interrupt(db);
+        });
     }
     ~ConsoleWatch()
     {
-        if (m_db)
-            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_over = true;
+        }
+        m_ended.notify_one();
+        // No interrupt reaches a later statement of the connection.
+        if (m_timer.joinable())
+            m_timer.join();
+        CostlyFunctions::stopOn(nullptr);
     }
     ConsoleWatch(const ConsoleWatch &) = delete;
     ConsoleWatch &operator=(const ConsoleWatch &) = delete;
 
-    bool fired() const { return m_fired; }
+    bool fired() const { return m_fired.load(); }
 
 private:
-    static int check(void *self)
-    {
-        auto *watch = static_cast<ConsoleWatch *>(self);
-        watch->m_fired = watch->m_fired || watch->m_deadline.hasExpired();
-        return watch->m_fired ? 1 : 0;
-    }
-
-    sqlite3 *m_db;
-    QDeadlineTimer m_deadline;
-    bool m_fired = false;
+    std::atomic<bool> m_fired{false};
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_over = false;
+    std::thread m_timer;
 };
 
 // Pragmas that only read: bare, or with the name of what they describe in brackets.
@@ -474,15 +549,17 @@ QFuture<void> DeviceService::executeSqlQuery(const QString &query)
         const QSqlDatabase db = ThreadStorage::instance()->database();
         sqlite3 *handle = SqliteDirect::handle(db);
         const ConsoleStatement statement = inspect(handle, query);
-        if (statement.changesSchema || statement.writesInternal) {
+        if (statement.changesSchema || statement.writesInternal || statement.writesConfig) {
             out.schemaRefused = statement.changesSchema;
-            out.internalRefused = !statement.changesSchema;
+            out.internalRefused = !statement.changesSchema && statement.writesInternal;
+            out.configRefused = !statement.changesSchema && !statement.writesInternal;
             return out;
         }
         CostlyFunctions::guard(handle, bounds.pairBudget);
         {
             const ConsoleWatch watch(handle, statement.readsOnly ? bounds.readMs : bounds.writeMs);
             const ConsoleCellCap cap(handle, bounds.cellBytes, bounds.patternBytes);
+            const ConsoleAuthorizer authorizer(handle, &runningAuthorizer, nullptr);
             try {
                 QSqlQuery executed = AsyncSQLQuery::execHere(query);
                 out.result = DBTableViewModel::readResult(executed, bounds.maxRows, bounds.maxBytes);
@@ -495,7 +572,8 @@ QFuture<void> DeviceService::executeSqlQuery(const QString &query)
                 out.description = e.description();
                 out.cellTooLarge = cap.hit();
             }
-            out.interrupted = watch.fired();
+            // Stopped, not merely ended as the deadline came.
+            out.interrupted = watch.fired() && (!out.ok || !out.lastError.trimmed().isEmpty());
         }
         out.rolledBack = rollBackOpen(db);
         return out;
@@ -512,6 +590,12 @@ QFuture<void> DeviceService::executeSqlQuery(const QString &query)
             ZT_LOG(QStringLiteral("console statement refused: it writes a table of SQLite's own"), "executeSqlQuery",
                    Logger::Warning);
             s->showConsoleFailure(tr("Служебные таблицы SQLite (sqlite_*) в консоли не изменяются"));
+            return;
+        }
+        if (out.configRefused) {
+            ZT_LOG(QStringLiteral("console statement refused: it writes the config table"), "executeSqlQuery",
+                   Logger::Warning);
+            s->showConsoleFailure(tr("Таблица config в консоли не изменяется"));
             return;
         }
         if (out.cellTooLarge) {

@@ -116,9 +116,11 @@ Item {
             _items.append({ name: "Сыр <b>гауда</b>", baseQuantity: 0.35, quantity: 0, price: 100000, total: 35000,
                             isBulk: true, measurement: "кг", isCheck: false, isWriteoff: false })
             _payments.append({ typeRole: "cash", iconRole: "qrc:/icons/payment/cash.svg", titleRole: "Наличные",
-                               valueRole: 20000, isFiscalRole: true, fiscalStateRole: "enable" })
+                               valueRole: 20000, returnRole: 15017, isFiscalRole: true,
+                               fiscalStateRole: "enable" })
             _payments.append({ typeRole: "card", iconRole: "qrc:/icons/payment/card.svg", titleRole: "Карта",
-                               valueRole: 40000, isFiscalRole: true, fiscalStateRole: "enable" })
+                               valueRole: 40000, returnRole: 30033, isFiscalRole: true,
+                               fiscalStateRole: "enable" })
             page = _pageComponent.createObject(_root, { "width": _root.width, "height": _root.height })
             _stack.push(page, StackView.Immediate)
         }
@@ -163,15 +165,15 @@ Item {
             verify(/^(09|10) июн\.? \d\d:\d\d$/.test(named("returnorderinfowidget.createdAt").value),
                    named("returnorderinfowidget.createdAt").value)
 
-            // 45 050 of 60 000 back: a third of it on the cash row, two thirds on the card row.
+            // What the return pays out by each payment, as the controller worked it out.
             tryCompare(named("returnorderpage.payments"), "count", 2)
             compare(paymentShown(0), Utils.formatMoney(15017))
             compare(paymentShown(1), Utils.formatMoney(30033))
             compare(findChild(named("returnorderpage.payment.0"), "payment.clearButton").visible, false)
-            _controller.receiptAmount = 0
+            _payments.setProperty(0, "returnRole", 0)
             compare(paymentShown(0), Utils.formatMoney(0))
-            compare(paymentShown(1), Utils.formatMoney(0))
-            _controller.receiptAmount = 45050
+            compare(paymentShown(1), Utils.formatMoney(30033))
+            _payments.setProperty(0, "returnRole", 15017)
 
             const runner = Qt.application.arguments[0]
             const build = (runner.indexOf("/") < 0 ? "." : runner.substring(0, runner.lastIndexOf("/"))) + "/.."
@@ -186,28 +188,6 @@ Item {
             compare(appCore.actions.length, 1)
             compare(lastAction().name, "return_payment")
             compare(lastAction().args, { "receipt_uuid": "r-1" })
-        }
-
-        function test_shares_data() {
-            return [
-                { tag: "a receipt of no amount", amount: 500, base: 0, value: 300, share: 0 },
-                { tag: "nothing to return", amount: 0, base: 60000, value: 40000, share: 0 },
-                { tag: "the whole receipt", amount: 60000, base: 60000, value: 40000, share: 40000 },
-                { tag: "half a kopeck goes up", amount: 1, base: 2, value: 1, share: 1 },
-                { tag: "below a half goes down", amount: 1, base: 3, value: 1, share: 0 },
-                { tag: "above a half goes up", amount: 2, base: 3, value: 1, share: 1 },
-                { tag: "a half over whole roubles", amount: 10001, base: 20000, value: 10000, share: 5001 },
-                { tag: "a half in a large receipt", amount: 33333333, base: 66666666, value: 33333333, share: 16666667 },
-                { tag: "just under a half in a large receipt", amount: 33333333, base: 66666667, value: 33333333,
-                  share: 16666666 }
-            ]
-        }
-
-        // A payment's share: amount × value / base to the nearest kopeck, halves up.
-        function test_shares(data) {
-            _controller.receiptAmount = data.amount
-            _controller.receiptBaseAmount = data.base
-            compare(page.calcAmountForPayType(data.value), data.share)
         }
 
         // Two receipts: the chips show with their taxation; a tap chooses its receipt, ticks "Все товары"

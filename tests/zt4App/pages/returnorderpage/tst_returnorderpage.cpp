@@ -1,5 +1,8 @@
 #include "pages/returnorderpage/ReturnOrderPage.h"
 
+#include "app/AppServices.h"
+#include "flows/PaymentCommand/ReturnPaymentCommand/ReturnReceiptPaymentCommand.h"
+
 #include "records/Order.h"
 #include "support/ReturnFixtures.h"
 
@@ -187,6 +190,74 @@ private Q_SLOTS:
         QVERIFY(!m_page->isFullChecked());
         QCOMPARE(amount.count(), 4);
         QCOMPARE(m_page->receiptBaseAmount(), 240833);
+    }
+
+    // What the page shows by each payment is what the return pays out by it, summing to the money
+    // of the ticked lines: a bill of a 120,00 tea and a 480,00 steak (20,00 of bonuses spent on
+    // it), paid 280,00 in cash and 300,00 by card.
+    void showsWhatTheReturnPaysOut_data()
+    {
+        QTest::addColumn<QStringList>("ticked");
+        QTest::addColumn<QStringList>("paidOut");
+        QTest::addColumn<int>("bonusBack");
+        QTest::addColumn<int>("money");
+        QTest::newRow("the tea") << QStringList{"bt"} << QStringList{"1 5793", "2 6207"} << 0 << 12000;
+        QTest::newRow("the steak") << QStringList{"bs"} << QStringList{"1 22207", "2 23793"} << 2000 << 46000;
+        QTest::newRow("the whole bill") << QStringList{"bt", "bs"} << QStringList{"1 28000", "2 30000"} << 2000
+                                        << 58000;
+    }
+    void showsWhatTheReturnPaysOut()
+    {
+        QFETCH(QStringList, ticked);
+        QFETCH(QStringList, paidOut);
+        QFETCH(int, bonusBack);
+        QFETCH(int, money);
+        const QString bill = QStringLiteral("r-bill");
+        QVERIFY(m_world->db.add("order", {{"uuid", "o-bill"}, {"shift_uuid", "s-bill"}, {"is_paid", 1}}));
+        QVERIFY(receipt(m_world->db, bill, {{"order_uuid", "o-bill"}, {"total_amount", 58000}, {"created_at", 400}}));
+        QVERIFY(line(m_world->db, "bt", bill, Tea, 12000, 60));
+        QVERIFY(line(m_world->db, "bs", bill, Soup, 46000, 61, {{"expense_bonus", 2000}}));
+        QVERIFY(payment(m_world->db, "pay-bill-cash", bill, 1, 28000, 401, {{"id", 41}}));
+        QVERIFY(payment(m_world->db, "pay-bill-card", bill, 2, 30000, 402, {{"id", 42}}));
+        open(QStringLiteral("o-bill"));
+        ReturnReceiptItemViewModel *items = m_page->receiptItemViewModel();
+        for (int row = 0; row < items->rowCount(); ++row) {
+            if (!ticked.contains(items->index(row).data(ItemRoles::UuidRole).toString()))
+                QVERIFY(items->setData(items->index(row), false, ItemRoles::IsCheckRole));
+        }
+
+        NotReturnReceiptPaymentViewModel *payments = m_page->paymentTypeViewModel();
+        const auto shown = [payments] {
+            QStringList out;
+            for (int row = 0; row < payments->rowCount(); ++row) {
+                const QModelIndex index = payments->index(row);
+                if (!index.data(PaymentRoles::UuidRole).toString().isEmpty())
+                    out << QStringLiteral("%1 %2").arg(index.data(PaymentRoles::TypeRole).toString() == "cash" ? 1 : 2)
+                               .arg(index.data(PaymentRoles::ReturnRole).toInt());
+            }
+            return out;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), paidOut, 30000);
+        QCOMPARE(payments->index(payments->rowCount() - 1).data(PaymentRoles::ReturnRole).toInt(), bonusBack);
+
+        // The return itself, of what the page sends.
+        AppServices services;
+        services.logicService = &m_world->logic;
+        ReturnReceiptPaymentCommand command(
+            &m_world->env, services,
+            {{QStringLiteral("receipt_uuid"), bill}, {QStringLiteral("items"), items->toJson()}});
+        const QFuture<FlowResult> up = command.up();
+        QVERIFY(TestSupport::waitFor(up, 30000));
+        QVERIFY(up.result().isEmpty());
+        QCOMPARE(m_world->db.rows(QStringLiteral(
+                     "SELECT p.payment_type_id || ' ' || p.amount FROM receipt_payment p JOIN receipt r "
+                     "ON r.uuid = p.receipt_uuid WHERE r.type = 'return' AND r.order_uuid = 'o-bill' "
+                     "ORDER BY p.payment_type_id")),
+                 paidOut);
+        int sum = 0;
+        for (const QString &paid : paidOut)
+            sum += paid.section(QLatin1Char(' '), 1).toInt();
+        QCOMPARE(sum, money);
     }
 
     void twoQuickPicksEndOnTheSecond_data()

@@ -146,6 +146,8 @@ private Q_SLOTS:
         addTerminal();
         m_terminal->setResponder(m_ledger->sber());
         QVERIFY(addPayment(kPayment, kReceipt, kCard, 10000));
+        // Another terminal of the point was heard once.
+        core().contactWatch()->heartbeat();
         core().contactWatch()->missed();
         QStringList asked;
         connect(&core(), &AppCore::request, this,

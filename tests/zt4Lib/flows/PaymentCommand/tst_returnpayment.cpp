@@ -3,6 +3,7 @@
 #include "flows/PaymentCommand/ReturnPaymentCommand/ReturnAcquiringCommand.h"
 #include "flows/PaymentCommand/ReturnPaymentCommand/ReturnFiscalKktCommand.h"
 #include "flows/PaymentCommand/ReturnPaymentCommand/ReturnNonFiskalKktCommand.h"
+#include "flows/PaymentCommand/ReturnPaymentCommand/ReturnPlan.h"
 #include "flows/PaymentCommand/ReturnPaymentCommand/ReturnReceiptPaymentCommand.h"
 #include "flows/PaymentCommand/ReturnPaymentCommand/ReturnSyncPaymentCommand.h"
 #include "support/LedgerAcquiringService.h"
@@ -252,7 +253,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, paid);
         QFETCH(int, total);
         QFETCH(QList<int>, shares);
-        QCOMPARE(ReturnReceiptPaymentCommand::shares(paid, total), shares);
+        QCOMPARE(ReturnPlan::shares(paid, total), shares);
     }
 
     // The return receipt of a sale paid 60000 by card and 40000 in cash, with
@@ -332,7 +333,7 @@ private Q_SLOTS:
         if (inOneRequest) {
             ReturnReceiptPaymentCommand command(&env(), core().services(),
                                                 returnArgs({row(line(0)), row(line(0))}));
-            QCOMPARE(answerOf(command.up()), (QStringList{ReturnReceiptPaymentCommand::alreadyReturnedText(), line(0)}));
+            QCOMPARE(answerOf(command.up()), (QStringList{ReturnPlan::alreadyReturnedText(), line(0)}));
             QCOMPARE(answerOf(command.down()), QStringList());
             QVERIFY(returnReceipts().isEmpty());
             return;
@@ -340,7 +341,7 @@ private Q_SLOTS:
         ReturnReceiptPaymentCommand first(&env(), core().services(), returnArgs({row(line(0))}));
         QCOMPARE(answerOf(first.up()), QStringList());
         ReturnReceiptPaymentCommand second(&env(), core().services(), returnArgs({row(line(0))}));
-        QCOMPARE(answerOf(second.up()).value(0), ReturnReceiptPaymentCommand::alreadyReturnedText());
+        QCOMPARE(answerOf(second.up()).value(0), ReturnPlan::alreadyReturnedText());
         QCOMPARE(returnReceipts().size(), 1);
         QCOMPARE(returnedLines(), QStringList{line(0)});
         // Once the first return is undone, the line can be returned.
@@ -356,7 +357,7 @@ private Q_SLOTS:
         QVERIFY(addSale(kOrder, QStringLiteral("other"), {500}));
         ReturnReceiptPaymentCommand command(&env(), core().services(),
                                             returnArgs({row(QStringLiteral("other-line-0"))}));
-        QCOMPARE(answerOf(command.up()).value(0), ReturnReceiptPaymentCommand::notInReceiptText());
+        QCOMPARE(answerOf(command.up()).value(0), ReturnPlan::notInReceiptText());
         QVERIFY(returnReceipts().isEmpty());
     }
 
@@ -611,7 +612,7 @@ private Q_SLOTS:
 
         // The same line again: refused by the first command, nothing more refunded or registered.
         CreateReturnPaymentFlow again(&env(), services, returnArgs({row(line(0))}));
-        QCOMPARE(flowAnswer(again), (QStringList{ReturnReceiptPaymentCommand::alreadyReturnedText(), QString()}));
+        QCOMPARE(flowAnswer(again), (QStringList{ReturnPlan::alreadyReturnedText(), QString()}));
         QCOMPARE(ledger.ledger().size(), 1);
         QCOMPARE(fiscal.calls().size(), 1);
         QCOMPARE(returnReceipts().size(), 1);
@@ -735,7 +736,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("ledger");
         QTest::newRow("first command fails") << QJsonArray{row(QStringLiteral("nope"))} << 0
-                                             << ReturnReceiptPaymentCommand::notInReceiptText() << QStringList{};
+                                             << ReturnPlan::notInReceiptText() << QStringList{};
         QTest::newRow("second refund declined") << QJsonArray{row(line(0))} << 2 << QString()
                                                 << QStringList{"refund sys-a 180", "purchase sys-1 180"};
     }

@@ -8,7 +8,7 @@
 
 // The silence that puts a terminal out of touch: counted from the start until
 // something is heard, bounded by the exchange's period and half of it again,
-// ended by a word heard on any thread.
+// ended by a word heard on any thread; only once another terminal was heard.
 class TestContactWatch : public QObject
 {
     Q_OBJECT
@@ -18,6 +18,7 @@ private Q_SLOTS:
     {
         ContactWatch watch;
         watch.setPeriod(200);
+        watch.heartbeat();
         QCOMPARE(watch.boundMs(), 300);
         QSignalSpy told(&watch, &ContactWatch::outOfTouchChanged);
         QVERIFY(!watch.outOfTouch());
@@ -41,6 +42,7 @@ private Q_SLOTS:
     {
         ContactWatch watch;
         watch.setPeriod(100);
+        watch.heartbeat();
         QTRY_VERIFY_WITH_TIMEOUT(watch.outOfTouch(), 30000);
         watch.setPeriod(60000);
         QTRY_VERIFY_WITH_TIMEOUT(!watch.outOfTouch(), 30000);
@@ -87,6 +89,7 @@ private Q_SLOTS:
         QVERIFY(asked.isEmpty());
 
         QSignalSpy told(&watch, &ContactWatch::outOfTouchChanged);
+        watch.heartbeat();
         watch.missed();
         QVERIFY(watch.outOfTouch());
         QCOMPARE(told.size(), 1);
@@ -106,6 +109,47 @@ private Q_SLOTS:
         QVERIFY(!watch.outOfTouch());
         QCOMPARE(told.size(), 2);
         QCOMPARE(watch.question(), QString());
+    }
+
+    // Alone at the point, a terminal is never out of touch, however long the back office stays
+    // away and whatever the broker lost; another terminal heard once, by its heartbeat or its
+    // rows, on any thread, puts the silence and the loss in force.
+    void onlyWhereAPeerWasHeard_data()
+    {
+        QTest::addColumn<QString>("peer");
+        QTest::newRow("none heard") << QString();
+        QTest::newRow("a heartbeat") << QStringLiteral("heartbeat");
+        QTest::newRow("rows") << QStringLiteral("rows");
+    }
+    void onlyWhereAPeerWasHeard()
+    {
+        QFETCH(QString, peer);
+        const bool peered = !peer.isEmpty();
+        ContactWatch watch;
+        watch.setPeriod(200);
+        watch.officeHeard();
+        QVERIFY(!watch.peerHeard());
+        if (peered)
+            std::thread([&watch, peer] { peer == QStringLiteral("rows") ? watch.heard() : watch.heartbeat(); }).join();
+        QCOMPARE(watch.peerHeard(), peered);
+        // A second without the back office is well past the bound of 300 ms.
+        QVERIFY(QTest::qWaitFor([&watch] { return watch.silentSeconds() >= 1; }, 30000));
+        QTRY_COMPARE_WITH_TIMEOUT(watch.outOfTouch(), peered, 30000);
+        QCOMPARE(watch.question().isEmpty(), !peered);
+
+        QSignalSpy asked(&watch, &ContactWatch::request);
+        QFuture<bool> pay = watch.askBeforePaying();
+        if (peered) {
+            QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 30000);
+            QCOMPARE(asked.first().at(1).toString(), watch.question());
+            asked.first().at(2).value<std::function<void(bool)>>()(false);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(pay.isFinished(), 30000);
+        QCOMPARE(pay.result(), !peered);
+        QCOMPARE(asked.size(), peered ? 1 : 0);
+
+        watch.missed();
+        QCOMPARE(watch.outOfTouch(), peered);
     }
 };
 

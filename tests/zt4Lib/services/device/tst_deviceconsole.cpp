@@ -71,6 +71,29 @@ private:
         return list;
     }
 
+    // The terminal's own insert, once the console holds the write lock or is done.
+    bool insertBeside(const QFuture<void> &typed)
+    {
+        bool seen = false;
+        {
+            QSqlDatabase probe = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
+            probe.setDatabaseName(m_db->db().databaseName());
+            probe.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            // Each look lets the lock go at once, so that the probe itself never holds the console up.
+            const auto held = [&probe] {
+                QSqlQuery look(probe);
+                if (!look.exec(QStringLiteral("BEGIN IMMEDIATE")))
+                    return true;
+                look.exec(QStringLiteral("ROLLBACK"));
+                return false;
+            };
+            seen = probe.open() && QTest::qWaitFor([&] { return typed.isFinished() || held(); }, 30000);
+            probe.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("probe"));
+        return seen && m_db->exec("INSERT INTO printer (uuid, type, name) VALUES ('during', 'pos', 'Кухня')");
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -403,28 +426,89 @@ private Q_SLOTS:
         QFuture<void> typed =
             m_service->executeSqlQuery(QStringLiteral("UPDATE printer SET name = 'Из консоли' WHERE %1").arg(condition));
         // The terminal writes once the console holds the write lock, or once it is done.
-        QSqlDatabase probe = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
-        probe.setDatabaseName(m_db->db().databaseName());
-        probe.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-        QVERIFY(probe.open());
-        // Each look lets the lock go at once, so that the probe itself never holds the console up.
-        const auto held = [&probe] {
-            QSqlQuery look(probe);
-            if (!look.exec(QStringLiteral("BEGIN IMMEDIATE")))
-                return true;
-            look.exec(QStringLiteral("ROLLBACK"));
-            return false;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(typed.isFinished() || held(), 30000);
-        probe.close();
-        probe = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("probe"));
-        QVERIFY(m_db->exec("INSERT INTO printer (uuid, type, name) VALUES ('during', 'pos', 'Кухня')"));
+        QVERIFY(insertBeside(typed));
         QVERIFY(finish(typed));
         QVERIFY2(took.elapsed() < bounds.writeMs, qPrintable(QString::number(took.elapsed())));
         QVERIFY(!m_service->isSqlQuerySuccess());
         QVERIFY2(m_service->sqlQueryError().contains(error), qPrintable(m_service->sqlQueryError()));
         QCOMPARE(m_db->rows("SELECT name FROM printer ORDER BY uuid"), (QStringList{"Кухня", "Бар"}));
+    }
+
+    // A write is stopped at its deadline whatever its time goes on: one json_patch call, or many
+    // LIKE calls each within the budget in one row's expression, where SQLite itself looks at no
+    // deadline. The terminal's own insert, which waits 5 s at most, goes through.
+    void writesStoppedAtTheirDeadline_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("writeMs");
+        QTest::addColumn<QString>("error");
+        // Objects of 20 000 keys each, built of the row so that they are made once the write has begun.
+        const auto object = [](const QString &prefix) {
+            return QStringLiteral("(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20000) "
+                                  "SELECT '{' || group_concat('\"%1' || x || '\":1', ',') || '}' FROM c "
+                                  "WHERE name IS NOT NULL)")
+                .arg(prefix);
+        };
+        QTest::newRow("one json_patch of two large objects")
+            << QStringLiteral("length(json_patch(%1, %2))").arg(object(QStringLiteral("k")), object(QStringLiteral("m")))
+            << DeviceService::ConsoleBounds().writeMs << QStringLiteral("json_patch() слишком велики для консоли");
+        // 100 000 × 990 bytes: within the budget, a good part of a second each.
+        const QString like = QStringLiteral("(printf('%.*c', 100000, 'a') || name LIKE '%' || printf('%.*c', 989, 'a') || 'b')");
+        QStringList likes;
+        for (int i = 0; i < 60; ++i)
+            likes << like;
+        // Far more than the bound in all, whatever the machine's speed.
+        QTest::newRow("sixty LIKEs within the budget") << likes.join(QStringLiteral(" + ")) << 1500
+                                                      << QStringLiteral("Запрос прерван: он выполнялся слишком долго");
+    }
+    void writesStoppedAtTheirDeadline()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, writeMs);
+        QFETCH(QString, error);
+        QVERIFY(m_db->exec("INSERT INTO printer (uuid, type, name) VALUES ('p1', 'pos', 'Бар')"));
+        DeviceService::ConsoleBounds bounds;
+        bounds.writeMs = writeMs;
+        m_service->setConsoleBounds(bounds);
+        QFuture<void> typed =
+            m_service->executeSqlQuery(QStringLiteral("UPDATE printer SET data = %1").arg(value));
+        QVERIFY(insertBeside(typed));
+        QVERIFY(finish(typed));
+        QVERIFY(!m_service->isSqlQuerySuccess());
+        QVERIFY2(m_service->sqlQueryError().contains(error), qPrintable(m_service->sqlQueryError()));
+        QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM printer WHERE data IS NOT NULL"), 0);
+        QCOMPARE(m_db->rows("SELECT name FROM printer ORDER BY uuid"), (QStringList{"Кухня", "Бар"}));
+    }
+
+    // The terminal's settings and the keys it trusts (a sender's "terminal_key:<uuid>" row) are
+    // not written from the console, however the write is put; they stay as they were.
+    void configRowsRefused_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("a sender's key planted")
+            << "INSERT INTO config (key, value) VALUES ('terminal_key:0b7e3f2a-1c4d-4e5f-8a9b-0c1d2e3f4a5b', 'a2V5')";
+        QTest::newRow("the same, quoted in capitals, replacing")
+            << "REPLACE INTO \"CONFIG\" (key, value) VALUES ('terminal_key:peer', 'a2V5')";
+        QTest::newRow("a setting changed") << "UPDATE config SET value = 'x' WHERE key = 'kept'";
+        QTest::newRow("a setting removed") << "/* x */ delete from main.config where key = 'kept'";
+        QTest::newRow("copied from a select")
+            << "INSERT INTO config (key, value) SELECT 'terminal_key:' || uuid, 'a2V5' FROM printer";
+    }
+    void configRowsRefused()
+    {
+        QFETCH(QString, sql);
+        QVERIFY(m_db->exec("INSERT INTO printer (uuid, type, name) VALUES ('p1', 'pos', 'Бар')"));
+        QVERIFY(m_db->exec("INSERT INTO config (key, value) VALUES ('kept', 'as it was')"));
+        const QString rows = QStringLiteral("SELECT key || '=' || value FROM config ORDER BY key");
+        const QStringList before = m_db->rows(rows);
+        QVERIFY(finish(m_service->executeSqlQuery(sql)));
+        QVERIFY(!m_service->isSqlQuerySuccess());
+        QCOMPARE(m_service->sqlQueryError(), QStringLiteral("Таблица config в консоли не изменяется"));
+        QCOMPARE(m_db->rows(rows), before);
+        // It is still read.
+        QVERIFY(finish(m_service->executeSqlQuery(QStringLiteral("SELECT value FROM config WHERE key = 'kept'"))));
+        QVERIFY(m_service->isSqlQuerySuccess());
+        QCOMPARE(cells(m_service->sqlQueryResultViewModel()), (QList<QStringList>{{"as it was"}}));
     }
 
     // Within the budget the same functions answer as SQLite's own do.
@@ -433,11 +517,11 @@ private Q_SLOTS:
         QVERIFY(finish(m_service->executeSqlQuery(QStringLiteral(
             "SELECT 'Abc' LIKE 'a%', 'a_c' LIKE 'a\\_c' ESCAPE '\\', 'abc' GLOB 'A*', instr('привет', 'в'), "
             "replace('aXbX', 'X', '-'), trim('xxhixx', 'x'), ltrim('xxhi', 'x'), rtrim('hixx', 'x'), "
-            "instr(x'0102', x'02'), length(%1 LIKE '%b%')")
+            "instr(x'0102', x'02'), length(%1 LIKE '%b%'), json_object('a', json_patch('{\"b\":1}', '{\"c\":2}'))")
                                                                .arg(QStringLiteral("printf('%.*c', 1000000, 'a')")))));
         QVERIFY2(m_service->isSqlQuerySuccess(), qPrintable(m_service->sqlQueryError()));
         QCOMPARE(cells(m_service->sqlQueryResultViewModel()),
-                 (QList<QStringList>{{"1", "1", "0", "4", "a-b-", "hi", "hi", "hi", "2", "1"}}));
+                 (QList<QStringList>{{"1", "1", "0", "4", "a-b-", "hi", "hi", "hi", "2", "1", "{\"a\":{\"b\":1,\"c\":2}}"}}));
     }
 
     // SQLite's own tables are not written from the console: a counter of sqlite_sequence

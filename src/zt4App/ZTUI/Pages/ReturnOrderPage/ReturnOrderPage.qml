@@ -3,7 +3,7 @@ import QtQuick.Controls
 import zt4App
 
 // The return page of a paid order: the receipts that still have something to return, the items of
-// the chosen one with the operator's ticks and quantities, how the amount to return splits over the
+// the chosen one with the operator's ticks and quantities, what the return pays out by each of the
 // receipt's payments, and "Вернуть". The return action drives the page by its names from there on;
 // Main leaves the page on returnFinished.
 Rectangle {
@@ -16,27 +16,6 @@ Rectangle {
     property string currentReceiptUuid: ""
 
     signal returnFinished
-
-    // A payment's share of the amount to return, in proportion to how the receipt was paid, to the
-    // nearest kopeck with halves up. Worked in whole numbers, so that no rounding of a quotient
-    // moves a share by a kopeck; a receipt of no amount gives nothing back.
-    function calcAmountForPayType(value) {
-        const amount = controller ? controller.receiptAmount : 0
-        const base = controller ? controller.receiptBaseAmount : 0
-        if (base === 0)
-            return 0
-        const product = amount * value
-        let quotient = Math.floor(product / base)
-        let remainder = product - quotient * base
-        if (remainder < 0) {
-            quotient -= 1
-            remainder += base
-        } else if (remainder >= base) {
-            quotient += 1
-            remainder -= base
-        }
-        return 2 * remainder >= base ? quotient + 1 : quotient
-    }
 
     function chooseReceipt(uuid) {
         currentReceiptUuid = uuid
@@ -115,7 +94,7 @@ Rectangle {
                 required property string typeRole
                 required property string iconRole
                 required property string titleRole
-                required property int valueRole
+                required property int returnRole
                 required property bool isFiscalRole
                 required property string fiscalStateRole
 
@@ -126,7 +105,7 @@ Rectangle {
                 type: typeRole
                 icon: iconRole
                 title: titleRole
-                value: _returnPage.calcAmountForPayType(valueRole)
+                value: returnRole
                 defaultValue: 0
                 isFiscal: isFiscalRole
                 state: fiscalStateRole

@@ -1,10 +1,13 @@
 #include "ReturnOrderPage.h"
 
 #include "GuiSteps.h"
+#include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
 #include "env/AppEnv.h"
 
+#include <QJsonArray>
 #include <QPointer>
+#include <QThreadPool>
 
 using GuiSteps::afterOnGuiThread;
 using GuiSteps::guiContext;
@@ -69,13 +72,39 @@ VoidFuture ReturnOrderPage::showReceipt(quint64 request, const QString &uuid)
         page->setReceiptAmount(page->m_receiptItemViewModel.totalAmount());
         page->setReceiptBaseAmount(page->m_receiptViewModel.totalByUuid(uuid));
         page->setFullChecked(page->m_receiptItemViewModel.isFullChecked());
+        page->m_shownReceiptUuid = uuid;
+        page->planReturn();
     });
+}
+
+void ReturnOrderPage::planReturn()
+{
+    const quint64 plan = ++m_plan;
+    LogicService *logic = m_logicService;
+    const QString uuid = m_shownReceiptUuid;
+    const QJsonArray rows = m_receiptItemViewModel.toJson();
+    if (!logic || uuid.isEmpty())
+        return;
+    const QPointer<ReturnOrderPage> self(this);
+    PoolWork::run(QThreadPool::globalInstance(), [logic, uuid, rows] { return ReturnPlan::of(logic, uuid, rows); })
+        .then(guiContext(),
+              [self, plan](const ReturnPlan &planned) {
+                  if (self && plan == self->m_plan)
+                      self->m_paymentTypeViewModel.showReturn(planned);
+              })
+        // A row the return would refuse (returned meanwhile): nothing is shown as paid out.
+        .onFailed(guiContext(), [self, plan](const AppException &) {
+            if (self && plan == self->m_plan)
+                self->m_paymentTypeViewModel.showReturn(ReturnPlan());
+        });
 }
 
 void ReturnOrderPage::showNothing()
 {
     // Rows of an earlier order must never reach "return_payment" under this one.
     m_firstReceiptUuid.clear();
+    m_shownReceiptUuid.clear();
+    ++m_plan;
     m_receiptViewModel.clear();
     m_receiptItemViewModel.clear();
     m_paymentTypeViewModel.clear();
@@ -93,6 +122,7 @@ void ReturnOrderPage::updateValues(const QModelIndex &, const QModelIndex &, con
 {
     setReceiptAmount(m_receiptItemViewModel.totalAmount());
     setFullChecked(m_receiptItemViewModel.isFullChecked());
+    planReturn();
 }
 
 void ReturnOrderPage::setReceiptAmount(int amount)

@@ -69,6 +69,9 @@ private:
     void setReceiptAmount(int amount);
     void setReceiptBaseAmount(int amount);
     void setFullChecked(bool checked);
+    // What the return of the ticked items gives back by each payment, worked out on the pool as
+    // the return itself will; the newest choice decides.
+    void planReturn();
 
     int m_receiptAmount = 0;
     int m_receiptBaseAmount = 0;
@@ -77,6 +80,9 @@ private:
     NotReturnReceiptViewModel m_receiptViewModel;
     NotReturnReceiptPaymentViewModel m_paymentTypeViewModel;
     QString m_firstReceiptUuid;
+    // The receipt whose items and payments are shown.
+    QString m_shownReceiptUuid;
+    quint64 m_plan = 0;
     // The newest opening or pick; older ones stop at their next step.
     quint64 m_request = 0;
 };

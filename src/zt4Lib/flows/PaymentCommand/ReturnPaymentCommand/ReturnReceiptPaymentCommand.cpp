@@ -1,10 +1,10 @@
 #include "ReturnReceiptPaymentCommand.h"
 
+#include "ReturnPlan.h"
+
 #include "flows/PaymentCommand/CommandTransaction.h"
-#include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
 #include "records/Client.h"
-#include "records/Nomenclature.h"
 #include "records/Order.h"
 #include "services/fiscalKktService/FiscalTasks.h"
 #include "services/logic/LogicService.h"
@@ -14,25 +14,11 @@
 #include <QObject>
 #include <QUuid>
 
-#include <algorithm>
-#include <cmath>
-
 namespace {
 
 QString newUuid()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
-bool flag(const QJsonObject &row, const QString &key)
-{
-    return row.value(key).toBool(false);
-}
-
-int whole(const QJsonObject &row, const QString &key)
-{
-    // The page sends numbers as doubles; a part of a unit counts for nothing.
-    return int(row.value(key).toDouble(0));
 }
 
 } // namespace
@@ -41,16 +27,6 @@ ReturnReceiptPaymentCommand::ReturnReceiptPaymentCommand(AppEnv *env, const AppS
                                                          const QJsonObject &args)
     : ReturnCommand(env, services, args)
 {
-}
-
-QString ReturnReceiptPaymentCommand::alreadyReturnedText()
-{
-    return QObject::tr("Позиция уже возвращена");
-}
-
-QString ReturnReceiptPaymentCommand::notInReceiptText()
-{
-    return QObject::tr("Позиция не найдена в чеке");
 }
 
 QFuture<FlowResult> ReturnReceiptPaymentCommand::up()
@@ -63,70 +39,6 @@ QFuture<FlowResult> ReturnReceiptPaymentCommand::down()
 {
     ZT_LOG(QStringLiteral("ReturnReceiptPaymentCommand::down()"), "down", Logger::Debug);
     return onPool("down", [this] { return takeBack(); });
-}
-
-QList<int> ReturnReceiptPaymentCommand::shares(const QList<int> &paid, int returnTotal)
-{
-    qint64 sum = 0;
-    for (const int amount : paid)
-        sum += amount;
-    QList<int> out;
-    if (sum == 0) {
-        out.fill(0, paid.size());
-        return out;
-    }
-    qint64 given = 0;
-    for (const int amount : paid) {
-        const float share = float(amount) / float(sum) * float(returnTotal);
-        const int value = int(std::round(share));
-        out.append(value);
-        given += value;
-    }
-    if (!out.isEmpty() && given != returnTotal)
-        out[0] += int(returnTotal - given);
-    return out;
-}
-
-QList<ReceiptItem> ReturnReceiptPaymentCommand::soldLines(const QJsonObject &row, const QString &orderUuid)
-{
-    const QString uuid = row.value(QStringLiteral("uuid")).toString();
-    const ReceiptItem sold = logicService->receiptItem(uuid).item().result();
-    const Nomenclature nomenclature = logicService->menu(sold.menu_id).nomenclature().result();
-    const bool byCount = !sold.is_recipe_change && !flag(row, QStringLiteral("is_bulk")) && sold.markcode.isEmpty() &&
-                         nomenclature.sale_specification == Nomenclature::SALE_SPECIFICATION_SIMPLE;
-    // Sold lines of the order that no live return line gives back yet.
-    const QList<ReceiptItem> open = logicService->order(orderUuid).notReturnItems(Receipt::TYPE_FULL).result();
-    if (!byCount) {
-        // Returned whole: the very line of the row, once, and only while it stands sold in this receipt.
-        if (sold.uuid.isEmpty() || sold.deleted_at != 0 || sold.receipt_uuid != m_baseUuid)
-            throw TextException(notInReceiptText(), uuid);
-        const bool stillSold = std::any_of(open.cbegin(), open.cend(),
-                                           [&uuid](const ReceiptItem &item) { return item.uuid == uuid; });
-        if (m_taken.contains(uuid) || !stillSold)
-            throw TextException(alreadyReturnedText(), uuid);
-        m_taken.insert(uuid);
-        return {sold};
-    }
-
-    const int menuId = whole(row, QStringLiteral("menu_id"));
-    const int recipeId = whole(row, QStringLiteral("recipe_id"));
-    const int wanted = whole(row, QStringLiteral("qty"));
-    QList<ReceiptItem> taken;
-    if (wanted <= 0)
-        return taken;
-    for (const ReceiptItem &item : open) {
-        if (taken.size() >= wanted)
-            break;
-        if (item.menu_id != menuId || item.recipe_id != recipeId || item.deleted_at != 0 ||
-            item.receipt_uuid != m_baseUuid || !item.return_uuid.isEmpty() || m_taken.contains(item.uuid))
-            continue;
-        m_taken.insert(item.uuid);
-        taken.append(item);
-    }
-    // Nothing of the dish is left to give back: it was returned already.
-    if (taken.isEmpty())
-        throw TextException(alreadyReturnedText(), uuid);
-    return taken;
 }
 
 template <typename Row>
@@ -157,11 +69,11 @@ FlowResult ReturnReceiptPaymentCommand::build()
     ZT_SCOPE("build");
     m_items.clear();
     m_payments.clear();
-    m_taken.clear();
 
-    const ReceiptLogic base = logicService->receipt(m_baseUuid);
-    const QList<ReceiptPayment> basePayments = base.listPayment().result();
-    const Receipt sale = base.receipt().result();
+    const bool paidTwice = args.value(kPaidTwice).toBool();
+    const ReturnPlan plan = ReturnPlan::of(logicService, m_baseUuid,
+                                           paidTwice ? QJsonArray() : args.value(QStringLiteral("items")).toArray());
+    const Receipt &sale = plan.sale;
     if (m_baseUuid.isEmpty() || sale.uuid.isEmpty())
         return {QJSValue(noReceiptText())};
 
@@ -184,33 +96,19 @@ FlowResult ReturnReceiptPaymentCommand::build()
     Client client;
     int bonusBack = 0;
     int spentBack = 0;
-    if (args.value(kPaidTwice).toBool()) {
+    if (paidTwice) {
         // The guest's bonuses and spending stand with the payment that stays.
-        receipt.set_total_amount(takePaidTwice(sale, receipt.uuid, basePayments));
+        receipt.set_total_amount(takePaidTwice(sale, receipt.uuid, plan.payments));
     } else {
         const Order order = logicService->order(sale.order_uuid).order().result();
         client = logicService->client(order.client_uuid).client().result();
-        const QJsonArray rows = args.value(QStringLiteral("items")).toArray();
-        int total = 0;
-        for (const QJsonValue &value : rows) {
-            const QJsonObject row = value.toObject();
-            const bool writeOff = flag(row, QStringLiteral("is_writeoff"));
-            for (const ReceiptItem &sold : soldLines(row, sale.order_uuid)) {
-                const ReceiptItem line = returnLine(sold, receipt.uuid, writeOff);
-                total += line.total;
-                bonusBack += sold.expense_bonus - sold.replenishment_bonus;
-                spentBack += sold.total;
-                m_items.append(line);
-            }
-        }
-        receipt.set_total_amount(total);
-
-        QList<int> paid;
-        for (const ReceiptPayment &payment : basePayments)
-            paid.append(payment.amount);
-        const QList<int> amounts = shares(paid, total);
-        for (qsizetype i = 0; i < basePayments.size(); ++i)
-            m_payments.append(returnPayment(basePayments.at(i), receipt.uuid, amounts.at(i)));
+        bonusBack = plan.spentBonus - plan.earnedBonus;
+        spentBack = plan.total;
+        for (const ReturnPlan::Line &line : plan.lines)
+            m_items.append(returnLine(line.sold, receipt.uuid, line.writeOff));
+        receipt.set_total_amount(plan.total);
+        for (qsizetype i = 0; i < plan.payments.size(); ++i)
+            m_payments.append(returnPayment(plan.payments.at(i), receipt.uuid, plan.amounts.at(i)));
     }
     m_receipt = receipt;
 

@@ -6,9 +6,9 @@
 #include "records/ReceiptPayment.h"
 
 #include <QList>
-#include <QSet>
 
-// Builds the return receipt of the ticked lines of a paid sale receipt: its
+// Builds the return receipt of the ticked lines of a paid sale receipt as its
+// plan says: its
 // return lines, its payments (each sale payment's share of the return total)
 // and gives the order's client back the bonuses the lines spent and takes
 // back those they earned. Everything is written at once; down() writes the
@@ -26,22 +26,12 @@ public:
     QFuture<FlowResult> down() override;
     QString getName() const override { return QStringLiteral("returnReceiptPayment"); }
 
-    // Each payment's share of the return total, in kopecks: in single
-    // precision, halves away from zero; the first takes what rounding left.
-    // Payments of nothing in all give shares of nothing.
-    static QList<int> shares(const QList<int> &paid, int returnTotal);
-
     // The argument asking for the return of a bill paid twice.
     static inline const QString kPaidTwice = QStringLiteral("paid_twice");
-
-    static QString alreadyReturnedText();
-    static QString notInReceiptText();
 
 private:
     FlowResult build();
     FlowResult takeBack();
-    // The sale lines a ticked row gives back.
-    QList<ReceiptItem> soldLines(const QJsonObject &row, const QString &orderUuid);
     // A sale's row as a new row of the return receipt, made now by this user.
     template <typename Row>
     Row newRowOf(const Row &sale, const QString &returnUuid) const;
@@ -54,8 +44,6 @@ private:
     Receipt m_receipt;
     QList<ReceiptItem> m_items;
     QList<ReceiptPayment> m_payments;
-    // Sale lines taken by this run, so that two rows never return one line twice.
-    QSet<QString> m_taken;
     QString m_clientUuid;
     int m_bonusBack = 0;
     int m_spentBack = 0;

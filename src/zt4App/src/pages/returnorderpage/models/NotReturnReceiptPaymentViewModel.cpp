@@ -50,6 +50,8 @@ QVariant NotReturnReceiptPaymentViewModel::data(const QModelIndex &index, int ro
         return row.is_fiscal;
     case FiscalStateRole:
         return row.fiscal_state;
+    case ReturnRole:
+        return row.returned;
     default:
         return {};
     }
@@ -65,7 +67,26 @@ QHash<int, QByteArray> NotReturnReceiptPaymentViewModel::roleNames() const
             {ReceiptUuidRole, "receiptUuid"},
             {IconRole, "iconRole"},
             {IsFiscalRole, "isFiscalRole"},
-            {FiscalStateRole, "fiscalStateRole"}};
+            {FiscalStateRole, "fiscalStateRole"},
+            {ReturnRole, "returnRole"}};
+}
+
+void NotReturnReceiptPaymentViewModel::showReturn(const ReturnPlan &plan)
+{
+    if (rows.isEmpty())
+        return;
+    for (ReturnReceiptPayment &row : rows) {
+        if (!row.isPayment()) {
+            row.returned = row.takenBack ? plan.earnedBonus : plan.spentBonus;
+            continue;
+        }
+        row.returned = 0;
+        for (qsizetype i = 0; i < plan.payments.size() && i < plan.amounts.size(); ++i) {
+            if (plan.payments.at(i).uuid == row.uuid)
+                row.returned = plan.amounts.at(i);
+        }
+    }
+    Q_EMIT dataChanged(index(0), index(int(rows.size()) - 1), {ReturnRole});
 }
 
 VoidFuture NotReturnReceiptPaymentViewModel::filterByReceiptUuid(const QString &uuid)
@@ -88,8 +109,8 @@ QList<ReturnReceiptPayment> NotReturnReceiptPaymentViewModel::withBonuses(const 
         accrued = row.replenishment_bonus;
     }
     if (spent > 0)
-        shown.append(ReturnReceiptPayment::bonus(spent, tr("Вернем бонусов")));
+        shown.append(ReturnReceiptPayment::bonus(spent, tr("Вернем бонусов"), false));
     if (accrued > 0)
-        shown.append(ReturnReceiptPayment::bonus(accrued, tr("Спишем бонусов")));
+        shown.append(ReturnReceiptPayment::bonus(accrued, tr("Спишем бонусов"), true));
     return shown;
 }

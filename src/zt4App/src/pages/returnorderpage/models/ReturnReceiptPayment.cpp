@@ -23,10 +23,11 @@ void ReturnReceiptPayment::fromRow(const QSqlQuery &query)
     replenishment_bonus = F::intColumn(row, "replenishment_bonus");
 }
 
-ReturnReceiptPayment ReturnReceiptPayment::bonus(int value, const QString &title)
+ReturnReceiptPayment ReturnReceiptPayment::bonus(int value, const QString &title, bool takenBack)
 {
     ReturnReceiptPayment row;
     row.value = value;
+    row.takenBack = takenBack;
     row.type = QStringLiteral("bonus");
     row.title = title;
     row.icon = QStringLiteral("qrc:/icons/payment/bonus-payment-type-gray.svg");

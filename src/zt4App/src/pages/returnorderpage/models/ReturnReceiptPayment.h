@@ -24,9 +24,15 @@ struct ReturnReceiptPayment
     int expense_bonus = 0;
     int replenishment_bonus = 0;
 
+    // What the return of the ticked items gives back by this row, as the return will: money by
+    // a payment, bonuses given back or taken back by a bonus row. Kopecks.
+    int returned = 0;
+    // A bonus row of the accrued bonuses, taken back.
+    bool takenBack = false;
+
     // A payment row, or only the bonuses of a receipt without payments (empty uuid).
     void fromRow(const QSqlQuery &query);
     bool isPayment() const { return !uuid.isEmpty(); }
 
-    static ReturnReceiptPayment bonus(int value, const QString &title);
+    static ReturnReceiptPayment bonus(int value, const QString &title, bool takenBack);
 };
