@@ -17,7 +17,8 @@
 // something is heard. A peer's heartbeat keeps a terminal in touch but never brings
 // it back: it proves the link, not that the rows said meanwhile arrived.
 //
-// Only a terminal that has heard another terminal of its point is ever out of touch:
+// Only a terminal that has heard another terminal of its point, or whose back office carried
+// another terminal's key, is ever out of touch:
 // where no other was heard, no order is paid or changed elsewhere, however long the
 // back office stays away.
 //
@@ -48,8 +49,10 @@ public:
     void officeHeard();
     // A peer terminal's heartbeat.
     void heartbeat();
-    // Whether another terminal of the point has been heard since the start.
+    // Whether another terminal of the point has been heard since the start, or is known.
     bool peerHeard() const { return m_peerHeard.load(); }
+    // Any thread: the point has another terminal, as the back office said before (its key is stored).
+    void peerKnown() { notePeer(); }
     // GUI thread: messages may have been lost; out of touch until caughtUp().
     void missed();
     // GUI thread: the back office's catch-up after the loss has finished.

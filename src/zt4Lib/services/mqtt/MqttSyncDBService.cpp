@@ -15,6 +15,7 @@
 #include <QMutexLocker>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -266,20 +267,33 @@ void MqttSyncDBService::loadKeys()
 {
     // Read on the pool: the config table is the back-office road's, never the broker's.
     const quint64 read = m_proof->keyRead();
-    const QFuture<bool> lost = PoolWork::run(QThreadPool::globalInstance(), [proof = m_proof, read] {
+    struct Read
+    {
+        bool lost = false;
+        // The back office carried the key of another terminal of the point.
+        bool others = false;
+    };
+    const QFuture<Read> keys = PoolWork::run(QThreadPool::globalInstance(), [proof = m_proof, read,
+                                                                           own = m_env->terminalUuid.value()] {
         QSqlQuery query(ThreadStorage::instance()->database());
         query.prepare(QStringLiteral("SELECT key, value FROM config WHERE key LIKE ?"));
         query.addBindValue(MessageProof::keyConfigPrefix + QLatin1Char('%'));
         if (!query.exec())
-            return false;
+            return Read();
         QList<QPair<QString, QString>> rows;
         while (query.next())
             rows.append({query.value(0).toString(), query.value(1).toString()});
-        return proof->setKeys(MessageProof::keysOfConfigRows(rows), read);
+        const QHash<QString, QByteArray> keys = MessageProof::keysOfConfigRows(rows);
+        const bool others = std::any_of(keys.keyBegin(), keys.keyEnd(), [&own](const QString &uuid) { return uuid != own; });
+        return Read{proof->setKeys(keys, read), others};
     });
-    // Change messages were dropped before their senders' keys came: the back office has what they said.
-    AsyncSQLQuery::applyOnGuiThread(this, lost, [](MqttSyncDBService *self, bool missed) {
-        if (missed)
+    AsyncSQLQuery::applyOnGuiThread(this, keys, [](MqttSyncDBService *self, const Read &read) {
+        // A point of more than this terminal, as stored: out of touch is told after a restart too,
+        // before another terminal is heard again.
+        if (ContactWatch *watch = self->m_contactWatch.load(); watch && read.others)
+            watch->peerKnown();
+        // Change messages were dropped before their senders' keys came: the back office has what they said.
+        if (read.lost)
             Q_EMIT self->catchUpNeeded();
     });
 }

@@ -105,6 +105,8 @@ private Q_SLOTS:
         PointBroker::join(*m_core->env(), m_core->mqttSyncDBService(), mosquitto);
         QTRY_VERIFY_WITH_TIMEOUT(catchUp.size() >= 1, 30000);
         QVERIFY(m_core->contactWatch()->missing());
+        // The hall, whose key is stored, is not heard again: it counts all the same.
+        QTRY_VERIFY_WITH_TIMEOUT(m_core->contactWatch()->outOfTouch(), 30000);
     }
 };
 
