@@ -134,8 +134,11 @@ void MqttSyncDBService::pointChanged()
 {
     ZT_SCOPE("pointChanged");
     const QString topic = knownPointTopic();
-    if (topic == m_pointTopic)
+    if (topic == m_pointTopic) {
+        // The point's main terminal may be named anew.
+        shareHeartbeatFilter();
         return;
+    }
     ZT_LOG(QStringLiteral("mqtt point topic: %1").arg(topic), "pointChanged", Logger::Info);
     if (isConnected() && !m_filter.isEmpty())
         m_client.unsubscribe(m_filter);
@@ -243,6 +246,8 @@ void MqttSyncDBService::shareHeartbeatFilter()
         m_sharedHeartbeatTopic = m_pointTopic.isEmpty() ? QString() : heartbeatTopic();
         m_sharedPointTopic = m_pointTopic;
         m_sharedSenderId = senderId();
+        const QString main = m_env->pointConfig.value().main_terminal_uuid;
+        m_sharedMainSender = main.isEmpty() ? QString() : m_senderPrefix + main;
     }
     // The terminal's key and counters follow its uuid.
     const bool opened = m_proof->isOpen();
@@ -329,15 +334,10 @@ bool MqttSyncDBService::takeMessage(const MqttMessage &message)
         QMetaObject::invokeMethod(this, &MqttSyncDBService::catchUpNeeded, Qt::QueuedConnection);
     if (isHeartbeat) {
         heardPeer(heard.object);
-        m_deviceModel.offer(MqttDevice::fromJson(heard.object));
-        {
-            // The sender is the seal's, not a uuid the heartbeat names.
-            QMutexLocker lock(&m_heartbeatFilterMutex);
-            if (heard.object.value(QStringLiteral("is_master")).toBool(false))
-                m_mainSenders.insert(heard.from);
-            else
-                m_mainSenders.remove(heard.from);
-        }
+        MqttDevice device = MqttDevice::fromJson(heard.object);
+        // Listed as the main terminal on the back office's word, whatever the heartbeat says.
+        device.isMaster = isMainSender(heard.from);
+        m_deviceModel.offer(device);
         hearGeneralShift(heard.object.value(kGeneralShiftKey).toObject(), heard.from);
     } else {
         QMetaObject::invokeMethod(this, [this, object = heard.object] { hearChange(object); }, Qt::QueuedConnection);
@@ -377,12 +377,13 @@ void MqttSyncDBService::heardPeer(const QJsonObject &heartbeat) const
 bool MqttSyncDBService::isMainSender(const QString &from)
 {
     QMutexLocker lock(&m_heartbeatFilterMutex);
-    return m_mainSenders.contains(from);
+    return !from.isEmpty() && from == m_sharedMainSender;
 }
 
 bool MqttSyncDBService::takesMainWord() const
 {
-    return !m_env->terminalConfig.value().is_master;
+    const QString main = m_env->pointConfig.value().main_terminal_uuid;
+    return !main.isEmpty() && main != m_env->terminalUuid.value();
 }
 
 void MqttSyncDBService::hearGeneralShift(const QJsonObject &shift, const QString &from)
@@ -419,7 +420,7 @@ void MqttSyncDBService::hearGeneralShift(const QJsonObject &shift, const QString
     {
         QMutexLocker lock(&m_heartbeatFilterMutex);
         m_heardPending.removeAll(uuid);
-        m_heardPendingRows.insert(uuid, {shift, m_mainSenders.contains(from) ? from : QString()});
+        m_heardPendingRows.insert(uuid, {shift, !from.isEmpty() && from == m_sharedMainSender ? from : QString()});
         m_heardPending.append(uuid);
         while (m_heardPending.size() > kHeardBatchBound)
             m_heardPendingRows.remove(m_heardPending.takeFirst());

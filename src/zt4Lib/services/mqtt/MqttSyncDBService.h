@@ -46,10 +46,11 @@ class LogicService;
 // any parse or database work; what proves nothing is dropped there and logged
 // as unproven, and a gap in a sender's change messages asks for a catch-up, as
 // does a change message dropped before its sender's key was read or carried,
-// once the key comes. The point's main terminal is the proven sender whose own
-// heartbeat says so ("is_master"): on a terminal that is not the main one, its
-// word alone vouches for the general shift it names, so the shift is held
-// without the back office (HeardShiftJudge).
+// once the key comes. The point's main terminal is the one the back office's
+// point configuration names ("main_terminal_uuid"), never what a heartbeat
+// says of itself: on a terminal that is not the main one, its proven word
+// alone vouches for the general shift it names, so the shift is held without
+// the back office (HeardShiftJudge).
 class MqttSyncDBService : public IService
 {
     Q_OBJECT
@@ -134,10 +135,10 @@ private:
     // once per version. Called on either thread; the update itself runs on the GUI thread.
     // from: the heartbeat's proven sender.
     void hearGeneralShift(const QJsonObject &shift, const QString &from);
-    // Whether the proven sender's own heartbeat last said it is the point's main terminal.
+    // Whether the proven sender is the terminal the back office names the point's main one.
     bool isMainSender(const QString &from);
-    // Whether the main terminal's word alone vouches for a general shift here: this terminal
-    // is not the main one (two main ones are a fault the old vouching sorts out). GUI thread.
+    // Whether the main terminal's word alone vouches for a general shift here: the back office
+    // names another terminal the main one. GUI thread.
     bool takesMainWord() const;
     // On the network thread: every message is bounded, checked and parsed there, a heartbeat
     // offered to the device list, so that a flood costs the GUI thread next to nothing.
@@ -189,9 +190,8 @@ private:
         QString mainSender;
     };
     QHash<QString, PendingShift> m_heardPendingRows;
-    // The proven senders whose own last heartbeat said they are the point's main terminal
-    // (under the mutex); only a terminal whose key the back office carried gets in.
-    QSet<QString> m_mainSenders;
+    // The sender id of the point's main terminal as the back office names it (under the mutex).
+    QString m_sharedMainSender;
     bool m_heardBatchQueued = false;
     // The terminal itself ended the connection (stop()); reset by run().
     bool m_leaving = false;

@@ -363,10 +363,12 @@ private Q_SLOTS:
         QVERIFY(!m_db->has("order", "uuid", "o-z"));
     }
 
-    // Heartbeats list the peers by uuid and type; a terminal never lists
-    // itself; a heartbeat that is not JSON gives a device with empty fields.
+    // Heartbeats list the peers by uuid and type, the main terminal marked on
+    // the back office's word; a terminal never lists itself; a heartbeat that
+    // is not JSON gives a device with empty fields.
     void heartbeatsListPeers()
     {
+        m_a->env.pointConfig.set(PointConfig(QJsonObject{{"id", kPointId}, {"main_terminal_uuid", "bbbb"}}));
         QVERIFY(startAll());
         QTRY_COMPARE(count(m_a->service->deviceModel()), 1);
         QTRY_COMPARE(count(m_b->service->deviceModel()), 1);
@@ -395,27 +397,34 @@ private Q_SLOTS:
 
     // The back office lost the point's shift: B's heartbeat still names the
     // general shift B holds open and sells in, and A, holding none open,
-    // stores it and joins it once an order of it is here, or at once when B
-    // is the point's main terminal; a terminal holding another open shift
-    // keeps its own. A shift nobody took an order in, named by a terminal
-    // that is not the main one, is only a claim: neither stored nor joined.
+    // stores it and joins it when the back office names B the point's main
+    // terminal; a terminal holding another open shift keeps its own. What a
+    // heartbeat says of itself ("is_master") proves nothing, nor does an
+    // order taken in the shift: a shift named by a terminal the back office
+    // does not name the main one is only a claim, neither stored nor joined.
     void heartbeatsCarryTheOpenGeneralShift_data()
     {
         QTest::addColumn<bool>("aHoldsOne");
         QTest::addColumn<bool>("soldIn");
-        QTest::addColumn<bool>("bIsMain");
-        QTest::newRow("A holds none") << false << true << false;
-        QTest::newRow("A holds its own") << true << true << true;
-        QTest::newRow("A holds none, nobody sold in it, B the main one") << false << false << true;
-        QTest::newRow("A holds none, nobody sold in it") << false << false << false;
+        QTest::addColumn<bool>("bSaysMain");
+        QTest::addColumn<bool>("bNamedMain");
+        QTest::newRow("A holds none, sold in it, B not the main one") << false << true << false << false;
+        QTest::newRow("A holds its own") << true << true << true << true;
+        QTest::newRow("A holds none, nobody sold in it, B the main one") << false << false << true << true;
+        QTest::newRow("A holds none, nobody sold in it") << false << false << false << false;
+        QTest::newRow("A holds none, B only says it is the main one") << false << false << true << false;
+        QTest::newRow("A holds none, sold in it, B only says it is the main one") << false << true << true << false;
     }
 
     void heartbeatsCarryTheOpenGeneralShift()
     {
         QFETCH(bool, aHoldsOne);
         QFETCH(bool, soldIn);
-        QFETCH(bool, bIsMain);
-        m_b->env.terminalConfig.set(TermianlConfig(QJsonObject{{"name", "Касса bbbb"}, {"is_master", bIsMain}}));
+        QFETCH(bool, bSaysMain);
+        QFETCH(bool, bNamedMain);
+        m_b->env.terminalConfig.set(TermianlConfig(QJsonObject{{"name", "Касса bbbb"}, {"is_master", bSaysMain}}));
+        if (bNamedMain)
+            m_a->env.pointConfig.set(PointConfig(QJsonObject{{"id", kPointId}, {"main_terminal_uuid", "bbbb"}}));
         if (soldIn)
             QVERIFY(m_db->exec("INSERT INTO `order` (uuid, shift_uuid, created_at, updated_at) "
                                "VALUES ('b-order', 'b-general', 1765900100, 1765900100)"));
@@ -438,7 +447,7 @@ private Q_SLOTS:
         const QJsonObject named = m_observer->on(kPointTopic + "/heartbeat", "tr-bbbb").first().value("general_shift").toObject();
         QCOMPARE(named.value("uuid").toString(), QStringLiteral("b-general"));
         QCOMPARE(named.value("number").toInt(), 1);
-        if (!soldIn && !bIsMain) {
+        if (!bNamedMain) {
             const int beats = m_observer->on(kPointTopic + "/heartbeat", "tr-bbbb").size();
             QTRY_VERIFY_WITH_TIMEOUT(m_observer->on(kPointTopic + "/heartbeat", "tr-bbbb").size() >= beats + 2, 30000);
             TestSupport::settlePoolWork();
@@ -499,7 +508,7 @@ private Q_SLOTS:
 
     // Heartbeats that each name another made-up open shift store none of
     // them, however many, nor the real one when a stranger names it: the shift
-    // a real order vouches for is stored once the terminal holding it names it,
+    // is stored once the main terminal holding it names it,
     // and the GUI thread spends little on the flood.
     void aFloodOfMadeUpShiftsStoresNone()
     {
@@ -538,6 +547,7 @@ private Q_SLOTS:
         real.number = 1;
         real.created_at = now - 60;
         real.updated_at = now - 60;
+        m_a->env.pointConfig.set(PointConfig(QJsonObject{{"id", kPointId}, {"main_terminal_uuid", "bbbb"}}));
         m_b->env.generalShift.set(real);
         m_b->service->run();
         QTRY_COMPARE_WITH_TIMEOUT(m_db->scalar("SELECT COUNT(*) FROM shift WHERE uuid = 'real'"), 1, 30000);
@@ -722,12 +732,12 @@ private Q_SLOTS:
         }
         QCOMPARE(count(m_a->service->deviceModel()), 0);
 
-        m_a->env.pointConfig.set(PointConfig(QJsonObject{{"id", kPointId}}));
+        m_a->env.pointConfig.set(PointConfig(QJsonObject{{"id", kPointId}, {"main_terminal_uuid", "bbbb"}}));
         QCOMPARE(m_a->service->pointTopic(), kPointTopic);
         QTRY_VERIFY_WITH_TIMEOUT(!m_observer->on(kPointTopic + "/heartbeat", "tr-aaaa").isEmpty(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(count(m_a->service->deviceModel()) == 1, 30000);
 
-        // The point's general shift, opened on B and its first order taken, is A's current shift at once.
+        // The point's general shift, opened on B, the main terminal, is A's current shift at once.
         QJsonObject opened{{"uuid", "general-1"}, {"type", "general"}, {"number", 3},
                            {"created_at", 1700000000}, {"updated_at", 1700000000}};
         m_b->publish({change("shift", "general-1", opened),
