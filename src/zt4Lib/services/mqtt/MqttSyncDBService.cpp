@@ -33,6 +33,8 @@ constexpr int kLostLinksToTell = 3;
 constexpr qint64 kLostLinksWindowMs = 5 * 60 * 1000;
 // A heartbeat names a device and its open shift: anything larger is no heartbeat.
 constexpr qsizetype kHeartbeatBound = 64 * 1024;
+// A display's change message sets a few lines' statuses: anything larger moves nothing.
+constexpr qsizetype kDeviceChangeBound = 256 * 1024;
 } // namespace
 
 MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *parent)
@@ -311,15 +313,19 @@ bool MqttSyncDBService::takeMessage(const MqttMessage &message)
     case MessageProof::Verdict::Own:
         return true;
     case MessageProof::Verdict::Unsigned:
-        // The point's other devices (kitchen and queue displays, the order screen apps) sign
-        // nothing: their heartbeats list them, and that is all they may do.
+        // The point's other devices (kitchen, packing and queue displays) sign nothing: their
+        // heartbeats list them, and their change messages write what their kind is given alone.
         if (isHeartbeat) {
-            MqttDevice device = MqttDevice::fromJson(QJsonDocument::fromJson(message.payload).object());
+            const QJsonObject beat = QJsonDocument::fromJson(message.payload).object();
+            MqttDevice device = MqttDevice::fromJson(beat);
             if (device.type != QStringLiteral("terminal")) {
                 device.isMaster = false;
                 m_deviceModel.offer(device);
+                m_devices.heard(beat);
                 return true;
             }
+        } else if (takeDeviceChange(message.payload)) {
+            return true;
         }
         MessageProof::logUnproven(heard.why, message.topic);
         return true;
@@ -342,6 +348,20 @@ bool MqttSyncDBService::takeMessage(const MqttMessage &message)
     } else {
         QMetaObject::invokeMethod(this, [this, object = heard.object] { hearChange(object); }, Qt::QueuedConnection);
     }
+    return true;
+}
+
+bool MqttSyncDBService::takeDeviceChange(const QByteArray &payload)
+{
+    if (payload.size() > kDeviceChangeBound)
+        return false;
+    QJsonObject object = QJsonDocument::fromJson(payload).object();
+    const QString kind = m_devices.kindOf(object.value(QStringLiteral("from")).toString());
+    const QJsonObject content = PointDevices::writable(kind, object.value(QStringLiteral("content")).toObject());
+    if (content.isEmpty())
+        return false;
+    object.insert(QStringLiteral("content"), content);
+    QMetaObject::invokeMethod(this, [this, object] { hearChange(object, true); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -545,11 +565,11 @@ QJsonObject MqttSyncDBService::mergeJsons(const QJsonObject &earlier, const QJso
     return merged;
 }
 
-void MqttSyncDBService::hearChange(const QJsonObject &object)
+void MqttSyncDBService::hearChange(const QJsonObject &object, bool fromDevice)
 {
     ZT_SCOPE("hearChange");
-    // A change message comes from a terminal, whatever else speaks on the point.
-    if (ContactWatch *watch = m_contactWatch.load())
+    // A terminal's change message keeps the point in touch; a display's is no terminal's word.
+    if (ContactWatch *watch = m_contactWatch.load(); watch && !fromDevice)
         watch->heard();
     if (m_env->terminalConfig.value().is_master)
         send(confirmTopic(),
@@ -560,7 +580,7 @@ void MqttSyncDBService::hearChange(const QJsonObject &object)
     // Its "from" is its seal's.
     const QString from = object.value(QStringLiteral("from")).toString();
     if (!content.isEmpty())
-        m_updater.update(content, from, takesMainWord() && isMainSender(from));
+        m_updater.update(content, from, !fromDevice && takesMainWord() && isMainSender(from));
 }
 
 void MqttSyncDBService::send(const QString &topic, const QJsonObject &object, int qos)

@@ -2,6 +2,7 @@
 
 #include "MqttClient.h"
 #include "MqttDeviceModel.h"
+#include "PointDevices.h"
 #include "MqttEntitiesUpdater.h"
 #include "MessageProof.h"
 
@@ -109,8 +110,9 @@ public Q_SLOTS:
 private Q_SLOTS:
     void publish(const QList<Sync> &syncs);
     void debouncePublish();
-    // GUI thread: a proven change message of a peer, parsed.
-    void hearChange(const QJsonObject &object);
+    // GUI thread: a proven change message of a peer, parsed; or, fromDevice, what a display's
+    // unsigned one may write (PointDevices), confirmed alike.
+    void hearChange(const QJsonObject &object, bool fromDevice = false);
     // The point's keys from the config rows the back-office exchange wrote.
     void loadKeys();
     void tryConnectMqtt();
@@ -143,6 +145,9 @@ private:
     // On the network thread: every message is bounded, checked and parsed there, a heartbeat
     // offered to the device list, so that a flood costs the GUI thread next to nothing.
     bool takeMessage(const MqttMessage &message);
+    // Network thread: an unsigned change message, bounded and parsed here; answers whether a
+    // device of the point sent something its kind may write, handed on to the GUI thread.
+    bool takeDeviceChange(const QByteArray &payload);
     // GUI thread: the heard shifts waiting, to the updater as one change message; again once it is applied.
     void applyHeardShifts();
     // What takeMessage compares with, copied from the GUI thread's state.
@@ -192,6 +197,8 @@ private:
     QHash<QString, PendingShift> m_heardPendingRows;
     // The sender id of the point's main terminal as the back office names it (under the mutex).
     QString m_sharedMainSender;
+    // The point's devices that are not terminals, as their heartbeats name them.
+    PointDevices m_devices;
     bool m_heardBatchQueued = false;
     // The terminal itself ended the connection (stop()); reset by run().
     bool m_leaving = false;

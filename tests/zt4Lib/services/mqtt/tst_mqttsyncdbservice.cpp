@@ -363,6 +363,67 @@ private Q_SLOTS:
         QVERIFY(!m_db->has("order", "uuid", "o-z"));
     }
 
+    // The point's displays sign nothing. A kitchen or packing display heard by its heartbeat sets a
+    // line's kitchen status, and the main terminal confirms its message; nothing else of it moves:
+    // not a price beside the status, not a payment, nothing from a queue display or from a sender
+    // no heartbeat announced. A's proven change sent after it shows the message was judged.
+    void aDisplayWritesTheKitchenStatusAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QJsonObject>("content");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("confirmed");
+        const QJsonObject preparing{{"uuid", "line-k"}, {"status", "preparing"}, {"updated_at", 1765900200}};
+        const QJsonObject ready{{"uuid", "line-k"}, {"status", "ready"}, {"price", 1}, {"total", 1},
+                                {"updated_at", 1765900200}};
+        const QJsonObject payment{{"uuid", "pay-k"}, {"receipt_uuid", "r-k"}, {"payment_type_id", 1}, {"amount", 1},
+                                  {"updated_at", 1765900200}};
+        const QJsonObject unknownStatus{{"uuid", "line-k"}, {"status", "cancelled"}, {"updated_at", 1765900200}};
+        const QJsonObject lines{{"receipt_item", QJsonArray{preparing}}};
+        QTest::newRow("kitchen: preparing") << "kitchen" << lines << "preparing" << true;
+        QTest::newRow("packing: ready, a price beside it")
+            << "package" << QJsonObject{{"receipt_item", QJsonArray{ready}}} << "ready" << true;
+        QTest::newRow("kitchen: a payment") << "kitchen" << QJsonObject{{"receipt_payment", QJsonArray{payment}}}
+                                            << "pending" << false;
+        QTest::newRow("kitchen: no kitchen status")
+            << "kitchen" << QJsonObject{{"receipt_item", QJsonArray{unknownStatus}}} << "pending" << false;
+        QTest::newRow("queue display") << "queue" << lines << "pending" << false;
+        QTest::newRow("no heartbeat heard") << "" << lines << "pending" << false;
+    }
+
+    void aDisplayWritesTheKitchenStatusAlone()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QJsonObject, content);
+        QFETCH(QString, status);
+        QFETCH(bool, confirmed);
+        QVERIFY(m_db->exec("INSERT INTO receipt_item (uuid, receipt_uuid, menu_id, price, total, quantity, status, "
+                           "created_at, updated_at) VALUES ('line-k', 'r-k', 1, 20000, 20000, 1, 'pending', "
+                           "1765900000, 1765900000)"));
+        QVERIFY(startAll());
+        if (!kind.isEmpty()) {
+            const QJsonObject beat{{"from", "kd-1"}, {"type", kind}, {"uuid", "kd-1"}, {"name", "Дисплей"}};
+            QVERIFY(m_observer->client.publish(kPointTopic + "/heartbeat", QJsonDocument(beat).toJson(QJsonDocument::Compact), 1));
+            QTRY_COMPARE_WITH_TIMEOUT(count(m_b->service->deviceModel()), 2, 30000);
+        }
+        const QJsonObject message{{"from", "kd-1"}, {"message_uuid", "m-kd"}, {"content", content}};
+        QVERIFY(m_observer->client.publish(kPointTopic, QJsonDocument(message).toJson(QJsonDocument::Compact), 1));
+        m_a->publish({change("order", "o-after", {{"uuid", "o-after"}, {"shift_uuid", "s"}, {"updated_at", 1}})});
+        QTRY_VERIFY_WITH_TIMEOUT(m_db->has("order", "uuid", "o-after"), 30000);
+        TestSupport::settlePoolWork();
+        QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM receipt_item WHERE uuid = 'line-k' AND status = ? AND price = 20000 "
+                              "AND total = 20000",
+                              {status}),
+                 1);
+        QVERIFY(!m_db->has("receipt_payment", "uuid", "pay-k"));
+        const QString confirm = kPointTopic + "/confirm";
+        QTRY_COMPARE_WITH_TIMEOUT(m_observer->on(confirm).size(), confirmed ? 2 : 1, 30000);
+        QList<QString> uuids;
+        for (const QJsonObject &each : m_observer->on(confirm))
+            uuids << each.value("message_uuid").toString();
+        QCOMPARE(uuids.contains(QStringLiteral("m-kd")), confirmed);
+    }
+
     // Heartbeats list the peers by uuid and type, the main terminal marked on
     // the back office's word; a terminal never lists itself; a heartbeat that
     // is not JSON gives a device with empty fields.
