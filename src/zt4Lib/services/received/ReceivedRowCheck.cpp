@@ -4,6 +4,7 @@
 #include "core/exceptions/AppException.h"
 #include "db/AsyncSQLQuery.h"
 #include "db/PreparedQueries.h"
+#include "records/ReceiptFiscal.h"
 #include "services/received/PaidReceiptColumns.h"
 #include "services/received/PaidHere.h"
 #include "services/received/ReceivedAge.h"
@@ -526,12 +527,29 @@ bool ReceivedRowCheck::receiptSettled(const QString &receiptUuid)
 bool ReceivedRowCheck::receiptFiscalised(const QString &receiptUuid)
 {
     return firstSeen(m_fiscalised, receiptUuid, [&] {
+        if (m_returnedNow.contains(receiptUuid))
+            return false;
         bool fiscalised = false;
         PreparedQueries::read(QStringLiteral("SELECT 1 FROM receipt r WHERE r.uuid = ? AND (ifnull(r.is_fiscal, 0) <> 0 "
-                                             "OR EXISTS (SELECT 1 FROM receipt_fiscal f WHERE f.receipt_uuid = r.uuid))"),
-                              {receiptUuid}, [&fiscalised](QSqlQuery &query) { fiscalised = query.next(); });
+                                             "OR EXISTS (SELECT 1 FROM receipt_fiscal f WHERE f.receipt_uuid = r.uuid)) "
+                                             "AND NOT EXISTS (SELECT 1 FROM receipt_fiscal f WHERE f.receipt_uuid = r.uuid "
+                                             "AND f.type IN (?, ?))"),
+                              {receiptUuid, ReceiptFiscal::TYPE_SELL_RETURN, ReceiptFiscal::TYPE_SELL_RETURN_CORRECTION},
+                              [&fiscalised](QSqlQuery &query) { fiscalised = query.next(); });
         return fiscalised;
     });
+}
+
+QSet<QString> ReceivedRowCheck::returnedIn(const QJsonObject &tables)
+{
+    QSet<QString> returned;
+    for (const QJsonValue &value : tables.value(QLatin1String("receipt_fiscal")).toArray()) {
+        const QJsonObject record = value.toObject();
+        const QString type = record.value(QLatin1String("type")).toString();
+        if (type == ReceiptFiscal::TYPE_SELL_RETURN || type == ReceiptFiscal::TYPE_SELL_RETURN_CORRECTION)
+            returned.insert(record.value(QLatin1String("receipt_uuid")).toString());
+    }
+    return returned;
 }
 
 bool ReceivedRowCheck::orderSettled(const QString &orderUuid)

@@ -39,6 +39,7 @@ public:
                      const QString &sender = QString())
     {
         m_claims = PaidClaim(tables, fromBackOffice, sender);
+        m_returnedNow = returnedIn(tables);
         m_terminal = terminalUuid;
         m_fromBackOffice = fromBackOffice;
         m_senderTerminal = sender;
@@ -91,8 +92,11 @@ public:
 
 private:
     bool receiptSettled(const QString &receiptUuid);
-    // Whether the receipt holds a fiscal record here (its flag or a fiscal row), whoever made it.
+    // Whether the receipt was sold under a fiscal record here (its flag or a fiscal row), whoever
+    // made it, and no return document of it is stored here or comes with the rows.
     bool receiptFiscalised(const QString &receiptUuid);
+    // The receipts whose return documents the rows carry.
+    static QSet<QString> returnedIn(const QJsonObject &tables);
     bool orderSettled(const QString &orderUuid);
     bool yieldsVersion(const QString &receiptUuid);
     QString receiptOf(const QString &table, const QJsonObject &row, const QJsonObject &stored);
@@ -113,6 +117,7 @@ private:
     // Each receipt's and order's state before the message's own rows were written.
     QHash<QString, bool> m_receipts;
     QHash<QString, bool> m_fiscalised;
+    QSet<QString> m_returnedNow;
     QHash<QString, bool> m_orders;
     QSet<QString> m_settledElsewhere;
     QSet<QString> m_differed;

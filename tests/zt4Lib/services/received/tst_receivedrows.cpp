@@ -1018,6 +1018,51 @@ private Q_SLOTS:
         QVERIFY2(kept.first().contains(QStringLiteral("fiscalised receipt")), qPrintable(kept.first()));
     }
 
+    // A return document is what changes what was sold: with the sale's return recorded, stored
+    // here or carried with the rows, the payer's cancel of its payment is taken.
+    void aReturnDocumentChangesWhatWasSold_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("payer, the return stored") << "payer" << true;
+        QTest::newRow("back office, the return stored") << "back office" << true;
+        QTest::newRow("back office, the return with the rows") << "back office" << false;
+    }
+
+    void aReturnDocumentChangesWhatWasSold()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, stored);
+        const qint64 paidAt = QDateTime::currentSecsSinceEpoch() - 60;
+        payHere(kPayment, QStringLiteral("bbbb"), paidAt);
+        QVERIFY(exec(QStringLiteral("INSERT INTO receipt_fiscal (uuid, receipt_uuid, type, kkt_doc_number, kkt_total, "
+                                    "terminal_uuid, created_at, updated_at) VALUES (?, ?, 'sell', 17, 20000, 'bbbb', ?, ?)"),
+                     {kFiscal, kReceipt, paidAt, paidAt}));
+        const QJsonObject returned{{"uuid", "fis-return"}, {"receipt_uuid", kReceipt}, {"type", "sellReturn"},
+                                   {"kkt_doc_number", 18}, {"kkt_total", 20000}, {"terminal_uuid", "bbbb"},
+                                   {"created_at", paidAt + 30}, {"updated_at", paidAt + 30}};
+        if (stored) {
+            QVERIFY(exec(QStringLiteral("INSERT INTO receipt_fiscal (uuid, receipt_uuid, type, kkt_doc_number, kkt_total, "
+                                        "terminal_uuid, created_at, updated_at) VALUES ('fis-return', ?, 'sellReturn', "
+                                        "18, 20000, 'bbbb', ?, ?)"),
+                         {kReceipt, paidAt + 30, paidAt + 30}));
+        }
+        QVERIFY(exec(QStringLiteral("DELETE FROM sync")));
+        env().terminalUuid.set(QStringLiteral("cccc"));
+        const qint64 at = QDateTime::currentSecsSinceEpoch() + 60;
+        QJsonObject tables{{"receipt_payment", QJsonArray{QJsonObject{{"uuid", kPayment}, {"updated_at", at},
+                                                                      {"deleted_at", at}}}}};
+        if (!stored)
+            tables.insert(QStringLiteral("receipt_fiscal"), QJsonArray{returned});
+        if (road == QStringLiteral("payer"))
+            hear(tables, kFromB);
+        else
+            deliver(road, tables);
+        QCOMPARE(scalar(QStringLiteral("SELECT ifnull(deleted_at, 0) FROM receipt_payment WHERE uuid = ?"), {kPayment})
+                     .toLongLong(),
+                 at);
+    }
+
     // A keg's used volume grows by what is poured: a peer's row never lowers it, while it raises
     // it and the back office's row gives it as the back office counts.
     void aKegsUsedVolumeNeverFallsByAPeer_data()
