@@ -396,6 +396,11 @@ HttpCoreAnswer BackofficeStandin::syncDb(const HttpCoreRequest &request)
 
     const QString terminal = terminalOf(request);
     const bool support = !request.header("X-Support-Mode").isEmpty();
+    if (!support && !terminal.isEmpty() && m_mainTerminal.isEmpty() && isMaster(terminal)) {
+        m_mainTerminal = terminal;
+        // Every terminal hears the point's row anew, naming its main terminal.
+        m_store.touch(QStringLiteral("config"), QStringLiteral("key:point"), now());
+    }
     if (!support && !terminal.isEmpty() && !m_mqttLoginOf.contains(terminal) && m_mqttLoginOf.size() < m_mqttLogins.size())
         m_mqttLoginOf.insert(terminal, m_mqttLoginOf.size());
     // The key a terminal carries is bound to the token's terminal; it is no row of the point's tables.
@@ -486,6 +491,22 @@ QString BackofficeStandin::mqttConfigFor(const QString &stored, const QString &t
     return QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact));
 }
 
+QString BackofficeStandin::pointNamingMain(const QString &point) const
+{
+    const QJsonObject record = DemoPoint::pointRecordNaming(QJsonDocument::fromJson(point.toUtf8()).object(), m_mainTerminal);
+    return QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact));
+}
+
+bool BackofficeStandin::isMaster(const QString &terminalUuid) const
+{
+    const auto own = m_terminalRecords.constFind(terminalUuid);
+    if (own != m_terminalRecords.cend())
+        return own->value("is_master").toBool(true);
+    const std::optional<QJsonObject> stored = m_store.row(QStringLiteral("config"), QStringLiteral("key:terminal"));
+    return !stored
+        || QJsonDocument::fromJson(stored->value("value").toString().toUtf8()).object().value("is_master").toBool(true);
+}
+
 QJsonObject BackofficeStandin::syncAnswer(const QStringList &tables, qint64 after, qint64 time,
                                           const QString &terminalUuid, bool support) const
 {
@@ -499,6 +520,8 @@ QJsonObject BackofficeStandin::syncAnswer(const QStringList &tables, qint64 afte
                 const QString key = row.value("key").toString();
                 if (key == QLatin1String("terminal") && own != m_terminalRecords.cend())
                     row.insert("value", QString::fromUtf8(QJsonDocument(*own).toJson(QJsonDocument::Compact)));
+                else if (key == QLatin1String("point") && !m_mainTerminal.isEmpty())
+                    row.insert("value", pointNamingMain(row.value("value").toString()));
                 else if (key == QLatin1String("mqtt-config"))
                     row.insert("value", mqttConfigFor(row.value("value").toString(), terminalUuid, support));
                 else

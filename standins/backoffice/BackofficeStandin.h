@@ -239,6 +239,10 @@ private:
     void write(const QJsonObject &body, qint64 time, const QString &terminal);
     // The exchange's answer: the back office's time and the tables' rows changed after `after`.
     // The stored row of config "terminal" goes to each terminal as its own record.
+    // Whether the terminal's record, its own or the stored one, makes it the point's master.
+    bool isMaster(const QString &terminalUuid) const;
+    // The "point" row's value naming the point's main terminal.
+    QString pointNamingMain(const QString &point) const;
     QJsonObject syncAnswer(const QStringList &tables, qint64 after, qint64 time, const QString &terminalUuid = QString(),
                            bool support = false) const;
     // The stored "mqtt-config" value with the broker login this terminal is to use.
@@ -266,6 +270,8 @@ private:
     // Access and refresh tokens to the terminal they were given to.
     QHash<QString, QString> m_terminalOfToken;
     QHash<QString, QJsonObject> m_terminalRecords;
+    // The first terminal to exchange whose record makes it the master: the "point" row names it.
+    QString m_mainTerminal;
     QList<MqttLogin> m_mqttLogins;
     std::optional<MqttLogin> m_mqttShared;
     // Each terminal's index in m_mqttLogins, in the order first seen.

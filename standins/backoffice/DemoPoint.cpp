@@ -118,6 +118,13 @@ QJsonObject terminalRecord(const QString &terminalUuid)
     return {{"user_id", 100}, {"name", "Касса 1"}, {"is_master", true}};
 }
 
+QJsonObject pointRecordNaming(QJsonObject point, const QString &mainTerminalUuid)
+{
+    if (!mainTerminalUuid.isEmpty())
+        point.insert("main_terminal_uuid", mainTerminalUuid);
+    return point;
+}
+
 void seed(BackofficeStore &store, qint64 now, int kassatkaPort, int brokerPort, const QString &paymentSchema,
           int relayPort, int displayPort)
 {

@@ -46,6 +46,11 @@ inline const QString deliverySource = QStringLiteral("site");
 // own, or the point's first terminal, "Касса 1", its master.
 QJsonObject terminalRecord(const QString &terminalUuid);
 
+// The value of the config row "point" naming the point's main terminal, the first terminal
+// whose record makes it the master ("Касса 1"): the point's other terminals take its word
+// for the point's general shift, and nothing a heartbeat says of itself.
+QJsonObject pointRecordNaming(QJsonObject point, const QString &mainTerminalUuid);
+
 // Writes every row of the point into the store, changed at the given time; the
 // bar's register answers on 127.0.0.1 at the given port and the point's broker
 // listens on 127.0.0.1 at brokerPort, its relay and customer display at relayPort and displayPort. The point pays by paymentSchema: "standard" (the receipt is

@@ -948,6 +948,43 @@ private Q_SLOTS:
                  DemoPoint::terminalRecord(QString()));
     }
 
+    // The demo point's "point" row names its main terminal, the first to exchange whose record
+    // makes it the master, for every terminal: the bar, having asked before it came, hears the
+    // row again in its next window.
+    void demoPointNamesItsMainTerminal()
+    {
+        server->seedDemoPoint();
+        const auto tokenOf = [this](const QString &terminal) {
+            return post(BackofficeStandin::tokenPath, compact({{"grant_type", "uuid"}, {"uuid", terminal}}))
+                .json()
+                .value("access_token")
+                .toString();
+        };
+        const QString bar = tokenOf(DemoPoint::secondTerminalUuid);
+        const QString hall = tokenOf(QStringLiteral("term-1"));
+        // The point's row as the answer carries it; null when it carries none.
+        const auto pointOf = [this](const QString &token, qint64 after, qint64 *time) {
+            const QJsonObject answer =
+                post(BackofficeStandin::syncDbPath, "{}", token, window({QStringLiteral("config")}, after)).json();
+            *time = answer.value("timestamp").toInteger();
+            for (const QJsonValue &row : answer.value("tables").toObject().value("config").toArray()) {
+                if (row["key"] == QLatin1String("point"))
+                    return QJsonValue(QJsonDocument::fromJson(row["value"].toString().toUtf8()).object());
+            }
+            return QJsonValue();
+        };
+        qint64 barTime = 0;
+        qint64 hallTime = 0;
+        QJsonValue point = pointOf(bar, -1, &barTime);
+        QVERIFY(point.isObject());
+        QVERIFY(!point.toObject().contains("main_terminal_uuid"));
+        ++clock->seconds;
+        point = pointOf(hall, -1, &hallTime);
+        QCOMPARE(point.toObject().value("main_terminal_uuid").toString(), QStringLiteral("term-1"));
+        point = pointOf(bar, barTime, &barTime);
+        QCOMPARE(point.toObject().value("main_terminal_uuid").toString(), QStringLiteral("term-1"));
+    }
+
     // Given broker logins of their own, each terminal's "mqtt-config" names the next login not
     // taken at its first exchange, the same ever after; a support login and a terminal past the
     // last login get the point's shared one.

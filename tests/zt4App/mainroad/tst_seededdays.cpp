@@ -145,7 +145,8 @@ class TestSeededDays : public QObject
         AppEnv &env = *m_core->env();
         env.terminalUuid.set(terminal.uuid);
         env.domain.set(QStringLiteral("demo"));
-        env.pointConfig.set(PointConfig(QJsonObject{{"id", 5}}));
+        // The back office names the hall the point's main terminal.
+        env.pointConfig.set(PointConfig(QJsonObject{{"id", 5}, {"main_terminal_uuid", m_terminals[0].uuid}}));
         env.terminalConfig.set(TermianlConfig(QJsonObject{{"name", terminal.name}, {"is_master", terminal.master}}));
         m_exchange = PointFiles::exchangeWith(*m_core, office ? m_office->port() : quint16(1));
         // Its own token: the back office binds the terminal's key to it and hands the point's keys on.

@@ -164,8 +164,17 @@ class TestPointShift : public QObject, public ShiftFlowTestCase
         TermianlConfig config = env().terminalConfig.value();
         config.is_master = false;
         env().terminalConfig.set(config);
+        // The back office names the hall the point's main terminal.
+        nameMain(QStringLiteral("bbbb"));
         m_office.reset();
         QCOMPARE(generalShifts(), 0);
+    }
+
+    void nameMain(const QString &uuid)
+    {
+        PointConfig point = env().pointConfig.value();
+        point.main_terminal_uuid = uuid;
+        env().pointConfig.set(point);
     }
 
     // What the bar shows of the shift: its held shift, the shift list the shift page filters,
@@ -239,12 +248,13 @@ private Q_SLOTS:
         QFile::remove(m_b.path);
     }
 
-    // The back office lost the point's shift; terminal A still holds it open
-    // and sells in it. Terminal B, starting without it, hears it from A's
-    // heartbeat and, once A's order is here, joins it; opening the shift on B
-    // then opens no second one.
+    // The back office lost the point's shift; terminal A, the main one as the
+    // back office names it, still holds it open and sells in it. Terminal B,
+    // starting without it, hears it from A's heartbeat and joins it; opening
+    // the shift on B then opens no second one.
     void aTerminalJoinsTheShiftItsPeerHoldsOpen()
     {
+        nameMain(QStringLiteral("bbbb"));
         use(m_a);
         QCOMPARE(openShift().value(0), QStringLiteral("false"));
         const Shift first = env().generalShift.value();
@@ -270,8 +280,10 @@ private Q_SLOTS:
     // in it. Once they hear each other, each keeps its own; B, in the later
     // one, takes no new order and names both, A goes on. B closes its shift
     // and, opening again, joins A's: one general shift is left open at the point.
+    // Each hears the other under the name the back office gives the main terminal.
     void twoShiftsOpenedApartLeaveOneOpen()
     {
+        nameMain(QStringLiteral("bbbb"));
         use(m_a);
         QCOMPARE(openShift().value(0), QStringLiteral("false"));
         const Shift first = env().generalShift.value();
@@ -415,9 +427,10 @@ private Q_SLOTS:
         QVERIFY(newOrder().allowed);
     }
 
-    // What does not hold the shift at the bar: the word of a terminal that is not the main one,
-    // the main one's word stamped two days ahead, and a heartbeat claiming to be the main one's
-    // without its seal or under another key. Nothing is written, and the bar holds no shift.
+    // What does not hold the shift at the bar: the word of a terminal the back office does not
+    // name the main one, whatever its heartbeat says of itself, the main one's word stamped two
+    // days ahead, and a heartbeat claiming to be the main one's without its seal or under another
+    // key. Nothing is written, and the bar holds no shift.
     void theBarHoldsNoShiftOnAnotherWord_data()
     {
         QTest::addColumn<QString>("word");
@@ -437,8 +450,10 @@ private Q_SLOTS:
             return;
         heartbeat.insert(QStringLiteral("from"), QStringLiteral("tr-bbbb"));
         heartbeat.insert(QStringLiteral("uuid"), QStringLiteral("bbbb"));
-        if (word == QStringLiteral("not main"))
-            heartbeat.insert(QStringLiteral("is_master"), false);
+        if (word == QStringLiteral("not main")) {
+            nameMain(QStringLiteral("cccc"));
+            heartbeat.insert(QStringLiteral("is_master"), true);
+        }
         if (word == QStringLiteral("ahead")) {
             QJsonObject shift = heartbeat.value(QStringLiteral("general_shift")).toObject();
             const qint64 ahead = QDateTime::currentSecsSinceEpoch() + 2 * 86400;

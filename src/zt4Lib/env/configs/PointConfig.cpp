@@ -20,6 +20,7 @@ PointConfig::PointConfig(const QJsonObject &json)
     , markcode_online_is_test(ConfigReader::readBool(json, QStringLiteral("markcode_online_is_test"), false))
     , markcode_online_timeout(ConfigReader::readInt(json, QStringLiteral("markcode_online_timeout"), 1500))
     , payment_schema(ConfigReader::readString(json, QStringLiteral("payment_schema"), QStringLiteral("standard")))
+    , main_terminal_uuid(ConfigReader::readString(json, QStringLiteral("main_terminal_uuid")))
 {
 }
 
@@ -47,5 +48,6 @@ QJsonObject PointConfig::toJSON() const
         {QStringLiteral("markcode_online_is_test"), markcode_online_is_test},
         {QStringLiteral("markcode_online_timeout"), markcode_online_timeout},
         {QStringLiteral("payment_schema"), payment_schema},
+        {QStringLiteral("main_terminal_uuid"), main_terminal_uuid},
     };
 }

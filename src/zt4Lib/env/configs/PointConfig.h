@@ -34,4 +34,7 @@ public:
     bool markcode_online_is_test = false;
     int markcode_online_timeout = 1500;
     QString payment_schema = QStringLiteral("standard");
+    // The uuid of the point's main terminal, as the back office names it: what
+    // the point's other terminals take its word for. Empty until it is named.
+    QString main_terminal_uuid;
 };

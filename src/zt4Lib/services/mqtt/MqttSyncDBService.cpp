@@ -34,6 +34,8 @@ constexpr int kLostLinksToTell = 3;
 constexpr qint64 kLostLinksWindowMs = 5 * 60 * 1000;
 // A heartbeat names a device and its open shift: anything larger is no heartbeat.
 constexpr qsizetype kHeartbeatBound = 64 * 1024;
+// A display's change message sets a few lines' statuses: anything larger moves nothing.
+constexpr qsizetype kDeviceChangeBound = 256 * 1024;
 } // namespace
 
 MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *parent)
@@ -136,8 +138,11 @@ void MqttSyncDBService::pointChanged()
 {
     ZT_SCOPE("pointChanged");
     const QString topic = knownPointTopic();
-    if (topic == m_pointTopic)
+    if (topic == m_pointTopic) {
+        // The point's main terminal may be named anew.
+        shareHeartbeatFilter();
         return;
+    }
     ZT_LOG(QStringLiteral("mqtt point topic: %1").arg(topic), "pointChanged", Logger::Info);
     if (isConnected() && !m_filter.isEmpty())
         m_client.unsubscribe(m_filter);
@@ -247,6 +252,8 @@ void MqttSyncDBService::shareHeartbeatFilter()
         m_sharedHeartbeatTopic = m_pointTopic.isEmpty() ? QString() : heartbeatTopic();
         m_sharedPointTopic = m_pointTopic;
         m_sharedSenderId = senderId();
+        const QString main = m_env->pointConfig.value().main_terminal_uuid;
+        m_sharedMainSender = main.isEmpty() ? QString() : m_senderPrefix + main;
     }
     // The terminal's key and counters follow its uuid.
     const bool opened = m_proof->isOpen();
@@ -323,15 +330,19 @@ bool MqttSyncDBService::takeMessage(const MqttMessage &message)
     case MessageProof::Verdict::Own:
         return true;
     case MessageProof::Verdict::Unsigned:
-        // The point's other devices (kitchen and queue displays, the order screen apps) sign
-        // nothing: their heartbeats list them, and that is all they may do.
+        // The point's other devices (kitchen, packing and queue displays) sign nothing: their
+        // heartbeats list them, and their change messages write what their kind is given alone.
         if (isHeartbeat) {
-            MqttDevice device = MqttDevice::fromJson(QJsonDocument::fromJson(message.payload).object());
+            const QJsonObject beat = QJsonDocument::fromJson(message.payload).object();
+            MqttDevice device = MqttDevice::fromJson(beat);
             if (device.type != QStringLiteral("terminal")) {
                 device.isMaster = false;
                 m_deviceModel.offer(device);
+                m_devices.heard(beat);
                 return true;
             }
+        } else if (takeDeviceChange(message.payload)) {
+            return true;
         }
         MessageProof::logUnproven(heard.why, message.topic);
         return true;
@@ -346,19 +357,28 @@ bool MqttSyncDBService::takeMessage(const MqttMessage &message)
         QMetaObject::invokeMethod(this, &MqttSyncDBService::catchUpNeeded, Qt::QueuedConnection);
     if (isHeartbeat) {
         heardPeer(heard.object);
-        m_deviceModel.offer(MqttDevice::fromJson(heard.object));
-        {
-            // The sender is the seal's, not a uuid the heartbeat names.
-            QMutexLocker lock(&m_heartbeatFilterMutex);
-            if (heard.object.value(QStringLiteral("is_master")).toBool(false))
-                m_mainSenders.insert(heard.from);
-            else
-                m_mainSenders.remove(heard.from);
-        }
+        MqttDevice device = MqttDevice::fromJson(heard.object);
+        // Listed as the main terminal on the back office's word, whatever the heartbeat says.
+        device.isMaster = isMainSender(heard.from);
+        m_deviceModel.offer(device);
         hearGeneralShift(heard.object.value(kGeneralShiftKey).toObject(), heard.from);
     } else {
         QMetaObject::invokeMethod(this, [this, object = heard.object] { hearChange(object); }, Qt::QueuedConnection);
     }
+    return true;
+}
+
+bool MqttSyncDBService::takeDeviceChange(const QByteArray &payload)
+{
+    if (payload.size() > kDeviceChangeBound)
+        return false;
+    QJsonObject object = QJsonDocument::fromJson(payload).object();
+    const QString kind = m_devices.kindOf(object.value(QStringLiteral("from")).toString());
+    const QJsonObject content = PointDevices::writable(kind, object.value(QStringLiteral("content")).toObject());
+    if (content.isEmpty())
+        return false;
+    object.insert(QStringLiteral("content"), content);
+    QMetaObject::invokeMethod(this, [this, object] { hearChange(object, true); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -394,12 +414,13 @@ void MqttSyncDBService::heardPeer(const QJsonObject &heartbeat) const
 bool MqttSyncDBService::isMainSender(const QString &from)
 {
     QMutexLocker lock(&m_heartbeatFilterMutex);
-    return m_mainSenders.contains(from);
+    return !from.isEmpty() && from == m_sharedMainSender;
 }
 
 bool MqttSyncDBService::takesMainWord() const
 {
-    return !m_env->terminalConfig.value().is_master;
+    const QString main = m_env->pointConfig.value().main_terminal_uuid;
+    return !main.isEmpty() && main != m_env->terminalUuid.value();
 }
 
 void MqttSyncDBService::hearGeneralShift(const QJsonObject &shift, const QString &from)
@@ -436,7 +457,7 @@ void MqttSyncDBService::hearGeneralShift(const QJsonObject &shift, const QString
     {
         QMutexLocker lock(&m_heartbeatFilterMutex);
         m_heardPending.removeAll(uuid);
-        m_heardPendingRows.insert(uuid, {shift, m_mainSenders.contains(from) ? from : QString()});
+        m_heardPendingRows.insert(uuid, {shift, !from.isEmpty() && from == m_sharedMainSender ? from : QString()});
         m_heardPending.append(uuid);
         while (m_heardPending.size() > kHeardBatchBound)
             m_heardPendingRows.remove(m_heardPending.takeFirst());
@@ -561,11 +582,11 @@ QJsonObject MqttSyncDBService::mergeJsons(const QJsonObject &earlier, const QJso
     return merged;
 }
 
-void MqttSyncDBService::hearChange(const QJsonObject &object)
+void MqttSyncDBService::hearChange(const QJsonObject &object, bool fromDevice)
 {
     ZT_SCOPE("hearChange");
-    // A change message comes from a terminal, whatever else speaks on the point.
-    if (ContactWatch *watch = m_contactWatch.load())
+    // A terminal's change message keeps the point in touch; a display's is no terminal's word.
+    if (ContactWatch *watch = m_contactWatch.load(); watch && !fromDevice)
         watch->heard();
     if (m_env->terminalConfig.value().is_master)
         send(confirmTopic(),
@@ -576,7 +597,7 @@ void MqttSyncDBService::hearChange(const QJsonObject &object)
     // Its "from" is its seal's.
     const QString from = object.value(QStringLiteral("from")).toString();
     if (!content.isEmpty())
-        m_updater.update(content, from, takesMainWord() && isMainSender(from));
+        m_updater.update(content, from, !fromDevice && takesMainWord() && isMainSender(from));
 }
 
 void MqttSyncDBService::send(const QString &topic, const QJsonObject &object, int qos)

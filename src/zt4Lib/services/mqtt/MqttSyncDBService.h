@@ -2,6 +2,7 @@
 
 #include "MqttClient.h"
 #include "MqttDeviceModel.h"
+#include "PointDevices.h"
 #include "MqttEntitiesUpdater.h"
 #include "MessageProof.h"
 
@@ -46,10 +47,11 @@ class LogicService;
 // any parse or database work; what proves nothing is dropped there and logged
 // as unproven, and a gap in a sender's change messages asks for a catch-up, as
 // does a change message dropped before its sender's key was read or carried,
-// once the key comes. The point's main terminal is the proven sender whose own
-// heartbeat says so ("is_master"): on a terminal that is not the main one, its
-// word alone vouches for the general shift it names, so the shift is held
-// without the back office (HeardShiftJudge).
+// once the key comes. The point's main terminal is the one the back office's
+// point configuration names ("main_terminal_uuid"), never what a heartbeat
+// says of itself: on a terminal that is not the main one, its proven word
+// alone vouches for the general shift it names, so the shift is held without
+// the back office (HeardShiftJudge).
 class MqttSyncDBService : public IService
 {
     Q_OBJECT
@@ -108,8 +110,9 @@ public Q_SLOTS:
 private Q_SLOTS:
     void publish(const QList<Sync> &syncs);
     void debouncePublish();
-    // GUI thread: a proven change message of a peer, parsed.
-    void hearChange(const QJsonObject &object);
+    // GUI thread: a proven change message of a peer, parsed; or, fromDevice, what a display's
+    // unsigned one may write (PointDevices), confirmed alike.
+    void hearChange(const QJsonObject &object, bool fromDevice = false);
     // The point's keys from the config rows the back-office exchange wrote.
     void loadKeys();
     void tryConnectMqtt();
@@ -134,14 +137,17 @@ private:
     // once per version. Called on either thread; the update itself runs on the GUI thread.
     // from: the heartbeat's proven sender.
     void hearGeneralShift(const QJsonObject &shift, const QString &from);
-    // Whether the proven sender's own heartbeat last said it is the point's main terminal.
+    // Whether the proven sender is the terminal the back office names the point's main one.
     bool isMainSender(const QString &from);
-    // Whether the main terminal's word alone vouches for a general shift here: this terminal
-    // is not the main one (two main ones are a fault the old vouching sorts out). GUI thread.
+    // Whether the main terminal's word alone vouches for a general shift here: the back office
+    // names another terminal the main one. GUI thread.
     bool takesMainWord() const;
     // On the network thread: every message is bounded, checked and parsed there, a heartbeat
     // offered to the device list, so that a flood costs the GUI thread next to nothing.
     bool takeMessage(const MqttMessage &message);
+    // Network thread: an unsigned change message, bounded and parsed here; answers whether a
+    // device of the point sent something its kind may write, handed on to the GUI thread.
+    bool takeDeviceChange(const QByteArray &payload);
     // GUI thread: the heard shifts waiting, to the updater as one change message; again once it is applied.
     void applyHeardShifts();
     // What takeMessage compares with, copied from the GUI thread's state.
@@ -189,9 +195,10 @@ private:
         QString mainSender;
     };
     QHash<QString, PendingShift> m_heardPendingRows;
-    // The proven senders whose own last heartbeat said they are the point's main terminal
-    // (under the mutex); only a terminal whose key the back office carried gets in.
-    QSet<QString> m_mainSenders;
+    // The sender id of the point's main terminal as the back office names it (under the mutex).
+    QString m_sharedMainSender;
+    // The point's devices that are not terminals, as their heartbeats name them.
+    PointDevices m_devices;
     bool m_heardBatchQueued = false;
     // The terminal itself ended the connection (stop()); reset by run().
     bool m_leaving = false;

@@ -1,9 +1,6 @@
 #include "HeardShiftJudge.h"
 
-#include "db/AsyncSQLQuery.h"
 #include "records/Shift.h"
-
-#include <QSqlQuery>
 
 namespace HeardShiftJudge {
 
@@ -17,19 +14,13 @@ QString implausibleTimes(const QJsonObject &row, qint64 now)
     return QString();
 }
 
-QString refusal(const QJsonObject &row, bool storedHere, qint64 now, bool vouched)
+QString refusal(const QJsonObject &row, bool storedHere, qint64 now, bool fromMain)
 {
     if (const QString times = implausibleTimes(row, now); !times.isEmpty())
         return times;
-    if (storedHere)
+    if (storedHere || fromMain || row.value(QStringLiteral("type")).toString() != Shift::GENERAL_TYPE)
         return QString();
-    const QString uuid = row.value(QStringLiteral("uuid")).toString();
-    if (vouched || row.value(QStringLiteral("type")).toString() != Shift::GENERAL_TYPE)
-        return QString();
-    QSqlQuery sold = AsyncSQLQuery::execHere(QStringLiteral("SELECT 1 FROM `order` WHERE shift_uuid = ? LIMIT 1"), {uuid});
-    if (sold.next())
-        return QString();
-    return QStringLiteral("a general shift the back office never carried and no order was taken in");
+    return QStringLiteral("a general shift neither the back office nor the point's main terminal gave");
 }
 
 } // namespace HeardShiftJudge

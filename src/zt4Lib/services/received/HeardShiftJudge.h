@@ -9,15 +9,14 @@
 // in, stops orders for (the later of two open shifts) and advertises in its
 // own heartbeats. So a heard row is written only when it is plausible:
 // - no time of it lies ahead of this terminal's clock by more than the skew;
-// - a shift this terminal does not hold yet is written only once something
-//   stored vouches for it: the back office's exchange carried it (it is then
-//   stored already, by that exchange), an order of the point was taken in
-//   it (stored here, or carried beside it), or the point's main terminal
-//   said it, its message proven to be its own (the terminal that is not the
-//   main one holds the point's shift without the back office). Any other
-//   heard opening never becomes a row, so it never replaces, stops or is
-//   joined instead of the shift held here, and a flood of made-up shifts
-//   stores nothing.
+// - a general shift this terminal does not hold yet is written only on the
+//   word of the point's main terminal, as the back office names it, its
+//   message proven to be its own (the terminal that is not the main one holds
+//   the point's shift without the back office); the back office's exchange
+//   carries it otherwise. An order of it proves nothing: any proven terminal
+//   can make one up beside its shift. Any other heard opening never becomes a
+//   row, so it never replaces, stops or is joined instead of the shift held
+//   here, and a flood of made-up shifts stores nothing.
 // Rows of a shift stored here follow the received-row rules as before. Asked by
 // ReceivedTables::admit() for a peer's shift rows (SenderPolicy::judgesShifts()).
 namespace HeardShiftJudge {
@@ -30,9 +29,7 @@ constexpr qint64 kClockSkewSeconds = 300;
 QString implausibleTimes(const QJsonObject &row, qint64 now);
 
 // Why the row may not be written; empty when it may. storedHere: this terminal
-// has a row of the shift. vouched: an order of the shift came with the row, or
-// the main terminal sent it. Reads the orders of the shift on the calling
-// thread's connection.
-QString refusal(const QJsonObject &row, bool storedHere, qint64 now, bool vouched = false);
+// has a row of the shift. fromMain: the point's main terminal sent it.
+QString refusal(const QJsonObject &row, bool storedHere, qint64 now, bool fromMain = false);
 
 } // namespace HeardShiftJudge

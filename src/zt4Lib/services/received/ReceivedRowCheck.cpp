@@ -4,6 +4,7 @@
 #include "core/exceptions/AppException.h"
 #include "db/AsyncSQLQuery.h"
 #include "db/PreparedQueries.h"
+#include "records/ReceiptFiscal.h"
 #include "services/received/PaidReceiptColumns.h"
 #include "services/received/PaidHere.h"
 #include "services/received/ReceivedAge.h"
@@ -471,6 +472,9 @@ void ReceivedRowCheck::expect(const QString &table, const QJsonArray &rows)
         const QString uuid = row.toObject().value(kUuid).toString();
         if (!uuid.isEmpty())
             m_expected.insert(uuid);
+        // A receipt is judged as it was before the answer's own fiscal records of it were written.
+        if (table == QLatin1String("receipt_fiscal"))
+            receiptFiscalised(row.toObject().value(QStringLiteral("receipt_uuid")).toString());
     }
 }
 
@@ -495,38 +499,73 @@ void ReceivedRowCheck::readAhead(const StoredColumns &columns)
     }
 }
 
+namespace {
+
+// A receipt's or an order's state as it was at the first of its rows checked.
+template <typename Read>
+bool firstSeen(QHash<QString, bool> &known, const QString &uuid, Read read)
+{
+    if (uuid.isEmpty())
+        return false;
+    const auto found = known.constFind(uuid);
+    if (found != known.cend())
+        return *found;
+    const bool state = read();
+    known.insert(uuid, state);
+    return state;
+}
+
+} // namespace
+
 bool ReceivedRowCheck::receiptSettled(const QString &receiptUuid)
 {
-    if (receiptUuid.isEmpty())
-        return false;
-    const auto known = m_receipts.constFind(receiptUuid);
-    if (known != m_receipts.cend())
-        return *known;
     // The payer's own rows, an undone payment's too, still apply where the
     // receipt was paid by another terminal.
-    const bool settled = PaidHere::receipt(receiptUuid, m_terminal);
-    m_receipts.insert(receiptUuid, settled);
-    return settled;
+    return firstSeen(m_receipts, receiptUuid, [&] { return PaidHere::receipt(receiptUuid, m_terminal); });
+}
+
+bool ReceivedRowCheck::receiptFiscalised(const QString &receiptUuid)
+{
+    return firstSeen(m_fiscalised, receiptUuid, [&] {
+        if (m_returnedNow.contains(receiptUuid))
+            return false;
+        bool fiscalised = false;
+        PreparedQueries::read(QStringLiteral("SELECT 1 FROM receipt r WHERE r.uuid = ? AND (ifnull(r.is_fiscal, 0) <> 0 "
+                                             "OR EXISTS (SELECT 1 FROM receipt_fiscal f WHERE f.receipt_uuid = r.uuid)) "
+                                             "AND NOT EXISTS (SELECT 1 FROM receipt_fiscal f WHERE f.receipt_uuid = r.uuid "
+                                             "AND f.type IN (?, ?))"),
+                              {receiptUuid, ReceiptFiscal::TYPE_SELL_RETURN, ReceiptFiscal::TYPE_SELL_RETURN_CORRECTION},
+                              [&fiscalised](QSqlQuery &query) { fiscalised = query.next(); });
+        return fiscalised;
+    });
+}
+
+QSet<QString> ReceivedRowCheck::returnedIn(const QJsonObject &tables)
+{
+    QSet<QString> returned;
+    for (const QJsonValue &value : tables.value(QLatin1String("receipt_fiscal")).toArray()) {
+        const QJsonObject record = value.toObject();
+        const QString type = record.value(QLatin1String("type")).toString();
+        if (type == ReceiptFiscal::TYPE_SELL_RETURN || type == ReceiptFiscal::TYPE_SELL_RETURN_CORRECTION)
+            returned.insert(record.value(QLatin1String("receipt_uuid")).toString());
+    }
+    return returned;
 }
 
 bool ReceivedRowCheck::orderSettled(const QString &orderUuid)
 {
-    if (orderUuid.isEmpty())
-        return false;
-    const auto known = m_orders.constFind(orderUuid);
-    if (known != m_orders.cend())
-        return *known;
-    QStringList receipts;
-    PreparedQueries::read(QStringLiteral("SELECT uuid FROM receipt WHERE order_uuid = ? AND ifnull(deleted_at, 0) = 0"),
-                          {orderUuid}, [&receipts](QSqlQuery &query) {
-                              while (query.next())
-                                  receipts << query.value(0).toString();
-                          });
-    bool settled = false;
-    for (const QString &receipt : std::as_const(receipts))
-        settled = receiptSettled(receipt) || settled;
-    m_orders.insert(orderUuid, settled);
-    return settled;
+    return firstSeen(m_orders, orderUuid, [&] {
+        QStringList receipts;
+        PreparedQueries::read(QStringLiteral("SELECT uuid FROM receipt WHERE order_uuid = ? AND ifnull(deleted_at, 0) = 0"),
+                              {orderUuid}, [&receipts](QSqlQuery &query) {
+                                  while (query.next())
+                                      receipts << query.value(0).toString();
+                              });
+        bool settled = false;
+        for (const QString &receipt : std::as_const(receipts))
+            settled = receiptSettled(receipt) || settled;
+        return settled;
+    });
 }
 
 bool ReceivedRowCheck::yieldsVersion(const QString &receiptUuid)
@@ -602,6 +641,18 @@ QString ReceivedRowCheck::settledFault(const QString &table, const QJsonObject &
     // The receipt the row belongs to, as stored here where it is known.
     const QString receipt = receiptOf(table, row, stored);
     if (!receiptSettled(receipt)) {
+        // Fiscalised by another terminal: what was sold stays as sold, whoever sends the row, its
+        // payer too. A return document is a receipt of its own.
+        if (receiptFiscalised(receipt)) {
+            if (table == kReceipt && (lowered("is_paid") || lowered("is_fiscal")))
+                return QStringLiteral("it unpays a fiscalised receipt");
+            if (!known && (table == kItem || table == kChange))
+                return QStringLiteral("it adds a line to a fiscalised receipt");
+            if (known && removes())
+                return QStringLiteral("it removes a row of a fiscalised receipt");
+            if (const QString figure = known ? changedFigure() : QString(); !figure.isEmpty())
+                return QStringLiteral("it changes %1 of a fiscalised receipt").arg(figure);
+        }
         // Paid elsewhere while open here, as its payments show: its late lines leave it once written.
         if (table == kReceipt && known && (isSet(row.value(QStringLiteral("is_paid"))) || isSet(row.value(QStringLiteral("is_fiscal"))))) {
             const QString claim = m_claims.receiptFault(receipt, row);
@@ -614,7 +665,7 @@ QString ReceivedRowCheck::settledFault(const QString &table, const QJsonObject &
         // A line moved into a receipt paid here is a line added to it.
         if (table == kItem && known) {
             const QString target = row.value(QStringLiteral("receipt_uuid")).toString();
-            if (!target.isEmpty() && target != receipt && receiptSettled(target))
+            if (!target.isEmpty() && target != receipt && (receiptSettled(target) || receiptFiscalised(target)))
                 return QStringLiteral("it adds a line to a receipt paid here");
         }
         return {};

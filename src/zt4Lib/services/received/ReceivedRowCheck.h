@@ -14,8 +14,11 @@
 
 // Rows of the receipt tables that another terminal of the point or the back
 // office sends are checked here before they are written, one row at a time:
-// figures that are no money or no percent, and any change to a receipt that
-// is paid or fiscalised on this terminal, keep the row out. The state of a
+// figures that are no money or no percent, any change to a receipt that is
+// paid or fiscalised on this terminal, and any row that unpays, changes the
+// figures of or removes a receipt holding a fiscal record, whoever sends it
+// (its payer too: what was sold changes by a return document alone), keep the
+// row out. The state of a
 // receipt is taken the first time one of its rows is checked, so that the
 // paying terminal's own message, whose receipt row comes before its lines
 // and payments, still writes in full where the receipt was open.
@@ -36,6 +39,7 @@ public:
                      const QString &sender = QString())
     {
         m_claims = PaidClaim(tables, fromBackOffice, sender);
+        m_returnedNow = returnedIn(tables);
         m_terminal = terminalUuid;
         m_fromBackOffice = fromBackOffice;
         m_senderTerminal = sender;
@@ -88,6 +92,11 @@ public:
 
 private:
     bool receiptSettled(const QString &receiptUuid);
+    // Whether the receipt was sold under a fiscal record here (its flag or a fiscal row), whoever
+    // made it, and no return document of it is stored here or comes with the rows.
+    bool receiptFiscalised(const QString &receiptUuid);
+    // The receipts whose return documents the rows carry.
+    static QSet<QString> returnedIn(const QJsonObject &tables);
     bool orderSettled(const QString &orderUuid);
     bool yieldsVersion(const QString &receiptUuid);
     QString receiptOf(const QString &table, const QJsonObject &row, const QJsonObject &stored);
@@ -107,6 +116,8 @@ private:
     QString m_sender;
     // Each receipt's and order's state before the message's own rows were written.
     QHash<QString, bool> m_receipts;
+    QHash<QString, bool> m_fiscalised;
+    QSet<QString> m_returnedNow;
     QHash<QString, bool> m_orders;
     QSet<QString> m_settledElsewhere;
     QSet<QString> m_differed;

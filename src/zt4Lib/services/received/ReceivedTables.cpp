@@ -24,8 +24,6 @@ ReceivedTables::ReceivedTables(SenderPolicy policy, const QJsonObject &tables, A
     m_check.setReceived(tables, env ? env->terminalUuid.value() : QString(), m_policy.repeatsOwnRows(),
                        m_policy.terminal());
     m_check.expectLines(tables.value(QLatin1String("receipt_item")).toArray());
-    for (const QJsonValue &order : tables.value(QLatin1String("order")).toArray())
-        m_shiftsOfOrders.insert(order.toObject().value(QLatin1String("shift_uuid")).toString());
 }
 
 void ReceivedTables::begin(const QString &table, const QJsonArray &rows)
@@ -58,9 +56,8 @@ ReceivedTables::Verdict ReceivedTables::admit(const QString &table, QJsonObject 
         return waiting ? Verdict::KeepStored : older ? Verdict::Older : Verdict::Refuse;
     if (table == QLatin1String("shift") && m_policy.judgesShifts()) {
         const QString uuid = row.value(QLatin1String("uuid")).toString();
-        const bool vouched = m_policy.vouchesForShifts() || m_shiftsOfOrders.contains(uuid);
         if (const QString refused = HeardShiftJudge::refusal(row, !uuid.isEmpty() && stored(table, uuid).has_value(),
-                                                             QDateTime::currentSecsSinceEpoch(), vouched);
+                                                             QDateTime::currentSecsSinceEpoch(), m_policy.vouchesForShifts());
             !refused.isEmpty()) {
             ZT_LOG(QStringLiteral("heard shift %1 not written: %2 (from %3)").arg(uuid, refused, m_policy.label()), "admit",
                    Logger::Warning);
@@ -88,8 +85,9 @@ bool ReceivedTables::olderThanStored(const QString &table, const QJsonObject &ro
 ReceivedTables::Verdict ReceivedTables::judgedByAge(const QString &table, QJsonObject &row, bool whateverAge)
 {
     const QStringList &owned = m_policy.ownedByBackOffice(table);
+    const QStringList &kept = m_policy.neverLowered(table);
     const bool byAge = !whateverAge && m_policy.takesOnlyNotOlder(table);
-    if (!byAge && owned.isEmpty() && !m_policy.keepsStoredRows(table))
+    if (!byAge && owned.isEmpty() && kept.isEmpty() && !m_policy.keepsStoredRows(table))
         return Verdict::Write;
     const QString uuid = row.value(QLatin1String("uuid")).toString();
     const std::optional<QJsonObject> here = uuid.isEmpty() ? std::nullopt : stored(table, uuid);
@@ -114,6 +112,15 @@ ReceivedTables::Verdict ReceivedTables::judgedByAge(const QString &table, QJsonO
         }
         row.remove(column);
     }
+    for (const QString &column : kept) {
+        if (!here || !row.contains(column) || row.value(column).toDouble() >= here->value(column).toDouble())
+            continue;
+        ZT_LOG(QStringLiteral("received column left as stored: table %1, uuid %2, column %3, from %4: it would "
+                              "lower it")
+                   .arg(table, uuid, column, m_policy.label()),
+               "admit", Logger::Warning);
+        row.insert(column, here->value(column));
+    }
     // A later row of the same uuid in the same table is weighed against this one.
     if (!uuid.isEmpty() && m_storedRead) {
         QJsonObject written = here.value_or(QJsonObject());
@@ -137,6 +144,7 @@ std::optional<QJsonObject> ReceivedTables::stored(const QString &table, const QS
         m_stored.clear();
         QStringList columns{QStringLiteral("uuid"), QStringLiteral("updated_at")};
         columns += m_policy.ownedByBackOffice(table);
+        columns += m_policy.neverLowered(table);
         QJsonArray uuids;
         for (const QString &each : std::as_const(m_uuids))
             uuids.append(each);

@@ -91,8 +91,6 @@ private:
     QSet<QString> m_uuids;
     bool m_storedRead = false;
     QHash<QString, QJsonObject> m_stored;
-    // The shifts the message's own orders were taken in: they vouch for a shift heard with them.
-    QSet<QString> m_shiftsOfOrders;
     // The rows whose orders are recalculated, by table.
     QJsonObject m_recalculated;
 };

@@ -58,6 +58,13 @@ bool SenderPolicy::keepsStoredRows(const QString &table) const
 const QStringList &SenderPolicy::ownedByBackOffice(const QString &table) const
 {
     static const QStringList none;
-    static const QStringList balances{QStringLiteral("bonus_balance")};
+    static const QStringList balances{QStringLiteral("bonus_balance"), QStringLiteral("discount_id")};
     return m_sender == Sender::Peer && table == QLatin1String("client") ? balances : none;
+}
+
+const QStringList &SenderPolicy::neverLowered(const QString &table) const
+{
+    static const QStringList none;
+    static const QStringList poured{QStringLiteral("used_quantity")};
+    return m_sender == Sender::Peer && table == QLatin1String("keg") ? poured : none;
 }

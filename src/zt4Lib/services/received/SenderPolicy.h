@@ -42,8 +42,12 @@ public:
     // a cash movement is made once and stays as made, whoever sends it again.
     bool keepsStoredRows(const QString &table) const;
     // The columns of the table whose values only the back office gives (a
-    // client's bonus balance): another sender's row leaves them as stored.
+    // guest's bonus balance and discount programme): another sender's row
+    // leaves them as stored.
     const QStringList &ownedByBackOffice(const QString &table) const;
+    // The columns of the table that the sender's row never lowers (a keg's
+    // used volume only grows by what is poured): a lower value stays as stored.
+    const QStringList &neverLowered(const QString &table) const;
     // Whether a stored row with a change of this terminal still waiting in the
     // queue keeps its version: the back office's answer holds that row as it
     // was before the change reached it. A peer's row is newer news.

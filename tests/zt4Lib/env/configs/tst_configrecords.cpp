@@ -44,7 +44,8 @@ QJsonObject fromEmptyRow(const QString &record)
                    "check_markcode_mode":"basic","is_quick_service":false,"is_send_to_work":false,
                    "is_module_finance":false,"is_skip_markcode":false,"is_module_kitchen":false,
                    "enable_bonus_replenishment_when_bonus_payment":false,"is_print_order_number_on_fiscal":false,
-                   "markcode_online_is_test":false,"markcode_online_timeout":1500,"payment_schema":"standard"})")},
+                   "markcode_online_is_test":false,"markcode_online_timeout":1500,"payment_schema":"standard",
+                   "main_terminal_uuid":""})")},
         {QStringLiteral("common"),
          parse(R"({"available_phone_countries":[],"client_id":-1,"domain_id":-1,"partner_email":"",
                    "partner_name":"","partner_phone":"","receipt_image_base64":"","support_phone":"","logo":"",
@@ -207,13 +208,13 @@ void TestConfigRecords::pointCommonTerminal_data()
                "is_quick_service":true,"is_send_to_work":true,"is_module_finance":true,"is_skip_markcode":true,
                "is_module_kitchen":true,"enable_bonus_replenishment_when_bonus_payment":true,
                "is_print_order_number_on_fiscal":true,"markcode_online_is_test":true,
-               "markcode_online_timeout":2500,"payment_schema":"intent"})",
+               "markcode_online_timeout":2500,"payment_schema":"intent","main_terminal_uuid":"a0a0"})",
            R"({"id":12,"name":"Бар на Невском","address":"Невский, 1","timezone":"Europe/Moscow",
                "receipt_image_base64":"data:image/png;base64,AAA=","check_markcode_mode":"strict",
                "is_quick_service":true,"is_send_to_work":true,"is_module_finance":true,"is_skip_markcode":true,
                "is_module_kitchen":true,"enable_bonus_replenishment_when_bonus_payment":true,
                "is_print_order_number_on_fiscal":true,"markcode_online_is_test":true,
-               "markcode_online_timeout":2500,"payment_schema":"intent"})");
+               "markcode_online_timeout":2500,"payment_schema":"intent","main_terminal_uuid":"a0a0"})");
     addRow("point wrong types", "point",
            R"({"id":"12","name":5,"address":null,"is_quick_service":"true","is_module_kitchen":1,
                "markcode_online_timeout":2500.5,"payment_schema":false,"check_markcode_mode":["none"]})");

@@ -34,12 +34,14 @@ private:
     std::unique_ptr<MqttEntitiesUpdater> m_updater;
 
     static const inline QString kOrderUuid = OrderFixtures::makeOrder(1).uuid;
+    static const inline QString kMain = QStringLiteral("tr-main");
 
     MigratedPointDatabase &db() { return *m_db; }
 
-    bool apply(const QJsonObject &content)
+    // A peer's message; fromMain: the point's main terminal's, its word proven.
+    bool apply(const QJsonObject &content, bool fromMain = false)
     {
-        const VoidFuture done = m_updater->update(content);
+        const VoidFuture done = fromMain ? m_updater->update(content, kMain, true) : m_updater->update(content);
         return QTest::qWaitFor([&] { return done.isFinished(); }, 30000);
     }
 
@@ -78,13 +80,6 @@ private:
     static QJsonObject content(const QString &table, const QJsonArray &rows) { return {{table, rows}}; }
 
     // An order taken in the shift has reached this terminal: it vouches for a shift heard from a peer.
-    static void sellIn(const Shift &shift, int n = 2)
-    {
-        Order order = OrderFixtures::makeOrder(n);
-        order.shift_uuid = shift.uuid;
-        store(order);
-    }
-
     // A received change of the fixture order; the table demands its shift.
     static QJsonObject orderChange(qint64 updatedAt, const QJsonObject &values)
     {
@@ -370,9 +365,8 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("SELECT used_quantity FROM keg WHERE uuid = ?"), {keg.uuid}).toDouble(), 0.4);
     }
 
-    // A general shift opened elsewhere, with an order taken in it, becomes
-    // this terminal's, on the GUI thread, with its signals; its closing comes
-    // the same way.
+    // A general shift opened on the main terminal becomes this terminal's, on
+    // the GUI thread, with its signals; its closing comes the same way.
     void generalShiftOpenedAndClosedElsewhere_data()
     {
         QTest::addColumn<qint64>("closedLater");
@@ -386,7 +380,6 @@ private Q_SLOTS:
         const Shift old = general(1, false);
         store(old);
         m_env->generalShift.set(old);
-        sellIn(general(2, true));
         QSignalSpy opened(m_updater.get(), &MqttEntitiesUpdater::generalShiftOpen);
         QSignalSpy closed(m_updater.get(), &MqttEntitiesUpdater::generealShiftClose);
         QSignalSpy envEntity(m_updater.get(), &MqttEntitiesUpdater::updateEnvEntity);
@@ -395,7 +388,7 @@ private Q_SLOTS:
                 [&] { setOn.append(QThread::currentThread()); }, Qt::DirectConnection);
 
         const Shift fresh = general(2, true);
-        QVERIFY(apply(content("shift", {fresh.toJson()})));
+        QVERIFY(apply(content("shift", {fresh.toJson()}), true));
         QCOMPARE(m_env->generalShift.value().uuid, fresh.uuid);
         QCOMPARE(opened.size(), 1);
         QCOMPARE(closed.size(), 0);
@@ -422,7 +415,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_env->shiftModel.byUuid(fresh.uuid).closed_at, 1700099999);
     }
 
-    // A second open general shift of the point, opened (and sold in) by a peer
+    // A second open general shift of the point, opened on the main terminal
     // while the two were apart, is stored but never takes the place of the
     // open one held here; heard with the held one's close, in either order, it
     // is taken.
@@ -443,7 +436,6 @@ private Q_SLOTS:
         store(held);
         m_env->generalShift.set(held);
         const Shift other = general(2, true);
-        sellIn(other);
         QJsonArray rows;
         for (const QString &row : heard.split(QLatin1Char(','))) {
             rows.append(row == QLatin1String("other") ? other.toJson()
@@ -453,7 +445,7 @@ private Q_SLOTS:
                                                                     {"closed_at", held.updated_at + 60}});
         }
         QSignalSpy named(m_updater.get(), &MqttEntitiesUpdater::twoOpenGeneralShifts);
-        QVERIFY(apply(content("shift", rows)));
+        QVERIFY(apply(content("shift", rows), true));
         QCOMPARE(m_env->generalShift.value().uuid, taken ? other.uuid : held.uuid);
         // Both are named at once when they stay open side by side.
         QCOMPARE(named.size(), taken ? 0 : 1);
@@ -464,23 +456,23 @@ private Q_SLOTS:
     }
 
     // A general shift heard from a peer is written only when plausible: no
-    // time of it ahead of this clock beyond the skew, and, unknown here, an
-    // order taken in it. A made-up shift never becomes a row, so it neither
+    // time of it ahead of this clock beyond the skew, and, unknown here, the
+    // point's main terminal's word. A made-up shift never becomes a row, so it neither
     // replaces the held one, nor is named beside it, nor is joined.
     void heardShiftsArePlausible_data()
     {
         QTest::addColumn<bool>("heldOpen");
         QTest::addColumn<qint64>("openedFromNow");
-        QTest::addColumn<bool>("soldIn");
+        QTest::addColumn<bool>("fromMain");
         QTest::addColumn<bool>("written");
         QTest::addColumn<bool>("taken");
         QTest::addColumn<bool>("named");
         QTest::newRow("opened two days ahead, none open here") << false << qint64(2 * 86400) << true << false << false << false;
         QTest::newRow("opened two days ahead of the held one") << true << qint64(2 * 86400) << true << false << false << false;
-        QTest::newRow("ten minutes before the held one, nobody sold") << true << qint64(-4200) << false << false << false << false;
-        QTest::newRow("ten minutes before the held one, sold in") << true << qint64(-4200) << true << true << false << true;
-        QTest::newRow("in the morning, nobody sold") << false << qint64(-60) << false << false << false << false;
-        QTest::newRow("in the morning, sold in") << false << qint64(-60) << true << true << true << false;
+        QTest::newRow("ten minutes before the held one, from a peer") << true << qint64(-4200) << false << false << false << false;
+        QTest::newRow("ten minutes before the held one, from the main terminal") << true << qint64(-4200) << true << true << false << true;
+        QTest::newRow("in the morning, from a peer") << false << qint64(-60) << false << false << false << false;
+        QTest::newRow("in the morning, from the main terminal") << false << qint64(-60) << true << true << true << false;
         QTest::newRow("two minutes ahead, within the skew") << false << qint64(120) << true << true << true << false;
     }
 
@@ -488,7 +480,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, heldOpen);
         QFETCH(qint64, openedFromNow);
-        QFETCH(bool, soldIn);
+        QFETCH(bool, fromMain);
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         Shift held = general(1, heldOpen);
         held.set_created_at(now - 3600);
@@ -500,11 +492,9 @@ private Q_SLOTS:
         Shift heard = general(2, true);
         heard.set_created_at(now + openedFromNow);
         heard.set_updated_at(now + openedFromNow);
-        if (soldIn)
-            sellIn(heard);
         QSignalSpy named(m_updater.get(), &MqttEntitiesUpdater::twoOpenGeneralShifts);
 
-        QVERIFY(apply(content("shift", {heard.toJson()})));
+        QVERIFY(apply(content("shift", {heard.toJson()}), fromMain));
         QTEST(db().has(QStringLiteral("shift"), QStringLiteral("uuid"), heard.uuid), "written");
         QTEST(m_env->generalShift.value().uuid == heard.uuid, "taken");
         QTEST(!named.isEmpty(), "named");
@@ -639,10 +629,9 @@ private Q_SLOTS:
     {
         QSignalSpy opened(m_updater.get(), &MqttEntitiesUpdater::generalShiftOpen);
         const Shift fresh = general(8, true);
-        sellIn(fresh);
         const VoidFuture done = m_updater->update(
-            {{"shift", QJsonArray{fresh.toJson()}},
-             {"order", QJsonArray{orderChange(3, {{"comment", "c"}})}}});
+            {{"shift", QJsonArray{fresh.toJson()}}, {"order", QJsonArray{orderChange(3, {{"comment", "c"}})}}}, kMain,
+            true);
         bool written = false;
         for (int i = 0; i < 200 && !written; ++i) {
             QThread::msleep(25);

@@ -363,10 +363,73 @@ private Q_SLOTS:
         QVERIFY(!m_db->has("order", "uuid", "o-z"));
     }
 
-    // Heartbeats list the peers by uuid and type; a terminal never lists
-    // itself; a heartbeat that is not JSON gives a device with empty fields.
+    // The point's displays sign nothing. A kitchen or packing display heard by its heartbeat sets a
+    // line's kitchen status, and the main terminal confirms its message; nothing else of it moves:
+    // not a price beside the status, not a payment, nothing from a queue display or from a sender
+    // no heartbeat announced. A's proven change sent after it shows the message was judged.
+    void aDisplayWritesTheKitchenStatusAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QJsonObject>("content");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("confirmed");
+        const QJsonObject preparing{{"uuid", "line-k"}, {"status", "preparing"}, {"updated_at", 1765900200}};
+        const QJsonObject ready{{"uuid", "line-k"}, {"status", "ready"}, {"price", 1}, {"total", 1},
+                                {"updated_at", 1765900200}};
+        const QJsonObject payment{{"uuid", "pay-k"}, {"receipt_uuid", "r-k"}, {"payment_type_id", 1}, {"amount", 1},
+                                  {"updated_at", 1765900200}};
+        const QJsonObject unknownStatus{{"uuid", "line-k"}, {"status", "cancelled"}, {"updated_at", 1765900200}};
+        const QJsonObject lines{{"receipt_item", QJsonArray{preparing}}};
+        QTest::newRow("kitchen: preparing") << "kitchen" << lines << "preparing" << true;
+        QTest::newRow("packing: ready, a price beside it")
+            << "package" << QJsonObject{{"receipt_item", QJsonArray{ready}}} << "ready" << true;
+        QTest::newRow("kitchen: a payment") << "kitchen" << QJsonObject{{"receipt_payment", QJsonArray{payment}}}
+                                            << "pending" << false;
+        QTest::newRow("kitchen: no kitchen status")
+            << "kitchen" << QJsonObject{{"receipt_item", QJsonArray{unknownStatus}}} << "pending" << false;
+        QTest::newRow("queue display") << "queue" << lines << "pending" << false;
+        QTest::newRow("no heartbeat heard") << "" << lines << "pending" << false;
+    }
+
+    void aDisplayWritesTheKitchenStatusAlone()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QJsonObject, content);
+        QFETCH(QString, status);
+        QFETCH(bool, confirmed);
+        QVERIFY(m_db->exec("INSERT INTO receipt_item (uuid, receipt_uuid, menu_id, price, total, quantity, status, "
+                           "created_at, updated_at) VALUES ('line-k', 'r-k', 1, 20000, 20000, 1, 'pending', "
+                           "1765900000, 1765900000)"));
+        QVERIFY(startAll());
+        if (!kind.isEmpty()) {
+            const QJsonObject beat{{"from", "kd-1"}, {"type", kind}, {"uuid", "kd-1"}, {"name", "Дисплей"}};
+            QVERIFY(m_observer->client.publish(kPointTopic + "/heartbeat", QJsonDocument(beat).toJson(QJsonDocument::Compact), 1));
+            QTRY_COMPARE_WITH_TIMEOUT(count(m_b->service->deviceModel()), 2, 30000);
+        }
+        const QJsonObject message{{"from", "kd-1"}, {"message_uuid", "m-kd"}, {"content", content}};
+        QVERIFY(m_observer->client.publish(kPointTopic, QJsonDocument(message).toJson(QJsonDocument::Compact), 1));
+        m_a->publish({change("order", "o-after", {{"uuid", "o-after"}, {"shift_uuid", "s"}, {"updated_at", 1}})});
+        QTRY_VERIFY_WITH_TIMEOUT(m_db->has("order", "uuid", "o-after"), 30000);
+        TestSupport::settlePoolWork();
+        QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM receipt_item WHERE uuid = 'line-k' AND status = ? AND price = 20000 "
+                              "AND total = 20000",
+                              {status}),
+                 1);
+        QVERIFY(!m_db->has("receipt_payment", "uuid", "pay-k"));
+        const QString confirm = kPointTopic + "/confirm";
+        QTRY_COMPARE_WITH_TIMEOUT(m_observer->on(confirm).size(), confirmed ? 2 : 1, 30000);
+        QList<QString> uuids;
+        for (const QJsonObject &each : m_observer->on(confirm))
+            uuids << each.value("message_uuid").toString();
+        QCOMPARE(uuids.contains(QStringLiteral("m-kd")), confirmed);
+    }
+
+    // Heartbeats list the peers by uuid and type, the main terminal marked on
+    // the back office's word; a terminal never lists itself; a heartbeat that
+    // is not JSON gives a device with empty fields.
     void heartbeatsListPeers()
     {
+        m_a->env.pointConfig.set(PointConfig(QJsonObject{{"id", kPointId}, {"main_terminal_uuid", "bbbb"}}));
         QVERIFY(startAll());
         QTRY_COMPARE(count(m_a->service->deviceModel()), 1);
         QTRY_COMPARE(count(m_b->service->deviceModel()), 1);
@@ -395,27 +458,34 @@ private Q_SLOTS:
 
     // The back office lost the point's shift: B's heartbeat still names the
     // general shift B holds open and sells in, and A, holding none open,
-    // stores it and joins it once an order of it is here, or at once when B
-    // is the point's main terminal; a terminal holding another open shift
-    // keeps its own. A shift nobody took an order in, named by a terminal
-    // that is not the main one, is only a claim: neither stored nor joined.
+    // stores it and joins it when the back office names B the point's main
+    // terminal; a terminal holding another open shift keeps its own. What a
+    // heartbeat says of itself ("is_master") proves nothing, nor does an
+    // order taken in the shift: a shift named by a terminal the back office
+    // does not name the main one is only a claim, neither stored nor joined.
     void heartbeatsCarryTheOpenGeneralShift_data()
     {
         QTest::addColumn<bool>("aHoldsOne");
         QTest::addColumn<bool>("soldIn");
-        QTest::addColumn<bool>("bIsMain");
-        QTest::newRow("A holds none") << false << true << false;
-        QTest::newRow("A holds its own") << true << true << true;
-        QTest::newRow("A holds none, nobody sold in it, B the main one") << false << false << true;
-        QTest::newRow("A holds none, nobody sold in it") << false << false << false;
+        QTest::addColumn<bool>("bSaysMain");
+        QTest::addColumn<bool>("bNamedMain");
+        QTest::newRow("A holds none, sold in it, B not the main one") << false << true << false << false;
+        QTest::newRow("A holds its own") << true << true << true << true;
+        QTest::newRow("A holds none, nobody sold in it, B the main one") << false << false << true << true;
+        QTest::newRow("A holds none, nobody sold in it") << false << false << false << false;
+        QTest::newRow("A holds none, B only says it is the main one") << false << false << true << false;
+        QTest::newRow("A holds none, sold in it, B only says it is the main one") << false << true << true << false;
     }
 
     void heartbeatsCarryTheOpenGeneralShift()
     {
         QFETCH(bool, aHoldsOne);
         QFETCH(bool, soldIn);
-        QFETCH(bool, bIsMain);
-        m_b->env.terminalConfig.set(TermianlConfig(QJsonObject{{"name", "Касса bbbb"}, {"is_master", bIsMain}}));
+        QFETCH(bool, bSaysMain);
+        QFETCH(bool, bNamedMain);
+        m_b->env.terminalConfig.set(TermianlConfig(QJsonObject{{"name", "Касса bbbb"}, {"is_master", bSaysMain}}));
+        if (bNamedMain)
+            m_a->env.pointConfig.set(PointConfig(QJsonObject{{"id", kPointId}, {"main_terminal_uuid", "bbbb"}}));
         if (soldIn)
             QVERIFY(m_db->exec("INSERT INTO `order` (uuid, shift_uuid, created_at, updated_at) "
                                "VALUES ('b-order', 'b-general', 1765900100, 1765900100)"));
@@ -438,7 +508,7 @@ private Q_SLOTS:
         const QJsonObject named = m_observer->on(kPointTopic + "/heartbeat", "tr-bbbb").first().value("general_shift").toObject();
         QCOMPARE(named.value("uuid").toString(), QStringLiteral("b-general"));
         QCOMPARE(named.value("number").toInt(), 1);
-        if (!soldIn && !bIsMain) {
+        if (!bNamedMain) {
             const int beats = m_observer->on(kPointTopic + "/heartbeat", "tr-bbbb").size();
             QTRY_VERIFY_WITH_TIMEOUT(m_observer->on(kPointTopic + "/heartbeat", "tr-bbbb").size() >= beats + 2, 30000);
             TestSupport::settlePoolWork();
@@ -499,7 +569,7 @@ private Q_SLOTS:
 
     // Heartbeats that each name another made-up open shift store none of
     // them, however many, nor the real one when a stranger names it: the shift
-    // a real order vouches for is stored once the terminal holding it names it,
+    // is stored once the main terminal holding it names it,
     // and the GUI thread spends little on the flood.
     void aFloodOfMadeUpShiftsStoresNone()
     {
@@ -538,6 +608,7 @@ private Q_SLOTS:
         real.number = 1;
         real.created_at = now - 60;
         real.updated_at = now - 60;
+        m_a->env.pointConfig.set(PointConfig(QJsonObject{{"id", kPointId}, {"main_terminal_uuid", "bbbb"}}));
         m_b->env.generalShift.set(real);
         m_b->service->run();
         QTRY_COMPARE_WITH_TIMEOUT(m_db->scalar("SELECT COUNT(*) FROM shift WHERE uuid = 'real'"), 1, 30000);
@@ -722,12 +793,12 @@ private Q_SLOTS:
         }
         QCOMPARE(count(m_a->service->deviceModel()), 0);
 
-        m_a->env.pointConfig.set(PointConfig(QJsonObject{{"id", kPointId}}));
+        m_a->env.pointConfig.set(PointConfig(QJsonObject{{"id", kPointId}, {"main_terminal_uuid", "bbbb"}}));
         QCOMPARE(m_a->service->pointTopic(), kPointTopic);
         QTRY_VERIFY_WITH_TIMEOUT(!m_observer->on(kPointTopic + "/heartbeat", "tr-aaaa").isEmpty(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(count(m_a->service->deviceModel()) == 1, 30000);
 
-        // The point's general shift, opened on B and its first order taken, is A's current shift at once.
+        // The point's general shift, opened on B, the main terminal, is A's current shift at once.
         QJsonObject opened{{"uuid", "general-1"}, {"type", "general"}, {"number", 3},
                            {"created_at", 1700000000}, {"updated_at", 1700000000}};
         m_b->publish({change("shift", "general-1", opened),

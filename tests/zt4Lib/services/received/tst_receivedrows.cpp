@@ -954,6 +954,145 @@ private Q_SLOTS:
                  qPrintable(kept.first()));
     }
 
+    // The other terminal, B, paid the receipt and fiscalised it; this terminal heard it. A row
+    // from B itself (its payer), or from the back office, that unpays, cheapens or removes it
+    // changes nothing of what was sold, whether B's payment names its terminal or comes from
+    // before payments named one with its queue rows trimmed.
+    void aFiscalisedReceiptIsFinalWhoeverSendsIt_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("payer");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QJsonObject>("values");
+        const QJsonObject unpaid{{"uuid", kReceipt}, {"is_paid", false}, {"is_fiscal", false}};
+        const QJsonObject cheaper{{"uuid", kReceipt}, {"total_amount", 1}};
+        const QJsonObject removed{{"uuid", kReceipt}, {"deleted_at", 1800000000}};
+        const QJsonObject cheaperLine{{"uuid", kFirstLine}, {"receipt_uuid", kReceipt}, {"price", 1}, {"total", 1}};
+        const QJsonObject removedLine{{"uuid", kFirstLine}, {"deleted_at", 1800000000}};
+        const QJsonObject smallerPayment{{"uuid", kPayment}, {"amount", 1}};
+        const QJsonObject removedPayment{{"uuid", kPayment}, {"deleted_at", 1800000000}};
+        const QJsonObject extraLine{{"uuid", "l-extra"}, {"receipt_uuid", kReceipt}, {"menu_id", int(SideDish)},
+                                    {"menu_price", 1}, {"price", 1}, {"total", 1}, {"quantity", 1}};
+        const QList<std::tuple<const char *, const char *, QJsonObject>> changes{
+            {"unpaid", "receipt", unpaid},
+            {"its total at 0,01", "receipt", cheaper},
+            {"removed", "receipt", removed},
+            {"a line at 0,01", "receipt_item", cheaperLine},
+            {"a line removed", "receipt_item", removedLine},
+            {"a line added", "receipt_item", extraLine},
+            {"its payment at 0,01", "receipt_payment", smallerPayment},
+            {"its payment removed", "receipt_payment", removedPayment},
+        };
+        for (const auto &[name, table, values] : changes) {
+            QTest::addRow("payer naming itself: %s", name) << "payer" << "bbbb" << table << values;
+            QTest::addRow("payer unnamed, queue trimmed: %s", name) << "payer" << "" << table << values;
+            QTest::addRow("back office: %s", name) << "back office" << "bbbb" << table << values;
+        }
+    }
+
+    void aFiscalisedReceiptIsFinalWhoeverSendsIt()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, payer);
+        QFETCH(QString, table);
+        QFETCH(QJsonObject, values);
+        const qint64 paidAt = QDateTime::currentSecsSinceEpoch() - 60;
+        payHere(kPayment, payer, paidAt);
+        QVERIFY(exec(QStringLiteral("INSERT INTO receipt_fiscal (uuid, receipt_uuid, type, kkt_doc_number, kkt_total, "
+                                    "terminal_uuid, created_at, updated_at) VALUES (?, ?, 'sell', 17, 20000, nullif(?, ''), ?, ?)"),
+                     {kFiscal, kReceipt, payer, paidAt, paidAt}));
+        // What the payer queued is its own, heard here: this terminal's queue holds none of it.
+        QVERIFY(exec(QStringLiteral("DELETE FROM sync")));
+        env().terminalUuid.set(QStringLiteral("cccc"));
+        const QStringList paid = paidReceipt();
+        QJsonObject row = values;
+        row.insert(QStringLiteral("updated_at"), QDateTime::currentSecsSinceEpoch() + 60);
+        TestSupport::LogCapture log;
+        if (road == QStringLiteral("payer"))
+            hear({{table, QJsonArray{row}}}, kFromB);
+        else
+            deliver(road, {{table, QJsonArray{row}}});
+        QCOMPARE(paidReceipt(), paid);
+        const QStringList kept = keptAside(log);
+        QVERIFY2(kept.size() == 1, qPrintable(kept.join('\n')));
+        QVERIFY2(kept.first().contains(QStringLiteral("fiscalised receipt")), qPrintable(kept.first()));
+    }
+
+    // A return document is what changes what was sold: with the sale's return recorded, stored
+    // here or carried with the rows, the payer's cancel of its payment is taken.
+    void aReturnDocumentChangesWhatWasSold_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("payer, the return stored") << "payer" << true;
+        QTest::newRow("back office, the return stored") << "back office" << true;
+        QTest::newRow("back office, the return with the rows") << "back office" << false;
+    }
+
+    void aReturnDocumentChangesWhatWasSold()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, stored);
+        const qint64 paidAt = QDateTime::currentSecsSinceEpoch() - 60;
+        payHere(kPayment, QStringLiteral("bbbb"), paidAt);
+        QVERIFY(exec(QStringLiteral("INSERT INTO receipt_fiscal (uuid, receipt_uuid, type, kkt_doc_number, kkt_total, "
+                                    "terminal_uuid, created_at, updated_at) VALUES (?, ?, 'sell', 17, 20000, 'bbbb', ?, ?)"),
+                     {kFiscal, kReceipt, paidAt, paidAt}));
+        const QJsonObject returned{{"uuid", "fis-return"}, {"receipt_uuid", kReceipt}, {"type", "sellReturn"},
+                                   {"kkt_doc_number", 18}, {"kkt_total", 20000}, {"terminal_uuid", "bbbb"},
+                                   {"created_at", paidAt + 30}, {"updated_at", paidAt + 30}};
+        if (stored) {
+            QVERIFY(exec(QStringLiteral("INSERT INTO receipt_fiscal (uuid, receipt_uuid, type, kkt_doc_number, kkt_total, "
+                                        "terminal_uuid, created_at, updated_at) VALUES ('fis-return', ?, 'sellReturn', "
+                                        "18, 20000, 'bbbb', ?, ?)"),
+                         {kReceipt, paidAt + 30, paidAt + 30}));
+        }
+        QVERIFY(exec(QStringLiteral("DELETE FROM sync")));
+        env().terminalUuid.set(QStringLiteral("cccc"));
+        const qint64 at = QDateTime::currentSecsSinceEpoch() + 60;
+        QJsonObject tables{{"receipt_payment", QJsonArray{QJsonObject{{"uuid", kPayment}, {"updated_at", at},
+                                                                      {"deleted_at", at}}}}};
+        if (!stored)
+            tables.insert(QStringLiteral("receipt_fiscal"), QJsonArray{returned});
+        if (road == QStringLiteral("payer"))
+            hear(tables, kFromB);
+        else
+            deliver(road, tables);
+        QCOMPARE(scalar(QStringLiteral("SELECT ifnull(deleted_at, 0) FROM receipt_payment WHERE uuid = ?"), {kPayment})
+                     .toLongLong(),
+                 at);
+    }
+
+    // A keg's used volume grows by what is poured: a peer's row never lowers it, while it raises
+    // it and the back office's row gives it as the back office counts.
+    void aKegsUsedVolumeNeverFallsByAPeer_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<double>("sent");
+        QTest::addColumn<double>("used");
+        QTest::newRow("peer: to 0") << "peer" << 0.0 << 10.0;
+        QTest::newRow("peer: to 9,5") << "peer" << 9.5 << 10.0;
+        QTest::newRow("peer: to 12") << "peer" << 12.0 << 12.0;
+        QTest::newRow("back office: to 0") << "back office" << 0.0 << 0.0;
+    }
+
+    void aKegsUsedVolumeNeverFallsByAPeer()
+    {
+        QFETCH(QString, road);
+        QFETCH(double, sent);
+        QFETCH(double, used);
+        const qint64 at = QDateTime::currentSecsSinceEpoch() - 100;
+        QVERIFY(exec(QStringLiteral("INSERT INTO keg (uuid, menu_id, quantity, used_quantity, created_at, updated_at) "
+                                    "VALUES ('keg-1', ?, 50, 10, ?, ?)"),
+                     {int(Dish), at, at}));
+        QVERIFY(exec(QStringLiteral("UPDATE sync SET is_sync = 1")));
+        const QJsonObject row{{"uuid", "keg-1"}, {"menu_id", int(Dish)}, {"quantity", 50}, {"used_quantity", sent},
+                              {"created_at", at}, {"updated_at", at + 60}};
+        deliver(road, {{"keg", QJsonArray{row}}});
+        QCOMPARE(scalar(QStringLiteral("SELECT used_quantity FROM keg WHERE uuid = 'keg-1'")).toDouble(), used);
+        QCOMPARE(scalar(QStringLiteral("SELECT quantity FROM keg WHERE uuid = 'keg-1'")).toInt(), 50);
+    }
+
     // Figures a peer or the back office sends that are no money, no percent
     // or no quantity, or a discount above what the line costs: the row is
     // kept aside, the stored line keeps its figures, nothing raises a price.
@@ -1230,26 +1369,39 @@ private Q_SLOTS:
     // office's carrying proves it, and so does the word of the point's main
     // terminal; another terminal's word is only a claim. Stamped two days
     // ahead, a terminal's is never written; the back office's is.
+    // A general shift this terminal does not hold is held on the back office's word or the
+    // main terminal's; an order of it, made up beside it or stored before, vouches for nothing.
     void aShiftThisTerminalDoesNotHold_data()
     {
         QTest::addColumn<QString>("road");
         QTest::addColumn<qint64>("ahead");
+        QTest::addColumn<QString>("order");
         QTest::addColumn<bool>("written");
-        QTest::newRow("back office") << "back office" << qint64(0) << true;
-        QTest::newRow("main terminal") << "main terminal" << qint64(0) << true;
-        QTest::newRow("peer") << "peer" << qint64(0) << false;
-        QTest::newRow("main terminal, two days ahead") << "main terminal" << qint64(2 * 86400) << false;
-        QTest::newRow("back office, two days ahead") << "back office" << qint64(2 * 86400) << true;
+        QTest::newRow("back office") << "back office" << qint64(0) << "" << true;
+        QTest::newRow("main terminal") << "main terminal" << qint64(0) << "" << true;
+        QTest::newRow("peer") << "peer" << qint64(0) << "" << false;
+        QTest::newRow("peer, an order of it beside") << "peer" << qint64(0) << "beside" << false;
+        QTest::newRow("peer, an order of it stored") << "peer" << qint64(0) << "stored" << false;
+        QTest::newRow("main terminal, two days ahead") << "main terminal" << qint64(2 * 86400) << "" << false;
+        QTest::newRow("back office, two days ahead") << "back office" << qint64(2 * 86400) << "" << true;
     }
 
     void aShiftThisTerminalDoesNotHold()
     {
         QFETCH(QString, road);
         QFETCH(qint64, ahead);
+        QFETCH(QString, order);
         const qint64 at = QDateTime::currentSecsSinceEpoch() - 60 + ahead;
         const QString heard = TestSupport::fixtureUuid('s', 77);
-        deliver(road, {{"shift", QJsonArray{QJsonObject{{"uuid", heard}, {"type", "general"}, {"number", 7},
-                                                        {"created_at", at}, {"updated_at", at}}}}});
+        const QJsonObject ofIt{{"uuid", TestSupport::fixtureUuid('o', 77)}, {"shift_uuid", heard}, {"number", 77},
+                               {"created_at", at}, {"updated_at", at}};
+        QJsonObject tables{{"shift", QJsonArray{QJsonObject{{"uuid", heard}, {"type", "general"}, {"number", 7},
+                                                            {"created_at", at}, {"updated_at", at}}}}};
+        if (order == QStringLiteral("stored"))
+            deliver(road, {{"order", QJsonArray{ofIt}}});
+        else if (order == QStringLiteral("beside"))
+            tables.insert(QStringLiteral("order"), QJsonArray{ofIt});
+        deliver(road, tables);
         QTEST(scalar(QStringLiteral("SELECT COUNT(*) FROM shift WHERE uuid = ?"), {heard}).toInt() == 1, "written");
     }
 
@@ -1275,31 +1427,34 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT amount FROM shift_transaction WHERE uuid = 'st-2'")).toInt(), 3000);
     }
 
-    // A client's bonus balance is the back office's: a peer's row changes the
-    // rest of the client and leaves the balance as stored.
+    // A guest's bonus balance and discount programme are the back office's: a peer's row changes
+    // the rest of the client and leaves both as stored.
     void aBonusBalanceComesFromTheBackOfficeAlone_data()
     {
         QTest::addColumn<QString>("road");
         QTest::addColumn<int>("balance");
-        QTest::newRow("peer") << "peer" << 500;
-        QTest::newRow("back office") << "back office" << 100000000;
+        QTest::addColumn<int>("programme");
+        QTest::newRow("peer") << "peer" << 500 << 3;
+        QTest::newRow("back office") << "back office" << 100000000 << 9;
     }
 
     void aBonusBalanceComesFromTheBackOfficeAlone()
     {
         QFETCH(QString, road);
         QFETCH(int, balance);
+        QFETCH(int, programme);
         const qint64 at = QDateTime::currentSecsSinceEpoch() - 100;
-        QVERIFY(exec(QStringLiteral("INSERT INTO client (uuid, is_active, is_male, firstname, bonus_balance, created_at, "
-                                    "updated_at) VALUES ('c-1', 1, 0, 'Анна', 500, ?, ?)"),
+        QVERIFY(exec(QStringLiteral("INSERT INTO client (uuid, is_active, is_male, firstname, bonus_balance, discount_id, "
+                                    "created_at, updated_at) VALUES ('c-1', 1, 0, 'Анна', 500, 3, ?, ?)"),
                      {at, at}));
         QVERIFY(exec(QStringLiteral("UPDATE sync SET is_sync = 1")));
         const QJsonObject row{{"uuid", "c-1"}, {"is_active", 1}, {"is_male", 0}, {"firstname", "Анна Мария"},
-                              {"bonus_balance", 100000000}, {"created_at", at}, {"updated_at", at + 60}};
+                              {"bonus_balance", 100000000}, {"discount_id", 9}, {"created_at", at}, {"updated_at", at + 60}};
         deliver(road, {{"client", QJsonArray{row}}});
         QCOMPARE(scalar(QStringLiteral("SELECT firstname FROM client WHERE uuid = 'c-1'")).toString(),
                  QStringLiteral("Анна Мария"));
         QCOMPARE(scalar(QStringLiteral("SELECT bonus_balance FROM client WHERE uuid = 'c-1'")).toInt(), balance);
+        QCOMPARE(scalar(QStringLiteral("SELECT discount_id FROM client WHERE uuid = 'c-1'")).toInt(), programme);
     }
     // B took the bill and fiscalised it. A message claims an hour-earlier
     // payment of 0,01 with the dish swapped for a 0,01 line: the paid-twice
