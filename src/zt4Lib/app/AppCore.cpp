@@ -59,6 +59,7 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
     m_services.fiscalKktService = &m_fiscalKktService;
     m_services.orderScreenAppService = &m_orderScreenAppService;
     m_services.contactWatch = &m_contactWatch;
+    m_services.restoredCopy = &m_restoredCopy;
 
     adjustThreadPool(QThreadPool::globalInstance());
     // The settings keep the PIN salt: made for the owner alone before a service writes them.
@@ -132,6 +133,8 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
     // Receipts a peer's lines or discount changed are recalculated, whichever way the rows came.
     m_mqttSyncDBService.updater()->setMathCore(&m_mathCoreService);
     m_syncDBService.setRecalculation(&m_logicService, &m_mathCoreService);
+    // A copy of the data folder asks the back office for every row, and its payments wait for them.
+    m_syncDBService.setRestoredCopy(&m_restoredCopy);
 
     for (IService *service : relayedServices()) {
         relay(service);
@@ -204,6 +207,8 @@ void AppCore::runFirstWave()
     ZT_SCOPE("AppCore::runFirstWave");
     for (IService *service : firstWave())
         m_runService(service);
+    // Migrated and loaded: the database's mark is read before anything can be paid.
+    m_restoredCopy.check();
     m_ready = true;
 }
 

@@ -30,6 +30,8 @@ public:
     static QString pendingReturnText();
 
 private:
+    // Card operations a return cut short are put to the cashier, then the queue is built.
+    QFuture<FlowResult> settleCutShort();
     QString baseOf(const Receipt &returnReceipt) const;
     bool haveAcquiring(const QList<int> &paymentTypeIds) const;
     bool isFiskal(const Receipt &receipt) const;
