@@ -3,6 +3,7 @@
 #include "flows/CreateReturnPaymentFlow.h"
 #include "services/syncDB/HttpSyncDBService.h"
 #include "support/ClosedPort.h"
+#include "support/DataFolderCopy.h"
 #include "support/DbTestSupport.h"
 #include "support/LedgerAcquiringService.h"
 #include "support/MosquittoBroker.h"
@@ -13,9 +14,6 @@
 #include "support/TestSupport.h"
 #include "support/TwoTerminalPoint.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QJSEngine>
 #include <QTemporaryDir>
@@ -119,38 +117,6 @@ class TestRestoredTerminal : public QObject
             + rows(QStringLiteral("SELECT uuid, ifnull(is_paid, 0), ifnull(is_closed, 0) FROM `order` ORDER BY uuid"));
     }
 
-    // The files of the data folder copied into the copy's folder (only point.db and its journal
-    // when not whole); the copy's are cleared first.
-    static bool copyFolder(const QString &from, const QString &to, bool whole)
-    {
-        QDir(to).removeRecursively();
-        QDirIterator files(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const QString file = files.next();
-            const QString relative = QDir(from).relativeFilePath(file);
-            if (!whole && !relative.startsWith(QLatin1String("point.db")))
-                continue;
-            // The shared-memory index is rebuilt from the journal by whoever opens the copy.
-            if (relative.endsWith(QLatin1String("-shm")))
-                continue;
-            const QString target = to + QLatin1Char('/') + relative;
-            if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(file, target))
-                return false;
-        }
-        return true;
-    }
-    // The copy laid back over the data folder of the stopped terminal.
-    static bool restore(const QString &copy, const QString &folder, bool whole)
-    {
-        QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const QString file = files.next();
-            if ((whole || QFileInfo(file).fileName().startsWith(QLatin1String("point.db"))) && !QFile::remove(file))
-                return false;
-        }
-        return copyFolder(copy, folder, true);
-    }
-
     void seedHome()
     {
         m_home = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
@@ -224,11 +190,11 @@ private Q_SLOTS:
         const QString folder = dataFolder();
         if (!whileRunning) {
             close();
-            QVERIFY(copyFolder(folder, m_copy->path(), wholeFolder));
+            QVERIFY(DataFolderCopy::take(folder, m_copy->path(), wholeFolder));
             open(m_office->port());
         } else {
             TestSupport::settlePoolWork();
-            QVERIFY(copyFolder(folder, m_copy->path(), wholeFolder));
+            QVERIFY(DataFolderCopy::take(folder, m_copy->path(), wholeFolder));
         }
         QStringList sold;
         sellTheLostHour(&sold);
@@ -236,7 +202,7 @@ private Q_SLOTS:
         const qsizetype charged = LedgerAcquiringService::read(ledger()).size();
         close();
 
-        QVERIFY(restore(m_copy->path(), folder, wholeFolder));
+        QVERIFY(DataFolderCopy::restore(m_copy->path(), folder, wholeFolder));
         open(m_office->port());
         // Before it has heard the back office, it takes no money and gives none back.
         QCOMPARE(pay(payment(true)), kWaiting);
@@ -263,14 +229,14 @@ private Q_SLOTS:
         QVERIFY(exchange());
         const QString folder = dataFolder();
         TestSupport::settlePoolWork();
-        QVERIFY(copyFolder(folder, m_copy->path(), true));
+        QVERIFY(DataFolderCopy::take(folder, m_copy->path(), true));
         QStringList sold;
         sellTheLostHour(&sold);
         const int made = documents();
         const qsizetype charged = LedgerAcquiringService::read(ledger()).size();
         close();
 
-        QVERIFY(restore(m_copy->path(), folder, true));
+        QVERIFY(DataFolderCopy::restore(m_copy->path(), folder, true));
         {
             const TestSupport::HeldPort away;
             open(away.port());
