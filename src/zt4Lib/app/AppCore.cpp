@@ -133,8 +133,13 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
     // Receipts a peer's lines or discount changed are recalculated, whichever way the rows came.
     m_mqttSyncDBService.updater()->setMathCore(&m_mathCoreService);
     m_syncDBService.setRecalculation(&m_logicService, &m_mathCoreService);
-    // A copy of the data folder asks the back office for every row, and its payments wait for them.
+    // A copy of the data folder asks the back office for every row, and its payments wait for them;
+    // a first exchange that did not bring them tells the cashier at once, not at the first payment.
     m_syncDBService.setRestoredCopy(&m_restoredCopy);
+    connect(&m_syncDBService, &HttpSyncDBService::firstSyncFinished, this, [this] {
+        if (m_restoredCopy.catchingUp())
+            pushDecimation(PushType::Attention, RestoredCopy::waitingTitle(), true);
+    });
 
     for (IService *service : relayedServices()) {
         relay(service);

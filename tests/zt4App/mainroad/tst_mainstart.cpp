@@ -213,6 +213,22 @@ private Q_SLOTS:
         DemoPointHarness::grabInBothThemes(root(), m_core, QStringLiteral("Main-restored-copy-refusal"));
         QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
         QTRY_VERIFY(!dialog->property("opened").toBool());
+        // And as the start ends without the back office, among the notices.
+        Q_EMIT m_core->push(3, RestoredCopy::waitingTitle());
+        QQuickItem *toasts = root()->findChild<QQuickItem *>(QStringLiteral("main.notify_view"));
+        QVERIFY(toasts);
+        QQuickItem *notice = nullptr;
+        QTRY_VERIFY((notice = DemoPointHarness::shown(toasts, [](QQuickItem *card) {
+                         return card->objectName() == QLatin1String("notifyview.text")
+                             && card->property("text").toString() == RestoredCopy::waitingTitle();
+                     })) != nullptr);
+        // Pictured once faded in.
+        QQuickItem *card = notice;
+        while (card && card->objectName() != QLatin1String("notifyview.card"))
+            card = card->parentItem();
+        QVERIFY(card && card->parentItem());
+        QTRY_COMPARE(card->parentItem()->opacity(), 1.0);
+        DemoPointHarness::grabInBothThemes(root(), m_core, QStringLiteral("Main-restored-copy-notice"));
     }
 };
 

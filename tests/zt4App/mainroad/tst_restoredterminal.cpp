@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace PaymentCrashScenario;
@@ -241,9 +242,14 @@ private Q_SLOTS:
             const TestSupport::HeldPort away;
             open(away.port());
             QSignalSpy finished(m_exchange, &HttpSyncDBService::syncFinished);
+            QSignalSpy told(m_core.get(), &AppCore::push);
             const VoidFuture tried = m_exchange->update();
             QVERIFY(TestSupport::waitFor(tried, 30000));
             QCOMPARE(finished.size(), 0);
+            // The cashier hears of it as the start ends, before trying to pay.
+            QTRY_VERIFY(std::any_of(told.cbegin(), told.cend(), [](const QList<QVariant> &push) {
+                return push.at(1).toString() == kWaiting.first();
+            }));
             QCOMPARE(pay(payment(true)), kWaiting);
             QCOMPARE(giveBack(returnOfA()), kWaiting);
             QCOMPARE(documents(), made);
