@@ -59,6 +59,7 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
     m_services.fiscalKktService = &m_fiscalKktService;
     m_services.orderScreenAppService = &m_orderScreenAppService;
     m_services.contactWatch = &m_contactWatch;
+    m_services.restoredCopy = &m_restoredCopy;
 
     adjustThreadPool(QThreadPool::globalInstance());
     // The settings keep the PIN salt: made for the owner alone before a service writes them.
@@ -137,6 +138,13 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
     // Receipts a peer's lines or discount changed are recalculated, whichever way the rows came.
     m_mqttSyncDBService.updater()->setMathCore(&m_mathCoreService);
     m_syncDBService.setRecalculation(&m_logicService, &m_mathCoreService);
+    // A copy of the data folder asks the back office for every row, and its payments wait for them;
+    // a first exchange that did not bring them tells the cashier at once, not at the first payment.
+    m_syncDBService.setRestoredCopy(&m_restoredCopy);
+    connect(&m_syncDBService, &HttpSyncDBService::firstSyncFinished, this, [this] {
+        if (m_restoredCopy.catchingUp())
+            pushDecimation(PushType::Attention, RestoredCopy::waitingTitle(), true);
+    });
 
     for (IService *service : relayedServices()) {
         relay(service);
@@ -209,6 +217,8 @@ void AppCore::runFirstWave()
     ZT_SCOPE("AppCore::runFirstWave");
     for (IService *service : firstWave())
         m_runService(service);
+    // Migrated and loaded: the database's mark is read before anything can be paid.
+    m_restoredCopy.check();
     m_ready = true;
 }
 

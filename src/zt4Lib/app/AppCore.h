@@ -31,6 +31,7 @@
 #include "services/orderScreenApp/OrderScreenAppService.h"
 #include "services/paidtwice/PaidTwiceNotice.h"
 #include "services/printing/PrintService.h"
+#include "services/restore/RestoredCopy.h"
 #include "services/rotation/RotationDBService.h"
 #include "services/scale/ScaleService.h"
 #include "services/scanner/ScanService.h"
@@ -97,6 +98,8 @@ public:
     HeardOrderNumbers *heardOrderNumbers() { return &m_heardOrderNumbers; }
     ShiftCloseFollower *shiftCloseFollower() { return &m_shiftCloseFollower; }
     PaidTwiceNotice *paidTwiceNotice() { return &m_paidTwiceNotice; }
+    // Whether this terminal runs on a copy of its data folder still waiting for its rows.
+    RestoredCopy *restoredCopy() { return &m_restoredCopy; }
 
     // Services run at once by the constructor, and after the first exchange, in order.
     QList<IService *> firstWave() const;
@@ -141,6 +144,8 @@ private:
     ZTAPI m_api;
     DBService m_dbService{this};
     ENVService m_envService{&m_env, this};
+    // Before the exchange, which tells it from its thread until it goes.
+    RestoredCopy m_restoredCopy{this};
     HttpSyncDBService m_syncDBService{&m_api, &m_env, this};
     MarkirovkaOnlineService m_markOnlineService{&m_env, &m_kktService, this};
     MarkirovkaOfflineService m_markOfflineService{&m_env};

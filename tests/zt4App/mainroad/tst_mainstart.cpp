@@ -4,7 +4,9 @@
 // later.
 #include "DemoPoint.h"
 #include "DemoPointHarness.h"
+#include "actions/IAction.h"
 #include "services/api/ZTApiService.h"
+#include "services/restore/RestoredCopy.h"
 #include "services/syncDB/HttpSyncDBService.h"
 
 #include <QJsonDocument>
@@ -195,6 +197,38 @@ private Q_SLOTS:
         // Past the entry, the cards go back under the header, at the right.
         QTRY_VERIFY(toasts->mapToScene(QPointF(toasts->width(), 0)).x() > window->width() - 20);
         QCOMPARE(toasts->property("count").toInt(), 2);
+    }
+
+    // A payment refused on a copy of the data folder is told in the window's status dialog, as
+    // any refused payment is: its title and text read whole in both themes.
+    void restoredCopyRefusalReadsWhole()
+    {
+        if (!m_engine)
+            QVERIFY(startToPinPage(false));
+        QObject *dialog = root()->findChild<QObject *>(QStringLiteral("main.status_dialog"));
+        QVERIFY(dialog);
+        IAction::showNotice(root(), RestoredCopy::waitingTitle(), RestoredCopy::waitingText(), true);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QTRY_COMPARE(dialog->property("text").toString(), RestoredCopy::waitingTitle());
+        DemoPointHarness::grabInBothThemes(root(), m_core, QStringLiteral("Main-restored-copy-refusal"));
+        QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
+        QTRY_VERIFY(!dialog->property("opened").toBool());
+        // And as the start ends without the back office, among the notices.
+        Q_EMIT m_core->push(3, RestoredCopy::waitingTitle());
+        QQuickItem *toasts = root()->findChild<QQuickItem *>(QStringLiteral("main.notify_view"));
+        QVERIFY(toasts);
+        QQuickItem *notice = nullptr;
+        QTRY_VERIFY((notice = DemoPointHarness::shown(toasts, [](QQuickItem *card) {
+                         return card->objectName() == QLatin1String("notifyview.text")
+                             && card->property("text").toString() == RestoredCopy::waitingTitle();
+                     })) != nullptr);
+        // Pictured once faded in.
+        QQuickItem *card = notice;
+        while (card && card->objectName() != QLatin1String("notifyview.card"))
+            card = card->parentItem();
+        QVERIFY(card && card->parentItem());
+        QTRY_COMPARE(card->parentItem()->opacity(), 1.0);
+        DemoPointHarness::grabInBothThemes(root(), m_core, QStringLiteral("Main-restored-copy-notice"));
     }
 };
 

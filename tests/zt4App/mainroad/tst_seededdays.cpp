@@ -5,6 +5,7 @@
 #include "services/mqtt/MqttSyncDBService.h"
 #include "services/printing/documents/XReportDocument.h"
 #include "services/syncDB/HttpSyncDBService.h"
+#include "support/DataFolderCopy.h"
 #include "support/DbTestSupport.h"
 #include "support/KeptAsideWatch.h"
 #include "support/LedgerAcquiringService.h"
@@ -18,6 +19,7 @@
 #include "support/TestSupport.h"
 #include "support/TwoTerminalPoint.h"
 
+#include <QFileInfo>
 #include <QJSEngine>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -65,7 +67,8 @@ using TwoTerminalPoint::figure;
 // terminals take turns in this process; in each turn the seed decides whether the
 // terminal reaches the broker and the back office, and what its cashier does: new
 // orders, lines added to any open order it holds (the other terminal's too), a
-// discount, a pre-bill printed or cancelled, a payment in cash or half by card.
+// discount, a pre-bill printed or cancelled, a payment in cash or half by card. Once in the
+// day a terminal is put back on a copy of its data folder taken turns before.
 // Then both settle, the main terminal closes the day while the other is off, and
 // the other starts once more. After that the two terminals and the back office
 // hold every order in one state, each terminal's shift page, X report and stored
@@ -404,11 +407,33 @@ private Q_SLOTS:
         QVERIFY(seedHome(1));
 
         // The day: turns of either terminal, each cut off the broker or the back office now and then.
+        // Once in it, the terminal of one turn has its data folder (or its point.db alone) copied,
+        // while it runs or once stopped, and is put back on that copy at a later turn of its own
+        // that follows one which reached the back office: what it did since the copy is there,
+        // and only there can it come back from (what never left it is lost with its folder).
         const int dayTurns = 10 + int(random.bounded(6));
+        QRandomGenerator restoring(seed ^ 0x5eedu);
+        const int copiedAt = int(restoring.bounded(dayTurns / 2));
+        const int restoredFrom = copiedAt + 1 + int(restoring.bounded(dayTurns - copiedAt - 1));
+        const bool copiedRunning = restoring.bounded(2) == 1;
+        const bool copiedWhole = restoring.bounded(2) == 1;
+        const QTemporaryDir copy(DbTestSupport::temporaryDirTemplate());
+        QVERIFY(copy.isValid());
+        int copied = -1;
+        QString copiedFolder;
+        const auto restoreCopy = [&] {
+            m_log << QStringLiteral("%1 put back on its copy").arg(m_terminals[copied].name);
+            copied = -1;
+            return DataFolderCopy::restore(copy.path(), copiedFolder, copiedWhole);
+        };
+        bool sentLast[2] = {true, true};
         for (int turn = 0; turn < dayTurns; ++turn) {
             const int which = int(random.bounded(2));
             const bool broker = random.bounded(4) != 0;
             const bool office = random.bounded(3) != 0;
+            if (copied == which && turn >= restoredFrom && sentLast[which])
+                QVERIFY(restoreCopy());
+            sentLast[which] = office;
             open(which, broker, office);
             note(QStringLiteral("turn %1 broker %2 office %3").arg(turn).arg(broker).arg(office));
             if (office)
@@ -417,8 +442,21 @@ private Q_SLOTS:
                 act(random);
             if (office)
                 QVERIFY(exchange());
+            if (turn == copiedAt) {
+                copied = which;
+                copiedFolder = QFileInfo(db().databaseName()).absolutePath();
+                note(QStringLiteral("its %1 copied %2").arg(copiedWhole ? "data folder" : "point.db", copiedRunning ? "running" : "stopped"));
+                TestSupport::settlePoolWork();
+                if (copiedRunning)
+                    QVERIFY(DataFolderCopy::take(copiedFolder, copy.path(), copiedWhole));
+            }
             close();
+            if (turn == copiedAt && !copiedRunning)
+                QVERIFY(DataFolderCopy::take(copiedFolder, copy.path(), copiedWhole));
         }
+        // Not played since: it is put back before they meet.
+        if (copied >= 0 && sentLast[copied])
+            QVERIFY(restoreCopy());
 
         // They meet: each in turn on the broker and the back office until nothing waits.
         for (int round = 0; round < 3; ++round) {

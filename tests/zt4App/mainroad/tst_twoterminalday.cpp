@@ -148,16 +148,7 @@ class TestTwoTerminalDay : public QObject
     // two registers as the point's rows, which every reload of the registers lists again.
     bool seedPoint(const QSqlDatabase &db) const
     {
-        return TwoTerminalPoint::seedRegistersAndCashier(db, registers())
-            && SellFixtures::exec(db, QStringLiteral("INSERT INTO nomenclature (id, uuid, name, created_at, updated_at) "
-                                                     "VALUES (?, 'nom-tea', 'Чай', 1, 1)"),
-                                  {kTea})
-            && SellFixtures::exec(db,
-                                  QStringLiteral("INSERT INTO menu (id, uuid, name, price, is_bulk, is_active, is_free_price, "
-                                                 "sort_position, created_at, updated_at, measurement_code, vat, "
-                                                 "kkt_payment_object_id, legal_entity_id, taxation, nomenclature_id) VALUES "
-                                                 "(?, 'menu-tea', 'Чай', 120, 0, 1, 0, 10, 1, 1, '796', 'vat20', 1, ?, 'usn', ?)"),
-                                  {kTea, kLegalEntityB, kTea});
+        return TwoTerminalPoint::seedRegistersAndCashier(db, registers()) && TwoTerminalPoint::seedTea(db, kTea);
     }
 
     // The bar's own order, which only the bar holds at first.

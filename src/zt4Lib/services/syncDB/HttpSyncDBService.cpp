@@ -22,6 +22,7 @@
 #include "services/received/PaidElsewhere.h"
 #include "services/received/ReceivedAge.h"
 #include "services/received/ReceivedTables.h"
+#include "services/restore/RestoredCopy.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -835,8 +836,10 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
         throw AppException();
     }
 
-    const QJsonObject answer =
-        m_api->requestSyncDB(body, windowStart(QDateTime::currentSecsSinceEpoch()), syncTables()).result();
+    // A copy's last answer is older than what the terminal sent since: every row is asked for.
+    const bool fromStart = m_restored && m_restored->catchingUp();
+    const qint64 after = fromStart ? -interval() / 1000 : windowStart(QDateTime::currentSecsSinceEpoch());
+    const QJsonObject answer = m_api->requestSyncDB(body, after, syncTables()).result();
     if (!isSyncAnswer(answer)) {
         // Whatever answered, it was not the exchange: nothing is taken as sent.
         ZT_LOG(QStringLiteral("The back office's answer holds neither \"timestamp\" nor \"tables\""), "sync",
@@ -908,6 +911,8 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
     // A full share of either queue leaves more behind it.
     const int share = config.rows_to_sent;
     m_backlog = share > 0 && (local.size() >= share || peer.size() >= share);
+    if (m_restored)
+        m_restored->exchanged(fromStart);
 
     Logger::debugInfo(QStringLiteral("sync finished"), ZT_FILE, "sync", __LINE__, Logger::Debug);
     Q_EMIT syncFinished();
