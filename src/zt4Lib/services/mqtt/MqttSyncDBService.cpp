@@ -104,8 +104,14 @@ void MqttSyncDBService::run()
         stop();
         return;
     }
-    if (isConnected())
-        return;
+    // A login, password or address handed out while on the broker is taken at once: the one held
+    // may be another's now, or given up.
+    if (m_client.state() != MqttClient::State::Disconnected) {
+        if (m_client.isSetFor(config.host, config.port, config.login, config.password))
+            return;
+        m_leaving = true;
+        m_client.disconnectFromHost();
+    }
     m_pointTopic = knownPointTopic();
     m_filter = m_pointTopic.isEmpty() ? QString() : m_pointTopic + QStringLiteral("/#");
     shareHeartbeatFilter();

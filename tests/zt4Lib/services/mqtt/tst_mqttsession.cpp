@@ -210,6 +210,53 @@ private Q_SLOTS:
             QVERIFY2(!message.payload.contains("o-kept"), message.payload.constData());
     }
 
+    // A login or broker handed out while the terminal is on the broker is taken at once: on the
+    // point's broker a client under the shared login it left no longer puts it off, and a peer of
+    // the broker it moved to hears it.
+    void aLoginHandedOutIsTakenAtOnce_data()
+    {
+        QTest::addColumn<bool>("otherBroker");
+        QTest::newRow("a login of its own") << false;
+        QTest::newRow("another broker") << true;
+    }
+
+    void aLoginHandedOutIsTakenAtOnce()
+    {
+        QFETCH(bool, otherBroker);
+        MosquittoBroker broker(QStringLiteral("demo"), QStringLiteral("demo"));
+        MosquittoBroker other;
+        for (MosquittoBroker *each : {&broker, &other}) {
+            each->addLogin(QStringLiteral("terminal-1"), QStringLiteral("first-secret"));
+            each->runAsThePoint();
+        }
+        QVERIFY(broker.start());
+        if (otherBroker)
+            QVERIFY(other.start());
+        Terminal a(QStringLiteral("aaaa"), broker);
+        a.service->run();
+        QTRY_VERIFY_WITH_TIMEOUT(a.connected(), 30000);
+
+        MosquittoBroker &handed = otherBroker ? other : broker;
+        a.user = QStringLiteral("terminal-1");
+        a.password = QStringLiteral("first-secret");
+        a.configure(true, handed.port());
+        QTRY_VERIFY_WITH_TIMEOUT(a.connected(), 30000);
+
+        // The watcher comes under the broker's first login: the shared one on the point's broker.
+        Intruder watcher(handed, QString());
+        int heartbeats = 0;
+        QObject::connect(&watcher.client, &MqttClient::messageReceived, &watcher.client, [&](const MqttMessage &message) {
+            if (message.topic == kPointTopic + QStringLiteral("/heartbeat") && message.payload.contains("tr-aaaa"))
+                ++heartbeats;
+        });
+        QVERIFY(watcher.connect());
+        QSignalSpy aLink(a.service.get(), &MqttSyncDBService::connectedChanged);
+        QVERIFY(watcher.client.subscribe(kPointTopic + QStringLiteral("/#"), 1));
+        QTRY_VERIFY_WITH_TIMEOUT(heartbeats >= 3, 30000);
+        QVERIFY2(aLink.isEmpty(), "the terminal lost its link when a client of the shared login came");
+        QCOMPARE(watcher.client.state(), MqttClient::State::Connected);
+    }
+
     // A link lost unasked may have cost messages whatever the broker kept: back with its session
     // the terminal still asks the back office to catch up. Switched off and on, it asks nothing.
     void aLinkLostUnaskedCatchesUp()
