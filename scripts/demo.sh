@@ -19,6 +19,19 @@ SECOND=0
 PORTS_FILE="$BUILD_DIR/demo-ports"
 # The second terminal's id, the one the demo back office knows as the bar's (DemoPoint::secondTerminalUuid).
 SECOND_UUID=2b0e6a52-0d8c-4b7e-9a55-3a1f6c2d9e01
+# The terminals the demo back office knows, as their owner registered them: one "FINGERPRINT TERMINAL_UUID"
+# a line, each written by the terminal's own `zt4App --enrollment FILE` from the secret of its data folder.
+# The back office reads it again when an unknown terminal asks. Another terminal is registered the same
+# way: `zt4App --enrollment BUILD_DIR/backoffice/terminals [--uuid UUID]` with that terminal's data folder.
+OFFICE_DIR="$BUILD_DIR/backoffice"
+TERMINALS_FILE="$OFFICE_DIR/terminals"
+# The bearer of the owner's calls to the demo back office (retiring a terminal's key), made at each start.
+OWNER_TOKEN_FILE="$OFFICE_DIR/owner-token"
+# Registers the terminal of this data folder, with the terminal arguments given (its --uuid among them).
+enroll() {
+  "$BUILD_DIR/src/zt4App/zt4App" --enrollment "$TERMINALS_FILE" "$@" \
+    || { echo "demo.sh: the terminal could not be registered at the demo back office" >&2; exit 1; }
+}
 
 # ZT4_APP names another program that starts the terminal through its start function (a benchmark).
 APP=${ZT4_APP:-"$BUILD_DIR/src/zt4App/zt4App"}
@@ -130,6 +143,7 @@ if [ "$SECOND" = 1 ]; then
     XDG_CACHE_HOME="$BUILD_DIR/home-2/.cache"
   mkdir -p "$HOME"
   DEMO_ARGS+=(--uuid "$SECOND_UUID")
+  enroll "${DEMO_ARGS[@]}" ${APP_ARGS[@]+"${APP_ARGS[@]}"}
   run_terminal
 fi
 
@@ -177,13 +191,18 @@ MOSQUITTO=$(command -v mosquitto || echo /usr/sbin/mosquitto)
 STANDIN_PIDS+=($!)
 
 # The demo back office: the point of account "demo" (menu, halls and tables, users with PINs 1111, 2222
-# and 3333), any terminal counted as registered, tokens, the exchange; the terminal reaches it over plain
-# http and, with the demo switch, logs in to "demo" by itself.
+# and 3333), the registered terminals (this one now, the second when it starts), tokens for them alone,
+# the exchange; the terminal reaches it over plain http and, with the demo switch, logs in to "demo" by itself.
+mkdir -p "$OFFICE_DIR"
+chmod 700 "$OFFICE_DIR"
+rm -f "$TERMINALS_FILE" "$OWNER_TOKEN_FILE"
+( umask 077; head -c 24 /dev/urandom | base64 | tr -d '/+=' >"$OWNER_TOKEN_FILE" )
+enroll ${APP_ARGS[@]+"${APP_ARGS[@]}"}
 # The point's "mqtt-config" names the broker started above, on $ZT4_MQTT_PORT, with each terminal's own login.
 # Its register, relay and display rows name the ports this run's stand-ins take; each legal entity
 # pays by card on the Sber stand-in.
 "$BUILD_DIR/standins/backoffice/zt4BackofficeSim" --port "$ZT4_BACKOFFICE_PORT" --mqtt-port "$MQTT_PORT" \
-  --mqtt-logins "$MQTT_DIR/logins" \
+  --mqtt-logins "$MQTT_DIR/logins" --terminals "$TERMINALS_FILE" --owner-token-file "$OWNER_TOKEN_FILE" \
   --kassatka-port "$ZT4_KASSATKA_PORT" --relay-port "$ZT4_RELAY_PORT" --display-port "$ZT4_DISPLAY_PORT" \
   --payment-schema "$PAYMENT_SCHEMA" \
   --sber-port "$ZT4_SBER_PORT" &

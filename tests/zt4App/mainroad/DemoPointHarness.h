@@ -8,6 +8,8 @@
 #include "DemoPoint.h"
 #include "KassatkaStandin.h"
 #include "QmlAppCore.h"
+#include "services/api/TerminalFingerprint.h"
+#include "services/env/ENVService.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -156,6 +158,8 @@ public:
                     releaseLocalPort();
                 listening = m_bar->listen() && m_office->listen(port);
                 m_office->seedDemoPoint(m_bar->port());
+                // The window's terminal, registered by its owner as the demo's run registers it.
+                m_office->registerTerminal(TerminalFingerprint::ofDataFolder(), ENVService::defaultTerminalUuid());
                 // No customer display application listens here: its failed connection would add a
                 // notice to the ones these tests count.
                 m_office->store().remove(QStringLiteral("order_screen_app"), QStringLiteral("uuid:") + DemoPoint::displayUuid);

@@ -73,9 +73,9 @@ public:
     // Where the token rules read the time; null returns to the system clock.
     void setClock(Clock clock);
 
-    // Follows the environment's account, terminal uuid, host, scheme, TLS
-    // switch, version and support mode from now on, starting with their
-    // current values.
+    // Follows the environment's account, host, scheme, TLS switch, version and
+    // support mode from now on, starting with their current values; the
+    // fingerprint is the data folder's (TerminalFingerprint).
     void bindEnvironment(AppEnv *env);
 
     QUrl buildUrl(const QString &path) const;
