@@ -165,26 +165,20 @@ STANDIN_PIDS+=($!)
 
 MQTT_PORT=$ZT4_MQTT_PORT
 # The point's MQTT broker for the exchange between terminals: 127.0.0.1:$ZT4_MQTT_PORT (18830), anonymous clients
-# refused. Each terminal logs in with a login of its own ("terminal-1", "terminal-2", ...), made afresh with its
-# password at each start and handed out by the back office with the terminal's "mqtt-config"; the broker takes a
-# client's login as its client id, so nobody takes a terminal's session without its password. The point's shared
-# login, $ZT4_MQTT_LOGIN / $ZT4_MQTT_PASSWORD ("demo"/"demo" unless set), is for watching, one client at a time:
-# `mosquitto_sub -h 127.0.0.1 -p 18830 -u demo -P demo -t 'demo/point/1/#' -v`.
+# refused. Each terminal (and each support instance, a device registered of its own) logs in with a login of its
+# own ("terminal-1", "terminal-2", ... eight of them), made afresh with its password at each start and handed out
+# by the back office with the device's "mqtt-config"; the broker takes a client's login as its client id, so
+# nobody takes a terminal's session without its password. Each terminal's login reads everything of the point
+# and publishes on the point's own topics only. The point's shared login, $ZT4_MQTT_LOGIN / $ZT4_MQTT_PASSWORD
+# ("demo"/"demo" unless set), is for watching: it reads the heartbeats and confirmations, which carry no guest's
+# data, and publishes nowhere (scripts/mosquitto-logins.sh):
+# `mosquitto_sub -h 127.0.0.1 -p 18830 -u demo -P demo -t 'demo/point/1/heartbeat' -t 'demo/point/1/confirm' -v`.
 MQTT_DIR="$BUILD_DIR/mqtt"
-mkdir -p "$MQTT_DIR"
-rm -f "$MQTT_DIR/passwd" "$MQTT_DIR/logins"
-(
-  umask 077
-  echo "shared ${ZT4_MQTT_LOGIN:-demo} ${ZT4_MQTT_PASSWORD:-demo}" >"$MQTT_DIR/logins"
-  for n in 1 2 3 4; do
-    echo "terminal terminal-$n $(head -c 18 /dev/urandom | base64 | tr -d '/+=')" >>"$MQTT_DIR/logins"
-  done
-  # Hashed in place from "login:password" lines: no password on a command line.
-  awk '{ print $2 ":" $3 }' "$MQTT_DIR/logins" >"$MQTT_DIR/passwd"
-)
-mosquitto_passwd -U "$MQTT_DIR/passwd"
+# The demo point's topic: account "demo", point 1 (DemoPoint).
+bash scripts/mosquitto-logins.sh "$MQTT_DIR" demo/point/1 8
 # "user": started as root, mosquitto would switch to a user who cannot read the password file.
-{ printf 'listener %s 127.0.0.1\npassword_file %s\nuser %s\n' "$MQTT_PORT" "$MQTT_DIR/passwd" "$(id -un)"
+{ printf 'listener %s 127.0.0.1\npassword_file %s\nacl_file %s\nuser %s\n' "$MQTT_PORT" "$MQTT_DIR/passwd" \
+    "$MQTT_DIR/acl" "$(id -un)"
   cat scripts/mosquitto-point.conf; } >"$MQTT_DIR/mosquitto.conf"
 MOSQUITTO=$(command -v mosquitto || echo /usr/sbin/mosquitto)
 "$MOSQUITTO" -c "$MQTT_DIR/mosquitto.conf" >"$MQTT_DIR/mosquitto.log" 2>&1 &
