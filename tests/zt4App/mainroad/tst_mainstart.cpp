@@ -5,6 +5,8 @@
 #include "DemoPoint.h"
 #include "DemoPointHarness.h"
 #include "services/api/ZTApiService.h"
+#include "services/mqtt/MqttSyncDBService.h"
+#include "services/mqtt/TerminalKey.h"
 #include "services/syncDB/HttpSyncDBService.h"
 
 #include <QJsonDocument>
@@ -43,6 +45,24 @@ class TestMainStart : public QObject
         int count = 0;
         m_office.script([&count](BackofficeStandin *office) { count = int(office->requestsTo(BackofficeStandin::syncDbPath).size()); });
         return count;
+    }
+
+    // One exchange of the window's terminal with the back office, waited for.
+    bool exchange()
+    {
+        const VoidFuture done = m_core->syncDBService()->update();
+        return QTest::qWaitFor([&done] { return done.isFinished(); }, 30000);
+    }
+    // The key the back office binds to the window's terminal; empty when none.
+    QString boundKey()
+    {
+        const QString name = QStringLiteral("key:terminal_key:") + m_core->env()->terminalUuid.value();
+        QString key;
+        m_office.script([&](BackofficeStandin *office) {
+            if (const auto row = office->store().row(QStringLiteral("config"), name))
+                key = row->value(QStringLiteral("value")).toString();
+        });
+        return key;
     }
 
     // Main and its core, made as the entry makes them, until the PIN page is current. With
@@ -120,6 +140,53 @@ private Q_SLOTS:
         QVERIFY(startToPinPage(true));
         QCOMPARE(exchanges() - before, 1);
         QVERIFY(!m_core->syncDBService()->firstSyncPending());
+    }
+
+    // Another key was bound to this terminal first (its device replaced, or whoever held its
+    // token): the back office refuses the terminal's own and hands the bound one on as its. The
+    // window says so along its foot, above which its pages end, until the owner retires that key;
+    // then the terminal's own key is bound.
+    void aRefusedKeyIsToldUntilTheOwnerRetiresIt()
+    {
+        if (m_engine)
+            QVERIFY(end());
+        QVERIFY(startToPinPage(false));
+        const QString own = QString::fromLatin1(TerminalKey::ofDataFolder()->publicKey().toBase64());
+        QTRY_COMPARE_WITH_TIMEOUT(boundKey(), own, 30000);
+        auto *banner = root()->findChild<QQuickItem *>(QStringLiteral("main.key_refused_banner"));
+        QVERIFY(banner);
+        QVERIFY(!banner->isVisible());
+        QVERIFY(!m_core->mqttSyncDBService()->keyRefused());
+
+        const QString uuid = m_core->env()->terminalUuid.value();
+        const QString other = QString::fromLatin1(QByteArray(32, 'x').toBase64());
+        m_office.script([&](BackofficeStandin *office) {
+            QVERIFY(office->retireKey(uuid));
+            office->store().put(QStringLiteral("config"),
+                                {{QStringLiteral("key"), QStringLiteral("terminal_key:") + uuid}, {QStringLiteral("value"), other}},
+                                office->now());
+        });
+        QVERIFY(exchange());
+        QTRY_VERIFY_WITH_TIMEOUT(m_core->mqttSyncDBService()->keyRefused(), 30000);
+        QTRY_VERIFY(banner->isVisible());
+        QCOMPARE(banner->findChild<QQuickItem *>(QStringLiteral("main.key_refused_banner.text"))->property("text").toString(),
+                 MqttSyncDBService::keyRefusedText());
+        auto *window = qobject_cast<QQuickWindow *>(root());
+        auto *pages = root()->findChild<QQuickItem *>(QStringLiteral("stackView"));
+        QVERIFY(pages);
+        QTRY_VERIFY(banner->height() > 0 && pages->height() + banner->height() <= window->height());
+        // Its own key rides along again and is refused: the bound one stays.
+        QVERIFY(exchange());
+        QCOMPARE(boundKey(), other);
+        QVERIFY(banner->isVisible());
+        DemoPointHarness::grabInBothThemes(root(), m_core, QStringLiteral("Main-key-refused"));
+
+        m_office.script([&](BackofficeStandin *office) { QVERIFY(office->retireKey(uuid)); });
+        QVERIFY(exchange());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_core->mqttSyncDBService()->keyRefused(), 30000);
+        QVERIFY(!banner->isVisible());
+        QVERIFY(exchange());
+        QTRY_COMPARE_WITH_TIMEOUT(boundKey(), own, 30000);
     }
 
     // Notices pushed as the PIN page shows (a first start's devices tell theirs then) lie beside

@@ -99,6 +99,9 @@ void MqttSyncDBService::run()
 {
     ZT_SCOPE("run");
     connect(&m_env->mqttConfig, &PrivateEnvVariable::changed, this, &MqttSyncDBService::restart, Qt::UniqueConnection);
+    // A refused key is told from the start, on the broker or off it.
+    if (!std::exchange(m_keysRead, true))
+        loadKeys();
     const MqttConfig config = m_env->mqttConfig.value();
     if (!config.enabled) {
         stop();
@@ -269,22 +272,40 @@ void MqttSyncDBService::loadKeys()
 {
     // Read on the pool: the config table is the back-office road's, never the broker's.
     const quint64 read = m_proof->keyRead();
-    const QFuture<bool> lost = PoolWork::run(QThreadPool::globalInstance(), [proof = m_proof, read] {
-        QSqlQuery query(ThreadStorage::instance()->database());
-        query.prepare(QStringLiteral("SELECT key, value FROM config WHERE key LIKE ?"));
-        query.addBindValue(MessageProof::keyConfigPrefix + QLatin1Char('%'));
-        if (!query.exec())
-            return false;
-        QList<QPair<QString, QString>> rows;
-        while (query.next())
-            rows.append({query.value(0).toString(), query.value(1).toString()});
-        return proof->setKeys(MessageProof::keysOfConfigRows(rows), read);
-    });
-    // Change messages were dropped before their senders' keys came: the back office has what they said.
-    AsyncSQLQuery::applyOnGuiThread(this, lost, [](MqttSyncDBService *self, bool missed) {
-        if (missed)
+    struct Read
+    {
+        bool lost = false;
+        bool refused = false;
+    };
+    const QFuture<Read> keys =
+        PoolWork::run(QThreadPool::globalInstance(), [proof = m_proof, read, self = m_env->terminalUuid.value()] {
+            QSqlQuery query(ThreadStorage::instance()->database());
+            query.prepare(QStringLiteral("SELECT key, value FROM config WHERE key LIKE ?"));
+            query.addBindValue(MessageProof::keyConfigPrefix + QLatin1Char('%'));
+            if (!query.exec())
+                return Read{};
+            QList<QPair<QString, QString>> rows;
+            while (query.next())
+                rows.append({query.value(0).toString(), query.value(1).toString()});
+            const QHash<QString, QByteArray> point = MessageProof::keysOfConfigRows(rows);
+            const std::shared_ptr<TerminalKey> own = TerminalKey::ofDataFolder();
+            const auto handedOn = point.constFind(self);
+            const bool refused = own && handedOn != point.cend() && *handedOn != own->publicKey();
+            return Read{proof->setKeys(point, read), refused};
+        });
+    AsyncSQLQuery::applyOnGuiThread(this, keys, [](MqttSyncDBService *self, const Read &read) {
+        // Change messages were dropped before their senders' keys came: the back office has what they said.
+        if (read.lost)
             Q_EMIT self->catchUpNeeded();
+        if (std::exchange(self->m_keyRefused, read.refused) != read.refused)
+            Q_EMIT self->keyRefusedChanged();
     });
+}
+
+QString MqttSyncDBService::keyRefusedText()
+{
+    return tr("Бэк-офис закрепил за этим терминалом другой ключ: другие терминалы точки не принимают его "
+              "заказы и оплаты. Сообщите администратору: владелец точки должен отозвать прежний ключ");
 }
 
 bool MqttSyncDBService::takeMessage(const MqttMessage &message)
