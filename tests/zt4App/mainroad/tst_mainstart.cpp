@@ -47,24 +47,6 @@ class TestMainStart : public QObject
         return count;
     }
 
-    // One exchange of the window's terminal with the back office, waited for.
-    bool exchange()
-    {
-        const VoidFuture done = m_core->syncDBService()->update();
-        return QTest::qWaitFor([&done] { return done.isFinished(); }, 30000);
-    }
-    // The key the back office binds to the window's terminal; empty when none.
-    QString boundKey()
-    {
-        const QString name = QStringLiteral("key:terminal_key:") + m_core->env()->terminalUuid.value();
-        QString key;
-        m_office.script([&](BackofficeStandin *office) {
-            if (const auto row = office->store().row(QStringLiteral("config"), name))
-                key = row->value(QStringLiteral("value")).toString();
-        });
-        return key;
-    }
-
     // Main and its core, made as the entry makes them, until the PIN page is current. With
     // exchangeFirst the login's answer waits for the exchange the login started, so that it ends
     // before the loading page shows, as a restart's does in a release build.
@@ -152,21 +134,15 @@ private Q_SLOTS:
             QVERIFY(end());
         QVERIFY(startToPinPage(false));
         const QString own = QString::fromLatin1(TerminalKey::ofDataFolder()->publicKey().toBase64());
-        QTRY_COMPARE_WITH_TIMEOUT(boundKey(), own, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(DemoPointHarness::boundKey(m_office, m_core), own, 30000);
         auto *banner = root()->findChild<QQuickItem *>(QStringLiteral("main.key_refused_banner"));
         QVERIFY(banner);
         QVERIFY(!banner->isVisible());
         QVERIFY(!m_core->mqttSyncDBService()->keyRefused());
 
-        const QString uuid = m_core->env()->terminalUuid.value();
         const QString other = QString::fromLatin1(QByteArray(32, 'x').toBase64());
-        m_office.script([&](BackofficeStandin *office) {
-            QVERIFY(office->retireKey(uuid));
-            office->store().put(QStringLiteral("config"),
-                                {{QStringLiteral("key"), QStringLiteral("terminal_key:") + uuid}, {QStringLiteral("value"), other}},
-                                office->now());
-        });
-        QVERIFY(exchange());
+        QVERIFY(DemoPointHarness::bindOtherKey(m_office, m_core, other));
+        QVERIFY(DemoPointHarness::exchangeOnce(m_core));
         QTRY_VERIFY_WITH_TIMEOUT(m_core->mqttSyncDBService()->keyRefused(), 30000);
         QTRY_VERIFY(banner->isVisible());
         QCOMPARE(banner->findChild<QQuickItem *>(QStringLiteral("main.key_refused_banner.text"))->property("text").toString(),
@@ -176,17 +152,17 @@ private Q_SLOTS:
         QVERIFY(pages);
         QTRY_VERIFY(banner->height() > 0 && pages->height() + banner->height() <= window->height());
         // Its own key rides along again and is refused: the bound one stays.
-        QVERIFY(exchange());
-        QCOMPARE(boundKey(), other);
+        QVERIFY(DemoPointHarness::exchangeOnce(m_core));
+        QCOMPARE(DemoPointHarness::boundKey(m_office, m_core), other);
         QVERIFY(banner->isVisible());
         DemoPointHarness::grabInBothThemes(root(), m_core, QStringLiteral("Main-key-refused"));
 
-        m_office.script([&](BackofficeStandin *office) { QVERIFY(office->retireKey(uuid)); });
-        QVERIFY(exchange());
+        QVERIFY(DemoPointHarness::retireKey(m_office, m_core));
+        QVERIFY(DemoPointHarness::exchangeOnce(m_core));
         QTRY_VERIFY_WITH_TIMEOUT(!m_core->mqttSyncDBService()->keyRefused(), 30000);
         QVERIFY(!banner->isVisible());
-        QVERIFY(exchange());
-        QTRY_COMPARE_WITH_TIMEOUT(boundKey(), own, 30000);
+        QVERIFY(DemoPointHarness::exchangeOnce(m_core));
+        QTRY_COMPARE_WITH_TIMEOUT(DemoPointHarness::boundKey(m_office, m_core), own, 30000);
     }
 
     // Notices pushed as the PIN page shows (a first start's devices tell theirs then) lie beside
