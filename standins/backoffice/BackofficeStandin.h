@@ -212,7 +212,8 @@ public:
     QJsonArray logRows() const { return m_logRows; }
     QList<StandinUpload> uploads() const { return m_uploads; }
     int syncOffCount() const { return m_syncOffs; }
-    // The rows the exchange kept out (changes of receipts held as paid), in arrival order.
+    // The rows the exchange kept out (changes of receipts held as paid, a second key for a terminal),
+    // in arrival order.
     QList<StandinRefusal> refusals() const { return m_refusals; }
 
     // Gzip of the bytes (the back office packs its answers).
