@@ -278,7 +278,9 @@ void MqttSyncDBService::loadKeys()
         bool refused = false;
     };
     const QFuture<Read> keys =
-        PoolWork::run(QThreadPool::globalInstance(), [proof = m_proof, read, self = m_env->terminalUuid.value()] {
+        // A support instance acts as the terminal it supports: that terminal's key is not its own.
+        PoolWork::run(QThreadPool::globalInstance(), [proof = m_proof, read, self = m_env->terminalUuid.value(),
+                                                      support = m_env->isSupportMode.value()] {
             QSqlQuery query(ThreadStorage::instance()->database());
             query.prepare(QStringLiteral("SELECT key, value FROM config WHERE key LIKE ?"));
             query.addBindValue(MessageProof::keyConfigPrefix + QLatin1Char('%'));
@@ -290,7 +292,7 @@ void MqttSyncDBService::loadKeys()
             const QHash<QString, QByteArray> point = MessageProof::keysOfConfigRows(rows);
             const std::shared_ptr<TerminalKey> own = TerminalKey::ofDataFolder();
             const auto handedOn = point.constFind(self);
-            const bool refused = own && handedOn != point.cend() && *handedOn != own->publicKey();
+            const bool refused = !support && own && handedOn != point.cend() && *handedOn != own->publicKey();
             return Read{proof->setKeys(point, read), refused};
         });
     AsyncSQLQuery::applyOnGuiThread(this, keys, [](MqttSyncDBService *self, const Read &read) {
