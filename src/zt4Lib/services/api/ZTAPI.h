@@ -60,7 +60,8 @@ public:
     // empty returns to the account's address.
     void setHost(const QString &host);
     void setDomain(const QString &domain);
-    // The terminal's identifier, sent with the uuid grant when no token is held.
+    // The device's secret by which the back office knows it (TerminalFingerprint), sent with the
+    // uuid grant when no token is held.
     void setFingerprint(const QString &fingerprint);
     // A bearer given by hand is used as it is, without expiry.
     void setAccessToken(const QString &token);
