@@ -64,6 +64,13 @@ ApplicationWindow {
         appCore.setWindowSize(_app.width, _app.height, DpiSettings.dpi, Screen.orientation)
     }
 
+    // The window's content ends above it while it shows, so it covers no control.
+    footer: KeyRefusedBanner {
+        objectName: "main.key_refused_banner"
+        visible: appCore.mqttSyncDBService.keyRefused
+        text: appCore.mqttSyncDBService.keyRefusedText
+    }
+
     ZTFonts {}
 
     StackView {

@@ -305,6 +305,13 @@ ApplicationWindow {
         }
     }
 
+    // The window's content ends above it while it shows, so it covers no control.
+    footer: KeyRefusedBanner {
+        objectName: "main.key_refused_banner"
+        visible: appCore.mqttSyncDBService.keyRefused
+        text: appCore.mqttSyncDBService.keyRefusedText
+    }
+
     StackView {
         id: _stack
 

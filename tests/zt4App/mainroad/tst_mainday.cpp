@@ -645,6 +645,10 @@ class TestMainDay : public QObject
         // The window asks at once rather than at its next turn.
         m_core->syncDBService()->update();
         m_second = std::make_unique<SecondTerminal>();
+        const QString fingerprint = m_second->fingerprint();
+        m_office.script([&fingerprint](BackofficeStandin *office) {
+            office->registerTerminal(fingerprint, DemoPoint::secondTerminalUuid);
+        });
         if (!m_second->start(DemoPointHarness::port(),
                              {QString::fromLatin1(ScaleService::demoScaleVariable), QString::fromLatin1(ScanService::demoScannerVariable)})) {
             *why = "the second terminal did not start";

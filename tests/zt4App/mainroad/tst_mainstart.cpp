@@ -6,6 +6,8 @@
 #include "DemoPointHarness.h"
 #include "actions/IAction.h"
 #include "services/api/ZTApiService.h"
+#include "services/mqtt/MqttSyncDBService.h"
+#include "services/mqtt/TerminalKey.h"
 #include "services/restore/RestoredCopy.h"
 #include "services/syncDB/HttpSyncDBService.h"
 
@@ -122,6 +124,47 @@ private Q_SLOTS:
         QVERIFY(startToPinPage(true));
         QCOMPARE(exchanges() - before, 1);
         QVERIFY(!m_core->syncDBService()->firstSyncPending());
+    }
+
+    // Another key was bound to this terminal first (its device replaced, or whoever held its
+    // token): the back office refuses the terminal's own and hands the bound one on as its. The
+    // window says so along its foot, above which its pages end, until the owner retires that key;
+    // then the terminal's own key is bound.
+    void aRefusedKeyIsToldUntilTheOwnerRetiresIt()
+    {
+        if (m_engine)
+            QVERIFY(end());
+        QVERIFY(startToPinPage(false));
+        const QString own = QString::fromLatin1(TerminalKey::ofDataFolder()->publicKey().toBase64());
+        QTRY_COMPARE_WITH_TIMEOUT(DemoPointHarness::boundKey(m_office, m_core), own, 30000);
+        auto *banner = root()->findChild<QQuickItem *>(QStringLiteral("main.key_refused_banner"));
+        QVERIFY(banner);
+        QVERIFY(!banner->isVisible());
+        QVERIFY(!m_core->mqttSyncDBService()->keyRefused());
+
+        const QString other = QString::fromLatin1(QByteArray(32, 'x').toBase64());
+        QVERIFY(DemoPointHarness::bindOtherKey(m_office, m_core, other));
+        QVERIFY(DemoPointHarness::exchangeOnce(m_core));
+        QTRY_VERIFY_WITH_TIMEOUT(m_core->mqttSyncDBService()->keyRefused(), 30000);
+        QTRY_VERIFY(banner->isVisible());
+        QCOMPARE(banner->findChild<QQuickItem *>(QStringLiteral("main.key_refused_banner.text"))->property("text").toString(),
+                 MqttSyncDBService::keyRefusedText());
+        auto *window = qobject_cast<QQuickWindow *>(root());
+        auto *pages = root()->findChild<QQuickItem *>(QStringLiteral("stackView"));
+        QVERIFY(pages);
+        QTRY_VERIFY(banner->height() > 0 && pages->height() + banner->height() <= window->height());
+        // Its own key rides along again and is refused: the bound one stays.
+        QVERIFY(DemoPointHarness::exchangeOnce(m_core));
+        QCOMPARE(DemoPointHarness::boundKey(m_office, m_core), other);
+        QVERIFY(banner->isVisible());
+        DemoPointHarness::grabInBothThemes(root(), m_core, QStringLiteral("Main-key-refused"));
+
+        QVERIFY(DemoPointHarness::retireKey(m_office, m_core));
+        QVERIFY(DemoPointHarness::exchangeOnce(m_core));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_core->mqttSyncDBService()->keyRefused(), 30000);
+        QVERIFY(!banner->isVisible());
+        QVERIFY(DemoPointHarness::exchangeOnce(m_core));
+        QTRY_COMPARE_WITH_TIMEOUT(DemoPointHarness::boundKey(m_office, m_core), own, 30000);
     }
 
     // Notices pushed as the PIN page shows (a first start's devices tell theirs then) lie beside

@@ -10,6 +10,7 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -322,6 +323,13 @@ bool MessageProof::carriesKey(const QJsonArray &configRows, const QString &termi
             return true;
     }
     return false;
+}
+
+bool MessageProof::carriesKeyRowOf(const QJsonArray &configRows, const QString &terminalUuid)
+{
+    const QString name = keyConfigPrefix + terminalUuid;
+    return std::any_of(configRows.begin(), configRows.end(),
+                       [&name](const QJsonValue &row) { return row[QStringLiteral("key")].toString() == name; });
 }
 
 qint64 MessageProof::unprovenCount()

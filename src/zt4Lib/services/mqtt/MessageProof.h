@@ -91,6 +91,8 @@ public:
     static QJsonObject keyRow(const QByteArray &publicKey);
     // Whether the back office's config rows hand the key on as the terminal's.
     static bool carriesKey(const QJsonArray &configRows, const QString &terminalUuid, const QByteArray &publicKey);
+    // Whether they hand on a key row of the terminal at all, whatever its key.
+    static bool carriesKeyRowOf(const QJsonArray &configRows, const QString &terminalUuid);
 
     // One line per unproven message, and no more than a few a minute: a flood
     // cannot fill the log.

@@ -103,13 +103,22 @@ void MqttSyncDBService::run()
 {
     ZT_SCOPE("run");
     connect(&m_env->mqttConfig, &PrivateEnvVariable::changed, this, &MqttSyncDBService::restart, Qt::UniqueConnection);
+    // A refused key is told from the start, on the broker or off it.
+    if (!std::exchange(m_keysRead, true))
+        loadKeys();
     const MqttConfig config = m_env->mqttConfig.value();
     if (!config.enabled) {
         stop();
         return;
     }
-    if (isConnected())
-        return;
+    // A login, password or address handed out while on the broker is taken at once: the one held
+    // may be another's now, or given up.
+    if (m_client.state() != MqttClient::State::Disconnected) {
+        if (m_client.isSetFor(config.host, config.port, config.login, config.password))
+            return;
+        m_leaving = true;
+        m_client.disconnectFromHost();
+    }
     m_pointTopic = knownPointTopic();
     m_filter = m_pointTopic.isEmpty() ? QString() : m_pointTopic + QStringLiteral("/#");
     shareHeartbeatFilter();
@@ -279,21 +288,28 @@ void MqttSyncDBService::loadKeys()
         bool lost = false;
         // The back office carried the key of another terminal of the point.
         bool others = false;
+        bool refused = false;
     };
-    const QFuture<Read> keys = PoolWork::run(QThreadPool::globalInstance(), [proof = m_proof, read,
-                                                                           own = m_env->terminalUuid.value()] {
-        QSqlQuery query(ThreadStorage::instance()->database());
-        query.prepare(QStringLiteral("SELECT key, value FROM config WHERE key LIKE ?"));
-        query.addBindValue(MessageProof::keyConfigPrefix + QLatin1Char('%'));
-        if (!query.exec())
-            return Read();
-        QList<QPair<QString, QString>> rows;
-        while (query.next())
-            rows.append({query.value(0).toString(), query.value(1).toString()});
-        const QHash<QString, QByteArray> keys = MessageProof::keysOfConfigRows(rows);
-        const bool others = std::any_of(keys.keyBegin(), keys.keyEnd(), [&own](const QString &uuid) { return uuid != own; });
-        return Read{proof->setKeys(keys, read), others};
-    });
+    const QFuture<Read> keys =
+        // A support instance acts as the terminal it supports: that terminal's key is not its own.
+        PoolWork::run(QThreadPool::globalInstance(), [proof = m_proof, read, self = m_env->terminalUuid.value(),
+                                                      support = m_env->isSupportMode.value()] {
+            QSqlQuery query(ThreadStorage::instance()->database());
+            query.prepare(QStringLiteral("SELECT key, value FROM config WHERE key LIKE ?"));
+            query.addBindValue(MessageProof::keyConfigPrefix + QLatin1Char('%'));
+            if (!query.exec())
+                return Read{};
+            QList<QPair<QString, QString>> rows;
+            while (query.next())
+                rows.append({query.value(0).toString(), query.value(1).toString()});
+            const QHash<QString, QByteArray> point = MessageProof::keysOfConfigRows(rows);
+            const std::shared_ptr<TerminalKey> own = TerminalKey::ofDataFolder();
+            const auto handedOn = point.constFind(self);
+            const bool refused = !support && own && handedOn != point.cend() && *handedOn != own->publicKey();
+            const bool others =
+                std::any_of(point.keyBegin(), point.keyEnd(), [&self](const QString &uuid) { return uuid != self; });
+            return Read{proof->setKeys(point, read), others, refused};
+        });
     AsyncSQLQuery::applyOnGuiThread(this, keys, [](MqttSyncDBService *self, const Read &read) {
         // A point of more than this terminal, as stored: out of touch is told after a restart too,
         // before another terminal is heard again.
@@ -302,7 +318,15 @@ void MqttSyncDBService::loadKeys()
         // Change messages were dropped before their senders' keys came: the back office has what they said.
         if (read.lost)
             Q_EMIT self->catchUpNeeded();
+        if (std::exchange(self->m_keyRefused, read.refused) != read.refused)
+            Q_EMIT self->keyRefusedChanged();
     });
+}
+
+QString MqttSyncDBService::keyRefusedText()
+{
+    return tr("Бэк-офис закрепил за этим терминалом другой ключ: другие терминалы точки не принимают его "
+              "заказы и оплаты. Сообщите администратору: владелец точки должен отозвать прежний ключ");
 }
 
 bool MqttSyncDBService::takeMessage(const MqttMessage &message)

@@ -56,6 +56,8 @@ class MqttSyncDBService : public IService
 {
     Q_OBJECT
     Q_PROPERTY(MqttDeviceModel *deviceModel READ deviceModel CONSTANT FINAL)
+    Q_PROPERTY(bool keyRefused READ keyRefused NOTIFY keyRefusedChanged FINAL)
+    Q_PROPERTY(QString keyRefusedText READ keyRefusedText CONSTANT FINAL)
 public:
     MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *parent = nullptr);
     ~MqttSyncDBService() override;
@@ -70,6 +72,11 @@ public:
     QString senderId() const;
     // The point's keys the back office carried, this terminal's own among them.
     int knownKeys() const { return m_proof->keyCount(); }
+    // The back office hands on another key as this terminal's: another key was bound to it first,
+    // so the point's terminals take none of its messages until the owner retires that key.
+    bool keyRefused() const { return m_keyRefused; }
+    // What the cashier reads meanwhile.
+    static QString keyRefusedText();
     // Empty until the point's id is known.
     QString pointTopic() const { return m_pointTopic; }
 
@@ -100,6 +107,7 @@ Q_SIGNALS:
     // a change message dropped for want of its sender's key: what peers said meanwhile may
     // not be coming, the back-office exchange has it.
     void catchUpNeeded();
+    void keyRefusedChanged();
 
 public Q_SLOTS:
     void run() override;
@@ -200,6 +208,8 @@ private:
     // The point's devices that are not terminals, as their heartbeats name them.
     PointDevices m_devices;
     bool m_heardBatchQueued = false;
+    bool m_keyRefused = false;
+    bool m_keysRead = false;
     // The terminal itself ended the connection (stop()); reset by run().
     bool m_leaving = false;
     bool m_wasConnected = false;

@@ -852,8 +852,13 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
         timestamp = 0;
     const QSet<QString> carried(localUuids.cbegin(), localUuids.cend());
     const QJsonObject tables = answer.value(QStringLiteral("tables")).toObject();
-    if (key && MessageProof::carriesKey(tables.value(QStringLiteral("config")).toArray(), uuid, key->publicKey()))
+    const QJsonArray configRows = tables.value(QStringLiteral("config")).toArray();
+    if (key && MessageProof::carriesKey(configRows, uuid, key->publicKey()))
         m_keyCarriedFor = uuid;
+    else if (MessageProof::carriesKeyRowOf(configRows, uuid))
+        // Another key handed on as this terminal's, or none once its owner retired the one bound:
+        // its own rides along again, to be bound when it may.
+        m_keyCarriedFor.clear();
     // Only the rows that changed something here: the answer also holds this
     // terminal's own rows as it sent them, which leave its orders as they were.
     QJsonObject changedTables;

@@ -225,6 +225,45 @@ private Q_SLOTS:
         m_db.reset();
     }
 
+    // The back office hands the point's keys on: when the one it names as this terminal's is
+    // another, the terminal says so (its messages prove nothing to its peers), until the row holds
+    // its own key or none. A support instance acts as another terminal, whose key is not its own.
+    void aKeyHandedOnForAnotherIsTold_data()
+    {
+        QTest::addColumn<QString>("handedOn"); // "own", "other", "none"
+        QTest::addColumn<bool>("support");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("its own key") << "own" << false << false;
+        QTest::newRow("another key") << "other" << false << true;
+        QTest::newRow("none, retired") << "none" << false << false;
+        QTest::newRow("another key, to a support instance") << "other" << true << false;
+    }
+
+    void aKeyHandedOnForAnotherIsTold()
+    {
+        QFETCH(QString, handedOn);
+        QFETCH(bool, support);
+        QFETCH(bool, refused);
+        Terminal &a = *m_a;
+        a.env.isSupportMode.set(support);
+        QSignalSpy told(a.service.get(), &MqttSyncDBService::keyRefusedChanged);
+        const auto hand = [&](const QString &value) {
+            QVERIFY(m_db->exec("INSERT OR REPLACE INTO config (key, value) VALUES (?, ?)", {"terminal_key:aaaa", value}));
+            a.service->tableSynced(QStringLiteral("config"));
+        };
+        // First another key, so that every row changes what the terminal says or leaves it be.
+        hand(QString::fromLatin1(QByteArray(32, 'x').toBase64()));
+        QTRY_COMPARE(a.service->keyRefused(), !support);
+        const QString own = QString::fromLatin1(TerminalKey::ofDataFolder()->publicKey().toBase64());
+        hand(handedOn == QLatin1String("own") ? own
+             : handedOn == QLatin1String("other") ? QString::fromLatin1(QByteArray(32, 'y').toBase64())
+                                                  : QStringLiteral(""));
+        QTRY_COMPARE(a.service->keyRefused(), refused);
+        TestSupport::settlePoolWork();
+        QCOMPARE(a.service->keyRefused(), refused);
+        QCOMPARE(told.size(), (support ? 0 : 1) + (!support && !refused ? 1 : 0));
+    }
+
     // A burst over three tables leaves as one message a debounce after the
     // last change; two changes of one order are merged, a synced change is
     // left out. The peer applies it; the sender does not apply its own.
