@@ -42,7 +42,7 @@ public:
     // What the terminal would put on the wire: the object signed as its change message (or not).
     QByteArray seal(const QJsonObject &object, bool change = true)
     {
-        return m_proof.seal(QJsonDocument(object).toJson(QJsonDocument::Compact), change);
+        return m_proof.seal(object, change);
     }
     // A change message with the rows.
     QByteArray says(const QJsonObject &content) { return seal({{"from", from()}, {"content", content}}); }
@@ -127,10 +127,12 @@ inline bool meet(AppEnv &env, MqttSyncDBService *peers, SyncDbBackOffice &office
         && learn(env, peers, office.port(), office.tokenFor(env.terminalUuid.value()), 2);
 }
 
-// What a message says, sealed or not.
+// What a message says, its seal left out: the payload is the plain object every reader parses.
 inline QJsonObject said(const QByteArray &payload)
 {
-    return QJsonDocument::fromJson(MessageProof::jsonOf(payload)).object();
+    QJsonObject object = QJsonDocument::fromJson(payload).object();
+    object.remove(MessageProof::sealKey);
+    return object;
 }
 
 } // namespace PointKeys

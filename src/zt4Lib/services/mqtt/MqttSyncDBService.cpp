@@ -160,6 +160,8 @@ void MqttSyncDBService::stop()
     // Its own leaving is no lost link; one lost before it still asks for the catch-up.
     m_leaving = true;
     m_client.disconnectFromHost();
+    // The change count signed so far: a start that goes on from it tells its peers of no gap.
+    m_proof->keep();
 }
 
 void MqttSyncDBService::restart()
@@ -312,7 +314,7 @@ bool MqttSyncDBService::takeMessage(const MqttMessage &message)
         // The point's other devices (kitchen and queue displays, the order screen apps) sign
         // nothing: their heartbeats list them, and that is all they may do.
         if (isHeartbeat) {
-            MqttDevice device = MqttDevice::fromJson(QJsonDocument::fromJson(message.payload).object());
+            MqttDevice device = MqttDevice::fromJson(heard.plain);
             if (device.type != QStringLiteral("terminal")) {
                 device.isMaster = false;
                 m_deviceModel.offer(device);
@@ -330,20 +332,22 @@ bool MqttSyncDBService::takeMessage(const MqttMessage &message)
     // The broker dropped some of the sender's change messages: the back office holds them.
     if (heard.missed)
         QMetaObject::invokeMethod(this, &MqttSyncDBService::catchUpNeeded, Qt::QueuedConnection);
+    const ProvenMessage &proven = *heard.proven;
     if (isHeartbeat) {
-        heardPeer(heard.object);
-        m_deviceModel.offer(MqttDevice::fromJson(heard.object));
+        const QJsonObject &beat = proven.object();
+        heardPeer(beat);
+        m_deviceModel.offer(MqttDevice::fromJson(beat));
         {
             // The sender is the seal's, not a uuid the heartbeat names.
             QMutexLocker lock(&m_heartbeatFilterMutex);
-            if (heard.object.value(QStringLiteral("is_master")).toBool(false))
-                m_mainSenders.insert(heard.from);
+            if (beat.value(QStringLiteral("is_master")).toBool(false))
+                m_mainSenders.insert(proven.from());
             else
-                m_mainSenders.remove(heard.from);
+                m_mainSenders.remove(proven.from());
         }
-        hearGeneralShift(heard.object.value(kGeneralShiftKey).toObject(), heard.from);
+        hearGeneralShift(beat.value(kGeneralShiftKey).toObject(), proven.from());
     } else {
-        QMetaObject::invokeMethod(this, [this, object = heard.object] { hearChange(object); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, proven] { hearChange(proven); }, Qt::QueuedConnection);
     }
     return true;
 }
@@ -547,27 +551,26 @@ QJsonObject MqttSyncDBService::mergeJsons(const QJsonObject &earlier, const QJso
     return merged;
 }
 
-void MqttSyncDBService::hearChange(const QJsonObject &object)
+void MqttSyncDBService::hearChange(const ProvenMessage &message)
 {
     ZT_SCOPE("hearChange");
     // A change message comes from a terminal, whatever else speaks on the point.
     if (ContactWatch *watch = m_contactWatch.load())
         watch->heard();
+    const QJsonObject &object = message.object();
     if (m_env->terminalConfig.value().is_master)
         send(confirmTopic(),
              {{QStringLiteral("from"), senderId()},
               {QStringLiteral("message_uuid"), object.value(QStringLiteral("message_uuid")).toString()}},
              m_qos);
     const QJsonObject content = object.value(QStringLiteral("content")).toObject();
-    // Its "from" is its seal's.
-    const QString from = object.value(QStringLiteral("from")).toString();
     if (!content.isEmpty())
-        m_updater.update(content, from, takesMainWord() && isMainSender(from));
+        m_updater.update(content, message.from(), takesMainWord() && isMainSender(message.from()));
 }
 
 void MqttSyncDBService::send(const QString &topic, const QJsonObject &object, int qos)
 {
     // Only a change message counts as one: a heartbeat or confirmation lost on the way misses nothing.
     const bool change = topic == m_pointTopic;
-    m_client.publish(topic, m_proof->seal(QJsonDocument(object).toJson(QJsonDocument::Compact), change), qos);
+    m_client.publish(topic, m_proof->seal(object, change), qos);
 }

@@ -108,8 +108,8 @@ public Q_SLOTS:
 private Q_SLOTS:
     void publish(const QList<Sync> &syncs);
     void debouncePublish();
-    // GUI thread: a proven change message of a peer, parsed.
-    void hearChange(const QJsonObject &object);
+    // GUI thread: a proven change message of a peer.
+    void hearChange(const ProvenMessage &message);
     // The point's keys from the config rows the back-office exchange wrote.
     void loadKeys();
     void tryConnectMqtt();

@@ -280,6 +280,43 @@ private Q_SLOTS:
         QCOMPARE(m_observer->on(kPointTopic).size(), 1);
     }
 
+    // A reader of the previous build (a kitchen, packing or queue display, whoever reads
+    // confirmations, a terminal before the seal) parses every payload a terminal publishes as it
+    // is: one compact JSON object with the members it knows, the seal one member more.
+    void aReaderOfThePreviousBuildReadsEveryMessage()
+    {
+        QVERIFY(startAll());
+        const QString heartbeat = kPointTopic + "/heartbeat";
+        const QString confirm = kPointTopic + "/confirm";
+        m_a->publish({change("order", "o1", {{"uuid", "o1"}, {"shift_uuid", "s"}, {"updated_at", 1}})});
+        const auto heard = [this](const QString &topic, const QString &from) {
+            return !m_observer->on(topic, from).isEmpty();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(heard(kPointTopic, "tr-aaaa") && heard(confirm, "tr-bbbb") && heard(heartbeat, "tr-aaaa")
+                                     && heard(heartbeat, "tr-bbbb"),
+                                 30000);
+        for (const MqttMessage &message : std::as_const(m_observer->messages)) {
+            QJsonParseError error;
+            const QJsonDocument document = QJsonDocument::fromJson(message.payload, &error);
+            QVERIFY2(error.error == QJsonParseError::NoError && document.isObject(), message.payload.left(120).constData());
+            QCOMPARE(document.toJson(QJsonDocument::Compact).size(), message.payload.size());
+            const QJsonObject object = document.object();
+            const QString from = object.value("from").toString();
+            QVERIFY(from == QLatin1String("tr-aaaa") || from == QLatin1String("tr-bbbb"));
+            if (message.topic == kPointTopic) {
+                QVERIFY(object.value("content").toObject().value("order").isArray());
+            } else if (message.topic == heartbeat) {
+                QCOMPARE(object.value("type").toString(), QStringLiteral("terminal"));
+                QCOMPARE(QStringLiteral("tr-") + object.value("uuid").toString(), from);
+                QCOMPARE(object.value("name").toString(), QStringLiteral("Касса ") + from.mid(3));
+                QVERIFY(object.value("is_master").isBool());
+            } else {
+                QCOMPARE(message.topic, confirm);
+                QVERIFY(object.value("message_uuid").isString());
+            }
+        }
+    }
+
     // The batch never leaves before its debounce is over. Each change is made
     // when the debounce would end 10 ms past a 200 ms step of the monotonic
     // clock, where a coarse timer rounds its expiry down to the step and lets

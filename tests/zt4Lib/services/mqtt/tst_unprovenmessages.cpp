@@ -122,13 +122,15 @@ class TestUnprovenMessages : public QObject, public ItemFlowTestCase
 
     // What an attacker with the broker's login makes of the rows: said plainly, signed by a key
     // the back office never carried (as tr-ffff and in the hall's name), and the hall's
-    // own message changed after it was signed.
+    // own seal over other rows.
     QList<QPair<QString, QByteArray>> forms(const QJsonObject &content)
     {
         PointKeys::Peer stranger(QStringLiteral("ffff"));
         PointKeys::Peer impostor(QStringLiteral("bbbb"));
-        QByteArray altered = m_hall->says(content);
-        altered.insert(altered.lastIndexOf('}'), ' ');
+        // What the hall signed said nothing; the attacker's rows put in its place.
+        QJsonObject swapped = QJsonDocument::fromJson(m_hall->says(QJsonObject{})).object();
+        swapped.insert("content", content);
+        const QByteArray altered = QJsonDocument(swapped).toJson(QJsonDocument::Compact);
         return {
             {QStringLiteral("unsigned"),
              QJsonDocument(QJsonObject{{"from", "tr-ffff"}, {"content", content}}).toJson(QJsonDocument::Compact)},
