@@ -48,10 +48,40 @@ qint64 ContactWatch::boundMs() const
 
 void ContactWatch::heard()
 {
+    {
+        QMutexLocker lock(&m_droppedMutex);
+        m_dropped.clear();
+        m_dropping.store(false);
+    }
     m_lastHeard.store(now());
     // Only the way back into touch needs telling at once; in touch, the timer looks again.
     if (m_told.load())
         QMetaObject::invokeMethod(this, &ContactWatch::reconsider, Qt::QueuedConnection);
+}
+
+void ContactWatch::heard(const QString &sender)
+{
+    {
+        QMutexLocker lock(&m_droppedMutex);
+        m_dropped.remove(sender);
+        m_dropping.store(!m_dropped.isEmpty());
+    }
+    m_lastHeard.store(now());
+    if (m_told.load())
+        QMetaObject::invokeMethod(this, &ContactWatch::reconsider, Qt::QueuedConnection);
+}
+
+void ContactWatch::dropped(const QString &sender)
+{
+    {
+        QMutexLocker lock(&m_droppedMutex);
+        // A flood of made-up names grows nothing.
+        m_dropped.insert(m_dropped.size() < kDroppedBound || m_dropped.contains(sender) ? sender : QString());
+        // Told once: a flood queues nothing more.
+        if (m_dropping.exchange(true))
+            return;
+    }
+    QMetaObject::invokeMethod(this, &ContactWatch::reconsider, Qt::QueuedConnection);
 }
 
 void ContactWatch::heartbeat()
@@ -82,7 +112,7 @@ qint64 ContactWatch::silentSeconds() const
 void ContactWatch::reconsider()
 {
     const qint64 silent = now() - m_lastHeard.load();
-    const bool out = m_missing || silent > boundMs();
+    const bool out = m_missing || m_dropping.load() || silent > boundMs();
     if (silent <= boundMs())
         m_turn.start(int(std::clamp<qint64>(boundMs() - silent + 1, 1, boundMs() + 1)));
     if (m_told.exchange(out) != out)
@@ -102,7 +132,7 @@ QString ContactWatch::notice() const
     const QString silence = seconds < 120
         ? QCoreApplication::translate("ContactWatch", "%1 с").arg(seconds)
         : QCoreApplication::translate("ContactWatch", "%1 мин").arg(seconds / 60);
-    if (m_missing)
+    if (m_missing || m_dropping.load())
         return QCoreApplication::translate("ContactWatch",
                                            "Сообщения других терминалов могли потеряться, а офис ещё не ответил. "
                                            "Заказ мог измениться или быть оплачен на другом терминале. Проверьте "

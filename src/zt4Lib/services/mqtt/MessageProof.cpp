@@ -273,12 +273,13 @@ MessageProof::Heard MessageProof::check(const QByteArray &payload, bool change)
         if (publicKey.isEmpty()) {
             if (change)
                 keepKeyless(uuid);
+            heard.awaitsKey = true;
             heard.why = QStringLiteral("from %1, whose key the back office never carried").arg(heard.from);
             return heard;
         }
         // Refused before the signature's work where the seal alone refuses it.
         const auto last = m_last.constFind(uuid);
-        if (const QString refused = refusal(last == m_last.cend() ? nullptr : &*last, seal, change); !refused.isEmpty()) {
+        if (const QString refused = refusal(last == m_last.cend() ? nullptr : &*last, seal, change, &heard.repeat); !refused.isEmpty()) {
             heard.why = QStringLiteral("from %1 %2").arg(heard.from, refused);
             return heard;
         }
@@ -299,7 +300,7 @@ MessageProof::Heard MessageProof::check(const QByteArray &payload, bool change)
         // Another thread may have taken it meanwhile.
         const auto found = m_last.constFind(uuid);
         const Last *known = found == m_last.cend() ? nullptr : &*found;
-        if (const QString refused = refusal(known, seal, change); !refused.isEmpty()) {
+        if (const QString refused = refusal(known, seal, change, &heard.repeat); !refused.isEmpty()) {
             heard.why = QStringLiteral("from %1 %2").arg(heard.from, refused);
             return heard;
         }
@@ -332,7 +333,7 @@ MessageProof::Heard MessageProof::check(const QByteArray &payload, bool change)
     return heard;
 }
 
-QString MessageProof::refusal(const Last *last, const Seal &seal, bool change) const
+QString MessageProof::refusal(const Last *last, const Seal &seal, bool change, bool *repeat) const
 {
     const qint64 now = m_clock();
     if (seal.time < now - ageBoundMs)
@@ -342,6 +343,7 @@ QString MessageProof::refusal(const Last *last, const Seal &seal, bool change) c
     if (last && last->session == seal.session) {
         // Change messages keep their order among themselves, and each counts one more.
         const bool before = change ? seal.changes <= last->change : seal.counter <= last->counter;
+        *repeat = before;
         return before ? QStringLiteral("heard before (counter %1, last %2)").arg(seal.counter).arg(last->counter)
                       : QString();
     }

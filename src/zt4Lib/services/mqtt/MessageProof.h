@@ -92,6 +92,10 @@ public:
         QString why;
         // The sender's counts show change messages missed.
         bool missed = false;
+        // Refused as heard before within the sender's session: nothing it says is new here.
+        bool repeat = false;
+        // Refused for want of the sender's key: a catch-up is asked once the key comes.
+        bool awaitsKey = false;
         // Set when proven.
         std::optional<ProvenMessage> proven;
         // An unsigned heartbeat's members, for the device list.
@@ -144,7 +148,7 @@ private:
         qint64 time = 0;
     };
     // Why the seal is not new to what was heard of its sender; empty when it is. Under the mutex.
-    QString refusal(const Last *last, const Seal &seal, bool change) const;
+    QString refusal(const Last *last, const Seal &seal, bool change, bool *repeat) const;
     // Under the mutex.
     void keepKeyless(const QString &uuid);
     void readCounters();

@@ -321,17 +321,18 @@ bool MqttSyncDBService::takeMessage(const MqttMessage &message)
                 return true;
             }
         }
-        MessageProof::logUnproven(heard.why, message.topic);
-        return true;
+        [[fallthrough]];
     case MessageProof::Verdict::Unproven:
         MessageProof::logUnproven(heard.why, message.topic);
+        if (!isHeartbeat)
+            droppedChange(heard);
         return true;
     case MessageProof::Verdict::Proven:
         break;
     }
     // The broker dropped some of the sender's change messages: the back office holds them.
     if (heard.missed)
-        QMetaObject::invokeMethod(this, &MqttSyncDBService::catchUpNeeded, Qt::QueuedConnection);
+        askCatchUp();
     const ProvenMessage &proven = *heard.proven;
     if (isHeartbeat) {
         const QJsonObject &beat = proven.object();
@@ -350,6 +351,32 @@ bool MqttSyncDBService::takeMessage(const MqttMessage &message)
         QMetaObject::invokeMethod(this, [this, proven] { hearChange(proven); }, Qt::QueuedConnection);
     }
     return true;
+}
+
+void MqttSyncDBService::droppedChange(const MessageProof::Heard &heard)
+{
+    // Heard before within its sender's session: what it says is here already.
+    if (heard.repeat)
+        return;
+    if (ContactWatch *watch = m_contactWatch.load())
+        watch->dropped(heard.from);
+    // Dropped for want of its sender's key, it is asked for once the key comes.
+    if (!heard.awaitsKey)
+        askCatchUp();
+}
+
+void MqttSyncDBService::askCatchUp()
+{
+    // One at a time: a flood of dropped messages queues one request.
+    if (m_catchUpQueued.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_catchUpQueued.store(false);
+            Q_EMIT catchUpNeeded();
+        },
+        Qt::QueuedConnection);
 }
 
 void MqttSyncDBService::heartbeatTimeout()
@@ -556,7 +583,7 @@ void MqttSyncDBService::hearChange(const ProvenMessage &message)
     ZT_SCOPE("hearChange");
     // A change message comes from a terminal, whatever else speaks on the point.
     if (ContactWatch *watch = m_contactWatch.load())
-        watch->heard();
+        watch->heard(message.from());
     const QJsonObject &object = message.object();
     if (m_env->terminalConfig.value().is_master)
         send(confirmTopic(),

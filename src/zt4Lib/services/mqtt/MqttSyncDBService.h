@@ -142,6 +142,10 @@ private:
     // On the network thread: every message is bounded, checked and parsed there, a heartbeat
     // offered to the device list, so that a flood costs the GUI thread next to nothing.
     bool takeMessage(const MqttMessage &message);
+    // Network thread: a change message dropped puts the terminal out of touch and asks what it said.
+    void droppedChange(const MessageProof::Heard &heard);
+    // Any thread: catchUpNeeded() on the GUI thread, once for a burst of asks.
+    void askCatchUp();
     // GUI thread: the heard shifts waiting, to the updater as one change message; again once it is applied.
     void applyHeardShifts();
     // What takeMessage compares with, copied from the GUI thread's state.
@@ -172,6 +176,7 @@ private:
     // Shared with the pool's reads of the keys.
     std::shared_ptr<MessageProof> m_proof = std::make_shared<MessageProof>();
     std::atomic<ContactWatch *> m_contactWatch{nullptr};
+    std::atomic<bool> m_catchUpQueued{false};
     // Each peer's general shift already handed to the updater: its version and when (under the mutex).
     struct HeardShift
     {

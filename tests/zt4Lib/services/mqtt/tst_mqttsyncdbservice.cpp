@@ -700,6 +700,51 @@ private Q_SLOTS:
         QCOMPARE(m_watch->notice(), QString());
     }
 
+    // Only what arrives vouches for contact: a change message in A's name dropped (it proves
+    // nothing) puts B out of touch at once, though A's heartbeats go on, and asks for a catch-up,
+    // until a change message of A is taken again. A's message heard twice (as the broker may
+    // hand it over again) loses nothing and changes nothing.
+    void aPeerWhoseChangeMessagesAreDroppedIsOutOfTouch()
+    {
+        m_watch = std::make_unique<ContactWatch>();
+        m_watch->setPeriod(600000);
+        m_b->service->setContactWatch(m_watch.get());
+        QSignalSpy catchUp(m_b->service.get(), &MqttSyncDBService::catchUpNeeded);
+        QVERIFY(startAll());
+        m_a->publish({change("order", "o-1", {{"uuid", "o-1"}, {"shift_uuid", "s"}, {"updated_at", 1}})});
+        QTRY_VERIFY_WITH_TIMEOUT(m_db->has("order", "uuid", "o-1"), 30000);
+        QByteArray genuine;
+        for (const MqttMessage &message : std::as_const(m_observer->messages)) {
+            if (message.topic == kPointTopic)
+                genuine = message.payload;
+        }
+        QVERIFY(!genuine.isEmpty());
+        catchUp.clear();
+        qint64 unproven = MessageProof::unprovenCount();
+        QVERIFY(m_observer->client.publish(kPointTopic, genuine, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(MessageProof::unprovenCount() > unproven, 30000);
+        QTest::qWait(100);
+        QVERIFY(!m_watch->outOfTouch());
+        QCOMPARE(catchUp.size(), 0);
+
+        // Signed in A's name by a key the back office never carried for A.
+        PointKeys::Peer impostor(QStringLiteral("aaaa"));
+        const QByteArray forged =
+            impostor.says({{"order", QJsonArray{QJsonObject{{"uuid", "o-forged"}, {"updated_at", 2}}}}});
+        const qsizetype beats = m_observer->on(kPointTopic + "/heartbeat", "tr-aaaa").size();
+        QVERIFY(m_observer->client.publish(kPointTopic, forged, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(m_watch->outOfTouch(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(catchUp.size(), 1, 30000);
+        QVERIFY(m_watch->notice().startsWith(QStringLiteral("Сообщения других терминалов могли потеряться")));
+        // A's heartbeats heard meanwhile keep nothing.
+        QTRY_VERIFY_WITH_TIMEOUT(m_observer->on(kPointTopic + "/heartbeat", "tr-aaaa").size() >= beats + 3, 30000);
+        QVERIFY(m_watch->outOfTouch());
+        QVERIFY(!m_db->has("order", "uuid", "o-forged"));
+
+        m_a->publish({change("order", "o-2", {{"uuid", "o-2"}, {"shift_uuid", "s"}, {"updated_at", 1}})});
+        QTRY_VERIFY_WITH_TIMEOUT(!m_watch->outOfTouch(), 30000);
+    }
+
     // Switched off: disconnected, no heartbeats, no publishing, no reconnect
     // attempts; switched on again: connected with the current settings.
     void enabledOffStopsEverything()
