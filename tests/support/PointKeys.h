@@ -71,6 +71,18 @@ private:
     MessageProof m_proof;
 };
 
+// A change message with the rows, as a terminal's exchange hands it to the received rows: sealed
+// by a terminal of the uuid and proven by a receiver that holds its key.
+inline ProvenMessage proven(const QString &uuid, const QJsonObject &content)
+{
+    Peer peer(uuid);
+    QTemporaryDir folder;
+    MessageProof receiver;
+    receiver.open(folder.path(), QStringLiteral("tr-receiver"));
+    receiver.setKeys({{uuid, peer.key()}});
+    return receiver.check(peer.says(content), true).proven.value();
+}
+
 // One exchange of the terminal of env with the back office under its token: its key goes,
 // the point's come back and its exchange between terminals takes them. True once that
 // knows `count` keys (its own among them), within 30 s.

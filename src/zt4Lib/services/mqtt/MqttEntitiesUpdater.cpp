@@ -72,12 +72,12 @@ const QStringList &MqttEntitiesUpdater::tables()
     return list;
 }
 
-VoidFuture MqttEntitiesUpdater::update(const QJsonObject &content, const QString &sender, bool fromMain)
+VoidFuture MqttEntitiesUpdater::update(const ProvenMessage &message, bool fromMain)
 {
     ZT_SCOPE("update");
     auto done = std::make_shared<QPromise<void>>();
     done->start();
-    m_queue.append({content, sender, fromMain, done});
+    m_queue.append({message.object().value(QStringLiteral("content")).toObject(), message.from(), fromMain, done});
     if (!m_busy)
         startNext();
     return done->future();

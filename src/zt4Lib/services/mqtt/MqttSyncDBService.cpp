@@ -346,7 +346,7 @@ bool MqttSyncDBService::takeMessage(const MqttMessage &message)
             else
                 m_mainSenders.remove(proven.from());
         }
-        hearGeneralShift(beat.value(kGeneralShiftKey).toObject(), proven.from());
+        hearGeneralShift(proven);
     } else {
         QMetaObject::invokeMethod(this, [this, proven] { hearChange(proven); }, Qt::QueuedConnection);
     }
@@ -419,8 +419,10 @@ bool MqttSyncDBService::takesMainWord() const
     return !m_env->terminalConfig.value().is_master;
 }
 
-void MqttSyncDBService::hearGeneralShift(const QJsonObject &shift, const QString &from)
+void MqttSyncDBService::hearGeneralShift(const ProvenMessage &heartbeat)
 {
+    const QJsonObject shift = heartbeat.object().value(kGeneralShiftKey).toObject();
+    const QString &from = heartbeat.from();
     const QString uuid = shift.value(QStringLiteral("uuid")).toString();
     const qint64 updatedAt = shift.value(QStringLiteral("updated_at")).toInteger();
     if (uuid.isEmpty() || shift.value(QStringLiteral("type")).toString() != Shift::GENERAL_TYPE)
@@ -453,7 +455,7 @@ void MqttSyncDBService::hearGeneralShift(const QJsonObject &shift, const QString
     {
         QMutexLocker lock(&m_heartbeatFilterMutex);
         m_heardPending.removeAll(uuid);
-        m_heardPendingRows.insert(uuid, {shift, m_mainSenders.contains(from) ? from : QString()});
+        m_heardPendingRows.insert(uuid, {shift, heartbeat, m_mainSenders.contains(from)});
         m_heardPending.append(uuid);
         while (m_heardPending.size() > kHeardBatchBound)
             m_heardPendingRows.remove(m_heardPending.takeFirst());
@@ -466,32 +468,42 @@ void MqttSyncDBService::hearGeneralShift(const QJsonObject &shift, const QString
 
 void MqttSyncDBService::applyHeardShifts()
 {
-    QJsonArray rows;
-    // The main terminal's word goes under its name, one message per main terminal heard.
-    QHash<QString, QJsonArray> ofMain;
+    // One message per sender, its shifts in its own name; the main terminal's word vouches for them.
+    struct Said
+    {
+        ProvenMessage heartbeat;
+        QJsonArray rows;
+        bool main = false;
+    };
+    QList<Said> said;
     const bool mainWord = takesMainWord();
     {
         QMutexLocker lock(&m_heartbeatFilterMutex);
         for (const QString &uuid : std::as_const(m_heardPending)) {
-            const PendingShift pending = m_heardPendingRows.value(uuid);
-            if (mainWord && !pending.mainSender.isEmpty())
-                ofMain[pending.mainSender].append(pending.row);
+            const PendingShift &pending = m_heardPendingRows.find(uuid).value();
+            const QString &from = pending.heartbeat.from();
+            const auto same = std::find_if(said.begin(), said.end(),
+                                           [&](const Said &one) { return one.heartbeat.from() == from; });
+            if (same == said.end())
+                said.append({pending.heartbeat, QJsonArray{pending.row}, mainWord && pending.main});
             else
-                rows.append(pending.row);
+                same->rows.append(pending.row);
         }
         m_heardPending.clear();
         m_heardPendingRows.clear();
-        if (rows.isEmpty() && ofMain.isEmpty()) {
+        if (said.isEmpty()) {
             m_heardBatchQueued = false;
             return;
         }
     }
     // Applied in the order queued: the last one's end is the batch's.
     VoidFuture last;
-    if (!rows.isEmpty())
-        last = m_updater.update(QJsonObject{{QStringLiteral("shift"), rows}});
-    for (auto it = ofMain.constBegin(); it != ofMain.constEnd(); ++it)
-        last = m_updater.update(QJsonObject{{QStringLiteral("shift"), it.value()}}, it.key(), true);
+    for (const Said &one : std::as_const(said)) {
+        last = m_updater.update(one.heartbeat.part({{QStringLiteral("from"), one.heartbeat.from()},
+                                                    {QStringLiteral("content"),
+                                                     QJsonObject{{QStringLiteral("shift"), one.rows}}}}),
+                                one.main);
+    }
     last.then(this, [this] { applyHeardShifts(); });
 }
 
@@ -590,9 +602,8 @@ void MqttSyncDBService::hearChange(const ProvenMessage &message)
              {{QStringLiteral("from"), senderId()},
               {QStringLiteral("message_uuid"), object.value(QStringLiteral("message_uuid")).toString()}},
              m_qos);
-    const QJsonObject content = object.value(QStringLiteral("content")).toObject();
-    if (!content.isEmpty())
-        m_updater.update(content, message.from(), takesMainWord() && isMainSender(message.from()));
+    if (!object.value(QStringLiteral("content")).toObject().isEmpty())
+        m_updater.update(message, takesMainWord() && isMainSender(message.from()));
 }
 
 void MqttSyncDBService::send(const QString &topic, const QJsonObject &object, int qos)

@@ -132,8 +132,7 @@ private:
     void heardPeer(const QJsonObject &heartbeat) const;
     // A peer's heartbeat names its open general shift: stored as its change message would be,
     // once per version. Called on either thread; the update itself runs on the GUI thread.
-    // from: the heartbeat's proven sender.
-    void hearGeneralShift(const QJsonObject &shift, const QString &from);
+    void hearGeneralShift(const ProvenMessage &heartbeat);
     // Whether the proven sender's own heartbeat last said it is the point's main terminal.
     bool isMainSender(const QString &from);
     // Whether the main terminal's word alone vouches for a general shift here: this terminal
@@ -190,8 +189,10 @@ private:
     struct PendingShift
     {
         QJsonObject row;
-        // Its sender, proven, is the point's main terminal.
-        QString mainSender;
+        // The heartbeat that named it.
+        ProvenMessage heartbeat;
+        // Its sender is the point's main terminal.
+        bool main = false;
     };
     QHash<QString, PendingShift> m_heardPendingRows;
     // The proven senders whose own last heartbeat said they are the point's main terminal

@@ -4,20 +4,21 @@
 #include <QString>
 
 // Whether a shift row heard from a peer (a change message or a heartbeat's
-// general shift) may be written. Anyone with the point's broker login can
-// publish one, and a written general shift is what the terminal joins, sells
-// in, stops orders for (the later of two open shifts) and advertises in its
-// own heartbeats. So a heard row is written only when it is plausible:
+// general shift) may be written. Its sender is proven, yet a terminal only
+// says what it holds, which the back office may never have carried (a clock
+// set wrong, a data folder put back from an old copy, a shift opened off the
+// network), and a written general shift is what the terminal joins, sells in,
+// stops orders for (the later of two open shifts) and advertises in its own
+// heartbeats. So a heard row is written only when it is plausible:
 // - no time of it lies ahead of this terminal's clock by more than the skew;
 // - a shift this terminal does not hold yet is written only once something
 //   stored vouches for it: the back office's exchange carried it (it is then
 //   stored already, by that exchange), an order of the point was taken in
 //   it (stored here, or carried beside it), or the point's main terminal
-//   said it, its message proven to be its own (the terminal that is not the
-//   main one holds the point's shift without the back office). Any other
-//   heard opening never becomes a row, so it never replaces, stops or is
-//   joined instead of the shift held here, and a flood of made-up shifts
-//   stores nothing.
+//   said it (the terminal that is not the main one holds the point's shift
+//   without the back office). Any other heard opening never becomes a row,
+//   so it never replaces, stops or is joined instead of the shift held here,
+//   and a peer naming shift after shift stores none of them.
 // Rows of a shift stored here follow the received-row rules as before. Asked by
 // ReceivedTables::admit() for a peer's shift rows (SenderPolicy::judgesShifts()).
 namespace HeardShiftJudge {

@@ -1,6 +1,7 @@
 #include "support/KegFixtures.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/OrderFixtures.h"
+#include "support/PointKeys.h"
 #include "support/ReceiptFixtures.h"
 #include "support/ShiftFixtures.h"
 #include "support/TestSupport.h"
@@ -39,7 +40,7 @@ private:
 
     bool apply(const QJsonObject &content)
     {
-        const VoidFuture done = m_updater->update(content);
+        const VoidFuture done = m_updater->update(PointKeys::proven(QStringLiteral("bbbb"), content));
         return QTest::qWaitFor([&] { return done.isFinished(); }, 30000);
     }
 
@@ -174,7 +175,7 @@ private Q_SLOTS:
         for (int n = 1; n <= 6; ++n) {
             const QJsonObject row =
                 orderChange(1700000100 + n, {{"comment", QStringLiteral("правка %1").arg(n)}, {"number_guests", n}});
-            done.append(m_updater->update(content("order", {row})));
+            done.append(m_updater->update(PointKeys::proven(QStringLiteral("bbbb"), content("order", {row}))));
         }
         QVERIFY(QTest::qWaitFor([&] { return done.last().isFinished(); }, 30000));
         for (const VoidFuture &future : done)
@@ -640,9 +641,9 @@ private Q_SLOTS:
         QSignalSpy opened(m_updater.get(), &MqttEntitiesUpdater::generalShiftOpen);
         const Shift fresh = general(8, true);
         sellIn(fresh);
-        const VoidFuture done = m_updater->update(
-            {{"shift", QJsonArray{fresh.toJson()}},
-             {"order", QJsonArray{orderChange(3, {{"comment", "c"}})}}});
+        const VoidFuture done = m_updater->update(PointKeys::proven(
+            QStringLiteral("bbbb"),
+            {{"shift", QJsonArray{fresh.toJson()}}, {"order", QJsonArray{orderChange(3, {{"comment", "c"}})}}}));
         bool written = false;
         for (int i = 0; i < 200 && !written; ++i) {
             QThread::msleep(25);
