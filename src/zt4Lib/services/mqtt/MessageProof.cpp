@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QThreadPool>
 
 #include <atomic>
 #include <mutex>
@@ -160,22 +161,74 @@ MessageProof::Kept MessageProof::countersToKeep()
             compact({{QStringLiteral("changes"), qint64(m_changes)}, {QStringLiteral("peers"), peers}}), m_file};
 }
 
-void MessageProof::write(const Kept &kept)
+struct MessageProof::Writer
 {
-    if (kept.file.isEmpty())
-        return;
-    QMutexLocker lock(&m_fileMutex);
-    // A later text was written first by another thread.
-    if (kept.generation <= m_written)
-        return;
-    m_written = kept.generation;
-    // Made for the owner first: the file put in its place keeps the permissions of the one it replaces.
-    QSaveFile file(kept.file);
-    if (!PrivateFiles::makeFile(kept.file) || !file.open(QIODevice::WriteOnly) || file.write(kept.text) != kept.text.size()
-        || !file.commit()) {
-        ZT_LOG(QStringLiteral("The broker's counters could not be kept in %1").arg(kept.file), "MessageProof::write",
-               Logger::Warning);
+    // Later on the pool: a check never waits for the disk.
+    static void later(const std::shared_ptr<Writer> &writer, const Kept &kept)
+    {
+        if (kept.file.isEmpty())
+            return;
+        {
+            QMutexLocker lock(&writer->pendingMutex);
+            writer->take(kept);
+            if (std::exchange(writer->scheduled, true))
+                return;
+        }
+        QThreadPool::globalInstance()->start([writer] { writer->flush(); });
     }
+
+    void now(const Kept &kept)
+    {
+        {
+            QMutexLocker lock(&pendingMutex);
+            take(kept);
+        }
+        flush();
+    }
+
+    void flush()
+    {
+        Kept kept;
+        {
+            QMutexLocker lock(&pendingMutex);
+            kept = pending;
+            scheduled = false;
+        }
+        QMutexLocker lock(&fileMutex);
+        if (kept.file.isEmpty() || kept.generation <= written)
+            return;
+        written = kept.generation;
+        // Made for the owner first: the file put in its place keeps the permissions of the one it replaces.
+        QSaveFile file(kept.file);
+        if (!PrivateFiles::makeFile(kept.file) || !file.open(QIODevice::WriteOnly)
+            || file.write(kept.text) != kept.text.size() || !file.commit()) {
+            ZT_LOG(QStringLiteral("The broker's counters could not be kept in %1").arg(kept.file),
+                   "MessageProof::Writer::flush", Logger::Warning);
+        }
+    }
+
+    // Under the pending mutex.
+    void take(const Kept &kept)
+    {
+        if (kept.generation > pending.generation)
+            pending = kept;
+    }
+
+    QMutex pendingMutex;
+    Kept pending;
+    bool scheduled = false;
+    QMutex fileMutex;
+    quint64 written = 0;
+};
+
+MessageProof::MessageProof()
+    : m_writer(std::make_shared<Writer>())
+{
+}
+
+MessageProof::~MessageProof()
+{
+    m_writer->flush();
 }
 
 void MessageProof::keep()
@@ -185,7 +238,8 @@ void MessageProof::keep()
         QMutexLocker lock(&m_mutex);
         kept = countersToKeep();
     }
-    write(kept);
+    if (!kept.file.isEmpty())
+        m_writer->now(kept);
 }
 
 QByteArray MessageProof::seal(const QJsonObject &object, bool change)
@@ -264,9 +318,8 @@ MessageProof::Heard MessageProof::check(const QByteArray &payload, bool change)
         if (heard.from == m_self) {
             heard.verdict = Verdict::Own;
             // What this terminal signed is kept once it is out: not on the GUI thread that sealed it.
-            const Kept kept = m_ownUnkept ? countersToKeep() : Kept();
-            lock.unlock();
-            write(kept);
+            if (m_ownUnkept)
+                Writer::later(m_writer, countersToKeep());
             return heard;
         }
         publicKey = m_keys.value(uuid);
@@ -294,7 +347,6 @@ MessageProof::Heard MessageProof::check(const QByteArray &payload, bool change)
         heard.why = QStringLiteral("from %1, no change message, heard as one").arg(heard.from);
         return heard;
     }
-    Kept kept;
     {
         QMutexLocker lock(&m_mutex);
         // Another thread may have taken it meanwhile.
@@ -325,9 +377,8 @@ MessageProof::Heard MessageProof::check(const QByteArray &payload, bool change)
             last.change = seal.changes;
         // Kept at every change message, else at most once a second: the disk is not asked at each heartbeat.
         if (change || m_ownUnkept || !m_keptClock.isValid() || m_keptClock.hasExpired(kKeepEveryMs))
-            kept = countersToKeep();
+            Writer::later(m_writer, countersToKeep());
     }
-    write(kept);
     heard.verdict = Verdict::Proven;
     heard.proven = ProvenMessage(heard.from, object);
     return heard;

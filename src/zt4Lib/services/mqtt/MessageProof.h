@@ -48,6 +48,10 @@
 class MessageProof
 {
 public:
+    MessageProof();
+    // What is still to be written of the counters is written first.
+    ~MessageProof();
+
     // A message above this is refused before it is parsed.
     static constexpr qsizetype messageBound = 8 * 1024 * 1024;
     // The config row that carries this terminal's key to the back office, and the
@@ -71,8 +75,8 @@ public:
     // The message's bytes as they leave: the object written compact, sealed when the terminal
     // has a key; a change message counts as one.
     QByteArray seal(const QJsonObject &object, bool change);
-    // What this terminal signed so far kept in its file now (it is kept as its own messages
-    // come back otherwise).
+    // The counters written now, what this terminal signed so far with them (else they are
+    // written on the pool as messages are heard, its own coming back among them).
     void keep();
 
     enum class Verdict {
@@ -160,7 +164,8 @@ private:
         QString file;
     };
     Kept countersToKeep();
-    void write(const Kept &kept);
+    // Writes the counters on the pool, the latest text only, or at once.
+    struct Writer;
 
     mutable QMutex m_mutex;
     std::shared_ptr<TerminalKey> m_key;
@@ -176,8 +181,8 @@ private:
     // Own change messages signed since the counters were last kept.
     bool m_ownUnkept = false;
     quint64 m_generation = 0;
-    QMutex m_fileMutex;
-    quint64 m_written = 0;
+    // Shared with its writes on the pool, which may end after this object.
+    std::shared_ptr<Writer> m_writer;
     QHash<QString, QByteArray> m_keys;
     quint64 m_keyReads = 0;
     quint64 m_keysOfRead = 0;

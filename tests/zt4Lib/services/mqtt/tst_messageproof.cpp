@@ -45,6 +45,8 @@ class TestMessageProof : public QObject
 
     void restartReceiver()
     {
+        // Gone first, as a stopped terminal is: what it heard is written by then.
+        m_receiver.reset();
         m_receiver = std::make_unique<MessageProof>();
         m_receiver->open(m_receiverFolder->path(), QStringLiteral("tr-bbbb"));
         m_receiver->setKeys({{QStringLiteral("aaaa"), TerminalKey::ofFolder(m_senderFolder->path())->publicKey()}});
@@ -444,6 +446,7 @@ private Q_SLOTS:
 
         TestSupport::LogCapture log;
         if (how == QLatin1String("restarted")) {
+            receiver.reset();
             receiver = started(receiverFolder.path(), QStringLiteral("tr-bbbb"));
         } else if (how == QLatin1String("deleted")) {
             receiver.reset();
