@@ -280,9 +280,14 @@ MessageProof::Heard MessageProof::check(const QByteArray &payload, bool change)
     if (!payload.contains(kSealMark)) {
         heard.verdict = Verdict::Unsigned;
         heard.why = QStringLiteral("no signature");
-        // A heartbeat is bounded by its caller and read for the device list; a change message is not parsed.
-        if (!change)
-            heard.plain = QJsonDocument::fromJson(payload).object();
+        // A heartbeat is bounded by its caller and read for the device list; a change message is
+        // not parsed, unless this terminal has no key: its own come back unsealed then.
+        if (change && isOpen())
+            return heard;
+        heard.plain = QJsonDocument::fromJson(payload).object();
+        heard.from = heard.plain.value(kFrom).toString();
+        if (heard.from == self())
+            heard.verdict = Verdict::Own;
         return heard;
     }
     QJsonObject object = QJsonDocument::fromJson(payload).object();

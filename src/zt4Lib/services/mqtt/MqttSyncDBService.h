@@ -41,12 +41,14 @@ class LogicService;
 // without acknowledgement (quality of service 0): a stale one is worth nothing
 // and would crowd the change messages out of the broker's bounded queue.
 //
-// The broker's login is no proof: every message is signed by its sender's own
-// key (MessageProof) and judged on the broker client's network thread before
-// any parse or database work; what proves nothing is dropped there and logged
-// as unproven, and a gap in a sender's change messages asks for a catch-up, as
-// does a change message dropped before its sender's key was read or carried,
-// once the key comes. The point's main terminal is the proven sender whose own
+// The broker's login is no proof: every message is sealed by its sender's own
+// key (MessageProof, one member more of the plain JSON object every device of
+// the point reads) and judged on the broker client's network thread, bounded
+// before it is parsed and proven before any database work; what proves nothing
+// is dropped there and logged as unproven. A gap in a sender's change messages
+// asks for a catch-up; a change message dropped puts the terminal out of touch
+// (ContactWatch) and asks for one too, at once or, dropped before its sender's
+// key was read or carried, once the key comes. The point's main terminal is the proven sender whose own
 // heartbeat says so ("is_master"): on a terminal that is not the main one, its
 // word alone vouches for the general shift it names, so the shift is held
 // without the back office (HeardShiftJudge).
