@@ -12,8 +12,12 @@
 #include "services/logic/LogicService.h"
 #include "services/mqtt/MqttClient.h"
 #include "services/mqtt/MqttSyncDBService.h"
+#include "services/mqtt/TerminalKey.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -698,6 +702,41 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!m_watch->outOfTouch(), 30000);
         QCOMPARE(told.size(), 2);
         QCOMPARE(m_watch->notice(), QString());
+    }
+
+    // A terminal started again on a copy of its counters taken before its last change messages (its
+    // data folder put back) is heard by its peer at once: its next change message is taken, and
+    // the peer asks the back office for what it may have missed.
+    void aTerminalWhoseCountersWentBackIsHeardAtOnce()
+    {
+        QVERIFY(startAll());
+        const QString counters = QDir(TerminalKey::dataFolder()).filePath(QStringLiteral("broker-counters-tr-aaaa.json"));
+        const auto says = [this](const QString &order) {
+            m_a->publish({change("order", order, {{"uuid", order}, {"shift_uuid", "s"}, {"updated_at", 1}})});
+            return QTest::qWaitFor([&] { return m_db->has("order", "uuid", order); }, 30000);
+        };
+        QVERIFY(says("o-1"));
+        // Kept once its own message came back.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                QFile file(counters);
+                return file.open(QIODevice::ReadOnly) && QJsonDocument::fromJson(file.readAll())["changes"].toInt() == 1;
+            },
+            30000));
+        QTemporaryDir copy;
+        const QString copied = copy.filePath(QStringLiteral("counters.json"));
+        QVERIFY(QFile::copy(counters, copied));
+        QVERIFY(says("o-2"));
+        QVERIFY(says("o-3"));
+        m_a.reset();
+        QVERIFY(QFile::remove(counters) && QFile::copy(copied, counters));
+
+        QSignalSpy catchUp(m_b->service.get(), &MqttSyncDBService::catchUpNeeded);
+        m_a = std::make_unique<Terminal>(QStringLiteral("aaaa"), false, *m_broker);
+        m_a->service->run();
+        QTRY_VERIFY_WITH_TIMEOUT(m_a->service->isConnected() && m_a->service->knownKeys() == 2, 30000);
+        QVERIFY(says("o-4"));
+        QTRY_VERIFY_WITH_TIMEOUT(catchUp.size() >= 1, 30000);
     }
 
     // Only what arrives vouches for contact: a change message in A's name dropped (it proves
