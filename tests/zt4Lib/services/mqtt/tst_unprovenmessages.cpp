@@ -1,6 +1,7 @@
 #include "services/mqtt/MessageProof.h"
 #include "services/mqtt/MqttClient.h"
 #include "services/mqtt/MqttSyncDBService.h"
+#include "services/mqtt/TerminalKey.h"
 #include "support/ItemFlowTestCase.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/MosquittoBroker.h"
@@ -9,6 +10,8 @@
 #include "support/SyncDbBackOffice.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QProcess>
@@ -264,7 +267,7 @@ private Q_SLOTS:
     }
 
     // A message the hall really signed, heard once, is refused when it comes again, also by
-    // a terminal started afresh on the same data folder.
+    // a terminal started afresh on the same data folder, with its counters file or without it.
     void aReplayIsRefused()
     {
         const QJsonObject first = hallOrder();
@@ -281,6 +284,25 @@ private Q_SLOTS:
         // Restarted: what it heard is remembered.
         peers()->stop();
         TestSupport::settlePoolWork();
+        {
+            LogicService logic(&env());
+            MqttSyncDBService restarted(&env(), &logic);
+            restarted.setDebounceInterval(50);
+            restarted.run();
+            QVERIFY(QTest::qWaitFor([&] { return restarted.isConnected() && restarted.knownKeys() == 2; }, 30000));
+            unprovenBefore = MessageProof::unprovenCount();
+            QVERIFY(m_wire->publish(PointBroker::kPointTopic, genuine, 1));
+            QVERIFY(hallSays(hallOrder()));
+            QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE uuid = ?"), {first.value("uuid")}).toInt(), 0);
+            QCOMPARE(MessageProof::unprovenCount() - unprovenBefore, 1);
+            restarted.stop();
+            TestSupport::settlePoolWork();
+        }
+
+        // Restarted with its counters file gone: what was signed before this start is refused.
+        const QString counters = QDir(TerminalKey::dataFolder())
+                                     .filePath(QStringLiteral("broker-counters-tr-%1.json").arg(env().terminalUuid.value()));
+        QVERIFY(QFile::remove(counters));
         {
             LogicService logic(&env());
             MqttSyncDBService restarted(&env(), &logic);
