@@ -156,6 +156,8 @@ private Q_SLOTS:
 
     void init()
     {
+        // Each test's hall numbers its orders from the start: they stay below those of the forgeries.
+        m_hallNumber = kFirstHallNumber - 1;
         QVERIFY(setUpCore());
         QVERIFY(addReceipt(kReceipt));
         for (int i = 0; i < 2; ++i) {
@@ -268,53 +270,44 @@ private Q_SLOTS:
 
     // A message the hall really signed, heard once, is refused when it comes again, also by
     // a terminal started afresh on the same data folder, with its counters file or without it.
+    void aReplayIsRefused_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("by the terminal that heard it") << "heard";
+        QTest::newRow("started afresh") << "restarted";
+        QTest::newRow("started afresh, its counters file deleted") << "deleted";
+    }
+
     void aReplayIsRefused()
     {
+        QFETCH(QString, how);
         const QJsonObject first = hallOrder();
         const QByteArray genuine = m_hall->says({{"order", QJsonArray{first}}});
         QVERIFY(hallSaid(genuine, first));
         // Gone here since: heard again, the replay would bring it back.
         QVERIFY(exec(QStringLiteral("DELETE FROM `order` WHERE uuid = ?"), {first.value("uuid")}));
-        qint64 unprovenBefore = MessageProof::unprovenCount();
+        std::unique_ptr<LogicService> logic;
+        std::unique_ptr<MqttSyncDBService> restarted;
+        if (how != QLatin1String("heard")) {
+            peers()->stop();
+            TestSupport::settlePoolWork();
+            if (how == QLatin1String("deleted")) {
+                QVERIFY(QFile::remove(QDir(TerminalKey::dataFolder())
+                                          .filePath(QStringLiteral("broker-counters-tr-%1.json").arg(env().terminalUuid.value()))));
+            }
+            logic = std::make_unique<LogicService>(&env());
+            restarted = std::make_unique<MqttSyncDBService>(&env(), logic.get());
+            restarted->setDebounceInterval(50);
+            restarted->run();
+            QVERIFY(QTest::qWaitFor([&] { return restarted->isConnected() && restarted->knownKeys() == 2; }, 30000));
+        }
+        const qint64 unprovenBefore = MessageProof::unprovenCount();
         QVERIFY(m_wire->publish(PointBroker::kPointTopic, genuine, 1));
         QVERIFY(hallSays(hallOrder()));
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE uuid = ?"), {first.value("uuid")}).toInt(), 0);
         QCOMPARE(MessageProof::unprovenCount() - unprovenBefore, 1);
-
-        // Restarted: what it heard is remembered.
-        peers()->stop();
-        TestSupport::settlePoolWork();
-        {
-            LogicService logic(&env());
-            MqttSyncDBService restarted(&env(), &logic);
-            restarted.setDebounceInterval(50);
-            restarted.run();
-            QVERIFY(QTest::qWaitFor([&] { return restarted.isConnected() && restarted.knownKeys() == 2; }, 30000));
-            unprovenBefore = MessageProof::unprovenCount();
-            QVERIFY(m_wire->publish(PointBroker::kPointTopic, genuine, 1));
-            QVERIFY(hallSays(hallOrder()));
-            QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE uuid = ?"), {first.value("uuid")}).toInt(), 0);
-            QCOMPARE(MessageProof::unprovenCount() - unprovenBefore, 1);
-            restarted.stop();
-            TestSupport::settlePoolWork();
-        }
-
-        // Restarted with its counters file gone: what was signed before this start is refused.
-        const QString counters = QDir(TerminalKey::dataFolder())
-                                     .filePath(QStringLiteral("broker-counters-tr-%1.json").arg(env().terminalUuid.value()));
-        QVERIFY(QFile::remove(counters));
-        {
-            LogicService logic(&env());
-            MqttSyncDBService restarted(&env(), &logic);
-            restarted.setDebounceInterval(50);
-            restarted.run();
-            QVERIFY(QTest::qWaitFor([&] { return restarted.isConnected() && restarted.knownKeys() == 2; }, 30000));
-            unprovenBefore = MessageProof::unprovenCount();
-            QVERIFY(m_wire->publish(PointBroker::kPointTopic, genuine, 1));
-            QVERIFY(hallSays(hallOrder()));
-            QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE uuid = ?"), {first.value("uuid")}).toInt(), 0);
-            QCOMPARE(MessageProof::unprovenCount() - unprovenBefore, 1);
-            restarted.stop();
+        if (restarted) {
+            restarted->stop();
             TestSupport::settlePoolWork();
         }
     }
