@@ -15,8 +15,9 @@ class AbstractService;
 // The point's general shift closed elsewhere: that terminal's Z ran on its own
 // registers only, so the registers of this terminal that still hold their
 // fiscal shift must close it. A Z is a fiscal document that cannot be undone,
-// and a peer's row is a claim anyone with the point's broker login can make,
-// so a close heard from a peer runs no Z by itself: the cashier is named the
+// and a peer's row, its sender proven, is still only that terminal's word on a
+// shift the back office has not carried closed, so a close heard from a peer
+// runs no Z by itself: the cashier is named the
 // registers still open and closes them on their word (the right to close the
 // shift), or the Z runs once the back office's exchange carries the closed
 // shift. A register that cannot close is named, for its Z to be run by hand.

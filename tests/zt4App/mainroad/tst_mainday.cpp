@@ -5,6 +5,7 @@
 // returned, cash is taken out, and the shift is closed; on the way the figures a cashier reads
 // (the pre-bill, the shift page, the X report) are held against the rows of point.db.
 // The functions are the day in order: each one starts where the one before left the point.
+#include "services/contact/ContactWatch.h"
 #include "AcquiringLedger.h"
 #include "DemoPoint.h"
 #include "DemoPointHarness.h"
@@ -347,6 +348,30 @@ class TestMainDay : public QObject
         return tap(shown(numpad, QStringLiteral("numpadwidget.button_pay")))
                && QTest::qWaitFor(
                    [&] {
+                       return number(QStringLiteral("SELECT is_paid FROM \"order\" WHERE uuid = '%1'").arg(order)) == 1
+                              && currentPage() == QLatin1String("orderpage");
+                   },
+                   kPatience);
+    }
+
+    // "Оплатить" where the window may have dropped a message of another terminal (its key not here
+    // yet): asked first whether to pay while out of touch, the cashier goes on.
+    [[nodiscard]] bool payEvenIfAsked(const QString &order) const
+    {
+        QQuickItem *numpad = shown(QStringLiteral("paymentpage"), QStringLiteral("paymentpage.numpad"));
+        return tap(shown(numpad, QStringLiteral("numpadwidget.button_pay")))
+               && QTest::qWaitFor(
+                   [&] {
+                       if (QQuickItem *question = shown(window()->contentItem(), [](QQuickItem *candidate) {
+                               return candidate->inherits("QQuickText")
+                                   && candidate->property("text").toString() == ContactWatch::noticeTitle();
+                           })) {
+                           QQuickItem *popup = question;
+                           while (popup && !shown(popup, QStringLiteral("statusdialog.accept_button")))
+                               popup = popup->parentItem();
+                           if (popup)
+                               (void)tap(shown(popup, QStringLiteral("statusdialog.accept_button")));
+                       }
                        return number(QStringLiteral("SELECT is_paid FROM \"order\" WHERE uuid = '%1'").arg(order)) == 1
                               && currentPage() == QLatin1String("orderpage");
                    },
@@ -1737,7 +1762,7 @@ private Q_SLOTS:
         printedNumbers.insert(both, windowPreBills(both));
         QVERIFY2(toPayment(), told().constData());
         QVERIFY(payOnCard(QStringLiteral("cash"), QStringLiteral("320")));
-        QVERIFY2(pay(both), told().constData());
+        QVERIFY2(payEvenIfAsked(both), told().constData());
         QVERIFY2(newOrderAt(m_tableId), told().constData());
         const QString windowOwn = currentOrder();
         QVERIFY2(addDish(QStringLiteral("Оливье")), told().constData());

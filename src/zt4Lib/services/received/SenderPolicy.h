@@ -13,9 +13,8 @@ public:
     enum class Sender { BackOffice, Peer };
 
     static SenderPolicy backOffice();
-    // A terminal of the point, as its message names itself (empty: unnamed); the
-    // broker proves no publisher, so the log calls the name unproven. main: the
-    // message is proven to be the point's main terminal's.
+    // A terminal of the point, named as its message's seal proved it (ProvenMessage;
+    // empty: unnamed). main: the sender is the point's main terminal.
     static SenderPolicy peer(const QString &named = QString(), bool main = false);
 
     Sender sender() const { return m_sender; }

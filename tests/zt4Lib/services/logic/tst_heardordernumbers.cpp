@@ -3,6 +3,7 @@
 #include "services/logic/HeardOrderNumbers.h"
 #include "services/mqtt/MqttEntitiesUpdater.h"
 #include "services/mqtt/MqttSyncDBService.h"
+#include "support/PointKeys.h"
 #include "support/FlowTestCase.h"
 #include "support/PointFiles.h"
 
@@ -36,7 +37,7 @@ class TestHeardOrderNumbers : public QObject, public FlowTestCase
     void hear(const QJsonObject &content, const QString &from)
     {
         QVERIFY(!content.isEmpty());
-        QVERIFY(TestSupport::waitFor(core().mqttSyncDBService()->updater()->update(content, from), 30000));
+        QVERIFY(TestSupport::waitFor(core().mqttSyncDBService()->updater()->update(PointKeys::proven(from.mid(3), content)), 30000));
         TestSupport::settlePoolWork();
     }
 

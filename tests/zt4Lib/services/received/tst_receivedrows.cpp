@@ -63,7 +63,7 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
     {
         if (content.isEmpty())
             return;
-        QVERIFY(TestSupport::waitFor(m_updater->update(content, from), 30000));
+        QVERIFY(TestSupport::waitFor(m_updater->update(PointKeys::proven(from.mid(3), content)), 30000));
         TestSupport::settlePoolWork();
     }
 
@@ -313,7 +313,7 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
         }
         // The point's main terminal, its message proven.
         if (road == QStringLiteral("main terminal")) {
-            QVERIFY(TestSupport::waitFor(m_updater->update(tables, kFromA, true), 30000));
+            QVERIFY(TestSupport::waitFor(m_updater->update(PointKeys::proven(kFromA.mid(3), tables), true), 30000));
             TestSupport::settlePoolWork();
             return;
         }
@@ -950,8 +950,8 @@ private Q_SLOTS:
         QVERIFY2(kept.size() == 1, qPrintable(kept.join('\n')));
         QVERIFY(kept.first().contains(QStringLiteral("table %1").arg(table)));
         QVERIFY(kept.first().contains(values.value(QStringLiteral("uuid")).toString()));
-        // A peer's name is only what its message claims; the back office is the one this terminal reached.
-        QVERIFY2(kept.first().contains(road == QStringLiteral("peer") ? QStringLiteral("from unproven %1").arg(kFromA)
+        // A peer is named as its seal proved it; the back office is the one this terminal reached.
+        QVERIFY2(kept.first().contains(road == QStringLiteral("peer") ? QStringLiteral("from peer %1").arg(kFromA)
                                                                       : QStringLiteral("from the back office")),
                  qPrintable(kept.first()));
     }
