@@ -28,6 +28,7 @@
 #include "RecipeChangeAddMigration.h"
 #include "SyncLookupIndexMigration.h"
 #include "OrderNumberFactMigration.h"
+#include "OrderNumberSharedMigration.h"
 #include "UpdatedBySyncMigration.h"
 #include "WriteOffReceiptItemMigration.h"
 
@@ -64,5 +65,6 @@ MigrationList pointMigrations()
     list.push_back(std::make_unique<OrderNumberFactMigration>());
     list.push_back(std::make_unique<PaidTwiceNoticeMigration>());
     list.push_back(std::make_unique<PaidTwiceDueMigration>());
+    list.push_back(std::make_unique<OrderNumberSharedMigration>());
     return list;
 }

@@ -113,7 +113,7 @@ private Q_SLOTS:
                                      "DeliveryLookupIndexMigration", "FiscalTaskMigration", "KegVolumeMigration",
                                      "KegCarriedVolumeMigration", "KegSameSecondMigration", "PaymentTerminalMigration",
                                      "SyncLookupIndexMigration", "OrderNumberFactMigration",
-                                     "PaidTwiceNoticeMigration", "PaidTwiceDueMigration"}));
+                                     "PaidTwiceNoticeMigration", "PaidTwiceDueMigration", "OrderNumberSharedMigration"}));
     }
 
     // A paid-twice notice stored before keeps its one side to return and its sum; one the cashier
@@ -249,7 +249,7 @@ private Q_SLOTS:
                                   "DeliveryLookupIndexMigration", "FiscalTaskMigration", "KegVolumeMigration",
                                   "KegCarriedVolumeMigration", "KegSameSecondMigration", "PaymentTerminalMigration",
                                   "SyncLookupIndexMigration", "OrderNumberFactMigration", "PaidTwiceNoticeMigration",
-                                  "PaidTwiceDueMigration"};
+                                  "PaidTwiceDueMigration", "OrderNumberSharedMigration"};
         for (int position = 1; position <= tags.size(); ++position)
             QTest::addRow("%d", position) << position << tags.at(position - 1);
     }

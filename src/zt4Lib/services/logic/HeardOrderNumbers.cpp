@@ -54,8 +54,7 @@ QFuture<void> HeardOrderNumbers::heard(const QString &table)
         const ShiftLogic logic(shift);
         Heard heard;
         // Read first: the write lock is taken only when there is something to do.
-        if (ShiftLogic::SharedNumbers first = logic.sharedNumbers().result();
-            first.toMove.isEmpty() && first.bothPrinted.isEmpty())
+        if (logic.sharedNumbers().result().isEmpty() && logic.movedElsewhere().result().isEmpty())
             return heard;
         // The new numbers, their queue rows and the marks of what was told are stored together
         // or not at all; asked again under the lock, earliest first, each taking the next number
@@ -73,6 +72,13 @@ QFuture<void> HeardOrderNumbers::heard(const QString &table)
             env->syncModel.insertV2(&order).waitForFinished();
             heard.moved << order;
             heard.told << movedText(from, order.number);
+        }
+        for (const ShiftLogic::MovedNumber &other : shared.toMoveElsewhere)
+            OrderNumberFacts::toMoveElsewhere(other.uuid, other.from);
+        // Its cashier was told this; so is ours, in the same words.
+        for (const ShiftLogic::MovedNumber &other : logic.movedElsewhere().result()) {
+            OrderNumberFacts::told(other.uuid, now);
+            heard.told << movedText(other.from, other.to);
         }
         for (const QString &uuid : shared.bothPrinted) {
             OrderNumberFacts::told(uuid, now);

@@ -73,6 +73,7 @@ const QStringList kAllNames = {
     QStringLiteral("OrderNumberFactMigration"),
     QStringLiteral("PaidTwiceNoticeMigration"),
     QStringLiteral("PaidTwiceDueMigration"),
+    QStringLiteral("OrderNumberSharedMigration"),
 };
 // Every step of the point database, by position.
 const int kSteps = int(kAllNames.size());

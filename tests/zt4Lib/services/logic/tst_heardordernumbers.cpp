@@ -1,4 +1,5 @@
 #include "db/AsyncSQLQuery.h"
+#include "records/Receipt.h"
 #include "queries/OrderNumberFacts.h"
 #include "services/logic/HeardOrderNumbers.h"
 #include "services/mqtt/MqttEntitiesUpdater.h"
@@ -9,12 +10,14 @@
 #include <QDateTime>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUuid>
 
 // Two terminals of one point, each with its own point database, open an order
 // while apart: both draw the shift's next number. Once each has heard the
-// other's order, the one whose number nothing printed takes the next number on
-// its own terminal (of two unprinted, the later by creation time, then uuid),
-// and its terminal tells its cashier; two printed ones both keep their numbers
+// other's order, the open one whose number nothing printed takes the next
+// number on its own terminal (of two unprinted, the later by creation time,
+// then uuid; a paid or closed one holds its number as a printed one does), and
+// both cashiers are told the same; two printed ones both keep their numbers
 // and both cashiers are told. A number printed here never moves, whatever a
 // received row says.
 class TestHeardOrderNumbers : public QObject, public FlowTestCase
@@ -65,6 +68,31 @@ class TestHeardOrderNumbers : public QObject, public FlowTestCase
         QVERIFY(TestSupport::waitFor(AsyncSQLQuery::offGuiThread([key]() {
             OrderNumberFacts::printedHere(key, QDateTime::currentSecsSinceEpoch());
         })));
+        QVERIFY(TestSupport::waitFor(env().syncModel.insertV2(&order)));
+    }
+
+    // What a bill paid here leaves stored: its receipt paid and printed, the order paid and
+    // closed, both queued.
+    void closeHere(const QString &uuid)
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO receipt (uuid, shift_uuid, order_uuid, type, is_paid, is_printed, "
+                                    "created_at, updated_at) SELECT ?, shift_uuid, uuid, 'sell', 1, 1, created_at, "
+                                    "updated_at FROM `order` WHERE uuid = ?"),
+                     {QUuid::createUuid().toString(QUuid::WithoutBraces), uuid}));
+        QVERIFY(exec(QStringLiteral("UPDATE `order` SET is_paid = 1, is_closed = 1, closed_at = updated_at + 1, "
+                                    "updated_at = updated_at + 1 WHERE uuid = ?"),
+                     {uuid}));
+        Receipt receipt;
+        QSqlQuery query(db());
+        QVERIFY(query.prepare(QStringLiteral("SELECT * FROM receipt WHERE order_uuid = ?")));
+        query.addBindValue(uuid);
+        QVERIFY(query.exec() && query.next());
+        receipt.fromRow(query);
+        query.finish();
+        receipt.markAllChanged();
+        QVERIFY(TestSupport::waitFor(env().syncModel.insertV2(&receipt)));
+        Order order = stored(uuid);
+        order.markAllChanged();
         QVERIFY(TestSupport::waitFor(env().syncModel.insertV2(&order)));
     }
 
@@ -121,25 +149,37 @@ private Q_SLOTS:
         drop();
     }
 
-    // Which of two orders opened apart under one number moves, on whose terminal, and who is told.
+    // Which of two orders opened apart under one number moves, on whose terminal, and who is
+    // told: a paid or closed order holds its number as a printed one does, and both cashiers
+    // are told the same.
     void twoOrdersOpenedApart_data()
     {
         QTest::addColumn<bool>("printedOnA");
         QTest::addColumn<bool>("printedOnB");
-        QTest::newRow("neither printed: the later moves") << false << false;
-        QTest::newRow("the earlier printed") << true << false;
-        QTest::newRow("the later printed: the earlier moves") << false << true;
-        QTest::newRow("both printed: both keep, both told") << true << true;
+        QTest::addColumn<QString>("closed");
+        QTest::newRow("neither printed: the later moves") << false << false << "";
+        QTest::newRow("the earlier printed") << true << false << "";
+        QTest::newRow("the later printed: the earlier moves") << false << true << "";
+        QTest::newRow("both printed: both keep, both told") << true << true << "";
+        QTest::newRow("the earlier closed: the later moves") << false << false << "A";
+        QTest::newRow("the later closed: the earlier moves") << false << false << "B";
+        QTest::newRow("the later closed, the earlier printed: both keep, both told") << true << false << "B";
     }
     void twoOrdersOpenedApart()
     {
         QFETCH(bool, printedOnA);
         QFETCH(bool, printedOnB);
+        QFETCH(QString, closed);
+        // A paid bill went out on paper.
+        printedOnA = printedOnA || closed == QLatin1String("A");
+        printedOnB = printedOnB || closed == QLatin1String("B");
         QSignalSpy told(&core(), &AppCore::push);
         use(m_pathA);
         const QString onA = createOrder();
         QVERIFY(!onA.isEmpty());
-        if (printedOnA)
+        if (closed == QLatin1String("A"))
+            closeHere(onA);
+        else if (printedOnA)
             printHere(onA);
         // A's order opened a minute before B's, as both its rows say.
         QVERIFY(exec(QStringLiteral("UPDATE `order` SET created_at = created_at - 60 WHERE uuid = ?"), {onA}));
@@ -154,12 +194,14 @@ private Q_SLOTS:
         use(m_pathB);
         const QString onB = createOrder();
         QVERIFY(!onB.isEmpty());
-        if (printedOnB)
+        if (closed == QLatin1String("B"))
+            closeHere(onB);
+        else if (printedOnB)
             printHere(onB);
         const QJsonObject fromB = message(&m_sentB);
         QCOMPARE(numberOf(onB), 1);
 
-        // B's is the later; it yields unless it alone is printed. Two printed ones both stay.
+        // B's is the later; it yields unless it alone holds its number. Two printed ones both stay.
         const bool bMoves = !printedOnB;
         const bool aMoves = printedOnB && !printedOnA;
         const QString moves = bMoves ? onB : (aMoves ? onA : QString());
@@ -181,7 +223,7 @@ private Q_SLOTS:
         const QStringList toldOnA = texts(&told);
         const QJsonObject renumberedOnA = message(&m_sentA);
 
-        // Only the mover's own terminal numbers it anew, queues it and tells its cashier.
+        // Only the mover's own terminal numbers it anew, queues it and tells its cashier at once.
         const QString both = HeardOrderNumbers::bothPrintedText(1);
         const QString moved = HeardOrderNumbers::movedText(1, 2);
         QCOMPARE(toldOnB, bMoves ? QStringList{moved} : (printedOnA && printedOnB ? QStringList{both} : QStringList{}));
@@ -197,14 +239,20 @@ private Q_SLOTS:
             }
         }
 
-        // The new number reaches the other terminal; both hold the same numbers, and the
-        // next order on either takes a number no order of the shift ever had.
-        if (bMoves)
+        // The new number reaches the other terminal, whose cashier is told the same; both hold
+        // the same numbers, and the next order on either takes a number no order of the shift had.
+        if (bMoves) {
             hear(renumberedOnB, kFromB);
+            QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
+            QCOMPARE(texts(&told), QStringList{moved});
+        }
         QTRY_COMPARE_WITH_TIMEOUT(numbers(), expected(), 30000);
         use(m_pathB);
-        if (aMoves)
+        if (aMoves) {
             hear(renumberedOnA, kFromA);
+            QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
+            QCOMPARE(texts(&told), QStringList{moved});
+        }
         QTRY_COMPARE_WITH_TIMEOUT(numbers(), expected(), 30000);
         // Told once: hearing again tells nothing more.
         QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
@@ -278,29 +326,21 @@ private Q_SLOTS:
         QCOMPARE(numberOf(createOrder()), 2);
     }
 
-    // A number shared with a closed order, or with a removed one, leaves both as they are:
-    // they are not open at once, and what was printed or paid under a number keeps it.
-    void onlyOpenOrdersAreNumberedApart_data()
+    // A number shared with a removed order leaves both as they are: a removed order holds nothing.
+    void aRemovedOrderHoldsNoNumber()
     {
-        QTest::addColumn<QString>("column");
-        QTest::newRow("closed") << "is_closed = 1";
-        QTest::newRow("removed") << "deleted_at = 1700000500";
-    }
-    void onlyOpenOrdersAreNumberedApart()
-    {
-        QFETCH(QString, column);
         use(m_pathA);
         const QString onA = createOrder();
+        QVERIFY(!onA.isEmpty());
         const QJsonObject fromA = message(&m_sentA);
         use(m_pathB);
         const QString onB = createOrder();
         message(&m_sentB);
-        QVERIFY(exec(QStringLiteral("UPDATE `order` SET %1 WHERE uuid = ?").arg(column), {onB}));
+        QVERIFY(exec(QStringLiteral("UPDATE `order` SET deleted_at = 1700000500 WHERE uuid = ?"), {onB}));
         hear(fromA, kFromA);
         QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE number = 1")).toInt(), 2);
         QVERIFY(message(&m_sentB).value(QStringLiteral("order")).toArray().isEmpty());
-        QVERIFY(!onA.isEmpty());
     }
 };
 
