@@ -338,6 +338,9 @@ private Q_SLOTS:
             << document(42, 150.0) << 0 << 0 << 1 << false << "sent" << "" << true << true << "чек другого терминала";
         QTest::newRow("the task's sum on a register the point shares, the cashier says not registered")
             << document(42, 150.0) << 0 << 0 << 0 << true << "dropped" << "43 150" << false << true << "";
+        // Long past: the other terminal's record of it would have come.
+        QTest::newRow("the task's sum on a register the point shares, dated an hour before the task")
+            << document(42, 150.0, 3600) << 0 << 0 << 0 << true << "dropped" << "43 150" << false << true << "";
     }
 
     void settlesATaskCutShort()
@@ -397,7 +400,9 @@ private Q_SLOTS:
                      : QString());
         QCOMPARE(scripted->taskNames().contains(QStringLiteral("Sell")), sold);
         QCOMPARE(scripted->taskNames().count(QStringLiteral("Sell")), sold ? 1 : 0);
-        // The question names the register's last document where it was read: its number, time and sum.
+        // The question names the register's last document where it was read: its number, time and
+        // sum; on a register the point shares, while the other terminal's record of it may still
+        // come, that it may be that terminal's.
         QString named;
         const QJsonObject params = last.value(QStringLiteral("fiscalParams")).toObject();
         if (lastError == 0 && params.value(QStringLiteral("fiscalDocumentNumber")).toInt() > 0) {
@@ -407,6 +412,8 @@ private Q_SLOTS:
                         .arg(dated.toLocalTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")),
                              params.value(QStringLiteral("total")).toDouble() == 150.0 ? QStringLiteral("150,00") : QStringLiteral("90,00"),
                              holder.isEmpty() ? QString() : QStringLiteral(", ") + holder);
+            if (shared && holder.isEmpty() && dated.secsTo(QDateTime::currentDateTime()) < 180)
+                named += QStringLiteral(" Касса общая: это может быть чек другого терминала, его запись о документе ещё не пришла.");
         }
         QCOMPARE(questions, cashier < 0 ? QStringList()
                                         : QStringList{QStringLiteral("Не удалось проверить, пробит ли чек на кассе «ККТ-9». "
