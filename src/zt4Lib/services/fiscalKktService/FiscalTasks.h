@@ -51,6 +51,8 @@ QList<FiscalTask> withDocument(const QString &kktUuid, int docNumber);
 // its number (on a register the terminals share, the document may be theirs):
 // "чек заказа №5 другого терминала", as the cashier reads it; empty when none.
 QString holderOfDocument(int legalEntityId, int docNumber, const QString &receiptUuid, const QString &terminalUuid);
+// A receipt as the cashier reads it: of its order's number where known (0: none), of this terminal or another.
+QString receiptName(int orderNumber, bool here);
 // Of these receipts, those with a task left "sent".
 QStringList receiptsWithUnfinished(const QStringList &receiptUuids);
 

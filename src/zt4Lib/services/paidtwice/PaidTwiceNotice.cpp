@@ -12,25 +12,20 @@
 #include <algorithm>
 #include <utility>
 
-PaidTwiceNotice::PaidTwiceNotice(AppEnv *env, QObject *parent) : QObject(parent), m_env(env) {}
+PaidTwiceNotice::PaidTwiceNotice(AppEnv *env, QObject *parent) : LastingNotice(parent), m_env(env) {}
 
 QString PaidTwiceNotice::text() const
 {
     return m_pending.isEmpty() ? QString() : PaidTwiceNotices::text(m_pending.first());
 }
 
-void PaidTwiceNotice::reload()
+QFuture<void> PaidTwiceNotice::look()
 {
-    if (m_reloading) {
-        m_again = true;
-        return;
-    }
-    m_reloading = true;
     const QString terminal = m_env->terminalUuid.value();
     // Written before the next look, which would otherwise find them waiting still.
     const QList<QPair<PaidTwiceNotices::Notice, int>> read = std::exchange(m_read, {});
     QPointer<PaidTwiceNotice> guard(this);
-    PoolWork::run(QThreadPool::globalInstance(), [terminal, read] {
+    return PoolWork::run(QThreadPool::globalInstance(), [terminal, read] {
         try {
             for (const auto &[shown, user] : read)
                 PaidTwiceNotices::acknowledge(shown, user);
@@ -42,14 +37,8 @@ void PaidTwiceNotice::reload()
         }
         return QList<PaidTwiceNotices::Notice>();
     }).then(this, [guard](const QList<PaidTwiceNotices::Notice> &pending) {
-        if (!guard)
-            return;
-        guard->m_reloading = false;
-        guard->show(pending);
-        if (guard->m_again) {
-            guard->m_again = false;
-            guard->reload();
-        }
+        if (guard)
+            guard->show(pending);
     });
 }
 

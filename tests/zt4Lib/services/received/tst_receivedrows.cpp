@@ -1289,6 +1289,42 @@ private Q_SLOTS:
             QVERIFY2(lines.contains(figure), qPrintable(lines.join(QLatin1Char('\n'))));
     }
 
+    // A register document this terminal bound to its receipt on the cashier's word: another
+    // receipt's record of it, arriving from the back office, puts on screen the notice that names
+    // both receipts.
+    void aRecordOfADocumentBoundHereArrives()
+    {
+        env().terminalUuid.set(QStringLiteral("aaaa"));
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        QVERIFY(exec(QStringLiteral("INSERT INTO fiscal_task (uuid, receipt_uuid, type, state, legal_entity_id, kkt_uuid, "
+                                    "kkt_name, total, doc_number, created_at) VALUES ('bound', ?, 'sell', 'confirmed', 1, "
+                                    "'kkt-1', 'ККТ-1', 20000, 42, ?)"),
+                     {kReceipt, now * 1000}));
+        QVERIFY(exec(QStringLiteral("INSERT INTO receipt_fiscal (uuid, receipt_uuid, type, kkt_doc_number, kkt_total, "
+                                    "terminal_uuid, created_at, updated_at) VALUES ('ours', ?, 'sell', 42, 20000, 'aaaa', ?, ?)"),
+                     {kReceipt, now, now}));
+        QVERIFY(exec(QStringLiteral("UPDATE sync SET is_sync = 1")));
+        QCOMPARE(core().sharedDocumentNotice()->text(), QString());
+        // The other terminal's order, its receipt and the receipt's record, as the back office carries them.
+        const QString order = TestSupport::fixtureUuid('o', 5);
+        const QString receipt = TestSupport::fixtureUuid('r', 5);
+        deliver(QStringLiteral("back office"),
+                {{"order", QJsonArray{QJsonObject{{"uuid", order}, {"shift_uuid", kShift}, {"number", 5},
+                                                  {"created_at", now}, {"updated_at", now}}}},
+                 {"receipt", QJsonArray{QJsonObject{{"uuid", receipt}, {"order_uuid", order}, {"shift_uuid", kShift},
+                                                    {"type", "full"}, {"legal_entity_id", 1}, {"created_at", now},
+                                                    {"updated_at", now}}}},
+                 {"receipt_fiscal", QJsonArray{QJsonObject{{"uuid", "theirs"}, {"receipt_uuid", receipt}, {"type", "sell"},
+                                                           {"kkt_doc_number", 42}, {"kkt_total", 15000},
+                                                           {"terminal_uuid", "bbbb"}, {"created_at", now},
+                                                           {"updated_at", now}}}}});
+        QTRY_COMPARE_WITH_TIMEOUT(core().sharedDocumentNotice()->text(),
+                                  QStringLiteral("Документ №42 кассы «ККТ-1» — у двух чеков: чек заказа №41 этого терминала "
+                                                 "и чек заказа №5 другого терминала. Один из них на кассе не пробит: сверьте чеки с "
+                                                 "лентой кассы"),
+                                  30000);
+    }
+
     // A client's bonus balance is the back office's: a peer's row changes the
     // rest of the client and leaves the balance as stored.
     void aBonusBalanceComesFromTheBackOfficeAlone_data()
