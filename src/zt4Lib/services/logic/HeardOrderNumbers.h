@@ -25,6 +25,11 @@ public:
 
     static QString movedText(int from, int to);
     static QString bothPrintedText(int number);
+    // Before a pre-bill or a kitchen ticket carries the order's number: an order that would yield
+    // its number by the rule above (whichever terminal made it) takes the shift's next number
+    // first, queued as any edit, so a number printed is one order's. Answers whether it moved.
+    // Pool work on the calling thread's connection.
+    static bool yieldBeforePrinting(AppEnv *env, const QString &orderUuid);
 
 public Q_SLOTS:
     // Rows were written from elsewhere (a peer's message, the back office's

@@ -1,4 +1,6 @@
 #include "db/AsyncSQLQuery.h"
+#include "flows/FlowFactory.h"
+#include "flows/PrintPrecheckFlow.h"
 #include "records/Receipt.h"
 #include "queries/OrderNumberFacts.h"
 #include "services/logic/HeardOrderNumbers.h"
@@ -6,6 +8,8 @@
 #include "services/mqtt/MqttSyncDBService.h"
 #include "support/FlowTestCase.h"
 #include "support/PointFiles.h"
+#include "support/RecordingPrintService.h"
+#include "support/SellFixtures.h"
 
 #include <QDateTime>
 #include <QSignalSpy>
@@ -54,6 +58,21 @@ class TestHeardOrderNumbers : public QObject, public FlowTestCase
     int numberOf(const QString &uuid) const
     {
         return scalar(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {uuid}).toInt();
+    }
+
+    // The order on A opened a minute before B's, as its stored row and the message that carries it say.
+    QJsonObject openedAMinuteEarlier(const QString &uuid)
+    {
+        [&] { QVERIFY(exec(QStringLiteral("UPDATE `order` SET created_at = created_at - 60 WHERE uuid = ?"), {uuid})); }();
+        QJsonObject fromA = message(&m_sentA);
+        QJsonArray orders = fromA.value(QStringLiteral("order")).toArray();
+        for (qsizetype i = 0; i < orders.size(); ++i) {
+            QJsonObject row = orders.at(i).toObject();
+            row[QStringLiteral("created_at")] = row.value(QStringLiteral("created_at")).toInteger() - 60;
+            orders[i] = row;
+        }
+        fromA[QStringLiteral("order")] = orders;
+        return fromA;
     }
 
     // What a pre-bill printed here leaves stored: the row marked and queued, and the number printed.
@@ -181,16 +200,7 @@ private Q_SLOTS:
             closeHere(onA);
         else if (printedOnA)
             printHere(onA);
-        // A's order opened a minute before B's, as both its rows say.
-        QVERIFY(exec(QStringLiteral("UPDATE `order` SET created_at = created_at - 60 WHERE uuid = ?"), {onA}));
-        QJsonObject fromA = message(&m_sentA);
-        QJsonArray ordersOfA = fromA.value(QStringLiteral("order")).toArray();
-        for (qsizetype i = 0; i < ordersOfA.size(); ++i) {
-            QJsonObject row = ordersOfA.at(i).toObject();
-            row[QStringLiteral("created_at")] = row.value(QStringLiteral("created_at")).toInteger() - 60;
-            ordersOfA[i] = row;
-        }
-        fromA[QStringLiteral("order")] = ordersOfA;
+        const QJsonObject fromA = openedAMinuteEarlier(onA);
         use(m_pathB);
         const QString onB = createOrder();
         QVERIFY(!onB.isEmpty());
@@ -261,6 +271,80 @@ private Q_SLOTS:
         QCOMPARE(texts(&told), QStringList{});
         const QString next = createOrder();
         QCOMPARE(numberOf(next), moves.isEmpty() ? 2 : 3);
+    }
+
+    // A pre-bill printed of an order whose number another open order holds, before the numbers
+    // were judged: an order that yields by the rule takes the shift's next number before its
+    // pre-bill carries one, whichever terminal made it; one that keeps it prints it, and the other
+    // moves on its own terminal. Either way both terminals end with one order per number.
+    void aPreBillCarriesTheNumberOfOneOrder_data()
+    {
+        QTest::addColumn<bool>("printTheLater");
+        QTest::newRow("the later one's pre-bill: it moves first") << true;
+        QTest::newRow("the earlier one's pre-bill: it keeps its number") << false;
+    }
+    void aPreBillCarriesTheNumberOfOneOrder()
+    {
+        QFETCH(bool, printTheLater);
+        RecordingPrintService printer;
+        printer.setOutcome(0, RecordingPrintService::Outcome::Printed);
+        FlowFactory::add(QStringLiteral("print_precheck"),
+                         [&printer](AppEnv *env, const AppServices &services, const QJsonObject &args) -> IFlow * {
+                             AppServices routed = services;
+                             routed.printService = &printer;
+                             return new PrintPrecheckFlow(env, routed, args);
+                         });
+        use(m_pathA);
+        const QString onA = createOrder();
+        QVERIFY(!onA.isEmpty());
+        const QJsonObject fromA = openedAMinuteEarlier(onA);
+        use(m_pathB);
+        const QString onB = createOrder();
+        QVERIFY(!onB.isEmpty());
+        const QJsonObject fromB = message(&m_sentB);
+
+        // A, hearing B's order, prints a pre-bill of one of the two №1.
+        use(m_pathA);
+        hear(fromB, kFromB);
+        const QString printed = printTheLater ? onB : onA;
+        // A dish on its bill, as the pre-bill lists it.
+        QVERIFY(SellFixtures::addReferences(db()));
+        const QString receipt = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QVERIFY(exec(QStringLiteral("INSERT INTO receipt (uuid, shift_uuid, order_uuid, type, legal_entity_id, created_at, "
+                                    "updated_at) VALUES (?, ?, ?, 'full', 1, 1, 1)"),
+                     {receipt, kShift, printed}));
+        QVERIFY(SellFixtures::addLine(db(), {.uuid = receipt + QStringLiteral("-line"), .receipt = receipt,
+                                             .menu = SellFixtures::Soup, .price = 15000, .total = 15000,
+                                             .menuPrice = 15000}));
+        env().order.set(stored(printed));
+        const QVariantList refused = dispatch(QStringLiteral("print_precheck"), {});
+        QVERIFY2(refused.isEmpty(), qPrintable(QVariant(refused).toStringList().join(QLatin1Char('|'))));
+        QCOMPARE(printer.prints().size(), 1);
+        const int number = printTheLater ? 2 : 1;
+        QVERIFY2(printer.prints().at(0).lines.contains(QStringLiteral("| Номер заказа | %1 |").arg(number)),
+                 qPrintable(printer.prints().at(0).lines.join(QLatin1Char('\n'))));
+        QCOMPARE(numberOf(printed), number);
+        QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
+        const QJsonObject fromAAfter = message(&m_sentA);
+
+        // B hears it: whichever was printed keeps the number it carries; the other has moved.
+        use(m_pathB);
+        hear(fromA, kFromA);
+        hear(fromAAfter, kFromA);
+        QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
+        const QJsonObject fromBAfter = message(&m_sentB);
+        use(m_pathA);
+        // B's own order yields to A's earlier one there too.
+        QVERIFY(!fromBAfter.value(QStringLiteral("order")).toArray().isEmpty());
+        hear(fromBAfter, kFromB);
+        QStringList expected{QStringLiteral("%1:1").arg(onA), QStringLiteral("%1:2").arg(onB)};
+        expected.sort();
+        QTRY_COMPARE_WITH_TIMEOUT(numbers(), expected, 30000);
+        use(m_pathB);
+        QTRY_COMPARE_WITH_TIMEOUT(numbers(), expected, 30000);
+        FlowFactory::add(QStringLiteral("print_precheck"), [](AppEnv *env, const AppServices &services, const QJsonObject &args) -> IFlow * {
+            return new PrintPrecheckFlow(env, services, args);
+        });
     }
 
     // A received row never moves a number printed here: not a row of the order itself with
