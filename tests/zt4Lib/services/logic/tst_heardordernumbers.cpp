@@ -12,6 +12,7 @@
 #include "support/SellFixtures.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
@@ -294,6 +295,13 @@ private Q_SLOTS:
                              routed.printService = &printer;
                              return new PrintPrecheckFlow(env, routed, args);
                          });
+        // The flow goes back to the core's printers however the test ends.
+        const auto restored = qScopeGuard([] {
+            FlowFactory::add(QStringLiteral("print_precheck"),
+                             [](AppEnv *env, const AppServices &services, const QJsonObject &args) -> IFlow * {
+                                 return new PrintPrecheckFlow(env, services, args);
+                             });
+        });
         use(m_pathA);
         const QString onA = createOrder();
         QVERIFY(!onA.isEmpty());
@@ -342,9 +350,6 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(numbers(), expected, 30000);
         use(m_pathB);
         QTRY_COMPARE_WITH_TIMEOUT(numbers(), expected, 30000);
-        FlowFactory::add(QStringLiteral("print_precheck"), [](AppEnv *env, const AppServices &services, const QJsonObject &args) -> IFlow * {
-            return new PrintPrecheckFlow(env, services, args);
-        });
     }
 
     // A received row never moves a number printed here: not a row of the order itself with
