@@ -158,6 +158,11 @@ ApplicationWindow {
         notice: appCore.paidTwiceNotice ?? null
     }
 
+    // A register document two receipts hold, on screen until the cashier acknowledges it.
+    SharedDocumentDialog {
+        notice: appCore.sharedDocumentNotice ?? null
+    }
+
     // Another user's code approves an operation the signed-in user may do only with it. The
     // kit's dialog is wider than this window: here it takes the window's width less the margins.
     GrantedDialog {

@@ -570,6 +570,16 @@ ApplicationWindow {
         onLoaded: item.notice = appCore.paidTwiceNotice
     }
 
+    // A register document two receipts hold, on screen until the cashier acknowledges it.
+    Loader {
+        id: _sharedDocumentDialogLoader
+
+        active: appCore.ready && !!appCore.sharedDocumentNotice && appCore.sharedDocumentNotice.text !== ""
+        source: "ZTUI/Features/SharedDocumentDialog.qml"
+
+        onLoaded: item.notice = appCore.sharedDocumentNotice
+    }
+
     // Another user's PIN approves an operation the signed-in user may do only with it.
     Loader {
         id: _grantedDialogLoader

@@ -6,6 +6,7 @@
 #include "core/PrivateFiles.h"
 #include "flows/FlowFactory.h"
 #include "flows/IFlow.h"
+#include "records/ReceiptFiscal.h"
 
 #include <QCoreApplication>
 #include <QFutureWatcher>
@@ -107,6 +108,14 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
     m_paidTwiceNotice.setDispatch([this](const QString &name, const QJsonObject &args) { return dispatch(name, args); });
     connect(m_mqttSyncDBService.updater(), &MqttEntitiesUpdater::paymentsWritten, &m_paidTwiceNotice,
             &PaidTwiceNotice::reload);
+    // A register document bound here on the cashier's word stays on screen once another receipt's
+    // record of it arrives (the records come by the back office), until acknowledged.
+    connect(&m_syncDBService, &HttpSyncDBService::firstSyncFinished, &m_sharedDocumentNotice,
+            &SharedDocumentNotice::reload);
+    connect(&m_syncDBService, &HttpSyncDBService::tableSynced, &m_sharedDocumentNotice, [this](const QString &table) {
+        if (table == ReceiptFiscal::staticTableName)
+            m_sharedDocumentNotice.reload();
+    });
     // Orders and items a peer changed reach the back office with the next exchange.
     connect(&m_mqttSyncDBService, &MqttSyncDBService::needHttpSync, &m_syncDBService, &HttpSyncDBService::insertMqttSync);
     // A terminal back on the broker without the session it had missed what was said meanwhile:

@@ -30,6 +30,7 @@
 #include "services/mqtt/MqttSyncDBService.h"
 #include "services/orderScreenApp/OrderScreenAppService.h"
 #include "services/paidtwice/PaidTwiceNotice.h"
+#include "services/fiscalKktService/SharedDocumentNotice.h"
 #include "services/printing/PrintService.h"
 #include "services/restore/RestoredCopy.h"
 #include "services/rotation/RotationDBService.h"
@@ -63,6 +64,8 @@ class AppCore : public QObject
     Q_PROPERTY(ScanService *scanService READ scanService CONSTANT FINAL)
     // The bill paid twice the cashier has not acknowledged yet.
     Q_PROPERTY(PaidTwiceNotice *paidTwiceNotice READ paidTwiceNotice CONSTANT FINAL)
+    // The register document two receipts hold the cashier has not acknowledged yet.
+    Q_PROPERTY(SharedDocumentNotice *sharedDocumentNotice READ sharedDocumentNotice CONSTANT FINAL)
 public:
     // Starts one service of a wave; the core's own calls run(), a test passes one that also records the call.
     using ServiceRunner = std::function<void(IService *)>;
@@ -100,6 +103,7 @@ public:
     PaidTwiceNotice *paidTwiceNotice() { return &m_paidTwiceNotice; }
     // Whether this terminal runs on a copy of its data folder still waiting for its rows.
     RestoredCopy *restoredCopy() { return &m_restoredCopy; }
+    SharedDocumentNotice *sharedDocumentNotice() { return &m_sharedDocumentNotice; }
 
     // Services run at once by the constructor, and after the first exchange, in order.
     QList<IService *> firstWave() const;
@@ -175,6 +179,7 @@ private:
     ShiftCloseFollower m_shiftCloseFollower{&m_env, &m_kktService, this};
     HeardOrderNumbers m_heardOrderNumbers{&m_env, this};
     PaidTwiceNotice m_paidTwiceNotice{&m_env, this};
+    SharedDocumentNotice m_sharedDocumentNotice{&m_env, this};
     // Last of the services.
     DeviceService m_deviceService{this};
     AppServices m_services;

@@ -142,6 +142,8 @@ class TestSeededDays : public QObject
                     note(QStringLiteral("asked: %1").arg(title));
                     answer(true);
                 });
+        connect(m_core.get(), &AppCore::push, this,
+                [this](int, const QString &text) { note(QStringLiteral("told: %1").arg(text)); });
         m_js = std::make_unique<QJSEngine>();
         m_js->globalObject().setProperty(QStringLiteral("answers"), m_js->newArray());
         m_callback = m_js->evaluate(QStringLiteral("(function() { answers.push(Array.prototype.slice.call(arguments)); })"));
@@ -288,8 +290,21 @@ class TestSeededDays : public QObject
         case 4: {
             answer = dispatch(QStringLiteral("print_precheck"));
             const bool printed = scalar(QStringLiteral("SELECT is_printed_predcheck FROM `order` WHERE uuid = ?"), {order}).toInt() == 1;
-            if (answer.isEmpty() && printed)
-                m_printedNumbers.insert(order, scalar(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {order}).toInt());
+            if (answer.isEmpty() && printed) {
+                const int number = scalar(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {order}).toInt();
+                m_printedNumbers.insert(order, number);
+                // A pre-bill never carries a number this terminal knows to be another order's of the shift.
+                const QStringList others = rows(QStringLiteral("SELECT uuid FROM `order` WHERE shift_uuid = '%1' AND number = %2 "
+                                                               "AND uuid <> '%3' AND deleted_at IS NULL "
+                                                               "AND COALESCE(source, 'local') = 'local'")
+                                                    .arg(kShift)
+                                                    .arg(number)
+                                                    .arg(order));
+                QVERIFY2(others.isEmpty(), qPrintable(QStringLiteral("the pre-bill of %1 printed №%2, also held by %3")
+                                                          .arg(order)
+                                                          .arg(number)
+                                                          .arg(others.join(QLatin1Char(' ')))));
+            }
             note(QStringLiteral("pre-bill of %1: %2").arg(order, answer.join('|')));
             break;
         }
@@ -368,6 +383,7 @@ private Q_SLOTS:
         close();
         m_office.reset();
         m_printedNumbers.clear();
+
         m_log.clear();
     }
 
@@ -438,8 +454,11 @@ private Q_SLOTS:
             note(QStringLiteral("turn %1 broker %2 office %3").arg(turn).arg(broker).arg(office));
             if (office)
                 QVERIFY(exchange());
-            for (int step = 1 + int(random.bounded(4)); step > 0; --step)
+            for (int step = 1 + int(random.bounded(4)); step > 0; --step) {
                 act(random);
+                if (QTest::currentTestFailed())
+                    return;
+            }
             if (office)
                 QVERIFY(exchange());
             if (turn == copiedAt) {

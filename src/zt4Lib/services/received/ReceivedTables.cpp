@@ -95,7 +95,7 @@ ReceivedTables::Verdict ReceivedTables::judgedByAge(const QString &table, QJsonO
         // Its echo (the window's overlap, a message heard again) is no rewrite.
         if (ReceivedAge::of(row.value(QLatin1String("updated_at"))) != ReceivedAge::of(here->value(QLatin1String("updated_at")))) {
             ZT_LOG(QStringLiteral("received row kept aside: table %1, uuid %2, from %3: it rewrites a stored row "
-                                  "nobody changes once made")
+                                  "only the back office changes")
                        .arg(table, uuid, m_policy.label()),
                    "admit", Logger::Warning);
         }

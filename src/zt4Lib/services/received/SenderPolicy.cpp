@@ -51,7 +51,7 @@ bool SenderPolicy::repeatsOwnRows() const
 
 bool SenderPolicy::keepsStoredRows(const QString &table) const
 {
-    return table == QLatin1String("shift_transaction");
+    return m_sender == Sender::Peer && table == QLatin1String("shift_transaction");
 }
 
 const QStringList &SenderPolicy::ownedByBackOffice(const QString &table) const

@@ -38,7 +38,9 @@ public:
     // does not hold: the point's main terminal's, its message proven, does.
     bool vouchesForShifts() const { return m_main; }
     // Whether a stored row of the table is never rewritten by a received one:
-    // a cash movement is made once and stays as made, whoever sends it again.
+    // a cash movement is made once and another terminal never remakes it. The
+    // back office keeps the books: its id, processing time, changes and
+    // removals of a movement are taken.
     bool keepsStoredRows(const QString &table) const;
     // The columns of the table whose values only the back office gives (a
     // guest's bonus balance and discount programme): another sender's row

@@ -7,6 +7,7 @@
 #include "records/ReceiptFiscal.h"
 #include "services/syncDB/HttpSyncDBService.h"
 #include "services/paidtwice/PaidTwiceNotices.h"
+#include "services/printing/documents/XReportDocument.h"
 #include "services/received/PaidElsewhere.h"
 #include "services/mqtt/MqttClient.h"
 #include "support/ItemFlowTestCase.h"
@@ -14,6 +15,7 @@
 #include "support/PointBroker.h"
 #include "support/PointKeys.h"
 #include "support/PointFiles.h"
+#include "support/PrintedLines.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/SyncDbBackOffice.h"
 
@@ -1407,26 +1409,86 @@ private Q_SLOTS:
         QTEST(scalar(QStringLiteral("SELECT COUNT(*) FROM shift WHERE uuid = ?"), {heard}).toInt() == 1, "written");
     }
 
-    // A cash movement is made once: a received row never rewrites a stored
-    // one, on either road, while a new one of the same message is written.
-    void aStoredCashMovementNeverChanges_data() { eachRoad(); }
+    // A cash movement is made once at its terminal: another terminal's row
+    // never rewrites a stored one, while a new one of the same message is
+    // written. The back office's word is final: the id and processing time it
+    // gave, an amount it changed and a removal made there reach the terminal,
+    // and the X report counts what stands.
+    void aStoredCashMovementChangesAtTheBackOfficeAlone_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("figures");
+        QTest::newRow("peer") << "peer"
+                              << QStringList{"st-1|0|0|50000|0", "st-2|0|0|20000|0", "st-3|0|0|3000|0"}
+                              << QStringList{"| Внесений наличных | 530.00Р |", "| Выплат наличных | 200.00Р |"};
+        QTest::newRow("back office") << "back office"
+                                     << QStringList{"st-1|17|1|45000|0", "st-2|18|0|20000|1", "st-3|0|0|3000|0"}
+                                     << QStringList{"| Внесений наличных | 480.00Р |", "| Выплат наличных | 0.00Р |"};
+    }
 
-    void aStoredCashMovementNeverChanges()
+    void aStoredCashMovementChangesAtTheBackOfficeAlone()
     {
         QFETCH(QString, road);
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, figures);
         const qint64 at = QDateTime::currentSecsSinceEpoch() - 100;
         QVERIFY(exec(QStringLiteral("INSERT INTO shift_transaction (uuid, shift_uuid, type, amount, created_at, updated_at) "
-                                    "VALUES ('st-1', ?, 'withdrawal', 50000, ?, ?)"),
-                     {kShift, at, at}));
+                                    "VALUES ('st-1', ?, 'replenishment', 50000, ?, ?), "
+                                    "('st-2', ?, 'expense', 20000, ?, ?)"),
+                     {kShift, at, at, kShift, at, at}));
         QVERIFY(exec(QStringLiteral("UPDATE sync SET is_sync = 1")));
-        const QString before = rows(QStringLiteral("SELECT * FROM shift_transaction WHERE uuid = 'st-1'")).join('|');
-        const QJsonObject rewrite{{"uuid", "st-1"}, {"shift_uuid", kShift}, {"type", "withdrawal"}, {"amount", 1},
-                                  {"created_at", at}, {"updated_at", at + 60}};
-        const QJsonObject added{{"uuid", "st-2"}, {"shift_uuid", kShift}, {"type", "deposit"}, {"amount", 3000},
+        const QJsonObject changed{{"uuid", "st-1"}, {"id", 17}, {"shift_uuid", kShift}, {"type", "replenishment"},
+                                  {"amount", 45000}, {"processed_at", at + 30}, {"created_at", at}, {"updated_at", at + 60}};
+        const QJsonObject removed{{"uuid", "st-2"}, {"id", 18}, {"shift_uuid", kShift}, {"type", "expense"},
+                                  {"amount", 20000}, {"created_at", at}, {"updated_at", at + 60}, {"deleted_at", at + 60}};
+        const QJsonObject added{{"uuid", "st-3"}, {"shift_uuid", kShift}, {"type", "replenishment"}, {"amount", 3000},
                                 {"created_at", at + 60}, {"updated_at", at + 60}};
-        deliver(road, {{"shift_transaction", QJsonArray{rewrite, added}}});
-        QCOMPARE(rows(QStringLiteral("SELECT * FROM shift_transaction WHERE uuid = 'st-1'")).join('|'), before);
-        QCOMPARE(scalar(QStringLiteral("SELECT amount FROM shift_transaction WHERE uuid = 'st-2'")).toInt(), 3000);
+        deliver(road, {{"shift_transaction", QJsonArray{changed, removed, added}}});
+        QCOMPARE(rows(QStringLiteral("SELECT uuid || '|' || ifnull(id, 0) || '|' || (ifnull(processed_at, 0) <> 0) || '|' || "
+                                     "amount || '|' || (deleted_at IS NOT NULL) FROM shift_transaction ORDER BY uuid")),
+                 stored);
+        Printing::XReportDocument report(kShift, &env());
+        QVERIFY(TestSupport::waitFor(report.init(), 30000));
+        const QStringList lines = PrintedLines::of(report);
+        for (const QString &figure : std::as_const(figures))
+            QVERIFY2(lines.contains(figure), qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+
+    // A register document this terminal bound to its receipt on the cashier's word: another
+    // receipt's record of it, arriving from the back office, puts on screen the notice that names
+    // both receipts.
+    void aRecordOfADocumentBoundHereArrives()
+    {
+        env().terminalUuid.set(QStringLiteral("aaaa"));
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        QVERIFY(exec(QStringLiteral("INSERT INTO fiscal_task (uuid, receipt_uuid, type, state, legal_entity_id, kkt_uuid, "
+                                    "kkt_name, total, doc_number, created_at) VALUES ('bound', ?, 'sell', 'confirmed', 1, "
+                                    "'kkt-1', 'ККТ-1', 20000, 42, ?)"),
+                     {kReceipt, now * 1000}));
+        QVERIFY(exec(QStringLiteral("INSERT INTO receipt_fiscal (uuid, receipt_uuid, type, kkt_doc_number, kkt_total, "
+                                    "terminal_uuid, created_at, updated_at) VALUES ('ours', ?, 'sell', 42, 20000, 'aaaa', ?, ?)"),
+                     {kReceipt, now, now}));
+        QVERIFY(exec(QStringLiteral("UPDATE sync SET is_sync = 1")));
+        QCOMPARE(core().sharedDocumentNotice()->text(), QString());
+        // The other terminal's order, its receipt and the receipt's record, as the back office carries them.
+        const QString order = TestSupport::fixtureUuid('o', 5);
+        const QString receipt = TestSupport::fixtureUuid('r', 5);
+        deliver(QStringLiteral("back office"),
+                {{"order", QJsonArray{QJsonObject{{"uuid", order}, {"shift_uuid", kShift}, {"number", 5},
+                                                  {"created_at", now}, {"updated_at", now}}}},
+                 {"receipt", QJsonArray{QJsonObject{{"uuid", receipt}, {"order_uuid", order}, {"shift_uuid", kShift},
+                                                    {"type", "full"}, {"legal_entity_id", 1}, {"created_at", now},
+                                                    {"updated_at", now}}}},
+                 {"receipt_fiscal", QJsonArray{QJsonObject{{"uuid", "theirs"}, {"receipt_uuid", receipt}, {"type", "sell"},
+                                                           {"kkt_doc_number", 42}, {"kkt_total", 15000},
+                                                           {"terminal_uuid", "bbbb"}, {"created_at", now},
+                                                           {"updated_at", now}}}}});
+        QTRY_COMPARE_WITH_TIMEOUT(core().sharedDocumentNotice()->text(),
+                                  QStringLiteral("Документ №42 кассы «ККТ-1» — у двух чеков: чек заказа №41 этого терминала "
+                                                 "и чек заказа №5 другого терминала. Один из них на кассе не пробит: сверьте чеки с "
+                                                 "лентой кассы"),
+                                  30000);
     }
 
     // A guest's bonus balance and discount programme are the back office's: a peer's row changes
