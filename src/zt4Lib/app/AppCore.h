@@ -30,6 +30,7 @@
 #include "services/mqtt/MqttSyncDBService.h"
 #include "services/orderScreenApp/OrderScreenAppService.h"
 #include "services/paidtwice/PaidTwiceNotice.h"
+#include "services/received/LateOrderNotice.h"
 #include "services/printing/PrintService.h"
 #include "services/rotation/RotationDBService.h"
 #include "services/scale/ScaleService.h"
@@ -62,6 +63,8 @@ class AppCore : public QObject
     Q_PROPERTY(ScanService *scanService READ scanService CONSTANT FINAL)
     // The bill paid twice the cashier has not acknowledged yet.
     Q_PROPERTY(PaidTwiceNotice *paidTwiceNotice READ paidTwiceNotice CONSTANT FINAL)
+    // The open order a sale added after a payment became, until the cashier has read of it.
+    Q_PROPERTY(LateOrderNotice *lateOrderNotice READ lateOrderNotice CONSTANT FINAL)
 public:
     // Starts one service of a wave; the core's own calls run(), a test passes one that also records the call.
     using ServiceRunner = std::function<void(IService *)>;
@@ -97,6 +100,7 @@ public:
     HeardOrderNumbers *heardOrderNumbers() { return &m_heardOrderNumbers; }
     ShiftCloseFollower *shiftCloseFollower() { return &m_shiftCloseFollower; }
     PaidTwiceNotice *paidTwiceNotice() { return &m_paidTwiceNotice; }
+    LateOrderNotice *lateOrderNotice() { return &m_lateOrderNotice; }
 
     // Services run at once by the constructor, and after the first exchange, in order.
     QList<IService *> firstWave() const;
@@ -170,6 +174,7 @@ private:
     ShiftCloseFollower m_shiftCloseFollower{&m_env, &m_kktService, this};
     HeardOrderNumbers m_heardOrderNumbers{&m_env, this};
     PaidTwiceNotice m_paidTwiceNotice{&m_env, this};
+    LateOrderNotice m_lateOrderNotice{&m_env, this};
     // Last of the services.
     DeviceService m_deviceService{this};
     AppServices m_services;
