@@ -3,6 +3,8 @@
 #include "services/printing/documents/XReportDocument.h"
 #include "services/mqtt/MqttClient.h"
 #include "services/mqtt/MqttSyncDBService.h"
+#include "services/received/LateOrders.h"
+#include "core/MoneyFormatter.h"
 #include "services/syncDB/HttpSyncDBService.h"
 #include "support/BuildPaths.h"
 #include "support/CrashChild.h"
@@ -329,14 +331,24 @@ private Q_SLOTS:
         const QStringList paidByHall = paidReceipts();
         const QStringList soldByHall = paidSales();
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_fiscal")).toInt(), 2);
-        // The bar's late tea and discount reach the hall with its exchange and change nothing paid.
+        // The bar's late tea and discount reach the hall with its exchange and change nothing paid:
+        // the tea, which the hall's payment did not take, is an open order of its own, the same one
+        // on both terminals.
         QVERIFY(exchange());
         QCOMPARE(paidReceipts(), paidByHall);
+        const QString teaOrder = LateOrders::orderFor(LateOrders::receiptFor(kReceiptB));
+        const auto teaHeldIn = [&] {
+            return rows(QStringLiteral("SELECT o.uuid, ifnull(o.is_paid, 0) FROM receipt_item i JOIN receipt r ON r.uuid = i.receipt_uuid "
+                                       "JOIN `order` o ON o.uuid = r.order_uuid WHERE i.uuid = '%1' AND i.deleted_at IS NULL")
+                            .arg(tea));
+        };
+        QCOMPARE(teaHeldIn(), QStringList{teaOrder + QStringLiteral("|0")});
         close();
 
         // The bar hears of the payment from the hall over the point's broker: its tea leaves the
-        // paid receipt, and its user is told once, whichever road brings the payment again. It then
-        // sells its own order in cash; the back office meanwhile answers an order no terminal can write.
+        // paid receipt for the order the hall made of it, and its user is told once of the discount
+        // the payment overrode, whichever road brings the payment again. It then sells its own order in cash; the
+        // back office meanwhile answers an order no terminal can write.
         m_office.answerExtraRows(QStringLiteral("order"),
                                  QJsonArray{QJsonObject{{"uuid", kBadOrder}, {"number", 99}, {"updated_at", 1700000500}}});
         open(m_bar.get());
@@ -348,32 +360,29 @@ private Q_SLOTS:
         MqttClient hall;
         QVERIFY(PointBroker::connectPeer(hall, m_broker));
         QVERIFY(QTest::qWaitFor([&] { return peers->isConnected(); }, 30000));
-        bool teaLeftHeard = false;
-        connect(&hall, &MqttClient::messageReceived, this, [&](const MqttMessage &message) {
-            const QJsonObject said = PointKeys::said(message.payload);
-            if (message.topic != PointBroker::kPointTopic || said.value(QStringLiteral("from")).toString() != QStringLiteral("tr-aaaa"))
-                return;
-            for (const QJsonValue &row : said.value(QStringLiteral("content")).toObject().value(QStringLiteral("receipt_item")).toArray()) {
-                if (row[QStringLiteral("uuid")].toString() == tea && row[QStringLiteral("deleted_at")].toInteger() > 0)
-                    teaLeftHeard = true;
-            }
-        });
         QSignalSpy toldByPeers(peers, &MqttSyncDBService::push);
         QSignalSpy toldByOffice(m_exchange, &HttpSyncDBService::push);
         const QJsonObject fromHall{{"from", hallSender}, {"content", queuedAt(m_hall.get())}};
         // The peers carry the sale, not its fiscal records: those come with the back-office exchange.
         const bool heard = PointBroker::publishUntil(hall, hallKey.seal(fromHall), [&] {
-            return scalar(QStringLiteral("SELECT ifnull(deleted_at, 0) FROM receipt_item WHERE uuid = ?"), {tea}).toLongLong() > 0
+            return scalar(QStringLiteral("SELECT receipt_uuid FROM receipt_item WHERE uuid = ? AND deleted_at IS NULL"), {tea})
+                       .toString()
+                    == LateOrders::receiptFor(kReceiptB)
                 && paidSales() == soldByHall;
         });
         QVERIFY2(heard, qPrintable(paidSales().join(QLatin1Char('\n'))));
-        // What the bar says back tells the hall its tea left.
-        QVERIFY(QTest::qWaitFor([&] { return teaLeftHeard; }, 30000));
         QVERIFY(exchange());
         QCOMPARE(paidReceipts(), paidByHall);
-        QCOMPARE(toldByPeers.size() + toldByOffice.size(), 1);
-        const QList<QVariant> told = toldByPeers.isEmpty() ? toldByOffice.first() : toldByPeers.first();
-        QCOMPARE(told.at(1).toString(), QStringLiteral("Заказ №1 оплачен на другом терминале: изменения, сделанные здесь после оплаты, не приняты"));
+        // No passing word: the tea's order stays on screen until the cashier has read of it.
+        QCOMPARE(toldByPeers.size() + toldByOffice.size(), 0);
+        QCOMPARE(teaHeldIn(), QStringList{teaOrder + QStringLiteral("|0")});
+        const QString teaNumber = scalar(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {teaOrder}).toString();
+        const qint64 teaSum = scalar(QStringLiteral("SELECT total FROM receipt_item WHERE uuid = ?"), {tea}).toLongLong();
+        QTRY_COMPARE_WITH_TIMEOUT(m_core->lateOrderNotice()->text(),
+                                  QStringLiteral("Заказ №%1: Чай ×1 на %2 ₽. Добавлено к заказу №1 после его оплаты. "
+                                                 "Оплатите заказ или удалите его с причиной")
+                                      .arg(teaNumber, MoneyFormatter().formatMoney(teaSum)),
+                                  30000);
         close();
 
         // The bar sells its own order in cash and is killed once the shared register answered;
@@ -420,6 +429,7 @@ private Q_SLOTS:
         const QStringList left =
             rows(QStringLiteral("SELECT name, entity_uuid, body FROM sync WHERE is_sync = 0 AND name <> 'kkt'"));
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
+        QCOMPARE(teaHeldIn(), QStringList{teaOrder + QStringLiteral("|0")});
         const QStringList atTheBar = paidReceipts();
         for (const QString &row : paidByHall + paidAtTheBar)
             QVERIFY2(atTheBar.contains(row), qPrintable(row));
@@ -430,6 +440,7 @@ private Q_SLOTS:
         QVERIFY(exchange());
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM sync WHERE is_sync = 0 AND name <> 'kkt'")).toInt(), 0);
         QCOMPARE(paidReceipts(), atTheBar);
+        QCOMPARE(teaHeldIn(), QStringList{teaOrder + QStringLiteral("|0")});
         const qint64 hallTakings = checkFigures(QStringLiteral("hall terminal"));
         checkOneOfEach();
         QCOMPARE(hallTakings, barTakings);

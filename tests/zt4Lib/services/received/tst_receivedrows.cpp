@@ -644,6 +644,24 @@ private Q_SLOTS:
         QVERIFY2(allowed.allowed, qPrintable(allowed.message));
     }
 
+    // A point database that already holds a sale stored in an order after its
+    // payment, as the days before the split left one: the close makes it an
+    // order of its own and names that order, which the cashier can pay.
+    void aStoredLateReceiptIsNamedByTheClose()
+    {
+        payOnB();
+        const QString late = TestSupport::fixtureUuid('r', 2);
+        QVERIFY(addReceipt(late));
+        QVERIFY(addLine(TestSupport::fixtureUuid('l', 2), late, SideDish, 10000, 1));
+        QCOMPARE(answerTexts(dispatch(QStringLiteral("close_shift"),
+                                      {{"is_fiscal", false}, {"close_date", QDateTime::currentSecsSinceEpoch()}})),
+                 (QStringList{QStringLiteral("Невозможно закрыть смену"), QStringLiteral("Не оплачены чеки в заказах: 42")}));
+        QCOMPARE(lateOrders(), QStringList{LateOrders::orderFor(late)});
+        QCOMPARE(scalar(QStringLiteral("SELECT ifnull(is_paid, 0) || ifnull(is_closed, 0) FROM `order` WHERE uuid = ?"), {kOrder})
+                     .toString(),
+                 QStringLiteral("11"));
+    }
+
     // Over the back office alone, in the orders of arrival that left a paid
     // receipt unpayable: B's line reaches it, then A's dish and B's payment
     // in either order (B, cut off, never heard of the dish; its lines left
