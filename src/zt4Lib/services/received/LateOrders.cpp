@@ -11,7 +11,10 @@
 
 #include <QCoreApplication>
 #include <QSqlQuery>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLocale>
+#include <QSet>
 #include <QUuid>
 
 #include <type_traits>
@@ -92,6 +95,47 @@ bool makeOrder(AppEnv *env, const Receipt &receipt, const Order &paid, const QSt
     return true;
 }
 
+// An order split() made whose receipt went back to the order that paid it (the payer's rows of it
+// came after the payment's, or a payment here crossed the split): it holds no sale and goes.
+void dropEmptied(AppEnv *env, qint64 now)
+{
+    QSqlQuery query = AsyncSQLQuery::execHere(
+        QStringLiteral("SELECT o.* FROM `order` o WHERE ifnull(o.is_paid, 0) = 0 AND ifnull(o.deleted_at, 0) = 0 "
+                       "AND NOT EXISTS (SELECT 1 FROM receipt r WHERE r.order_uuid = o.uuid AND ifnull(r.deleted_at, 0) = 0)"));
+    QList<Order> empty;
+    while (query.next()) {
+        Order order;
+        order.fromRow(query);
+        empty << order;
+    }
+    query.finish();
+    if (empty.isEmpty())
+        return;
+    // Its receipt is of its shift.
+    QJsonArray shifts;
+    for (const Order &order : std::as_const(empty))
+        shifts.append(order.shift_uuid);
+    QSet<QString> made;
+    QSqlQuery receipts = AsyncSQLQuery::execHere(
+        QStringLiteral("SELECT uuid FROM receipt WHERE shift_uuid IN (SELECT value FROM json_each(?))"),
+        {QString::fromUtf8(QJsonDocument(shifts).toJson(QJsonDocument::Compact))});
+    while (receipts.next())
+        made.insert(LateOrders::orderFor(receipts.value(0).toString()));
+    receipts.finish();
+    QList<Order> dropped;
+    for (Order &order : empty) {
+        if (!made.contains(order.uuid))
+            continue;
+        order.set_deleted_at(now);
+        order.set_updated_at(now);
+        ZT_LOG(QStringLiteral("order %1 removed: its late receipt went back to the order that paid it").arg(order.uuid),
+               "dropEmptied", Logger::Info);
+        dropped << order;
+    }
+    if (!dropped.isEmpty())
+        storeAndQueue<Order>(env, dropped);
+}
+
 } // namespace
 
 namespace LateOrders {
@@ -167,7 +211,8 @@ QStringList split(AppEnv *env, qint64 now)
                        "AND ifnull(i.deleted_at, 0) = 0) FROM receipt r JOIN `order` o ON o.uuid = r.order_uuid "
                        "WHERE ifnull(r.deleted_at, 0) = 0 AND ifnull(r.is_paid, 0) = 0 AND ifnull(r.is_fiscal, 0) = 0 "
                        "AND ifnull(r.type, 'full') = 'full' AND ifnull(o.is_paid, 0) <> 0 AND ifnull(o.deleted_at, 0) = 0 "
-                       "ORDER BY r.created_at, r.uuid"));
+                       "AND NOT EXISTS (SELECT 1 FROM receipt_payment p WHERE p.receipt_uuid = r.uuid "
+                       "AND ifnull(p.deleted_at, 0) = 0) ORDER BY r.created_at, r.uuid"));
     QList<QPair<QString, bool>> late;
     while (query.next())
         late.append({query.value(0).toString(), query.value(1).toBool()});
@@ -193,6 +238,7 @@ QStringList split(AppEnv *env, qint64 now)
         receipt.set_order_uuid(order);
         storeAndQueue<Receipt>(env, {receipt});
     }
+    dropEmptied(env, now);
     return made;
 }
 

@@ -646,7 +646,9 @@ private Q_SLOTS:
 
     // A point database that already holds a sale stored in an order after its
     // payment, as the days before the split left one: the close makes it an
-    // order of its own and names that order, which the cashier can pay.
+    // order of its own and names that order, which the cashier can pay. Taken
+    // back by the order that paid it, the receipt leaves that order empty, and
+    // it goes.
     void aStoredLateReceiptIsNamedByTheClose()
     {
         payOnB();
@@ -660,6 +662,18 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT ifnull(is_paid, 0) || ifnull(is_closed, 0) FROM `order` WHERE uuid = ?"), {kOrder})
                      .toString(),
                  QStringLiteral("11"));
+
+        // A payment that crossed the split takes the receipt back, paid, into the order it paid: the
+        // order made of it holds nothing and goes, and nothing holds the close.
+        QVERIFY(exec(QStringLiteral("UPDATE receipt SET order_uuid = ?, is_paid = 1 WHERE uuid = ?"), {kOrder, late}));
+        const QStringList closed = answerTexts(
+            dispatch(QStringLiteral("close_shift"), {{"is_fiscal", false}, {"close_date", QDateTime::currentSecsSinceEpoch()}}));
+        // Past the close's check (the test's user is no cashier of the point).
+        QCOMPARE(closed.value(0), QStringLiteral("Пользователь не найден"));
+        QVERIFY(core().services().businessAccessService->can(BusinessAccessService::CloseShift, {}).allowed);
+        QVERIFY(scalar(QStringLiteral("SELECT ifnull(deleted_at, 0) FROM `order` WHERE uuid = ?"), {LateOrders::orderFor(late)})
+                    .toLongLong()
+                > 0);
     }
 
     // Over the back office alone, in the orders of arrival that left a paid
