@@ -12,20 +12,15 @@
 #include <algorithm>
 #include <utility>
 
-PaidTwiceNotice::PaidTwiceNotice(AppEnv *env, QObject *parent) : QObject(parent), m_env(env) {}
+PaidTwiceNotice::PaidTwiceNotice(AppEnv *env, QObject *parent) : LastingNotice(parent), m_env(env) {}
 
 QString PaidTwiceNotice::text() const
 {
     return m_pending.isEmpty() ? QString() : PaidTwiceNotices::text(m_pending.first());
 }
 
-void PaidTwiceNotice::reload()
+void PaidTwiceNotice::look()
 {
-    if (m_reloading) {
-        m_again = true;
-        return;
-    }
-    m_reloading = true;
     const QString terminal = m_env->terminalUuid.value();
     // Written before the next look, which would otherwise find them waiting still.
     const QList<QPair<PaidTwiceNotices::Notice, int>> read = std::exchange(m_read, {});
@@ -38,18 +33,14 @@ void PaidTwiceNotice::reload()
             return PaidTwiceNotices::pending();
         } catch (const AppException &e) {
             Logger::debugInfo(QStringLiteral("bills paid twice not looked for: %1").arg(e.description()), ZT_FILE,
-                              "reload", __LINE__, Logger::Warning);
+                              "look", __LINE__, Logger::Warning);
         }
         return QList<PaidTwiceNotices::Notice>();
     }).then(this, [guard](const QList<PaidTwiceNotices::Notice> &pending) {
         if (!guard)
             return;
-        guard->m_reloading = false;
         guard->show(pending);
-        if (guard->m_again) {
-            guard->m_again = false;
-            guard->reload();
-        }
+        guard->looked();
     });
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "PaidTwiceNotices.h"
+#include "core/LastingNotice.h"
 
 #include <QList>
-#include <QObject>
 #include <QPair>
 #include <QString>
 
@@ -14,26 +14,19 @@ class AppEnv;
 // restart and a kill until acknowledged; the next one follows. Looked for
 // anew whenever payments were received and at start. Lives on the GUI thread;
 // the notices are found, read and acknowledged on the pool.
-class PaidTwiceNotice : public QObject
+class PaidTwiceNotice : public LastingNotice
 {
     Q_OBJECT
-    // Empty while nothing waits.
-    Q_PROPERTY(QString text READ text NOTIFY textChanged FINAL)
 public:
     explicit PaidTwiceNotice(AppEnv *env, QObject *parent = nullptr);
 
-    QString text() const;
-    // Nothing under way: what was stored is on screen.
-    bool idle() const { return !m_reloading && !m_again; }
+    QString text() const override;
+    // A signed-in user's reading.
+    void acknowledge() override;
 
-public Q_SLOTS:
+protected:
     // Stores the notices of bills found paid twice, then shows the oldest waiting one.
-    void reload();
-    // The cashier has read the notice on screen (a signed-in user).
-    Q_INVOKABLE void acknowledge();
-
-Q_SIGNALS:
-    void textChanged();
+    void look() override;
 
 private:
     void show(const QList<PaidTwiceNotices::Notice> &pending);
@@ -42,7 +35,4 @@ private:
     QList<PaidTwiceNotices::Notice> m_pending;
     // Acknowledged on screen, to be written by the next look: the notice as shown, user.
     QList<QPair<PaidTwiceNotices::Notice, int>> m_read;
-    // One look at a time; a reload asked meanwhile runs after it.
-    bool m_reloading = false;
-    bool m_again = false;
 };

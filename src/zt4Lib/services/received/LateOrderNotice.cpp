@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QThreadPool>
 
-LateOrderNotice::LateOrderNotice(AppEnv *env, QObject *parent) : QObject(parent), m_env(env)
+LateOrderNotice::LateOrderNotice(AppEnv *env, QObject *parent) : LastingNotice(parent), m_env(env)
 {
     // A late sale is split while received rows are written; it is paid or removed through the stores too.
     connect(&env->orderModel, &OrderModel::modelReset, this, &LateOrderNotice::reload);
@@ -20,32 +20,23 @@ QString LateOrderNotice::text() const
     return m_pending.isEmpty() ? QString() : LateOrders::text(m_pending.first());
 }
 
-void LateOrderNotice::reload()
+void LateOrderNotice::look()
 {
-    if (m_reloading) {
-        m_again = true;
-        return;
-    }
-    m_reloading = true;
     const QString shift = m_env->generalShift.value().uuid;
     QPointer<LateOrderNotice> guard(this);
     PoolWork::run(QThreadPool::globalInstance(), [shift] {
         try {
             return shift.isEmpty() ? QList<LateOrders::Notice>() : LateOrders::open(shift);
         } catch (const AppException &e) {
-            Logger::debugInfo(QStringLiteral("late orders not looked for: %1").arg(e.description()), ZT_FILE, "reload",
+            Logger::debugInfo(QStringLiteral("late orders not looked for: %1").arg(e.description()), ZT_FILE, "look",
                               __LINE__, Logger::Warning);
         }
         return QList<LateOrders::Notice>();
     }).then(this, [guard](const QList<LateOrders::Notice> &open) {
         if (!guard)
             return;
-        guard->m_reloading = false;
         guard->show(open);
-        if (guard->m_again) {
-            guard->m_again = false;
-            guard->reload();
-        }
+        guard->looked();
     });
 }
 
