@@ -68,9 +68,6 @@ public:
     // The orders open here whose settling this message claimed and which
     // stay open: their cashier is told.
     const QSet<QString> &ordersLeftOpen() const { return m_ordersLeftOpen; }
-    // The receipts added here alone, no payment nor fiscal record of them, to an order this
-    // message proves paid by its other receipts: they came too late and become orders of their own.
-    const QSet<QString> &lateReceipts() const { return m_lateReceipts; }
 
 private:
     struct Sums
@@ -97,5 +94,4 @@ private:
     // Per receipt judged, the fault; empty where the claim holds.
     QHash<QString, QString> m_verdicts;
     QSet<QString> m_ordersLeftOpen;
-    QSet<QString> m_lateReceipts;
 };
