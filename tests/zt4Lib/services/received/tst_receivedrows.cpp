@@ -592,6 +592,10 @@ private Q_SLOTS:
                                            newReceipt, line, QStringLiteral("1")}
                                    .join(QLatin1Char('|'))};
         QCOMPARE(lateOrderHeld(), held);
+        // Its waiter: who added the dish.
+        const int waiter = scalar(QStringLiteral("SELECT created_by FROM receipt_item WHERE uuid = ?"), {line}).toInt();
+        QVERIFY(waiter != 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT created_by FROM `order` WHERE uuid = ?"), {lateOrder}).toInt(), waiter);
         QCOMPARE(paidReceipt(), paidHere);
         QCOMPARE(scalar(QStringLiteral("SELECT ifnull(is_paid, 0) || ifnull(is_closed, 0) FROM `order` WHERE uuid = ?"), {kOrder})
                      .toString(),
