@@ -210,7 +210,8 @@ QStringList split(AppEnv *env, qint64 now)
         QStringLiteral("SELECT r.uuid, EXISTS (SELECT 1 FROM receipt_item i WHERE i.receipt_uuid = r.uuid "
                        "AND ifnull(i.deleted_at, 0) = 0) FROM receipt r JOIN `order` o ON o.uuid = r.order_uuid "
                        "WHERE ifnull(r.deleted_at, 0) = 0 AND ifnull(r.is_paid, 0) = 0 AND ifnull(r.is_fiscal, 0) = 0 "
-                       "AND ifnull(r.type, 'full') = 'full' AND ifnull(o.is_paid, 0) <> 0 AND ifnull(o.deleted_at, 0) = 0 "
+                       "AND ifnull(r.type, 'full') = 'full' AND ifnull(o.is_paid, 0) <> 0 AND ifnull(o.is_closed, 0) <> 0 "
+                       "AND ifnull(o.deleted_at, 0) = 0 "
                        "AND NOT EXISTS (SELECT 1 FROM receipt_payment p WHERE p.receipt_uuid = r.uuid "
                        "AND ifnull(p.deleted_at, 0) = 0) ORDER BY r.created_at, r.uuid"));
     QList<QPair<QString, bool>> late;

@@ -37,7 +37,7 @@ QString destinationOf(const QString &settledReceiptUuid);
 // follows. Answers the uuids of the orders made.
 QStringList moveLines(AppEnv *env, const QString &settledReceiptUuid, QList<ReceiptItem> lines, qint64 now);
 // Makes the stored late receipts orders of their own: every live, unpaid
-// sale receipt of a paid order. One without a live line holds no sale and is
+// sale receipt, holding no payment, of an order paid and closed. One without a live line holds no sale and is
 // removed. Each change is stored and queued whole. Answers the uuids of the
 // orders made.
 QStringList split(AppEnv *env, qint64 now);
