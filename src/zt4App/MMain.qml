@@ -163,6 +163,11 @@ ApplicationWindow {
         notice: appCore.sharedDocumentNotice ?? null
     }
 
+    // A sale added after a payment, made an order of its own, until the cashier has read of it.
+    LateOrderDialog {
+        notice: appCore.lateOrderNotice ?? null
+    }
+
     // Another user's code approves an operation the signed-in user may do only with it. The
     // kit's dialog is wider than this window: here it takes the window's width less the margins.
     GrantedDialog {

@@ -580,6 +580,16 @@ ApplicationWindow {
         onLoaded: item.notice = appCore.sharedDocumentNotice
     }
 
+    // A sale added after a payment, made an order of its own, on screen until the cashier has read of it.
+    Loader {
+        id: _lateOrderDialogLoader
+
+        active: appCore.ready && !!appCore.lateOrderNotice && appCore.lateOrderNotice.text !== ""
+        source: "ZTUI/Features/LateOrderDialog.qml"
+
+        onLoaded: item.notice = appCore.lateOrderNotice
+    }
+
     // Another user's PIN approves an operation the signed-in user may do only with it.
     Loader {
         id: _grantedDialogLoader

@@ -116,6 +116,10 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
         if (table == ReceiptFiscal::staticTableName)
             m_sharedDocumentNotice.reload();
     });
+    // A sale added after a payment, made an order of its own: looked for at start (a kill may have
+    // come before the cashier read of it) and in each shift; the stores' writes bring the rest.
+    connect(&m_syncDBService, &HttpSyncDBService::firstSyncFinished, &m_lateOrderNotice, &LateOrderNotice::reload);
+    connect(&m_env.generalShift, &PrivateEnvVariable::changed, &m_lateOrderNotice, &LateOrderNotice::reload);
     // Orders and items a peer changed reach the back office with the next exchange.
     connect(&m_mqttSyncDBService, &MqttSyncDBService::needHttpSync, &m_syncDBService, &HttpSyncDBService::insertMqttSync);
     // A terminal back on the broker without the session it had missed what was said meanwhile:

@@ -31,6 +31,7 @@
 #include "services/orderScreenApp/OrderScreenAppService.h"
 #include "services/paidtwice/PaidTwiceNotice.h"
 #include "services/fiscalKktService/SharedDocumentNotice.h"
+#include "services/received/LateOrderNotice.h"
 #include "services/printing/PrintService.h"
 #include "services/restore/RestoredCopy.h"
 #include "services/rotation/RotationDBService.h"
@@ -66,6 +67,8 @@ class AppCore : public QObject
     Q_PROPERTY(PaidTwiceNotice *paidTwiceNotice READ paidTwiceNotice CONSTANT FINAL)
     // The register document two receipts hold the cashier has not acknowledged yet.
     Q_PROPERTY(SharedDocumentNotice *sharedDocumentNotice READ sharedDocumentNotice CONSTANT FINAL)
+    // The open order a sale added after a payment became, until the cashier has read of it.
+    Q_PROPERTY(LateOrderNotice *lateOrderNotice READ lateOrderNotice CONSTANT FINAL)
 public:
     // Starts one service of a wave; the core's own calls run(), a test passes one that also records the call.
     using ServiceRunner = std::function<void(IService *)>;
@@ -104,6 +107,7 @@ public:
     // Whether this terminal runs on a copy of its data folder still waiting for its rows.
     RestoredCopy *restoredCopy() { return &m_restoredCopy; }
     SharedDocumentNotice *sharedDocumentNotice() { return &m_sharedDocumentNotice; }
+    LateOrderNotice *lateOrderNotice() { return &m_lateOrderNotice; }
 
     // Services run at once by the constructor, and after the first exchange, in order.
     QList<IService *> firstWave() const;
@@ -180,6 +184,7 @@ private:
     HeardOrderNumbers m_heardOrderNumbers{&m_env, this};
     PaidTwiceNotice m_paidTwiceNotice{&m_env, this};
     SharedDocumentNotice m_sharedDocumentNotice{&m_env, this};
+    LateOrderNotice m_lateOrderNotice{&m_env, this};
     // Last of the services.
     DeviceService m_deviceService{this};
     AppServices m_services;

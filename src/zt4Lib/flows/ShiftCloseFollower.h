@@ -41,6 +41,13 @@ public:
     // The terminal closed the shift with its own registers: nothing is left to
     // follow. On the pool, on the calling thread's connection.
     static void closedHere(const QString &shiftUuid);
+    // The registers another terminal of the point drives (a live row of another
+    // terminal user): a close here runs no Z on them, and their terminal runs it
+    // only once it follows the close, which this terminal never hears. Their
+    // names, for the close's confirmation to warn of; on the pool.
+    static QStringList registersOfOtherTerminals(int terminalUserId);
+    // The warning naming them; empty for none.
+    static QString otherTerminalsWarning(const QStringList &registers);
     // Nothing under way or waiting to be followed, the start's look included (a question
     // left to the cashier counts as followed).
     bool idle() const { return m_resuming == 0 && !m_following && !m_nextPending; }

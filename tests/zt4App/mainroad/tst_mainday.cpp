@@ -1940,6 +1940,19 @@ private Q_SLOTS:
         QObject *cash = item(QStringLiteral("shiftpage.cashBalanceDialog"));
         QVERIFY(cash);
         QTRY_VERIFY2_WITH_TIMEOUT(cash->property("opened").toBool(), told().constData(), kPatience);
+        // The registers the second terminal drives as its own close only when it follows: the close names them.
+        if (m_second) {
+            QStringList theirs;
+            for (const QVariantList &row : m_second->read(QStringLiteral("SELECT name FROM kkt WHERE deleted_at IS NULL "
+                                                                         "AND COALESCE(terminal_user_id, 0) <> 0")))
+                theirs << row.at(0).toString();
+            QVERIFY(!theirs.isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(!cash->property("warning").toString().isEmpty(), kPatience);
+            for (const QString &name : std::as_const(theirs))
+                QVERIFY2(cash->property("warning").toString().contains(name), qPrintable(cash->property("warning").toString()));
+        } else {
+            QCOMPARE(cash->property("warning").toString(), QString());
+        }
         QVERIFY(tap(shown(content(cash), QStringLiteral("statusdialog.accept_button"))));
         QTRY_VERIFY2_WITH_TIMEOUT(number(QStringLiteral("SELECT COALESCE(closed_at, 0) FROM shift WHERE uuid = '%1'").arg(m_shift)) > 0,
                                   told().constData(), kPatience);
