@@ -80,22 +80,34 @@ class TestUnprovenMessages : public QObject, public ItemFlowTestCase
         return {{"uuid", uuid},        {"number", m_hallNumber}, {"shift_uuid", kShift},
                 {"created_at", 1700000050}, {"updated_at", 1700000050}};
     }
-    bool hallSays(const QJsonObject &order, int waitMs = 30000)
+    QByteArray hallBeat()
     {
-        return hallSaid(m_hall->says({{"order", QJsonArray{order}}}), order, waitMs);
+        return m_hall->seal({{"from", m_hall->from()}, {"type", "terminal"}, {"uuid", m_hall->uuid()}, {"name", "Зал"},
+                             {"is_master", false}},
+                            false);
     }
-    // The hall's message, sent until its order is stored.
-    bool hallSaid(const QByteArray &payload, const QJsonObject &order, int waitMs = 30000)
+    bool isStored(const QString &uuid) const
+    {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE uuid = ?"), {uuid}).toInt() == 1;
+    }
+    // The hall's message, sent until its order is stored; sealed afresh each time, so that a copy
+    // still on its way once the order is stored is no replay, and counts as nothing unproven.
+    bool hallSays(const QJsonObject &order)
     {
         const QString uuid = order.value("uuid").toString();
         return QTest::qWaitFor(
             [&] {
-                m_wire->publish(PointBroker::kPointTopic, payload, 1);
-                return QTest::qWaitFor(
-                    [&] { return scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE uuid = ?"), {uuid}).toInt() == 1; },
-                    2000);
+                m_wire->publish(PointBroker::kPointTopic, m_hall->says({{"order", QJsonArray{order}}}), 1);
+                return QTest::qWaitFor([&] { return isStored(uuid); }, 2000);
             },
-            waitMs);
+            30000);
+    }
+    // The hall's message as it was sealed, sent once: the terminal heard the hall before, so its
+    // subscription stands, and the message said again would be a replay.
+    bool hallSaid(const QByteArray &payload, const QJsonObject &order)
+    {
+        const QString uuid = order.value("uuid").toString();
+        return m_wire->publish(PointBroker::kPointTopic, payload, 1) && QTest::qWaitFor([&] { return isStored(uuid); }, 30000);
     }
 
     static QStringList unproven(const TestSupport::LogCapture &log)
@@ -297,6 +309,17 @@ private Q_SLOTS:
             restarted->setDebounceInterval(50);
             restarted->run();
             QVERIFY(QTest::qWaitFor([&] { return restarted->isConnected() && restarted->knownKeys() == 2; }, 30000));
+            // Its subscription stands once it lists a display by its heartbeat, which displays do not sign;
+            // the hall's own would tell it the hall's session before the replay comes.
+            const QByteArray display = QJsonDocument(QJsonObject{{"from", "kd-1"}, {"type", "kitchen"}, {"uuid", "kd-1"},
+                                                                 {"name", "Дисплей"}})
+                                           .toJson(QJsonDocument::Compact);
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    m_wire->publish(PointBroker::kPointTopic + QStringLiteral("/heartbeat"), display, 0);
+                    return QTest::qWaitFor([&] { return restarted->deviceModel()->rowCount() == 1; }, 2000);
+                },
+                30000));
         }
         const qint64 unprovenBefore = MessageProof::unprovenCount();
         QVERIFY(m_wire->publish(PointBroker::kPointTopic, genuine, 1));
@@ -315,9 +338,7 @@ private Q_SLOTS:
     {
         const QJsonObject order = hallOrder();
         const QByteArray late = m_hall->says({{"order", QJsonArray{order}}});
-        const QByteArray beat = m_hall->seal({{"from", m_hall->from()}, {"type", "terminal"}, {"uuid", m_hall->uuid()},
-                                              {"name", "Зал"}, {"is_master", false}},
-                                             false);
+        const QByteArray beat = hallBeat();
         QCOMPARE(peers()->deviceModel()->rowCount(), 0);
         QVERIFY(QTest::qWaitFor(
             [&] {
