@@ -301,6 +301,15 @@ class TestSeededDays : public QObject
                                                     .arg(kShift)
                                                     .arg(number)
                                                     .arg(order));
+                // What this terminal holds of the shift's numbers, for the failed day's record.
+                if (!others.isEmpty()) {
+                    for (const QString &row : rows(QStringLiteral(
+                             "SELECT o.uuid, o.number, ifnull(o.is_paid, 0), ifnull(o.is_closed, 0), "
+                             "ifnull(o.is_printed_predcheck, 0), o.created_at, ifnull(f.made_here, 0), f.printed_number "
+                             "FROM `order` o LEFT JOIN order_number_fact f ON f.order_uuid = o.uuid "
+                             "WHERE o.deleted_at IS NULL ORDER BY o.number, o.created_at")))
+                        note(QStringLiteral("holds %1").arg(row));
+                }
                 QVERIFY2(others.isEmpty(), qPrintable(QStringLiteral("the pre-bill of %1 printed №%2, also held by %3")
                                                           .arg(order)
                                                           .arg(number)
