@@ -294,10 +294,19 @@ class TestSeededDays : public QObject
             if (answer.isEmpty() && printed) {
                 const int number = scalar(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {order}).toInt();
                 m_printedNumbers.insert(order, number);
-                // A pre-bill never carries a number this terminal knows to be another order's of the shift.
-                const QStringList others = rows(QStringLiteral("SELECT uuid FROM `order` WHERE shift_uuid = '%1' AND number = %2 "
-                                                               "AND uuid <> '%3' AND deleted_at IS NULL "
-                                                               "AND COALESCE(source, 'local') = 'local'")
+                // A pre-bill never carries a number this terminal knows another order of the shift to hold:
+                // printed, paid or closed. An open one nothing printed yields to the printed one and moves
+                // on its own terminal, so it may still share the number for a while.
+                const QStringList others = rows(QStringLiteral(
+                                                    "SELECT o.uuid FROM `order` o WHERE o.shift_uuid = '%1' AND o.number = %2 "
+                                                    "AND o.uuid <> '%3' AND o.deleted_at IS NULL "
+                                                    "AND COALESCE(o.source, 'local') = 'local' AND (ifnull(o.is_paid, 0) <> 0 "
+                                                    "OR ifnull(o.is_closed, 0) <> 0 OR ifnull(o.is_printed_predcheck, 0) <> 0 "
+                                                    "OR EXISTS (SELECT 1 FROM order_number_fact f WHERE f.order_uuid = o.uuid "
+                                                    "AND f.printed_number IS NOT NULL) OR EXISTS (SELECT 1 FROM receipt r "
+                                                    "WHERE r.order_uuid = o.uuid AND r.deleted_at IS NULL AND (ifnull(r.is_printed, 0) <> 0 "
+                                                    "OR ifnull(r.is_fiscal, 0) <> 0 OR EXISTS (SELECT 1 FROM receipt_item i "
+                                                    "WHERE i.receipt_uuid = r.uuid AND i.deleted_at IS NULL AND ifnull(i.in_work, 0) <> 0))))")
                                                     .arg(kShift)
                                                     .arg(number)
                                                     .arg(order));
@@ -582,8 +591,15 @@ private Q_SLOTS:
             }
             QVERIFY2(twice.isEmpty(), qPrintable(twice.join('\n')));
             for (auto it = m_printedNumbers.cbegin(); it != m_printedNumbers.cend(); ++it) {
-                QVERIFY2(scalar(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {it.key()}).toInt() == it.value(),
-                         qPrintable(QStringLiteral("%1 printed as %2").arg(it.key()).arg(it.value())));
+                const int held = scalar(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {it.key()}).toInt();
+                QVERIFY2(held == it.value(),
+                         qPrintable(QStringLiteral("%1 printed as %2, the %3 holds %4, the back office %5")
+                                        .arg(it.key())
+                                        .arg(it.value())
+                                        .arg(m_terminals[which].name)
+                                        .arg(held)
+                                        .arg(m_office->row(QStringLiteral("order"), it.key())
+                                                 .value(QStringLiteral("number")).toVariant().toInt())));
             }
             close();
         }
