@@ -454,7 +454,9 @@ private Q_SLOTS:
         // and only there can it come back from (what never left it is lost with its folder).
         const int dayTurns = 10 + int(random.bounded(6));
         QRandomGenerator restoring(seed ^ 0x5eedu);
-        const int copiedAt = int(restoring.bounded(dayTurns / 2));
+        // ZT4_DAY_RESTORE=0 plays the same days with no terminal put back on a copy.
+        const bool restores = qEnvironmentVariable("ZT4_DAY_RESTORE", QStringLiteral("1")) != QLatin1String("0");
+        const int copiedAt = restores ? int(restoring.bounded(dayTurns / 2)) : -1;
         const int restoredFrom = copiedAt + 1 + int(restoring.bounded(dayTurns - copiedAt - 1));
         const bool copiedRunning = restoring.bounded(2) == 1;
         const bool copiedWhole = restoring.bounded(2) == 1;
@@ -585,7 +587,9 @@ private Q_SLOTS:
                 for (const QString &line : rows(QStringLiteral("SELECT 'payment', uuid, amount, ifnull(deleted_at, 0), "
                                                                "ifnull(terminal_uuid, '') FROM receipt_payment WHERE receipt_uuid = '%1' "
                                                                "UNION ALL SELECT 'fiscal', uuid, kkt_total, 0, ifnull(terminal_uuid, '') "
-                                                               "FROM receipt_fiscal WHERE receipt_uuid = '%1'")
+                                                               "FROM receipt_fiscal WHERE receipt_uuid = '%1' "
+                                                               "UNION ALL SELECT 'receipt', uuid, ifnull(is_fiscal, 0), ifnull(is_printed, 0), "
+                                                               "updated_at FROM receipt WHERE uuid = '%1'")
                                                     .arg(receipt)))
                     note(QStringLiteral("%1 holds %2").arg(receipt, line));
             }
