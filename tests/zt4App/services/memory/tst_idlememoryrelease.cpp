@@ -124,6 +124,16 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(int(betweenGuests.size()), trims, 30000);
     }
 
+    // A release that goes while its trim is on the pool (the core at exit) is left alone when the trim ends.
+    void goesBeforeItsTrimEnds()
+    {
+        auto *release = new IdleMemoryRelease(kNever, kNever);
+        release->paymentEnded();
+        delete release;
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QCoreApplication::sendPostedEvents();
+    }
+
     // Actions and input each begin the pause again; one release a pause.
     void waitsForThePause_data()
     {

@@ -2,7 +2,6 @@
 
 #include "core/PoolWork.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QThreadPool>
@@ -44,7 +43,7 @@ void IdleMemoryRelease::paymentEnded()
     // The walk takes tens of milliseconds on a day's heap, and the window goes back to the orders
     // page meanwhile. The release may go before it ends (the core's at exit).
     const QPointer<IdleMemoryRelease> guard(this);
-    PoolWork::run(QThreadPool::globalInstance(), [] { trimHeap(); }).then(QCoreApplication::instance(), [guard] {
+    PoolWork::run(QThreadPool::globalInstance(), [] { trimHeap(); }).then(PoolWork::lastingContext(), [guard] {
         if (!guard)
             return;
         guard->m_trimming = false;
