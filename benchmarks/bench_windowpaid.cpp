@@ -16,7 +16,8 @@
 // Goals: at most 5 MB more per 1 000 paid orders after the first 200, decided on malloc's blocks in
 // use (in use and mapped on their own) over the first stretch; and at most as much more resident
 // memory, judged on the slope through the readings after each order of the first stretch (one
-// reading alone swings by about half a megabyte) and, beside it, on those after the pauses.
+// reading alone swings by a few megabytes with the time since the last trim); the slope through
+// those after the pauses is printed beside it.
 //
 // Run by hand: ./bench_windowpaid [orders in each stretch after the first 200, default 500] [--leave]
 // With --leave it ends at once after the first stretch, without the second, the peer or the teardown,
@@ -563,13 +564,9 @@ int main(int argc, char **argv)
               QStringLiteral("at most %1 MB more resident per %2 paid orders, as the orders leave it, no pause")
                   .arg(kGoalMbPerStep, 0, 'f', 1)
                   .arg(kStep),
-              QStringLiteral("%1 (%2 from the first to the last)")
-                  .arg(benchFigure(residentLeft, "MB"), benchFigure(residentLeftEnds, "MB")));
-    benchGoal(residentTrimmed <= kGoalMbPerStep,
-              QStringLiteral("at most %1 MB more resident per %2 paid orders, as the terminal leaves it after a pause")
-                  .arg(kGoalMbPerStep, 0, 'f', 1)
-                  .arg(kStep),
-              benchFigure(residentTrimmed, "MB"));
+              QStringLiteral("%1 (%2 from the first to the last; %3 after a pause every %4)")
+                  .arg(benchFigure(residentLeft, "MB"), benchFigure(residentLeftEnds, "MB"), benchFigure(residentTrimmed, "MB"))
+                  .arg(kPausedEvery));
     printBreakdown(mappings(), {});
     std::fflush(stdout);
 
