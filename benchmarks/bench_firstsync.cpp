@@ -21,8 +21,9 @@
 // within the span it checks the token and the request and sends the bytes.
 // Each round also prints where its span went: the answer (from run() to the
 // first table's write), the time the process spent in disk syncs and their
-// count, and both sides' processor time, so that a slow round shows whether
-// it waited for the disk, for the processor or worked longer.
+// count, both sides' processor time, and the exchange's own thread's time on
+// a core and queued for one, so that a slow round shows whether it waited for
+// the disk, for a core, for its other threads or worked longer.
 
 #include "BackofficeStandin.h"
 #include "BenchSupport.h"
@@ -38,6 +39,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -82,6 +84,21 @@ qint64 cpuNs(int who)
     getrusage(who, &usage);
     const auto ns = [](const timeval &time) { return qint64(time.tv_sec) * 1000000000 + qint64(time.tv_usec) * 1000; };
     return ns(usage.ru_utime) + ns(usage.ru_stime);
+}
+
+// Each thread's time on a core and waiting in a core's queue, in ns, from the kernel's schedstat.
+QHash<qint64, std::pair<qint64, qint64>> threadsSchedNs()
+{
+    QHash<qint64, std::pair<qint64, qint64>> threads;
+    for (const QString &tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(QStringLiteral("/proc/self/task/%1/schedstat").arg(tid));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> fields = file.readAll().trimmed().split(' ');
+        if (fields.size() >= 2)
+            threads.insert(tid.toLongLong(), {fields.at(0).toLongLong(), fields.at(1).toLongLong()});
+    }
+    return threads;
 }
 
 } // namespace
@@ -320,15 +337,19 @@ int runRound(int argc, char **argv)
     QElapsedTimer timer;
     // The answer is in when the first table's write begins, on the exchange's own thread.
     std::atomic<qint64> answerNs{-1};
+    // The exchange's own thread, where it reads the answer and writes the tables.
+    std::atomic<qint64> exchangeTid{0};
     QObject::connect(
         &service, &HttpSyncDBService::tableSyncing, &service,
         [&](const QString &) {
             qint64 none = -1;
-            answerNs.compare_exchange_strong(none, timer.nsecsElapsed());
+            if (answerNs.compare_exchange_strong(none, timer.nsecsElapsed()))
+                exchangeTid = qint64(gettid());
         },
         Qt::DirectConnection);
     const qint64 syncsBefore = g_syncs.load();
     const qint64 syncNsBefore = g_syncNs.load();
+    const QHash<qint64, std::pair<qint64, qint64>> threadsBefore = threadsSchedNs();
     const qint64 cpuBefore = cpuNs(RUSAGE_SELF);
     timer.start();
     service.run();
@@ -338,6 +359,13 @@ int runRound(int argc, char **argv)
     const qint64 exchangeCpuNs = cpuNs(RUSAGE_SELF) - cpuBefore;
     const qint64 syncs = g_syncs.load() - syncsBefore;
     const qint64 syncNs = g_syncNs.load() - syncNsBefore;
+    const auto exchangeThread = [&](const QHash<qint64, std::pair<qint64, qint64>> &threads) {
+        return threads.value(exchangeTid.load(), {0, 0});
+    };
+    const std::pair<qint64, qint64> threadAfter = exchangeThread(threadsSchedNs());
+    const std::pair<qint64, qint64> threadBefore = exchangeThread(threadsBefore);
+    const qint64 exchangeRunNs = threadAfter.first - threadBefore.first;
+    const qint64 exchangeQueuedNs = threadAfter.second - threadBefore.second;
     service.stop();
     if (!finished) {
         std::fprintf(stderr, "the first exchange did not finish\n");
@@ -363,10 +391,11 @@ int runRound(int argc, char **argv)
     if (shellAfter < 0)
         return 1;
     std::fprintf(stderr, "  back office's answer, built before (not counted): %.1f ms\n", double(backofficeNs) / 1e6);
-    std::printf("%lld %lld %lld %lld %lld %lld %lld %lld\n", static_cast<long long>(exchangeNs),
+    std::printf("%lld %lld %lld %lld %lld %lld %lld %lld %lld %lld\n", static_cast<long long>(exchangeNs),
                 static_cast<long long>(shellBefore), static_cast<long long>(shellAfter),
                 static_cast<long long>(answerNs.load()), static_cast<long long>(syncNs), static_cast<long long>(syncs),
-                static_cast<long long>(exchangeCpuNs), static_cast<long long>((shellBeforeCpu + shellAfterCpu) / 2));
+                static_cast<long long>(exchangeCpuNs), static_cast<long long>((shellBeforeCpu + shellAfterCpu) / 2),
+                static_cast<long long>(exchangeRunNs), static_cast<long long>(exchangeQueuedNs));
     return 0;
 }
 
@@ -386,7 +415,7 @@ int main(int argc, char **argv)
     double slowest = 0;
     int slowestRound = 0;
     for (int round = 0; round < rounds; ++round) {
-        const QList<double> figures = childFigures(QString::fromLatin1(kRoundFlag), round + 1, 8);
+        const QList<double> figures = childFigures(QString::fromLatin1(kRoundFlag), round + 1, 10);
         if (figures.isEmpty()) {
             std::fprintf(stderr, "round %d failed\n", round + 1);
             return 1;
@@ -400,9 +429,11 @@ int main(int argc, char **argv)
             slowestRound = round + 1;
         }
         std::printf("  round %d: exchange %.1f ms, shell %.1f ms (%.1f before, %.1f after), %.2fx; exchange: answer "
-                    "in at %.1f ms, %.0f disk syncs taking %.1f ms, processor %.1f ms; shell: processor %.1f ms\n",
+                    "in at %.1f ms, %.0f disk syncs taking %.1f ms, processor %.1f ms (its own thread %.1f ms on a "
+                    "core, %.1f ms queued for one); shell: processor %.1f ms\n",
                     round + 1, exchange.last(), shell.last(), figures.at(1) / 1e6, figures.at(2) / 1e6, ratio,
-                    figures.at(3) / 1e6, figures.at(5), figures.at(4) / 1e6, figures.at(6) / 1e6, figures.at(7) / 1e6);
+                    figures.at(3) / 1e6, figures.at(5), figures.at(4) / 1e6, figures.at(6) / 1e6, figures.at(8) / 1e6,
+                    figures.at(9) / 1e6, figures.at(7) / 1e6);
         std::fflush(stdout);
     }
     const double exchangeMs = medianOf(exchange);
