@@ -102,19 +102,18 @@ void runRowsInParts(qsizetype itemCount, qsizetype valuesPerItem,
                     const std::function<void(qsizetype, qsizetype, QVariantList &)> &fill,
                     const std::function<QString(qsizetype)> &sqlFor)
 {
-    // On SQLite's own connection the statements run through its C API (AsyncSQLQuery::execTransactionHere).
-    ThreadStorage *storage = ThreadStorage::instance();
-    const bool direct = storage && SqliteDirect::handle(storage->database());
-    const qsizetype perStatement = direct
-        ? kRowsPerDirectStatement
-        : qMax<qsizetype>(1, EntityRepo::kValuesPerStatement / qMax<qsizetype>(1, valuesPerItem));
-    if (itemCount <= perStatement && !direct) {
+    const qsizetype perQtStatement = qMax<qsizetype>(1, EntityRepo::kValuesPerStatement / qMax<qsizetype>(1, valuesPerItem));
+    if (itemCount <= perQtStatement) {
         QVariantList values;
         values.reserve(itemCount * valuesPerItem);
         fill(0, itemCount, values);
         AsyncSQLQuery::execHere(sqlFor(itemCount), values);
         return;
     }
+    // On SQLite's own connection the statements run through its C API (AsyncSQLQuery::execTransactionHere).
+    ThreadStorage *storage = ThreadStorage::instance();
+    const bool direct = storage && SqliteDirect::handle(storage->database());
+    const qsizetype perStatement = direct ? kRowsPerDirectStatement : perQtStatement;
 
     const qsizetype fullRuns = itemCount / perStatement;
     QList<AsyncSQLQuery::Statement> statements;
