@@ -21,10 +21,9 @@
 
 ReceivedTables::ReceivedTables(SenderPolicy policy, const QJsonObject &tables, AppEnv *env, LogicService *logic,
                                MathCoreService *math)
-    : m_policy(std::move(policy)), m_env(env), m_logic(logic), m_math(math), m_check(m_policy.label())
+    : m_policy(std::move(policy)), m_env(env), m_logic(logic), m_math(math),
+      m_check(m_policy, tables, env ? env->terminalUuid.value() : QString())
 {
-    m_check.setReceived(tables, env ? env->terminalUuid.value() : QString(), m_policy.repeatsOwnRows(),
-                       m_policy.terminal());
     m_check.expectLines(tables.value(QLatin1String("receipt_item")).toArray());
 }
 

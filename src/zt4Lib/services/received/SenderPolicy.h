@@ -63,6 +63,15 @@ public:
     // this terminal's beside the payer's. A peer's message carries the
     // payer's own rows alone.
     bool repeatsOwnRows() const;
+    // Whether the sender relays the payments of every terminal of the point:
+    // the back office does. A peer sends its own alone: a new payment it
+    // brings of another terminal counts for nothing and is kept out.
+    bool relaysEveryTerminalsPayments() const;
+    // Whether the paid total of a receipt the sender claims paid is the
+    // payer's word on what its payments cover: the back office keeps one
+    // version of a paid receipt, the payer's. A peer's total is weighed
+    // against the lines its message carries.
+    bool vouchesForPaidTotal() const;
 
 private:
     SenderPolicy(Sender sender, QString label);

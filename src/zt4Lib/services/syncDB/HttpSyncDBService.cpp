@@ -927,12 +927,12 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
     tellCaughtUp();
 }
 
-void HttpSyncDBService::failed(const AppException &exception, bool fromBackOffice)
+void HttpSyncDBService::failed(const AppException &exception, bool backOfficeRefused)
 {
     Logger::debugInfo(AsyncSQLQuery::failureText(exception), ZT_FILE, "sync", __LINE__, Logger::Warning);
     const QString text =
         tr("Не удалось синхронизировать данные: %1 \n %2").arg(exception.message(), exception.description());
-    if (fromBackOffice) {
+    if (backOfficeRefused) {
         Q_EMIT push(PushType::Attention, text);
     } else if (++m_failedSyncCount >= failuresBeforePush) {
         // Every fifth failure in a row reaches the user.

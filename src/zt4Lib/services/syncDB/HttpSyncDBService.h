@@ -153,7 +153,8 @@ private:
     // The exchange task, on a pool thread.
     void exchange();
     void sendAndApply(const SyncConfig &config);
-    void failed(const AppException &exception, bool fromBackOffice);
+    // backOfficeRefused: the back office answered with the failure, which the user hears of at once.
+    void failed(const AppException &exception, bool backOfficeRefused);
     // Emits firstSyncFinished() when still armed.
     void releaseStartUp();
     // The start of the window asked for: one interval before the last answer's time.
