@@ -128,9 +128,6 @@ MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &conte
     ZT_SCOPE("apply");
     Applied applied;
     ReceivedTables received(SenderPolicy::peer(sender, fromMain), content, m_env, m_logic, m_math);
-    m_received = &received;
-    const std::unique_ptr<ReceivedTables *, void (*)(ReceivedTables **)> unset(&m_received,
-                                                                              [](ReceivedTables **road) { *road = nullptr; });
     m_written.clear();
     // The whole message or none of it: a kill half way through would leave, say, an order
     // closed without the payment that closed it.
@@ -144,25 +141,25 @@ MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &conte
             continue;
         received.begin(table, array);
         if (table == kClient)
-            updateClient(array);
+            updateClient(received, array);
         else if (table == kShift)
-            applied.shifts = updateShift(array);
+            applied.shifts = updateShift(received, array);
         else if (table == kShiftTransaction)
-            updateShiftTransactions(array);
+            updateShiftTransactions(received, array);
         else if (table == kOrder)
-            updateOrder(array);
+            updateOrder(received, array);
         else if (table == kReceipt)
-            updateReceipt(array);
+            updateReceipt(received, array);
         else if (table == kReceiptItem)
-            updateReceiptItem(array);
+            updateReceiptItem(received, array);
         else if (table == kRecipeChange)
-            updateReceiptItemRecipeChange(array);
+            updateReceiptItemRecipeChange(received, array);
         else if (table == kReceiptPayment)
-            updateReceiptPayment(array);
+            updateReceiptPayment(received, array);
         else if (table == kKeg)
-            updateKeg(array);
+            updateKeg(received, array);
         else if (table == kKegAction)
-            updateKegAction(array);
+            updateKegAction(received, array);
         // What goes on to the back office is what was written here.
         const QJsonArray written = m_written.contains(table) ? m_written.value(table) : array;
         received.end(table, array, written);
@@ -260,13 +257,13 @@ QJsonObject MqttEntitiesUpdater::getMergedJsons(const QJsonObject &received, con
 // Each row as the road admits it (its age included). Missing here: the
 // received row alone. Known here: the received values merged over the local row.
 template <typename Record, typename Read>
-QList<Record> MqttEntitiesUpdater::commonRule(const QJsonArray &array, Read readLocal) const
+QList<Record> MqttEntitiesUpdater::commonRule(ReceivedTables &road, const QJsonArray &array, Read readLocal) const
 {
     QList<Record> kept;
     const QString table = Record().tableName();
     for (const QJsonValue &value : array) {
         QJsonObject element = value.toObject();
-        if (!admitted(table, element))
+        if (!admitted(road, table, element))
             continue;
         const QString uuid = element.value(QStringLiteral("uuid")).toString();
         const Record local = readLocal(uuid);
@@ -322,11 +319,11 @@ void MqttEntitiesUpdater::writeRowByRowOnFailure(const QList<Record> &kept, cons
 }
 
 template <typename Record, typename Read, typename Write>
-void MqttEntitiesUpdater::writeUnderCommonRule(const QJsonArray &array, Read readLocal, Write write,
+void MqttEntitiesUpdater::writeUnderCommonRule(ReceivedTables &road, const QJsonArray &array, Read readLocal, Write write,
                                                const char *member, const char *failure) const
 {
     try {
-        writeRowByRowOnFailure<Record>(commonRule<Record>(array, readLocal), array, write, member, failure);
+        writeRowByRowOnFailure<Record>(commonRule<Record>(road, array, readLocal), array, write, member, failure);
     } catch (const AppException &) {
         m_written.insert(Record().tableName(), QJsonArray());
         warn(member, failure);
@@ -335,14 +332,14 @@ void MqttEntitiesUpdater::writeUnderCommonRule(const QJsonArray &array, Read rea
 
 // Every element the road admits as received: no local row is read.
 template <typename Record, typename Write>
-void MqttEntitiesUpdater::writeEachAlone(const QJsonArray &array, Write write, const char *member,
+void MqttEntitiesUpdater::writeEachAlone(ReceivedTables &road, const QJsonArray &array, Write write, const char *member,
                                          const char *failure) const
 {
     try {
         QList<Record> kept;
         for (const QJsonValue &value : array) {
             QJsonObject element = value.toObject();
-            if (!admitted(Record().tableName(), element))
+            if (!admitted(road, Record().tableName(), element))
                 continue;
             const auto record = fromJson<Record>(element);
             if (record.isValid())
@@ -354,17 +351,17 @@ void MqttEntitiesUpdater::writeEachAlone(const QJsonArray &array, Write write, c
     }
 }
 
-bool MqttEntitiesUpdater::admitted(const QString &table, QJsonObject &row) const
+bool MqttEntitiesUpdater::admitted(ReceivedTables &road, const QString &table, QJsonObject &row)
 {
-    return !m_received || ReceivedTables::writes(m_received->admit(table, row));
+    return ReceivedTables::writes(road.admit(table, row));
 }
 
-void MqttEntitiesUpdater::updateClient(const QJsonArray &array) const
+void MqttEntitiesUpdater::updateClient(ReceivedTables &road, const QJsonArray &array) const
 {
     ZT_SCOPE("updateClient");
     try {
         const QList<Client> clients =
-            commonRule<Client>(array, [this](const QString &uuid) { return m_logic->client(uuid).client().result(); });
+            commonRule<Client>(road, array, [this](const QString &uuid) { return m_logic->client(uuid).client().result(); });
         // One write per client, past the store, whose list the GUI thread
         // reloads afterwards; clients written before a failing one stay.
         for (const Client &client : clients)
@@ -374,7 +371,7 @@ void MqttEntitiesUpdater::updateClient(const QJsonArray &array) const
     }
 }
 
-QList<Shift> MqttEntitiesUpdater::updateShift(QJsonArray array) const
+QList<Shift> MqttEntitiesUpdater::updateShift(ReceivedTables &road, const QJsonArray &array) const
 {
     ZT_SCOPE("updateShift");
     try {
@@ -384,7 +381,7 @@ QList<Shift> MqttEntitiesUpdater::updateShift(QJsonArray array) const
             // Opened and closed on two terminals, a shift keeps its latest word:
             // an opening heard again reopens nothing, nor does an earlier close win.
             // A shift's plausibility is judged there too (HeardShiftJudge).
-            if (!admitted(kShift, element))
+            if (!admitted(road, kShift, element))
                 continue;
             const QString uuid = element.value(QStringLiteral("uuid")).toString();
             const QString type = element.value(QStringLiteral("type")).toString();
@@ -418,76 +415,76 @@ QList<Shift> MqttEntitiesUpdater::updateShift(QJsonArray array) const
     return {};
 }
 
-void MqttEntitiesUpdater::updateShiftTransactions(const QJsonArray &array) const
+void MqttEntitiesUpdater::updateShiftTransactions(ReceivedTables &road, const QJsonArray &array) const
 {
     ZT_SCOPE("updateShiftTransactions");
     // Written past the store, whose list follows on the GUI thread (see finish()).
     writeEachAlone<ShiftTransaction>(
-        array, [](const QList<ShiftTransaction> &kept) { return EntityRepo::insert(StoreWrites::pointers(kept)); },
+        road, array, [](const QList<ShiftTransaction> &kept) { return EntityRepo::insert(StoreWrites::pointers(kept)); },
         "updateShiftTransactions", "shift transaction not inserted");
 }
 
-void MqttEntitiesUpdater::updateOrder(const QJsonArray &array) const
+void MqttEntitiesUpdater::updateOrder(ReceivedTables &road, const QJsonArray &array) const
 {
     ZT_SCOPE("updateOrder");
     writeUnderCommonRule<Order>(
-        array, [this](const QString &uuid) { return m_logic->order(uuid).order().result(); },
+        road, array, [this](const QString &uuid) { return m_logic->order(uuid).order().result(); },
         [this](const QList<Order> &kept) { return m_env->orderModel.insert(kept); }, "updateOrder",
         "order not inserted");
 }
 
-void MqttEntitiesUpdater::updateReceipt(const QJsonArray &array) const
+void MqttEntitiesUpdater::updateReceipt(ReceivedTables &road, const QJsonArray &array) const
 {
     ZT_SCOPE("updateReceipt");
     writeUnderCommonRule<Receipt>(
-        array, [this](const QString &uuid) { return m_logic->receipt(uuid).receipt().result(); },
+        road, array, [this](const QString &uuid) { return m_logic->receipt(uuid).receipt().result(); },
         [this](const QList<Receipt> &kept) { return m_env->receiptModel.insert(kept); }, "updateReceipt",
         "receipt not inserted");
 }
 
-void MqttEntitiesUpdater::updateReceiptItem(const QJsonArray &array) const
+void MqttEntitiesUpdater::updateReceiptItem(ReceivedTables &road, const QJsonArray &array) const
 {
     ZT_SCOPE("updateReceiptItem");
     writeUnderCommonRule<ReceiptItem>(
-        array, [this](const QString &uuid) { return m_logic->receiptItem(uuid).item().result(); },
+        road, array, [this](const QString &uuid) { return m_logic->receiptItem(uuid).item().result(); },
         [this](const QList<ReceiptItem> &kept) { return m_env->receiptItemModel.insert(kept); }, "updateReceiptItem",
         "receipt item not inserted");
 }
 
-void MqttEntitiesUpdater::updateReceiptItemRecipeChange(const QJsonArray &array) const
+void MqttEntitiesUpdater::updateReceiptItemRecipeChange(ReceivedTables &road, const QJsonArray &array) const
 {
     ZT_SCOPE("updateReceiptItemRecipeChange");
     // Compared with the stored line, removed or not: an echo of a removed line's earlier version stays out.
     writeUnderCommonRule<ReceiptItemRecipeChange>(
-        array,
+        road, array,
         [this](const QString &uuid) { return m_logic->receiptItem(QString()).recipeChange(uuid).result(); },
         [this](const QList<ReceiptItemRecipeChange> &kept) { return m_env->receiptItemRecipeChangeModel.insert(kept); },
         "updateReceiptItemRecipeChange", "receipt item recipe change not inserted");
 }
 
-void MqttEntitiesUpdater::updateReceiptPayment(const QJsonArray &array) const
+void MqttEntitiesUpdater::updateReceiptPayment(ReceivedTables &road, const QJsonArray &array) const
 {
     ZT_SCOPE("updateReceiptPayment");
     writeUnderCommonRule<ReceiptPayment>(
-        array, [this](const QString &uuid) { return m_logic->receiptPayment(uuid).receiptPayment().result(); },
+        road, array, [this](const QString &uuid) { return m_logic->receiptPayment(uuid).receiptPayment().result(); },
         [this](const QList<ReceiptPayment> &kept) { return m_env->receiptPaymentModel.insert(kept); },
         "updateReceiptPayment", "receipt payment not inserted");
 }
 
-void MqttEntitiesUpdater::updateKeg(const QJsonArray &array) const
+void MqttEntitiesUpdater::updateKeg(ReceivedTables &road, const QJsonArray &array) const
 {
     ZT_SCOPE("updateKeg");
     writeUnderCommonRule<Keg>(
-        array, [this](const QString &uuid) { return m_logic->keg(uuid).keg().result(); },
+        road, array, [this](const QString &uuid) { return m_logic->keg(uuid).keg().result(); },
         [this](const QList<Keg> &kept) { return m_env->kegModel.insert(kept); }, "updateKeg", "keg not inserted");
 }
 
-void MqttEntitiesUpdater::updateKegAction(const QJsonArray &array) const
+void MqttEntitiesUpdater::updateKegAction(ReceivedTables &road, const QJsonArray &array) const
 {
     ZT_SCOPE("updateKegAction");
     // The kegs' used volumes follow the written actions in the database itself.
     writeUnderCommonRule<KegAction>(
-        array, [this](const QString &uuid) { return m_logic->keg(QString()).action(uuid).result(); },
+        road, array, [this](const QString &uuid) { return m_logic->keg(QString()).action(uuid).result(); },
         [this](const QList<KegAction> &kept) { return m_env->kegActionModel.insert(kept); }, "updateKegAction",
         "keg action not inserted");
 }

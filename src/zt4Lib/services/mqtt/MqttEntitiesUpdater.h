@@ -58,20 +58,6 @@ public:
     // keys only the received object has are dropped.
     QJsonObject getMergedJsons(const QJsonObject &received, const QJsonObject &local) const;
 
-    // One member per table; each runs on the task's thread, logs and abandons
-    // the rest of its array on a failure.
-    void updateClient(const QJsonArray &array) const;
-    // Answers the shifts written, for the environment's shift rule.
-    QList<Shift> updateShift(QJsonArray array) const;
-    void updateShiftTransactions(const QJsonArray &array) const;
-    void updateOrder(const QJsonArray &array) const;
-    void updateReceipt(const QJsonArray &array) const;
-    void updateReceiptItem(const QJsonArray &array) const;
-    void updateReceiptItemRecipeChange(const QJsonArray &array) const;
-    void updateReceiptPayment(const QJsonArray &array) const;
-    void updateKeg(const QJsonArray &array) const;
-    void updateKegAction(const QJsonArray &array) const;
-
     // The tables applied, in the order they are applied.
     static const QStringList &tables();
 
@@ -112,27 +98,40 @@ private:
 
     VoidFuture queue(const QJsonObject &content, const QString &sender, bool fromMain);
     Applied apply(const QJsonObject &content, const QString &sender, bool fromMain) const;
+    // One member per table, on the running message's road, which admits
+    // each row: none is written past it. Each runs on the task's thread, logs
+    // and abandons the rest of its array on a failure.
+    void updateClient(ReceivedTables &road, const QJsonArray &array) const;
+    // Answers the shifts written, for the environment's shift rule.
+    QList<Shift> updateShift(ReceivedTables &road, const QJsonArray &array) const;
+    void updateShiftTransactions(ReceivedTables &road, const QJsonArray &array) const;
+    void updateOrder(ReceivedTables &road, const QJsonArray &array) const;
+    void updateReceipt(ReceivedTables &road, const QJsonArray &array) const;
+    void updateReceiptItem(ReceivedTables &road, const QJsonArray &array) const;
+    void updateReceiptItemRecipeChange(ReceivedTables &road, const QJsonArray &array) const;
+    void updateReceiptPayment(ReceivedTables &road, const QJsonArray &array) const;
+    void updateKeg(ReceivedTables &road, const QJsonArray &array) const;
+    void updateKegAction(ReceivedTables &road, const QJsonArray &array) const;
+
     // Whether the road lets the row through (ReceivedTables::admit()); it may lose columns.
-    bool admitted(const QString &table, QJsonObject &row) const;
+    static bool admitted(ReceivedTables &road, const QString &table, QJsonObject &row);
     void finish(const Applied &applied);
     void startNext();
 
     template <typename Record, typename Read>
-    QList<Record> commonRule(const QJsonArray &array, Read readLocal) const;
+    QList<Record> commonRule(ReceivedTables &road, const QJsonArray &array, Read readLocal) const;
     template <typename Record, typename Read, typename Write>
-    void writeUnderCommonRule(const QJsonArray &array, Read readLocal, Write write, const char *member,
+    void writeUnderCommonRule(ReceivedTables &road, const QJsonArray &array, Read readLocal, Write write, const char *member,
                               const char *failure) const;
     template <typename Record, typename Write>
     void writeRowByRowOnFailure(const QList<Record> &kept, const QJsonArray &array, Write write, const char *member,
                                 const char *failure) const;
     template <typename Record, typename Write>
-    void writeEachAlone(const QJsonArray &array, Write write, const char *member, const char *failure) const;
+    void writeEachAlone(ReceivedTables &road, const QJsonArray &array, Write write, const char *member, const char *failure) const;
 
     AppEnv *m_env;
     LogicService *m_logic;
-    // The running message's road and the rows it let through, by table;
-    // messages are applied one at a time.
-    mutable ReceivedTables *m_received = nullptr;
+    // The rows the running message wrote, by table; messages are applied one at a time.
     mutable QHash<QString, QJsonArray> m_written;
     MathCoreService *m_math = nullptr;
     QList<Pending> m_queue;
