@@ -1,6 +1,7 @@
 #include "PaidClaim.h"
 
 #include "db/AsyncSQLQuery.h"
+#include "records/PaymentTerminal.h"
 
 #include <QJsonArray>
 #include <QSqlQuery>
@@ -80,7 +81,7 @@ const QHash<QString, QJsonObject> &PaidClaim::received(const QString &table)
 bool PaidClaim::sendersPayment(const QString &uuid, const QJsonObject &row) const
 {
     const QString named = row.value(QStringLiteral("terminal_uuid")).toString();
-    if (m_policy.relaysEveryTerminalsPayments() || named.isEmpty() || named == m_policy.terminal())
+    if (m_policy.relaysEveryTerminalsPayments() || PaymentTerminal::mayBe(named, m_policy.terminal()))
         return true;
     QSqlQuery query = AsyncSQLQuery::execHere(QStringLiteral("SELECT 1 FROM receipt_payment WHERE uuid = ?"), {uuid});
     return query.next();

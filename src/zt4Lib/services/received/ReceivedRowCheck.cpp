@@ -4,6 +4,7 @@
 #include "core/exceptions/AppException.h"
 #include "db/AsyncSQLQuery.h"
 #include "db/PreparedQueries.h"
+#include "records/PaymentTerminal.h"
 #include "records/ReceiptFiscal.h"
 #include "services/received/PaidReceiptColumns.h"
 #include "services/received/PaidHere.h"
@@ -207,7 +208,7 @@ QString ReceivedRowCheck::paymentFault(const QJsonObject &row, const QJsonObject
             return QStringLiteral("it changes %1 of a stored payment").arg(column);
     }
     const QString named = row.value(QStringLiteral("terminal_uuid")).toString();
-    if (stored.isEmpty() && !m_policy.relaysEveryTerminalsPayments() && !named.isEmpty() && named != m_policy.terminal())
+    if (stored.isEmpty() && !m_policy.relaysEveryTerminalsPayments() && !PaymentTerminal::mayBe(named, m_policy.terminal()))
         return QStringLiteral("it brings a payment of terminal %1, not of its sender").arg(named);
     return {};
 }
