@@ -1,11 +1,8 @@
 #include "ReceivedRowWriter.h"
 
-#include "core/Logger.h"
 #include "core/exceptions/AppException.h"
 #include "core/exceptions/DBException.h"
-#include "db/AsyncSQLQuery.h"
 #include "db/SqliteDirect.h"
-#include "services/received/ReceivedTables.h"
 
 #include <QJsonDocument>
 #include <QSqlError>
@@ -30,7 +27,7 @@ QString quotedTable(const QString &table)
 }
 
 // The column of the table's one single-column uniqueness constraint; empty when it has none.
-QString keyColumn(QSqlDatabase &db, const QString &table)
+QString uniqueKeyColumn(QSqlDatabase &db, const QString &table)
 {
     QSqlQuery query(db);
     if (!query.prepare(QStringLiteral("SELECT min(i.name) FROM pragma_index_list(?) l JOIN pragma_index_info(l.name) i "
@@ -49,17 +46,6 @@ QString marks(qsizetype count)
     return QLatin1Char('(') + list.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
-// The row's key as the log names it: its uuid, else its id or its key.
-QString rowKey(const QJsonObject &row)
-{
-    for (const char *column : {"uuid", "id", "key"}) {
-        const QJsonValue value = row.value(QLatin1String(column));
-        if (!value.isUndefined() && !value.isNull())
-            return value.toVariant().toString();
-    }
-    return QString();
-}
-
 } // namespace
 
 class ReceivedRowWriter::Statements
@@ -67,7 +53,7 @@ class ReceivedRowWriter::Statements
 public:
     Statements(QSqlDatabase &db, const QString &table, const QStringList &columns)
         : m_db(SqliteDirect::handle(db)), m_table(table), m_columns(columns),
-          m_key(int(columns.indexOf(keyColumn(db, table))))
+          m_key(int(columns.indexOf(uniqueKeyColumn(db, table))))
     {
         if (!m_db) {
             throw DBException(QSqlError(QStringLiteral("ReceivedRowWriter"),
@@ -101,6 +87,8 @@ public:
         }
         return isStored(m_values.at(key)) ? update(key) : insert(false);
     }
+
+    QString keyName() const { return m_key < 0 ? QString() : m_columns.at(m_key); }
 
 private:
     enum Kind { Exists = -1, Insert = -2, Update = -3, InsertNew = -4 };
@@ -247,6 +235,11 @@ bool ReceivedRowWriter::write(const QJsonObject &row)
     return m_statements->write(row);
 }
 
+QString ReceivedRowWriter::keyColumn() const
+{
+    return m_statements->keyName();
+}
+
 QVariant ReceivedRowWriter::columnValue(const QJsonValue &value)
 {
     switch (value.type()) {
@@ -270,29 +263,4 @@ QVariant ReceivedRowWriter::columnValue(const QJsonValue &value)
         break;
     }
     return QVariant();
-}
-
-QJsonArray ReceivedRowWriter::writeTable(QSqlDatabase &db, const QString &table, const QStringList &columns,
-                                         const QJsonArray &rows, const QSet<QString> &waitingHere, ReceivedTables &road)
-{
-    QJsonArray changed;
-    ReceivedRowWriter writer(db, table, columns);
-    sqlite3 *const handle = SqliteDirect::handle(db);
-    for (const QJsonValue &row : rows) {
-        QJsonObject object = row.toObject();
-        if (!ReceivedTables::writes(road.admit(table, object, waitingHere)))
-            continue;
-        try {
-            if (writer.write(object))
-                changed.append(object);
-        } catch (const AppException &e) {
-            // A failure that ended the transaction (a full disk) ends the table's write.
-            if (sqlite3_get_autocommit(handle))
-                throw;
-            ZT_LOG(QStringLiteral("received row kept aside: table %1, key %2, from %3: %4")
-                       .arg(table, rowKey(object), road.policy().label(), AsyncSQLQuery::failureText(e)),
-                   "writeTable", Logger::Warning);
-        }
-    }
-    return changed;
 }

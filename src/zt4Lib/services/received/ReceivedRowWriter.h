@@ -12,13 +12,11 @@
 
 #include <memory>
 
-class ReceivedTables;
-
 // The one writer of received rows into their table, whichever road brought
 // them: a column the row lacks keeps its stored value, or takes the schema's
 // default in a new row, and a row equal to the stored one leaves the table as
 // it was. Whether a row is written at all, its age included, the road
-// decided before (ReceivedTables::admit()). Rows of one table mostly carry
+// decided before (ReceivedTables::admit()), which alone uses it. Rows of one table mostly carry
 // the same columns: each statement is prepared once per set of columns and
 // run through SQLite itself.
 //
@@ -37,15 +35,8 @@ public:
     // what this terminal sent) leaves it as it was. Keys that are no column
     // of the table are left out. Throws the DBException of a failed statement.
     bool write(const QJsonObject &row);
-
-    // Each row of a table as the road admits it, written: a row the table
-    // cannot take is kept aside with its error and the rest are written (a
-    // row is one statement, which SQLite undoes whole when it fails); a
-    // failure that ended the transaction (a full disk) ends the table's
-    // write. `waitingHere`: the rows with a change of this terminal still
-    // waiting in the queue. Answers the rows that changed the table.
-    static QJsonArray writeTable(QSqlDatabase &db, const QString &table, const QStringList &columns,
-                                 const QJsonArray &rows, const QSet<QString> &waitingHere, ReceivedTables &road);
+    // The column of the table's key (its one single-column uniqueness constraint); empty when it has none.
+    QString keyColumn() const;
 
     // A received JSON value as its column stores it: a whole number as an
     // integer, a boolean as 0 or 1, an object or array as its compact text,

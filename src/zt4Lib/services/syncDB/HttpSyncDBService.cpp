@@ -5,8 +5,7 @@
 #include "core/exceptions/AppException.h"
 #include "core/exceptions/DBException.h"
 #include "db/AsyncSQLQuery.h"
-#include "db/SqliteDirect.h"
-#include "db/ThreadStorage.h"
+#include "db/SqlTransaction.h"
 #include "env/AppEnv.h"
 #include "flows/ShiftFlowWork.h"
 #include "records/Order.h"
@@ -42,8 +41,6 @@
 #include <QSqlQuery>
 #include <QThreadPool>
 #include <QUuid>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -116,16 +113,6 @@ QVariant storedValue(const QString &table, const QString &column, const QJsonVal
         }
     }
     return HttpSyncDBService::columnValue(value);
-}
-
-QSqlDatabase connectionHere()
-{
-    ThreadStorage *storage = ThreadStorage::instance();
-    if (!storage) {
-        throw DBException(QSqlError(QStringLiteral("ThreadStorage"), QStringLiteral("The connection store is gone"),
-                                    QSqlError::ConnectionError));
-    }
-    return storage->database();
 }
 
 // The rows of the table with a change of this terminal still waiting in the
@@ -469,33 +456,6 @@ void HttpSyncDBService::takeShifts(const ArrivedShifts &arrived)
     }
 }
 
-void HttpSyncDBService::announceWritten(const QString &table, const QJsonArray &changed) const
-{
-    // Only when every row names its key: one without it may be any row of the list.
-    const auto keysOf = [&changed](const QString &column) {
-        QStringList keys;
-        QSet<QString> seen;
-        for (const QJsonValue &row : changed) {
-            const QString key = row.toObject().value(column).toString();
-            if (key.isEmpty())
-                return QStringList();
-            if (!seen.contains(key)) {
-                seen.insert(key);
-                keys << key;
-            }
-        }
-        return keys;
-    };
-    // Queued from here like the notification after them, so the views take them in that order.
-    if (table == Order::staticTableName) {
-        if (const QStringList keys = keysOf(kUuidColumn); !keys.isEmpty())
-            Q_EMIT m_env->orderModel.ordersWritten(keys);
-    } else if (table == ReceiptItem::staticTableName) {
-        if (const QStringList keys = keysOf(QStringLiteral("receipt_uuid")); !keys.isEmpty())
-            Q_EMIT m_env->receiptItemModel.receiptsWritten(keys);
-    }
-}
-
 void HttpSyncDBService::exchange()
 {
     ZT_SCOPE("sync");
@@ -608,30 +568,11 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
         // Another key handed on as this terminal's, or none once its owner retired the one bound:
         // its own rides along again, to be bound when it may.
         m_keyCarriedFor.clear();
-    // Only the rows that changed something here: the answer also holds this
-    // terminal's own rows as it sent them, which leave its orders as they were.
-    QJsonObject changedTables;
-    ReceivedTables received(SenderPolicy::backOffice(), tables, m_env, m_logic, m_math);
-    for (const QString &table : syncTables()) {
-        const QJsonArray rows = tables.value(table).toArray();
-        if (rows.isEmpty())
-            continue;
-        Q_EMIT tableSyncing(table);
-        received.begin(table, rows);
-        const QJsonArray changed = updateTable(table, rows, carried, &received);
-        received.end(table, rows, changed);
-        if (table == Shift::staticTableName)
-            handShiftsOver(arrivedShifts(rows));
-        // Rows that changed nothing here (the window's overlap repeats the last interval's rows,
-        // the answer this terminal's own) leave the views as they are: a reload of a long list
-        // would only read them again.
-        if (!changed.isEmpty()) {
-            announceWritten(table, changed);
-            Q_EMIT tableSynced(table);
-        }
-    }
-    // A failure here leaves the exchange itself done.
-    for (const QString &text : received.finish())
+    // The answer stored whole or not at all, by the road of received rows: a kill or a failure
+    // half way leaves none of it, and the window stays for the next exchange to ask it again.
+    const ReceivedTables::Stored stored = storeAnswer(tables, carried);
+    // A failure there leaves the exchange itself done.
+    for (const QString &text : stored.told)
         Q_EMIT push(PushType::Attention, text, true);
 
     if (timestamp != 0) {
@@ -757,8 +698,37 @@ QStringList HttpSyncDBService::tableColumnNames(const QString &table)
     return names;
 }
 
-QJsonArray HttpSyncDBService::updateTable(const QString &table, const QJsonArray &rows, const QSet<QString> &carried,
-                                          ReceivedTables *received) const
+ReceivedTables::Stored HttpSyncDBService::storeAnswer(const QJsonObject &tables, const QSet<QString> &carried)
+{
+    QJsonObject digested = tables;
+    if (tables.contains(kUserTable))
+        digested.insert(kUserTable, withPinDigests(kUserTable, tables.value(kUserTable).toArray()));
+    ReceivedTables::Hooks hooks;
+    hooks.waiting = [&carried](QSqlDatabase &db, const QString &table) { return rowsWithWaitingChanges(db, table, carried); };
+    hooks.before = [this](const QString &table) { Q_EMIT tableSyncing(table); };
+    hooks.after = [this, &digested](const ReceivedTables::Table &written) {
+        const QString &table = written.name;
+        if (table == Shift::staticTableName) {
+            const ArrivedShifts arrived = arrivedShifts(digested.value(table).toArray());
+            SqlTransaction::afterCommit([this, arrived] { handShiftsOver(arrived); });
+        }
+        // Rows that changed nothing here (the window's overlap repeats the last interval's rows,
+        // the answer this terminal's own) leave the views as they are: a reload of a long list
+        // would only read them again.
+        if (!written.changed.isEmpty())
+            SqlTransaction::afterCommit([this, table] { Q_EMIT tableSynced(table); });
+    };
+    try {
+        ReceivedTables received(SenderPolicy::backOffice(), digested, m_env, m_logic, m_math);
+        return received.store(syncTables(), hooks);
+    } catch (const AppException &e) {
+        // The cause stays in the log; the exchange ends as a general failure.
+        AsyncSQLQuery::logFailure(e, ZT_FILE, "storeAnswer", __LINE__);
+        throw AppException();
+    }
+}
+
+QJsonArray HttpSyncDBService::updateTable(const QString &table, const QJsonArray &rows, const QSet<QString> &carried)
 {
     if (rows.isEmpty())
         return {};
@@ -767,37 +737,6 @@ QJsonArray HttpSyncDBService::updateTable(const QString &table, const QJsonArray
                Logger::Warning);
         return {};
     }
-    const QStringList columns = tableColumnNames(table);
-    if (columns.isEmpty())
-        return {};
-
-    const QJsonArray written = withPinDigests(table, rows);
-    QSqlDatabase db = connectionHere();
-    try {
-        // The write lock from the start: no change can be queued between the
-        // reading of the waiting changes and the rows they keep.
-        // A read still open on this thread's connection would fail the lock at once.
-        SqliteDirect::endReads(SqliteDirect::handle(db));
-        QSqlQuery begin(db);
-        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            throw DBException(begin.lastError());
-        try {
-            QSet<QString> keptLocal;
-            if (columns.contains(kUuidColumn))
-                keptLocal = rowsWithWaitingChanges(db, table, carried);
-            ReceivedTables own(SenderPolicy::backOffice(), QJsonObject{{table, rows}}, m_env);
-            const QJsonArray changed =
-                ReceivedRowWriter::writeTable(db, table, columns, written, keptLocal, received ? *received : own);
-            if (!db.commit())
-                throw DBException(db.lastError());
-            return changed;
-        } catch (...) {
-            db.rollback();
-            throw;
-        }
-    } catch (const AppException &e) {
-        // The cause stays in the log; the exchange ends as a general failure.
-        AsyncSQLQuery::logFailure(e, ZT_FILE, "updateTable", __LINE__);
-        throw AppException();
-    }
+    const ReceivedTables::Stored stored = storeAnswer({{table, rows}}, carried);
+    return stored.tables.isEmpty() ? QJsonArray() : stored.tables.first().changed;
 }
