@@ -122,8 +122,11 @@ MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &conte
     // closed without the payment that closed it. A failure throws, and the message is lost.
     const ReceivedTables::Stored stored = received.store(tables(), hooks);
     // What goes on to the back office is what was written here.
-    for (const ReceivedTables::Table &table : stored.tables)
+    for (const ReceivedTables::Table &table : stored.tables) {
         applied.tables.append({table.name, table.written});
+        if (!table.changed.isEmpty())
+            applied.changed.append(table.name);
+    }
     applied.paidElsewhere = stored.told;
     return applied;
 }
@@ -203,9 +206,6 @@ void MqttEntitiesUpdater::finish(const Applied &applied)
         } else if (table == kReceiptItem) {
             if (!array.isEmpty())
                 Q_EMIT needHttpSync(QJsonObject{{kReceiptItem, array}}, kReceiptItem);
-        } else if (table == kReceiptPayment) {
-            if (!array.isEmpty())
-                Q_EMIT paymentsWritten();
         } else if (table == kKeg) {
             kegsChanged = true;
         } else if (table == kKegAction) {
@@ -217,4 +217,6 @@ void MqttEntitiesUpdater::finish(const Applied &applied)
     // Once for the kegs and their actions together.
     if (kegsChanged)
         Q_EMIT m_env->kegModel.modelReset();
+    for (const QString &table : applied.changed)
+        Q_EMIT tableWritten(table);
 }

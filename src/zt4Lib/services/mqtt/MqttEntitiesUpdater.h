@@ -68,8 +68,9 @@ Q_SIGNALS:
     // A receipt open here was paid on another terminal: the lines it did not
     // take have left it, and the user hears of it.
     void paidElsewhere(const QString &text);
-    // Payments were written: a bill may have been paid twice.
-    void paymentsWritten();
+    // GUI thread, after the message's commit: rows of the table changed here, as
+    // HttpSyncDBService::tableSynced() tells of the back office's.
+    void tableWritten(const QString &table);
     // A message could not be stored: none of it was written, and a catch-up has it.
     void messageLost();
 
@@ -79,6 +80,8 @@ private:
     {
         // The tables that had rows, in the order applied, each with the rows written.
         QList<QPair<QString, QJsonArray>> tables;
+        // The tables whose rows changed something here, in the same order.
+        QStringList changed;
         QList<Shift> shifts;
         // Order numbers whose late lines left a receipt paid elsewhere.
         QStringList paidElsewhere;

@@ -203,6 +203,26 @@ private Q_SLOTS:
         QVERIFY(db().has(QStringLiteral("receipt"), QStringLiteral("uuid"), ReceiptFixtures::makeReceipt(1).uuid));
     }
 
+    // The tables whose rows changed something are told once the message is committed, in the
+    // order written, as the exchange tells its own; a message heard again tells nothing.
+    void changedTablesAreTold()
+    {
+        QStringList told;
+        connect(m_updater.get(), &MqttEntitiesUpdater::tableWritten, this, [&](const QString &table) {
+            // Told after the commit: a reader finds the rows.
+            QVERIFY(db().has(table, QStringLiteral("uuid"),
+                             table == QLatin1String("order") ? kOrderUuid : ReceiptFixtures::makeReceipt(1).uuid));
+            told << table;
+        });
+        const QJsonObject message{{"receipt", QJsonArray{ReceiptFixtures::makeReceipt(1).changedToJson()}},
+                                  {"order", QJsonArray{orderChange(7, {{"comment", "x"}})}}};
+        QVERIFY(apply(message));
+        QCOMPARE(told, QStringList({"order", "receipt"}));
+        told.clear();
+        QVERIFY(apply(message));
+        QCOMPARE(told, QStringList());
+    }
+
     // Each table's writer: plain records whole, keg views reset on the GUI thread.
     void writesEveryTable()
     {
