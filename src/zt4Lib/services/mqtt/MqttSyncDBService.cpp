@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -567,7 +568,11 @@ void MqttSyncDBService::applyHeardShifts()
                                                      QJsonObject{{QStringLiteral("shift"), one.rows}}}}),
                                 one.main);
     }
-    last.then(this, [this] { applyHeardShifts(); });
+    QPointer<MqttSyncDBService> guard(this);
+    last.then(PoolWork::lastingContext(), [guard] {
+        if (guard)
+            guard->applyHeardShifts();
+    });
 }
 
 void MqttSyncDBService::publish(const QList<Sync> &syncs)
