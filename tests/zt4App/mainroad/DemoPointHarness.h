@@ -29,6 +29,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -587,8 +588,10 @@ inline QList<QVariantList> readDatabase(const QString &path, const QString &sql,
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
-        if (!write)
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        // The terminal's own writers and checkpoints may hold the file a moment: the check waits
+        // for them as SQLite lets it, instead of reading nothing.
+        db.setConnectOptions(write ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000")
+                                   : QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=30000"));
         if (db.open()) {
             QSqlQuery query(db);
             if (query.exec(sql)) {
@@ -598,7 +601,11 @@ inline QList<QVariantList> readDatabase(const QString &path, const QString &sql,
                         row.append(query.value(i));
                     rows.append(row);
                 }
+            } else {
+                qWarning("the check's read failed: %s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
             }
+        } else {
+            qWarning("the check cannot open %s: %s", qPrintable(path), qPrintable(db.lastError().text()));
         }
     }
     QSqlDatabase::removeDatabase(name);
