@@ -103,26 +103,20 @@ FlowResult CreateReceiptItemFlow::work()
         shown.announce(pendingLine(built.item, menu, nomenclature));
     }
 
-    try {
-        ReceiptItem item = stored(menu, nomenclature, refused, built);
-        shown.stored();
-        if (nomenclature.isStrongAlcohol() && docsInBoxEgaisService)
-            docsInBoxEgaisService->sendDxbxInfoForCreateItem(nomenclature, item);
+    // A failure leaves the line the waiter saw (Shown tells it failed); its own message says why.
+    const ReceiptItem item = stored(menu, nomenclature, refused, built);
+    shown.stored();
+    if (nomenclature.isStrongAlcohol() && docsInBoxEgaisService)
+        docsInBoxEgaisService->sendDxbxInfoForCreateItem(nomenclature, item);
 
-        const User user = env->user.value();
-        ZT_LOG(QStringLiteral("create new receipt item by %1, id = %2 with menu %3, id = %4")
-                   .arg(user.firstname)
-                   .arg(user.id)
-                   .arg(menu.name)
-                   .arg(menu.id),
-               "run", Logger::Info);
-        return {QJSValue(false), QJSValue(item.uuid)};
-    } catch (const AppException &exception) {
-        if (!shown.isShown())
-            throw;
-        // The line the waiter saw leaves the order: the message says it was not kept.
-        throw TextException(QObject::tr("Позиция не сохранена: %1").arg(exception.message()), exception.description());
-    }
+    const User user = env->user.value();
+    ZT_LOG(QStringLiteral("create new receipt item by %1, id = %2 with menu %3, id = %4")
+               .arg(user.firstname)
+               .arg(user.id)
+               .arg(menu.name)
+               .arg(menu.id),
+           "run", Logger::Info);
+    return {QJSValue(false), QJSValue(item.uuid)};
 }
 
 ReceiptItem CreateReceiptItemFlow::stored(const Menu &menu, const Nomenclature &nomenclature, const QString &refused,

@@ -57,7 +57,6 @@ private:
             m_stored = true;
             m_lines->stored(m_uuid);
         }
-        bool isShown() const { return !m_uuid.isEmpty(); }
 
     private:
         PendingLines *m_lines;

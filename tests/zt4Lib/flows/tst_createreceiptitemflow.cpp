@@ -379,14 +379,11 @@ private Q_SLOTS:
         QTest::newRow("light, off") << int(Cider) << false << "-" << QVariantList{} << "" << "";
         QTest::newRow("light, product code") << int(Cider) << true << "04600000000017" << QVariantList{} << ""
                                              << "04600000000017";
-        // The line was shown while it was being stored: the waiter is told it was not kept.
         QTest::newRow("light, unknown product")
-            << int(Cider) << true << "-"
-            << QVariantList{"Позиция не сохранена: Товар не найден", "Необходимо добавить товар"} << "" << "";
+            << int(Cider) << true << "-" << QVariantList{"Товар не найден", "Необходимо добавить товар"} << "" << "";
         QTest::newRow("light, product without code")
             << int(Cider) << true << ""
-            << QVariantList{"Позиция не сохранена: Идентификатор товара не найден", "Необходимо отсканировать товар"}
-            << "" << "";
+            << QVariantList{"Идентификатор товара не найден", "Необходимо отсканировать товар"} << "" << "";
     }
     void integratorReports()
     {

@@ -1,14 +1,24 @@
+#include "zt4App/QuickTestSetup.h"
+
 #include "pages/menupage/models/OrderBillOverview.h"
 #include "pages/menupage/models/ReceiptItemViewModel.h"
 
+#include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
+#include "db/ThreadStorage.h"
 #include "support/ItemFlowTestCase.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -18,7 +28,7 @@ using Roles = ReceiptItemViewModel::Roles;
 // stored, while its commit still waits (here for another connection's write
 // lock, as for a disk another writer keeps busy); the mark goes once the commit
 // is done, and a line whose writes are rolled back leaves the lines and the
-// total, the waiter told why. A payment starts only on the stored total.
+// total, the waiter told why by the failure itself. A payment starts only on the stored total.
 class TestStoringLines : public QObject, public ItemFlowTestCase
 {
     Q_OBJECT
@@ -27,6 +37,7 @@ class TestStoringLines : public QObject, public ItemFlowTestCase
     std::unique_ptr<QAbstractItemModelTester> m_tester;
     std::unique_ptr<OrderBillOverview> m_bill;
     QString m_other;
+    QuickTestSetup m_setup;
 
     static QJsonObject dish(int id)
     {
@@ -62,6 +73,45 @@ class TestStoringLines : public QObject, public ItemFlowTestCase
     {
         const int row = lineOf(menuId);
         return row < 0 ? QVariant() : m_lines->index(row).data(role);
+    }
+
+    // The receipt panel over the lines and the total, in both themes, into the build's screenshots/
+    // for a person to look at; nothing is asserted on pixels.
+    void grabPanel(const QString &name)
+    {
+        QQmlEngine engine;
+        m_setup.qmlEngineAvailable(&engine);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport zt4App\n"
+                          "Window {\n"
+                          "    id: _window\n"
+                          "    property var lines\n"
+                          "    property int total\n"
+                          "    function setTheme(name) { Theme.theme = name }\n"
+                          "    width: 400; height: 520; visible: true\n"
+                          "    color: Theme.colorBackgroundMain\n"
+                          "    OrderItemWidget {\n"
+                          "        x: 8; y: 8; width: 356; height: parent.height - 16\n"
+                          "        receiptItemModel: _window.lines; isGroupedItems: true; currency: \"₽\"\n"
+                          "        baseAmount: _window.total; enabledEditOrderButtons: true\n"
+                          "        enabledOrderPaymentButton: true; orderUuid: \"order\"\n"
+                          "    }\n"
+                          "}\n",
+                          QUrl(QStringLiteral("qrc:/storinglines.qml")));
+        std::unique_ptr<QObject> root(component.createWithInitialProperties(
+            {{QStringLiteral("lines"), QVariant::fromValue<QObject *>(m_lines.get())},
+             {QStringLiteral("total"), m_bill->totalAmount()}}));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY2(window, qPrintable(component.errorString()));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        for (const char *theme : {"dark", "light"}) {
+            QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+            QMetaObject::invokeMethod(window, "setTheme", Q_ARG(QVariant, QString::fromLatin1(theme)));
+            window->update();
+            QVERIFY(swapped.wait(30000));
+            window->grabWindow().save(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/") + name
+                                      + QLatin1Char('-') + QLatin1String(theme) + QStringLiteral(".png"));
+        }
     }
 
 private Q_SLOTS:
@@ -133,6 +183,8 @@ private Q_SLOTS:
         // Nothing of it is stored yet, and the flow still waits.
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item")).toInt(), storedBefore.size());
         QVERIFY(!answer.isFinished());
+        if (QByteArray(QTest::currentDataTag()) == "beside another dish's line")
+            grabPanel(QStringLiteral("order-storing-line"));
 
         QVERIFY(release());
         QTRY_VERIFY(answer.isFinished());
@@ -161,20 +213,58 @@ private Q_SLOTS:
         QVERIFY(release());
 
         QTRY_VERIFY(answer.isFinished());
-        // The title the action's notice shows.
-        QString title;
+        // The action's notice shows the failure's own words.
+        QString text;
         try {
             answer.waitForFinished();
         } catch (const AppException &failure) {
-            title = failure.message();
+            text = failure.description();
         }
-        QVERIFY2(title.startsWith(QStringLiteral("Позиция не сохранена: ")), qPrintable(title));
+        QVERIFY2(text.contains(QStringLiteral("disk I/O error")), qPrintable(text));
         QTRY_COMPARE(lineOf(Dish), -1);
         QCOMPARE(m_lines->rowCount(), 1);
         QCOMPARE(valueOf(SideDish, Roles::StoringRole), QVariant(false));
         QTRY_COMPARE(m_bill->totalAmount(), 10000);
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item")).toInt(), 1);
         QVERIFY(!env().pendingLines.storing(kOrder));
+    }
+
+    // The mark goes only once the commit is synced: the flows' connections sync every commit of the
+    // write-ahead log (a power cut keeps it), and the line is in the file for a connection opened anew.
+    void lineShownStoredIsSynced()
+    {
+        QVERIFY(holdWriteLock());
+        QFuture<FlowResult> answer = core().dispatch(QStringLiteral("create_receipt_item"), dish(Dish));
+        QTRY_COMPARE(valueOf(Dish, Roles::StoringRole), QVariant(true));
+        QVERIFY(release());
+        QTRY_COMPARE(valueOf(Dish, Roles::StoringRole), QVariant(false));
+        const QString uuid = answer.result().value(1).toString();
+        QVERIFY(!uuid.isEmpty());
+
+        QFuture<QStringList> modes = PoolWork::run(QThreadPool::globalInstance(), [] {
+            QSqlQuery query(ThreadStorage::instance()->database());
+            QStringList found;
+            for (const QString &pragma : {QStringLiteral("journal_mode"), QStringLiteral("synchronous")}) {
+                if (query.exec(QStringLiteral("PRAGMA ") + pragma) && query.next())
+                    found << query.value(0).toString().toLower();
+            }
+            return found;
+        });
+        QTRY_VERIFY(modes.isFinished());
+        // synchronous = 2: FULL, the log synced at each commit; NORMAL would lose the last ones.
+        QCOMPARE(modes.result(), (QStringList{QStringLiteral("wal"), QStringLiteral("2")}));
+
+        const QString fresh = m_other + QStringLiteral("-fresh");
+        {
+            QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), fresh);
+            reader.setDatabaseName(db().databaseName());
+            QVERIFY(reader.open());
+            QSqlQuery query(reader);
+            QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE uuid = '%1'").arg(uuid)));
+            QVERIFY(query.next());
+            QCOMPARE(query.value(0).toInt(), 1);
+        }
+        QSqlDatabase::removeDatabase(fresh);
     }
 
     // The payment's wait: not over while a line is being stored, over once the total is the stored one.
@@ -201,3 +291,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestStoringLines)
 #include "tst_storinglines.moc"
+#include "zt4App/moc_QuickTestSetup.cpp"
