@@ -114,6 +114,9 @@ void OrderBillOverview::apply(const QString &orderUuid, quint64 sequence, const 
     if (!figures.ok) {
         Logger::debugInfo(figures.failure, QByteArrayLiteral("orderbilloverview"), QByteArrayLiteral("operator()"),
                           71, Logger::Warning);
+        // A payment waiting on a read that failed starts on the stored rows once none is being stored.
+        if (!m_pending && !m_env->pendingLines.storing(orderUuid))
+            releaseWaiters();
     } else if (orderUuid == m_env->order.value().uuid) {
         // Figures of an order that is no longer current never show.
         m_readTotal = figures.totalAmount;
@@ -145,11 +148,15 @@ void OrderBillOverview::showPending()
     m_pendingShown = shown;
     m_totalAmount = m_readTotal + pendingTotal;
     Q_EMIT changed();
-    if (shown) {
-        const QList<std::shared_ptr<QPromise<void>>> waiting = std::exchange(m_exactWaiters, {});
-        for (const auto &promise : waiting)
-            promise->finish();
-    }
+    if (shown)
+        releaseWaiters();
+}
+
+void OrderBillOverview::releaseWaiters()
+{
+    const QList<std::shared_ptr<QPromise<void>>> waiting = std::exchange(m_exactWaiters, {});
+    for (const auto &promise : waiting)
+        promise->finish();
 }
 
 VoidFuture OrderBillOverview::whenStored()

@@ -49,6 +49,8 @@ private:
     void apply(const QString &orderUuid, quint64 sequence, const Figures &figures);
     // The total anew: the figures read and the lines shown before their commit not among them.
     void showPending();
+    // The payments waiting for the stored figures go on.
+    void releaseWaiters();
 
     const AppEnv *m_env = nullptr;
     int m_totalAmount = 0;
