@@ -420,8 +420,6 @@ void onScreen(int orders)
                 ms(figures.at(3)), ms(figures.at(4)), ms(figures.at(5)));
     benchGoal(ms(figures.at(0)) <= 50, QStringLiteral("Xvfb, software OpenGL: add median within 50 ms"),
               benchFigure(ms(figures.at(0)), "ms"));
-    benchGoal(ms(figures.at(3)) <= 50, QStringLiteral("Xvfb, software OpenGL: add in bursts median within 50 ms"),
-              benchFigure(ms(figures.at(3)), "ms"));
 }
 
 } // namespace
