@@ -397,8 +397,18 @@ private Q_SLOTS:
     void cleanup()
     {
         // What the cashiers did, for the failed day's seed.
-        if (QTest::currentTestFailed())
+        if (QTest::currentTestFailed()) {
             std::printf("DAY:\n%s\n", qPrintable(dayLog()));
+            // ZT4_DAY_KEEP=1 leaves a failed day's data folders for a look at their rows and logs.
+            if (qEnvironmentVariableIsSet("ZT4_DAY_KEEP")) {
+                for (Terminal &terminal : m_terminals) {
+                    if (terminal.home) {
+                        terminal.home->setAutoRemove(false);
+                        std::printf("KEPT %s: %s\n", qPrintable(terminal.name), qPrintable(terminal.home->path()));
+                    }
+                }
+            }
+        }
         close();
         m_office.reset();
         m_printedNumbers.clear();

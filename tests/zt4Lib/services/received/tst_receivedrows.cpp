@@ -655,10 +655,18 @@ private Q_SLOTS:
     // A point database that already holds a sale stored in an order after its
     // payment, as the days before the split left one: the close makes it an
     // order of its own and names that order, which the cashier can pay. Taken
-    // back by the order that paid it, the receipt leaves that order empty, and
-    // it goes.
+    // back by the order that paid it (the receipt, or its line into the paid
+    // receipt), the sale leaves that order empty, and it goes.
+    void aStoredLateReceiptIsNamedByTheClose_data()
+    {
+        QTest::addColumn<bool>("lineOnly");
+        QTest::newRow("the receipt taken back") << false;
+        QTest::newRow("its line taken back") << true;
+    }
+
     void aStoredLateReceiptIsNamedByTheClose()
     {
+        QFETCH(bool, lineOnly);
         payOnB();
         const QString late = TestSupport::fixtureUuid('r', 2);
         QVERIFY(addReceipt(late));
@@ -671,9 +679,14 @@ private Q_SLOTS:
                      .toString(),
                  QStringLiteral("11"));
 
-        // A payment that crossed the split takes the receipt back, paid, into the order it paid: the
-        // order made of it holds nothing and goes, and nothing holds the close.
-        QVERIFY(exec(QStringLiteral("UPDATE receipt SET order_uuid = ?, is_paid = 1 WHERE uuid = ?"), {kOrder, late}));
+        // A payment that crossed the split takes the receipt back, paid, into the order it paid, or
+        // the payer's rows bring its line back into the receipt they paid: the order made of it holds
+        // nothing and goes, and nothing holds the close.
+        if (lineOnly)
+            QVERIFY(exec(QStringLiteral("UPDATE receipt_item SET receipt_uuid = ? WHERE uuid = ?"),
+                         {kReceipt, TestSupport::fixtureUuid('l', 2)}));
+        else
+            QVERIFY(exec(QStringLiteral("UPDATE receipt SET order_uuid = ?, is_paid = 1 WHERE uuid = ?"), {kOrder, late}));
         const QStringList closed = answerTexts(
             dispatch(QStringLiteral("close_shift"), {{"is_fiscal", false}, {"close_date", QDateTime::currentSecsSinceEpoch()}}));
         // Past the close's check (the test's user is no cashier of the point).
