@@ -141,9 +141,11 @@ void dropEmptied(AppEnv *env, qint64 now)
         storeAndQueue<Order>(env, dropped);
 }
 
-// A receipt of an order split() made, unpaid, that no line names any more: its lines went back
-// into the receipt that paid them (the payer's rows of them came after the split). It sells nothing
-// and would hold the close. One whose lines were removed here keeps them, removed, and stays.
+// A receipt split() made of lines added to a paid receipt, unpaid, that no line names any more:
+// its lines went back into the receipt that paid them (the payer's rows of them came after the
+// split). It sells nothing and would hold the close. One whose lines were removed here keeps them,
+// removed, and stays; a receipt added whole to a paid order (not derived from a paid one) may come
+// before its lines, and stays too.
 void dropTakenBack(AppEnv *env, qint64 now)
 {
     QSqlQuery query = AsyncSQLQuery::execHere(
@@ -151,11 +153,25 @@ void dropTakenBack(AppEnv *env, qint64 now)
                        "AND ifnull(o.is_paid, 0) = 0 AND ifnull(o.deleted_at, 0) = 0 "
                        "AND NOT EXISTS (SELECT 1 FROM receipt_item i WHERE i.receipt_uuid = r.uuid)")
             .arg(kUnsettled));
-    QList<Receipt> taken;
+    QList<Receipt> empty;
     while (query.next()) {
         Receipt receipt;
         receipt.fromRow(query);
-        if (receipt.order_uuid != LateOrders::orderFor(receipt.uuid))
+        if (receipt.order_uuid == LateOrders::orderFor(receipt.uuid))
+            empty << receipt;
+    }
+    query.finish();
+    if (empty.isEmpty())
+        return;
+    QSet<QString> derivedOnes;
+    QSqlQuery settled = AsyncSQLQuery::execHere(
+        QStringLiteral("SELECT uuid FROM receipt WHERE ifnull(is_paid, 0) <> 0 OR ifnull(is_fiscal, 0) <> 0"));
+    while (settled.next())
+        derivedOnes.insert(LateOrders::receiptFor(settled.value(0).toString()));
+    settled.finish();
+    QList<Receipt> taken;
+    for (Receipt &receipt : empty) {
+        if (!derivedOnes.contains(receipt.uuid))
             continue;
         receipt.set_deleted_at(now);
         receipt.set_updated_at(now);
@@ -164,7 +180,6 @@ void dropTakenBack(AppEnv *env, qint64 now)
                "dropTakenBack", Logger::Info);
         taken << receipt;
     }
-    query.finish();
     if (!taken.isEmpty())
         storeAndQueue<Receipt>(env, taken);
 }

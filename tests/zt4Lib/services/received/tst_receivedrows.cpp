@@ -668,7 +668,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, lineOnly);
         payOnB();
-        const QString late = TestSupport::fixtureUuid('r', 2);
+        // A line added to the paid receipt leaves it for a receipt derived from it.
+        const QString late = lineOnly ? LateOrders::receiptFor(kReceipt) : TestSupport::fixtureUuid('r', 2);
         QVERIFY(addReceipt(late));
         QVERIFY(addLine(TestSupport::fixtureUuid('l', 2), late, SideDish, 10000, 1));
         QCOMPARE(answerTexts(dispatch(QStringLiteral("close_shift"),
