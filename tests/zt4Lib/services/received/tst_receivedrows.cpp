@@ -1124,6 +1124,54 @@ private Q_SLOTS:
         QVERIFY2(kept.first().contains(QStringLiteral("fiscalised receipt")), qPrintable(kept.first()));
     }
 
+    // A receipt another terminal fiscalised, heard before its lines (the payer moved lines added
+    // after a payment into it): its lines, heard later, complete what its record sold and are
+    // taken, on either road; a line past what the record sold is still kept aside.
+    void theLinesOfAFiscalisedReceiptHeardAfterItAreTaken_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("beyond");
+        for (const char *road : {"payer", "back office"}) {
+            QTest::addRow("%s: its lines", road) << road << false;
+            QTest::addRow("%s: a line more than it sold", road) << road << true;
+        }
+    }
+
+    void theLinesOfAFiscalisedReceiptHeardAfterItAreTaken()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, beyond);
+        const qint64 paidAt = QDateTime::currentSecsSinceEpoch() - 60;
+        payHere(kPayment, QStringLiteral("bbbb"), paidAt);
+        QVERIFY(exec(QStringLiteral("INSERT INTO receipt_fiscal (uuid, receipt_uuid, type, kkt_doc_number, kkt_total, "
+                                    "terminal_uuid, created_at, updated_at) VALUES (?, ?, 'sell', 17, 20000, 'bbbb', ?, ?)"),
+                     {kFiscal, kReceipt, paidAt, paidAt}));
+        QVERIFY(exec(QStringLiteral("DELETE FROM sync")));
+        env().terminalUuid.set(QStringLiteral("cccc"));
+        // The line as its payer holds it, never stored here.
+        QSqlQuery query(db());
+        QVERIFY(query.exec(QStringLiteral("SELECT * FROM receipt_item WHERE uuid = '%1'").arg(kFirstLine)) && query.next());
+        ReceiptItem line;
+        line.fromRow(query);
+        query.finish();
+        QVERIFY(exec(QStringLiteral("DELETE FROM receipt_item")));
+        QJsonObject row = line.toJson();
+        if (beyond) {
+            row[QStringLiteral("total")] = 20001;
+            row[QStringLiteral("price")] = 20001;
+        }
+        TestSupport::LogCapture log;
+        if (road == QStringLiteral("payer"))
+            hear({{QStringLiteral("receipt_item"), QJsonArray{row}}}, kFromB);
+        else
+            deliver(road, {{QStringLiteral("receipt_item"), QJsonArray{row}}});
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE receipt_uuid = ? AND deleted_at IS NULL"),
+                        {kReceipt})
+                     .toInt(),
+                 beyond ? 0 : 1);
+        QCOMPARE(keptAside(log).size(), beyond ? 1 : 0);
+    }
+
     // A return document is what changes what was sold: with the sale's return recorded, stored
     // here or carried with the rows, the payer's cancel of its payment is taken.
     void aReturnDocumentChangesWhatWasSold_data()
