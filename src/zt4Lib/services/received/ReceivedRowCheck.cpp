@@ -673,10 +673,12 @@ QString ReceivedRowCheck::settledFault(const QString &table, const QJsonObject &
         }
         if (table == kPayment && m_claims.refused(receipt))
             return QStringLiteral("it pays a receipt whose settling was refused");
-        // A line moved into a receipt paid here is a line added to it.
+        // A line moved into a receipt paid here is a line added to it, unless the receipt was
+        // paid on two terminals and the other payer's version, which holds the line, stands.
         if (table == kItem && known) {
             const QString target = row.value(QStringLiteral("receipt_uuid")).toString();
-            if (!target.isEmpty() && target != receipt && (receiptSettled(target) || receiptFiscalised(target)))
+            if (!target.isEmpty() && target != receipt && (receiptSettled(target) || receiptFiscalised(target))
+                && !(receiptSettled(target) && yieldsVersion(target)))
                 return kAddsLine;
         }
         return {};

@@ -1777,6 +1777,60 @@ private Q_SLOTS:
         QCOMPARE(version.filter(QStringLiteral("|")).first(), kFirstLine + QStringLiteral("|20000|0"));
     }
 
+    // A added a dish and took the bill first; B, not knowing the dish, took the bill a second
+    // later and then heard A's dish alone, before A's payment: the dish left B's paid receipt for
+    // one of its own. Once B hears A's payment, A's version stands there too: the dish is a line
+    // of the receipt again, and the receipt and order it left for go.
+    void theFirstPayersLineComesBackFromTheReceiptItLeftFor()
+    {
+        const qint64 paidAt = QDateTime::currentSecsSinceEpoch() - 30;
+        useA();
+        env().terminalUuid.set(QStringLiteral("aaaa"));
+        QCOMPARE(answerTexts(dispatch(QStringLiteral("create_receipt_item"), {{"id", int(SideDish)}, {"qty", 1}})).value(0),
+                 QStringLiteral("false"));
+        const QString dish = scalar(QStringLiteral("SELECT uuid FROM receipt_item WHERE uuid <> ?"), {kFirstLine}).toString();
+        // Added before A's payment, as the cashier does.
+        QVERIFY(exec(QStringLiteral("UPDATE receipt_item SET created_at = ?, updated_at = ? WHERE uuid = ?"),
+                     {paidAt - 5, paidAt - 5, dish}));
+        queueRecord<ReceiptItem>(dish);
+        payHereAs(QStringLiteral("aaaa"), paidAt);
+        const QJsonObject fromA = message(&m_sentA);
+        useB();
+        payHereAs(QStringLiteral("bbbb"), paidAt + 1);
+        message(&m_sentB);
+        QJsonObject dishRow;
+        for (const QJsonValue &row : fromA.value(QStringLiteral("receipt_item")).toArray()) {
+            if (row[QStringLiteral("uuid")].toString() == dish)
+                dishRow = row.toObject();
+        }
+        QVERIFY(!dishRow.isEmpty());
+        hear({{QStringLiteral("receipt_item"), QJsonArray{dishRow}}}, kFromA);
+        const QString late = LateOrders::receiptFor(kReceipt);
+        QCOMPARE(scalar(QStringLiteral("SELECT receipt_uuid FROM receipt_item WHERE uuid = ?"), {dish}).toString(), late);
+
+        // A's rows of its bill, the dish's a later word than its move here.
+        QJsonObject fromAAgain = fromA;
+        QJsonArray items;
+        for (const QJsonValue &row : fromA.value(QStringLiteral("receipt_item")).toArray()) {
+            QJsonObject item = row.toObject();
+            if (item.value(QStringLiteral("uuid")).toString() == dish)
+                item.insert(QStringLiteral("updated_at"), QDateTime::currentSecsSinceEpoch() + 60);
+            items.append(item);
+        }
+        fromAAgain.insert(QStringLiteral("receipt_item"), items);
+        hear(fromAAgain, kFromA);
+        QStringList lines{kFirstLine, dish};
+        lines.sort();
+        QCOMPARE(rows(QStringLiteral("SELECT uuid FROM receipt_item WHERE receipt_uuid = '%1' AND deleted_at IS NULL "
+                                     "ORDER BY uuid")
+                          .arg(kReceipt)),
+                 lines);
+        QVERIFY(scalar(QStringLiteral("SELECT ifnull(deleted_at, 0) FROM receipt WHERE uuid = ?"), {late}).toLongLong() > 0);
+        QVERIFY(scalar(QStringLiteral("SELECT ifnull(deleted_at, 0) FROM `order` WHERE uuid = ?"), {LateOrders::orderFor(late)})
+                    .toLongLong()
+                > 0);
+    }
+
     // A made the bill of two dishes; B took it as A had sent it and
     // fiscalised it; A, not knowing, added two more. The back office's answer
     // to A carries B's paid receipt with A's own first dishes as B sent them
