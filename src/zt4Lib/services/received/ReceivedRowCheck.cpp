@@ -4,6 +4,7 @@
 #include "core/exceptions/AppException.h"
 #include "db/AsyncSQLQuery.h"
 #include "db/PreparedQueries.h"
+#include "records/PaymentTerminal.h"
 #include "records/ReceiptFiscal.h"
 #include "services/received/PaidReceiptColumns.h"
 #include "services/received/PaidHere.h"
@@ -145,7 +146,10 @@ private:
 
 } // namespace
 
-ReceivedRowCheck::ReceivedRowCheck(QString sender) : m_sender(std::move(sender)) {}
+ReceivedRowCheck::ReceivedRowCheck(SenderPolicy policy, const QJsonObject &tables, const QString &terminalUuid)
+    : m_policy(std::move(policy)), m_returnedNow(returnedIn(tables)), m_claims(tables, m_policy), m_terminal(terminalUuid)
+{
+}
 
 bool ReceivedRowCheck::accepts(const QString &table, const QJsonObject &row)
 {
@@ -153,7 +157,7 @@ bool ReceivedRowCheck::accepts(const QString &table, const QJsonObject &row)
     if (why.isEmpty())
         return true;
     ZT_LOG(QStringLiteral("received row kept aside: table %1, uuid %2, from %3: %4")
-               .arg(table, row.value(kUuid).toString(), m_sender, why),
+               .arg(table, row.value(kUuid).toString(), m_policy.label(), why),
            "accepts", Logger::Warning);
     return false;
 }
@@ -204,7 +208,7 @@ QString ReceivedRowCheck::paymentFault(const QJsonObject &row, const QJsonObject
             return QStringLiteral("it changes %1 of a stored payment").arg(column);
     }
     const QString named = row.value(QStringLiteral("terminal_uuid")).toString();
-    if (stored.isEmpty() && !m_fromBackOffice && !named.isEmpty() && named != m_senderTerminal)
+    if (stored.isEmpty() && !m_policy.relaysEveryTerminalsPayments() && !PaymentTerminal::mayBe(named, m_policy.terminal()))
         return QStringLiteral("it brings a payment of terminal %1, not of its sender").arg(named);
     return {};
 }

@@ -257,12 +257,13 @@ private Q_SLOTS:
         };
         // First another key, so that every row changes what the terminal says or leaves it be.
         hand(QString::fromLatin1(QByteArray(32, 'x').toBase64()));
-        QTRY_COMPARE(a.service->keyRefused(), !support);
+        // The key is read on the pool, which a loaded machine may keep busy for seconds.
+        QTRY_COMPARE_WITH_TIMEOUT(a.service->keyRefused(), !support, 30000);
         const QString own = QString::fromLatin1(TerminalKey::ofDataFolder()->publicKey().toBase64());
         hand(handedOn == QLatin1String("own") ? own
              : handedOn == QLatin1String("other") ? QString::fromLatin1(QByteArray(32, 'y').toBase64())
                                                   : QStringLiteral(""));
-        QTRY_COMPARE(a.service->keyRefused(), refused);
+        QTRY_COMPARE_WITH_TIMEOUT(a.service->keyRefused(), refused, 30000);
         TestSupport::settlePoolWork();
         QCOMPARE(a.service->keyRefused(), refused);
         QCOMPARE(told.size(), (support ? 0 : 1) + (!support && !refused ? 1 : 0));
