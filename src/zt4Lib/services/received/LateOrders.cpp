@@ -69,8 +69,17 @@ QString madeComment(int paidNumber)
 bool makeOrder(AppEnv *env, const Receipt &receipt, const Order &paid, const QString &uuid, qint64 now)
 {
     Order stored;
-    if (readOne(&stored, QStringLiteral("SELECT * FROM `order` WHERE uuid = ?"), uuid))
-        return false;
+    if (readOne(&stored, QStringLiteral("SELECT * FROM `order` WHERE uuid = ?"), uuid)) {
+        // Gone once its receipt went back to the order that paid it; late again, it sells again.
+        if (stored.deleted_at == 0)
+            return false;
+        stored.set_deleted_at(0);
+        stored.set_updated_at(now);
+        storeAndQueue<Order>(env, {stored});
+        ZT_LOG(QStringLiteral("receipt %1 added to paid order %2 brings back order %3").arg(receipt.uuid, paid.uuid, uuid),
+               "split", Logger::Warning);
+        return true;
+    }
     Order order;
     order.set_uuid(uuid);
     order.set_shift_uuid(receipt.shift_uuid.isEmpty() ? paid.shift_uuid : receipt.shift_uuid);

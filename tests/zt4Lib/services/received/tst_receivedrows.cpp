@@ -696,6 +696,19 @@ private Q_SLOTS:
         QVERIFY(scalar(QStringLiteral("SELECT ifnull(deleted_at, 0) FROM `order` WHERE uuid = ?"), {LateOrders::orderFor(late)})
                     .toLongLong()
                 > 0);
+
+        // Unpaid in the paid order once more (that payment's version gave way): the order made of it
+        // comes back, and the close names it again.
+        if (!lineOnly) {
+            QVERIFY(exec(QStringLiteral("UPDATE receipt SET is_paid = 0 WHERE uuid = ?"), {late}));
+            QCOMPARE(answerTexts(dispatch(QStringLiteral("close_shift"),
+                                          {{"is_fiscal", false}, {"close_date", QDateTime::currentSecsSinceEpoch()}})),
+                     (QStringList{QStringLiteral("Невозможно закрыть смену"), QStringLiteral("Не оплачены чеки в заказах: 42")}));
+            QCOMPARE(scalar(QStringLiteral("SELECT deleted_at IS NULL FROM `order` WHERE uuid = ?"), {LateOrders::orderFor(late)})
+                         .toInt(),
+                     1);
+            QCOMPARE(lateOrders(), QStringList{LateOrders::orderFor(late)});
+        }
     }
 
     // Over the back office alone, in the orders of arrival that left a paid
