@@ -166,9 +166,12 @@ QString ReceivedRowCheck::refusal(const QString &table, const QJsonObject &row)
 {
     if (table != kOrder && !moneyColumns().contains(table))
         return {};
-    m_readTable = table;
-    m_readUuid = row.value(kUuid).toString();
-    m_read = storedRow(table, m_readUuid);
+    const QString uuid = row.value(kUuid).toString();
+    if (uuid.isEmpty() || table != m_readTable || uuid != m_readUuid) {
+        m_readTable = table;
+        m_readUuid = uuid;
+        m_read = storedRow(table, uuid);
+    }
     const QJsonObject &stored = m_read;
     if (stored.isEmpty()) {
         const QString missing = missingColumn(table, row);
@@ -655,6 +658,14 @@ QString ReceivedRowCheck::settledFault(const QString &table, const QJsonObject &
 
     // The receipt the row belongs to, as stored here where it is known.
     const QString receipt = receiptOf(table, row, stored);
+    // A receipt not stored here was neither settled nor fiscalised here before the rows: its
+    // first state needs no reading (a received list holds thousands of new receipts).
+    if (table == kReceipt && !known && !receipt.isEmpty()) {
+        if (!m_receipts.contains(receipt))
+            m_receipts.insert(receipt, false);
+        if (!m_fiscalised.contains(receipt))
+            m_fiscalised.insert(receipt, false);
+    }
     if (!receiptSettled(receipt)) {
         // Fiscalised by another terminal: what was sold stays as sold, whoever sends the row, its
         // payer too. A return document is a receipt of its own.

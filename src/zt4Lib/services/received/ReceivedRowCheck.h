@@ -80,6 +80,9 @@ public:
     // Whether the row is a line added to a receipt settled here before the
     // message: refused as it stands, it is a sale of its own (LateOrders).
     bool addsLineToSettled(const QString &table, const QJsonObject &row) { return refusal(table, row) == kAddsLine; }
+    // A row's checks begin: until the next, a row of the same table and uuid checked again
+    // (a late line redirected) takes its stored row as read the first time.
+    void nextRow() { m_readUuid.clear(); }
 
 private:
     static inline const QString kAddsLine = QStringLiteral("it adds a line to a receipt paid here");

@@ -140,6 +140,7 @@ void ReceivedTables::begin(const QString &table, const QJsonArray &rows)
 
 ReceivedTables::Verdict ReceivedTables::admit(const QString &table, QJsonObject &row, const QSet<QString> &waitingHere)
 {
+    m_check.nextRow();
     if (table == QLatin1String("receipt_item") && m_env)
         redirectLateLine(table, row);
     const bool waiting = m_policy.keepsRowsWithWaitingChanges() && !waitingHere.isEmpty()
