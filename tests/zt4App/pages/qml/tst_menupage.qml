@@ -46,7 +46,7 @@ Item {
             "recipeId": 1, "recipePrice": 32000, "recipeName": "", "countReadyItems": 0, "countPreparingItems": 0,
             "countPendingItems": 0, "markcode": "", "rrStatus": "", "lmchzStatus": "", "oismStatus": "",
             "rrDescription": "", "lmchzDescription": "", "oismDescription": "", "status": "", "saleSpecification": "",
-            "isIndividualItem": false, "isMark": false, "isKeg": false, "isStopped": false
+            "isIndividualItem": false, "isMark": false, "isKeg": false, "isStopped": false, "storing": false
         }
         for (const key in over)
             row[key] = over[key]
