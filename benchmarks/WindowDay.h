@@ -13,6 +13,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QQmlApplicationEngine>
 
 #include <cstdio>
@@ -57,6 +59,8 @@ inline int office(int argc, char **argv, const std::function<void(BackofficeStan
     BackofficeStandin backOffice;
     if (!seedOffice(bar, backOffice, port, brokerPort))
         return 1;
+    // The window's terminal, as the parent registered it.
+    backOffice.setRegistrationFile(qEnvironmentVariable("ZT4_BENCH_TERMINALS"));
     if (grow)
         grow(backOffice);
     std::printf("ready\n");
@@ -96,6 +100,16 @@ public:
             return false;
         }
         DemoPointHarness::releaseLocalPort();
+        // The window's terminal registered at the back office, as the demo's run registers it.
+        const QString terminals = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+            + QStringLiteral("/bench-terminals");
+        if (!TerminalFingerprint::writeEnrollment(terminals, ENVService::defaultTerminalUuid())) {
+            std::fprintf(stderr, "the terminal could not be registered\n");
+            return false;
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ZT4_BENCH_TERMINALS"), terminals);
+        backOffice.setProcessEnvironment(environment);
         backOffice.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         backOffice.start(QCoreApplication::applicationFilePath(),
                          {QStringLiteral("--office"), QString::number(port), QString::number(broker.port())});

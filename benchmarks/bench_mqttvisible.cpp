@@ -131,7 +131,7 @@ struct ProofCost
     bool proven = true;
 };
 
-ProofCost proofCost(const QByteArray &json)
+ProofCost proofCost(const QJsonObject &message)
 {
     constexpr int kProofRounds = 2000;
     QTemporaryDir senderFolder;
@@ -146,7 +146,7 @@ ProofCost proofCost(const QByteArray &json)
     ProofCost cost;
     for (int i = 0; i < kProofRounds; ++i) {
         const qint64 start = nowNs();
-        const QByteArray sealed = sender.seal(json, true);
+        const QByteArray sealed = sender.seal(message, true);
         const qint64 sealedAt = nowNs();
         const MessageProof::Heard heard = receiver.check(sealed, true);
         const qint64 checkedAt = nowNs();
@@ -510,7 +510,7 @@ int main(int argc, char **argv)
     std::printf("ratio after the debounce / peer back to back: %.2f\n", double(after) / double(peer));
     benchGoal(double(after) / double(idlePeer) <= 3.0, QStringLiteral("within 3x of the peer as met"),
               benchFigure(double(after) / double(idlePeer), "x"));
-    const ProofCost proof = proofCost(QJsonDocument(message).toJson(QJsonDocument::Compact));
+    const ProofCost proof = proofCost(message);
     if (!proof.proven) {
         std::fprintf(stderr, "a sealed message was not proven\n");
         return 1;

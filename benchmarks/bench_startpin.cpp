@@ -25,7 +25,11 @@
 #include "MosquittoBroker.h"
 #include "QmlAppCore.h"
 
+#include "services/api/TerminalFingerprint.h"
+#include "services/env/ENVService.h"
+
 #include <QApplication>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QQmlApplicationEngine>
@@ -236,8 +240,28 @@ struct Run
     Phases phases;
 };
 
+// The back office's file of registered terminals (its --terminals).
+QString &terminalsFile()
+{
+    static QString file;
+    return file;
+}
+
+// The terminal of the home registered at the back office, as the demo's run registers it: the
+// secret of the data folder its start will use, and the terminal id it will have.
+bool enroll(const QString &home)
+{
+    const QString fingerprint =
+        TerminalFingerprint::ofFolder(home + QStringLiteral("/.local/share/Zentor/Zentor Terminal V4"));
+    QFile file(terminalsFile());
+    return !fingerprint.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Append)
+        && file.write((fingerprint + u' ' + ENVService::defaultTerminalUuid() + u'\n').toUtf8()) > 0;
+}
+
 Run start(const QString &home, quint16 port, End end)
 {
+    if (!enroll(home))
+        return {};
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
     for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
@@ -445,9 +469,12 @@ int parent(int argc, char **argv)
     const quint16 barPort = startStandin(bar, QStringLiteral(ZT4_KASSATKA_SIM), {QStringLiteral("--port"), QStringLiteral("0")});
     // The relay, the customer display and the card terminal are named at ports that refuse.
     const TestSupport::HeldPort relay, display, card;
+    QTemporaryDir officeDir;
+    terminalsFile() = officeDir.filePath(QStringLiteral("terminals"));
     const quint16 port = barPort == 0 ? 0
                                       : startStandin(office, QStringLiteral(ZT4_BACKOFFICE_SIM),
                                                      {QStringLiteral("--port"), QStringLiteral("0"),
+                                                      QStringLiteral("--terminals"), terminalsFile(),
                                                       QStringLiteral("--mqtt-port"), QString::number(broker.port()),
                                                       QStringLiteral("--kassatka-port"), QString::number(barPort),
                                                       QStringLiteral("--relay-port"), QString::number(relay.port()),

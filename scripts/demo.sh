@@ -19,6 +19,19 @@ SECOND=0
 PORTS_FILE="$BUILD_DIR/demo-ports"
 # The second terminal's id, the one the demo back office knows as the bar's (DemoPoint::secondTerminalUuid).
 SECOND_UUID=2b0e6a52-0d8c-4b7e-9a55-3a1f6c2d9e01
+# The terminals the demo back office knows, as their owner registered them: one "FINGERPRINT TERMINAL_UUID"
+# a line, each written by the terminal's own `zt4App --enrollment FILE` from the secret of its data folder.
+# The back office reads it again when an unknown terminal asks. Another terminal is registered the same
+# way: `zt4App --enrollment BUILD_DIR/backoffice/terminals [--uuid UUID]` with that terminal's data folder.
+OFFICE_DIR="$BUILD_DIR/backoffice"
+TERMINALS_FILE="$OFFICE_DIR/terminals"
+# The bearer of the owner's calls to the demo back office (retiring a terminal's key), made at each start.
+OWNER_TOKEN_FILE="$OFFICE_DIR/owner-token"
+# Registers the terminal of this data folder, with the terminal arguments given (its --uuid among them).
+enroll() {
+  "$BUILD_DIR/src/zt4App/zt4App" --enrollment "$TERMINALS_FILE" "$@" \
+    || { echo "demo.sh: the terminal could not be registered at the demo back office" >&2; exit 1; }
+}
 
 # ZT4_APP names another program that starts the terminal through its start function (a benchmark).
 APP=${ZT4_APP:-"$BUILD_DIR/src/zt4App/zt4App"}
@@ -130,6 +143,7 @@ if [ "$SECOND" = 1 ]; then
     XDG_CACHE_HOME="$BUILD_DIR/home-2/.cache"
   mkdir -p "$HOME"
   DEMO_ARGS+=(--uuid "$SECOND_UUID")
+  enroll "${DEMO_ARGS[@]}" ${APP_ARGS[@]+"${APP_ARGS[@]}"}
   run_terminal
 fi
 
@@ -151,39 +165,38 @@ STANDIN_PIDS+=($!)
 
 MQTT_PORT=$ZT4_MQTT_PORT
 # The point's MQTT broker for the exchange between terminals: 127.0.0.1:$ZT4_MQTT_PORT (18830), anonymous clients
-# refused. Each terminal logs in with a login of its own ("terminal-1", "terminal-2", ...), made afresh with its
-# password at each start and handed out by the back office with the terminal's "mqtt-config"; the broker takes a
-# client's login as its client id, so nobody takes a terminal's session without its password. The point's shared
-# login, $ZT4_MQTT_LOGIN / $ZT4_MQTT_PASSWORD ("demo"/"demo" unless set), is for watching, one client at a time:
-# `mosquitto_sub -h 127.0.0.1 -p 18830 -u demo -P demo -t 'demo/point/1/#' -v`.
+# refused. Each terminal (and each support instance, a device registered of its own) logs in with a login of its
+# own ("terminal-1", "terminal-2", ... eight of them), made afresh with its password at each start and handed out
+# by the back office with the device's "mqtt-config"; the broker takes a client's login as its client id, so
+# nobody takes a terminal's session without its password. Each terminal's login reads everything of the point
+# and publishes on the point's own topics only. The point's shared login, $ZT4_MQTT_LOGIN / $ZT4_MQTT_PASSWORD
+# ("demo"/"demo" unless set), is for watching: it reads the heartbeats and confirmations, which carry no guest's
+# data, and publishes nowhere (scripts/mosquitto-logins.sh):
+# `mosquitto_sub -h 127.0.0.1 -p 18830 -u demo -P demo -t 'demo/point/1/heartbeat' -t 'demo/point/1/confirm' -v`.
 MQTT_DIR="$BUILD_DIR/mqtt"
-mkdir -p "$MQTT_DIR"
-rm -f "$MQTT_DIR/passwd" "$MQTT_DIR/logins"
-(
-  umask 077
-  echo "shared ${ZT4_MQTT_LOGIN:-demo} ${ZT4_MQTT_PASSWORD:-demo}" >"$MQTT_DIR/logins"
-  for n in 1 2 3 4; do
-    echo "terminal terminal-$n $(head -c 18 /dev/urandom | base64 | tr -d '/+=')" >>"$MQTT_DIR/logins"
-  done
-  # Hashed in place from "login:password" lines: no password on a command line.
-  awk '{ print $2 ":" $3 }' "$MQTT_DIR/logins" >"$MQTT_DIR/passwd"
-)
-mosquitto_passwd -U "$MQTT_DIR/passwd"
+# The demo point's topic: account "demo", point 1 (DemoPoint).
+bash scripts/mosquitto-logins.sh "$MQTT_DIR" demo/point/1 8
 # "user": started as root, mosquitto would switch to a user who cannot read the password file.
-{ printf 'listener %s 127.0.0.1\npassword_file %s\nuser %s\n' "$MQTT_PORT" "$MQTT_DIR/passwd" "$(id -un)"
+{ printf 'listener %s 127.0.0.1\npassword_file %s\nacl_file %s\nuser %s\n' "$MQTT_PORT" "$MQTT_DIR/passwd" \
+    "$MQTT_DIR/acl" "$(id -un)"
   cat scripts/mosquitto-point.conf; } >"$MQTT_DIR/mosquitto.conf"
 MOSQUITTO=$(command -v mosquitto || echo /usr/sbin/mosquitto)
 "$MOSQUITTO" -c "$MQTT_DIR/mosquitto.conf" >"$MQTT_DIR/mosquitto.log" 2>&1 &
 STANDIN_PIDS+=($!)
 
 # The demo back office: the point of account "demo" (menu, halls and tables, users with PINs 1111, 2222
-# and 3333), any terminal counted as registered, tokens, the exchange; the terminal reaches it over plain
-# http and, with the demo switch, logs in to "demo" by itself.
+# and 3333), the registered terminals (this one now, the second when it starts), tokens for them alone,
+# the exchange; the terminal reaches it over plain http and, with the demo switch, logs in to "demo" by itself.
+mkdir -p "$OFFICE_DIR"
+chmod 700 "$OFFICE_DIR"
+rm -f "$TERMINALS_FILE" "$OWNER_TOKEN_FILE"
+( umask 077; head -c 24 /dev/urandom | base64 | tr -d '/+=' >"$OWNER_TOKEN_FILE" )
+enroll ${APP_ARGS[@]+"${APP_ARGS[@]}"}
 # The point's "mqtt-config" names the broker started above, on $ZT4_MQTT_PORT, with each terminal's own login.
 # Its register, relay and display rows name the ports this run's stand-ins take; each legal entity
 # pays by card on the Sber stand-in.
 "$BUILD_DIR/standins/backoffice/zt4BackofficeSim" --port "$ZT4_BACKOFFICE_PORT" --mqtt-port "$MQTT_PORT" \
-  --mqtt-logins "$MQTT_DIR/logins" \
+  --mqtt-logins "$MQTT_DIR/logins" --terminals "$TERMINALS_FILE" --owner-token-file "$OWNER_TOKEN_FILE" \
   --kassatka-port "$ZT4_KASSATKA_PORT" --relay-port "$ZT4_RELAY_PORT" --display-port "$ZT4_DISPLAY_PORT" \
   --payment-schema "$PAYMENT_SCHEMA" \
   --sber-port "$ZT4_SBER_PORT" &

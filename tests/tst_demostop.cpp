@@ -130,15 +130,18 @@ QString layOutBuild(const QTemporaryDir &dir)
 }
 
 // The child of the run that runs this build's terminal, once there; the others are its stand-ins.
+// The terminal's registration at the back office, a short run of the same program, is neither.
 bool findTerminal(qint64 runPid, Process *terminal, QList<Process> *standins)
 {
     const QString appPath = QFileInfo(BuildPaths::appBinary()).canonicalFilePath();
     *standins = childrenOf(runPid);
     for (qsizetype i = 0; i < standins->size(); ++i) {
-        if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(standins->at(i).pid)).canonicalFilePath() == appPath) {
-            *terminal = standins->takeAt(i);
-            return true;
-        }
+        if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(standins->at(i).pid)).canonicalFilePath() != appPath)
+            continue;
+        if (argumentsOf(standins->at(i).pid).contains(QStringLiteral("--enrollment")))
+            return false;
+        *terminal = standins->takeAt(i);
+        return true;
     }
     return false;
 }

@@ -64,6 +64,13 @@ ApplicationWindow {
         appCore.setWindowSize(_app.width, _app.height, DpiSettings.dpi, Screen.orientation)
     }
 
+    // The window's content ends above it while it shows, so it covers no control.
+    footer: KeyRefusedBanner {
+        objectName: "main.key_refused_banner"
+        visible: appCore.mqttSyncDBService.keyRefused
+        text: appCore.mqttSyncDBService.keyRefusedText
+    }
+
     ZTFonts {}
 
     StackView {
@@ -149,6 +156,16 @@ ApplicationWindow {
     // A bill paid on two terminals, on screen until the cashier acknowledges it.
     PaidTwiceDialog {
         notice: appCore.paidTwiceNotice ?? null
+    }
+
+    // A register document two receipts hold, on screen until the cashier acknowledges it.
+    SharedDocumentDialog {
+        notice: appCore.sharedDocumentNotice ?? null
+    }
+
+    // A sale added after a payment, made an order of its own, until the cashier has read of it.
+    LateOrderDialog {
+        notice: appCore.lateOrderNotice ?? null
     }
 
     // Another user's code approves an operation the signed-in user may do only with it. The

@@ -305,6 +305,13 @@ ApplicationWindow {
         }
     }
 
+    // The window's content ends above it while it shows, so it covers no control.
+    footer: KeyRefusedBanner {
+        objectName: "main.key_refused_banner"
+        visible: appCore.mqttSyncDBService.keyRefused
+        text: appCore.mqttSyncDBService.keyRefusedText
+    }
+
     StackView {
         id: _stack
 
@@ -561,6 +568,26 @@ ApplicationWindow {
         source: "ZTUI/Features/PaidTwiceDialog.qml"
 
         onLoaded: item.notice = appCore.paidTwiceNotice
+    }
+
+    // A register document two receipts hold, on screen until the cashier acknowledges it.
+    Loader {
+        id: _sharedDocumentDialogLoader
+
+        active: appCore.ready && !!appCore.sharedDocumentNotice && appCore.sharedDocumentNotice.text !== ""
+        source: "ZTUI/Features/SharedDocumentDialog.qml"
+
+        onLoaded: item.notice = appCore.sharedDocumentNotice
+    }
+
+    // A sale added after a payment, made an order of its own, on screen until the cashier has read of it.
+    Loader {
+        id: _lateOrderDialogLoader
+
+        active: appCore.ready && !!appCore.lateOrderNotice && appCore.lateOrderNotice.text !== ""
+        source: "ZTUI/Features/LateOrderDialog.qml"
+
+        onLoaded: item.notice = appCore.lateOrderNotice
     }
 
     // Another user's PIN approves an operation the signed-in user may do only with it.

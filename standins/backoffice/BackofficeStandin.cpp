@@ -5,6 +5,7 @@
 #include "TerminalKeyBinding.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QUrl>
@@ -107,6 +108,52 @@ void BackofficeStandin::seedDemoPoint(int kassatkaPort, int brokerPort, const QS
 {
     DemoPoint::seed(m_store, now(), kassatkaPort, brokerPort, paymentSchema, relayPort, displayPort);
     setTerminalRecord(DemoPoint::secondTerminalUuid, DemoPoint::terminalRecord(DemoPoint::secondTerminalUuid));
+}
+
+void BackofficeStandin::registerTerminal(const QString &fingerprint, const QString &terminalUuid)
+{
+    if (!fingerprint.isEmpty() && !terminalUuid.isEmpty())
+        m_registered.insert(fingerprint, terminalUuid);
+}
+
+QString BackofficeStandin::registeredTerminal(const QString &fingerprint)
+{
+    if (fingerprint.isEmpty())
+        return QString();
+    if (!m_registered.contains(fingerprint) && !m_registrationFile.isEmpty()) {
+        QFile file(m_registrationFile);
+        if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            while (!file.atEnd()) {
+                const QStringList fields =
+                    QString::fromUtf8(file.readLine()).simplified().split(u' ', Qt::SkipEmptyParts);
+                if (fields.size() == 2)
+                    registerTerminal(fields[0], fields[1]);
+            }
+        }
+    }
+    return m_registered.value(fingerprint);
+}
+
+bool BackofficeStandin::retireKey(const QString &terminalUuid)
+{
+    const QString key = TerminalKeyBinding::rowKey(terminalUuid);
+    const std::optional<QJsonObject> bound = m_store.row(QStringLiteral("config"), key);
+    if (terminalUuid.isEmpty() || !bound || bound->value("value").toString().isEmpty())
+        return false;
+    // Handed on empty, so the point's terminals stop taking the old key at once.
+    m_store.put(QStringLiteral("config"), {{"key", key.mid(4)}, {"value", QString()}}, now());
+    return true;
+}
+
+HttpCoreAnswer BackofficeStandin::retireKeyCall(const HttpCoreRequest &request)
+{
+    if (m_ownerToken.isEmpty() || request.header("Authorization") != "Bearer " + m_ownerToken.toUtf8())
+        return refusal(401, QStringLiteral("Unauthenticated."));
+    bool ok = false;
+    const QString terminal = jsonBody(request, &ok).object().value("terminal").toString();
+    if (!retireKey(terminal))
+        return refusal(404, QStringLiteral("No key is bound to the terminal."));
+    return HttpCoreAnswer::json(200, {{"status", "retired"}});
 }
 
 void BackofficeStandin::setTerminalRecord(const QString &terminalUuid, const QJsonObject &record)
@@ -284,6 +331,8 @@ HttpCoreAnswer BackofficeStandin::dispatch(const HttpCoreRequest &request)
 HttpCoreAnswer BackofficeStandin::route(const HttpCoreRequest &request)
 {
     const QString &path = request.path;
+    if (path == retireKeyPath && request.method == "POST")
+        return retireKeyCall(request);
     const bool known = path == registrationPath || path == tokenPath || path == syncDbPath || path == logsPath
                        || path == syncOffPath || path == pingPath
                        || (path.startsWith(uploadsPath) && path.size() > uploadsPath.size());
@@ -346,10 +395,17 @@ HttpCoreAnswer BackofficeStandin::registration(const HttpCoreRequest &request)
 {
     bool ok = false;
     const QJsonObject body = jsonBody(request, &ok).object();
-    if (body.value("uuid").toString().isEmpty())
+    const QString fingerprint = body.value("uuid").toString();
+    if (fingerprint.isEmpty())
         return refusal(400, QStringLiteral("uuid is required"), 1001);
-    // Every terminal belongs to the demo point already: the login goes on to the token.
-    return refusal(400, QStringLiteral("The terminal is registered already."), 1003);
+    // A registered terminal's login goes on to the token.
+    if (!registeredTerminal(fingerprint).isEmpty())
+        return refusal(400, QStringLiteral("The terminal is registered already."), 1003);
+    // The owner activates it: until then its request waits.
+    if (m_pendingRegistrations.contains(fingerprint))
+        return refusal(400, QStringLiteral("The registration request was sent already."), 1002);
+    m_pendingRegistrations.insert(fingerprint);
+    return HttpCoreAnswer::json(200, {{"status", "pending"}});
 }
 
 HttpCoreAnswer BackofficeStandin::token(const HttpCoreRequest &request)
@@ -358,9 +414,13 @@ HttpCoreAnswer BackofficeStandin::token(const HttpCoreRequest &request)
     const QJsonObject body = jsonBody(request, &ok).object();
     const QString grant = body.value("grant_type").toString();
     if (grant == QLatin1String("uuid")) {
-        if (body.value("uuid").toString().isEmpty())
+        const QString fingerprint = body.value("uuid").toString();
+        if (fingerprint.isEmpty())
             return refusal(400, QStringLiteral("uuid is required"), 1001);
-        return HttpCoreAnswer::json(200, issueTokens(body.value("uuid").toString()));
+        const QString terminal = registeredTerminal(fingerprint);
+        if (terminal.isEmpty())
+            return refusal(401, QStringLiteral("The terminal is not registered at the back office."));
+        return HttpCoreAnswer::json(200, issueTokens(terminal));
     }
     if (grant == QLatin1String("refresh_token")) {
         const QString refresh = body.value("refresh_token").toString();
@@ -395,19 +455,30 @@ HttpCoreAnswer BackofficeStandin::syncDb(const HttpCoreRequest &request)
     }
 
     const QString terminal = terminalOf(request);
+    // A support instance acts as the terminal it supports: it is never the point's main one.
     const bool support = !request.header("X-Support-Mode").isEmpty();
     if (!support && !terminal.isEmpty() && m_mainTerminal.isEmpty() && isMaster(terminal)) {
         m_mainTerminal = terminal;
         // Every terminal hears the point's row anew, naming its main terminal.
         m_store.touch(QStringLiteral("config"), QStringLiteral("key:point"), now());
     }
-    if (!support && !terminal.isEmpty() && !m_mqttLoginOf.contains(terminal) && m_mqttLoginOf.size() < m_mqttLogins.size())
+    if (!terminal.isEmpty() && !m_mqttLoginOf.contains(terminal) && m_mqttLoginOf.size() < m_mqttLogins.size())
         m_mqttLoginOf.insert(terminal, m_mqttLoginOf.size());
     // The key a terminal carries is bound to the token's terminal; it is no row of the point's tables.
-    const QJsonArray keys = TerminalKeyBinding::take(&body, terminal);
+    const QString boundRow = TerminalKeyBinding::rowKey(terminal);
+    const std::optional<QJsonObject> bound = m_store.row(QStringLiteral("config"), boundRow);
+    bool keyRefused = false;
+    const QJsonArray keys =
+        TerminalKeyBinding::take(&body, terminal, bound ? bound->value("value").toString() : QString(), &keyRefused);
+    if (keyRefused) {
+        // The sender hears the key bound to it, and so learns that its own was refused.
+        m_refusals << StandinRefusal{QStringLiteral("config"), boundRow,
+                                     QStringLiteral("another key is bound to the terminal until its owner retires it")};
+        m_store.touch(QStringLiteral("config"), boundRow, now());
+    }
     // The prepared answer carries the stored terminal record and broker login: a terminal with
     // its own asks afresh.
-    if (m_firstAnswer && !m_terminalRecords.contains(terminal) && m_mqttLogins.isEmpty() && !m_mqttShared) {
+    if (m_firstAnswer && !keyRefused && !m_terminalRecords.contains(terminal) && m_mqttLogins.isEmpty() && !m_mqttShared) {
         bool carriesRows = false;
         for (auto it = body.begin(); it != body.end(); ++it)
             carriesRows = carriesRows || !it.value().toArray().isEmpty();
@@ -428,7 +499,7 @@ HttpCoreAnswer BackofficeStandin::syncDb(const HttpCoreRequest &request)
     write(body, time, terminal);
     // A point with a delivery source gets its site's order as soon as a shift opens.
     DemoPoint::deliverToOpenShift(m_store, body.value(QStringLiteral("shift")).toArray(), time);
-    return HttpCoreAnswer::json(200, syncAnswer(tables, after, time, terminal, support));
+    return HttpCoreAnswer::json(200, syncAnswer(tables, after, time, terminal));
 }
 
 void BackofficeStandin::write(const QJsonObject &body, qint64 time, const QString &terminal)
@@ -478,9 +549,9 @@ QString BackofficeStandin::mqttLoginOf(const QString &terminalUuid) const
     return index == m_mqttLoginOf.cend() ? QString() : m_mqttLogins.at(*index).login;
 }
 
-QString BackofficeStandin::mqttConfigFor(const QString &stored, const QString &terminalUuid, bool support) const
+QString BackofficeStandin::mqttConfigFor(const QString &stored, const QString &terminalUuid) const
 {
-    const auto index = support ? m_mqttLoginOf.cend() : m_mqttLoginOf.constFind(terminalUuid);
+    const auto index = m_mqttLoginOf.constFind(terminalUuid);
     const std::optional<MqttLogin> login =
         index != m_mqttLoginOf.cend() ? std::optional<MqttLogin>(m_mqttLogins.at(*index)) : m_mqttShared;
     if (!login)
@@ -508,7 +579,7 @@ bool BackofficeStandin::isMaster(const QString &terminalUuid) const
 }
 
 QJsonObject BackofficeStandin::syncAnswer(const QStringList &tables, qint64 after, qint64 time,
-                                          const QString &terminalUuid, bool support) const
+                                          const QString &terminalUuid) const
 {
     const auto own = m_terminalRecords.constFind(terminalUuid);
     QJsonObject changed;
@@ -523,7 +594,7 @@ QJsonObject BackofficeStandin::syncAnswer(const QStringList &tables, qint64 afte
                 else if (key == QLatin1String("point") && !m_mainTerminal.isEmpty())
                     row.insert("value", pointNamingMain(row.value("value").toString()));
                 else if (key == QLatin1String("mqtt-config"))
-                    row.insert("value", mqttConfigFor(row.value("value").toString(), terminalUuid, support));
+                    row.insert("value", mqttConfigFor(row.value("value").toString(), terminalUuid));
                 else
                     continue;
                 value = row;

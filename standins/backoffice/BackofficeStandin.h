@@ -82,6 +82,8 @@ public:
     static inline const QString syncOffPath = QStringLiteral("/terminal/v1/sync-off");
     static inline const QString uploadsPath = QStringLiteral("/terminal/v1/uploads/");
     static inline const QString pingPath = QStringLiteral("/terminal/v1/ping");
+    // The owner's call that retires the key bound to a terminal: {"terminal": uuid}, under the owner's bearer.
+    static inline const QString retireKeyPath = QStringLiteral("/owner/v1/terminal-keys/retire");
 
     // A scripted outcome repeated for every later request.
     static constexpr int always = -1;
@@ -103,13 +105,27 @@ public:
     void seedDemoPoint(int kassatkaPort = DemoPoint::kassatkaPort, int brokerPort = DemoPoint::mqttPort,
                        const QString &paymentSchema = QStringLiteral("standard"), int relayPort = DemoPoint::relayPort,
                        int displayPort = DemoPoint::displayPort);
+    // The terminals the owner registered, as a back office activates a terminal: a device's
+    // fingerprint (the secret of its token requests, never carried by a message) to the terminal
+    // uuid it is. Only a registered fingerprint gets a token; an unknown one asking to register is
+    // told its request is pending.
+    void registerTerminal(const QString &fingerprint, const QString &terminalUuid);
+    // Registrations kept in a file, one "FINGERPRINT TERMINAL_UUID" a line (what `zt4App
+    // --enrollment FILE` writes): read again whenever an unknown fingerprint asks, so a terminal
+    // registered while the back office runs is known at its next request.
+    void setRegistrationFile(const QString &path) { m_registrationFile = path; }
+    // The bearer of the owner's calls (retireKeyPath); without one they are refused.
+    void setOwnerToken(const QString &token) { m_ownerToken = token; }
+    // The first key bound to a terminal is pinned: another is refused until the owner retires it.
+    // False when none was bound.
+    bool retireKey(const QString &terminalUuid);
     // The value of the config row "terminal" the terminal of this uuid gets instead of the stored
     // one, as a back office answers each terminal with its own record.
     void setTerminalRecord(const QString &terminalUuid, const QJsonObject &record);
-    // Broker logins of their own for the point's terminals: each terminal, at its first exchange,
+    // Broker logins of their own for the point's registered devices: each, at its first exchange,
     // takes the next one not taken, and its "mqtt-config" names it instead of the point's shared
-    // login. A support login (the requests marked "X-Support-Mode"), and a terminal past the last
-    // one, get the shared login: never the login of the terminal supported.
+    // login. A support instance is a device registered on its own: it gets a login of its own,
+    // never the login of the terminal supported. A device past the last one gets the shared login.
     struct MqttLogin
     {
         QString login;
@@ -196,7 +212,8 @@ public:
     QJsonArray logRows() const { return m_logRows; }
     QList<StandinUpload> uploads() const { return m_uploads; }
     int syncOffCount() const { return m_syncOffs; }
-    // The rows the exchange kept out (changes of receipts held as paid), in arrival order.
+    // The rows the exchange kept out (changes of receipts held as paid, a second key for a terminal),
+    // in arrival order.
     QList<StandinRefusal> refusals() const { return m_refusals; }
 
     // Gzip of the bytes (the back office packs its answers).
@@ -232,6 +249,9 @@ private:
     // The uuid of the terminal the request's access token was given to, empty if none.
     QString terminalOf(const HttpCoreRequest &request) const;
     QJsonObject issueTokens(const QString &terminalUuid);
+    // The terminal the fingerprint was registered as; empty when none.
+    QString registeredTerminal(const QString &fingerprint);
+    HttpCoreAnswer retireKeyCall(const HttpCoreRequest &request);
     HttpCoreAnswer registration(const HttpCoreRequest &request);
     HttpCoreAnswer token(const HttpCoreRequest &request);
     HttpCoreAnswer syncDb(const HttpCoreRequest &request);
@@ -243,10 +263,10 @@ private:
     bool isMaster(const QString &terminalUuid) const;
     // The "point" row's value naming the point's main terminal.
     QString pointNamingMain(const QString &point) const;
-    QJsonObject syncAnswer(const QStringList &tables, qint64 after, qint64 time, const QString &terminalUuid = QString(),
-                           bool support = false) const;
+    QJsonObject syncAnswer(const QStringList &tables, qint64 after, qint64 time,
+                           const QString &terminalUuid = QString()) const;
     // The stored "mqtt-config" value with the broker login this terminal is to use.
-    QString mqttConfigFor(const QString &stored, const QString &terminalUuid, bool support) const;
+    QString mqttConfigFor(const QString &stored, const QString &terminalUuid) const;
     HttpCoreAnswer logs(const HttpCoreRequest &request);
     HttpCoreAnswer upload(const HttpCoreRequest &request);
     static StandinRequest withParts(const HttpCoreRequest &request);
@@ -272,6 +292,11 @@ private:
     QHash<QString, QJsonObject> m_terminalRecords;
     // The first terminal to exchange whose record makes it the master: the "point" row names it.
     QString m_mainTerminal;
+    // Fingerprint to terminal uuid; fingerprints that asked to be registered.
+    QHash<QString, QString> m_registered;
+    QSet<QString> m_pendingRegistrations;
+    QString m_registrationFile;
+    QString m_ownerToken;
     QList<MqttLogin> m_mqttLogins;
     std::optional<MqttLogin> m_mqttShared;
     // Each terminal's index in m_mqttLogins, in the order first seen.

@@ -281,11 +281,13 @@ QString PaidReceiptGuard::settledFault(const QString &table, const QJsonObject &
         // A payment of the payer's own comes with its receipt.
         return {};
     }
-    if (removes) {
-        if (table == kItem && uncovered(receipt, stored))
-            return {};
+    // A late line leaves for a receipt of its own as it would leave removed: the sale stays.
+    const bool leaves = table == kItem && known && row.contains(QStringLiteral("receipt_uuid"))
+        && row.value(QStringLiteral("receipt_uuid")).toString() != receipt;
+    if ((removes || leaves) && table == kItem && uncovered(receipt, stored))
+        return {};
+    if (removes)
         return QStringLiteral("it removes a row of a receipt paid here");
-    }
     for (const QString &column : fixedColumns().value(table)) {
         if (row.contains(column) && !sameValue(row.value(column), stored.value(column)))
             return QStringLiteral("it changes %1 of a receipt paid here").arg(column);

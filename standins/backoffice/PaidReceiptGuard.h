@@ -17,7 +17,8 @@ class BackofficeStore;
 // or payments, or add a line to it is not written; the stored version stays
 // and goes back to that terminal as changed. The rows of a receipt that one
 // request makes paid are the payer's: they are written whatever their age,
-// and a line the payment did not cover may leave it. So are the lines that
+// and a line the payment did not cover may leave it, removed or for a receipt
+// of its own. So are the lines that
 // bring a paid receipt's lines, which miss its payment, back to it to the
 // kopeck, and the payer's own lines of the sum it paid (the payer's lines in
 // a later request than its receipt). A line another terminal sent before the

@@ -6,13 +6,19 @@ namespace {
 constexpr qsizetype kKeySize = 32;
 }
 
-QJsonArray TerminalKeyBinding::take(QJsonObject *body, const QString &terminalUuid)
+QString TerminalKeyBinding::rowKey(const QString &terminalUuid)
 {
+    return QStringLiteral("key:") + KeyRows::prefix + terminalUuid;
+}
+
+QJsonArray TerminalKeyBinding::take(QJsonObject *body, const QString &terminalUuid, const QString &bound, bool *refused)
+{
+    *refused = false;
     const QString config = QStringLiteral("config");
     if (!body->contains(config))
         return {};
     QJsonArray kept;
-    QJsonArray bound;
+    QJsonArray taken;
     for (const QJsonValue &value : body->value(config).toArray()) {
         const QString key = value[QStringLiteral("key")].toString();
         if (key != KeyRows::ownKey && !key.startsWith(KeyRows::prefix)) {
@@ -24,12 +30,16 @@ QJsonArray TerminalKeyBinding::take(QJsonObject *body, const QString &terminalUu
         if (key != KeyRows::ownKey || terminalUuid.isEmpty()
             || QByteArray::fromBase64(text.toLatin1()).size() != kKeySize)
             continue;
-        bound = QJsonArray{QJsonObject{{QStringLiteral("key"), KeyRows::prefix + terminalUuid},
+        if (!bound.isEmpty() && bound != text) {
+            *refused = true;
+            continue;
+        }
+        taken = QJsonArray{QJsonObject{{QStringLiteral("key"), KeyRows::prefix + terminalUuid},
                                        {QStringLiteral("value"), text}}};
     }
     if (kept.isEmpty())
         body->remove(config);
     else
         body->insert(config, kept);
-    return bound;
+    return taken;
 }

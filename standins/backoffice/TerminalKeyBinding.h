@@ -10,9 +10,13 @@
 // terminal can never publish a key for another, nor write the point's list.
 namespace TerminalKeyBinding {
 
+// The config row's key under which a terminal's key is bound.
+QString rowKey(const QString &terminalUuid);
+
 // Takes every key row out of the body's config rows; answers the config rows to
-// store: the carried key bound to the token's terminal (none without a terminal
-// or without a well-formed key).
-QJsonArray take(QJsonObject *body, const QString &terminalUuid);
+// store: the carried key bound to the token's terminal (none without a terminal,
+// without a well-formed key, or when `bound`, the key bound to it now, is another:
+// *refused then tells so).
+QJsonArray take(QJsonObject *body, const QString &terminalUuid, const QString &bound, bool *refused);
 
 } // namespace TerminalKeyBinding

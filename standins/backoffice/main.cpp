@@ -1,7 +1,7 @@
 // The back office of the demonstration run on 127.0.0.1: it serves the seeded
-// demo point (account "demo"), registers every terminal as known (code 1003),
-// hands out tokens and keeps the point's tables through the exchange. Each
-// request is printed on one line.
+// demo point (account "demo"), knows the terminals the owner registered (the
+// file of --terminals), hands out tokens to them alone and keeps the point's
+// tables through the exchange. Each request is printed on one line.
 #include "BackofficeStandin.h"
 #include "DemoPoint.h"
 
@@ -55,6 +55,21 @@ int main(int argc, char *argv[])
                                                          "per terminal."),
                                           QStringLiteral("file"));
     parser.addOption(loginsOption);
+    const QCommandLineOption terminalsOption(
+        QStringLiteral("terminals"),
+        QStringLiteral("File of the registered terminals, one \"FINGERPRINT TERMINAL_UUID\" a line; only they get "
+                       "tokens. A terminal registers with `zt4App --enrollment FILE [--uuid UUID]`, which adds its "
+                       "line (the file is read again whenever an unknown terminal asks)."),
+        QStringLiteral("file"));
+    parser.addOption(terminalsOption);
+    const QCommandLineOption ownerOption(
+        QStringLiteral("owner-token-file"),
+        QStringLiteral("File holding the bearer of the owner's calls: POST %1 {\"terminal\": UUID} retires the key "
+                       "bound to a terminal, so that the next key it carries is bound (a second key is refused until "
+                       "then).")
+            .arg(BackofficeStandin::retireKeyPath),
+        QStringLiteral("file"));
+    parser.addOption(ownerOption);
     parser.process(app);
 
     bool ok = false;
@@ -115,6 +130,17 @@ int main(int argc, char *argv[])
                 terminals.append({fields[1], fields[2]});
         }
         backoffice.setMqttLogins(terminals);
+    }
+    if (parser.isSet(terminalsOption))
+        backoffice.setRegistrationFile(parser.value(terminalsOption));
+    if (parser.isSet(ownerOption)) {
+        QFile file(parser.value(ownerOption));
+        const QByteArray token = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+        if (token.isEmpty()) {
+            QTextStream(stderr) << "zt4BackofficeSim: no owner token in " << file.fileName() << '\n';
+            return 2;
+        }
+        backoffice.setOwnerToken(QString::fromUtf8(token));
     }
     backoffice.setExpiresIn(expiresIn);
     backoffice.seedDemoPoint(peerPorts[1], peerPorts[0], schema, peerPorts[2], peerPorts[3]);

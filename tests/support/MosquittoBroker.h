@@ -46,6 +46,41 @@ public:
     // Before the first start.
     void addLogin(const QString &user, const QString &password) { m_logins.append({user, password}); }
     void runAsThePoint() { m_asThePoint = true; }
+    // The demo's logins and their ACL, as its run writes them (scripts/mosquitto-logins.sh) for
+    // the point's topic: user() and password() become the shared watching login, terminalLogin(n)
+    // the n-th terminal's (from 1). Before the first start; false when the script failed.
+    bool usePointLogins(const QString &topic, int count)
+    {
+        if (!m_dir.isValid())
+            return false;
+        QProcess script;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ZT4_MQTT_LOGIN"), m_user);
+        environment.insert(QStringLiteral("ZT4_MQTT_PASSWORD"), m_password);
+        script.setProcessEnvironment(environment);
+        script.start(QStringLiteral("bash"), {BuildPaths::source("scripts/mosquitto-logins.sh"), m_dir.path(), topic,
+                                              QString::number(count)});
+        if (!script.waitForFinished(30000) || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0)
+            return false;
+        QFile logins(m_dir.filePath(QStringLiteral("logins")));
+        if (!logins.open(QIODevice::ReadOnly | QIODevice::Text))
+            return false;
+        while (!logins.atEnd()) {
+            const QStringList fields = QString::fromUtf8(logins.readLine()).simplified().split(u' ');
+            if (fields.size() == 3 && fields[0] == QLatin1String("terminal"))
+                m_terminalLogins.append({fields[1], fields[2]});
+        }
+        m_pointLogins = true;
+        return m_terminalLogins.size() == count;
+    }
+    std::pair<QString, QString> terminalLogin(int n) const { return m_terminalLogins.value(n - 1); }
+    // What the broker wrote on its output since it started (with "log_type all": each denied
+    // publication, by the client id that the point's options make its login).
+    QByteArray output()
+    {
+        m_output += m_process.readAll();
+        return m_output;
+    }
     // Lines added to the configuration, such as a queue bound.
     void addConfig(const QString &lines) { m_extra += lines + u'\n'; }
 
@@ -97,12 +132,14 @@ private:
             return Outcome::Failed;
         // Its own line, not a connect: another listener on the port would answer one too.
         QByteArray log;
+        m_output.clear();
         while (!log.contains(" running") && m_process.state() != QProcess::NotRunning) {
             if (!m_process.waitForReadyRead(30000) && m_process.state() != QProcess::NotRunning)
                 break;
             log += m_process.readAll();
         }
         log += m_process.readAll();
+        m_output = log;
         if (log.contains(" running") && m_process.state() != QProcess::NotRunning) {
             QTcpSocket probe;
             probe.connectToHost(QStringLiteral("127.0.0.1"), m_port);
@@ -127,7 +164,7 @@ private:
     bool writeConfig()
     {
         const QString passwordFile = m_dir.filePath(QStringLiteral("passwd"));
-        if (!QFile::exists(passwordFile)) {
+        if (!m_pointLogins && !QFile::exists(passwordFile)) {
             const int rc = QProcess::execute(QStringLiteral("mosquitto_passwd"),
                                              {QStringLiteral("-c"), QStringLiteral("-b"), passwordFile, m_user, m_password});
             if (rc != 0)
@@ -138,6 +175,8 @@ private:
             }
         }
         QString options = m_extra;
+        if (m_pointLogins)
+            options += QStringLiteral("acl_file %1\n").arg(m_dir.filePath(QStringLiteral("acl")));
         if (m_asThePoint) {
             QFile point(BuildPaths::source("scripts/mosquitto-point.conf"));
             if (!point.open(QIODevice::ReadOnly))
@@ -169,6 +208,9 @@ private:
     QString m_password;
     QList<std::pair<QString, QString>> m_logins;
     bool m_asThePoint = false;
+    bool m_pointLogins = false;
+    QList<std::pair<QString, QString>> m_terminalLogins;
+    QByteArray m_output;
     QString m_extra;
     HeldPort m_held;
     quint16 m_port;

@@ -192,13 +192,14 @@ inline bool answerFromLedger(const QSqlDatabase &db, const QString &ledgerPath)
     return false;
 }
 
-// Runs the payment page's payment on the core through that card terminal, to
+// Runs a payment or a return flow on the core through that card terminal, to
 // its answer: the flow's texts, empty when it paid.
-inline QStringList pay(AppCore &core, IAcquiringService *acquiring, const QJsonObject &args)
+template <typename Flow>
+inline QStringList run(AppCore &core, IAcquiringService *acquiring, const QJsonObject &args)
 {
     AppServices services = core.services();
     services.acquiringService = acquiring;
-    CreatePaymentFlow flow(core.env(), services, args);
+    Flow flow(core.env(), services, args);
     QFuture<FlowResult> done = flow.run();
     if (!TestSupport::waitFor(done, 30000))
         return {QStringLiteral("no answer in 30 s")};
@@ -211,6 +212,13 @@ inline QStringList pay(AppCore &core, IAcquiringService *acquiring, const QJsonO
     }
     TestSupport::settlePoolWork();
     return answer;
+}
+
+// Runs the payment page's payment on the core through that card terminal, to
+// its answer: the flow's texts, empty when it paid.
+inline QStringList pay(AppCore &core, IAcquiringService *acquiring, const QJsonObject &args)
+{
+    return run<CreatePaymentFlow>(core, acquiring, args);
 }
 
 } // namespace PaymentCrashScenario

@@ -42,7 +42,7 @@ public:
     // What the terminal would put on the wire: the object signed as its change message (or not).
     QByteArray seal(const QJsonObject &object, bool change = true)
     {
-        return m_proof.seal(QJsonDocument(object).toJson(QJsonDocument::Compact), change);
+        return m_proof.seal(object, change);
     }
     // A change message with the rows.
     QByteArray says(const QJsonObject &content) { return seal({{"from", from()}, {"content", content}}); }
@@ -70,6 +70,18 @@ private:
     QTemporaryDir m_dir;
     MessageProof m_proof;
 };
+
+// A change message with the rows, as a terminal's exchange hands it to the received rows: sealed
+// by a terminal of the uuid and proven by a receiver that holds its key.
+inline ProvenMessage proven(const QString &uuid, const QJsonObject &content)
+{
+    Peer peer(uuid);
+    QTemporaryDir folder;
+    MessageProof receiver;
+    receiver.open(folder.path(), QStringLiteral("tr-receiver"));
+    receiver.setKeys({{uuid, peer.key()}});
+    return receiver.check(peer.says(content), true).proven.value();
+}
 
 // One exchange of the terminal of env with the back office under its token: its key goes,
 // the point's come back and its exchange between terminals takes them. True once that
@@ -127,10 +139,12 @@ inline bool meet(AppEnv &env, MqttSyncDBService *peers, SyncDbBackOffice &office
         && learn(env, peers, office.port(), office.tokenFor(env.terminalUuid.value()), 2);
 }
 
-// What a message says, sealed or not.
+// What a message says, its seal left out: the payload is the plain object every reader parses.
 inline QJsonObject said(const QByteArray &payload)
 {
-    return QJsonDocument::fromJson(MessageProof::jsonOf(payload)).object();
+    QJsonObject object = QJsonDocument::fromJson(payload).object();
+    object.remove(MessageProof::sealKey);
+    return object;
 }
 
 } // namespace PointKeys

@@ -334,7 +334,15 @@ private:
         seen.updatedAfter = query.queryItemValue(QStringLiteral("updated_after")).toLongLong();
         seen.authorization = request.header("Authorization");
         const qsizetype rowsOfConfig = seen.body.value(QStringLiteral("config")).toArray().size();
-        const QJsonArray keys = TerminalKeyBinding::take(&seen.body, m_terminalOfToken.value(seen.authorization));
+        const QString terminal = m_terminalOfToken.value(seen.authorization);
+        QString bound;
+        for (const Stored &stored : m_tables.value(QStringLiteral("config"))) {
+            if (QStringLiteral("key:") + stored.row.value(QStringLiteral("key")).toString()
+                == TerminalKeyBinding::rowKey(terminal))
+                bound = stored.row.value(QStringLiteral("value")).toString();
+        }
+        bool keyRefused = false;
+        const QJsonArray keys = TerminalKeyBinding::take(&seen.body, terminal, bound, &keyRefused);
         seen.carriedKey = seen.body.value(QStringLiteral("config")).toArray().size() < rowsOfConfig;
         m_requests << seen;
 

@@ -51,6 +51,20 @@ inline bool seedRegistersAndCashier(const QSqlDatabase &db, const QStringList &a
         && SellFixtures::exec(db, QStringLiteral("UPDATE payment_type SET type = 'cashless' WHERE id = ?"), {SellFixtures::Card});
 }
 
+// A tea of the second legal entity on the menu, under that id: a dish a terminal adds late.
+inline bool seedTea(const QSqlDatabase &db, int id)
+{
+    return SellFixtures::exec(db, QStringLiteral("INSERT INTO nomenclature (id, uuid, name, created_at, updated_at) "
+                                                 "VALUES (?, 'nom-tea', 'Чай', 1, 1)"),
+                              {id})
+        && SellFixtures::exec(db,
+                              QStringLiteral("INSERT INTO menu (id, uuid, name, price, is_bulk, is_active, is_free_price, "
+                                             "sort_position, created_at, updated_at, measurement_code, vat, "
+                                             "kkt_payment_object_id, legal_entity_id, taxation, nomenclature_id) VALUES "
+                                             "(?, 'menu-tea', 'Чай', 120, 0, 1, 0, 10, 1, 1, '796', 'vat20', 1, ?, 'usn', ?)"),
+                              {id, PaymentCrashScenario::kLegalEntityB, id});
+}
+
 // The point's broker and both registers, each register's turn open; false when one would not start.
 inline bool startPoint(TestSupport::MosquittoBroker &broker, KassatkaStandin &hall, KassatkaStandin &bar)
 {

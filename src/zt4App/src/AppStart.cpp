@@ -5,7 +5,9 @@
 #include "SingleApplication.h"
 #include "core/UserMessage.h"
 #include "pages/secretmenupage/ServiceMenuCode.h"
+#include "services/api/TerminalFingerprint.h"
 #include "services/crashdump/CrashDumpService.h"
+#include "services/env/ENVService.h"
 
 #include <QApplication>
 #include <QFont>
@@ -259,13 +261,28 @@ void requestBluetoothPermission()
 }
 
 namespace {
-bool asksServiceCode(int argc, char *argv[])
+bool asks(int argc, char *argv[], const char *option)
 {
     for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], "--service-code") == 0)
+        if (qstrcmp(argv[i], option) == 0)
             return true;
     }
     return false;
+}
+
+// `--enrollment FILE [--uuid UUID]`: the device's registration line added to FILE, for its owner
+// to hand to the back office; the terminal uuid is the one the terminal would start under.
+int writeEnrollment(const QStringList &arguments)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--enrollment"));
+    const qsizetype uuidAt = arguments.lastIndexOf(QStringLiteral("--uuid"));
+    const QString uuid = uuidAt > 0 && uuidAt + 1 < arguments.size() ? arguments.at(uuidAt + 1)
+                                                                      : ENVService::defaultTerminalUuid();
+    if (at + 1 >= arguments.size() || !TerminalFingerprint::writeEnrollment(arguments.at(at + 1), uuid)) {
+        qWarning("zt4App: --enrollment needs a file it can write");
+        return 2;
+    }
+    return 0;
 }
 } // namespace
 
@@ -275,10 +292,15 @@ int runTerminal(int &argc, char *argv[], const char *windowUrl, const Started &s
     CrashDumpService::installHandler();
     // Today's service-menu code, printed without a window: also beside a running
     // terminal, which holds the instance lock.
-    if (asksServiceCode(argc, argv)) {
+    if (asks(argc, argv, "--service-code")) {
         QCoreApplication app(argc, argv);
         setIdentity(app);
         return ServiceMenuCode::printFromArguments(app.arguments(), QSettings());
+    }
+    if (asks(argc, argv, "--enrollment")) {
+        QCoreApplication app(argc, argv);
+        setIdentity(app);
+        return writeEnrollment(app.arguments());
     }
     QApplication app(argc, argv);
     // The kit draws every control itself; the Basic style gives it plain templates on every platform.

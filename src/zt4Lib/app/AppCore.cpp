@@ -6,6 +6,7 @@
 #include "core/PrivateFiles.h"
 #include "flows/FlowFactory.h"
 #include "flows/IFlow.h"
+#include "records/ReceiptFiscal.h"
 
 #include <QCoreApplication>
 #include <QFutureWatcher>
@@ -59,6 +60,7 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
     m_services.fiscalKktService = &m_fiscalKktService;
     m_services.orderScreenAppService = &m_orderScreenAppService;
     m_services.contactWatch = &m_contactWatch;
+    m_services.restoredCopy = &m_restoredCopy;
 
     adjustThreadPool(QThreadPool::globalInstance());
     // The settings keep the PIN salt: made for the owner alone before a service writes them.
@@ -106,6 +108,18 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
     m_paidTwiceNotice.setDispatch([this](const QString &name, const QJsonObject &args) { return dispatch(name, args); });
     connect(m_mqttSyncDBService.updater(), &MqttEntitiesUpdater::paymentsWritten, &m_paidTwiceNotice,
             &PaidTwiceNotice::reload);
+    // A register document bound here on the cashier's word stays on screen once another receipt's
+    // record of it arrives (the records come by the back office), until acknowledged.
+    connect(&m_syncDBService, &HttpSyncDBService::firstSyncFinished, &m_sharedDocumentNotice,
+            &SharedDocumentNotice::reload);
+    connect(&m_syncDBService, &HttpSyncDBService::tableSynced, &m_sharedDocumentNotice, [this](const QString &table) {
+        if (table == ReceiptFiscal::staticTableName)
+            m_sharedDocumentNotice.reload();
+    });
+    // A sale added after a payment, made an order of its own: looked for at start (a kill may have
+    // come before the cashier read of it) and in each shift; the stores' writes bring the rest.
+    connect(&m_syncDBService, &HttpSyncDBService::firstSyncFinished, &m_lateOrderNotice, &LateOrderNotice::reload);
+    connect(&m_env.generalShift, &PrivateEnvVariable::changed, &m_lateOrderNotice, &LateOrderNotice::reload);
     // Orders and items a peer changed reach the back office with the next exchange.
     connect(&m_mqttSyncDBService, &MqttSyncDBService::needHttpSync, &m_syncDBService, &HttpSyncDBService::insertMqttSync);
     // A terminal back on the broker without the session it had missed what was said meanwhile:
@@ -137,6 +151,13 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
     // Receipts a peer's lines or discount changed are recalculated, whichever way the rows came.
     m_mqttSyncDBService.updater()->setMathCore(&m_mathCoreService);
     m_syncDBService.setRecalculation(&m_logicService, &m_mathCoreService);
+    // A copy of the data folder asks the back office for every row, and its payments wait for them;
+    // a first exchange that did not bring them tells the cashier at once, not at the first payment.
+    m_syncDBService.setRestoredCopy(&m_restoredCopy);
+    connect(&m_syncDBService, &HttpSyncDBService::firstSyncFinished, this, [this] {
+        if (m_restoredCopy.catchingUp())
+            pushDecimation(PushType::Attention, RestoredCopy::waitingTitle(), true);
+    });
 
     for (IService *service : relayedServices()) {
         relay(service);
@@ -209,6 +230,8 @@ void AppCore::runFirstWave()
     ZT_SCOPE("AppCore::runFirstWave");
     for (IService *service : firstWave())
         m_runService(service);
+    // Migrated and loaded: the database's mark is read before anything can be paid.
+    m_restoredCopy.check();
     m_ready = true;
 }
 

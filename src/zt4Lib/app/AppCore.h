@@ -30,7 +30,10 @@
 #include "services/mqtt/MqttSyncDBService.h"
 #include "services/orderScreenApp/OrderScreenAppService.h"
 #include "services/paidtwice/PaidTwiceNotice.h"
+#include "services/fiscalKktService/SharedDocumentNotice.h"
+#include "services/received/LateOrderNotice.h"
 #include "services/printing/PrintService.h"
+#include "services/restore/RestoredCopy.h"
 #include "services/rotation/RotationDBService.h"
 #include "services/scale/ScaleService.h"
 #include "services/scanner/ScanService.h"
@@ -62,6 +65,10 @@ class AppCore : public QObject
     Q_PROPERTY(ScanService *scanService READ scanService CONSTANT FINAL)
     // The bill paid twice the cashier has not acknowledged yet.
     Q_PROPERTY(PaidTwiceNotice *paidTwiceNotice READ paidTwiceNotice CONSTANT FINAL)
+    // The register document two receipts hold the cashier has not acknowledged yet.
+    Q_PROPERTY(SharedDocumentNotice *sharedDocumentNotice READ sharedDocumentNotice CONSTANT FINAL)
+    // The open order a sale added after a payment became, until the cashier has read of it.
+    Q_PROPERTY(LateOrderNotice *lateOrderNotice READ lateOrderNotice CONSTANT FINAL)
 public:
     // Starts one service of a wave; the core's own calls run(), a test passes one that also records the call.
     using ServiceRunner = std::function<void(IService *)>;
@@ -97,6 +104,10 @@ public:
     HeardOrderNumbers *heardOrderNumbers() { return &m_heardOrderNumbers; }
     ShiftCloseFollower *shiftCloseFollower() { return &m_shiftCloseFollower; }
     PaidTwiceNotice *paidTwiceNotice() { return &m_paidTwiceNotice; }
+    // Whether this terminal runs on a copy of its data folder still waiting for its rows.
+    RestoredCopy *restoredCopy() { return &m_restoredCopy; }
+    SharedDocumentNotice *sharedDocumentNotice() { return &m_sharedDocumentNotice; }
+    LateOrderNotice *lateOrderNotice() { return &m_lateOrderNotice; }
 
     // Services run at once by the constructor, and after the first exchange, in order.
     QList<IService *> firstWave() const;
@@ -141,6 +152,8 @@ private:
     ZTAPI m_api;
     DBService m_dbService{this};
     ENVService m_envService{&m_env, this};
+    // Before the exchange, which tells it from its thread until it goes.
+    RestoredCopy m_restoredCopy{this};
     HttpSyncDBService m_syncDBService{&m_api, &m_env, this};
     MarkirovkaOnlineService m_markOnlineService{&m_env, &m_kktService, this};
     MarkirovkaOfflineService m_markOfflineService{&m_env};
@@ -170,6 +183,8 @@ private:
     ShiftCloseFollower m_shiftCloseFollower{&m_env, &m_kktService, this};
     HeardOrderNumbers m_heardOrderNumbers{&m_env, this};
     PaidTwiceNotice m_paidTwiceNotice{&m_env, this};
+    SharedDocumentNotice m_sharedDocumentNotice{&m_env, this};
+    LateOrderNotice m_lateOrderNotice{&m_env, this};
     // Last of the services.
     DeviceService m_deviceService{this};
     AppServices m_services;

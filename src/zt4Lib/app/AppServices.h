@@ -23,6 +23,7 @@ class IDocsInBoxEgaisService;
 class DocsInBoxMarkingService;
 class OrderScreenAppService;
 class ContactWatch;
+class RestoredCopy;
 namespace Kkt {
 class AbstractService;
 }
@@ -60,4 +61,6 @@ struct AppServices
     OrderScreenAppService *orderScreenAppService = nullptr;
     // Whether the point's other writers were heard lately; paying asks the cashier when not.
     ContactWatch *contactWatch = nullptr;
+    // Whether this terminal runs on a copy of its data folder whose rows are still to come back.
+    RestoredCopy *restoredCopy = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "services/kkt/base/CloseShiftTask.h"
 #include "services/logic/LogicService.h"
 #include "services/printing/IPrintService.h"
+#include "services/received/LateOrders.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -42,6 +43,9 @@ FlowResult CloseGeneralShiftFlow::work()
 {
     ZT_SCOPE("run");
     const QString title = QObject::tr("Невозможно закрыть смену");
+    // A sale stored in an order after its payment (held before its split was made) is an order of
+    // its own: the guard names that order, which the cashier can pay or remove.
+    LateOrders::split(env, QDateTime::currentSecsSinceEpoch());
     FlowWork::guard(businessAccessService, BusinessAccessService::CloseShift, QVariant(), title);
     const User user = env->userModel.byId(m_userId);
     if (!user.isValid())

@@ -18,6 +18,7 @@
 #include "services/acquiring/IAcquiringService.h"
 #include "services/fiscalKktService/IFiscalKktService.h"
 #include "services/logic/LogicService.h"
+#include "services/restore/RestoredCopy.h"
 
 #include <QJsonArray>
 #include <QObject>
@@ -27,7 +28,8 @@
 CreatePaymentFlow::CreatePaymentFlow(AppEnv *env, const AppServices &services, const QJsonObject &args)
     : IFlow(env, services, args, QStringLiteral("create_payment_flow")),
       m_fiscal(services.fiscalKktService),
-      m_contactWatch(services.contactWatch)
+      m_contactWatch(services.contactWatch),
+      m_restoredCopy(services.restoredCopy)
 {
     const QJsonArray payments = args.value(QStringLiteral("payment")).toArray();
     const auto add = [this](IPaymentCommand *command) {
@@ -67,7 +69,10 @@ QString CreatePaymentFlow::nothingToPayText()
 QFuture<FlowResult> CreatePaymentFlow::prepare()
 {
     // The cashier answers for the contact before anything is paid or asked about its charges.
-    return OutOfTouchQuestion::thenPay(m_contactWatch, env->order.value().uuid, [this] { return settleCutShort(); });
+    // A copy of the data folder pays nothing until its own sales are back: they may be this order's.
+    return RestoredCopy::thenRun(m_restoredCopy, [this] {
+        return OutOfTouchQuestion::thenPay(m_contactWatch, env->order.value().uuid, [this] { return settleCutShort(); });
+    });
 }
 
 QFuture<FlowResult> CreatePaymentFlow::settleCutShort()

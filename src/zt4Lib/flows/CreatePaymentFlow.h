@@ -7,6 +7,7 @@
 #include <memory>
 
 class ContactWatch;
+class RestoredCopy;
 class IFiscalKktService;
 
 // "create_payment_flow": pays the current order, or one receipt of it, with
@@ -46,6 +47,7 @@ private:
 
     IFiscalKktService *m_fiscal;
     ContactWatch *m_contactWatch;
+    RestoredCopy *m_restoredCopy;
     std::shared_ptr<PaymentScope> m_scope = std::make_shared<PaymentScope>();
     PaymentCommandRunner m_runner;
 };

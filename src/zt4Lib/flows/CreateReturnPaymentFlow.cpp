@@ -12,6 +12,7 @@
 #include "services/acquiring/IAcquiringService.h"
 #include "services/logic/LogicService.h"
 #include "services/paidtwice/PaidTwiceNotices.h"
+#include "services/restore/RestoredCopy.h"
 
 #include <QObject>
 #include <QThreadPool>
@@ -40,23 +41,29 @@ CreateReturnPaymentFlow::CreateReturnPaymentFlow(AppEnv *env, const AppServices 
     // The queue depends on rows of the database: it is built on the pool,
     // never on the dispatching thread.
     m_runner.setPrepare([this] {
-        QThreadPool *pool = QThreadPool::globalInstance();
-        // A refund or charge a return cut short left without the terminal's
-        // answer is put to the cashier first: only then is it known what stands.
-        const QFuture<QFuture<void>> questions = PoolWork::run(pool, [this] {
-            const Receipt sale =
-                m_receiptUuid.isEmpty() ? Receipt() : logicService->receipt(m_receiptUuid).receipt().result();
-            QList<CardOperation> sent;
-            for (const CardOperation &operation : CardOperations::ofOrder(sale.order_uuid)) {
-                if (operation.state == CardOperations::kSent)
-                    sent << operation;
-            }
-            return CardQuestions::settle(this->env, logicService, acquiringService, sent);
-        });
-        // Built on the runner's pool thread: on a stand-in, unwrapped the safe way.
-        return PoolWork::over(questions, [this, pool](QFuture<QFuture<void>> ran) {
-            return PoolWork::unwrap(ran).then(pool, [this] { return buildQueue(); });
-        });
+        // A copy of the data folder gives nothing back until its own returns are back.
+        return RestoredCopy::thenRun(m_services.restoredCopy, [this] { return settleCutShort(); });
+    });
+}
+
+QFuture<FlowResult> CreateReturnPaymentFlow::settleCutShort()
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    // A refund or charge a return cut short left without the terminal's
+    // answer is put to the cashier first: only then is it known what stands.
+    const QFuture<QFuture<void>> questions = PoolWork::run(pool, [this] {
+        const Receipt sale =
+            m_receiptUuid.isEmpty() ? Receipt() : logicService->receipt(m_receiptUuid).receipt().result();
+        QList<CardOperation> sent;
+        for (const CardOperation &operation : CardOperations::ofOrder(sale.order_uuid)) {
+            if (operation.state == CardOperations::kSent)
+                sent << operation;
+        }
+        return CardQuestions::settle(this->env, logicService, acquiringService, sent);
+    });
+    // Built on the runner's pool thread: on a stand-in, unwrapped the safe way.
+    return PoolWork::over(questions, [this, pool](QFuture<QFuture<void>> ran) {
+        return PoolWork::unwrap(ran).then(pool, [this] { return buildQueue(); });
     });
 }
 

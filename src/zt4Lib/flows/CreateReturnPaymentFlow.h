@@ -33,6 +33,8 @@ public:
     static QString nothingDueHereText();
 
 private:
+    // Card operations a return cut short are put to the cashier, then the queue is built.
+    QFuture<FlowResult> settleCutShort();
     QString baseOf(const Receipt &returnReceipt) const;
     bool haveAcquiring(const QList<int> &paymentTypeIds) const;
     bool isFiskal(const Receipt &receipt) const;

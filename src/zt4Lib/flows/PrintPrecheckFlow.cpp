@@ -7,6 +7,7 @@
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
 #include "queries/OrderNumberFacts.h"
+#include "services/logic/HeardOrderNumbers.h"
 #include "services/logic/LogicService.h"
 #include "services/printing/IPrintService.h"
 #include "services/printing/PrintingException.h"
@@ -72,7 +73,10 @@ QFuture<FlowResult> PrintPrecheckFlow::run()
     auto document = QSharedPointer<Printing::PredCheckDocument>::create(uuid, env);
     // Built here on the GUI thread over held work; the steps run on pool and
     // printer threads, so each step's future is unwrapped the safe way.
-    QFuture<void> printed = PoolWork::unwrap(document->init().then([this, document] {
+    // A number the pre-bill carries is the order's alone: one that shares it and yields moves first.
+    QFuture<void> numbered = AsyncSQLQuery::offGuiThread([env = env, uuid] { HeardOrderNumbers::yieldBeforePrinting(env, uuid); });
+    QFuture<void> laidOut = PoolWork::unwrap(numbered.then([document] { return document->init(); }));
+    QFuture<void> printed = PoolWork::unwrap(laidOut.then([this, document] {
         ZT_SCOPE("print");
         if (!printService)
             throw PrintingException(PrintingException::SettingsNotFound);

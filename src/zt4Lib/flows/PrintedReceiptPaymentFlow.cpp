@@ -9,6 +9,7 @@
 #include "PaymentCommand/SyncPaymentCommand.h"
 #include "PaymentCommand/TryCloseOrderCommand.h"
 #include "PrintedReceiptFlowSupport.h"
+#include "services/restore/RestoredCopy.h"
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
 #include "services/acquiring/IAcquiringService.h"
@@ -43,10 +44,15 @@ PrintedReceiptPaymentFlow::PrintedReceiptPaymentFlow(AppEnv *env, const AppServi
     const QString receiptUuid = args.value(QStringLiteral("receiptUuid")).toString();
     LogicService *logic = logicService;
     ContactWatch *watch = services.contactWatch;
-    m_runner.setPrepare([env, logic, scope, receiptUuid, watch]() -> QFuture<FlowResult> {
-        // Out of touch, the cashier answers before the printed receipt is paid.
-        return OutOfTouchQuestion::thenPay(watch, env->order.value().uuid,
-                                           [env, logic, scope, receiptUuid] { return fixReceipts(env, logic, scope, receiptUuid); });
+    RestoredCopy *copy = services.restoredCopy;
+    m_runner.setPrepare([env, logic, scope, receiptUuid, watch, copy]() -> QFuture<FlowResult> {
+        // A copy of the data folder pays nothing until its own sales are back.
+        return RestoredCopy::thenRun(copy, [env, logic, scope, receiptUuid, watch] {
+            // Out of touch, the cashier answers before the printed receipt is paid.
+            return OutOfTouchQuestion::thenPay(watch, env->order.value().uuid, [env, logic, scope, receiptUuid] {
+                return fixReceipts(env, logic, scope, receiptUuid);
+            });
+        });
     });
 }
 

@@ -6,6 +6,7 @@
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
 #include "queries/OrderNumberFacts.h"
+#include "services/logic/HeardOrderNumbers.h"
 #include "services/logic/LogicService.h"
 #include "services/printing/IPrintFactory.h"
 #include "services/printing/IPrintService.h"
@@ -49,11 +50,14 @@ QFuture<FlowResult> ReceiptItemInWorkFlow::run()
 
     // The screen waits for the answer; run only sets the chain up. The steps run
     // on pool threads, so their futures are unwrapped the safe way.
-    QFuture<void> loaded = PoolWork::unwrap(
+    QFuture<void> numbered = PoolWork::unwrap(
         logicService->department(0).departments().then([this, orderUuid](const QList<Department> &departments) {
             m_departments = departments;
-            return m_order.init(orderUuid);
+            // A number the tickets carry is the order's alone: one that shares it and yields moves first.
+            return AsyncSQLQuery::offGuiThread(
+                [env = env, orderUuid] { HeardOrderNumbers::yieldBeforePrinting(env, orderUuid); });
         }));
+    QFuture<void> loaded = PoolWork::unwrap(numbered.then([this, orderUuid] { return m_order.init(orderUuid); }));
     return PoolWork::unwrap(loaded.then([this] { return dispatch(); }))
         .then([this](const Chains &chains) { return answer(chains); })
         .onFailed([](const AppException &e) { return FlowWork::loggedFailure(e, ZT_FILE); });

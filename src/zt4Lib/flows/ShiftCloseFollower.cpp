@@ -12,6 +12,7 @@
 #include "services/kkt/AbstractService.h"
 #include "services/kkt/base/CloseShiftTask.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
@@ -101,6 +102,28 @@ ShiftCloseFollower::ShiftCloseFollower(AppEnv *env, Kkt::AbstractService *kkt, Q
 void ShiftCloseFollower::closedHere(const QString &shiftUuid)
 {
     writeMark({shiftUuid, true, true});
+}
+
+QStringList ShiftCloseFollower::registersOfOtherTerminals(int terminalUserId)
+{
+    QSqlQuery query = AsyncSQLQuery::execHere(
+        QStringLiteral("SELECT name FROM kkt WHERE deleted_at IS NULL AND ifnull(terminal_user_id, 0) <> 0 "
+                       "AND terminal_user_id <> ? ORDER BY name, uuid"),
+        {terminalUserId});
+    QStringList names;
+    while (query.next())
+        names << query.value(0).toString();
+    return names;
+}
+
+QString ShiftCloseFollower::otherTerminalsWarning(const QStringList &registers)
+{
+    if (registers.isEmpty())
+        return {};
+    return QCoreApplication::translate("ShiftCloseFollower",
+                                       "Смена на кассах других терминалов закроется, только когда их терминал получит "
+                                       "закрытие: %1. Терминал, который не вернётся, не закроет её: проверьте Z-отчёт этих касс")
+        .arg(registers.join(QStringLiteral(", ")));
 }
 
 void ShiftCloseFollower::heardClose()

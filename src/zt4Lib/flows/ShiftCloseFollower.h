@@ -15,8 +15,9 @@ class AbstractService;
 // The point's general shift closed elsewhere: that terminal's Z ran on its own
 // registers only, so the registers of this terminal that still hold their
 // fiscal shift must close it. A Z is a fiscal document that cannot be undone,
-// and a peer's row is a claim anyone with the point's broker login can make,
-// so a close heard from a peer runs no Z by itself: the cashier is named the
+// and a peer's row, its sender proven, is still only that terminal's word on a
+// shift the back office has not carried closed, so a close heard from a peer
+// runs no Z by itself: the cashier is named the
 // registers still open and closes them on their word (the right to close the
 // shift), or the Z runs once the back office's exchange carries the closed
 // shift. A register that cannot close is named, for its Z to be run by hand.
@@ -40,6 +41,13 @@ public:
     // The terminal closed the shift with its own registers: nothing is left to
     // follow. On the pool, on the calling thread's connection.
     static void closedHere(const QString &shiftUuid);
+    // The registers another terminal of the point drives (a live row of another
+    // terminal user): a close here runs no Z on them, and their terminal runs it
+    // only once it follows the close, which this terminal never hears. Their
+    // names, for the close's confirmation to warn of; on the pool.
+    static QStringList registersOfOtherTerminals(int terminalUserId);
+    // The warning naming them; empty for none.
+    static QString otherTerminalsWarning(const QStringList &registers);
     // Nothing under way or waiting to be followed, the start's look included (a question
     // left to the cashier counts as followed).
     bool idle() const { return m_resuming == 0 && !m_following && !m_nextPending; }

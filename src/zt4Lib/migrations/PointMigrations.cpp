@@ -29,6 +29,8 @@
 #include "RecipeChangeAddMigration.h"
 #include "SyncLookupIndexMigration.h"
 #include "OrderNumberFactMigration.h"
+#include "OrderNumberSharedMigration.h"
+#include "SharedDocumentNoticeMigration.h"
 #include "UpdatedBySyncMigration.h"
 #include "WriteOffReceiptItemMigration.h"
 
@@ -66,5 +68,7 @@ MigrationList pointMigrations()
     list.push_back(std::make_unique<PaidTwiceNoticeMigration>());
     list.push_back(std::make_unique<PaidTwiceDueMigration>());
     list.push_back(std::make_unique<FiscalTaskLinesMigration>());
+    list.push_back(std::make_unique<OrderNumberSharedMigration>());
+    list.push_back(std::make_unique<SharedDocumentNoticeMigration>());
     return list;
 }

@@ -29,4 +29,12 @@ void told(const QString &orderUuid, qint64 now)
                             {orderUuid, now});
 }
 
+void toMoveElsewhere(const QString &orderUuid, int number)
+{
+    AsyncSQLQuery::execHere(QStringLiteral("INSERT INTO order_number_fact (order_uuid, shared_number) VALUES (?, ?) "
+                                           "ON CONFLICT (order_uuid) DO UPDATE SET "
+                                           "shared_number = COALESCE(shared_number, excluded.shared_number)"),
+                            {orderUuid, number});
+}
+
 } // namespace OrderNumberFacts

@@ -14,5 +14,8 @@ void madeHere(const QString &orderUuid);
 // The order's number as stored now is the one printed; a later print keeps the first.
 void printedHere(const QString &orderUuid, qint64 now);
 void told(const QString &orderUuid, qint64 now);
+// Another terminal's order shares the number with one of this terminal's and is to move on
+// its own terminal; its move is told here once its new number arrives. The first number stays.
+void toMoveElsewhere(const QString &orderUuid, int number);
 
 } // namespace OrderNumberFacts

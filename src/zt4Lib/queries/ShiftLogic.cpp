@@ -40,27 +40,40 @@ const QString kNextPersonal = QStringLiteral(
 const QString kNextOrder = QStringLiteral(
     "SELECT COALESCE(MAX(o.number), 0) + 1 AS number FROM `order` o WHERE o.shift_uuid = ? "
     "AND COALESCE(o.source, 'local') = 'local'");
-// The point's open orders of the shift that share their number with another open one; of each,
-// whether a pre-bill, a kitchen ticket or a receipt carried its number (printed here, or so its
-// stored rows say), whether it was made here and whether its cashier was told of the number shared.
-// Placed in one grouping first, so the look at the others of its number runs only for them.
+// The point's live orders of the shift that share their number with another, where one of them
+// is still open; of each, whether a pre-bill, a kitchen ticket or a receipt carried its number
+// (printed here, or so its stored rows say), whether it is open (neither paid nor closed), whether
+// it was made here and whether its cashier was told of the number shared. A paid or closed order
+// holds its number as a printed one does. Placed in one grouping first, so the look at the
+// others of its number runs only for them.
+const QString kLiveOrder = QStringLiteral(
+    "%1.shift_uuid = ? AND COALESCE(%1.source, 'local') = 'local' AND %1.deleted_at IS NULL "
+    "AND %1.number IS NOT NULL AND %1.created_at IS NOT NULL");
 const QString kSharedNumbers = QStringLiteral(
-    "WITH open AS (SELECT o.uuid, o.number, o.created_at, ifnull(f.made_here, 0) AS here, f.told_at, "
+    "WITH live AS (SELECT o.uuid, o.number, o.created_at, ifnull(f.made_here, 0) AS here, f.told_at, "
+    "(COALESCE(o.is_closed, 0) = 0 AND COALESCE(o.is_paid, 0) = 0) AS open, "
     "(f.printed_number IS NOT NULL OR ifnull(o.is_printed_predcheck, 0) <> 0 "
     "OR EXISTS (SELECT 1 FROM receipt r WHERE r.order_uuid = o.uuid AND r.deleted_at IS NULL "
     "AND (ifnull(r.is_printed, 0) <> 0 OR ifnull(r.is_fiscal, 0) <> 0 OR EXISTS (SELECT 1 FROM receipt_item i "
     "WHERE i.receipt_uuid = r.uuid AND i.deleted_at IS NULL AND ifnull(i.in_work, 0) <> 0)))) AS printed "
-    "FROM `order` o LEFT JOIN order_number_fact f ON f.order_uuid = o.uuid WHERE o.shift_uuid = ? "
-    "AND COALESCE(o.source, 'local') = 'local' AND o.deleted_at IS NULL AND COALESCE(o.is_closed, 0) = 0 "
-    "AND o.number IS NOT NULL AND o.created_at IS NOT NULL AND o.number IN (SELECT p.number FROM `order` p "
-    "WHERE p.shift_uuid = ? AND COALESCE(p.source, 'local') = 'local' AND p.deleted_at IS NULL "
-    "AND COALESCE(p.is_closed, 0) = 0 AND p.number IS NOT NULL AND p.created_at IS NOT NULL "
-    "GROUP BY p.number HAVING COUNT(*) > 1)) "
-    "SELECT a.uuid, a.number, a.printed, a.here, a.told_at IS NOT NULL AS told, "
-    "EXISTS (SELECT 1 FROM open b WHERE b.number = a.number AND b.uuid <> a.uuid AND b.printed) AS beside_printed, "
-    "EXISTS (SELECT 1 FROM open b WHERE b.number = a.number AND b.uuid <> a.uuid "
-    "AND (b.created_at < a.created_at OR (b.created_at = a.created_at AND b.uuid < a.uuid))) AS beside_earlier "
-    "FROM open a ORDER BY a.created_at, a.uuid");
+    "FROM `order` o LEFT JOIN order_number_fact f ON f.order_uuid = o.uuid WHERE %1 "
+    "AND o.number IN (SELECT p.number FROM `order` p WHERE %2 GROUP BY p.number "
+    "HAVING COUNT(*) > 1 AND SUM(COALESCE(p.is_closed, 0) = 0 AND COALESCE(p.is_paid, 0) = 0) > 0)) "
+    "SELECT a.uuid, a.number, a.printed, a.open, a.here, a.told_at IS NOT NULL AS told, "
+    "EXISTS (SELECT 1 FROM live b WHERE b.number = a.number AND b.uuid <> a.uuid AND (b.printed OR NOT b.open)) "
+    "AS beside_held, "
+    "EXISTS (SELECT 1 FROM live b WHERE b.number = a.number AND b.uuid <> a.uuid AND b.printed) AS beside_printed, "
+    "EXISTS (SELECT 1 FROM live b WHERE b.number = a.number AND b.uuid <> a.uuid "
+    "AND (b.created_at < a.created_at OR (b.created_at = a.created_at AND b.uuid < a.uuid))) AS beside_earlier, "
+    "EXISTS (SELECT 1 FROM live b WHERE b.number = a.number AND b.uuid <> a.uuid AND b.here) AS beside_here "
+    "FROM live a ORDER BY a.created_at, a.uuid")
+                                    .arg(kLiveOrder.arg(QStringLiteral("o")), kLiveOrder.arg(QStringLiteral("p")));
+// Another terminal's orders this terminal saw share a number with its own, to move on their
+// terminal, that have moved since and whose move is not told here yet.
+const QString kMovedElsewhere = QStringLiteral(
+    "SELECT o.uuid, f.shared_number, o.number FROM order_number_fact f JOIN `order` o ON o.uuid = f.order_uuid "
+    "WHERE o.shift_uuid = ? AND f.shared_number IS NOT NULL AND f.told_at IS NULL AND o.deleted_at IS NULL "
+    "AND o.number IS NOT NULL AND o.number <> f.shared_number ORDER BY o.created_at, o.uuid");
 
 const QString kReceiptPlace = QStringLiteral(
     "SELECT row_num FROM (SELECT uuid, ROW_NUMBER() OVER (ORDER BY created_at ASC) AS row_num "
@@ -239,21 +252,37 @@ QFuture<ShiftLogic::SharedNumbers> ShiftLogic::sharedNumbers() const
     return AsyncSQLQuery::read(kSharedNumbers, {m_shiftUuid, m_shiftUuid}, [](QSqlQuery &query) {
         SharedNumbers shared;
         while (query.next()) {
-            // Only this terminal's own orders are numbered anew or told about here; another
-            // terminal's order is its terminal's to judge, by the same rule.
-            if (!query.value(QStringLiteral("here")).toBool())
-                continue;
             const QString uuid = query.value(QStringLiteral("uuid")).toString();
-            const bool besidePrinted = query.value(QStringLiteral("beside_printed")).toBool();
-            if (!query.value(QStringLiteral("printed")).toBool()) {
-                // Nothing carried its number: it yields to a printed one, else to an earlier one.
-                if (besidePrinted || query.value(QStringLiteral("beside_earlier")).toBool())
-                    shared.toMove << uuid;
-            } else if (besidePrinted && !query.value(QStringLiteral("told")).toBool()) {
+            const bool here = query.value(QStringLiteral("here")).toBool();
+            const bool printed = query.value(QStringLiteral("printed")).toBool();
+            // An open order nothing printed yields to one that holds its number (printed, paid or
+            // closed), else to an earlier one: every terminal holding both judges them alike.
+            const bool moves = query.value(QStringLiteral("open")).toBool() && !printed
+                && (query.value(QStringLiteral("beside_held")).toBool()
+                    || query.value(QStringLiteral("beside_earlier")).toBool());
+            if (!here) {
+                // Another terminal's order is its terminal's to number; beside one of ours, its
+                // move is told here too when it arrives.
+                if (moves && query.value(QStringLiteral("beside_here")).toBool())
+                    shared.toMoveElsewhere.append({uuid, query.value(QStringLiteral("number")).toInt()});
+            } else if (moves) {
+                shared.toMove << uuid;
+            } else if (printed && query.value(QStringLiteral("beside_printed")).toBool()
+                       && !query.value(QStringLiteral("told")).toBool()) {
                 shared.bothPrinted << uuid;
             }
         }
         return shared;
+    });
+}
+
+QFuture<QList<ShiftLogic::MovedNumber>> ShiftLogic::movedElsewhere() const
+{
+    return AsyncSQLQuery::read(kMovedElsewhere, {m_shiftUuid}, [](QSqlQuery &query) {
+        QList<MovedNumber> moved;
+        while (query.next())
+            moved.append({query.value(0).toString(), query.value(1).toInt(), query.value(2).toInt()});
+        return moved;
     });
 }
 

@@ -63,17 +63,31 @@ public:
     // Writes the order into the key's shift under the shift's next order
     // number and answers the order as stored.
     QFuture<Order> insertNumberedOrder(const Order &order) const;
-    // This terminal's own open orders that share their number with another open order of the
-    // point. An order whose number nothing printed moves: beside a printed one, or beside an
-    // earlier one (by creation time, then uuid) where neither is printed. A printed one never
-    // moves; beside another printed one, both keep their numbers and the cashier is told, once.
+    // An order's number as it was and as it is.
+    struct MovedNumber
+    {
+        QString uuid;
+        int from = 0;
+        int to = 0;
+    };
+    // The point's orders of the shift that share their number while one of them is open. An open
+    // order whose number nothing printed moves: beside one that holds its number (printed, paid
+    // or closed), or beside an earlier one (by creation time, then uuid). One that holds its
+    // number never moves; two printed ones both keep it and each cashier is told, once. This
+    // terminal moves its own orders; another terminal's order to move beside one of ours is
+    // remembered with its number (toMoveElsewhere, `to` unset), so its move is told here too.
     struct SharedNumbers
     {
         QStringList toMove;
         QStringList bothPrinted;
+        QList<MovedNumber> toMoveElsewhere;
+        bool isEmpty() const { return toMove.isEmpty() && bothPrinted.isEmpty() && toMoveElsewhere.isEmpty(); }
     };
     // Earliest first; every terminal that holds the same orders judges them alike.
     QFuture<SharedNumbers> sharedNumbers() const;
+    // Another terminal's orders remembered beside ours that have taken a new number since, their
+    // move not told here yet; earliest first.
+    QFuture<QList<MovedNumber>> movedElsewhere() const;
     // Gives the order the shift's next number, stamped now; answers it as stored.
     QFuture<Order> renumberOrder(const QString &orderUuid, qint64 now) const;
     // Writes a general shift under the next general shift number and answers

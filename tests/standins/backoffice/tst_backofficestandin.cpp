@@ -6,6 +6,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -66,11 +68,23 @@ class TestBackofficeStandin : public QObject
         return got;
     }
 
-    QString takeToken()
+    // The device secret of the terminal, registered at the back office by its owner.
+    QString enrolled(const QString &terminal)
     {
-        const Reply reply = post(BackofficeStandin::tokenPath, R"({"grant_type":"uuid","uuid":"term-1"})");
-        return reply.json().value("access_token").toString();
+        const QString fingerprint = QStringLiteral("secret-of-") + terminal;
+        server->registerTerminal(fingerprint, terminal);
+        return fingerprint;
     }
+
+    Reply askToken(const QString &fingerprint)
+    {
+        return post(BackofficeStandin::tokenPath, compact({{"grant_type", "uuid"}, {"uuid", fingerprint}}));
+    }
+
+    // A token of the registered terminal.
+    QString tokenOf(const QString &terminal) { return askToken(enrolled(terminal)).json().value("access_token").toString(); }
+
+    QString takeToken() { return tokenOf(QStringLiteral("term-1")); }
 
     static QUrlQuery window(const QStringList &tables, qint64 after)
     {
@@ -228,8 +242,7 @@ private Q_SLOTS:
     {
         const QString key = QString::fromLatin1(QByteArray(32, 'k').toBase64());
         const QString other = QString::fromLatin1(QByteArray(32, 'o').toBase64());
-        const QString first = post(BackofficeStandin::tokenPath, R"({"grant_type":"uuid","uuid":"term-1"})")
-                                  .json().value("access_token").toString();
+        const QString first = tokenOf(QStringLiteral("term-1"));
         const QJsonObject body{{"config", QJsonArray{QJsonObject{{"key", "terminal_key"}, {"value", key}},
                                                      QJsonObject{{"key", "terminal_key:term-2"}, {"value", other}}}}};
         QCOMPARE(post(BackofficeStandin::syncDbPath, compact(body), first, window({"config"}, 0)).status, 200);
@@ -239,12 +252,115 @@ private Q_SLOTS:
                      .status,
                  401);
         ++clock->seconds;
-        const QString second = post(BackofficeStandin::tokenPath, R"({"grant_type":"uuid","uuid":"term-2"})")
-                                   .json().value("access_token").toString();
+        const QString second = tokenOf(QStringLiteral("term-2"));
         const Reply answer = post(BackofficeStandin::syncDbPath, "{}", second, window({"config"}, 0));
         QCOMPARE(answer.json().value("tables").toObject().value("config").toArray(),
                  (QJsonArray{QJsonObject{{"key", "terminal_key:term-1"}, {"value", key}}}));
         QCOMPARE(server->store().rows("config"), (QJsonArray{QJsonObject{{"key", "terminal_key:term-1"}, {"value", key}}}));
+    }
+
+    // Nobody becomes a terminal of the point by asking: a token goes to a fingerprint the owner
+    // registered, as the terminal it was registered as; a terminal's uuid, which every message it
+    // sends carries, or a made-up fingerprint gets none. A fingerprint added to the registration
+    // file while the back office runs is known at its next request.
+    void onlyARegisteredFingerprintGetsAToken_data()
+    {
+        QTest::addColumn<QString>("fingerprint");
+        QTest::addColumn<QString>("terminal"); // empty: no token
+        QTest::newRow("the terminal's uuid alone") << "term-1" << "";
+        QTest::newRow("a made-up fingerprint") << "guessed" << "";
+        QTest::newRow("the registered fingerprint") << "secret-of-term-1" << "term-1";
+        QTest::newRow("a fingerprint of the file") << "secret-of-term-2" << "term-2";
+    }
+
+    void onlyARegisteredFingerprintGetsAToken()
+    {
+        QFETCH(QString, fingerprint);
+        QFETCH(QString, terminal);
+        enrolled(QStringLiteral("term-1"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("terminals"));
+        server->setRegistrationFile(file);
+        // Written after the back office started.
+        QFile lines(file);
+        QVERIFY(lines.open(QIODevice::WriteOnly));
+        lines.write("\nsecret-of-term-2 term-2\n");
+        lines.close();
+
+        const Reply token = askToken(fingerprint);
+        QCOMPARE(token.status, terminal.isEmpty() ? 401 : 200);
+        const QString access = token.json().value("access_token").toString();
+        QCOMPARE(access.isEmpty(), terminal.isEmpty());
+        QCOMPARE(post(BackofficeStandin::syncOffPath, "", access).status, terminal.isEmpty() ? 401 : 200);
+        if (!terminal.isEmpty()) {
+            // The key it carries is bound to the terminal it was registered as.
+            const QString key = QString::fromLatin1(QByteArray(32, 'k').toBase64());
+            QCOMPARE(post(BackofficeStandin::syncDbPath,
+                          compact({{"config", QJsonArray{QJsonObject{{"key", "terminal_key"}, {"value", key}}}}}), access,
+                          window({"config"}, 0))
+                         .status,
+                     200);
+            QVERIFY(server->store().row("config", "key:terminal_key:" + terminal));
+        }
+        QCOMPARE(server->store().rowCount("config"), terminal.isEmpty() ? 0 : 1);
+    }
+
+    // A terminal not registered yet asks to be: its request waits for the owner (asked again, it is
+    // sent already); registered, it is told it is known and goes on to its token.
+    void registrationWaitsForTheOwner()
+    {
+        const auto ask = [this](const QString &fingerprint) {
+            return post(BackofficeStandin::registrationPath, compact({{"uuid", fingerprint}}));
+        };
+        const Reply first = ask(QStringLiteral("secret-of-term-1"));
+        QCOMPARE(first.status, 200);
+        QCOMPARE(first.json().value("status").toString(), QStringLiteral("pending"));
+        QCOMPARE(ask(QStringLiteral("secret-of-term-1")).json().value("code").toInt(), 1002);
+        QCOMPARE(askToken(QStringLiteral("secret-of-term-1")).status, 401);
+        QCOMPARE(ask(enrolled(QStringLiteral("term-1"))).json().value("code").toInt(), 1003);
+        QCOMPARE(askToken(QStringLiteral("secret-of-term-1")).status, 200);
+    }
+
+    // The first key bound to a terminal is pinned: a second one, from whoever holds its token, is
+    // refused and the sender hears the key bound to it; once the owner retires the first key
+    // (under the owner's bearer only), its row goes out empty and the next key is bound.
+    void aSecondKeyIsRefusedUntilTheOwnerRetiresTheFirst()
+    {
+        server->setOwnerToken(QStringLiteral("owner-secret"));
+        const QString token = tokenOf(QStringLiteral("term-1"));
+        const auto carry = [&](const QString &key) {
+            ++clock->seconds;
+            return post(BackofficeStandin::syncDbPath,
+                        compact({{"config", QJsonArray{QJsonObject{{"key", "terminal_key"}, {"value", key}}}}}), token,
+                        window({"config"}, clock->seconds - 1))
+                .json().value("tables").toObject().value("config").toArray();
+        };
+        const auto row = [](const QString &value) {
+            return QJsonArray{QJsonObject{{"key", "terminal_key:term-1"}, {"value", value}}};
+        };
+        const QString first = QString::fromLatin1(QByteArray(32, 'a').toBase64());
+        const QString second = QString::fromLatin1(QByteArray(32, 'b').toBase64());
+        QCOMPARE(carry(first), row(first));
+        QVERIFY(server->refusals().isEmpty());
+        QCOMPARE(carry(second), row(first));
+        QCOMPARE(server->refusals().size(), 1);
+        QCOMPARE(server->refusals().first().key, QStringLiteral("key:terminal_key:term-1"));
+        QCOMPARE(server->store().rows("config"), row(first));
+
+        const QByteArray retire = compact({{"terminal", "term-1"}});
+        QCOMPARE(post(BackofficeStandin::retireKeyPath, retire).status, 401);
+        QCOMPARE(post(BackofficeStandin::retireKeyPath, retire, token).status, 401);
+        QCOMPARE(post(BackofficeStandin::retireKeyPath, compact({{"terminal", "term-9"}}), "owner-secret").status, 404);
+        ++clock->seconds;
+        QCOMPARE(post(BackofficeStandin::retireKeyPath, retire, "owner-secret").status, 200);
+        const QString other = tokenOf(QStringLiteral("term-2"));
+        const QJsonArray retired = post(BackofficeStandin::syncDbPath, "{}", other, window({"config"}, clock->seconds - 1))
+                                       .json().value("tables").toObject().value("config").toArray();
+        QCOMPARE(retired.size(), 1);
+        QCOMPARE(retired.first()["key"].toString(), QStringLiteral("terminal_key:term-1"));
+        QCOMPARE(retired.first()["value"].toString(), QString());
+        QCOMPARE(carry(second), row(second));
+        QCOMPARE(carry(first), row(second));
     }
 
     // A receipt the back office holds as paid or fiscalised is final: a later
@@ -507,13 +623,8 @@ private Q_SLOTS:
         QFETCH(int, paid);
         QFETCH(bool, payerSendsItsLines);
         QFETCH(QStringList, leaving);
-        const auto tokenOf = [this](const char *terminal) {
-            return post(BackofficeStandin::tokenPath,
-                        compact({{"grant_type", "uuid"}, {"uuid", QString::fromLatin1(terminal)}}))
-                .json().value("access_token").toString();
-        };
-        const QString hall = tokenOf("term-hall");
-        const QString bar = tokenOf("term-bar");
+        const QString hall = tokenOf(QStringLiteral("term-hall"));
+        const QString bar = tokenOf(QStringLiteral("term-bar"));
         const auto line = [](const char *uuid, qint64 at) {
             return QJsonObject{{"uuid", uuid}, {"receipt_uuid", "r"}, {"menu_id", 1}, {"menu_price", 33333},
                                {"price", 33333}, {"quantity", 1}, {"total", 33333}, {"discount_receipt", 0},
@@ -621,7 +732,7 @@ private Q_SLOTS:
     void tokens()
     {
         server->setExpiresIn(300);
-        const Reply first = post(BackofficeStandin::tokenPath, R"({"grant_type":"uuid","uuid":"term-1"})");
+        const Reply first = askToken(enrolled(QStringLiteral("term-1")));
         QCOMPARE(first.status, 200);
         QCOMPARE(first.json().value("expires_in").toInt(), 300);
         const QString access = first.json().value("access_token").toString();
@@ -662,7 +773,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("code");
 
         QTest::newRow("registration: known already") << BackofficeStandin::registrationPath
-                                                     << QByteArray(R"({"uuid":"term-1"})") << 400 << 400 << 1003;
+                                                     << QByteArray(R"({"uuid":"secret-of-term-1"})") << 400 << 400 << 1003;
         QTest::newRow("registration without uuid") << BackofficeStandin::registrationPath << QByteArray("{}") << 400
                                                    << 400 << 1001;
         QTest::newRow("ping") << BackofficeStandin::pingPath << QByteArray() << 200 << 200 << 0;
@@ -679,6 +790,7 @@ private Q_SLOTS:
         QFETCH(int, withBearer);
         QFETCH(int, code);
 
+        enrolled(QStringLiteral("term-1"));
         const Reply without = post(path, body);
         QCOMPARE(without.status, withoutBearer);
         const Reply with = post(path, body, takeToken());
@@ -861,7 +973,7 @@ private Q_SLOTS:
         delete held;
         server->clearAnswers();
         QCOMPARE(post(BackofficeStandin::syncDbPath, "{}").status, 401);
-        QCOMPARE(post(BackofficeStandin::tokenPath, R"({"grant_type":"uuid","uuid":"t"})").status, 200);
+        QCOMPARE(askToken(enrolled(QStringLiteral("t"))).status, 200);
     }
 
     // The seeded point, as the terminal's tables take it.
@@ -925,7 +1037,7 @@ private Q_SLOTS:
         server->seedDemoPoint();
         // The first terminal's start is prepared for, as the demo's run prepares it.
         server->prepareFirstAnswer({QStringLiteral("config")});
-        QJsonObject tokens = post(BackofficeStandin::tokenPath, compact({{"grant_type", "uuid"}, {"uuid", terminal}})).json();
+        QJsonObject tokens = askToken(enrolled(terminal)).json();
         if (refreshed) {
             tokens = post(BackofficeStandin::tokenPath,
                           compact({{"grant_type", "refresh_token"}, {"refresh_token", tokens.value("refresh_token")}}))
@@ -954,12 +1066,6 @@ private Q_SLOTS:
     void demoPointNamesItsMainTerminal()
     {
         server->seedDemoPoint();
-        const auto tokenOf = [this](const QString &terminal) {
-            return post(BackofficeStandin::tokenPath, compact({{"grant_type", "uuid"}, {"uuid", terminal}}))
-                .json()
-                .value("access_token")
-                .toString();
-        };
         const QString bar = tokenOf(DemoPoint::secondTerminalUuid);
         const QString hall = tokenOf(QStringLiteral("term-1"));
         // The point's row as the answer carries it; null when it carries none.
@@ -985,18 +1091,21 @@ private Q_SLOTS:
         QCOMPARE(point.toObject().value("main_terminal_uuid").toString(), QStringLiteral("term-1"));
     }
 
-    // Given broker logins of their own, each terminal's "mqtt-config" names the next login not
-    // taken at its first exchange, the same ever after; a support login and a terminal past the
-    // last login get the point's shared one.
+    // Given broker logins of their own, each registered device's "mqtt-config" names the next
+    // login not taken at its first exchange, the same ever after: a support instance, a device of
+    // its own, gets its own, never the supported terminal's; whoever knows only a terminal's uuid
+    // gets none; a device past the last login gets the point's shared one.
     void demoPointHandsEachTerminalItsOwnBrokerLogin()
     {
         server->seedDemoPoint();
         server->setMqttSharedLogin({QStringLiteral("demo"), QStringLiteral("shared-secret")});
         server->setMqttLogins({{QStringLiteral("terminal-1"), QStringLiteral("first-secret")},
-                               {QStringLiteral("terminal-2"), QStringLiteral("second-secret")}});
-        const auto loginOf = [this](const QString &terminal, bool support) {
-            const QString token =
-                post(BackofficeStandin::tokenPath, compact({{"grant_type", "uuid"}, {"uuid", terminal}})).json().value("access_token").toString();
+                               {QStringLiteral("terminal-2"), QStringLiteral("second-secret")},
+                               {QStringLiteral("terminal-3"), QStringLiteral("third-secret")}});
+        const auto loginOf = [this](const QString &fingerprint, bool support) {
+            const QString token = askToken(fingerprint).json().value("access_token").toString();
+            if (token.isEmpty())
+                return QStringLiteral("no token");
             QUrl url(QStringLiteral("http://%1%2").arg(server->hostAndPort(), BackofficeStandin::syncDbPath));
             url.setQuery(window({QStringLiteral("config")}, -1));
             QNetworkRequest request(url);
@@ -1016,13 +1125,18 @@ private Q_SLOTS:
             }
             return config.value("login").toString() + u':' + config.value("password").toString();
         };
-        QCOMPARE(loginOf(QStringLiteral("term-1"), false), QStringLiteral("terminal-1:first-secret"));
-        QCOMPARE(loginOf(DemoPoint::secondTerminalUuid, false), QStringLiteral("terminal-2:second-secret"));
-        QCOMPARE(loginOf(QStringLiteral("term-1"), false), QStringLiteral("terminal-1:first-secret"));
+        const QString first = enrolled(QStringLiteral("term-1"));
+        QCOMPARE(loginOf(first, false), QStringLiteral("terminal-1:first-secret"));
+        QCOMPARE(loginOf(enrolled(DemoPoint::secondTerminalUuid), false), QStringLiteral("terminal-2:second-secret"));
+        QCOMPARE(loginOf(first, false), QStringLiteral("terminal-1:first-secret"));
         QCOMPARE(server->mqttLoginOf(QStringLiteral("term-1")), QStringLiteral("terminal-1"));
+        // The uuid every message of the first terminal carries.
+        QCOMPARE(loginOf(QStringLiteral("term-1"), false), QStringLiteral("no token"));
+        QCOMPARE(loginOf(QStringLiteral("term-1"), true), QStringLiteral("no token"));
         // Logged in as the first terminal from a support instance.
-        QCOMPARE(loginOf(QStringLiteral("term-1"), true), QStringLiteral("demo:shared-secret"));
-        QCOMPARE(loginOf(QStringLiteral("term-3"), false), QStringLiteral("demo:shared-secret"));
+        QCOMPARE(loginOf(enrolled(QStringLiteral("support-1")), true), QStringLiteral("terminal-3:third-secret"));
+        QCOMPARE(server->mqttLoginOf(QStringLiteral("term-1")), QStringLiteral("terminal-1"));
+        QCOMPARE(loginOf(enrolled(QStringLiteral("term-4")), false), QStringLiteral("demo:shared-secret"));
     }
 
     // The site's delivery order comes once to the point, into the first open general shift a

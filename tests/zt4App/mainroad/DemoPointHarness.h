@@ -8,6 +8,9 @@
 #include "DemoPoint.h"
 #include "KassatkaStandin.h"
 #include "QmlAppCore.h"
+#include "services/syncDB/HttpSyncDBService.h"
+#include "services/api/TerminalFingerprint.h"
+#include "services/env/ENVService.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -156,6 +159,8 @@ public:
                     releaseLocalPort();
                 listening = m_bar->listen() && m_office->listen(port);
                 m_office->seedDemoPoint(m_bar->port());
+                // The window's terminal, registered by its owner as the demo's run registers it.
+                m_office->registerTerminal(TerminalFingerprint::ofDataFolder(), ENVService::defaultTerminalUuid());
                 // No customer display application listens here: its failed connection would add a
                 // notice to the ones these tests count.
                 m_office->store().remove(QStringLiteral("order_screen_app"), QStringLiteral("uuid:") + DemoPoint::displayUuid);
@@ -216,6 +221,49 @@ private:
     BackofficeStandin *m_office = nullptr;
     KassatkaStandin *m_bar = nullptr;
 };
+
+// One exchange of the core's terminal with the back office, waited for.
+inline bool exchangeOnce(QmlAppCore *core)
+{
+    const VoidFuture done = core->syncDBService()->update();
+    return QTest::qWaitFor([&done] { return done.isFinished(); }, 30000);
+}
+
+// The key the back office binds to the core's terminal; empty when none.
+inline QString boundKey(DemoOffice &office, QmlAppCore *core)
+{
+    const QString name = QStringLiteral("key:terminal_key:") + core->env()->terminalUuid.value();
+    QString key;
+    office.script([&](BackofficeStandin *backOffice) {
+        if (const auto row = backOffice->store().row(QStringLiteral("config"), name))
+            key = row->value(QStringLiteral("value")).toString();
+    });
+    return key;
+}
+
+// Another key bound to the core's terminal first, as when its device was replaced or someone who
+// held its token carried one: the owner's retiring of the terminal's key, then the other bound.
+inline bool bindOtherKey(DemoOffice &office, QmlAppCore *core, const QString &key)
+{
+    const QString uuid = core->env()->terminalUuid.value();
+    bool retired = false;
+    office.script([&](BackofficeStandin *backOffice) {
+        retired = backOffice->retireKey(uuid);
+        backOffice->store().put(QStringLiteral("config"),
+                                {{QStringLiteral("key"), QStringLiteral("terminal_key:") + uuid}, {QStringLiteral("value"), key}},
+                                backOffice->now());
+    });
+    return retired;
+}
+
+// The owner retires the key bound to the core's terminal.
+inline bool retireKey(DemoOffice &office, QmlAppCore *core)
+{
+    const QString uuid = core->env()->terminalUuid.value();
+    bool retired = false;
+    office.script([&](BackofficeStandin *backOffice) { retired = backOffice->retireKey(uuid); });
+    return retired;
+}
 
 // The core and the window as the entry makes them: the core opens its database once the window
 // has shown its first frame; the core outlives the engine, as there. The portrait window is

@@ -7,6 +7,7 @@
 // is stopped and started again on the test's word.
 #include "DemoPoint.h"
 #include "DemoPointHarness.h"
+#include "services/api/TerminalFingerprint.h"
 #include "support/BuildPaths.h"
 #include "support/CuttableLink.h"
 
@@ -48,6 +49,15 @@ public:
                          QStringLiteral("127.0.0.1:%1").arg(m_link->port()), QStringLiteral("--use-http"),
                          QStringLiteral("--uuid"), DemoPoint::secondTerminalUuid});
         return m_process.waitForStarted(30000);
+    }
+
+    // The secret of the second terminal's device, made in the data folder its program will use (its
+    // home's test-mode folder of the window's organisation and application): for its owner to register.
+    QString fingerprint() const
+    {
+        return TerminalFingerprint::ofFolder(m_home.path() + QStringLiteral("/.qttest/share/")
+                                             + QCoreApplication::organizationName() + QLatin1Char('/')
+                                             + QCoreApplication::applicationName());
     }
 
     void stop()

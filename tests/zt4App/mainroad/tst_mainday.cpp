@@ -5,6 +5,7 @@
 // returned, cash is taken out, and the shift is closed; on the way the figures a cashier reads
 // (the pre-bill, the shift page, the X report) are held against the rows of point.db.
 // The functions are the day in order: each one starts where the one before left the point.
+#include "services/contact/ContactWatch.h"
 #include "AcquiringLedger.h"
 #include "DemoPoint.h"
 #include "DemoPointHarness.h"
@@ -353,6 +354,30 @@ class TestMainDay : public QObject
                    kPatience);
     }
 
+    // "Оплатить" where the window may have dropped a message of another terminal (its key not here
+    // yet): asked first whether to pay while out of touch, the cashier goes on.
+    [[nodiscard]] bool payEvenIfAsked(const QString &order) const
+    {
+        QQuickItem *numpad = shown(QStringLiteral("paymentpage"), QStringLiteral("paymentpage.numpad"));
+        return tap(shown(numpad, QStringLiteral("numpadwidget.button_pay")))
+               && QTest::qWaitFor(
+                   [&] {
+                       if (QQuickItem *question = shown(window()->contentItem(), [](QQuickItem *candidate) {
+                               return candidate->inherits("QQuickText")
+                                   && candidate->property("text").toString() == ContactWatch::noticeTitle();
+                           })) {
+                           QQuickItem *popup = question;
+                           while (popup && !shown(popup, QStringLiteral("statusdialog.accept_button")))
+                               popup = popup->parentItem();
+                           if (popup)
+                               (void)tap(shown(popup, QStringLiteral("statusdialog.accept_button")));
+                       }
+                       return number(QStringLiteral("SELECT is_paid FROM \"order\" WHERE uuid = '%1'").arg(order)) == 1
+                              && currentPage() == QLatin1String("orderpage");
+                   },
+                   kPatience);
+    }
+
     qint64 orderTotal(const QString &order) const
     {
         return number(QStringLiteral("SELECT COALESCE(SUM(ri.total), 0) FROM receipt_item ri JOIN receipt r ON r.uuid = ri.receipt_uuid "
@@ -645,6 +670,10 @@ class TestMainDay : public QObject
         // The window asks at once rather than at its next turn.
         m_core->syncDBService()->update();
         m_second = std::make_unique<SecondTerminal>();
+        const QString fingerprint = m_second->fingerprint();
+        m_office.script([&fingerprint](BackofficeStandin *office) {
+            office->registerTerminal(fingerprint, DemoPoint::secondTerminalUuid);
+        });
         if (!m_second->start(DemoPointHarness::port(),
                              {QString::fromLatin1(ScaleService::demoScaleVariable), QString::fromLatin1(ScanService::demoScannerVariable)})) {
             *why = "the second terminal did not start";
@@ -1733,7 +1762,7 @@ private Q_SLOTS:
         printedNumbers.insert(both, windowPreBills(both));
         QVERIFY2(toPayment(), told().constData());
         QVERIFY(payOnCard(QStringLiteral("cash"), QStringLiteral("320")));
-        QVERIFY2(pay(both), told().constData());
+        QVERIFY2(payEvenIfAsked(both), told().constData());
         QVERIFY2(newOrderAt(m_tableId), told().constData());
         const QString windowOwn = currentOrder();
         QVERIFY2(addDish(QStringLiteral("Оливье")), told().constData());
@@ -1911,6 +1940,19 @@ private Q_SLOTS:
         QObject *cash = item(QStringLiteral("shiftpage.cashBalanceDialog"));
         QVERIFY(cash);
         QTRY_VERIFY2_WITH_TIMEOUT(cash->property("opened").toBool(), told().constData(), kPatience);
+        // The registers the second terminal drives as its own close only when it follows: the close names them.
+        if (m_second) {
+            QStringList theirs;
+            for (const QVariantList &row : m_second->read(QStringLiteral("SELECT name FROM kkt WHERE deleted_at IS NULL "
+                                                                         "AND COALESCE(terminal_user_id, 0) <> 0")))
+                theirs << row.at(0).toString();
+            QVERIFY(!theirs.isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(!cash->property("warning").toString().isEmpty(), kPatience);
+            for (const QString &name : std::as_const(theirs))
+                QVERIFY2(cash->property("warning").toString().contains(name), qPrintable(cash->property("warning").toString()));
+        } else {
+            QCOMPARE(cash->property("warning").toString(), QString());
+        }
         QVERIFY(tap(shown(content(cash), QStringLiteral("statusdialog.accept_button"))));
         QTRY_VERIFY2_WITH_TIMEOUT(number(QStringLiteral("SELECT COALESCE(closed_at, 0) FROM shift WHERE uuid = '%1'").arg(m_shift)) > 0,
                                   told().constData(), kPatience);

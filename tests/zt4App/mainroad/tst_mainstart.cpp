@@ -4,7 +4,11 @@
 // later.
 #include "DemoPoint.h"
 #include "DemoPointHarness.h"
+#include "actions/IAction.h"
 #include "services/api/ZTApiService.h"
+#include "services/mqtt/MqttSyncDBService.h"
+#include "services/mqtt/TerminalKey.h"
+#include "services/restore/RestoredCopy.h"
 #include "services/syncDB/HttpSyncDBService.h"
 
 #include <QJsonDocument>
@@ -122,6 +126,47 @@ private Q_SLOTS:
         QVERIFY(!m_core->syncDBService()->firstSyncPending());
     }
 
+    // Another key was bound to this terminal first (its device replaced, or whoever held its
+    // token): the back office refuses the terminal's own and hands the bound one on as its. The
+    // window says so along its foot, above which its pages end, until the owner retires that key;
+    // then the terminal's own key is bound.
+    void aRefusedKeyIsToldUntilTheOwnerRetiresIt()
+    {
+        if (m_engine)
+            QVERIFY(end());
+        QVERIFY(startToPinPage(false));
+        const QString own = QString::fromLatin1(TerminalKey::ofDataFolder()->publicKey().toBase64());
+        QTRY_COMPARE_WITH_TIMEOUT(DemoPointHarness::boundKey(m_office, m_core), own, 30000);
+        auto *banner = root()->findChild<QQuickItem *>(QStringLiteral("main.key_refused_banner"));
+        QVERIFY(banner);
+        QVERIFY(!banner->isVisible());
+        QVERIFY(!m_core->mqttSyncDBService()->keyRefused());
+
+        const QString other = QString::fromLatin1(QByteArray(32, 'x').toBase64());
+        QVERIFY(DemoPointHarness::bindOtherKey(m_office, m_core, other));
+        QVERIFY(DemoPointHarness::exchangeOnce(m_core));
+        QTRY_VERIFY_WITH_TIMEOUT(m_core->mqttSyncDBService()->keyRefused(), 30000);
+        QTRY_VERIFY(banner->isVisible());
+        QCOMPARE(banner->findChild<QQuickItem *>(QStringLiteral("main.key_refused_banner.text"))->property("text").toString(),
+                 MqttSyncDBService::keyRefusedText());
+        auto *window = qobject_cast<QQuickWindow *>(root());
+        auto *pages = root()->findChild<QQuickItem *>(QStringLiteral("stackView"));
+        QVERIFY(pages);
+        QTRY_VERIFY(banner->height() > 0 && pages->height() + banner->height() <= window->height());
+        // Its own key rides along again and is refused: the bound one stays.
+        QVERIFY(DemoPointHarness::exchangeOnce(m_core));
+        QCOMPARE(DemoPointHarness::boundKey(m_office, m_core), other);
+        QVERIFY(banner->isVisible());
+        DemoPointHarness::grabInBothThemes(root(), m_core, QStringLiteral("Main-key-refused"));
+
+        QVERIFY(DemoPointHarness::retireKey(m_office, m_core));
+        QVERIFY(DemoPointHarness::exchangeOnce(m_core));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_core->mqttSyncDBService()->keyRefused(), 30000);
+        QVERIFY(!banner->isVisible());
+        QVERIFY(DemoPointHarness::exchangeOnce(m_core));
+        QTRY_COMPARE_WITH_TIMEOUT(DemoPointHarness::boundKey(m_office, m_core), own, 30000);
+    }
+
     // Notices pushed as the PIN page shows (a first start's devices tell theirs then) lie beside
     // its pad: every key takes its own tap, so the PIN typed at once signs in, while a notice
     // still takes the taps on itself.
@@ -195,6 +240,38 @@ private Q_SLOTS:
         // Past the entry, the cards go back under the header, at the right.
         QTRY_VERIFY(toasts->mapToScene(QPointF(toasts->width(), 0)).x() > window->width() - 20);
         QCOMPARE(toasts->property("count").toInt(), 2);
+    }
+
+    // A payment refused on a copy of the data folder is told in the window's status dialog, as
+    // any refused payment is: its title and text read whole in both themes.
+    void restoredCopyRefusalReadsWhole()
+    {
+        if (!m_engine)
+            QVERIFY(startToPinPage(false));
+        QObject *dialog = root()->findChild<QObject *>(QStringLiteral("main.status_dialog"));
+        QVERIFY(dialog);
+        IAction::showNotice(root(), RestoredCopy::waitingTitle(), RestoredCopy::waitingText(), true);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QTRY_COMPARE(dialog->property("text").toString(), RestoredCopy::waitingTitle());
+        DemoPointHarness::grabInBothThemes(root(), m_core, QStringLiteral("Main-restored-copy-refusal"));
+        QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
+        QTRY_VERIFY(!dialog->property("opened").toBool());
+        // And as the start ends without the back office, among the notices.
+        Q_EMIT m_core->push(3, RestoredCopy::waitingTitle());
+        QQuickItem *toasts = root()->findChild<QQuickItem *>(QStringLiteral("main.notify_view"));
+        QVERIFY(toasts);
+        QQuickItem *notice = nullptr;
+        QTRY_VERIFY((notice = DemoPointHarness::shown(toasts, [](QQuickItem *card) {
+                         return card->objectName() == QLatin1String("notifyview.text")
+                             && card->property("text").toString() == RestoredCopy::waitingTitle();
+                     })) != nullptr);
+        // Pictured once faded in.
+        QQuickItem *card = notice;
+        while (card && card->objectName() != QLatin1String("notifyview.card"))
+            card = card->parentItem();
+        QVERIFY(card && card->parentItem());
+        QTRY_COMPARE(card->parentItem()->opacity(), 1.0);
+        DemoPointHarness::grabInBothThemes(root(), m_core, QStringLiteral("Main-restored-copy-notice"));
     }
 };
 

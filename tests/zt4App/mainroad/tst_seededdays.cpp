@@ -5,6 +5,7 @@
 #include "services/mqtt/MqttSyncDBService.h"
 #include "services/printing/documents/XReportDocument.h"
 #include "services/syncDB/HttpSyncDBService.h"
+#include "support/DataFolderCopy.h"
 #include "support/DbTestSupport.h"
 #include "support/KeptAsideWatch.h"
 #include "support/LedgerAcquiringService.h"
@@ -18,6 +19,7 @@
 #include "support/TestSupport.h"
 #include "support/TwoTerminalPoint.h"
 
+#include <QFileInfo>
 #include <QJSEngine>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -65,9 +67,11 @@ using TwoTerminalPoint::figure;
 // terminals take turns in this process; in each turn the seed decides whether the
 // terminal reaches the broker and the back office, and what its cashier does: new
 // orders, lines added to any open order it holds (the other terminal's too), a
-// discount, a pre-bill printed or cancelled, a payment in cash or half by card.
+// discount, a pre-bill printed or cancelled, a payment in cash or half by card. Once in the
+// day a terminal is put back on a copy of its data folder taken turns before.
 // Then both settle, the main terminal closes the day while the other is off, and
-// the other starts once more. After that the two terminals and the back office
+// the other starts once more; or the other is gone for good after its last turn,
+// and the main terminal pays what reached it and closes the day alone. After that the two terminals and the back office
 // hold every order in one state, each terminal's shift page, X report and stored
 // payments agree, every paid receipt has one version and one fiscal record, and
 // every printed order number is the one the guest holds.
@@ -139,6 +143,8 @@ class TestSeededDays : public QObject
                     note(QStringLiteral("asked: %1").arg(title));
                     answer(true);
                 });
+        connect(m_core.get(), &AppCore::push, this,
+                [this](int, const QString &text) { note(QStringLiteral("told: %1").arg(text)); });
         m_js = std::make_unique<QJSEngine>();
         m_js->globalObject().setProperty(QStringLiteral("answers"), m_js->newArray());
         m_callback = m_js->evaluate(QStringLiteral("(function() { answers.push(Array.prototype.slice.call(arguments)); })"));
@@ -285,8 +291,21 @@ class TestSeededDays : public QObject
         case 4: {
             answer = dispatch(QStringLiteral("print_precheck"));
             const bool printed = scalar(QStringLiteral("SELECT is_printed_predcheck FROM `order` WHERE uuid = ?"), {order}).toInt() == 1;
-            if (answer.isEmpty() && printed)
-                m_printedNumbers.insert(order, scalar(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {order}).toInt());
+            if (answer.isEmpty() && printed) {
+                const int number = scalar(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {order}).toInt();
+                m_printedNumbers.insert(order, number);
+                // A pre-bill never carries a number this terminal knows to be another order's of the shift.
+                const QStringList others = rows(QStringLiteral("SELECT uuid FROM `order` WHERE shift_uuid = '%1' AND number = %2 "
+                                                               "AND uuid <> '%3' AND deleted_at IS NULL "
+                                                               "AND COALESCE(source, 'local') = 'local'")
+                                                    .arg(kShift)
+                                                    .arg(number)
+                                                    .arg(order));
+                QVERIFY2(others.isEmpty(), qPrintable(QStringLiteral("the pre-bill of %1 printed №%2, also held by %3")
+                                                          .arg(order)
+                                                          .arg(number)
+                                                          .arg(others.join(QLatin1Char(' ')))));
+            }
             note(QStringLiteral("pre-bill of %1: %2").arg(order, answer.join('|')));
             break;
         }
@@ -365,21 +384,28 @@ private Q_SLOTS:
         close();
         m_office.reset();
         m_printedNumbers.clear();
+
         m_log.clear();
     }
 
     void aDay_data()
     {
         QTest::addColumn<quint32>("seed");
+        QTest::addColumn<bool>("barGone");
         if (seeds().isEmpty())
             QSKIP("no seeds: ZT4_DAY_SEEDS names the days to play");
         for (const quint32 seed : seeds())
-            QTest::addRow("seed %u", seed) << seed;
+            QTest::addRow("seed %u", seed) << seed << false;
+        // The same days with the bar gone for good after its last turn: whatever it sold reached
+        // the hall or not at all, and the hall closes the day alone.
+        for (const quint32 seed : seeds())
+            QTest::addRow("seed %u, the bar gone for good", seed) << seed << true;
     }
 
     void aDay()
     {
         QFETCH(quint32, seed);
+        QFETCH(bool, barGone);
         const KeptAsideWatch keptAside;
         QRandomGenerator random(seed);
         m_office = std::make_unique<SyncDbBackOffice>();
@@ -404,25 +430,64 @@ private Q_SLOTS:
         QVERIFY(seedHome(1));
 
         // The day: turns of either terminal, each cut off the broker or the back office now and then.
+        // Once in it, the terminal of one turn has its data folder (or its point.db alone) copied,
+        // while it runs or once stopped, and is put back on that copy at a later turn of its own
+        // that follows one which reached the back office: what it did since the copy is there,
+        // and only there can it come back from (what never left it is lost with its folder).
         const int dayTurns = 10 + int(random.bounded(6));
+        QRandomGenerator restoring(seed ^ 0x5eedu);
+        const int copiedAt = int(restoring.bounded(dayTurns / 2));
+        const int restoredFrom = copiedAt + 1 + int(restoring.bounded(dayTurns - copiedAt - 1));
+        const bool copiedRunning = restoring.bounded(2) == 1;
+        const bool copiedWhole = restoring.bounded(2) == 1;
+        const QTemporaryDir copy(DbTestSupport::temporaryDirTemplate());
+        QVERIFY(copy.isValid());
+        int copied = -1;
+        QString copiedFolder;
+        const auto restoreCopy = [&] {
+            m_log << QStringLiteral("%1 put back on its copy").arg(m_terminals[copied].name);
+            copied = -1;
+            return DataFolderCopy::restore(copy.path(), copiedFolder, copiedWhole);
+        };
+        bool sentLast[2] = {true, true};
         for (int turn = 0; turn < dayTurns; ++turn) {
             const int which = int(random.bounded(2));
             const bool broker = random.bounded(4) != 0;
             const bool office = random.bounded(3) != 0;
+            if (copied == which && turn >= restoredFrom && sentLast[which])
+                QVERIFY(restoreCopy());
+            sentLast[which] = office;
             open(which, broker, office);
             note(QStringLiteral("turn %1 broker %2 office %3").arg(turn).arg(broker).arg(office));
             if (office)
                 QVERIFY(exchange());
-            for (int step = 1 + int(random.bounded(4)); step > 0; --step)
+            for (int step = 1 + int(random.bounded(4)); step > 0; --step) {
                 act(random);
+                if (QTest::currentTestFailed())
+                    return;
+            }
             if (office)
                 QVERIFY(exchange());
+            if (turn == copiedAt) {
+                copied = which;
+                copiedFolder = QFileInfo(db().databaseName()).absolutePath();
+                note(QStringLiteral("its %1 copied %2").arg(copiedWhole ? "data folder" : "point.db", copiedRunning ? "running" : "stopped"));
+                TestSupport::settlePoolWork();
+                if (copiedRunning)
+                    QVERIFY(DataFolderCopy::take(copiedFolder, copy.path(), copiedWhole));
+            }
             close();
+            if (turn == copiedAt && !copiedRunning)
+                QVERIFY(DataFolderCopy::take(copiedFolder, copy.path(), copiedWhole));
         }
+        // Not played since: it is put back before they meet.
+        if (copied >= 0 && sentLast[copied])
+            QVERIFY(restoreCopy());
 
-        // They meet: each in turn on the broker and the back office until nothing waits.
+        // They meet: each in turn on the broker and the back office until nothing waits; a bar gone
+        // for good never comes again.
         for (int round = 0; round < 3; ++round) {
-            for (int which = 0; which < 2; ++which) {
+            for (int which = 0; which < (barGone ? 1 : 2); ++which) {
                 open(which, true, true);
                 QVERIFY(exchange());
                 QVERIFY(exchange());
@@ -438,19 +503,37 @@ private Q_SLOTS:
                 note(QStringLiteral("paid at the close %1: %2").arg(order, pay(order, false).join('|')));
         }
         QVERIFY(exchange());
-        const QStringList closed = dispatch(QStringLiteral("close_shift"), {{"is_fiscal", true}, {"close_date", QDateTime::currentSecsSinceEpoch()}});
+        QStringList closed = dispatch(QStringLiteral("close_shift"), {{"is_fiscal", true}, {"close_date", QDateTime::currentSecsSinceEpoch()}});
         note(QStringLiteral("close: %1").arg(closed.join('|')));
+        // A sale added after a payment the close found made an order of its own: the cashier pays it.
+        if (closed.value(1).startsWith(QStringLiteral("Не оплачены чеки в заказах"))) {
+            for (const QString &order : openOrders()) {
+                if (select(order) && unpaidTotal(order) > 0)
+                    note(QStringLiteral("paid after the close's word %1: %2").arg(order, pay(order, false).join('|')));
+            }
+            QVERIFY(exchange());
+            closed = dispatch(QStringLiteral("close_shift"), {{"is_fiscal", true}, {"close_date", QDateTime::currentSecsSinceEpoch()}});
+            note(QStringLiteral("close: %1").arg(closed.join('|')));
+        }
         // What the close waits for, if anything: each unpaid receipt with its live lines and its order's state.
         for (const QString &row : rows(QStringLiteral(
                  "SELECT o.number, r.uuid, (SELECT COUNT(*) FROM receipt_item i WHERE i.receipt_uuid = r.uuid "
                  "AND i.deleted_at IS NULL), ifnull(o.is_paid, 0), ifnull(o.is_closed, 0) FROM receipt r JOIN `order` o "
                  "ON o.uuid = r.order_uuid WHERE ifnull(r.is_paid, 0) = 0 AND r.deleted_at IS NULL")))
             note(QStringLiteral("unpaid at the close: %1").arg(row));
+        // And each order left open, with its receipts.
+        for (const QString &row : rows(QStringLiteral(
+                 "SELECT o.uuid, o.number, (SELECT group_concat(r.uuid || ':' || ifnull(r.is_paid, 0) || ':' || "
+                 "ifnull(r.deleted_at, 0)) FROM receipt r WHERE r.order_uuid = o.uuid) FROM `order` o "
+                 "WHERE ifnull(o.is_paid, 0) = 0 AND ifnull(o.deleted_at, 0) = 0")))
+            note(QStringLiteral("open at the close: %1").arg(row));
         QVERIFY(exchange());
         close();
 
-        // The bar starts again after the close, and the hall once more.
-        for (const int which : {1, 0, 1}) {
+        QVERIFY2(closed.value(0) == QStringLiteral("false"), qPrintable(m_log.mid(m_log.size() - 12).join('\n')));
+
+        // The bar starts again after the close, and the hall once more; one gone for good does not.
+        for (const int which : barGone ? QList<int>{0} : QList<int>{1, 0, 1}) {
             open(which, true, true);
             QVERIFY(exchange());
             QVERIFY(exchange());
@@ -462,7 +545,7 @@ private Q_SLOTS:
         QStringList versions[2];
         QStringList shifts[2];
         int fiscal[2] = {0, 0};
-        for (int which = 0; which < 2; ++which) {
+        for (int which = 0; which < (barGone ? 1 : 2); ++which) {
             open(which, false, false);
             states[which] = orderStates();
             versions[which] = paidVersions();
@@ -495,17 +578,24 @@ private Q_SLOTS:
             }
             close();
         }
-        // The day is closed everywhere, once.
-        QVERIFY2(shifts[0] == shifts[1], qPrintable(shifts[0].join('\n') + QStringLiteral("\n--\n") + shifts[1].join('\n')));
+        // The day is closed everywhere, once; the terminals agree, where the bar came back.
+        if (!barGone) {
+            QVERIFY2(shifts[0] == shifts[1], qPrintable(shifts[0].join('\n') + QStringLiteral("\n--\n") + shifts[1].join('\n')));
+            QVERIFY2(states[0] == states[1], qPrintable(differing(states)));
+            QVERIFY2(versions[0] == versions[1], qPrintable(differing(versions)));
+            QCOMPARE(fiscal[1], fiscal[0]);
+        }
         QVERIFY2(m_office->row(QStringLiteral("shift"), kShift).value(QStringLiteral("closed_at")).toInteger() > 0,
                  "the back office holds the day open");
-        QVERIFY2(states[0] == states[1], qPrintable(differing(states)));
-        QVERIFY2(versions[0] == versions[1], qPrintable(differing(versions)));
-        // Each register sold once per fiscal record and closed once.
+        // Each register sold once per fiscal record and closed once; a bar gone for good may have sold
+        // what never left it.
         const int fiscalRecords = fiscal[0];
-        QCOMPARE(fiscal[1], fiscalRecords);
-        QCOMPARE(m_hallRegister.requests(QStringLiteral("Complex")).size() + m_barRegister.requests(QStringLiteral("Complex")).size(),
-                 fiscalRecords);
+        const qsizetype sold = m_hallRegister.requests(QStringLiteral("Complex")).size()
+            + m_barRegister.requests(QStringLiteral("Complex")).size();
+        if (barGone)
+            QVERIFY(sold >= fiscalRecords);
+        else
+            QCOMPARE(sold, qsizetype(fiscalRecords));
         // Closed, and no turn opened after: a register refuses to close a closed turn, so it closed once.
         for (const KassatkaStandin *kkt : {&m_hallRegister, &m_barRegister}) {
             QVERIFY(!kkt->shiftOpen);

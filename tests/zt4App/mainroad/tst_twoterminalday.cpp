@@ -3,6 +3,8 @@
 #include "services/printing/documents/XReportDocument.h"
 #include "services/mqtt/MqttClient.h"
 #include "services/mqtt/MqttSyncDBService.h"
+#include "services/received/LateOrders.h"
+#include "core/MoneyFormatter.h"
 #include "services/syncDB/HttpSyncDBService.h"
 #include "support/BuildPaths.h"
 #include "support/CrashChild.h"
@@ -82,7 +84,8 @@ class TestTwoTerminalDay : public QObject
     TestSupport::MosquittoBroker m_broker;
     KassatkaStandin m_hallRegister;
     KassatkaStandin m_barRegister;
-    SyncDbBackOffice m_office;
+    // Each test its own, so that no test answers with another's rows.
+    std::unique_ptr<SyncDbBackOffice> m_office;
 
     QSqlDatabase db() const { return m_core->services().dbService->connection(); }
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const
@@ -104,7 +107,7 @@ class TestTwoTerminalDay : public QObject
         m_js = std::make_unique<QJSEngine>();
         m_js->globalObject().setProperty(QStringLiteral("answers"), m_js->newArray());
         m_callback = m_js->evaluate(QStringLiteral("(function() { answers.push(Array.prototype.slice.call(arguments)); })"));
-        m_exchange = PointFiles::exchangeWith(*m_core, m_office.port());
+        m_exchange = PointFiles::exchangeWith(*m_core, m_office->port());
         m_databases.insert(home, db().databaseName());
     }
     void close() { TerminalTurns::stop(m_core, m_js, m_callback); }
@@ -148,16 +151,7 @@ class TestTwoTerminalDay : public QObject
     // two registers as the point's rows, which every reload of the registers lists again.
     bool seedPoint(const QSqlDatabase &db) const
     {
-        return TwoTerminalPoint::seedRegistersAndCashier(db, registers())
-            && SellFixtures::exec(db, QStringLiteral("INSERT INTO nomenclature (id, uuid, name, created_at, updated_at) "
-                                                     "VALUES (?, 'nom-tea', 'Чай', 1, 1)"),
-                                  {kTea})
-            && SellFixtures::exec(db,
-                                  QStringLiteral("INSERT INTO menu (id, uuid, name, price, is_bulk, is_active, is_free_price, "
-                                                 "sort_position, created_at, updated_at, measurement_code, vat, "
-                                                 "kkt_payment_object_id, legal_entity_id, taxation, nomenclature_id) VALUES "
-                                                 "(?, 'menu-tea', 'Чай', 120, 0, 1, 0, 10, 1, 1, '796', 'vat20', 1, ?, 'usn', ?)"),
-                                  {kTea, kLegalEntityB, kTea});
+        return TwoTerminalPoint::seedRegistersAndCashier(db, registers()) && TwoTerminalPoint::seedTea(db, kTea);
     }
 
     // The bar's own order, which only the bar holds at first.
@@ -272,7 +266,12 @@ private Q_SLOTS:
         if (!TestSupport::MosquittoBroker::available())
             QSKIP("mosquitto is not installed");
         QVERIFY(TwoTerminalPoint::startPoint(m_broker, m_hallRegister, m_barRegister));
-        QVERIFY(m_office.port() != 0);
+    }
+
+    void init()
+    {
+        m_office = std::make_unique<SyncDbBackOffice>();
+        QVERIFY(m_office->port() != 0);
     }
 
     void cleanup() { close(); }
@@ -288,7 +287,7 @@ private Q_SLOTS:
 
         // The bar starts without a shift: its exchange brings the hall's open general shift, which
         // it takes; opening one then opens no second, and the opening joins the hall's.
-        m_office.put(QStringLiteral("shift"), QJsonObject{{"uuid", kShift}, {"type", "general"}, {"number", 1},
+        m_office->put(QStringLiteral("shift"), QJsonObject{{"uuid", kShift}, {"type", "general"}, {"number", 1},
                                                           {"is_fiscal", true}, {"created_at", m_shiftOpenedAt},
                                                           {"updated_at", m_shiftOpenedAt}});
         open(m_bar.get());
@@ -311,8 +310,8 @@ private Q_SLOTS:
                  QStringList{});
         const QString tea = scalar(QStringLiteral("SELECT uuid FROM receipt_item WHERE menu_id = ?"), {kTea}).toString();
         QVERIFY(exchange());
-        QCOMPARE(m_office.row(QStringLiteral("receipt_item"), tea).value(QStringLiteral("receipt_uuid")).toString(), kReceiptB);
-        QCOMPARE(m_office.row(QStringLiteral("receipt"), kReceiptB).value(QStringLiteral("discount_base_percent")).toInt(), 1000);
+        QCOMPARE(m_office->row(QStringLiteral("receipt_item"), tea).value(QStringLiteral("receipt_uuid")).toString(), kReceiptB);
+        QCOMPARE(m_office->row(QStringLiteral("receipt"), kReceiptB).value(QStringLiteral("discount_base_percent")).toInt(), 1000);
         close();
 
         // Meanwhile the hall pays the order half by card and is killed once the bar's register
@@ -329,51 +328,58 @@ private Q_SLOTS:
         const QStringList paidByHall = paidReceipts();
         const QStringList soldByHall = paidSales();
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_fiscal")).toInt(), 2);
-        // The bar's late tea and discount reach the hall with its exchange and change nothing paid.
+        // The bar's late tea and discount reach the hall with its exchange and change nothing paid:
+        // the tea, which the hall's payment did not take, is an open order of its own, the same one
+        // on both terminals.
         QVERIFY(exchange());
         QCOMPARE(paidReceipts(), paidByHall);
+        const QString teaOrder = LateOrders::orderFor(LateOrders::receiptFor(kReceiptB));
+        const auto teaHeldIn = [&] {
+            return rows(QStringLiteral("SELECT o.uuid, ifnull(o.is_paid, 0) FROM receipt_item i JOIN receipt r ON r.uuid = i.receipt_uuid "
+                                       "JOIN `order` o ON o.uuid = r.order_uuid WHERE i.uuid = '%1' AND i.deleted_at IS NULL")
+                            .arg(tea));
+        };
+        QCOMPARE(teaHeldIn(), QStringList{teaOrder + QStringLiteral("|0")});
         close();
 
         // The bar hears of the payment from the hall over the point's broker: its tea leaves the
-        // paid receipt, and its user is told once, whichever road brings the payment again. It then
-        // sells its own order in cash; the back office meanwhile answers an order no terminal can write.
-        m_office.answerExtraRows(QStringLiteral("order"),
+        // paid receipt for the order the hall made of it, and its user is told once of the discount
+        // the payment overrode, whichever road brings the payment again. It then sells its own order in cash; the
+        // back office meanwhile answers an order no terminal can write.
+        m_office->answerExtraRows(QStringLiteral("order"),
                                  QJsonArray{QJsonObject{{"uuid", kBadOrder}, {"number", 99}, {"updated_at", 1700000500}}});
         open(m_bar.get());
         MqttSyncDBService *peers = m_core->mqttSyncDBService();
         PointBroker::join(*m_core->env(), peers, m_broker);
         // The hall signs as the terminal whose payments its message carries.
         PointKeys::Peer hallKey(hallSender.mid(3));
-        QVERIFY(PointKeys::meet(*m_core->env(), peers, m_office, hallKey));
+        QVERIFY(PointKeys::meet(*m_core->env(), peers, *m_office, hallKey));
         MqttClient hall;
         QVERIFY(PointBroker::connectPeer(hall, m_broker));
         QVERIFY(QTest::qWaitFor([&] { return peers->isConnected(); }, 30000));
-        bool teaLeftHeard = false;
-        connect(&hall, &MqttClient::messageReceived, this, [&](const MqttMessage &message) {
-            const QJsonObject said = PointKeys::said(message.payload);
-            if (message.topic != PointBroker::kPointTopic || said.value(QStringLiteral("from")).toString() != QStringLiteral("tr-aaaa"))
-                return;
-            for (const QJsonValue &row : said.value(QStringLiteral("content")).toObject().value(QStringLiteral("receipt_item")).toArray()) {
-                if (row[QStringLiteral("uuid")].toString() == tea && row[QStringLiteral("deleted_at")].toInteger() > 0)
-                    teaLeftHeard = true;
-            }
-        });
         QSignalSpy toldByPeers(peers, &MqttSyncDBService::push);
         QSignalSpy toldByOffice(m_exchange, &HttpSyncDBService::push);
         const QJsonObject fromHall{{"from", hallSender}, {"content", queuedAt(m_hall.get())}};
         // The peers carry the sale, not its fiscal records: those come with the back-office exchange.
         const bool heard = PointBroker::publishUntil(hall, hallKey.seal(fromHall), [&] {
-            return scalar(QStringLiteral("SELECT ifnull(deleted_at, 0) FROM receipt_item WHERE uuid = ?"), {tea}).toLongLong() > 0
+            return scalar(QStringLiteral("SELECT receipt_uuid FROM receipt_item WHERE uuid = ? AND deleted_at IS NULL"), {tea})
+                       .toString()
+                    == LateOrders::receiptFor(kReceiptB)
                 && paidSales() == soldByHall;
         });
         QVERIFY2(heard, qPrintable(paidSales().join(QLatin1Char('\n'))));
-        // What the bar says back tells the hall its tea left.
-        QVERIFY(QTest::qWaitFor([&] { return teaLeftHeard; }, 30000));
         QVERIFY(exchange());
         QCOMPARE(paidReceipts(), paidByHall);
-        QCOMPARE(toldByPeers.size() + toldByOffice.size(), 1);
-        const QList<QVariant> told = toldByPeers.isEmpty() ? toldByOffice.first() : toldByPeers.first();
-        QCOMPARE(told.at(1).toString(), QStringLiteral("Заказ №1 оплачен на другом терминале: изменения, сделанные здесь после оплаты, не приняты"));
+        // No passing word: the tea's order stays on screen until the cashier has read of it.
+        QCOMPARE(toldByPeers.size() + toldByOffice.size(), 0);
+        QCOMPARE(teaHeldIn(), QStringList{teaOrder + QStringLiteral("|0")});
+        const QString teaNumber = scalar(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {teaOrder}).toString();
+        const qint64 teaSum = scalar(QStringLiteral("SELECT total FROM receipt_item WHERE uuid = ?"), {tea}).toLongLong();
+        QTRY_COMPARE_WITH_TIMEOUT(m_core->lateOrderNotice()->text(),
+                                  QStringLiteral("Заказ №%1: Чай ×1 на %2 ₽. Добавлено к заказу №1 после его оплаты. "
+                                                 "Оплатите заказ или удалите его с причиной")
+                                      .arg(teaNumber, MoneyFormatter().formatMoney(teaSum)),
+                                  30000);
         close();
 
         // The bar sells its own order in cash and is killed once the shared register answered;
@@ -413,13 +419,14 @@ private Q_SLOTS:
             QVERIFY(exchange());
         }
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE uuid = ?"), {kBadOrder}).toInt(), 0);
-        m_office.answerExtraRows(QStringLiteral("order"), QJsonArray{});
+        m_office->answerExtraRows(QStringLiteral("order"), QJsonArray{});
 
         // The bar's figures, then the hall's, and the back office's.
         // The registers' states, read as the terminal started, may wait for the next exchange; nothing else.
         const QStringList left =
             rows(QStringLiteral("SELECT name, entity_uuid, body FROM sync WHERE is_sync = 0 AND name <> 'kkt'"));
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
+        QCOMPARE(teaHeldIn(), QStringList{teaOrder + QStringLiteral("|0")});
         const QStringList atTheBar = paidReceipts();
         for (const QString &row : paidByHall + paidAtTheBar)
             QVERIFY2(atTheBar.contains(row), qPrintable(row));
@@ -430,22 +437,23 @@ private Q_SLOTS:
         QVERIFY(exchange());
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM sync WHERE is_sync = 0 AND name <> 'kkt'")).toInt(), 0);
         QCOMPARE(paidReceipts(), atTheBar);
+        QCOMPARE(teaHeldIn(), QStringList{teaOrder + QStringLiteral("|0")});
         const qint64 hallTakings = checkFigures(QStringLiteral("hall terminal"));
         checkOneOfEach();
         QCOMPARE(hallTakings, barTakings);
         QCOMPARE(hallTakings, 1700);
 
         qint64 atTheOffice = 0;
-        for (const QJsonObject &row : m_office.rows(QStringLiteral("receipt_payment"))) {
+        for (const QJsonObject &row : m_office->rows(QStringLiteral("receipt_payment"))) {
             if (row.value(QStringLiteral("deleted_at")).toInteger() == 0)
                 atTheOffice += row.value(QStringLiteral("amount")).toInteger();
         }
         qint64 fiscalAtTheOffice = 0;
-        for (const QJsonObject &row : m_office.rows(QStringLiteral("receipt_fiscal")))
+        for (const QJsonObject &row : m_office->rows(QStringLiteral("receipt_fiscal")))
             fiscalAtTheOffice += row.value(QStringLiteral("kkt_total")).toInteger();
         qint64 linesAtTheOffice = 0;
-        for (const QJsonObject &row : m_office.rows(QStringLiteral("receipt_item"))) {
-            const QJsonObject receipt = m_office.row(QStringLiteral("receipt"), row.value(QStringLiteral("receipt_uuid")).toString());
+        for (const QJsonObject &row : m_office->rows(QStringLiteral("receipt_item"))) {
+            const QJsonObject receipt = m_office->row(QStringLiteral("receipt"), row.value(QStringLiteral("receipt_uuid")).toString());
             if (row.value(QStringLiteral("deleted_at")).toInteger() == 0 && receipt.value(QStringLiteral("is_paid")).toBool())
                 linesAtTheOffice += row.value(QStringLiteral("total")).toInteger();
         }
@@ -455,7 +463,7 @@ private Q_SLOTS:
         QCOMPARE(fiscalAtTheOffice, hallTakings);
         QCOMPARE(linesAtTheOffice, hallTakings);
         for (const QString &receipt : {kReceiptA, kReceiptB, kBarReceipt}) {
-            QCOMPARE(m_office.row(QStringLiteral("receipt"), receipt).value(QStringLiteral("total_amount")).toInteger(),
+            QCOMPARE(m_office->row(QStringLiteral("receipt"), receipt).value(QStringLiteral("total_amount")).toInteger(),
                      scalar(QStringLiteral("SELECT total_amount FROM receipt WHERE uuid = ?"), {receipt}).toLongLong());
         }
 
@@ -468,7 +476,7 @@ private Q_SLOTS:
         };
         for (const QString &line : keptAside.lines())
             QVERIFY2(explained(line), qPrintable(line));
-        for (const QString &line : m_office.refusals())
+        for (const QString &line : m_office->refusals())
             QVERIFY2(explained(line), qPrintable(line));
 
         // One register document per receipt: the hall's register sold once, the shared bar's twice.
@@ -478,6 +486,133 @@ private Q_SLOTS:
                         {kReceiptB, kBarReceipt})
                      .toInt(),
                  2);
+    }
+
+    // The bar adds a tea to the order both hold, as a new receipt of its legal entity or as a
+    // line of the receipt it already has there, and its change gets out, by the point's broker or
+    // the back office; meanwhile the hall, not knowing it, pays the order and closes it; the bar
+    // never comes back. The hall holds the tea as an open order of its own, its notice names the
+    // tea and its sum, the close names that order, and once the cashier pays it or removes it with
+    // a cause the day closes, no payment nobody owes taken.
+    void aTerminalGoneForGoodLeavesItsSaleAsAnOrder_data()
+    {
+        QTest::addColumn<bool>("newReceipt");
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("paid");
+        QTest::newRow("a receipt, broker, paid") << true << "broker" << true;
+        QTest::newRow("a receipt, back office, removed") << true << "back office" << false;
+        QTest::newRow("a receipt, back office, paid") << true << "back office" << true;
+        QTest::newRow("a line, broker, paid") << false << "broker" << true;
+        QTest::newRow("a line, broker, removed") << false << "broker" << false;
+    }
+
+    void aTerminalGoneForGoodLeavesItsSaleAsAnOrder()
+    {
+        QFETCH(bool, newReceipt);
+        QFETCH(QString, road);
+        QFETCH(bool, paid);
+        m_hall = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
+        m_bar = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
+        QVERIFY(m_hall->isValid() && m_bar->isValid());
+        m_office->put(QStringLiteral("shift"), QJsonObject{{"uuid", kShift}, {"type", "general"}, {"number", 1},
+                                                          {"is_fiscal", true}, {"created_at", m_shiftOpenedAt},
+                                                          {"updated_at", m_shiftOpenedAt}});
+        for (QTemporaryDir *home : {m_hall.get(), m_bar.get()}) {
+            QVERIFY(seedHome(home, false));
+            // Without a receipt of the bar's legal entity, its tea makes one.
+            if (newReceipt) {
+                open(home);
+                QVERIFY(SellFixtures::exec(db(), QStringLiteral("DELETE FROM receipt_item WHERE receipt_uuid = ?"), {kReceiptB}));
+                QVERIFY(SellFixtures::exec(db(), QStringLiteral("DELETE FROM receipt WHERE uuid = ?"), {kReceiptB}));
+                close();
+            }
+        }
+
+        // The bar's tea, and what it says of it; then it is gone.
+        open(m_bar.get());
+        // The bar's own name on the wire, beside the hall's.
+        const QString barSender = QStringLiteral("tr-bbbb");
+        QCOMPARE(dispatch(QStringLiteral("create_receipt_item"), {{"id", kTea}, {"qty", 1}}).value(0), QStringLiteral("false"));
+        const QString tea = scalar(QStringLiteral("SELECT uuid FROM receipt_item WHERE menu_id = ?"), {kTea}).toString();
+        const qint64 teaSum = scalar(QStringLiteral("SELECT total FROM receipt_item WHERE uuid = ?"), {tea}).toLongLong();
+        QVERIFY(teaSum > 0);
+        if (road == QStringLiteral("back office"))
+            QVERIFY(exchange());
+        close();
+        const QJsonObject fromBar{{"from", barSender}, {"content", queuedAt(m_bar.get())}};
+
+        // The hall pays the order as it knew it, then hears the bar.
+        open(m_hall.get());
+        // Its cashier goes on whatever the terminal asks (a payment after the peers fell silent).
+        connect(m_core.get(), &AppCore::request, this,
+                [](const QString &, const QString &, std::function<void(bool)> answer) { answer(true); });
+        QCOMPARE(payHere(paymentOf(newReceipt ? 300 : 1000, 0)), QStringList{});
+        QCOMPARE(scalar(QStringLiteral("SELECT ifnull(is_paid, 0) || ifnull(is_closed, 0) FROM `order` WHERE uuid = ?"), {kOrder})
+                     .toString(),
+                 QStringLiteral("11"));
+        const QStringList paidBefore = paidSales();
+        const auto teaHeldIn = [&] {
+            return rows(QStringLiteral("SELECT o.uuid, o.number, ifnull(o.is_paid, 0) FROM receipt_item i JOIN receipt r "
+                                       "ON r.uuid = i.receipt_uuid JOIN `order` o ON o.uuid = r.order_uuid "
+                                       "WHERE i.uuid = '%1' AND i.deleted_at IS NULL")
+                            .arg(tea));
+        };
+        std::unique_ptr<MqttClient> bar;
+        if (road == QStringLiteral("broker")) {
+            MqttSyncDBService *peers = m_core->mqttSyncDBService();
+            // On the broker as itself: the point's main terminal.
+            const QString hallUuid = m_core->env()->terminalUuid.value();
+            const TermianlConfig hallConfig = m_core->env()->terminalConfig.value();
+            PointBroker::join(*m_core->env(), peers, m_broker);
+            m_core->env()->terminalUuid.set(hallUuid);
+            m_core->env()->terminalConfig.set(hallConfig);
+            PointKeys::Peer barKey(barSender.mid(3));
+            QVERIFY(PointKeys::meet(*m_core->env(), peers, *m_office, barKey));
+            bar = std::make_unique<MqttClient>();
+            QVERIFY(PointBroker::connectPeer(*bar, m_broker));
+            QVERIFY(QTest::qWaitFor([&] { return peers->isConnected(); }, 30000));
+            QVERIFY(PointBroker::publishUntil(*bar, barKey.seal(fromBar), [&] { return !teaHeldIn().isEmpty(); }));
+        } else {
+            QVERIFY(exchange());
+            QVERIFY(exchange());
+        }
+        const QString receipt = newReceipt ? scalar(QStringLiteral("SELECT receipt_uuid FROM receipt_item WHERE uuid = ?"), {tea}).toString()
+                                           : LateOrders::receiptFor(kReceiptB);
+        const QString teaOrder = LateOrders::orderFor(receipt);
+        QTRY_COMPARE_WITH_TIMEOUT(teaHeldIn().value(0).section(QLatin1Char('|'), 0, 0), teaOrder, 30000);
+        const QString number = teaHeldIn().value(0).section(QLatin1Char('|'), 1, 1);
+        QCOMPARE(paidSales(), paidBefore);
+        QTRY_COMPARE_WITH_TIMEOUT(m_core->lateOrderNotice()->text(),
+                                  QStringLiteral("Заказ №%1: Чай ×1 на %2 ₽. Добавлено к заказу №1 после его оплаты. "
+                                                 "Оплатите заказ или удалите его с причиной")
+                                      .arg(number, MoneyFormatter().formatMoney(teaSum)),
+                                  30000);
+        const auto closeDay = [this] {
+            return dispatch(QStringLiteral("close_shift"), {{"is_fiscal", false}, {"close_date", QDateTime::currentSecsSinceEpoch()}});
+        };
+        QCOMPARE(closeDay(), (QStringList{QStringLiteral("Невозможно закрыть смену"),
+                                          QStringLiteral("Не оплачены чеки в заказах: %1").arg(number)}));
+
+        // The cashier finds it by its number and pays it, or removes it with a cause.
+        QCOMPARE(dispatch(QStringLiteral("select_order"), {{"uuid", teaOrder}}), QStringList{});
+        if (paid) {
+            const QStringList answer = payHere(paymentOf(int(teaSum), 0));
+            QVERIFY2(answer.isEmpty(), qPrintable(answer.join(QLatin1Char('|'))));
+            QCOMPARE(teaHeldIn(), QStringList{teaOrder + QLatin1Char('|') + number + QStringLiteral("|1")});
+        } else {
+            QCOMPARE(dispatch(QStringLiteral("clear_order"), {{"uuid", teaOrder}, {"cause", "Гость ушёл"}}), QStringList{});
+            QCOMPARE(dispatch(QStringLiteral("remove_order"), {{"uuid", teaOrder}}), QStringList{});
+            QCOMPARE(teaHeldIn(), QStringList{});
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_core->lateOrderNotice()->text(), QString(), 30000);
+        // The closing cashier, as the exchange's start would have read the users.
+        QVERIFY(TestSupport::waitFor(m_core->env()->userModel.update(), 30000));
+        QCOMPARE(closeDay().value(0), QStringLiteral("false"));
+        // What was paid: the order as the hall knew it, and the tea where the cashier took it.
+        const qint64 takings = scalar(QStringLiteral("SELECT SUM(amount) FROM receipt_payment WHERE deleted_at IS NULL")).toLongLong();
+        QCOMPARE(takings, (newReceipt ? 300 : 1000) + (paid ? teaSum : 0));
+        if (bar)
+            bar->disconnectFromHost();
     }
 };
 

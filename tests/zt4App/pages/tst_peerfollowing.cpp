@@ -227,7 +227,7 @@ private Q_SLOTS:
         QCOMPARE(details->rowCount(), 1);
         QSignalSpy told(m_payment.get(), &PaymentPage::orderChangedElsewhere);
 
-        QVERIFY(TestSupport::waitFor(core().mqttSyncDBService()->updater()->update(fromThere, "tr-bbbb"), 30000));
+        QVERIFY(TestSupport::waitFor(core().mqttSyncDBService()->updater()->update(PointKeys::proven(QStringLiteral("bbbb"), fromThere)), 30000));
         QTRY_COMPARE_WITH_TIMEOUT(amountToPay(), 30000, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(details->rowCount(), 2, 30000);
         QCOMPARE(split->data(split->index(0), PaymentTypeViewModel::ValueRole).toInt(), 30000);
@@ -258,7 +258,7 @@ private Q_SLOTS:
                                                        {"terminal_uuid", "bbbb"}, {"created_at", now},
                                                        {"updated_at", now}}}}};
         // From the terminal that took the payment, as its message names it.
-        QVERIFY(TestSupport::waitFor(core().mqttSyncDBService()->updater()->update(paid, "tr-bbbb"), 30000));
+        QVERIFY(TestSupport::waitFor(core().mqttSyncDBService()->updater()->update(PointKeys::proven(QStringLiteral("bbbb"), paid)), 30000));
 
         QTRY_VERIFY_WITH_TIMEOUT(env().order.value().is_paid, 30000);
         QTRY_VERIFY_WITH_TIMEOUT(!editing.isEmpty(), 30000);

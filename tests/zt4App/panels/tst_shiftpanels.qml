@@ -190,6 +190,7 @@ Item {
 
         function init() {
             closeCash()
+            _cash.warning = ""
             _cash.enabled = true
             _cash.isOpenedShift = false
             _cash.isFiscal = false
@@ -427,6 +428,21 @@ Item {
             openCash()
             type(0, "12345,67")
             screenshot("CashBalanceDialog")
+        }
+
+        // The close names the registers other terminals drive above the amounts, and closes all the same.
+        function test_closeWarnsOfOtherTerminals() {
+            _cash.isOpenedShift = true
+            openCash()
+            const warning = part("cashBalanceDialog.warning")
+            compare(warning.visible, false)
+            _cash.warning = "Смена на кассах других терминалов закроется, только когда их терминал получит закрытие: "
+                            + "Бар 2. Терминал, который не вернётся, не закроет её: проверьте Z-отчёт этих касс"
+            compare(warning.visible, true)
+            compare(warning.text, _cash.warning)
+            screenshot("CashBalanceDialogOtherTerminals")
+            mouseClick(acceptButton())
+            compare(_acceptSpy.count, 1)
         }
 
         // The shift's header and figures, as the shift page hands them over.

@@ -1,4 +1,5 @@
 #include "BackofficeStandin.h"
+#include "services/api/TerminalFingerprint.h"
 #include "flows/AuthDomainFlow.h"
 #include "support/ClosedPort.h"
 #include "support/FlowTestCase.h"
@@ -174,9 +175,10 @@ private Q_SLOTS:
         QCOMPARE(login->isLogged(), tokenPath);
         if (tokenPath)
             QCOMPARE(env().isOnline.value(), online);
+        // Asked with the device's secret, not with the uuid its messages carry.
         for (const StandinRequest &request : bo.requests())
             QCOMPARE(QJsonDocument::fromJson(request.body).object().value("uuid").toString(),
-                     env().terminalUuid.value());
+                     TerminalFingerprint::ofDataFolder());
     }
 
     // The account becomes the first label of the back office's host name:

@@ -1,6 +1,7 @@
 #include "services/logic/LogicService.h"
 #include "services/mqtt/MqttEntitiesUpdater.h"
 #include "services/syncDB/HttpSyncDBService.h"
+#include "support/PointKeys.h"
 #include "support/ItemFlowFixtures.h"
 #include "support/ItemFlowTestCase.h"
 
@@ -186,7 +187,7 @@ class TestChangeStamps : public QObject, public ItemFlowTestCase
     // The rows as they were before, heard again from another terminal.
     void hearFromPeer(const QJsonObject &content)
     {
-        QVERIFY(TestSupport::waitFor(m_peer->update(content), 30000));
+        QVERIFY(TestSupport::waitFor(m_peer->update(PointKeys::proven(QStringLiteral("bbbb"), content)), 30000));
         TestSupport::settlePoolWork();
     }
 

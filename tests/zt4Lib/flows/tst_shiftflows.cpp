@@ -1,3 +1,4 @@
+#include "support/PointKeys.h"
 #include "support/ShiftFlowTestCase.h"
 
 #include "EscPosDecoder.h"
@@ -819,7 +820,8 @@ private Q_SLOTS:
             Q_EMIT core().syncDBService()->generalShiftCloseCarried(shift);
         };
         if (steps.first() == "peer") {
-            QVERIFY(TestSupport::waitFor(core().mqttSyncDBService()->updater()->update({{"shift", QJsonArray{close}}}), 30000));
+            QVERIFY(TestSupport::waitFor(core().mqttSyncDBService()->updater()->update(
+                PointKeys::proven(QStringLiteral("bbbb"), {{"shift", QJsonArray{close}}})), 30000));
             QTRY_VERIFY(!env().generalShift.value().isOpened());
         } else {
             carried();

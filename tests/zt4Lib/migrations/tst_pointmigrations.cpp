@@ -113,7 +113,8 @@ private Q_SLOTS:
                                      "DeliveryLookupIndexMigration", "FiscalTaskMigration", "KegVolumeMigration",
                                      "KegCarriedVolumeMigration", "KegSameSecondMigration", "PaymentTerminalMigration",
                                      "SyncLookupIndexMigration", "OrderNumberFactMigration",
-                                     "PaidTwiceNoticeMigration", "PaidTwiceDueMigration", "FiscalTaskLinesMigration"}));
+                                     "PaidTwiceNoticeMigration", "PaidTwiceDueMigration", "FiscalTaskLinesMigration",
+                                     "OrderNumberSharedMigration", "SharedDocumentNoticeMigration"}));
     }
 
     // A paid-twice notice stored before keeps its one side to return and its sum; one the cashier
@@ -249,7 +250,8 @@ private Q_SLOTS:
                                   "DeliveryLookupIndexMigration", "FiscalTaskMigration", "KegVolumeMigration",
                                   "KegCarriedVolumeMigration", "KegSameSecondMigration", "PaymentTerminalMigration",
                                   "SyncLookupIndexMigration", "OrderNumberFactMigration", "PaidTwiceNoticeMigration",
-                                  "PaidTwiceDueMigration", "FiscalTaskLinesMigration"};
+                                  "PaidTwiceDueMigration", "FiscalTaskLinesMigration", "OrderNumberSharedMigration",
+                                  "SharedDocumentNoticeMigration"};
         for (int position = 1; position <= tags.size(); ++position)
             QTest::addRow("%d", position) << position << tags.at(position - 1);
     }

@@ -15,6 +15,8 @@ Dialog {
     property bool isFiscal: false
     property alias comment: _comment.text
     property alias isFiscalSwitch: _fiscalSwitch.checked
+    // What the close cannot vouch for (the registers other terminals drive); empty for nothing.
+    property string warning: ""
     // Rows whose enabled amount field the user has emptied.
     property int _emptyFields: 0
 
@@ -96,6 +98,17 @@ Dialog {
                 y: DpiSettings.scaling(24)
                 width: _card.width - DpiSettings.scaling(48)
                 spacing: DpiSettings.scaling(20)
+
+                Text {
+                    objectName: "cashBalanceDialog.warning"
+                    width: parent.width
+                    visible: _dialog.warning !== ""
+                    font.pixelSize: DpiSettings.fontScaling(14)
+                    color: Theme.colorRed
+                    wrapMode: Text.WordWrap
+                    textFormat: Text.PlainText
+                    text: _dialog.warning
+                }
 
                 Item {
                     width: parent.width

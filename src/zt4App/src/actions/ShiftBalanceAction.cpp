@@ -2,11 +2,17 @@
 
 #include "Pages.h"
 #include "core/exceptions/TextException.h"
+#include "app/AppCore.h"
+#include "core/PoolWork.h"
+#include "core/exceptions/AppException.h"
+#include "flows/ShiftCloseFollower.h"
 #include "pages/shiftpage/ShiftPage.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QLocale>
+#include <QPointer>
+#include <QThreadPool>
 
 namespace {
 // The page's cash balance list; its slots are called by name.
@@ -42,6 +48,9 @@ VoidFuture ShiftBalanceAction::run()
             }
             QMetaObject::invokeMethod(model, "update", Qt::DirectConnection);
             m_cashDialog->setProperty("comment", QString());
+            m_cashDialog->setProperty("warning", QString());
+            if (m_kind == Kind::Close)
+                warnOfOtherTerminals();
             m_waiting = true;
             invokeQueued(m_cashDialog, "open");
         },
@@ -51,6 +60,23 @@ VoidFuture ShiftBalanceAction::run()
         },
         [end]() { end.finish(); });
     return answer;
+}
+
+void ShiftBalanceAction::warnOfOtherTerminals()
+{
+    const int terminalUser = core->kktService()->factory()->terminalUserId();
+    QPointer<QObject> dialog = m_cashDialog;
+    PoolWork::run(QThreadPool::globalInstance(), [terminalUser] {
+        try {
+            return ShiftCloseFollower::otherTerminalsWarning(ShiftCloseFollower::registersOfOtherTerminals(terminalUser));
+        } catch (const AppException &) {
+            // Unread, the registers of other terminals are no reason to keep the close.
+            return QString();
+        }
+    }).then(this, [dialog](const QString &warning) {
+        if (dialog)
+            dialog->setProperty("warning", warning);
+    });
 }
 
 void ShiftBalanceAction::acceptBalance()

@@ -27,6 +27,8 @@ protected:
 
 private:
     void succeeded(const FlowResult &result);
+    // The close's warning of the registers other terminals drive, set on the dialog once read.
+    void warnOfOtherTerminals();
 
     Kind m_kind;
     Completion m_done;

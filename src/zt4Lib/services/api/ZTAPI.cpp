@@ -1,5 +1,7 @@
 #include "ZTAPI.h"
 
+#include "TerminalFingerprint.h"
+
 #include "core/Gzip.h"
 #include "core/Logger.h"
 #include "core/PoolWork.h"
@@ -565,7 +567,8 @@ void ZTAPI::bindEnvironment(AppEnv *env)
     if (!env->appVersion.value().isEmpty())
         setVersion(env->appVersion.value(), env->versionCode.value());
     setDomain(env->domain.value().section(QLatin1Char('/'), 0, 0));
-    setFingerprint(env->terminalUuid.value());
+    // The device's secret, not the terminal uuid every message between the terminals carries.
+    setFingerprint(TerminalFingerprint::ofDataFolder());
     setHost(env->host.value());
     useHttps(env->useHttps.value());
     useIgnoreSslError(env->ignoreSslError.value());
@@ -577,9 +580,6 @@ void ZTAPI::bindEnvironment(AppEnv *env)
     connect(
         &env->domain, &PrivateEnvVariable::changed, this,
         [this, env] { setDomain(env->domain.value().section(QLatin1Char('/'), 0, 0)); }, Qt::DirectConnection);
-    connect(
-        &env->terminalUuid, &PrivateEnvVariable::changed, this,
-        [this, env] { setFingerprint(env->terminalUuid.value()); }, Qt::DirectConnection);
     connect(&env->host, &PrivateEnvVariable::changed, this, [this, env] { setHost(env->host.value()); },
             Qt::DirectConnection);
     connect(&env->useHttps, &PrivateEnvVariable::changed, this, [this, env] { useHttps(env->useHttps.value()); },

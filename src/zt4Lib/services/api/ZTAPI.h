@@ -60,7 +60,8 @@ public:
     // empty returns to the account's address.
     void setHost(const QString &host);
     void setDomain(const QString &domain);
-    // The terminal's identifier, sent with the uuid grant when no token is held.
+    // The device's secret by which the back office knows it (TerminalFingerprint), sent with the
+    // uuid grant when no token is held.
     void setFingerprint(const QString &fingerprint);
     // A bearer given by hand is used as it is, without expiry.
     void setAccessToken(const QString &token);
@@ -73,9 +74,9 @@ public:
     // Where the token rules read the time; null returns to the system clock.
     void setClock(Clock clock);
 
-    // Follows the environment's account, terminal uuid, host, scheme, TLS
-    // switch, version and support mode from now on, starting with their
-    // current values.
+    // Follows the environment's account, host, scheme, TLS switch, version and
+    // support mode from now on, starting with their current values; the
+    // fingerprint is the data folder's (TerminalFingerprint).
     void bindEnvironment(AppEnv *env);
 
     QUrl buildUrl(const QString &path) const;

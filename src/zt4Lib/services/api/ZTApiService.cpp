@@ -6,6 +6,7 @@
 #include "core/exceptions/AppException.h"
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
+#include "services/api/TerminalFingerprint.h"
 #include "services/api/ZTAPI.h"
 
 #include <QJsonObject>
@@ -118,7 +119,7 @@ APIFuture ZTApiService::requestToken(const QString &domain)
             ZT_LOG(QStringLiteral("refused a login text that names no account"), "requestToken", Logger::Warning);
             return GuiSteps::failed<QJsonObject>(TextException(tr("Невалидный домен"), QString()));
         }
-        APIFuture request = m_api->requestToken(account, m_env->terminalUuid.value());
+        APIFuture request = m_api->requestToken(account, TerminalFingerprint::ofDataFolder());
         // Back on this thread, which alone writes the environment.
         return GuiSteps::then<QJsonObject>(this, request, [this](APIFuture finished) -> QJsonObject {
             try {
@@ -154,7 +155,7 @@ APIFuture ZTApiService::requestRegistration(const QString &domain)
                    Logger::Warning);
             return GuiSteps::failed<QJsonObject>(TextException(tr("Невалидный домен"), QString()));
         }
-        return m_api->requestRegistration(account, m_env->terminalUuid.value());
+        return m_api->requestRegistration(account, TerminalFingerprint::ofDataFolder());
     });
 }
 
@@ -188,7 +189,7 @@ void ZTApiService::checkOnline()
     ZT_SCOPE("checkOnline");
     // The stored account, without a support-mode step.
     const QString account = m_env->domain.value().section(QLatin1Char('/'), 0, 0);
-    APIFuture request = m_api->requestToken(account, m_env->terminalUuid.value());
+    APIFuture request = m_api->requestToken(account, TerminalFingerprint::ofDataFolder());
     GuiSteps::then<void>(this, request, [this](APIFuture finished) {
         try {
             finished.waitForFinished();

@@ -52,14 +52,24 @@ void ContactWatch::notePeer()
         QMetaObject::invokeMethod(this, &ContactWatch::reconsider, Qt::QueuedConnection);
 }
 
-void ContactWatch::heard()
+void ContactWatch::officeHeard()
 {
-    notePeer();
+    {
+        QMutexLocker lock(&m_droppedMutex);
+        m_dropped.clear();
+        m_dropping.store(false);
+    }
     rowsHeard();
 }
 
-void ContactWatch::officeHeard()
+void ContactWatch::heard(const QString &sender)
 {
+    notePeer();
+    if (!sender.isEmpty()) {
+        QMutexLocker lock(&m_droppedMutex);
+        m_dropped.remove(sender);
+        m_dropping.store(!m_dropped.isEmpty());
+    }
     rowsHeard();
 }
 
@@ -69,6 +79,19 @@ void ContactWatch::rowsHeard()
     // Only the way back into touch needs telling at once; in touch, the timer looks again.
     if (m_told.load())
         QMetaObject::invokeMethod(this, &ContactWatch::reconsider, Qt::QueuedConnection);
+}
+
+void ContactWatch::dropped(const QString &sender)
+{
+    {
+        QMutexLocker lock(&m_droppedMutex);
+        // A flood of made-up names grows nothing.
+        m_dropped.insert(m_dropped.size() < kDroppedBound || m_dropped.contains(sender) ? sender : QString());
+        // Told once: a flood queues nothing more.
+        if (m_dropping.exchange(true))
+            return;
+    }
+    QMetaObject::invokeMethod(this, &ContactWatch::reconsider, Qt::QueuedConnection);
 }
 
 void ContactWatch::heartbeat()
@@ -100,7 +123,7 @@ qint64 ContactWatch::silentSeconds() const
 void ContactWatch::reconsider()
 {
     const qint64 silent = now() - m_lastHeard.load();
-    const bool out = m_peerHeard.load() && (m_missing || silent > boundMs());
+    const bool out = m_peerHeard.load() && (m_missing || m_dropping.load() || silent > boundMs());
     if (silent <= boundMs())
         m_turn.start(int(std::clamp<qint64>(boundMs() - silent + 1, 1, boundMs() + 1)));
     if (m_told.exchange(out) != out)
@@ -120,7 +143,7 @@ QString ContactWatch::notice() const
     const QString silence = seconds < 120
         ? QCoreApplication::translate("ContactWatch", "%1 с").arg(seconds)
         : QCoreApplication::translate("ContactWatch", "%1 мин").arg(seconds / 60);
-    if (m_missing)
+    if (m_missing || m_dropping.load())
         return QCoreApplication::translate("ContactWatch",
                                            "Сообщения других терминалов могли потеряться, а офис ещё не ответил. "
                                            "Заказ мог измениться или быть оплачен на другом терминале. Проверьте "

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QFuture>
+#include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -17,10 +19,15 @@
 // something is heard. A peer's heartbeat keeps a terminal in touch but never brings
 // it back: it proves the link, not that the rows said meanwhile arrived.
 //
+// Only what arrives vouches for contact: a peer's change message dropped (proving
+// nothing, of a start older than the one heard, of a sender whose key is not here
+// yet) puts the terminal out of touch at once, whatever that peer's heartbeats say,
+// until a change message of the same sender is taken or the back office's exchange
+// ends.
+//
 // Only a terminal that has heard another terminal of its point, or whose back office carried
-// another terminal's key, is ever out of touch:
-// where no other was heard, no order is paid or changed elsewhere, however long the
-// back office stays away.
+// another terminal's key, is ever out of touch: where no other was heard, no order is paid or
+// changed elsewhere, however long the back office stays away.
 //
 // Messages that may be lost (the broker's session gone, a link lost unasked, a gap
 // in a peer's messages) put the terminal out of touch at once, until the back
@@ -43,10 +50,14 @@ public:
     // The silence after which the terminal is out of touch.
     qint64 boundMs() const;
 
-    // Rows heard from a peer terminal: its change message.
-    void heard();
-    // Rows heard from the back office: a finished exchange.
+    // Rows heard from a peer terminal: its change message taken; sender: its proven name.
+    void heard(const QString &sender = QString());
+    // Rows heard from the back office: a finished exchange, which also stands for every change
+    // message dropped.
     void officeHeard();
+    // A change message dropped; sender: the name it gave, empty when none could be read.
+    void dropped(const QString &sender);
+    bool dropping() const { return m_dropping.load(); }
     // A peer terminal's heartbeat.
     void heartbeat();
     // Whether another terminal of the point has been heard since the start, or is known.
@@ -90,6 +101,12 @@ private:
     std::atomic<int> m_period;
     std::atomic<bool> m_told{false};
     std::atomic<bool> m_peerHeard{false};
+    // The senders whose change messages were dropped since they were last heard; past the bound,
+    // one unnamed entry stands for the rest, which only the back office clears.
+    mutable QMutex m_droppedMutex;
+    QSet<QString> m_dropped;
+    std::atomic<bool> m_dropping{false};
+    static constexpr qsizetype kDroppedBound = 64;
     // GUI thread: messages may be lost and no catch-up has finished since.
     bool m_missing = false;
     // Fires when the silence would reach the bound.

@@ -16,6 +16,7 @@
 #include "services/kkt/base/CustomTask.h"
 #include "services/kkt/base/SellTask.h"
 #include "services/kkt/kassatka/KassatkaAnswereParser.h"
+#include "services/syncDB/HttpSyncDBService.h"
 
 #include <QDateTime>
 #include <QMetaObject>
@@ -159,7 +160,16 @@ QString FiscalKktService::uncheckedText(const QString &kktName)
     return QObject::tr("Не удалось проверить, пробит ли чек на кассе «%1». Проверьте последний чек на кассе.").arg(kktName);
 }
 
-QString FiscalKktService::uncheckedQuestion(qint64 total, const Document &last, const QString &holder)
+bool FiscalKktService::recordMayBeOnItsWay(const Document &last, qint64 now, int exchangeIntervalMs)
+{
+    // Two exchanges with the back office and the register's clock drift: by then the other
+    // terminal's record of the document has come, by the broker or by the back office.
+    const qint64 window = 2 * qint64(qMax(exchangeIntervalMs, 0)) / 1000 + 120;
+    return last.dateTime <= 0 || now - last.dateTime < window;
+}
+
+QString FiscalKktService::uncheckedQuestion(qint64 total, const Document &last, const QString &holder,
+                                            bool mayBeOthers)
 {
     const MoneyFormatter money;
     const QString asked = QObject::tr("Чек на %1 ₽ пробит на кассе?").arg(money.formatMoney(total));
@@ -170,9 +180,16 @@ QString FiscalKktService::uncheckedQuestion(qint64 total, const Document &last, 
     if (last.dateTime > 0)
         named += QObject::tr(" от %1").arg(QDateTime::fromSecsSinceEpoch(last.dateTime).toString(QStringLiteral("dd.MM.yyyy hh:mm")));
     named += QObject::tr(" на %1 ₽").arg(money.formatMoney(last.total));
+    if (last.dateTime <= 0 && mayBeOthers)
+        named += QObject::tr(", время документа касса не сообщила");
     if (!holder.isEmpty())
         named += QStringLiteral(", ") + holder;
-    return asked + QLatin1Char(' ') + named + QLatin1Char('.');
+    named += QLatin1Char('.');
+    if (holder.isEmpty() && mayBeOthers) {
+        named += QLatin1Char(' ') + QObject::tr("Касса общая: это может быть чек другого терминала, "
+                                                "его запись о документе ещё не пришла.");
+    }
+    return asked + QLatin1Char(' ') + named;
 }
 
 QString FiscalKktService::heldText(int documentNumber, const QString &holder)
@@ -238,7 +255,7 @@ QFuture<bool> FiscalKktService::settle(const FiscalTask &task, bool askCashier)
     const std::shared_ptr<const IKktAnswereParser> parser = device ? parserFor(device->deviceType()) : nullptr;
     // Another register serves the legal entity now: the old one cannot be asked.
     if (!device || !parser || device->uuid != task.kktUuid)
-        return unknown(task, askCashier);
+        return unknown(task, askCashier, {});
     ZT_LOG(QStringLiteral("fiscal task %1 of receipt %2 cut short: asking %3 for its last document")
                .arg(task.uuid, task.receiptUuid, task.kktName),
            "settle", Logger::Info);
@@ -255,7 +272,7 @@ QFuture<bool> FiscalKktService::settle(const FiscalTask &task, bool askCashier)
                       } catch (const AppException &e) {
                           ZT_LOG(QStringLiteral("last document of %1 not read: %2 %3").arg(task.kktName, e.message(), e.description()),
                                  "settle", Logger::Warning);
-                          return unknown(task, askCashier);
+                          return unknown(task, askCashier, {});
                       }
                       const QString holder = last.documentNumber > 0
                           ? FiscalTasks::holderOfDocument(task.legalEntityId, last.documentNumber, task.receiptUuid,
@@ -271,21 +288,26 @@ QFuture<bool> FiscalKktService::settle(const FiscalTask &task, bool askCashier)
                       case Verdict::Unknown:
                           break;
                       }
-                      return unknown(task, askCashier, last, holder);
+                      const bool mayBeOthers = shared && holder.isEmpty()
+                          && recordMayBeOnItsWay(last, QDateTime::currentSecsSinceEpoch(),
+                                                 m_env->syncConfig.value().http_sync_ms > 0
+                                                     ? m_env->syncConfig.value().http_sync_ms
+                                                     : HttpSyncDBService::defaultIntervalMs);
+                      return unknown(task, askCashier, {last, holder, mayBeOthers});
                   }));
     });
 }
 
-QFuture<bool> FiscalKktService::unknown(const FiscalTask &task, bool askCashier, const Document &last,
-                                        const QString &holder)
+QFuture<bool> FiscalKktService::unknown(const FiscalTask &task, bool askCashier, const LastDocument &seen)
 {
+    const Document &last = seen.document;
     const QString text = uncheckedText(task.kktName);
     if (!askCashier)
         return QtFuture::makeExceptionalFuture<bool>(TextException(text, task.receiptUuid));
     QThreadPool *pool = QThreadPool::globalInstance();
     ReceiptFiscalModel *store = m_receiptFiscalModel;
     // On a pool thread, over the cashier's answer: chained on a stand-in.
-    return PoolWork::over(askCashierAbout(task, uncheckedQuestion(task.total, last, holder)),
+    return PoolWork::over(askCashierAbout(task, uncheckedQuestion(task.total, last, seen.holder, seen.mayBeOthers)),
                           [=, terminal = m_env->terminalUuid.value()](QFuture<bool> asked) {
         return asked.then(pool, [task, store, terminal, last](bool registered) {
             ZT_LOG(QStringLiteral("fiscal task %1 of receipt %2: the cashier says %3")

@@ -49,9 +49,13 @@ public Q_SLOTS:
 
 public:
     static QString uncheckedText(const QString &kktName);
-    // Names the register's last document where it was read, and whose it is where that is known.
+    // Names the register's last document where it was read, and whose it is where that is known;
+    // mayBeOthers: on a register the point shares, another terminal's record of it may yet come.
     static QString uncheckedQuestion(qint64 total, const IKktAnswereParser::SellAnswer &last = {},
-                                     const QString &holder = {});
+                                     const QString &holder = {}, bool mayBeOthers = false);
+    // Whether another terminal's record of the document may still be on its way at `now`
+    // (epoch seconds): a document of unknown time may always be.
+    static bool recordMayBeOnItsWay(const IKktAnswereParser::SellAnswer &last, qint64 now, int exchangeIntervalMs);
     // "Yes" to a document another receipt holds: it is never bound to a second one.
     static QString heldText(int documentNumber, const QString &holder);
 
@@ -76,9 +80,15 @@ private:
     // Answers whether the task's document stands (its record is stored then).
     // Fails when the register cannot tell and the cashier is not asked.
     QFuture<bool> settle(const FiscalTask &task, bool askCashier);
-    // The register's last document, where it was read, and whose it is, where another receipt holds it.
-    QFuture<bool> unknown(const FiscalTask &task, bool askCashier, const IKktAnswereParser::SellAnswer &last = {},
-                          const QString &holder = {});
+    // The register's last document, where it was read; whose it is, where another receipt holds
+    // it; whether another terminal's record of it may yet come.
+    struct LastDocument
+    {
+        IKktAnswereParser::SellAnswer document;
+        QString holder;
+        bool mayBeOthers = false;
+    };
+    QFuture<bool> unknown(const FiscalTask &task, bool askCashier, const LastDocument &seen);
     QFuture<bool> askCashierAbout(const FiscalTask &task, const QString &text);
 
     AppEnv *m_env;

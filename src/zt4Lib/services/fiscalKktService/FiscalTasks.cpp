@@ -110,11 +110,14 @@ QString holderOfDocument(int legalEntityId, int docNumber, const QString &receip
                           .result();
     if (!query.next())
         return {};
-    const bool here = !terminalUuid.isEmpty() && query.value(0).toString() == terminalUuid;
-    const int order = query.value(1).toInt();
-    if (order > 0)
-        return here ? QObject::tr("чек заказа №%1 этого терминала").arg(order)
-                    : QObject::tr("чек заказа №%1 другого терминала").arg(order);
+    return receiptName(query.value(1).toInt(), !terminalUuid.isEmpty() && query.value(0).toString() == terminalUuid);
+}
+
+QString receiptName(int orderNumber, bool here)
+{
+    if (orderNumber > 0)
+        return here ? QObject::tr("чек заказа №%1 этого терминала").arg(orderNumber)
+                    : QObject::tr("чек заказа №%1 другого терминала").arg(orderNumber);
     return here ? QObject::tr("чек этого терминала") : QObject::tr("чек другого терминала");
 }
 

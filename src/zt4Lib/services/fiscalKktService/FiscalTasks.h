@@ -60,6 +60,8 @@ QString holderOfDocument(int legalEntityId, int docNumber, const QString &receip
 // The lines of the receipt's sale document this terminal's register made (the
 // last one registered); empty when none is journalled with its lines.
 QList<ReceiptItem> soldLines(const QString &receiptUuid);
+// A receipt as the cashier reads it: of its order's number where known (0: none), of this terminal or another.
+QString receiptName(int orderNumber, bool here);
 // Of these receipts, those with a task left "sent".
 QStringList receiptsWithUnfinished(const QStringList &receiptUuids);
 

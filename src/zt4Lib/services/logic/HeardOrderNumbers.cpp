@@ -11,6 +11,9 @@
 #include <QDateTime>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 struct Heard
@@ -18,6 +21,19 @@ struct Heard
     QList<Order> moved;
     QStringList told;
 };
+
+// Gives the order the shift's next number, stamped now, and queues it as any edit of it:
+// answers the number it had and the order as stored. Under the caller's transaction.
+std::pair<int, Order> moveOn(AppEnv *env, const ShiftLogic &logic, const QString &uuid, qint64 now)
+{
+    QSqlQuery before = AsyncSQLQuery::execHere(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {uuid});
+    const int from = before.next() ? before.value(0).toInt() : 0;
+    before.finish();
+    Order order = logic.renumberOrder(uuid, now).result();
+    order.set_number(order.number);
+    env->syncModel.insertV2(&order).waitForFinished();
+    return {from, order};
+}
 
 } // namespace
 
@@ -41,6 +57,34 @@ QString HeardOrderNumbers::bothPrintedText(int number)
         .arg(number);
 }
 
+bool HeardOrderNumbers::yieldBeforePrinting(AppEnv *env, const QString &orderUuid)
+{
+    const QString shift = env->generalShift.value().uuid;
+    if (shift.isEmpty() || orderUuid.isEmpty())
+        return false;
+    const ShiftLogic logic(shift);
+    SqlTransaction together;
+    const ShiftLogic::SharedNumbers shared = logic.sharedNumbers().result();
+    const bool yields = shared.toMove.contains(orderUuid)
+        || std::any_of(shared.toMoveElsewhere.cbegin(), shared.toMoveElsewhere.cend(),
+                       [&orderUuid](const ShiftLogic::MovedNumber &other) { return other.uuid == orderUuid; });
+    if (!yields)
+        return false;
+    const auto [from, order] = moveOn(env, logic, orderUuid, QDateTime::currentSecsSinceEpoch());
+    together.commit();
+    ZT_LOG(QStringLiteral("order %1 takes number %2 before printing: %3").arg(orderUuid).arg(order.number).arg(movedText(from, order.number)),
+           "HeardOrderNumbers::yieldBeforePrinting", Logger::Info);
+    // The lists read the renumbered order again.
+    QMetaObject::invokeMethod(
+        &env->orderModel,
+        [env, uuid = orderUuid] {
+            Q_EMIT env->orderModel.ordersWritten({uuid});
+            Q_EMIT env->orderModel.modelReset();
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
 QFuture<void> HeardOrderNumbers::heard(const QString &table)
 {
     const QString shift = m_env->generalShift.value().uuid;
@@ -54,8 +98,7 @@ QFuture<void> HeardOrderNumbers::heard(const QString &table)
         const ShiftLogic logic(shift);
         Heard heard;
         // Read first: the write lock is taken only when there is something to do.
-        if (ShiftLogic::SharedNumbers first = logic.sharedNumbers().result();
-            first.toMove.isEmpty() && first.bothPrinted.isEmpty())
+        if (logic.sharedNumbers().result().isEmpty() && logic.movedElsewhere().result().isEmpty())
             return heard;
         // The new numbers, their queue rows and the marks of what was told are stored together
         // or not at all; asked again under the lock, earliest first, each taking the next number
@@ -64,15 +107,16 @@ QFuture<void> HeardOrderNumbers::heard(const QString &table)
         const ShiftLogic::SharedNumbers shared = logic.sharedNumbers().result();
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         for (const QString &uuid : shared.toMove) {
-            QSqlQuery before =
-                AsyncSQLQuery::execHere(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {uuid});
-            const int from = before.next() ? before.value(0).toInt() : 0;
-            before.finish();
-            Order order = logic.renumberOrder(uuid, now).result();
-            order.set_number(order.number);
-            env->syncModel.insertV2(&order).waitForFinished();
+            const auto [from, order] = moveOn(env, logic, uuid, now);
             heard.moved << order;
             heard.told << movedText(from, order.number);
+        }
+        for (const ShiftLogic::MovedNumber &other : shared.toMoveElsewhere)
+            OrderNumberFacts::toMoveElsewhere(other.uuid, other.from);
+        // Its cashier was told this; so is ours, in the same words.
+        for (const ShiftLogic::MovedNumber &other : logic.movedElsewhere().result()) {
+            OrderNumberFacts::told(other.uuid, now);
+            heard.told << movedText(other.from, other.to);
         }
         for (const QString &uuid : shared.bothPrinted) {
             OrderNumberFacts::told(uuid, now);

@@ -7,12 +7,14 @@
 class AppEnv;
 
 // Two terminals of the point that open orders while apart, or in the same
-// moment, draw one number. Once both orders are here, each terminal judges its
-// own: one whose number nothing printed (no pre-bill, kitchen ticket or
-// receipt) takes the shift's next number, beside a printed one or beside an
-// earlier one (by creation time, then uuid); a printed one keeps its number.
-// Both terminals apply the same rule to the same orders, so one of the two
-// moves, on its own terminal, and the change is queued as any edit of it.
+// moment, draw one number. Once both orders are here, each terminal judges
+// them by what is stored: an open one whose number nothing printed (no
+// pre-bill, kitchen ticket or receipt) takes the shift's next number, beside
+// one that holds it (printed, paid or closed) or beside an earlier one (by
+// creation time, then uuid); one that holds its number keeps it. Both
+// terminals apply the same rule to the same orders, so the one that moves
+// moves on its own terminal, the change queued as any edit of it; its cashier
+// is told, and the other's in the same words once the new number arrives.
 // Where both are printed, both keep their numbers and each cashier is told.
 // Lives on the GUI thread; the work runs on the pool.
 class HeardOrderNumbers : public QObject
@@ -23,6 +25,11 @@ public:
 
     static QString movedText(int from, int to);
     static QString bothPrintedText(int number);
+    // Before a pre-bill or a kitchen ticket carries the order's number: an order that would yield
+    // its number by the rule above (whichever terminal made it) takes the shift's next number
+    // first, queued as any edit, so a number printed is one order's. Answers whether it moved.
+    // Pool work on the calling thread's connection.
+    static bool yieldBeforePrinting(AppEnv *env, const QString &orderUuid);
 
 public Q_SLOTS:
     // Rows were written from elsewhere (a peer's message, the back office's

@@ -3,29 +3,37 @@
 #include "core/Logger.h"
 #include "core/PrivateFiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutexLocker>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSaveFile>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
 namespace {
-const QByteArray kMagic = QByteArrayLiteral("zs1 ");
+const QByteArray kMagic = QByteArrayLiteral("zs2 ");
+// How a sealed payload shows itself before it is parsed: an unsigned one costs no parse.
+const QByteArray kSealMark = QByteArrayLiteral("\"seal\":\"zs2 ");
 const QString kSenderPrefix = QStringLiteral("tr-");
 // What a change message carries: a sealed heartbeat or confirmation moved onto the
 // change messages' topic is none.
 const QString kContent = QStringLiteral("content");
-// Counters reserved at a time: the file is written once per this many messages,
-// and a restart goes on past them.
-constexpr quint64 kReserved = 1000;
-// The seal's line before the JSON: signature, sender, two counters.
-constexpr qsizetype kHeaderBound = 256;
+const QString kFrom = QStringLiteral("from");
+// The seal: its fields and the base64 of 64 bytes.
+constexpr qsizetype kSealBound = 256;
+constexpr int kSessionBytes = 8;
 // Lines about unproven messages, per minute.
 constexpr int kUnprovenLinesPerMinute = 10;
+// Counters heard of a heartbeat are kept at most this often; those of a change message at once.
+constexpr qint64 kKeepEveryMs = 1000;
 std::atomic<qint64> g_unproven{0};
 
 QString counterFileName(const QString &self)
@@ -42,7 +50,24 @@ bool readNumber(const QByteArray &text, quint64 *value)
     *value = text.toULongLong(&ok);
     return ok && !text.isEmpty() && text.at(0) != '+' && text.at(0) != '-';
 }
+
+QByteArray compact(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QByteArray sealedText(const QByteArray &session, quint64 counter, quint64 changes, qint64 time)
+{
+    return kMagic + session + ' ' + QByteArray::number(counter) + ' ' + QByteArray::number(changes) + ' '
+        + QByteArray::number(time);
+}
 } // namespace
+
+void MessageProof::setClock(std::function<qint64()> clock)
+{
+    QMutexLocker lock(&m_mutex);
+    m_clock = std::move(clock);
+}
 
 void MessageProof::open(const QString &folder, const QString &self)
 {
@@ -54,9 +79,17 @@ void MessageProof::open(const QString &folder, const QString &self)
     const QString file = QDir(folder).filePath(counterFileName(self));
     if (m_key == key && m_self == self && m_file == file)
         return;
+    if (!m_clock)
+        m_clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
     m_key = std::move(key);
     m_self = self;
     m_file = file;
+    quint64 session = 0;
+    while (session == 0)
+        session = QRandomGenerator::system()->generate64();
+    m_session = QByteArray::number(session, 16).rightJustified(2 * kSessionBytes, '0');
+    m_counter = 0;
+    m_start = m_clock();
     readCounters();
 }
 
@@ -75,67 +108,167 @@ bool MessageProof::isOpen() const
 void MessageProof::readCounters()
 {
     m_last.clear();
+    m_changes = 0;
+    m_trusted = false;
     QFile file(m_file);
-    QJsonObject kept;
-    if (file.open(QIODevice::ReadOnly))
-        kept = QJsonDocument::fromJson(file.readAll()).object();
-    // Past every counter reserved before: nothing signed earlier is ever newer.
-    m_counter = quint64(kept.value(QStringLiteral("reserved")).toInteger(0));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        // Cut short or overwritten: what it said of anyone's counters is unknown.
+        ZT_LOG(QStringLiteral("The broker's counters in %1 are damaged (%2): taken as unknown")
+                   .arg(m_file, error.errorString()),
+               "MessageProof::readCounters", Logger::Warning);
+        return;
+    }
+    const QJsonObject kept = document.object();
+    m_trusted = true;
     m_changes = quint64(kept.value(QStringLiteral("changes")).toInteger(0));
-    m_ceiling = m_counter;
     const QJsonObject peers = kept.value(QStringLiteral("peers")).toObject();
     for (auto it = peers.constBegin(); it != peers.constEnd(); ++it) {
-        // [counter, changes, the last change message]; kept before without the last, which was at
-        // most the changes then.
-        const QJsonArray kept = it.value().toArray();
-        const quint64 changes = quint64(kept.at(1).toInteger(0));
-        m_last.insert(it.key(), {quint64(kept.at(0).toInteger(0)), changes,
-                                 kept.size() > 2 ? quint64(kept.at(2).toInteger(0)) : changes});
+        Last last;
+        if (it.value().isObject()) {
+            const QJsonObject peer = it.value().toObject();
+            last.session = peer.value(QStringLiteral("session")).toString().toLatin1();
+            last.counter = quint64(peer.value(QStringLiteral("counter")).toInteger(0));
+            last.changes = quint64(peer.value(QStringLiteral("changes")).toInteger(0));
+            last.change = quint64(peer.value(QStringLiteral("change")).toInteger(0));
+            last.time = peer.value(QStringLiteral("time")).toInteger(0);
+        } else {
+            // An earlier version's [counter, changes, the last change message] knew no sessions:
+            // only the change count still tells a gap.
+            last.changes = quint64(it.value().toArray().at(1).toInteger(0));
+        }
+        m_last.insert(it.key(), last);
     }
 }
 
-void MessageProof::keepCounters()
+MessageProof::Kept MessageProof::countersToKeep()
 {
     if (m_file.isEmpty())
-        return;
+        return {};
     QJsonObject peers;
-    for (auto it = m_last.constBegin(); it != m_last.constEnd(); ++it)
-        peers.insert(it.key(), QJsonArray{qint64(it->counter), qint64(it->changes), qint64(it->change)});
-    const QByteArray text = QJsonDocument(QJsonObject{{QStringLiteral("reserved"), qint64(m_ceiling)},
-                                                      {QStringLiteral("changes"), qint64(m_changes)},
-                                                      {QStringLiteral("peers"), peers}})
-                                .toJson(QJsonDocument::Compact);
-    if (!m_counters || m_counters->fileName() != m_file) {
-        m_counters = std::make_unique<QFile>(m_file);
-        if (!PrivateFiles::makeFile(m_file) || !m_counters->open(QIODevice::ReadWrite))
-            m_counters.reset();
+    for (auto it = m_last.constBegin(); it != m_last.constEnd(); ++it) {
+        peers.insert(it.key(), QJsonObject{{QStringLiteral("session"), QString::fromLatin1(it->session)},
+                                           {QStringLiteral("counter"), qint64(it->counter)},
+                                           {QStringLiteral("changes"), qint64(it->changes)},
+                                           {QStringLiteral("change"), qint64(it->change)},
+                                           {QStringLiteral("time"), it->time}});
     }
-    if (!m_counters || !m_counters->seek(0) || m_counters->write(text) != text.size() || !m_counters->resize(text.size())
-        || !m_counters->flush()) {
-        ZT_LOG(QStringLiteral("The broker's counters could not be kept in %1").arg(m_file), "MessageProof::keepCounters",
-               Logger::Warning);
-    }
+    m_ownUnkept = false;
+    m_keptClock.start();
+    return {++m_generation,
+            compact({{QStringLiteral("changes"), qint64(m_changes)}, {QStringLiteral("peers"), peers}}), m_file};
 }
 
-QByteArray MessageProof::seal(const QByteArray &json, bool change)
+struct MessageProof::Writer
 {
-    QMutexLocker lock(&m_mutex);
-    if (!m_key)
-        return json;
-    ++m_counter;
-    if (change)
-        ++m_changes;
-    // The change count kept at every change message: a restart tells its peers of no gap.
-    if (m_counter >= m_ceiling || change) {
-        if (m_counter >= m_ceiling)
-            m_ceiling = m_counter + kReserved;
-        keepCounters();
+    // Later on the pool: a check never waits for the disk.
+    static void later(const std::shared_ptr<Writer> &writer, const Kept &kept)
+    {
+        if (kept.file.isEmpty())
+            return;
+        {
+            QMutexLocker lock(&writer->pendingMutex);
+            writer->take(kept);
+            if (std::exchange(writer->scheduled, true))
+                return;
+        }
+        QThreadPool::globalInstance()->start([writer] { writer->flush(); });
     }
-    QByteArray signedBytes = m_self.toUtf8();
-    signedBytes += ' ' + QByteArray::number(m_counter) + ' ' + QByteArray::number(m_changes) + '\n';
-    signedBytes += json;
-    const QByteArray signature = m_key->sign(signedBytes);
-    return kMagic + signature.toBase64() + ' ' + signedBytes;
+
+    void now(const Kept &kept)
+    {
+        {
+            QMutexLocker lock(&pendingMutex);
+            take(kept);
+        }
+        flush();
+    }
+
+    void flush()
+    {
+        Kept kept;
+        {
+            QMutexLocker lock(&pendingMutex);
+            kept = pending;
+            scheduled = false;
+        }
+        QMutexLocker lock(&fileMutex);
+        if (kept.file.isEmpty() || kept.generation <= written)
+            return;
+        written = kept.generation;
+        // Made for the owner first: the file put in its place keeps the permissions of the one it replaces.
+        QSaveFile file(kept.file);
+        if (!PrivateFiles::makeFile(kept.file) || !file.open(QIODevice::WriteOnly)
+            || file.write(kept.text) != kept.text.size() || !file.commit()) {
+            ZT_LOG(QStringLiteral("The broker's counters could not be kept in %1").arg(kept.file),
+                   "MessageProof::Writer::flush", Logger::Warning);
+        }
+    }
+
+    // Under the pending mutex.
+    void take(const Kept &kept)
+    {
+        if (kept.generation > pending.generation)
+            pending = kept;
+    }
+
+    QMutex pendingMutex;
+    Kept pending;
+    bool scheduled = false;
+    QMutex fileMutex;
+    quint64 written = 0;
+};
+
+MessageProof::MessageProof()
+    : m_writer(std::make_shared<Writer>())
+{
+}
+
+MessageProof::~MessageProof()
+{
+    m_writer->flush();
+}
+
+void MessageProof::keep()
+{
+    Kept kept;
+    {
+        QMutexLocker lock(&m_mutex);
+        kept = countersToKeep();
+    }
+    if (!kept.file.isEmpty())
+        m_writer->now(kept);
+}
+
+QByteArray MessageProof::seal(const QJsonObject &object, bool change)
+{
+    // Signed as a reader writes what it parsed: the parse is what both sides share.
+    QJsonObject plain = object;
+    plain.remove(sealKey);
+    const QByteArray canonical = compact(QJsonDocument::fromJson(compact(plain)).object());
+    QByteArray signedText;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_key)
+            return canonical;
+        ++m_counter;
+        if (change) {
+            ++m_changes;
+            m_ownUnkept = true;
+        }
+        signedText = sealedText(m_session, m_counter, m_changes, m_clock());
+    }
+    const QByteArray signature = m_key->sign(signedText + '\n' + canonical);
+    const QByteArray sealMember = "\"seal\":\"" + signedText + ' ' + signature.toBase64() + '"';
+    // The member goes last, inside the object's braces.
+    QByteArray sealed = canonical;
+    sealed.chop(1);
+    if (sealed.size() > 1)
+        sealed += ',';
+    return sealed + sealMember + '}';
 }
 
 MessageProof::Heard MessageProof::check(const QByteArray &payload, bool change)
@@ -145,103 +278,138 @@ MessageProof::Heard MessageProof::check(const QByteArray &payload, bool change)
         heard.why = QStringLiteral("a message of %1 bytes").arg(payload.size());
         return heard;
     }
-    if (!payload.startsWith(kMagic)) {
+    if (!payload.contains(kSealMark)) {
         heard.verdict = Verdict::Unsigned;
         heard.why = QStringLiteral("no signature");
+        // A heartbeat is bounded by its caller and read for the device list; a change message is
+        // not parsed, unless this terminal has no key: its own come back unsealed then.
+        if (change && isOpen())
+            return heard;
+        heard.plain = QJsonDocument::fromJson(payload).object();
+        heard.from = heard.plain.value(kFrom).toString();
+        if (heard.from == self())
+            heard.verdict = Verdict::Own;
         return heard;
     }
-    const qsizetype lineEnd = payload.indexOf('\n');
-    const qsizetype signatureEnd = payload.indexOf(' ', kMagic.size());
-    if (lineEnd < 0 || lineEnd > kHeaderBound || signatureEnd < 0 || signatureEnd > lineEnd) {
+    QJsonObject object = QJsonDocument::fromJson(payload).object();
+    heard.from = object.value(kFrom).toString();
+    const QJsonValue sealValue = object.take(sealKey);
+    if (!sealValue.isString()) {
+        heard.verdict = Verdict::Unsigned;
+        heard.why = QStringLiteral("no signature");
+        if (!change)
+            heard.plain = object;
+        return heard;
+    }
+    const QByteArray sealText = sealValue.toString().toLatin1();
+    const QList<QByteArray> fields = sealText.split(' ');
+    Seal seal;
+    if (sealText.size() > kSealBound || fields.size() != 6 || fields.at(0) + ' ' != kMagic
+        || fields.at(1).size() != 2 * kSessionBytes || !readNumber(fields.at(2), &seal.counter)
+        || !readNumber(fields.at(3), &seal.changes) || fields.at(4).isEmpty()) {
         heard.why = QStringLiteral("a seal that cannot be read");
         return heard;
     }
-    const QByteArrayView header(payload.constData() + signatureEnd + 1, lineEnd - signatureEnd - 1);
-    const QList<QByteArray> fields = header.toByteArray().split(' ');
-    quint64 counter = 0;
-    quint64 changes = 0;
-    if (fields.size() != 3 || !readNumber(fields.at(1), &counter) || !readNumber(fields.at(2), &changes)) {
+    bool timeRead = false;
+    seal.session = fields.at(1);
+    seal.time = fields.at(4).toLongLong(&timeRead);
+    if (!timeRead) {
         heard.why = QStringLiteral("a seal that cannot be read");
         return heard;
     }
-    heard.from = QString::fromUtf8(fields.at(0));
     const QString uuid = heard.from.startsWith(kSenderPrefix) ? heard.from.mid(kSenderPrefix.size()) : QString();
     QByteArray publicKey;
     {
         QMutexLocker lock(&m_mutex);
         if (heard.from == m_self) {
             heard.verdict = Verdict::Own;
+            // What this terminal signed is kept once it is out: not on the GUI thread that sealed it.
+            if (m_ownUnkept)
+                Writer::later(m_writer, countersToKeep());
             return heard;
         }
         publicKey = m_keys.value(uuid);
         if (publicKey.isEmpty()) {
             if (change)
                 keepKeyless(uuid);
+            heard.awaitsKey = true;
             heard.why = QStringLiteral("from %1, whose key the back office never carried").arg(heard.from);
             return heard;
         }
-        if (const auto last = m_last.constFind(uuid);
-            last != m_last.cend() && heardBefore(*last, counter, changes, change)) {
-            heard.why = QStringLiteral("from %1 heard before (counter %2, last %3)").arg(heard.from).arg(counter).arg(last->counter);
+        // Refused before the signature's work where the seal alone refuses it.
+        const auto last = m_last.constFind(uuid);
+        if (const QString refused = refusal(last == m_last.cend() ? nullptr : &*last, seal, change, &heard.repeat); !refused.isEmpty()) {
+            heard.why = QStringLiteral("from %1 %2").arg(heard.from, refused);
             return heard;
         }
     }
-    const QByteArray signature = QByteArray::fromBase64(
-        QByteArray::fromRawData(payload.constData() + kMagic.size(), signatureEnd - kMagic.size()));
-    const QByteArray signedBytes = QByteArray::fromRawData(payload.constData() + signatureEnd + 1,
-                                                           payload.size() - signatureEnd - 1);
-    if (!TerminalKey::verify(publicKey, signedBytes, signature)) {
+    const QByteArray signature = QByteArray::fromBase64(fields.at(5));
+    const qsizetype signedEnd = sealText.lastIndexOf(' ');
+    if (!TerminalKey::verify(publicKey, sealText.left(signedEnd) + '\n' + compact(object), signature)) {
         heard.why = QStringLiteral("from %1 with a wrong signature").arg(heard.from);
-        return heard;
-    }
-    const QJsonObject object =
-        QJsonDocument::fromJson(QByteArray::fromRawData(payload.constData() + lineEnd + 1, payload.size() - lineEnd - 1))
-            .object();
-    if (object.value(QStringLiteral("from")).toString() != heard.from) {
-        heard.why = QStringLiteral("signed by %1 in another's name").arg(heard.from);
         return heard;
     }
     if (change && !object.contains(kContent)) {
         heard.why = QStringLiteral("from %1, no change message, heard as one").arg(heard.from);
         return heard;
     }
-    QMutexLocker lock(&m_mutex);
-    // Another thread may have taken it meanwhile.
-    Last &last = m_last[uuid];
-    if (heardBefore(last, counter, changes, change)) {
-        heard.why = QStringLiteral("from %1 heard before").arg(heard.from);
-        return heard;
-    }
-    const bool known = last.counter != 0;
-    heard.missed = known && (change ? changes > last.changes + 1 : changes > last.changes);
-    // A late change message lowers nothing.
-    last.counter = qMax(last.counter, counter);
-    last.changes = qMax(last.changes, changes);
-    if (change)
-        last.change = changes;
-    // Kept at every change message, else at most once a second: each heartbeat would write the
-    // file while the GUI thread's seal waits for the lock.
-    if (change || !m_keptClock.isValid() || m_keptClock.hasExpired(kKeepEveryMs)) {
-        keepCounters();
-        m_keptClock.start();
+    {
+        QMutexLocker lock(&m_mutex);
+        // Another thread may have taken it meanwhile.
+        const auto found = m_last.constFind(uuid);
+        const Last *known = found == m_last.cend() ? nullptr : &*found;
+        if (const QString refused = refusal(known, seal, change, &heard.repeat); !refused.isEmpty()) {
+            heard.why = QStringLiteral("from %1 %2").arg(heard.from, refused);
+            return heard;
+        }
+        Last &last = m_last[uuid];
+        if (last.session == seal.session) {
+            heard.missed = seal.changes > last.changes + (change ? 1 : 0);
+            // A late change message lowers nothing.
+            last.counter = qMax(last.counter, seal.counter);
+            last.changes = qMax(last.changes, seal.changes);
+        } else {
+            // A sender heard before starts again: what it said at the end of its last start, or
+            // before it went back to a copy, may be lost unless its count goes on from the last heard.
+            const bool known = found != m_last.cend();
+            heard.missed = known && seal.changes != last.changes + (change ? 1 : 0);
+            last.session = seal.session;
+            last.counter = seal.counter;
+            last.changes = seal.changes;
+            last.change = 0;
+        }
+        last.time = qMax(last.time, seal.time);
+        if (change)
+            last.change = seal.changes;
+        // Kept at every change message, else at most once a second: the disk is not asked at each heartbeat.
+        if (change || m_ownUnkept || !m_keptClock.isValid() || m_keptClock.hasExpired(kKeepEveryMs))
+            Writer::later(m_writer, countersToKeep());
     }
     heard.verdict = Verdict::Proven;
-    heard.object = object;
+    heard.proven = ProvenMessage(heard.from, object);
     return heard;
 }
 
-QByteArray MessageProof::jsonOf(const QByteArray &payload)
+QString MessageProof::refusal(const Last *last, const Seal &seal, bool change, bool *repeat) const
 {
-    if (!payload.startsWith(kMagic))
-        return payload;
-    const qsizetype lineEnd = payload.indexOf('\n');
-    return lineEnd < 0 ? QByteArray() : payload.mid(lineEnd + 1);
-}
-
-bool MessageProof::heardBefore(const Last &last, quint64 counter, quint64 changes, bool change)
-{
-    // Change messages keep their order among themselves, and each counts one more.
-    return change ? changes <= last.change : counter <= last.counter;
+    const qint64 now = m_clock();
+    if (seal.time < now - ageBoundMs)
+        return QStringLiteral("signed %1 s ago").arg((now - seal.time) / 1000);
+    if (seal.time > now + ageBoundMs)
+        return QStringLiteral("signed %1 s ahead of this terminal's clock").arg((seal.time - now) / 1000);
+    if (last && last->session == seal.session) {
+        // Change messages keep their order among themselves, and each counts one more.
+        const bool before = change ? seal.changes <= last->change : seal.counter <= last->counter;
+        *repeat = before;
+        return before ? QStringLiteral("heard before (counter %1, last %2)").arg(seal.counter).arg(last->counter)
+                      : QString();
+    }
+    if (last && seal.time < last->time)
+        return QStringLiteral("signed in a start older than the last heard");
+    // Nothing trusted tells what was heard before this start: what was signed before it may be a replay.
+    if (!last && !m_trusted && seal.time < m_start)
+        return QStringLiteral("signed before this terminal started, its counters unknown");
+    return QString();
 }
 
 void MessageProof::keepKeyless(const QString &uuid)
@@ -278,13 +446,6 @@ bool MessageProof::setKeys(const QHash<QString, QByteArray> &keys, quint64 read)
     // Which senders were left unnamed is unknown: each key that comes may be one's.
     for (auto it = keys.constBegin(); m_keylessPastBound && !lost && it != keys.constEnd(); ++it)
         lost = !m_keys.contains(it.key());
-    // A terminal made anew under its uuid counts from the start again: what its old key
-    // signed cannot pass the new one, so its last counter guards nothing any more.
-    for (auto it = keys.constBegin(); it != keys.constEnd(); ++it) {
-        const auto held = m_keys.constFind(it.key());
-        if (held != m_keys.cend() && *held != it.value())
-            m_last.remove(it.key());
-    }
     m_keys = keys;
     return lost;
 }
@@ -322,6 +483,13 @@ bool MessageProof::carriesKey(const QJsonArray &configRows, const QString &termi
             return true;
     }
     return false;
+}
+
+bool MessageProof::carriesKeyRowOf(const QJsonArray &configRows, const QString &terminalUuid)
+{
+    const QString name = keyConfigPrefix + terminalUuid;
+    return std::any_of(configRows.begin(), configRows.end(),
+                       [&name](const QJsonValue &row) { return row[QStringLiteral("key")].toString() == name; });
 }
 
 qint64 MessageProof::unprovenCount()

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "KeyRows.h"
+#include "ProvenMessage.h"
 #include "TerminalKey.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -13,27 +13,45 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 // What proves a message between the terminals of a point, whoever holds the
-// broker's login: each message is signed by its sender's own key over its
-// exact bytes, with its sender and a counter, as
-//     "zs1 " <signature, base64> " " <from> " " <counter> " " <changes> "\n" <JSON>
-// where the signature covers everything after its own field. The counter grows
-// with every message a sender signs, so a message heard again is known;
-// `changes` counts its change messages, so one the broker dropped is missed.
-// A change message is known by its own number among them, the rest by the
-// counter: heartbeats leave unacknowledged and may overtake a change message,
-// which is still new when it comes.
-// A sender's key is taken only from the back-office exchange, which binds it to
-// the terminal whose token carried it (config rows "terminal_key:<uuid>").
+// broker's login. The message stays the plain JSON object every device of the
+// point reads; one more member, "seal", holds
+//     "zs2 " <session> " " <counter> " " <changes> " " <time> " " <signature, base64>
+// and the sender's own key signs the text before the signature, a line feed, and
+// the object without "seal" written compact with its keys sorted (as Qt writes a
+// parsed object). The sender is the object's "from".
 //
-// The last counters heard are kept in a file of the data folder, so a restart
-// takes no replay either. seal() is the GUI thread's; check() and setKeys() are
-// safe from any thread.
+// No counter kept in a file decides whether a message is new: each start signs
+// under a fresh random session, counting from 1, with its clock's time (ms since
+// the epoch). A receiver takes
+// - within the session it knows of the sender: what is past the counter heard
+//   (a change message past the last change message heard: a heartbeat may
+//   overtake one);
+// - another session: when signed no earlier than the last message heard of the
+//   sender, and no earlier than the receiver's own start if it has no counters
+//   it can trust (lost, damaged, never written);
+// and nothing signed more than `ageBoundMs` before or after its own clock.
+// A terminal restored from a copy, given a new key or its counters lost is heard
+// at once under its new session; a message replayed later is refused.
+// `changes` counts the sender's change messages over its starts: a gap within a
+// session, or a new session not going on from the last count heard, tells that
+// change messages may have been missed.
+//
+// A sender's key is taken only from the back-office exchange, which binds it to
+// the terminal whose token carried it (config rows "terminal_key:<uuid>"). The
+// counters heard are kept in a file of the data folder, written whole by rename.
+// seal() is the GUI thread's; check() and setKeys() are safe from any thread.
 class MessageProof
 {
 public:
+    MessageProof();
+    // What is still to be written of the counters is written first.
+    ~MessageProof();
+
     // A message above this is refused before it is parsed.
     static constexpr qsizetype messageBound = 8 * 1024 * 1024;
     // The config row that carries this terminal's key to the back office, and the
@@ -41,14 +59,25 @@ public:
     static inline const QString ownKeyConfigKey = KeyRows::ownKey;
     static inline const QString keyConfigPrefix = KeyRows::prefix;
 
+    // Signed times are at most this far from the receiver's clock.
+    static constexpr qint64 ageBoundMs = 60 * 60 * 1000;
+    // The member that holds the seal.
+    static inline const QString sealKey = QStringLiteral("seal");
+
     // The key of the folder and the counters kept there for the terminal `self`
-    // ("tr-<uuid>"); again when the terminal's uuid changed.
+    // ("tr-<uuid>"), under a new session; again when the terminal's uuid changed.
     void open(const QString &folder, const QString &self);
+    // Milliseconds since the epoch; the system's clock unless a test hands one in before open().
+    void setClock(std::function<qint64()> clock);
     QString self() const;
     bool isOpen() const;
 
-    // The message's bytes as they leave; a change message counts as one.
-    QByteArray seal(const QByteArray &json, bool change);
+    // The message's bytes as they leave: the object written compact, sealed when the terminal
+    // has a key; a change message counts as one.
+    QByteArray seal(const QJsonObject &object, bool change);
+    // The counters written now, what this terminal signed so far with them (else they are
+    // written on the pool as messages are heard, its own coming back among them).
+    void keep();
 
     enum class Verdict {
         Proven,
@@ -56,24 +85,28 @@ public:
         Own,
         // No seal at all: another device of the point, or anyone.
         Unsigned,
-        // A seal that proves nothing: wrong, replayed, of a sender the back office never carried.
+        // A seal that proves nothing: wrong, replayed, too old, of a sender the back office never carried.
         Unproven,
     };
     struct Heard
     {
         Verdict verdict = Verdict::Unproven;
+        // The sender the message names, proven or not; empty when it could not be read.
         QString from;
-        QJsonObject object;
         QString why;
         // The sender's counts show change messages missed.
         bool missed = false;
+        // Refused as heard before within the sender's session: nothing it says is new here.
+        bool repeat = false;
+        // Refused for want of the sender's key: a catch-up is asked once the key comes.
+        bool awaitsKey = false;
+        // Set when proven.
+        std::optional<ProvenMessage> proven;
+        // An unsigned heartbeat's members, for the device list.
+        QJsonObject plain;
     };
-    // The message judged; a proven one is parsed and its "from" is its seal's.
+    // The message judged.
     Heard check(const QByteArray &payload, bool change);
-
-    // The JSON a sealed message carries (the payload itself when unsealed), for a reader that
-    // needs no proof of it, such as a log or a test.
-    static QByteArray jsonOf(const QByteArray &payload);
 
     // A read of the point's keys begun now: its keys count unless those of a read begun later
     // were set first (two reads may end in any order).
@@ -91,6 +124,8 @@ public:
     static QJsonObject keyRow(const QByteArray &publicKey);
     // Whether the back office's config rows hand the key on as the terminal's.
     static bool carriesKey(const QJsonArray &configRows, const QString &terminalUuid, const QByteArray &publicKey);
+    // Whether they hand on a key row of the terminal at all, whatever its key.
+    static bool carriesKeyRowOf(const QJsonArray &configRows, const QString &terminalUuid);
 
     // One line per unproven message, and no more than a few a minute: a flood
     // cannot fill the log.
@@ -99,30 +134,57 @@ public:
     static qint64 unprovenCount();
 
 private:
-    struct Last
+    struct Seal
     {
-        // The highest heard, of any message.
+        QByteArray session;
         quint64 counter = 0;
         quint64 changes = 0;
-        // The number of the last change message heard.
-        quint64 change = 0;
+        qint64 time = 0;
     };
-    static bool heardBefore(const Last &last, quint64 counter, quint64 changes, bool change);
+    struct Last
+    {
+        // Empty when kept by an earlier version, which knew no sessions.
+        QByteArray session;
+        // The highest heard in the session, of any message.
+        quint64 counter = 0;
+        quint64 changes = 0;
+        // The number of the last change message heard in the session.
+        quint64 change = 0;
+        // The latest signed time heard of the sender.
+        qint64 time = 0;
+    };
+    // Why the seal is not new to what was heard of its sender; empty when it is. Under the mutex.
+    QString refusal(const Last *last, const Seal &seal, bool change, bool *repeat) const;
     // Under the mutex.
     void keepKeyless(const QString &uuid);
     void readCounters();
-    // Under the mutex.
-    void keepCounters();
+    // The counters' text under the mutex, written outside it: a write waits for the disk.
+    struct Kept
+    {
+        quint64 generation = 0;
+        QByteArray text;
+        QString file;
+    };
+    Kept countersToKeep();
+    // Writes the counters on the pool, the latest text only, or at once.
+    struct Writer;
 
     mutable QMutex m_mutex;
     std::shared_ptr<TerminalKey> m_key;
+    std::function<qint64()> m_clock;
     QString m_self;
     QString m_file;
-    // Kept open: each message rewrites it in place, without opening it again.
-    std::unique_ptr<QFile> m_counters;
+    QByteArray m_session;
+    // When this start opened the counters, and whether they were read whole.
+    qint64 m_start = 0;
+    bool m_trusted = false;
     quint64 m_counter = 0;
-    quint64 m_ceiling = 0;
     quint64 m_changes = 0;
+    // Own change messages signed since the counters were last kept.
+    bool m_ownUnkept = false;
+    quint64 m_generation = 0;
+    // Shared with its writes on the pool, which may end after this object.
+    std::shared_ptr<Writer> m_writer;
     QHash<QString, QByteArray> m_keys;
     quint64 m_keyReads = 0;
     quint64 m_keysOfRead = 0;
@@ -132,7 +194,6 @@ private:
     bool m_keylessPastBound = false;
     static constexpr qsizetype kKeylessBound = 64;
     QHash<QString, Last> m_last;
-    // Since the counters were last written for a message that was no change message.
+    // Since the counters were last kept.
     QElapsedTimer m_keptClock;
-    static constexpr qint64 kKeepEveryMs = 1000;
 };

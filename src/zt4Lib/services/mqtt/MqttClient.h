@@ -43,6 +43,11 @@ public:
     void setUsername(const QString &user) { m_username = user; }
     QString username() const { return m_username; }
     void setPassword(const QString &password) { m_password = password; }
+    // Whether the client is set to this broker under this login and password.
+    bool isSetFor(const QString &host, int port, const QString &user, const QString &password) const
+    {
+        return m_host == host && m_port == port && m_username == user && m_password == password;
+    }
     // A stable id asks the broker for a lasting session: what the subscriptions
     // match while the client is away is kept for it, and handed over when it
     // comes back with the same id. Empty (the default): a random id and a clean

@@ -72,9 +72,20 @@ const QStringList &MqttEntitiesUpdater::tables()
     return list;
 }
 
-VoidFuture MqttEntitiesUpdater::update(const QJsonObject &content, const QString &sender, bool fromMain)
+VoidFuture MqttEntitiesUpdater::update(const ProvenMessage &message, bool fromMain)
 {
     ZT_SCOPE("update");
+    return queue(message.object().value(QStringLiteral("content")).toObject(), message.from(), fromMain);
+}
+
+VoidFuture MqttEntitiesUpdater::updateFromDevice(const QString &device, const QJsonObject &content)
+{
+    ZT_SCOPE("updateFromDevice");
+    return queue(content, device, false);
+}
+
+VoidFuture MqttEntitiesUpdater::queue(const QJsonObject &content, const QString &sender, bool fromMain)
+{
     auto done = std::make_shared<QPromise<void>>();
     done->start();
     m_queue.append({content, sender, fromMain, done});

@@ -2,6 +2,7 @@
 
 #include "core/Futures.h"
 #include "records/Shift.h"
+#include "services/mqtt/ProvenMessage.h"
 
 #include <QHash>
 #include <QSet>
@@ -44,11 +45,14 @@ public:
     // discount has the order recalculated after its rows are written.
     void setMathCore(MathCoreService *math) { m_math = math; }
 
-    // Queues the content of one change message; called on the updater's
-    // thread. The answer finishes once the message is applied, its GUI step
-    // included; nobody has to wait for it. fromMain: the sender, proven, is the
-    // point's main terminal, whose word vouches for the general shifts it names.
-    VoidFuture update(const QJsonObject &content, const QString &sender = QString(), bool fromMain = false);
+    // Queues the rows ("content") of one change message, under the sender its seal proved;
+    // called on the updater's thread. The answer finishes once the message is applied, its GUI
+    // step included; nobody has to wait for it. fromMain: the sender is the point's main
+    // terminal, whose word vouches for the general shifts it names.
+    VoidFuture update(const ProvenMessage &message, bool fromMain = false);
+    // Queues the rows of a display's unsigned change message, which PointDevices has cut to what
+    // its kind may write; device: the name it gave. Applied as a peer's rows are, vouching for nothing.
+    VoidFuture updateFromDevice(const QString &device, const QJsonObject &content);
 
     // The local object with the received values of the keys both carry;
     // keys only the received object has are dropped.
@@ -106,6 +110,7 @@ private:
         std::shared_ptr<QPromise<void>> done;
     };
 
+    VoidFuture queue(const QJsonObject &content, const QString &sender, bool fromMain);
     Applied apply(const QJsonObject &content, const QString &sender, bool fromMain) const;
     // Whether the road lets the row through (ReceivedTables::admit()); it may lose columns.
     bool admitted(const QString &table, QJsonObject &row) const;

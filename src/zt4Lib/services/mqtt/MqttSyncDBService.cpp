@@ -103,13 +103,22 @@ void MqttSyncDBService::run()
 {
     ZT_SCOPE("run");
     connect(&m_env->mqttConfig, &PrivateEnvVariable::changed, this, &MqttSyncDBService::restart, Qt::UniqueConnection);
+    // A refused key is told from the start, on the broker or off it.
+    if (!std::exchange(m_keysRead, true))
+        loadKeys();
     const MqttConfig config = m_env->mqttConfig.value();
     if (!config.enabled) {
         stop();
         return;
     }
-    if (isConnected())
-        return;
+    // A login, password or address handed out while on the broker is taken at once: the one held
+    // may be another's now, or given up.
+    if (m_client.state() != MqttClient::State::Disconnected) {
+        if (m_client.isSetFor(config.host, config.port, config.login, config.password))
+            return;
+        m_leaving = true;
+        m_client.disconnectFromHost();
+    }
     m_pointTopic = knownPointTopic();
     m_filter = m_pointTopic.isEmpty() ? QString() : m_pointTopic + QStringLiteral("/#");
     shareHeartbeatFilter();
@@ -166,6 +175,8 @@ void MqttSyncDBService::stop()
     // Its own leaving is no lost link; one lost before it still asks for the catch-up.
     m_leaving = true;
     m_client.disconnectFromHost();
+    // The change count signed so far: a start that goes on from it tells its peers of no gap.
+    m_proof->keep();
 }
 
 void MqttSyncDBService::restart()
@@ -279,21 +290,28 @@ void MqttSyncDBService::loadKeys()
         bool lost = false;
         // The back office carried the key of another terminal of the point.
         bool others = false;
+        bool refused = false;
     };
-    const QFuture<Read> keys = PoolWork::run(QThreadPool::globalInstance(), [proof = m_proof, read,
-                                                                           own = m_env->terminalUuid.value()] {
-        QSqlQuery query(ThreadStorage::instance()->database());
-        query.prepare(QStringLiteral("SELECT key, value FROM config WHERE key LIKE ?"));
-        query.addBindValue(MessageProof::keyConfigPrefix + QLatin1Char('%'));
-        if (!query.exec())
-            return Read();
-        QList<QPair<QString, QString>> rows;
-        while (query.next())
-            rows.append({query.value(0).toString(), query.value(1).toString()});
-        const QHash<QString, QByteArray> keys = MessageProof::keysOfConfigRows(rows);
-        const bool others = std::any_of(keys.keyBegin(), keys.keyEnd(), [&own](const QString &uuid) { return uuid != own; });
-        return Read{proof->setKeys(keys, read), others};
-    });
+    const QFuture<Read> keys =
+        // A support instance acts as the terminal it supports: that terminal's key is not its own.
+        PoolWork::run(QThreadPool::globalInstance(), [proof = m_proof, read, self = m_env->terminalUuid.value(),
+                                                      support = m_env->isSupportMode.value()] {
+            QSqlQuery query(ThreadStorage::instance()->database());
+            query.prepare(QStringLiteral("SELECT key, value FROM config WHERE key LIKE ?"));
+            query.addBindValue(MessageProof::keyConfigPrefix + QLatin1Char('%'));
+            if (!query.exec())
+                return Read{};
+            QList<QPair<QString, QString>> rows;
+            while (query.next())
+                rows.append({query.value(0).toString(), query.value(1).toString()});
+            const QHash<QString, QByteArray> point = MessageProof::keysOfConfigRows(rows);
+            const std::shared_ptr<TerminalKey> own = TerminalKey::ofDataFolder();
+            const auto handedOn = point.constFind(self);
+            const bool refused = !support && own && handedOn != point.cend() && *handedOn != own->publicKey();
+            const bool others =
+                std::any_of(point.keyBegin(), point.keyEnd(), [&self](const QString &uuid) { return uuid != self; });
+            return Read{proof->setKeys(point, read), others, refused};
+        });
     AsyncSQLQuery::applyOnGuiThread(this, keys, [](MqttSyncDBService *self, const Read &read) {
         // A point of more than this terminal, as stored: out of touch is told after a restart too,
         // before another terminal is heard again.
@@ -302,7 +320,15 @@ void MqttSyncDBService::loadKeys()
         // Change messages were dropped before their senders' keys came: the back office has what they said.
         if (read.lost)
             Q_EMIT self->catchUpNeeded();
+        if (std::exchange(self->m_keyRefused, read.refused) != read.refused)
+            Q_EMIT self->keyRefusedChanged();
     });
+}
+
+QString MqttSyncDBService::keyRefusedText()
+{
+    return tr("Бэк-офис закрепил за этим терминалом другой ключ: другие терминалы точки не принимают его "
+              "заказы и оплаты. Сообщите администратору: владелец точки должен отозвать прежний ключ");
 }
 
 bool MqttSyncDBService::takeMessage(const MqttMessage &message)
@@ -333,7 +359,7 @@ bool MqttSyncDBService::takeMessage(const MqttMessage &message)
         // The point's other devices (kitchen, packing and queue displays) sign nothing: their
         // heartbeats list them, and their change messages write what their kind is given alone.
         if (isHeartbeat) {
-            const QJsonObject beat = QJsonDocument::fromJson(message.payload).object();
+            const QJsonObject &beat = heard.plain;
             MqttDevice device = MqttDevice::fromJson(beat);
             if (device.type != QStringLiteral("terminal")) {
                 device.isMaster = false;
@@ -344,26 +370,29 @@ bool MqttSyncDBService::takeMessage(const MqttMessage &message)
         } else if (takeDeviceChange(message.payload)) {
             return true;
         }
-        MessageProof::logUnproven(heard.why, message.topic);
-        return true;
+        [[fallthrough]];
     case MessageProof::Verdict::Unproven:
         MessageProof::logUnproven(heard.why, message.topic);
+        if (!isHeartbeat)
+            droppedChange(heard);
         return true;
     case MessageProof::Verdict::Proven:
         break;
     }
     // The broker dropped some of the sender's change messages: the back office holds them.
     if (heard.missed)
-        QMetaObject::invokeMethod(this, &MqttSyncDBService::catchUpNeeded, Qt::QueuedConnection);
+        askCatchUp();
+    const ProvenMessage &proven = *heard.proven;
     if (isHeartbeat) {
-        heardPeer(heard.object);
-        MqttDevice device = MqttDevice::fromJson(heard.object);
+        const QJsonObject &beat = proven.object();
+        heardPeer(beat);
+        MqttDevice device = MqttDevice::fromJson(beat);
         // Listed as the main terminal on the back office's word, whatever the heartbeat says.
-        device.isMaster = isMainSender(heard.from);
+        device.isMaster = isMainSender(proven.from());
         m_deviceModel.offer(device);
-        hearGeneralShift(heard.object.value(kGeneralShiftKey).toObject(), heard.from);
+        hearGeneralShift(proven);
     } else {
-        QMetaObject::invokeMethod(this, [this, object = heard.object] { hearChange(object); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, proven] { hearChange(proven); }, Qt::QueuedConnection);
     }
     return true;
 }
@@ -378,8 +407,34 @@ bool MqttSyncDBService::takeDeviceChange(const QByteArray &payload)
     if (content.isEmpty())
         return false;
     object.insert(QStringLiteral("content"), content);
-    QMetaObject::invokeMethod(this, [this, object] { hearChange(object, true); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, object] { hearDeviceChange(object); }, Qt::QueuedConnection);
     return true;
+}
+
+void MqttSyncDBService::droppedChange(const MessageProof::Heard &heard)
+{
+    // Heard before within its sender's session: what it says is here already.
+    if (heard.repeat)
+        return;
+    if (ContactWatch *watch = m_contactWatch.load())
+        watch->dropped(heard.from);
+    // Dropped for want of its sender's key, it is asked for once the key comes.
+    if (!heard.awaitsKey)
+        askCatchUp();
+}
+
+void MqttSyncDBService::askCatchUp()
+{
+    // One at a time: a flood of dropped messages queues one request.
+    if (m_catchUpQueued.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_catchUpQueued.store(false);
+            Q_EMIT catchUpNeeded();
+        },
+        Qt::QueuedConnection);
 }
 
 void MqttSyncDBService::heartbeatTimeout()
@@ -423,8 +478,10 @@ bool MqttSyncDBService::takesMainWord() const
     return !main.isEmpty() && main != m_env->terminalUuid.value();
 }
 
-void MqttSyncDBService::hearGeneralShift(const QJsonObject &shift, const QString &from)
+void MqttSyncDBService::hearGeneralShift(const ProvenMessage &heartbeat)
 {
+    const QJsonObject shift = heartbeat.object().value(kGeneralShiftKey).toObject();
+    const QString &from = heartbeat.from();
     const QString uuid = shift.value(QStringLiteral("uuid")).toString();
     const qint64 updatedAt = shift.value(QStringLiteral("updated_at")).toInteger();
     if (uuid.isEmpty() || shift.value(QStringLiteral("type")).toString() != Shift::GENERAL_TYPE)
@@ -457,7 +514,7 @@ void MqttSyncDBService::hearGeneralShift(const QJsonObject &shift, const QString
     {
         QMutexLocker lock(&m_heartbeatFilterMutex);
         m_heardPending.removeAll(uuid);
-        m_heardPendingRows.insert(uuid, {shift, !from.isEmpty() && from == m_sharedMainSender ? from : QString()});
+        m_heardPendingRows.insert(uuid, {shift, heartbeat, !from.isEmpty() && from == m_sharedMainSender});
         m_heardPending.append(uuid);
         while (m_heardPending.size() > kHeardBatchBound)
             m_heardPendingRows.remove(m_heardPending.takeFirst());
@@ -470,32 +527,42 @@ void MqttSyncDBService::hearGeneralShift(const QJsonObject &shift, const QString
 
 void MqttSyncDBService::applyHeardShifts()
 {
-    QJsonArray rows;
-    // The main terminal's word goes under its name, one message per main terminal heard.
-    QHash<QString, QJsonArray> ofMain;
+    // One message per sender, its shifts in its own name; the main terminal's word vouches for them.
+    struct Said
+    {
+        ProvenMessage heartbeat;
+        QJsonArray rows;
+        bool main = false;
+    };
+    QList<Said> said;
     const bool mainWord = takesMainWord();
     {
         QMutexLocker lock(&m_heartbeatFilterMutex);
         for (const QString &uuid : std::as_const(m_heardPending)) {
-            const PendingShift pending = m_heardPendingRows.value(uuid);
-            if (mainWord && !pending.mainSender.isEmpty())
-                ofMain[pending.mainSender].append(pending.row);
+            const PendingShift &pending = m_heardPendingRows.find(uuid).value();
+            const QString &from = pending.heartbeat.from();
+            const auto same = std::find_if(said.begin(), said.end(),
+                                           [&](const Said &one) { return one.heartbeat.from() == from; });
+            if (same == said.end())
+                said.append({pending.heartbeat, QJsonArray{pending.row}, mainWord && pending.main});
             else
-                rows.append(pending.row);
+                same->rows.append(pending.row);
         }
         m_heardPending.clear();
         m_heardPendingRows.clear();
-        if (rows.isEmpty() && ofMain.isEmpty()) {
+        if (said.isEmpty()) {
             m_heardBatchQueued = false;
             return;
         }
     }
     // Applied in the order queued: the last one's end is the batch's.
     VoidFuture last;
-    if (!rows.isEmpty())
-        last = m_updater.update(QJsonObject{{QStringLiteral("shift"), rows}});
-    for (auto it = ofMain.constBegin(); it != ofMain.constEnd(); ++it)
-        last = m_updater.update(QJsonObject{{QStringLiteral("shift"), it.value()}}, it.key(), true);
+    for (const Said &one : std::as_const(said)) {
+        last = m_updater.update(one.heartbeat.part({{QStringLiteral("from"), one.heartbeat.from()},
+                                                    {QStringLiteral("content"),
+                                                     QJsonObject{{QStringLiteral("shift"), one.rows}}}}),
+                                one.main);
+    }
     last.then(this, [this] { applyHeardShifts(); });
 }
 
@@ -582,27 +649,38 @@ QJsonObject MqttSyncDBService::mergeJsons(const QJsonObject &earlier, const QJso
     return merged;
 }
 
-void MqttSyncDBService::hearChange(const QJsonObject &object, bool fromDevice)
+void MqttSyncDBService::hearChange(const ProvenMessage &message)
 {
     ZT_SCOPE("hearChange");
-    // A terminal's change message keeps the point in touch; a display's is no terminal's word.
-    if (ContactWatch *watch = m_contactWatch.load(); watch && !fromDevice)
-        watch->heard();
+    // A change message comes from a terminal, whatever else speaks on the point.
+    if (ContactWatch *watch = m_contactWatch.load())
+        watch->heard(message.from());
+    confirm(message.object());
+    if (!message.object().value(QStringLiteral("content")).toObject().isEmpty())
+        m_updater.update(message, takesMainWord() && isMainSender(message.from()));
+}
+
+void MqttSyncDBService::hearDeviceChange(const QJsonObject &object)
+{
+    ZT_SCOPE("hearDeviceChange");
+    // Confirmed as a terminal's is; a display's word keeps nobody in touch.
+    confirm(object);
+    m_updater.updateFromDevice(object.value(QStringLiteral("from")).toString(),
+                               object.value(QStringLiteral("content")).toObject());
+}
+
+void MqttSyncDBService::confirm(const QJsonObject &object)
+{
     if (m_env->terminalConfig.value().is_master)
         send(confirmTopic(),
              {{QStringLiteral("from"), senderId()},
               {QStringLiteral("message_uuid"), object.value(QStringLiteral("message_uuid")).toString()}},
              m_qos);
-    const QJsonObject content = object.value(QStringLiteral("content")).toObject();
-    // Its "from" is its seal's.
-    const QString from = object.value(QStringLiteral("from")).toString();
-    if (!content.isEmpty())
-        m_updater.update(content, from, !fromDevice && takesMainWord() && isMainSender(from));
 }
 
 void MqttSyncDBService::send(const QString &topic, const QJsonObject &object, int qos)
 {
     // Only a change message counts as one: a heartbeat or confirmation lost on the way misses nothing.
     const bool change = topic == m_pointTopic;
-    m_client.publish(topic, m_proof->seal(QJsonDocument(object).toJson(QJsonDocument::Compact), change), qos);
+    m_client.publish(topic, m_proof->seal(object, change), qos);
 }

@@ -42,20 +42,24 @@ class LogicService;
 // without acknowledgement (quality of service 0): a stale one is worth nothing
 // and would crowd the change messages out of the broker's bounded queue.
 //
-// The broker's login is no proof: every message is signed by its sender's own
-// key (MessageProof) and judged on the broker client's network thread before
-// any parse or database work; what proves nothing is dropped there and logged
-// as unproven, and a gap in a sender's change messages asks for a catch-up, as
-// does a change message dropped before its sender's key was read or carried,
-// once the key comes. The point's main terminal is the one the back office's
-// point configuration names ("main_terminal_uuid"), never what a heartbeat
-// says of itself: on a terminal that is not the main one, its proven word
-// alone vouches for the general shift it names, so the shift is held without
-// the back office (HeardShiftJudge).
+// The broker's login is no proof: every message is sealed by its sender's own
+// key (MessageProof, one member more of the plain JSON object every device of
+// the point reads) and judged on the broker client's network thread, bounded
+// before it is parsed and proven before any database work; what proves nothing
+// is dropped there and logged as unproven. A gap in a sender's change messages
+// asks for a catch-up; a change message dropped puts the terminal out of touch
+// (ContactWatch) and asks for one too, at once or, dropped before its sender's
+// key was read or carried, once the key comes. The point's main terminal is the
+// one the back office's point configuration names ("main_terminal_uuid"), never
+// what a heartbeat says of itself: on a terminal that is not the main one, its
+// proven word alone vouches for the general shift it names, so the shift is held
+// without the back office (HeardShiftJudge).
 class MqttSyncDBService : public IService
 {
     Q_OBJECT
     Q_PROPERTY(MqttDeviceModel *deviceModel READ deviceModel CONSTANT FINAL)
+    Q_PROPERTY(bool keyRefused READ keyRefused NOTIFY keyRefusedChanged FINAL)
+    Q_PROPERTY(QString keyRefusedText READ keyRefusedText CONSTANT FINAL)
 public:
     MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *parent = nullptr);
     ~MqttSyncDBService() override;
@@ -70,6 +74,11 @@ public:
     QString senderId() const;
     // The point's keys the back office carried, this terminal's own among them.
     int knownKeys() const { return m_proof->keyCount(); }
+    // The back office hands on another key as this terminal's: another key was bound to it first,
+    // so the point's terminals take none of its messages until the owner retires that key.
+    bool keyRefused() const { return m_keyRefused; }
+    // What the cashier reads meanwhile.
+    static QString keyRefusedText();
     // Empty until the point's id is known.
     QString pointTopic() const { return m_pointTopic; }
 
@@ -100,6 +109,7 @@ Q_SIGNALS:
     // a change message dropped for want of its sender's key: what peers said meanwhile may
     // not be coming, the back-office exchange has it.
     void catchUpNeeded();
+    void keyRefusedChanged();
 
 public Q_SLOTS:
     void run() override;
@@ -110,9 +120,10 @@ public Q_SLOTS:
 private Q_SLOTS:
     void publish(const QList<Sync> &syncs);
     void debouncePublish();
-    // GUI thread: a proven change message of a peer, parsed; or, fromDevice, what a display's
-    // unsigned one may write (PointDevices), confirmed alike.
-    void hearChange(const QJsonObject &object, bool fromDevice = false);
+    // GUI thread: a proven change message of a peer.
+    void hearChange(const ProvenMessage &message);
+    // GUI thread: what a display's unsigned change message may write (PointDevices), confirmed alike.
+    void hearDeviceChange(const QJsonObject &object);
     // The point's keys from the config rows the back-office exchange wrote.
     void loadKeys();
     void tryConnectMqtt();
@@ -135,8 +146,7 @@ private:
     void heardPeer(const QJsonObject &heartbeat) const;
     // A peer's heartbeat names its open general shift: stored as its change message would be,
     // once per version. Called on either thread; the update itself runs on the GUI thread.
-    // from: the heartbeat's proven sender.
-    void hearGeneralShift(const QJsonObject &shift, const QString &from);
+    void hearGeneralShift(const ProvenMessage &heartbeat);
     // Whether the proven sender is the terminal the back office names the point's main one.
     bool isMainSender(const QString &from);
     // Whether the main terminal's word alone vouches for a general shift here: the back office
@@ -148,6 +158,12 @@ private:
     // Network thread: an unsigned change message, bounded and parsed here; answers whether a
     // device of the point sent something its kind may write, handed on to the GUI thread.
     bool takeDeviceChange(const QByteArray &payload);
+    // Network thread: a change message dropped puts the terminal out of touch and asks what it said.
+    void droppedChange(const MessageProof::Heard &heard);
+    // Any thread: catchUpNeeded() on the GUI thread, once for a burst of asks.
+    void askCatchUp();
+    // The master terminal confirms each change message it hears.
+    void confirm(const QJsonObject &object);
     // GUI thread: the heard shifts waiting, to the updater as one change message; again once it is applied.
     void applyHeardShifts();
     // What takeMessage compares with, copied from the GUI thread's state.
@@ -178,6 +194,7 @@ private:
     // Shared with the pool's reads of the keys.
     std::shared_ptr<MessageProof> m_proof = std::make_shared<MessageProof>();
     std::atomic<ContactWatch *> m_contactWatch{nullptr};
+    std::atomic<bool> m_catchUpQueued{false};
     // Each peer's general shift already handed to the updater: its version and when (under the mutex).
     struct HeardShift
     {
@@ -191,8 +208,10 @@ private:
     struct PendingShift
     {
         QJsonObject row;
-        // Its sender, proven, is the point's main terminal.
-        QString mainSender;
+        // The heartbeat that named it.
+        ProvenMessage heartbeat;
+        // Its sender is the point's main terminal.
+        bool main = false;
     };
     QHash<QString, PendingShift> m_heardPendingRows;
     // The sender id of the point's main terminal as the back office names it (under the mutex).
@@ -200,6 +219,8 @@ private:
     // The point's devices that are not terminals, as their heartbeats name them.
     PointDevices m_devices;
     bool m_heardBatchQueued = false;
+    bool m_keyRefused = false;
+    bool m_keysRead = false;
     // The terminal itself ended the connection (stop()); reset by run().
     bool m_leaving = false;
     bool m_wasConnected = false;

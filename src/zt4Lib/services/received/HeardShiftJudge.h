@@ -4,10 +4,12 @@
 #include <QString>
 
 // Whether a shift row heard from a peer (a change message or a heartbeat's
-// general shift) may be written. Anyone with the point's broker login can
-// publish one, and a written general shift is what the terminal joins, sells
-// in, stops orders for (the later of two open shifts) and advertises in its
-// own heartbeats. So a heard row is written only when it is plausible:
+// general shift) may be written. Its sender is proven, yet a terminal only
+// says what it holds, which the back office may never have carried (a clock
+// set wrong, a data folder put back from an old copy, a shift opened off the
+// network), and a written general shift is what the terminal joins, sells in,
+// stops orders for (the later of two open shifts) and advertises in its own
+// heartbeats. So a heard row is written only when it is plausible:
 // - no time of it lies ahead of this terminal's clock by more than the skew;
 // - a general shift this terminal does not hold yet is written only on the
 //   word of the point's main terminal, as the back office names it, its

@@ -325,12 +325,12 @@ QString PaidClaim::orderFault(const QString &orderUuid)
             return fault;
         }
     }
-    // A receipt added here alone leaves an order its other receipts prove paid; alone it proves nothing.
+    // A receipt added here alone does not hold an order its other receipts prove paid (it becomes an
+    // order of its own, LateOrders); alone it proves nothing.
     if (!late.isEmpty() && !anyPaid) {
         m_ordersLeftOpen.insert(orderUuid);
         return QStringLiteral("it closes an order whose receipt %1 is not paid").arg(*late.cbegin());
     }
-    m_lateReceipts.unite(late);
     return {};
 }
 

@@ -18,7 +18,7 @@
 // closed from elsewhere only once each of its sale receipts with something to
 // pay is paid here already or settled by a claim of the same message, or, while
 // another of them is paid, was added here alone, with no payment nor fiscal
-// record: it came too late for the close and leaves (lateReceipts()).
+// record: it came too late for the close and becomes an order of its own (LateOrders).
 //
 // The lines a claim is judged by are the payer's: the whole rows the message
 // carries (laid over the stored ones), or the stored ones where it carries
@@ -68,9 +68,6 @@ public:
     // The orders open here whose settling this message claimed and which
     // stay open: their cashier is told.
     const QSet<QString> &ordersLeftOpen() const { return m_ordersLeftOpen; }
-    // The receipts added here alone, no payment nor fiscal record of them, to an order this
-    // message proves paid by its other receipts: they came too late and leave it.
-    const QSet<QString> &lateReceipts() const { return m_lateReceipts; }
 
 private:
     struct Sums
@@ -97,5 +94,4 @@ private:
     // Per receipt judged, the fault; empty where the claim holds.
     QHash<QString, QString> m_verdicts;
     QSet<QString> m_ordersLeftOpen;
-    QSet<QString> m_lateReceipts;
 };

@@ -6,6 +6,7 @@
 #include "env/AppEnv.h"
 #include "records/Receipt.h"
 #include "records/ReceiptItem.h"
+#include "services/received/LateOrders.h"
 #include "services/received/ReceivedRowCheck.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,6 @@
 
 namespace {
 
-const QString kDeletedReason = QStringLiteral("paid elsewhere");
 // A line made here is queued whole, with its receipt; another's line a
 // recalculation queued again here carries its figures alone.
 const QString kWhole = QStringLiteral("json_valid(s.body) AND json_extract(s.body, '$.receipt_uuid') IS NOT NULL");
@@ -66,7 +66,7 @@ QString PaidElsewhere::paidTwiceText(int orderNumber, qint64 paidHere, qint64 pa
         .arg(money.formatMoney(paidHere), money.formatMoney(paidElsewhere));
 }
 
-QStringList PaidElsewhere::leave(AppEnv *env, const ReceivedRowCheck &check)
+QStringList PaidElsewhere::leave(AppEnv *env, const ReceivedRowCheck &check, QStringList *lateOrders)
 {
     // A receipt paid here and elsewhere too is told by a lasting notice (PaidTwiceNotices), found from
     // the stored payments.
@@ -166,25 +166,20 @@ QStringList PaidElsewhere::leave(AppEnv *env, const ReceivedRowCheck &check)
                 {QString::fromUtf8(QJsonDocument(uuids).toJson(QJsonDocument::Compact))});
             leftHere = written.next();
         }
-        // Told whenever the payer's version overrode a change made here: a line, a discount or a
-        // price still waiting to leave. Once per order, however many of its receipts.
-        if ((!late.isEmpty() || overridden || leftHere) && !toldOrders.contains(number)) {
+        // Told whenever the payer's version overrode a change made here: a discount or a price
+        // still waiting to leave. A late line is no such change: it becomes an order of its own,
+        // told by its lasting notice. Once per order, however many of its receipts.
+        if ((overridden || leftHere) && !toldOrders.contains(number)) {
             toldOrders.insert(number);
             told << text(number);
         }
         if (late.isEmpty() && !overridden && !differed.contains(receipt))
             continue;
         QSet<QString> leaving;
-        for (ReceiptItem &item : late) {
+        for (const ReceiptItem &item : std::as_const(late))
             leaving.insert(item.uuid);
-            item.set_deleted_at(now);
-            item.set_deleted_reason(kDeletedReason);
-            item.set_updated_at(now);
-            ZT_LOG(QStringLiteral("line %1 left receipt %2, paid on another terminal").arg(item.uuid, receipt), "leave",
-                   Logger::Warning);
-        }
         // The payer's version goes again, newer than this terminal's late one.
-        QList<ReceiptItem> items = late;
+        QList<ReceiptItem> items;
         for (StoredLine &line : lines) {
             if (leaving.contains(line.item.uuid))
                 continue;
@@ -206,54 +201,10 @@ QStringList PaidElsewhere::leave(AppEnv *env, const ReceivedRowCheck &check)
         env->receiptModel.insert(receiptRows).waitForFinished();
         env->syncModel.insertV2(receiptRows).waitForFinished();
         env->syncModel.insertV2(items).waitForFinished();
+        const QStringList made = LateOrders::moveLines(env, receipt, late, now);
+        if (lateOrders)
+            *lateOrders += made;
     }
-    leaveLateReceipts(env, check, now, toldOrders, told);
     return told;
 }
 
-void PaidElsewhere::leaveLateReceipts(AppEnv *env, const ReceivedRowCheck &check, qint64 now, QSet<int> &toldOrders,
-                                      QStringList &told)
-{
-    for (const QString &receipt : check.lateReceipts()) {
-        // Only once the order stands paid here: the rows that proved it were written.
-        QSqlQuery stored = AsyncSQLQuery::execHere(
-            QStringLiteral("SELECT r.*, ifnull(o.number, 0) AS order_number FROM receipt r JOIN `order` o ON o.uuid = r.order_uuid "
-                           "WHERE r.uuid = ? AND ifnull(r.is_paid, 0) = 0 AND ifnull(r.deleted_at, 0) = 0 "
-                           "AND ifnull(o.is_paid, 0) <> 0"),
-            {receipt});
-        if (!stored.next())
-            continue;
-        Receipt row;
-        row.fromRow(stored);
-        const int number = stored.value(QStringLiteral("order_number")).toInt();
-        stored.finish();
-        QSqlQuery query = AsyncSQLQuery::execHere(
-            QStringLiteral("SELECT * FROM receipt_item WHERE receipt_uuid = ? AND ifnull(deleted_at, 0) = 0"), {receipt});
-        QList<ReceiptItem> items;
-        while (query.next()) {
-            ReceiptItem item;
-            item.fromRow(query);
-            item.set_deleted_at(now);
-            item.set_deleted_reason(kDeletedReason);
-            item.set_updated_at(now);
-            // Whole: a terminal that never held the line takes it as removed.
-            item.markAllChanged();
-            items << item;
-        }
-        query.finish();
-        row.set_deleted_at(now);
-        row.set_updated_at(now);
-        row.markAllChanged();
-        ZT_LOG(QStringLiteral("receipt %1 added here left its order, paid on another terminal").arg(receipt), "leave",
-               Logger::Warning);
-        const QList<Receipt> receiptRows{row};
-        env->receiptItemModel.insert(items).waitForFinished();
-        env->receiptModel.insert(receiptRows).waitForFinished();
-        env->syncModel.insertV2(receiptRows).waitForFinished();
-        env->syncModel.insertV2(items).waitForFinished();
-        if (!toldOrders.contains(number)) {
-            toldOrders.insert(number);
-            told << text(number);
-        }
-    }
-}

@@ -666,7 +666,7 @@ QString ReceivedRowCheck::settledFault(const QString &table, const QJsonObject &
         if (table == kItem && known) {
             const QString target = row.value(QStringLiteral("receipt_uuid")).toString();
             if (!target.isEmpty() && target != receipt && (receiptSettled(target) || receiptFiscalised(target)))
-                return QStringLiteral("it adds a line to a receipt paid here");
+                return kAddsLine;
         }
         return {};
     }
@@ -679,7 +679,7 @@ QString ReceivedRowCheck::settledFault(const QString &table, const QJsonObject &
             return QStringLiteral("it unpays a receipt paid here");
     } else if (!known) {
         if (table == kItem || table == kChange)
-            return QStringLiteral("it adds a line to a receipt paid here");
+            return kAddsLine;
         // A payment of its own comes with the payer's receipt; a new one changes nothing stored.
         return {};
     }

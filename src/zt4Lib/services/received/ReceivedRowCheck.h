@@ -86,11 +86,13 @@ public:
     QSet<QString> linesLeft(const QString &receiptUuid) const { return m_linesLeft.value(receiptUuid); }
     // The orders open here that the rows claimed settled and that stay open.
     const QSet<QString> &ordersLeftOpen() const { return m_claims.ordersLeftOpen(); }
-    // The receipts added here to an order the rows proved paid elsewhere.
-    const QSet<QString> &lateReceipts() const { return m_claims.lateReceipts(); }
     const QString &terminal() const { return m_terminal; }
+    // Whether the row is a line added to a receipt settled here before the
+    // message: refused as it stands, it is a sale of its own (LateOrders).
+    bool addsLineToSettled(const QString &table, const QJsonObject &row) { return refusal(table, row) == kAddsLine; }
 
 private:
+    static inline const QString kAddsLine = QStringLiteral("it adds a line to a receipt paid here");
     bool receiptSettled(const QString &receiptUuid);
     // Whether the receipt was sold under a fiscal record here (its flag or a fiscal row), whoever
     // made it, and no return document of it is stored here or comes with the rows.

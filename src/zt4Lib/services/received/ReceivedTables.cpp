@@ -5,7 +5,9 @@
 #include "core/exceptions/AppException.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
+#include "records/ReceiptItem.h"
 #include "services/received/HeardShiftJudge.h"
+#include "services/received/LateOrders.h"
 #include "services/received/PaidElsewhere.h"
 #include "services/received/PeerRecalculation.h"
 #include "services/received/ReceivedAge.h"
@@ -44,6 +46,8 @@ void ReceivedTables::begin(const QString &table, const QJsonArray &rows)
 
 ReceivedTables::Verdict ReceivedTables::admit(const QString &table, QJsonObject &row, const QSet<QString> &waitingHere)
 {
+    if (table == QLatin1String("receipt_item") && m_env)
+        redirectLateLine(table, row);
     const bool waiting = m_policy.keepsRowsWithWaitingChanges() && !waitingHere.isEmpty()
         && waitingHere.contains(row.value(QLatin1String("uuid")).toString());
     // A row this terminal changed since it was sent is its own earlier
@@ -82,6 +86,19 @@ bool ReceivedTables::olderThanStored(const QString &table, const QJsonObject &ro
     return here && !ReceivedAge::notOlder(row.value(QLatin1String("updated_at")), here->value(QLatin1String("updated_at")));
 }
 
+void ReceivedTables::redirectLateLine(const QString &table, QJsonObject &row)
+{
+    const QJsonValue deleted = row.value(QLatin1String("deleted_at"));
+    if (deleted.toDouble() != 0 || !m_check.addsLineToSettled(table, row))
+        return;
+    const QString paid = row.value(QLatin1String("receipt_uuid")).toString();
+    if (paid.isEmpty())
+        return;
+    // A sale nobody paid: it goes to a receipt of its own, which the split gives an order.
+    row.insert(QStringLiteral("receipt_uuid"), LateOrders::destinationOf(paid));
+    m_lateLines[paid].insert(row.value(QLatin1String("uuid")).toString());
+}
+
 ReceivedTables::Verdict ReceivedTables::judgedByAge(const QString &table, QJsonObject &row, bool whateverAge)
 {
     const QStringList &owned = m_policy.ownedByBackOffice(table);
@@ -95,7 +112,7 @@ ReceivedTables::Verdict ReceivedTables::judgedByAge(const QString &table, QJsonO
         // Its echo (the window's overlap, a message heard again) is no rewrite.
         if (ReceivedAge::of(row.value(QLatin1String("updated_at"))) != ReceivedAge::of(here->value(QLatin1String("updated_at")))) {
             ZT_LOG(QStringLiteral("received row kept aside: table %1, uuid %2, from %3: it rewrites a stored row "
-                                  "nobody changes once made")
+                                  "only the back office changes")
                        .arg(table, uuid, m_policy.label()),
                    "admit", Logger::Warning);
         }
@@ -193,15 +210,41 @@ QStringList ReceivedTables::finish()
     QStringList told;
     if (!m_env)
         return told;
+    // What was added to an order after its payment becomes an order of its own.
+    QStringList made;
     try {
-        told = PaidElsewhere::leave(m_env, m_check);
+        told = PaidElsewhere::leave(m_env, m_check, &made);
+    } catch (const AppException &e) {
+        AsyncSQLQuery::logFailure(e, ZT_FILE, "finish", __LINE__);
+    }
+    try {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        for (auto paid = m_lateLines.cbegin(); paid != m_lateLines.cend(); ++paid) {
+            QList<ReceiptItem> lines;
+            for (const QString &uuid : paid.value()) {
+                ReceiptItem line;
+                QSqlQuery query = AsyncSQLQuery::execHere(
+                    QStringLiteral("SELECT * FROM receipt_item WHERE uuid = ? AND ifnull(deleted_at, 0) = 0"), {uuid});
+                if (query.next()) {
+                    line.fromRow(query);
+                    lines << line;
+                }
+            }
+            made += LateOrders::moveLines(m_env, paid.key(), lines, now);
+        }
+        made += LateOrders::split(m_env, now);
     } catch (const AppException &e) {
         AsyncSQLQuery::logFailure(e, ZT_FILE, "finish", __LINE__);
     }
     if (m_logic && m_math) {
         // What the order's receipts take from another writer's lines or discount.
         try {
-            PeerRecalculation::recalculate(m_env, m_logic, m_math, PeerRecalculation::ordersOf(m_recalculated));
+            QStringList orders = PeerRecalculation::ordersOf(m_recalculated);
+            for (const QString &order : std::as_const(made)) {
+                if (!orders.contains(order))
+                    orders << order;
+            }
+            PeerRecalculation::recalculate(m_env, m_logic, m_math, orders);
         } catch (const AppException &e) {
             AsyncSQLQuery::logFailure(e, ZT_FILE, "finish", __LINE__);
         }

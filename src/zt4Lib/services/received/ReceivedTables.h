@@ -21,7 +21,8 @@ class MathCoreService;
 // a peer terminal's change message: each row is checked (ReceivedRowCheck),
 // the sender's writer writes what is admitted, the kegs whose actions arrived
 // are counted and queued anew, a receipt open here that the sender paid
-// leaves its late lines (PaidElsewhere), and the orders the rows touched are
+// leaves its late lines (PaidElsewhere), what was added to an order after
+// its payment becomes an order of its own (LateOrders), and the orders the rows touched are
 // recalculated (PeerRecalculation). Where the senders differ, the policy
 // names the choice.
 //
@@ -78,6 +79,8 @@ private:
     Verdict judgedByAge(const QString &table, QJsonObject &row, bool whateverAge);
     // The rule of age would keep the row out: a stored row of its uuid is newer.
     bool olderThanStored(const QString &table, const QJsonObject &row);
+    // A new line of a receipt settled here goes to the receipt LateOrders derives for it.
+    void redirectLateLine(const QString &table, QJsonObject &row);
 
     SenderPolicy m_policy;
     AppEnv *m_env;
@@ -91,6 +94,8 @@ private:
     QSet<QString> m_uuids;
     bool m_storedRead = false;
     QHash<QString, QJsonObject> m_stored;
+    // The lines redirected from each settled receipt, by its uuid.
+    QHash<QString, QSet<QString>> m_lateLines;
     // The rows whose orders are recalculated, by table.
     QJsonObject m_recalculated;
 };

@@ -16,9 +16,8 @@ SenderPolicy SenderPolicy::backOffice()
 
 SenderPolicy SenderPolicy::peer(const QString &named, bool main)
 {
-    // The point's broker login is shared by every device of the point and a message proves no
-    // publisher: the name it gives is its own claim, logged as such.
-    SenderPolicy policy(Sender::Peer, QStringLiteral("unproven %1").arg(named.isEmpty() ? QStringLiteral("peer") : named));
+    // Only a message whose seal proved its sender reaches the received rows: the name is that sender's.
+    SenderPolicy policy(Sender::Peer, named.isEmpty() ? QStringLiteral("an unnamed peer") : QStringLiteral("peer %1").arg(named));
     static const QString prefix = QStringLiteral("tr-");
     if (named.startsWith(prefix))
         policy.m_terminal = named.mid(prefix.size());
@@ -52,7 +51,7 @@ bool SenderPolicy::repeatsOwnRows() const
 
 bool SenderPolicy::keepsStoredRows(const QString &table) const
 {
-    return table == QLatin1String("shift_transaction");
+    return m_sender == Sender::Peer && table == QLatin1String("shift_transaction");
 }
 
 const QStringList &SenderPolicy::ownedByBackOffice(const QString &table) const

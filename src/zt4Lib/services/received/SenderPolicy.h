@@ -13,9 +13,8 @@ public:
     enum class Sender { BackOffice, Peer };
 
     static SenderPolicy backOffice();
-    // A terminal of the point, as its message names itself (empty: unnamed); the
-    // broker proves no publisher, so the log calls the name unproven. main: the
-    // message is proven to be the point's main terminal's.
+    // A terminal of the point, named as its message's seal proved it (ProvenMessage;
+    // empty: unnamed). main: the sender is the point's main terminal.
     static SenderPolicy peer(const QString &named = QString(), bool main = false);
 
     Sender sender() const { return m_sender; }
@@ -39,7 +38,9 @@ public:
     // does not hold: the point's main terminal's, its message proven, does.
     bool vouchesForShifts() const { return m_main; }
     // Whether a stored row of the table is never rewritten by a received one:
-    // a cash movement is made once and stays as made, whoever sends it again.
+    // a cash movement is made once and another terminal never remakes it. The
+    // back office keeps the books: its id, processing time, changes and
+    // removals of a movement are taken.
     bool keepsStoredRows(const QString &table) const;
     // The columns of the table whose values only the back office gives (a
     // guest's bonus balance and discount programme): another sender's row

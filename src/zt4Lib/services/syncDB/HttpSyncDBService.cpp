@@ -22,6 +22,7 @@
 #include "services/received/PaidElsewhere.h"
 #include "services/received/ReceivedAge.h"
 #include "services/received/ReceivedTables.h"
+#include "services/restore/RestoredCopy.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -835,8 +836,10 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
         throw AppException();
     }
 
-    const QJsonObject answer =
-        m_api->requestSyncDB(body, windowStart(QDateTime::currentSecsSinceEpoch()), syncTables()).result();
+    // A copy's last answer is older than what the terminal sent since: every row is asked for.
+    const bool fromStart = m_restored && m_restored->catchingUp();
+    const qint64 after = fromStart ? -interval() / 1000 : windowStart(QDateTime::currentSecsSinceEpoch());
+    const QJsonObject answer = m_api->requestSyncDB(body, after, syncTables()).result();
     if (!isSyncAnswer(answer)) {
         // Whatever answered, it was not the exchange: nothing is taken as sent.
         ZT_LOG(QStringLiteral("The back office's answer holds neither \"timestamp\" nor \"tables\""), "sync",
@@ -849,8 +852,13 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
         timestamp = 0;
     const QSet<QString> carried(localUuids.cbegin(), localUuids.cend());
     const QJsonObject tables = answer.value(QStringLiteral("tables")).toObject();
-    if (key && MessageProof::carriesKey(tables.value(QStringLiteral("config")).toArray(), uuid, key->publicKey()))
+    const QJsonArray configRows = tables.value(QStringLiteral("config")).toArray();
+    if (key && MessageProof::carriesKey(configRows, uuid, key->publicKey()))
         m_keyCarriedFor = uuid;
+    else if (MessageProof::carriesKeyRowOf(configRows, uuid))
+        // Another key handed on as this terminal's, or none once its owner retired the one bound:
+        // its own rides along again, to be bound when it may.
+        m_keyCarriedFor.clear();
     // Only the rows that changed something here: the answer also holds this
     // terminal's own rows as it sent them, which leave its orders as they were.
     QJsonObject changedTables;
@@ -908,6 +916,8 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
     // A full share of either queue leaves more behind it.
     const int share = config.rows_to_sent;
     m_backlog = share > 0 && (local.size() >= share || peer.size() >= share);
+    if (m_restored)
+        m_restored->exchanged(fromStart);
 
     Logger::debugInfo(QStringLiteral("sync finished"), ZT_FILE, "sync", __LINE__, Logger::Debug);
     Q_EMIT syncFinished();

@@ -21,6 +21,7 @@ class AppException;
 class LogicService;
 class MathCoreService;
 class ReceivedTables;
+class RestoredCopy;
 class SyncConfig;
 class ZTAPI;
 
@@ -67,6 +68,9 @@ public:
         m_logic = logic;
         m_math = math;
     }
+    // With it, a terminal on a copy of its data folder asks for every row until one exchange
+    // has finished, and each finished exchange moves its marks on.
+    void setRestoredCopy(RestoredCopy *copy) { m_restored = copy; }
 
     // The synchronised tables in ascending order of name: asked for in this
     // order and written in it.
@@ -186,6 +190,7 @@ private:
     ZTAPI *m_api;
     LogicService *m_logic = nullptr;
     MathCoreService *m_math = nullptr;
+    RestoredCopy *m_restored = nullptr;
     QTimer m_syncTimer;
     AppEnv *m_env;
     std::atomic<bool> m_firstSyncPending{true};

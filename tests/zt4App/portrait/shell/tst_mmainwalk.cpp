@@ -236,6 +236,30 @@ private Q_SLOTS:
         QCOMPARE(block->property("errorText").toString(), QString());
     }
 
+    // A key the back office refuses is told along the window's foot, above which the pages end,
+    // until the owner retires the key bound in its place; then the terminal's own is bound again.
+    void aRefusedKeyIsToldAlongTheFoot()
+    {
+        auto *banner = root()->findChild<QQuickItem *>(QStringLiteral("main.key_refused_banner"));
+        QVERIFY(banner);
+        QVERIFY(!banner->isVisible());
+        const QString own = DemoPointHarness::boundKey(m_office, m_core);
+        QVERIFY(!own.isEmpty());
+        QVERIFY(DemoPointHarness::bindOtherKey(m_office, m_core, QString::fromLatin1(QByteArray(32, 'x').toBase64())));
+        QVERIFY(DemoPointHarness::exchangeOnce(m_core));
+        QTRY_VERIFY_WITH_TIMEOUT(banner->isVisible(), kPatience);
+        auto *pages = root()->findChild<QQuickItem *>(QStringLiteral("stackView"));
+        QVERIFY(pages);
+        QTRY_VERIFY(banner->height() > 0 && pages->height() + banner->height() <= window()->height());
+        grab(QStringLiteral("MMain-key-refused"));
+
+        QVERIFY(DemoPointHarness::retireKey(m_office, m_core));
+        QVERIFY(DemoPointHarness::exchangeOnce(m_core));
+        QTRY_VERIFY_WITH_TIMEOUT(!banner->isVisible(), kPatience);
+        QVERIFY(DemoPointHarness::exchangeOnce(m_core));
+        QTRY_COMPARE_WITH_TIMEOUT(DemoPointHarness::boundKey(m_office, m_core), own, kPatience);
+    }
+
     // 1111 opens the main page on the settings page, the profile entry alone highlighted.
     void pinOpensTheSettings()
     {

@@ -2,6 +2,7 @@
 #include "flows/FlowFactory.h"
 #include "flows/PaymentCommand/OutOfTouchQuestion.h"
 #include "services/contact/ContactWatch.h"
+#include "services/restore/RestoredCopy.h"
 #include "services/acquiring/AcquiringException.h"
 #include "support/PaymentCommandTestCase.h"
 #include "support/SellFixtures.h"
@@ -9,6 +10,9 @@
 #include "AcquiringLedger.h"
 #include "SberTerminalStandin.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 namespace {
@@ -162,6 +166,32 @@ private Q_SLOTS:
         QVERIFY(!paid());
         QCOMPARE(paymentChanges(), 0);
         core().contactWatch()->caughtUp();
+    }
+
+    // On a copy of its data folder whose rows have not come back, the printed receipt is not paid:
+    // the sale the copy lost may be this one.
+    void restoredCopyPaysNothingYet()
+    {
+        addTerminal();
+        m_terminal->setResponder(m_ledger->sber());
+        QVERIFY(addPayment(kPayment, kReceipt, kCard, 10000));
+        // The settings' mark is ahead of the database's: the folder is a copy.
+        const QString mark = RestoredCopy::defaultMarkFile();
+        QVERIFY(QDir().mkpath(QFileInfo(mark).absolutePath()));
+        {
+            QFile file(mark);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("5\n") == 2);
+        }
+        core().restoredCopy()->check();
+        QVERIFY(core().restoredCopy()->catchingUp());
+        QCOMPARE(dispatch("printed_receipt_payment_flow", paying(kCard, "cashless", 10000)),
+                 (QVariantList{RestoredCopy::waitingTitle(), RestoredCopy::waitingText()}));
+        QCOMPARE(m_terminal->requests().size(), 0);
+        QVERIFY(!paid());
+        QCOMPARE(paymentChanges(), 0);
+        QVERIFY(QFile::remove(mark));
+        core().restoredCopy()->check();
+        QVERIFY(!core().restoredCopy()->catchingUp());
     }
 
     // A receipt paid already is refused before anything runs.

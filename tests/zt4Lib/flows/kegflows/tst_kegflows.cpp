@@ -647,7 +647,7 @@ private Q_SLOTS:
                 core().syncDBService()->updateTable(QStringLiteral("keg_action"), actions);
             } else {
                 const int before = int(kegResets.size());
-                fromPeer.update(QJsonObject{{"keg", QJsonArray{kegRow}}, {"keg_action", actions}});
+                fromPeer.update(PointKeys::proven(QStringLiteral("bbbb"), {{"keg", QJsonArray{kegRow}}, {"keg_action", actions}}));
                 QTRY_VERIFY_WITH_TIMEOUT(kegResets.size() > before, 30000);
             }
         };
@@ -719,7 +719,7 @@ private Q_SLOTS:
                 office.put(QStringLiteral("keg_action"), theirPour);
                 QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
             } else {
-                QVERIFY(TestSupport::waitFor(fromPeer.update(QJsonObject{{"keg_action", QJsonArray{theirPour}}}), 30000));
+                QVERIFY(TestSupport::waitFor(fromPeer.update(PointKeys::proven(QStringLiteral("bbbb"), {{"keg_action", QJsonArray{theirPour}}})), 30000));
             }
             TestSupport::settlePoolWork();
         };

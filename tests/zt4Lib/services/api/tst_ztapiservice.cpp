@@ -2,6 +2,7 @@
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
 #include "env/configs/BuiltInSettings.h"
+#include "services/api/TerminalFingerprint.h"
 #include "services/api/ZTAPI.h"
 #include "services/api/ZTAPIException.h"
 #include "services/api/ZTApiService.h"
@@ -10,7 +11,9 @@
 #include "support/ClosedPort.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <QJsonDocument>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -162,7 +165,7 @@ private Q_SLOTS:
 
         const StandinRequest request = server->requestsTo(BackofficeStandin::tokenPath).value(0);
         QCOMPARE(QJsonDocument::fromJson(request.body).object(),
-                 (QJsonObject{{"grant_type", "uuid"}, {"uuid", kTerminal}}));
+                 (QJsonObject{{"grant_type", "uuid"}, {"uuid", TerminalFingerprint::ofDataFolder()}}));
         QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
         QCOMPARE(request.header("X-Screen-Width"), QByteArray("1366.5"));
         QCOMPARE(request.header("X-Screen-Orientation"), QByteArray("2"));
@@ -278,8 +281,44 @@ private Q_SLOTS:
         QVERIFY(!service->isLogged());
     }
 
+    // The token is asked with the device's secret, made once and kept for the owner alone in the
+    // data folder, not with the terminal uuid every message carries: a back office that knows only
+    // registered fingerprints gives an unregistered terminal no token, and its login goes offline
+    // with the login failure's texts; once its owner registers it, the next check finds it online.
+    void anUnregisteredTerminalGetsNoToken()
+    {
+        server->clearAnswers();
+        QSignalSpy errors(service.get(), &IService::error);
+        env->terminalConfig.set(TermianlConfig(QJsonObject{{"check_online_timeout", 50}}));
+        env->domain.set(QStringLiteral("acme"));
+        const APIFuture token = service->requestToken(QStringLiteral("acme"));
+        QVERIFY(TestSupport::waitFor(token));
+        QCOMPARE(token.result(), QJsonObject());
+        QVERIFY(!env->isOnline.value());
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.first().at(0).toString(), QStringLiteral("Не удалось подключиться к серверу"));
+        QCOMPARE(errors.first().at(1).toString(), QStringLiteral("Работа в режиме онлайн невозможна"));
+
+        const QString fingerprint = TerminalFingerprint::ofDataFolder();
+        QVERIFY(!fingerprint.isEmpty());
+        QVERIFY(fingerprint != kTerminal);
+        QCOMPARE(QJsonDocument::fromJson(server->requestsTo(BackofficeStandin::tokenPath).value(0).body)
+                     .object().value("uuid").toString(),
+                 fingerprint);
+        const QString file = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QLatin1Char('/')
+            + TerminalFingerprint::fileName;
+        QCOMPARE(QFile::permissions(file)
+                     & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+                 QFile::Permissions());
+        QCOMPARE(TerminalFingerprint::ofDataFolder(), fingerprint);
+        server->registerTerminal(fingerprint, kTerminal);
+        QTRY_VERIFY_WITH_TIMEOUT(env->isOnline.value(), 30000);
+        QCOMPARE(server->lastAccessToken(), api->accessToken());
+    }
+
     // "<account>/<terminal>" acts as that terminal: the header, the uuid and a
-    // read-only change queue; a locked uuid stays.
+    // read-only change queue; a locked uuid stays. The token is still asked with
+    // the device's own fingerprint.
     void supportMode_data()
     {
         QTest::addColumn<QString>("text");
@@ -304,7 +343,8 @@ private Q_SLOTS:
         QVERIFY(env->syncModel.isReadOnly());
         const StandinRequest request = server->requestsTo(BackofficeStandin::tokenPath).value(0);
         QCOMPARE(request.header("X-Support-Mode"), QByteArray("1"));
-        QCOMPARE(QJsonDocument::fromJson(request.body).object().value("uuid").toString(), uuid);
+        QCOMPARE(QJsonDocument::fromJson(request.body).object().value("uuid").toString(),
+                 TerminalFingerprint::ofDataFolder());
     }
 
     // A login text that cannot name an account and a terminal is refused with
@@ -395,7 +435,8 @@ private Q_SLOTS:
         const APIFuture future = service->requestRegistration(QStringLiteral("acme"));
         QVERIFY(TestSupport::waitFor(future));
         const StandinRequest request = server->requestsTo(BackofficeStandin::registrationPath).value(0);
-        QCOMPARE(QJsonDocument::fromJson(request.body).object(), (QJsonObject{{"uuid", kTerminal}}));
+        QCOMPARE(QJsonDocument::fromJson(request.body).object(),
+                 (QJsonObject{{"uuid", TerminalFingerprint::ofDataFolder()}}));
         if (code) {
             const auto failure = failureOf<ZTAPIException>(future);
             QVERIFY(failure.has_value());

@@ -76,6 +76,37 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!watch.outOfTouch(), 30000);
     }
 
+    // A peer's change message dropped puts the terminal out of touch at once, whatever its
+    // heartbeats say, until a change message of that sender is taken; one that named nobody, or
+    // a flood of made-up names, until the back office's exchange ends.
+    void aDroppedChangeMessageLastsUntilItsSenderIsHeard()
+    {
+        ContactWatch watch;
+        watch.setPeriod(600000);
+        QVERIFY(!watch.outOfTouch());
+        // Dropped on the broker client's thread.
+        std::thread([&watch] { watch.dropped(QStringLiteral("tr-bbbb")); }).join();
+        QTRY_VERIFY_WITH_TIMEOUT(watch.outOfTouch(), 30000);
+        watch.heartbeat();
+        watch.heard(QStringLiteral("tr-cccc"));
+        QTest::qWait(50);
+        QVERIFY(watch.outOfTouch());
+        QVERIFY(!watch.notice().isEmpty());
+        watch.heard(QStringLiteral("tr-bbbb"));
+        QTRY_VERIFY_WITH_TIMEOUT(!watch.outOfTouch(), 30000);
+
+        watch.dropped(QString());
+        for (int i = 0; i < 1000; ++i)
+            watch.dropped(QStringLiteral("tr-f%1").arg(i));
+        QTRY_VERIFY_WITH_TIMEOUT(watch.outOfTouch(), 30000);
+        for (int i = 0; i < 1000; ++i)
+            watch.heard(QStringLiteral("tr-f%1").arg(i));
+        QTest::qWait(50);
+        QVERIFY(watch.outOfTouch());
+        watch.heard();
+        QTRY_VERIFY_WITH_TIMEOUT(!watch.outOfTouch(), 30000);
+    }
+
     // Messages that may be lost put the terminal out of touch at once; rows heard meanwhile do
     // not bring it back, the finished catch-up does. In touch, paying asks nothing.
     void aLossLastsUntilTheCatchUp()

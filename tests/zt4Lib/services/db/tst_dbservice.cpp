@@ -73,6 +73,9 @@ const QStringList kAllNames = {
     QStringLiteral("OrderNumberFactMigration"),
     QStringLiteral("PaidTwiceNoticeMigration"),
     QStringLiteral("PaidTwiceDueMigration"),
+    QStringLiteral("FiscalTaskLinesMigration"),
+    QStringLiteral("OrderNumberSharedMigration"),
+    QStringLiteral("SharedDocumentNoticeMigration"),
 };
 // Every step of the point database, by position.
 const int kSteps = int(kAllNames.size());
@@ -281,8 +284,8 @@ private Q_SLOTS:
         QCOMPARE(namesIn(service.connection()), kAllNames);
         QCOMPARE(schema(service.connection()), m_freshSchema);
         QVERIFY(boxes.isEmpty());
-        // The 46 initial tables and the 11 that later steps create.
-        QCOMPARE(tables(service.connection()).size(), 57);
+        // The 46 initial tables and the 12 that later steps create.
+        QCOMPARE(tables(service.connection()).size(), 58);
 
         QStringList steps;
         for (const LogLine &line : std::as_const(logLines)) {
@@ -356,7 +359,8 @@ private Q_SLOTS:
         const Pages after = pages(service.connection());
         if (compacted) {
             QCOMPARE(after.free, 0);
-            QVERIFY2(after.count <= before.count - before.free,
+            // A VACUUM lays the schema table out anew: near a page's edge it takes one page more.
+            QVERIFY2(after.count <= before.count - before.free + 1,
                      qPrintable(QStringLiteral("%1 pages of which %2 free became %3").arg(before.count).arg(before.free).arg(after.count)));
         } else {
             QCOMPARE(after.count, before.count);

@@ -1,5 +1,6 @@
 #include "services/codecheck/CodeCheckService.h"
 #include "services/fiscalKktService/FiscalKktService.h"
+#include "services/fiscalKktService/SharedDocumentNotice.h"
 #include "services/kkt/base/SellTask.h"
 #include "support/DbTestSupport.h"
 #include "support/KktServiceFixtures.h"
@@ -338,6 +339,9 @@ private Q_SLOTS:
             << document(42, 150.0) << 0 << 0 << 1 << false << "sent" << "" << true << true << "чек другого терминала";
         QTest::newRow("the task's sum on a register the point shares, the cashier says not registered")
             << document(42, 150.0) << 0 << 0 << 0 << true << "dropped" << "43 150" << false << true << "";
+        // Long past: the other terminal's record of it would have come.
+        QTest::newRow("the task's sum on a register the point shares, dated an hour before the task")
+            << document(42, 150.0, 3600) << 0 << 0 << 0 << true << "dropped" << "43 150" << false << true << "";
     }
 
     void settlesATaskCutShort()
@@ -397,7 +401,9 @@ private Q_SLOTS:
                      : QString());
         QCOMPARE(scripted->taskNames().contains(QStringLiteral("Sell")), sold);
         QCOMPARE(scripted->taskNames().count(QStringLiteral("Sell")), sold ? 1 : 0);
-        // The question names the register's last document where it was read: its number, time and sum.
+        // The question names the register's last document where it was read: its number, time and
+        // sum; on a register the point shares, while the other terminal's record of it may still
+        // come, that it may be that terminal's.
         QString named;
         const QJsonObject params = last.value(QStringLiteral("fiscalParams")).toObject();
         if (lastError == 0 && params.value(QStringLiteral("fiscalDocumentNumber")).toInt() > 0) {
@@ -407,6 +413,8 @@ private Q_SLOTS:
                         .arg(dated.toLocalTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")),
                              params.value(QStringLiteral("total")).toDouble() == 150.0 ? QStringLiteral("150,00") : QStringLiteral("90,00"),
                              holder.isEmpty() ? QString() : QStringLiteral(", ") + holder);
+            if (shared && holder.isEmpty() && dated.secsTo(QDateTime::currentDateTime()) < 180)
+                named += QStringLiteral(" Касса общая: это может быть чек другого терминала, его запись о документе ещё не пришла.");
         }
         QCOMPARE(questions, cashier < 0 ? QStringList()
                                         : QStringList{QStringLiteral("Не удалось проверить, пробит ли чек на кассе «ККТ-9». "
@@ -425,6 +433,100 @@ private Q_SLOTS:
         // One register document, one receipt.
         QCOMPARE(DbTestSupport::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM receipt_fiscal WHERE kkt_doc_number = 42")).toInt(),
                  record.startsWith(QLatin1String("42 ")) || peerRecord ? 1 : 0);
+    }
+
+    // On a register the point shares, the cashier's "yes" binds the document the question named
+    // before the other terminal's record of it could have come, and the question says so. When
+    // another receipt's record of that document arrives later, a notice names both receipts and
+    // stays, across a restart, until the cashier acknowledges it; a record of this receipt itself,
+    // or of a receipt of another legal entity, is no second receipt.
+    void aRecordArrivingForADocumentBoundOnTheCashiersWord_data()
+    {
+        QTest::addColumn<QString>("arrives");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("the other terminal's receipt")
+            << "peer"
+            << "Документ №42 кассы «ККТ-9» — у двух чеков: чек заказа №41 этого терминала и чек заказа №5 другого "
+               "терминала. Один из них на кассе не пробит: сверьте чеки с лентой кассы";
+        QTest::newRow("this receipt's own record again") << "own" << "";
+        QTest::newRow("another legal entity's receipt") << "other entity" << "";
+        QTest::newRow("nothing") << "" << "";
+    }
+
+    void aRecordArrivingForADocumentBoundOnTheCashiersWord()
+    {
+        QFETCH(QString, arrives);
+        QFETCH(QString, told);
+        m_fixture->env->terminalUuid.set(QStringLiteral("aaaa"));
+        TestSupport::RecordingKktDevice *scripted =
+            m_fixture->addDevice(QStringLiteral("kkt-scripted"), QStringLiteral("ККТ-9"), kScripted);
+        scripted->terminal_user_id = 0;
+        const QDateTime madeAt = QDateTime::currentDateTime();
+        scripted->answers.insert(QStringLiteral("getLastFiscalParams"),
+                                 {QJsonObject{{QStringLiteral("fiscalParams"),
+                                               QJsonObject{{QStringLiteral("fiscalDocumentNumber"), 42},
+                                                           {QStringLiteral("fiscalDocumentSign"), QStringLiteral("3372811155")},
+                                                           {QStringLiteral("fiscalDocumentDateTime"),
+                                                            madeAt.toOffsetFromUtc(3 * 3600).toString(Qt::ISODate)},
+                                                           {QStringLiteral("total"), 150.0}}}},
+                                  0, QString()});
+        using namespace SellFixtures;
+        QVERIFY(addSale(QStringLiteral("sale"), {{.menu = Soup, .price = 15000, .total = 15000, .menuPrice = 15000}}, 15000));
+        QVERIFY(exec(db(), QStringLiteral("INSERT INTO fiscal_task (uuid, receipt_uuid, type, state, legal_entity_id, kkt_uuid, "
+                                          "kkt_name, total, doc_number, created_at) VALUES ('cut-short', 'sale', 'sell', 'sent', ?, "
+                                          "'kkt-scripted', 'ККТ-9', 15000, 0, ?)"),
+                     {kScripted, QDateTime::currentMSecsSinceEpoch() - 1000}));
+        QStringList questions;
+        connect(m_fiscal.get(), &IService::request, this,
+                [&questions](const QString &, const QString &text, std::function<void(bool)> answer) {
+                    questions << text;
+                    answer(true);
+                });
+        Receipt sale = receiptOf(QStringLiteral("sale"), Receipt::TYPE_FULL, QStringLiteral("order-own"));
+        sale.legal_entity_id = kScripted;
+        QCOMPARE(KktServiceFixture::failureOf(m_fiscal->standardSell(sale, {})), QString());
+        QCOMPARE(questions, QStringList{QStringLiteral("Чек на 150,00 ₽ пробит на кассе? Последний документ кассы: №42 от %1 "
+                                                       "на 150,00 ₽. Касса общая: это может быть чек другого терминала, его "
+                                                       "запись о документе ещё не пришла.")
+                                            .arg(madeAt.toString(QStringLiteral("dd.MM.yyyy hh:mm")))});
+        QCOMPARE(DbTestSupport::scalar(db(), QStringLiteral("SELECT state || ' ' || doc_number FROM fiscal_task "
+                                                            "WHERE uuid = 'cut-short'")).toString(),
+                 QStringLiteral("confirmed 42"));
+
+        QVERIFY(exec(db(), QStringLiteral("INSERT INTO receipt (uuid, shift_uuid, order_uuid, legal_entity_id, type) "
+                                          "VALUES ('sale', 'shift', 'order-own', ?, 'full')"),
+                     {kScripted}));
+        // What arrives after, as the exchange writes it: the receipt and its record of document 42.
+        const int entity = arrives == QLatin1String("other entity") ? kLegalEntity : kScripted;
+        if (arrives == QLatin1String("own")) {
+            QVERIFY(exec(db(), QStringLiteral("UPDATE receipt_fiscal SET updated_at = 1 WHERE receipt_uuid = 'sale'")));
+        } else if (!arrives.isEmpty()) {
+            QVERIFY(exec(db(), QStringLiteral("INSERT INTO `order` (uuid, shift_uuid, number) VALUES ('peer-order', 'shift', 5)")));
+            QVERIFY(exec(db(), QStringLiteral("INSERT INTO receipt (uuid, shift_uuid, order_uuid, legal_entity_id, type) "
+                                              "VALUES ('peer-sale', 'shift', 'peer-order', ?, 'full')"),
+                         {entity}));
+            QVERIFY(exec(db(), QStringLiteral("INSERT INTO receipt_fiscal (uuid, receipt_uuid, type, kkt_doc_number, kkt_total, "
+                                              "terminal_uuid) VALUES ('peer-record', 'peer-sale', 'sell', 42, 15000, 'bbbb')")));
+        }
+        User cashier;
+        cashier.id = 7;
+        m_fixture->env->user.set(cashier);
+        for (int run = 0; run < 2; ++run) {
+            // A restart finds what is stored.
+            SharedDocumentNotice notice(m_fixture->env.get());
+            notice.reload();
+            QTRY_VERIFY_WITH_TIMEOUT(notice.idle(), 30000);
+            QCOMPARE(notice.text(), run == 0 ? told : QString());
+            if (run == 0 && !told.isEmpty()) {
+                notice.reload();
+                QTRY_VERIFY_WITH_TIMEOUT(notice.idle(), 30000);
+                QCOMPARE(notice.text(), told);
+                notice.acknowledge();
+                QCOMPARE(notice.text(), QString());
+                QTRY_VERIFY_WITH_TIMEOUT(notice.idle(), 30000);
+                QCOMPARE(notice.text(), QString());
+            }
+        }
     }
 };
 

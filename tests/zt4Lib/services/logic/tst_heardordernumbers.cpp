@@ -1,20 +1,29 @@
 #include "db/AsyncSQLQuery.h"
+#include "flows/FlowFactory.h"
+#include "flows/PrintPrecheckFlow.h"
+#include "records/Receipt.h"
 #include "queries/OrderNumberFacts.h"
 #include "services/logic/HeardOrderNumbers.h"
 #include "services/mqtt/MqttEntitiesUpdater.h"
 #include "services/mqtt/MqttSyncDBService.h"
+#include "support/PointKeys.h"
 #include "support/FlowTestCase.h"
 #include "support/PointFiles.h"
+#include "support/RecordingPrintService.h"
+#include "support/SellFixtures.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUuid>
 
 // Two terminals of one point, each with its own point database, open an order
 // while apart: both draw the shift's next number. Once each has heard the
-// other's order, the one whose number nothing printed takes the next number on
-// its own terminal (of two unprinted, the later by creation time, then uuid),
-// and its terminal tells its cashier; two printed ones both keep their numbers
+// other's order, the open one whose number nothing printed takes the next
+// number on its own terminal (of two unprinted, the later by creation time,
+// then uuid; a paid or closed one holds its number as a printed one does), and
+// both cashiers are told the same; two printed ones both keep their numbers
 // and both cashiers are told. A number printed here never moves, whatever a
 // received row says.
 class TestHeardOrderNumbers : public QObject, public FlowTestCase
@@ -36,7 +45,7 @@ class TestHeardOrderNumbers : public QObject, public FlowTestCase
     void hear(const QJsonObject &content, const QString &from)
     {
         QVERIFY(!content.isEmpty());
-        QVERIFY(TestSupport::waitFor(core().mqttSyncDBService()->updater()->update(content, from), 30000));
+        QVERIFY(TestSupport::waitFor(core().mqttSyncDBService()->updater()->update(PointKeys::proven(from.mid(3), content)), 30000));
         TestSupport::settlePoolWork();
     }
 
@@ -53,6 +62,21 @@ class TestHeardOrderNumbers : public QObject, public FlowTestCase
         return scalar(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {uuid}).toInt();
     }
 
+    // The order on A opened a minute before B's, as its stored row and the message that carries it say.
+    QJsonObject openedAMinuteEarlier(const QString &uuid)
+    {
+        [&] { QVERIFY(exec(QStringLiteral("UPDATE `order` SET created_at = created_at - 60 WHERE uuid = ?"), {uuid})); }();
+        QJsonObject fromA = message(&m_sentA);
+        QJsonArray orders = fromA.value(QStringLiteral("order")).toArray();
+        for (qsizetype i = 0; i < orders.size(); ++i) {
+            QJsonObject row = orders.at(i).toObject();
+            row[QStringLiteral("created_at")] = row.value(QStringLiteral("created_at")).toInteger() - 60;
+            orders[i] = row;
+        }
+        fromA[QStringLiteral("order")] = orders;
+        return fromA;
+    }
+
     // What a pre-bill printed here leaves stored: the row marked and queued, and the number printed.
     void printHere(const QString &uuid)
     {
@@ -65,6 +89,31 @@ class TestHeardOrderNumbers : public QObject, public FlowTestCase
         QVERIFY(TestSupport::waitFor(AsyncSQLQuery::offGuiThread([key]() {
             OrderNumberFacts::printedHere(key, QDateTime::currentSecsSinceEpoch());
         })));
+        QVERIFY(TestSupport::waitFor(env().syncModel.insertV2(&order)));
+    }
+
+    // What a bill paid here leaves stored: its receipt paid and printed, the order paid and
+    // closed, both queued.
+    void closeHere(const QString &uuid)
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO receipt (uuid, shift_uuid, order_uuid, type, is_paid, is_printed, "
+                                    "created_at, updated_at) SELECT ?, shift_uuid, uuid, 'sell', 1, 1, created_at, "
+                                    "updated_at FROM `order` WHERE uuid = ?"),
+                     {QUuid::createUuid().toString(QUuid::WithoutBraces), uuid}));
+        QVERIFY(exec(QStringLiteral("UPDATE `order` SET is_paid = 1, is_closed = 1, closed_at = updated_at + 1, "
+                                    "updated_at = updated_at + 1 WHERE uuid = ?"),
+                     {uuid}));
+        Receipt receipt;
+        QSqlQuery query(db());
+        QVERIFY(query.prepare(QStringLiteral("SELECT * FROM receipt WHERE order_uuid = ?")));
+        query.addBindValue(uuid);
+        QVERIFY(query.exec() && query.next());
+        receipt.fromRow(query);
+        query.finish();
+        receipt.markAllChanged();
+        QVERIFY(TestSupport::waitFor(env().syncModel.insertV2(&receipt)));
+        Order order = stored(uuid);
+        order.markAllChanged();
         QVERIFY(TestSupport::waitFor(env().syncModel.insertV2(&order)));
     }
 
@@ -121,45 +170,50 @@ private Q_SLOTS:
         drop();
     }
 
-    // Which of two orders opened apart under one number moves, on whose terminal, and who is told.
+    // Which of two orders opened apart under one number moves, on whose terminal, and who is
+    // told: a paid or closed order holds its number as a printed one does, and both cashiers
+    // are told the same.
     void twoOrdersOpenedApart_data()
     {
         QTest::addColumn<bool>("printedOnA");
         QTest::addColumn<bool>("printedOnB");
-        QTest::newRow("neither printed: the later moves") << false << false;
-        QTest::newRow("the earlier printed") << true << false;
-        QTest::newRow("the later printed: the earlier moves") << false << true;
-        QTest::newRow("both printed: both keep, both told") << true << true;
+        QTest::addColumn<QString>("closed");
+        QTest::newRow("neither printed: the later moves") << false << false << "";
+        QTest::newRow("the earlier printed") << true << false << "";
+        QTest::newRow("the later printed: the earlier moves") << false << true << "";
+        QTest::newRow("both printed: both keep, both told") << true << true << "";
+        QTest::newRow("the earlier closed: the later moves") << false << false << "A";
+        QTest::newRow("the later closed: the earlier moves") << false << false << "B";
+        QTest::newRow("the later closed, the earlier printed: both keep, both told") << true << false << "B";
     }
     void twoOrdersOpenedApart()
     {
         QFETCH(bool, printedOnA);
         QFETCH(bool, printedOnB);
+        QFETCH(QString, closed);
+        // A paid bill went out on paper.
+        printedOnA = printedOnA || closed == QLatin1String("A");
+        printedOnB = printedOnB || closed == QLatin1String("B");
         QSignalSpy told(&core(), &AppCore::push);
         use(m_pathA);
         const QString onA = createOrder();
         QVERIFY(!onA.isEmpty());
-        if (printedOnA)
+        if (closed == QLatin1String("A"))
+            closeHere(onA);
+        else if (printedOnA)
             printHere(onA);
-        // A's order opened a minute before B's, as both its rows say.
-        QVERIFY(exec(QStringLiteral("UPDATE `order` SET created_at = created_at - 60 WHERE uuid = ?"), {onA}));
-        QJsonObject fromA = message(&m_sentA);
-        QJsonArray ordersOfA = fromA.value(QStringLiteral("order")).toArray();
-        for (qsizetype i = 0; i < ordersOfA.size(); ++i) {
-            QJsonObject row = ordersOfA.at(i).toObject();
-            row[QStringLiteral("created_at")] = row.value(QStringLiteral("created_at")).toInteger() - 60;
-            ordersOfA[i] = row;
-        }
-        fromA[QStringLiteral("order")] = ordersOfA;
+        const QJsonObject fromA = openedAMinuteEarlier(onA);
         use(m_pathB);
         const QString onB = createOrder();
         QVERIFY(!onB.isEmpty());
-        if (printedOnB)
+        if (closed == QLatin1String("B"))
+            closeHere(onB);
+        else if (printedOnB)
             printHere(onB);
         const QJsonObject fromB = message(&m_sentB);
         QCOMPARE(numberOf(onB), 1);
 
-        // B's is the later; it yields unless it alone is printed. Two printed ones both stay.
+        // B's is the later; it yields unless it alone holds its number. Two printed ones both stay.
         const bool bMoves = !printedOnB;
         const bool aMoves = printedOnB && !printedOnA;
         const QString moves = bMoves ? onB : (aMoves ? onA : QString());
@@ -181,7 +235,7 @@ private Q_SLOTS:
         const QStringList toldOnA = texts(&told);
         const QJsonObject renumberedOnA = message(&m_sentA);
 
-        // Only the mover's own terminal numbers it anew, queues it and tells its cashier.
+        // Only the mover's own terminal numbers it anew, queues it and tells its cashier at once.
         const QString both = HeardOrderNumbers::bothPrintedText(1);
         const QString moved = HeardOrderNumbers::movedText(1, 2);
         QCOMPARE(toldOnB, bMoves ? QStringList{moved} : (printedOnA && printedOnB ? QStringList{both} : QStringList{}));
@@ -197,14 +251,20 @@ private Q_SLOTS:
             }
         }
 
-        // The new number reaches the other terminal; both hold the same numbers, and the
-        // next order on either takes a number no order of the shift ever had.
-        if (bMoves)
+        // The new number reaches the other terminal, whose cashier is told the same; both hold
+        // the same numbers, and the next order on either takes a number no order of the shift had.
+        if (bMoves) {
             hear(renumberedOnB, kFromB);
+            QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
+            QCOMPARE(texts(&told), QStringList{moved});
+        }
         QTRY_COMPARE_WITH_TIMEOUT(numbers(), expected(), 30000);
         use(m_pathB);
-        if (aMoves)
+        if (aMoves) {
             hear(renumberedOnA, kFromA);
+            QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
+            QCOMPARE(texts(&told), QStringList{moved});
+        }
         QTRY_COMPARE_WITH_TIMEOUT(numbers(), expected(), 30000);
         // Told once: hearing again tells nothing more.
         QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
@@ -213,6 +273,84 @@ private Q_SLOTS:
         QCOMPARE(texts(&told), QStringList{});
         const QString next = createOrder();
         QCOMPARE(numberOf(next), moves.isEmpty() ? 2 : 3);
+    }
+
+    // A pre-bill printed of an order whose number another open order holds, before the numbers
+    // were judged: an order that yields by the rule takes the shift's next number before its
+    // pre-bill carries one, whichever terminal made it; one that keeps it prints it, and the other
+    // moves on its own terminal. Either way both terminals end with one order per number.
+    void aPreBillCarriesTheNumberOfOneOrder_data()
+    {
+        QTest::addColumn<bool>("printTheLater");
+        QTest::newRow("the later one's pre-bill: it moves first") << true;
+        QTest::newRow("the earlier one's pre-bill: it keeps its number") << false;
+    }
+    void aPreBillCarriesTheNumberOfOneOrder()
+    {
+        QFETCH(bool, printTheLater);
+        RecordingPrintService printer;
+        printer.setOutcome(0, RecordingPrintService::Outcome::Printed);
+        FlowFactory::add(QStringLiteral("print_precheck"),
+                         [&printer](AppEnv *env, const AppServices &services, const QJsonObject &args) -> IFlow * {
+                             AppServices routed = services;
+                             routed.printService = &printer;
+                             return new PrintPrecheckFlow(env, routed, args);
+                         });
+        // The flow goes back to the core's printers however the test ends.
+        const auto restored = qScopeGuard([] {
+            FlowFactory::add(QStringLiteral("print_precheck"),
+                             [](AppEnv *env, const AppServices &services, const QJsonObject &args) -> IFlow * {
+                                 return new PrintPrecheckFlow(env, services, args);
+                             });
+        });
+        use(m_pathA);
+        const QString onA = createOrder();
+        QVERIFY(!onA.isEmpty());
+        const QJsonObject fromA = openedAMinuteEarlier(onA);
+        use(m_pathB);
+        const QString onB = createOrder();
+        QVERIFY(!onB.isEmpty());
+        const QJsonObject fromB = message(&m_sentB);
+
+        // A, hearing B's order, prints a pre-bill of one of the two №1.
+        use(m_pathA);
+        hear(fromB, kFromB);
+        const QString printed = printTheLater ? onB : onA;
+        // A dish on its bill, as the pre-bill lists it.
+        QVERIFY(SellFixtures::addReferences(db()));
+        const QString receipt = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QVERIFY(exec(QStringLiteral("INSERT INTO receipt (uuid, shift_uuid, order_uuid, type, legal_entity_id, created_at, "
+                                    "updated_at) VALUES (?, ?, ?, 'full', 1, 1, 1)"),
+                     {receipt, kShift, printed}));
+        QVERIFY(SellFixtures::addLine(db(), {.uuid = receipt + QStringLiteral("-line"), .receipt = receipt,
+                                             .menu = SellFixtures::Soup, .price = 15000, .total = 15000,
+                                             .menuPrice = 15000}));
+        env().order.set(stored(printed));
+        const QVariantList refused = dispatch(QStringLiteral("print_precheck"), {});
+        QVERIFY2(refused.isEmpty(), qPrintable(QVariant(refused).toStringList().join(QLatin1Char('|'))));
+        QCOMPARE(printer.prints().size(), 1);
+        const int number = printTheLater ? 2 : 1;
+        QVERIFY2(printer.prints().at(0).lines.contains(QStringLiteral("| Номер заказа | %1 |").arg(number)),
+                 qPrintable(printer.prints().at(0).lines.join(QLatin1Char('\n'))));
+        QCOMPARE(numberOf(printed), number);
+        QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
+        const QJsonObject fromAAfter = message(&m_sentA);
+
+        // B hears it: whichever was printed keeps the number it carries; the other has moved.
+        use(m_pathB);
+        hear(fromA, kFromA);
+        hear(fromAAfter, kFromA);
+        QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
+        const QJsonObject fromBAfter = message(&m_sentB);
+        use(m_pathA);
+        // B's own order yields to A's earlier one there too.
+        QVERIFY(!fromBAfter.value(QStringLiteral("order")).toArray().isEmpty());
+        hear(fromBAfter, kFromB);
+        QStringList expected{QStringLiteral("%1:1").arg(onA), QStringLiteral("%1:2").arg(onB)};
+        expected.sort();
+        QTRY_COMPARE_WITH_TIMEOUT(numbers(), expected, 30000);
+        use(m_pathB);
+        QTRY_COMPARE_WITH_TIMEOUT(numbers(), expected, 30000);
     }
 
     // A received row never moves a number printed here: not a row of the order itself with
@@ -278,29 +416,21 @@ private Q_SLOTS:
         QCOMPARE(numberOf(createOrder()), 2);
     }
 
-    // A number shared with a closed order, or with a removed one, leaves both as they are:
-    // they are not open at once, and what was printed or paid under a number keeps it.
-    void onlyOpenOrdersAreNumberedApart_data()
+    // A number shared with a removed order leaves both as they are: a removed order holds nothing.
+    void aRemovedOrderHoldsNoNumber()
     {
-        QTest::addColumn<QString>("column");
-        QTest::newRow("closed") << "is_closed = 1";
-        QTest::newRow("removed") << "deleted_at = 1700000500";
-    }
-    void onlyOpenOrdersAreNumberedApart()
-    {
-        QFETCH(QString, column);
         use(m_pathA);
         const QString onA = createOrder();
+        QVERIFY(!onA.isEmpty());
         const QJsonObject fromA = message(&m_sentA);
         use(m_pathB);
         const QString onB = createOrder();
         message(&m_sentB);
-        QVERIFY(exec(QStringLiteral("UPDATE `order` SET %1 WHERE uuid = ?").arg(column), {onB}));
+        QVERIFY(exec(QStringLiteral("UPDATE `order` SET deleted_at = 1700000500 WHERE uuid = ?"), {onB}));
         hear(fromA, kFromA);
         QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE number = 1")).toInt(), 2);
         QVERIFY(message(&m_sentB).value(QStringLiteral("order")).toArray().isEmpty());
-        QVERIFY(!onA.isEmpty());
     }
 };
 

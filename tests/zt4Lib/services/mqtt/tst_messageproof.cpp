@@ -1,65 +1,105 @@
 #include "services/mqtt/MessageProof.h"
 #include "services/mqtt/TerminalKey.h"
+#include "support/MigratedPointDatabase.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 
 // A terminal's key and the seal of its messages: the key is made once and
-// kept for the owner alone; a sealed message is proven to a terminal that
-// holds the sender's key, once; a changed byte, another key, another's name,
-// a message heard before (also after a restart) or an oversized one proves
-// nothing; a skipped change message is noticed.
+// kept for the owner alone; a sealed message is the plain object with its seal
+// as one more member, proven to a terminal that holds the sender's key, once; a
+// changed byte, another key, another's name, a message heard before (also after
+// a restart, also by a receiver whose counters are gone) or an oversized one
+// proves nothing; a skipped change message is noticed; a terminal whose counters
+// went back is heard at once.
 class TestMessageProof : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_senderFolder;
-    QTemporaryDir m_receiverFolder;
+    // Each test's own: what one leaves in its counters is no other's.
+    std::unique_ptr<QTemporaryDir> m_senderFolder;
+    std::unique_ptr<QTemporaryDir> m_receiverFolder;
     std::unique_ptr<MessageProof> m_sender;
     std::unique_ptr<MessageProof> m_receiver;
 
-    static QByteArray change(const QString &from = QStringLiteral("tr-aaaa"))
+    static QJsonObject change(const QString &from = QStringLiteral("tr-aaaa"))
     {
-        return QJsonDocument(QJsonObject{{"from", from}, {"content", QJsonObject{{"order", QJsonArray{QJsonObject{{"uuid", "o"}}}}}}})
-            .toJson(QJsonDocument::Compact);
+        return {{"from", from}, {"content", QJsonObject{{"order", QJsonArray{QJsonObject{{"uuid", "o"}}}}}}};
     }
 
-    static QByteArray heartbeat()
+    static QJsonObject heartbeat() { return {{"from", "tr-aaaa"}, {"type", "terminal"}, {"uuid", "aaaa"}}; }
+
+    static QByteArray senderKey(const QString &folder) { return TerminalKey::ofFolder(folder)->publicKey(); }
+
+    // A seal of the right form that nobody signed, for a flood of made-up senders.
+    static QByteArray forged(const QString &from, qint64 time)
     {
-        return QJsonDocument(QJsonObject{{"from", "tr-aaaa"}, {"type", "terminal"}, {"uuid", "aaaa"}})
-            .toJson(QJsonDocument::Compact);
+        QJsonObject object = change(from);
+        object.insert(MessageProof::sealKey, QStringLiteral("zs2 00000000000000aa 1 1 %1 AAAA").arg(time));
+        return QJsonDocument(object).toJson(QJsonDocument::Compact);
     }
 
     void restartReceiver()
     {
+        // Gone first, as a stopped terminal is: what it heard is written by then.
+        m_receiver.reset();
         m_receiver = std::make_unique<MessageProof>();
-        m_receiver->open(m_receiverFolder.path(), QStringLiteral("tr-bbbb"));
-        m_receiver->setKeys({{QStringLiteral("aaaa"), TerminalKey::ofFolder(m_senderFolder.path())->publicKey()}});
+        m_receiver->open(m_receiverFolder->path(), QStringLiteral("tr-bbbb"));
+        m_receiver->setKeys({{QStringLiteral("aaaa"), TerminalKey::ofFolder(m_senderFolder->path())->publicKey()}});
+    }
+
+    static QString countersOf(const QString &folder, const QString &self)
+    {
+        return QDir(folder).filePath(QStringLiteral("broker-counters-%1.json").arg(self));
+    }
+
+    // The folder's files replaced by the copy's.
+    static bool putBack(const QString &copy, const QString &folder)
+    {
+        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+            if (!QFile::remove(QDir(folder).filePath(name)))
+                return false;
+        }
+        return copyFiles(copy, folder);
+    }
+
+    static bool copyFiles(const QString &from, const QString &to)
+    {
+        for (const QString &name : QDir(from).entryList(QDir::Files | QDir::Hidden)) {
+            QFile::remove(QDir(to).filePath(name));
+            if (!QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name)))
+                return false;
+        }
+        return true;
     }
 
 private Q_SLOTS:
     void init()
     {
-        QVERIFY(m_senderFolder.isValid() && m_receiverFolder.isValid());
+        m_senderFolder = std::make_unique<QTemporaryDir>();
+        m_receiverFolder = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_senderFolder->isValid() && m_receiverFolder->isValid());
         m_sender = std::make_unique<MessageProof>();
-        m_sender->open(m_senderFolder.path(), QStringLiteral("tr-aaaa"));
+        m_sender->open(m_senderFolder->path(), QStringLiteral("tr-aaaa"));
         restartReceiver();
     }
 
     void theKeyIsMadeOnceForTheOwnerAlone()
     {
-        const QString path = m_senderFolder.filePath(TerminalKey::fileName);
+        const QString path = m_senderFolder->filePath(TerminalKey::fileName);
         const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
             | QFile::WriteOther | QFile::ExeOther;
         QCOMPARE(QFile::permissions(path) & others, QFile::Permissions());
         QVERIFY(QFile::permissions(path) & QFile::ReadOwner);
-        const QByteArray publicKey = TerminalKey::ofFolder(m_senderFolder.path())->publicKey();
+        const QByteArray publicKey = TerminalKey::ofFolder(m_senderFolder->path())->publicKey();
         QCOMPARE(publicKey.size(), TerminalKey::publicKeySize);
         QVERIFY(!QFile(path).open(QIODevice::ReadOnly) || !QFile(path).readAll().contains(publicKey.toBase64()));
         // Another folder, another key.
-        QVERIFY(TerminalKey::ofFolder(m_receiverFolder.path())->publicKey() != publicKey);
+        QVERIFY(TerminalKey::ofFolder(m_receiverFolder->path())->publicKey() != publicKey);
     }
 
     void aSealedMessageIsProvenOnce()
@@ -67,16 +107,21 @@ private Q_SLOTS:
         const QByteArray sealed = m_sender->seal(change(), true);
         const MessageProof::Heard heard = m_receiver->check(sealed, true);
         QCOMPARE(heard.verdict, MessageProof::Verdict::Proven);
-        QCOMPARE(heard.from, QStringLiteral("tr-aaaa"));
-        QCOMPARE(heard.object, QJsonDocument::fromJson(change()).object());
-        QCOMPARE(MessageProof::jsonOf(sealed), change());
+        QCOMPARE(heard.proven->from(), QStringLiteral("tr-aaaa"));
+        QCOMPARE(heard.proven->object(), change());
+        // Any reader parses the payload as it is: the message's members and the seal beside them.
+        QJsonParseError error;
+        QJsonObject plain = QJsonDocument::fromJson(sealed, &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QVERIFY(plain.take(MessageProof::sealKey).toString().startsWith(QStringLiteral("zs2 ")));
+        QCOMPARE(plain, change());
         QCOMPARE(m_receiver->check(sealed, true).verdict, MessageProof::Verdict::Unproven);
         // Restarted, the receiver still knows it heard it.
         restartReceiver();
         QCOMPARE(m_receiver->check(sealed, true).verdict, MessageProof::Verdict::Unproven);
         // Restarted, the sender goes on past what it signed before.
         m_sender = std::make_unique<MessageProof>();
-        m_sender->open(m_senderFolder.path(), QStringLiteral("tr-aaaa"));
+        m_sender->open(m_senderFolder->path(), QStringLiteral("tr-aaaa"));
         QCOMPARE(m_receiver->check(m_sender->seal(change(), true), true).verdict, MessageProof::Verdict::Proven);
     }
 
@@ -91,6 +136,8 @@ private Q_SLOTS:
         QTest::newRow("above the bound") << 4 << int(MessageProof::Verdict::Unproven);
         QTest::newRow("a seal that cannot be read") << 5 << int(MessageProof::Verdict::Unproven);
         QTest::newRow("its own") << 6 << int(MessageProof::Verdict::Own);
+        QTest::newRow("a seal moved onto another message") << 7 << int(MessageProof::Verdict::Unproven);
+        QTest::newRow("a member added after sealing") << 8 << int(MessageProof::Verdict::Unproven);
     }
 
     void whatProvesNothing()
@@ -102,26 +149,50 @@ private Q_SLOTS:
         stranger.open(strangerFolder.path(), QStringLiteral("tr-aaaa"));
         QByteArray payload;
         switch (kind) {
-        case 0: payload = change(); break;
+        case 0: payload = QJsonDocument(change()).toJson(QJsonDocument::Compact); break;
         case 1:
             payload = m_sender->seal(change(), true);
             payload.replace("\"o\"", "\"p\"");
             break;
         case 2: payload = stranger.seal(change(), true); break;
         case 3: payload = m_sender->seal(change(QStringLiteral("tr-cccc")), true); break;
-        case 4: payload = m_sender->seal(QByteArray(MessageProof::messageBound, ' ') + change(), true); break;
-        case 5: payload = "zs1 " + QByteArray(300, 'x') + "\n{}"; break;
+        case 4: {
+            QJsonObject big = change();
+            big.insert("comment", QString(MessageProof::messageBound, u'x'));
+            payload = m_sender->seal(big, true);
+            break;
+        }
+        case 5: {
+            QJsonObject unreadable = change();
+            unreadable.insert(MessageProof::sealKey, QStringLiteral("zs2 ") + QString(300, u'x'));
+            payload = QJsonDocument(unreadable).toJson(QJsonDocument::Compact);
+            break;
+        }
         case 6: payload = m_receiver->seal(change(QStringLiteral("tr-bbbb")), true); break;
+        case 7: {
+            QJsonObject other = change();
+            other.insert("content", QJsonObject{{"order", QJsonArray{QJsonObject{{"uuid", "p"}}}}});
+            other.insert(MessageProof::sealKey, QJsonDocument::fromJson(m_sender->seal(change(), true))
+                                                    .object()
+                                                    .value(MessageProof::sealKey));
+            payload = QJsonDocument(other).toJson(QJsonDocument::Compact);
+            break;
+        }
+        case 8: {
+            QJsonObject added = QJsonDocument::fromJson(m_sender->seal(change(), true)).object();
+            added.insert("message_uuid", "m");
+            payload = QJsonDocument(added).toJson(QJsonDocument::Compact);
+            break;
+        }
         }
         QCOMPARE(int(m_receiver->check(payload, true).verdict), verdict);
         // Nothing of it is taken for the sender's: its next message is proven.
         QCOMPARE(m_receiver->check(m_sender->seal(change(), true), true).verdict, MessageProof::Verdict::Proven);
     }
 
-    // A change message the broker dropped shows in the next message's counts, a heartbeat's too.
     // A terminal made anew under its uuid (a new data folder, a new key, counting from the start
-    // again) is heard as soon as the back office carries its new key; the old key's messages
-    // prove nothing any more.
+    // again) is heard as soon as the back office carries its new key, and its peer asks what it
+    // may have missed; the old key's messages prove nothing any more.
     void aTerminalMadeAnewIsHeardAgain()
     {
         // Folders of its own: the counters it leaves behind are no other test's.
@@ -140,10 +211,14 @@ private Q_SLOTS:
         MessageProof remade;
         remade.open(anew.path(), QStringLiteral("tr-aaaa"));
         receiver.setKeys({{QStringLiteral("aaaa"), TerminalKey::ofFolder(anew.path())->publicKey()}});
-        QCOMPARE(receiver.check(remade.seal(change(), true), true).verdict, MessageProof::Verdict::Proven);
+        const MessageProof::Heard heard = receiver.check(remade.seal(change(), true), true);
+        QCOMPARE(heard.verdict, MessageProof::Verdict::Proven);
+        // Its count starts again: what it said last before may be lost.
+        QVERIFY(heard.missed);
         QCOMPARE(receiver.check(old, true).verdict, MessageProof::Verdict::Unproven);
     }
 
+    // A change message the broker dropped shows in the next message's counts, a heartbeat's too.
     void aDroppedChangeMessageIsNoticed()
     {
         QVERIFY(!m_receiver->check(m_sender->seal(change(), true), true).missed);
@@ -181,15 +256,16 @@ private Q_SLOTS:
         QCOMPARE(m_receiver->check(late, true).verdict, MessageProof::Verdict::Unproven);
     }
 
-    // Counters kept by an earlier version (the last counter and change count of each sender)
-    // still refuse what was heard before them.
-    void countersKeptInTheEarlierFormRefuseReplays()
+    // Counters kept by an earlier version (the last counter and change count of each sender, no
+    // session) are read: the sender's next change message is taken and tells no gap, and once it
+    // is heard an earlier one is refused.
+    void countersKeptInTheEarlierFormAreRead()
     {
         QTemporaryDir folder, senderFolder;
         QVERIFY(folder.isValid() && senderFolder.isValid());
         MessageProof sender;
         sender.open(senderFolder.path(), QStringLiteral("tr-aaaa"));
-        const QByteArray heard = sender.seal(change(), true);
+        const QByteArray first = sender.seal(change(), true);
         const QByteArray next = sender.seal(change(), true);
         {
             QFile kept(folder.filePath(QStringLiteral("broker-counters-tr-bbbb.json")));
@@ -199,11 +275,11 @@ private Q_SLOTS:
         }
         MessageProof receiver;
         receiver.open(folder.path(), QStringLiteral("tr-bbbb"));
-        receiver.setKeys({{QStringLiteral("aaaa"), TerminalKey::ofFolder(senderFolder.path())->publicKey()}});
-        QCOMPARE(receiver.check(heard, true).verdict, MessageProof::Verdict::Unproven);
+        receiver.setKeys({{QStringLiteral("aaaa"), senderKey(senderFolder.path())}});
         const MessageProof::Heard fresh = receiver.check(next, true);
         QCOMPARE(fresh.verdict, MessageProof::Verdict::Proven);
         QVERIFY(!fresh.missed);
+        QCOMPARE(receiver.check(first, true).verdict, MessageProof::Verdict::Unproven);
     }
 
     // A change message dropped only because its sender's key was not loaded yet, or not carried
@@ -227,18 +303,17 @@ private Q_SLOTS:
         MessageProof stranger;
         stranger.open(strangerFolder.path(), QStringLiteral("tr-cccc"));
         const QHash<QString, QByteArray> sender{
-            {QStringLiteral("aaaa"), TerminalKey::ofFolder(m_senderFolder.path())->publicKey()}};
+            {QStringLiteral("aaaa"), TerminalKey::ofFolder(m_senderFolder->path())->publicKey()}};
         QHash<QString, QByteArray> both = sender;
         both.insert(QStringLiteral("cccc"), TerminalKey::ofFolder(strangerFolder.path())->publicKey());
 
         // Before any key: a heartbeat alone asks nothing.
         QCOMPARE(receiver.check(m_sender->seal(heartbeat(), false), false).verdict, MessageProof::Verdict::Unproven);
         QVERIFY(!receiver.setKeys({}));
-        for (int i = 0; i < madeUp; ++i) {
-            MessageProof::Heard forged = receiver.check(
-                "zs1 AAAA tr-f" + QByteArray::number(i) + " 1 1\n" + change(QStringLiteral("tr-f%1").arg(i)), true);
-            QCOMPARE(forged.verdict, MessageProof::Verdict::Unproven);
-        }
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        for (int i = 0; i < madeUp; ++i)
+            QCOMPARE(receiver.check(forged(QStringLiteral("tr-f%1").arg(i), now), true).verdict,
+                     MessageProof::Verdict::Unproven);
         QCOMPARE(receiver.check(m_sender->seal(change(), true), true).verdict, MessageProof::Verdict::Unproven);
         QCOMPARE(receiver.check(stranger.seal(change(QStringLiteral("tr-cccc")), true), true).verdict,
                  MessageProof::Verdict::Unproven);
@@ -260,10 +335,141 @@ private Q_SLOTS:
         receiver.open(folder.path(), QStringLiteral("tr-bbbb"));
         const quint64 earlier = receiver.keyRead();
         const quint64 later = receiver.keyRead();
-        receiver.setKeys({{QStringLiteral("aaaa"), TerminalKey::ofFolder(m_senderFolder.path())->publicKey()}}, later);
+        receiver.setKeys({{QStringLiteral("aaaa"), TerminalKey::ofFolder(m_senderFolder->path())->publicKey()}}, later);
         receiver.setKeys({}, earlier);
         QCOMPARE(receiver.keyCount(), 1);
         QCOMPARE(receiver.check(m_sender->seal(change(), true), true).verdict, MessageProof::Verdict::Proven);
+    }
+    // A terminal put back to a copy of its data folder (taken while it ran or once it had
+    // stopped), or whose counters file alone was put back, cut short by a power cut or lost, is
+    // heard at once: its next change message is taken, its peer asks for what it may have
+    // missed, and its new messages are still heard once only.
+    void aTerminalWhoseCountersWentBackIsHeardAtOnce_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("its data folder copied while it ran") << "running";
+        QTest::newRow("its data folder copied once it had stopped") << "stopped";
+        QTest::newRow("its counters file alone put back") << "counters";
+        QTest::newRow("its counters file cut short") << "cut";
+        QTest::newRow("its counters file lost") << "lost";
+    }
+
+    void aTerminalWhoseCountersWentBackIsHeardAtOnce()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir folder, copy, receiverFolder;
+        QVERIFY(folder.isValid() && copy.isValid() && receiverFolder.isValid());
+        const QString counters = countersOf(folder.path(), QStringLiteral("tr-aaaa"));
+        auto sender = std::make_unique<MessageProof>();
+        sender->open(folder.path(), QStringLiteral("tr-aaaa"));
+        MessageProof receiver;
+        receiver.open(receiverFolder.path(), QStringLiteral("tr-bbbb"));
+        receiver.setKeys({{QStringLiteral("aaaa"), senderKey(folder.path())}});
+        const auto said = [&](MessageProof &proof) { return receiver.check(proof.seal(change(), true), true); };
+        QCOMPARE(said(*sender).verdict, MessageProof::Verdict::Proven);
+        if (how == QLatin1String("running"))
+            QVERIFY(copyFiles(folder.path(), copy.path()));
+        sender->keep();
+        if (how == QLatin1String("stopped") || how == QLatin1String("counters"))
+            QVERIFY(copyFiles(folder.path(), copy.path()));
+        for (int i = 0; i < 17; ++i)
+            QCOMPARE(said(*sender).verdict, MessageProof::Verdict::Proven);
+        sender->keep();
+        sender.reset();
+        if (how == QLatin1String("running") || how == QLatin1String("stopped")) {
+            QVERIFY(putBack(copy.path(), folder.path()));
+        } else if (how == QLatin1String("counters")) {
+            QVERIFY(QFile::remove(counters) && QFile::copy(countersOf(copy.path(), QStringLiteral("tr-aaaa")), counters));
+        } else if (how == QLatin1String("cut")) {
+            QFile file(counters);
+            QVERIFY(file.open(QIODevice::ReadWrite) && file.resize(file.size() / 2));
+        } else {
+            QVERIFY(QFile::remove(counters));
+        }
+
+        sender = std::make_unique<MessageProof>();
+        sender->open(folder.path(), QStringLiteral("tr-aaaa"));
+        const QByteArray next = sender->seal(change(), true);
+        const MessageProof::Heard heard = receiver.check(next, true);
+        QCOMPARE(heard.verdict, MessageProof::Verdict::Proven);
+        QVERIFY(heard.missed);
+        for (int i = 0; i < 17; ++i) {
+            const MessageProof::Heard later = said(*sender);
+            QCOMPARE(later.verdict, MessageProof::Verdict::Proven);
+            QVERIFY(!later.missed);
+        }
+        QCOMPARE(receiver.check(next, true).verdict, MessageProof::Verdict::Unproven);
+    }
+
+    // A message heard once and replayed later is refused: by the receiver that heard it,
+    // restarted or not, by one whose counters file was deleted or damaged since (the damage
+    // logged), and once its sender has started again; and by a receiver new to its sender once
+    // it is older than the bound. The sender's next message is taken all the same.
+    void aMessageReplayedLaterIsRefused_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("to the receiver that heard it") << "heard";
+        QTest::newRow("to that receiver restarted") << "restarted";
+        QTest::newRow("to that receiver with its counters file deleted") << "deleted";
+        QTest::newRow("to that receiver with its counters file damaged") << "damaged";
+        QTest::newRow("once its sender has started again") << "sender";
+        QTest::newRow("older than the bound, to a receiver new to its sender") << "old";
+    }
+
+    void aMessageReplayedLaterIsRefused()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir senderFolder, receiverFolder;
+        QVERIFY(senderFolder.isValid() && receiverFolder.isValid());
+        qint64 now = 1800000000000;
+        const auto clock = [&now] { return now; };
+        const auto started = [&](const QString &folder, const QString &self) {
+            auto proof = std::make_unique<MessageProof>();
+            proof->setClock(clock);
+            proof->open(folder, self);
+            proof->setKeys({{QStringLiteral("aaaa"), senderKey(senderFolder.path())}});
+            return proof;
+        };
+        auto sender = started(senderFolder.path(), QStringLiteral("tr-aaaa"));
+        const QString counters = countersOf(receiverFolder.path(), QStringLiteral("tr-bbbb"));
+        if (how == QLatin1String("old")) {
+            // Counters it trusts, with nothing of the sender.
+            QFile file(counters);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("{}") == 2);
+        }
+        auto receiver = started(receiverFolder.path(), QStringLiteral("tr-bbbb"));
+        const QByteArray captured = sender->seal(change(), true);
+        now += 1000;
+        if (how != QLatin1String("old"))
+            QCOMPARE(receiver->check(captured, true).verdict, MessageProof::Verdict::Proven);
+        now += 60000;
+
+        TestSupport::LogCapture log;
+        if (how == QLatin1String("restarted")) {
+            receiver.reset();
+            receiver = started(receiverFolder.path(), QStringLiteral("tr-bbbb"));
+        } else if (how == QLatin1String("deleted")) {
+            receiver.reset();
+            QVERIFY(QFile::remove(counters));
+            receiver = started(receiverFolder.path(), QStringLiteral("tr-bbbb"));
+        } else if (how == QLatin1String("damaged")) {
+            receiver.reset();
+            QFile file(counters);
+            QVERIFY(file.open(QIODevice::ReadWrite) && file.resize(file.size() - 3));
+            file.close();
+            receiver = started(receiverFolder.path(), QStringLiteral("tr-bbbb"));
+            bool told = false;
+            for (const auto &line : log.lines(Logger::Warning))
+                told = told || line.text.contains(QStringLiteral("damaged"));
+            QVERIFY(told);
+        } else if (how == QLatin1String("sender")) {
+            sender = started(senderFolder.path(), QStringLiteral("tr-aaaa"));
+            QCOMPARE(receiver->check(sender->seal(change(), true), true).verdict, MessageProof::Verdict::Proven);
+        } else if (how == QLatin1String("old")) {
+            now += MessageProof::ageBoundMs;
+        }
+        QCOMPARE(receiver->check(captured, true).verdict, MessageProof::Verdict::Unproven);
+        QCOMPARE(receiver->check(sender->seal(change(), true), true).verdict, MessageProof::Verdict::Proven);
     }
 };
 

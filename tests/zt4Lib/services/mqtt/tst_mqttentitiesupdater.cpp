@@ -1,6 +1,7 @@
 #include "support/KegFixtures.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/OrderFixtures.h"
+#include "support/PointKeys.h"
 #include "support/ReceiptFixtures.h"
 #include "support/ShiftFixtures.h"
 #include "support/TestSupport.h"
@@ -41,7 +42,8 @@ private:
     // A peer's message; fromMain: the point's main terminal's, its word proven.
     bool apply(const QJsonObject &content, bool fromMain = false)
     {
-        const VoidFuture done = fromMain ? m_updater->update(content, kMain, true) : m_updater->update(content);
+        const VoidFuture done =
+            m_updater->update(PointKeys::proven(fromMain ? kMain.mid(3) : QStringLiteral("bbbb"), content), fromMain);
         return QTest::qWaitFor([&] { return done.isFinished(); }, 30000);
     }
 
@@ -169,7 +171,7 @@ private Q_SLOTS:
         for (int n = 1; n <= 6; ++n) {
             const QJsonObject row =
                 orderChange(1700000100 + n, {{"comment", QStringLiteral("правка %1").arg(n)}, {"number_guests", n}});
-            done.append(m_updater->update(content("order", {row})));
+            done.append(m_updater->update(PointKeys::proven(QStringLiteral("bbbb"), content("order", {row}))));
         }
         QVERIFY(QTest::qWaitFor([&] { return done.last().isFinished(); }, 30000));
         for (const VoidFuture &future : done)
@@ -630,7 +632,8 @@ private Q_SLOTS:
         QSignalSpy opened(m_updater.get(), &MqttEntitiesUpdater::generalShiftOpen);
         const Shift fresh = general(8, true);
         const VoidFuture done = m_updater->update(
-            {{"shift", QJsonArray{fresh.toJson()}}, {"order", QJsonArray{orderChange(3, {{"comment", "c"}})}}}, kMain,
+            PointKeys::proven(kMain.mid(3), {{"shift", QJsonArray{fresh.toJson()}},
+                                             {"order", QJsonArray{orderChange(3, {{"comment", "c"}})}}}),
             true);
         bool written = false;
         for (int i = 0; i < 200 && !written; ++i) {

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using TestSupport::MosquittoBroker;
@@ -208,6 +209,102 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(heardOrders(aHeard).contains(QStringLiteral("o-kept")), 30000);
         for (const MqttMessage &message : std::as_const(again.messages))
             QVERIFY2(!message.payload.contains("o-kept"), message.payload.constData());
+    }
+
+    // A login or broker handed out while the terminal is on the broker is taken at once: on the
+    // point's broker a client under the shared login it left no longer puts it off, and a peer of
+    // the broker it moved to hears it.
+    void aLoginHandedOutIsTakenAtOnce_data()
+    {
+        QTest::addColumn<bool>("otherBroker");
+        QTest::newRow("a login of its own") << false;
+        QTest::newRow("another broker") << true;
+    }
+
+    void aLoginHandedOutIsTakenAtOnce()
+    {
+        QFETCH(bool, otherBroker);
+        MosquittoBroker broker(QStringLiteral("demo"), QStringLiteral("demo"));
+        MosquittoBroker other;
+        for (MosquittoBroker *each : {&broker, &other}) {
+            each->addLogin(QStringLiteral("terminal-1"), QStringLiteral("first-secret"));
+            each->runAsThePoint();
+        }
+        QVERIFY(broker.start());
+        if (otherBroker)
+            QVERIFY(other.start());
+        Terminal a(QStringLiteral("aaaa"), broker);
+        a.service->run();
+        QTRY_VERIFY_WITH_TIMEOUT(a.connected(), 30000);
+
+        MosquittoBroker &handed = otherBroker ? other : broker;
+        a.user = QStringLiteral("terminal-1");
+        a.password = QStringLiteral("first-secret");
+        a.configure(true, handed.port());
+        QTRY_VERIFY_WITH_TIMEOUT(a.connected(), 30000);
+
+        // The watcher comes under the broker's first login: the shared one on the point's broker.
+        Intruder watcher(handed, QString());
+        int heartbeats = 0;
+        QObject::connect(&watcher.client, &MqttClient::messageReceived, &watcher.client, [&](const MqttMessage &message) {
+            if (message.topic == kPointTopic + QStringLiteral("/heartbeat") && message.payload.contains("tr-aaaa"))
+                ++heartbeats;
+        });
+        QVERIFY(watcher.connect());
+        QSignalSpy aLink(a.service.get(), &MqttSyncDBService::connectedChanged);
+        QVERIFY(watcher.client.subscribe(kPointTopic + QStringLiteral("/#"), 1));
+        QTRY_VERIFY_WITH_TIMEOUT(heartbeats >= 3, 30000);
+        QVERIFY2(aLink.isEmpty(), "the terminal lost its link when a client of the shared login came");
+        QCOMPARE(watcher.client.state(), MqttClient::State::Connected);
+    }
+
+    // On the demo's broker, with its logins and their ACL: the shared watching login reads the
+    // heartbeats, which carry no guest's data, and nothing else, and publishes nowhere; a
+    // terminal's login publishes on its point's own topics only, and reads all of them.
+    void theDemoLoginsKeepToTheirTopics()
+    {
+        MosquittoBroker broker(QStringLiteral("demo"), QStringLiteral("demo"));
+        QVERIFY(broker.usePointLogins(kPointTopic, 2));
+        broker.runAsThePoint();
+        broker.addConfig(QStringLiteral("log_type all"));
+        QVERIFY(broker.start());
+        const auto [firstLogin, firstPassword] = broker.terminalLogin(1);
+        const auto [secondLogin, secondPassword] = broker.terminalLogin(2);
+        Intruder watcher(broker, QString());
+        Intruder first(broker, QString(), firstLogin, firstPassword);
+        Intruder second(broker, QString(), secondLogin, secondPassword);
+        for (Intruder *client : {&watcher, &first, &second})
+            QVERIFY(client->connect());
+        QVERIFY(watcher.client.subscribe(kPointTopic + QStringLiteral("/#"), 1));
+        QVERIFY(watcher.client.subscribe(kPointTopic + QStringLiteral("/heartbeat"), 1));
+        QVERIFY(second.client.subscribe(kPointTopic + QStringLiteral("/#"), 1));
+        const QString heartbeat = kPointTopic + QStringLiteral("/heartbeat");
+        const auto heard = [](const Intruder &client, const QByteArray &payload) {
+            return std::any_of(client.messages.cbegin(), client.messages.cend(),
+                               [&](const MqttMessage &message) { return message.payload == payload; });
+        };
+        // Both subscriptions stand once the first terminal's heartbeat reaches them.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                first.client.publish(heartbeat, "probe", 1);
+                return QTest::qWaitFor([&] { return heard(watcher, "probe") && heard(second, "probe"); }, 500);
+            },
+            30000));
+
+        for (const QString &topic : {kPointTopic, heartbeat, kPointTopic + QStringLiteral("/confirm")})
+            QVERIFY(watcher.client.publish(topic, "from the watcher", 1));
+        QVERIFY(first.client.publish(kPointTopic + QStringLiteral("/kitchen"), "elsewhere", 1));
+        QVERIFY(first.client.publish(QStringLiteral("demo/point/6"), "elsewhere", 1));
+        QTRY_COMPARE_WITH_TIMEOUT(broker.output().count("Denied PUBLISH from demo "), 3, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(broker.output().count("Denied PUBLISH from " + firstLogin.toUtf8() + ' '), 2, 30000);
+
+        QVERIFY(first.client.publish(kPointTopic, "a guest's order", 1));
+        QVERIFY(first.client.publish(heartbeat, "after", 1));
+        QTRY_VERIFY_WITH_TIMEOUT(heard(watcher, "after") && heard(second, "after"), 30000);
+        QVERIFY(heard(second, "a guest's order"));
+        QVERIFY(!heard(watcher, "a guest's order"));
+        for (const Intruder *client : {&watcher, &second})
+            QVERIFY(!heard(*client, "from the watcher") && !heard(*client, "elsewhere"));
     }
 
     // A link lost unasked may have cost messages whatever the broker kept: back with its session

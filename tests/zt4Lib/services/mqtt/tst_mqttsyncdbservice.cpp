@@ -12,8 +12,12 @@
 #include "services/logic/LogicService.h"
 #include "services/mqtt/MqttClient.h"
 #include "services/mqtt/MqttSyncDBService.h"
+#include "services/mqtt/TerminalKey.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -225,6 +229,45 @@ private Q_SLOTS:
         m_db.reset();
     }
 
+    // The back office hands the point's keys on: when the one it names as this terminal's is
+    // another, the terminal says so (its messages prove nothing to its peers), until the row holds
+    // its own key or none. A support instance acts as another terminal, whose key is not its own.
+    void aKeyHandedOnForAnotherIsTold_data()
+    {
+        QTest::addColumn<QString>("handedOn"); // "own", "other", "none"
+        QTest::addColumn<bool>("support");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("its own key") << "own" << false << false;
+        QTest::newRow("another key") << "other" << false << true;
+        QTest::newRow("none, retired") << "none" << false << false;
+        QTest::newRow("another key, to a support instance") << "other" << true << false;
+    }
+
+    void aKeyHandedOnForAnotherIsTold()
+    {
+        QFETCH(QString, handedOn);
+        QFETCH(bool, support);
+        QFETCH(bool, refused);
+        Terminal &a = *m_a;
+        a.env.isSupportMode.set(support);
+        QSignalSpy told(a.service.get(), &MqttSyncDBService::keyRefusedChanged);
+        const auto hand = [&](const QString &value) {
+            QVERIFY(m_db->exec("INSERT OR REPLACE INTO config (key, value) VALUES (?, ?)", {"terminal_key:aaaa", value}));
+            a.service->tableSynced(QStringLiteral("config"));
+        };
+        // First another key, so that every row changes what the terminal says or leaves it be.
+        hand(QString::fromLatin1(QByteArray(32, 'x').toBase64()));
+        QTRY_COMPARE(a.service->keyRefused(), !support);
+        const QString own = QString::fromLatin1(TerminalKey::ofDataFolder()->publicKey().toBase64());
+        hand(handedOn == QLatin1String("own") ? own
+             : handedOn == QLatin1String("other") ? QString::fromLatin1(QByteArray(32, 'y').toBase64())
+                                                  : QStringLiteral(""));
+        QTRY_COMPARE(a.service->keyRefused(), refused);
+        TestSupport::settlePoolWork();
+        QCOMPARE(a.service->keyRefused(), refused);
+        QCOMPARE(told.size(), (support ? 0 : 1) + (!support && !refused ? 1 : 0));
+    }
+
     // A burst over three tables leaves as one message a debounce after the
     // last change; two changes of one order are merged, a synced change is
     // left out. The peer applies it; the sender does not apply its own.
@@ -278,6 +321,43 @@ private Q_SLOTS:
         QTest::qWait(kDebounceMs);
         QCOMPARE(aHttp.size(), 0);
         QCOMPARE(m_observer->on(kPointTopic).size(), 1);
+    }
+
+    // A reader of the previous build (a kitchen, packing or queue display, whoever reads
+    // confirmations, a terminal before the seal) parses every payload a terminal publishes as it
+    // is: one compact JSON object with the members it knows, the seal one member more.
+    void aReaderOfThePreviousBuildReadsEveryMessage()
+    {
+        QVERIFY(startAll());
+        const QString heartbeat = kPointTopic + "/heartbeat";
+        const QString confirm = kPointTopic + "/confirm";
+        m_a->publish({change("order", "o1", {{"uuid", "o1"}, {"shift_uuid", "s"}, {"updated_at", 1}})});
+        const auto heard = [this](const QString &topic, const QString &from) {
+            return !m_observer->on(topic, from).isEmpty();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(heard(kPointTopic, "tr-aaaa") && heard(confirm, "tr-bbbb") && heard(heartbeat, "tr-aaaa")
+                                     && heard(heartbeat, "tr-bbbb"),
+                                 30000);
+        for (const MqttMessage &message : std::as_const(m_observer->messages)) {
+            QJsonParseError error;
+            const QJsonDocument document = QJsonDocument::fromJson(message.payload, &error);
+            QVERIFY2(error.error == QJsonParseError::NoError && document.isObject(), message.payload.left(120).constData());
+            QCOMPARE(document.toJson(QJsonDocument::Compact).size(), message.payload.size());
+            const QJsonObject object = document.object();
+            const QString from = object.value("from").toString();
+            QVERIFY(from == QLatin1String("tr-aaaa") || from == QLatin1String("tr-bbbb"));
+            if (message.topic == kPointTopic) {
+                QVERIFY(object.value("content").toObject().value("order").isArray());
+            } else if (message.topic == heartbeat) {
+                QCOMPARE(object.value("type").toString(), QStringLiteral("terminal"));
+                QCOMPARE(QStringLiteral("tr-") + object.value("uuid").toString(), from);
+                QCOMPARE(object.value("name").toString(), QStringLiteral("Касса ") + from.mid(3));
+                QVERIFY(object.value("is_master").isBool());
+            } else {
+                QCOMPARE(message.topic, confirm);
+                QVERIFY(object.value("message_uuid").isString());
+            }
+        }
     }
 
     // The batch never leaves before its debounce is over. Each change is made
@@ -732,6 +812,86 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!m_watch->outOfTouch(), 30000);
         QCOMPARE(told.size(), 2);
         QCOMPARE(m_watch->notice(), QString());
+    }
+
+    // A terminal started again on a copy of its counters taken before its last change messages (its
+    // data folder put back) is heard by its peer at once: its next change message is taken, and
+    // the peer asks the back office for what it may have missed.
+    void aTerminalWhoseCountersWentBackIsHeardAtOnce()
+    {
+        QVERIFY(startAll());
+        const QString counters = QDir(TerminalKey::dataFolder()).filePath(QStringLiteral("broker-counters-tr-aaaa.json"));
+        const auto says = [this](const QString &order) {
+            m_a->publish({change("order", order, {{"uuid", order}, {"shift_uuid", "s"}, {"updated_at", 1}})});
+            return QTest::qWaitFor([&] { return m_db->has("order", "uuid", order); }, 30000);
+        };
+        QVERIFY(says("o-1"));
+        // Kept once its own message came back.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                QFile file(counters);
+                return file.open(QIODevice::ReadOnly) && QJsonDocument::fromJson(file.readAll())["changes"].toInt() == 1;
+            },
+            30000));
+        QTemporaryDir copy;
+        const QString copied = copy.filePath(QStringLiteral("counters.json"));
+        QVERIFY(QFile::copy(counters, copied));
+        QVERIFY(says("o-2"));
+        QVERIFY(says("o-3"));
+        m_a.reset();
+        QVERIFY(QFile::remove(counters) && QFile::copy(copied, counters));
+
+        QSignalSpy catchUp(m_b->service.get(), &MqttSyncDBService::catchUpNeeded);
+        m_a = std::make_unique<Terminal>(QStringLiteral("aaaa"), false, *m_broker);
+        m_a->service->run();
+        QTRY_VERIFY_WITH_TIMEOUT(m_a->service->isConnected() && m_a->service->knownKeys() == 2, 30000);
+        QVERIFY(says("o-4"));
+        QTRY_VERIFY_WITH_TIMEOUT(catchUp.size() >= 1, 30000);
+    }
+
+    // Only what arrives vouches for contact: a change message in A's name dropped (it proves
+    // nothing) puts B out of touch at once, though A's heartbeats go on, and asks for a catch-up,
+    // until a change message of A is taken again. A's message heard twice (as the broker may
+    // hand it over again) loses nothing and changes nothing.
+    void aPeerWhoseChangeMessagesAreDroppedIsOutOfTouch()
+    {
+        m_watch = std::make_unique<ContactWatch>();
+        m_watch->setPeriod(600000);
+        m_b->service->setContactWatch(m_watch.get());
+        QSignalSpy catchUp(m_b->service.get(), &MqttSyncDBService::catchUpNeeded);
+        QVERIFY(startAll());
+        m_a->publish({change("order", "o-1", {{"uuid", "o-1"}, {"shift_uuid", "s"}, {"updated_at", 1}})});
+        QTRY_VERIFY_WITH_TIMEOUT(m_db->has("order", "uuid", "o-1"), 30000);
+        QByteArray genuine;
+        for (const MqttMessage &message : std::as_const(m_observer->messages)) {
+            if (message.topic == kPointTopic)
+                genuine = message.payload;
+        }
+        QVERIFY(!genuine.isEmpty());
+        catchUp.clear();
+        qint64 unproven = MessageProof::unprovenCount();
+        QVERIFY(m_observer->client.publish(kPointTopic, genuine, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(MessageProof::unprovenCount() > unproven, 30000);
+        QTest::qWait(100);
+        QVERIFY(!m_watch->outOfTouch());
+        QCOMPARE(catchUp.size(), 0);
+
+        // Signed in A's name by a key the back office never carried for A.
+        PointKeys::Peer impostor(QStringLiteral("aaaa"));
+        const QByteArray forged =
+            impostor.says({{"order", QJsonArray{QJsonObject{{"uuid", "o-forged"}, {"updated_at", 2}}}}});
+        const qsizetype beats = m_observer->on(kPointTopic + "/heartbeat", "tr-aaaa").size();
+        QVERIFY(m_observer->client.publish(kPointTopic, forged, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(m_watch->outOfTouch(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(catchUp.size(), 1, 30000);
+        QVERIFY(m_watch->notice().startsWith(QStringLiteral("Сообщения других терминалов могли потеряться")));
+        // A's heartbeats heard meanwhile keep nothing.
+        QTRY_VERIFY_WITH_TIMEOUT(m_observer->on(kPointTopic + "/heartbeat", "tr-aaaa").size() >= beats + 3, 30000);
+        QVERIFY(m_watch->outOfTouch());
+        QVERIFY(!m_db->has("order", "uuid", "o-forged"));
+
+        m_a->publish({change("order", "o-2", {{"uuid", "o-2"}, {"shift_uuid", "s"}, {"updated_at", 1}})});
+        QTRY_VERIFY_WITH_TIMEOUT(!m_watch->outOfTouch(), 30000);
     }
 
     // Switched off: disconnected, no heartbeats, no publishing, no reconnect

@@ -1,6 +1,7 @@
 #include "services/mqtt/MessageProof.h"
 #include "services/mqtt/MqttClient.h"
 #include "services/mqtt/MqttSyncDBService.h"
+#include "services/mqtt/TerminalKey.h"
 #include "support/ItemFlowTestCase.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/MosquittoBroker.h"
@@ -9,6 +10,8 @@
 #include "support/SyncDbBackOffice.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QProcess>
@@ -122,13 +125,15 @@ class TestUnprovenMessages : public QObject, public ItemFlowTestCase
 
     // What an attacker with the broker's login makes of the rows: said plainly, signed by a key
     // the back office never carried (as tr-ffff and in the hall's name), and the hall's
-    // own message changed after it was signed.
+    // own seal over other rows.
     QList<QPair<QString, QByteArray>> forms(const QJsonObject &content)
     {
         PointKeys::Peer stranger(QStringLiteral("ffff"));
         PointKeys::Peer impostor(QStringLiteral("bbbb"));
-        QByteArray altered = m_hall->says(content);
-        altered.insert(altered.lastIndexOf('}'), ' ');
+        // What the hall signed said nothing; the attacker's rows put in its place.
+        QJsonObject swapped = QJsonDocument::fromJson(m_hall->says(QJsonObject{})).object();
+        swapped.insert("content", content);
+        const QByteArray altered = QJsonDocument(swapped).toJson(QJsonDocument::Compact);
         return {
             {QStringLiteral("unsigned"),
              QJsonDocument(QJsonObject{{"from", "tr-ffff"}, {"content", content}}).toJson(QJsonDocument::Compact)},
@@ -151,6 +156,8 @@ private Q_SLOTS:
 
     void init()
     {
+        // Each test's hall numbers its orders from the start: they stay below those of the forgeries.
+        m_hallNumber = kFirstHallNumber - 1;
         QVERIFY(setUpCore());
         QVERIFY(addReceipt(kReceipt));
         for (int i = 0; i < 2; ++i) {
@@ -262,35 +269,45 @@ private Q_SLOTS:
     }
 
     // A message the hall really signed, heard once, is refused when it comes again, also by
-    // a terminal started afresh on the same data folder.
+    // a terminal started afresh on the same data folder, with its counters file or without it.
+    void aReplayIsRefused_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("by the terminal that heard it") << "heard";
+        QTest::newRow("started afresh") << "restarted";
+        QTest::newRow("started afresh, its counters file deleted") << "deleted";
+    }
+
     void aReplayIsRefused()
     {
+        QFETCH(QString, how);
         const QJsonObject first = hallOrder();
         const QByteArray genuine = m_hall->says({{"order", QJsonArray{first}}});
         QVERIFY(hallSaid(genuine, first));
         // Gone here since: heard again, the replay would bring it back.
         QVERIFY(exec(QStringLiteral("DELETE FROM `order` WHERE uuid = ?"), {first.value("uuid")}));
-        qint64 unprovenBefore = MessageProof::unprovenCount();
+        std::unique_ptr<LogicService> logic;
+        std::unique_ptr<MqttSyncDBService> restarted;
+        if (how != QLatin1String("heard")) {
+            peers()->stop();
+            TestSupport::settlePoolWork();
+            if (how == QLatin1String("deleted")) {
+                QVERIFY(QFile::remove(QDir(TerminalKey::dataFolder())
+                                          .filePath(QStringLiteral("broker-counters-tr-%1.json").arg(env().terminalUuid.value()))));
+            }
+            logic = std::make_unique<LogicService>(&env());
+            restarted = std::make_unique<MqttSyncDBService>(&env(), logic.get());
+            restarted->setDebounceInterval(50);
+            restarted->run();
+            QVERIFY(QTest::qWaitFor([&] { return restarted->isConnected() && restarted->knownKeys() == 2; }, 30000));
+        }
+        const qint64 unprovenBefore = MessageProof::unprovenCount();
         QVERIFY(m_wire->publish(PointBroker::kPointTopic, genuine, 1));
         QVERIFY(hallSays(hallOrder()));
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE uuid = ?"), {first.value("uuid")}).toInt(), 0);
         QCOMPARE(MessageProof::unprovenCount() - unprovenBefore, 1);
-
-        // Restarted: what it heard is remembered.
-        peers()->stop();
-        TestSupport::settlePoolWork();
-        {
-            LogicService logic(&env());
-            MqttSyncDBService restarted(&env(), &logic);
-            restarted.setDebounceInterval(50);
-            restarted.run();
-            QVERIFY(QTest::qWaitFor([&] { return restarted.isConnected() && restarted.knownKeys() == 2; }, 30000));
-            unprovenBefore = MessageProof::unprovenCount();
-            QVERIFY(m_wire->publish(PointBroker::kPointTopic, genuine, 1));
-            QVERIFY(hallSays(hallOrder()));
-            QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE uuid = ?"), {first.value("uuid")}).toInt(), 0);
-            QCOMPARE(MessageProof::unprovenCount() - unprovenBefore, 1);
-            restarted.stop();
+        if (restarted) {
+            restarted->stop();
             TestSupport::settlePoolWork();
         }
     }

@@ -5,6 +5,7 @@
 #include "services/mqtt/MqttSyncDBService.h"
 #include "services/syncDB/HttpSyncDBService.h"
 #include "services/received/PaidElsewhere.h"
+#include "support/PointKeys.h"
 #include "support/ItemFlowTestCase.h"
 #include "support/MosquittoBroker.h"
 #include "support/PointBroker.h"
@@ -118,7 +119,7 @@ private Q_SLOTS:
         if (road == QLatin1String("peer")) {
             const QStringList before = heldHere();
             QSignalSpy heard(m_updater.get(), &MqttEntitiesUpdater::paidElsewhere);
-            QVERIFY(TestSupport::waitFor(m_updater->update(content, kFrom), 30000));
+            QVERIFY(TestSupport::waitFor(m_updater->update(PointKeys::proven(kFrom.mid(3), content)), 30000));
             TestSupport::settlePoolWork();
             for (const QList<QVariant> &signal : std::as_const(heard))
                 told << signal.first().toString();
@@ -170,7 +171,7 @@ private Q_SLOTS:
                                              {"closed_at", now}, {"updated_at", now}}}}};
         TestSupport::LogCapture log;
         QSignalSpy heard(m_updater.get(), &MqttEntitiesUpdater::paidElsewhere);
-        QVERIFY(TestSupport::waitFor(m_updater->update(content, kFrom), 30000));
+        QVERIFY(TestSupport::waitFor(m_updater->update(PointKeys::proven(kFrom.mid(3), content)), 30000));
         TestSupport::settlePoolWork();
         QCOMPARE(scalar(QStringLiteral("SELECT ifnull(is_paid, 0) || '|' || is_closed || '|' || status FROM `order` "
                                        "WHERE uuid = ?"),

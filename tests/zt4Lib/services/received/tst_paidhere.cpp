@@ -4,6 +4,7 @@
 #include "services/received/PaidHere.h"
 #include "support/ItemFlowTestCase.h"
 #include "support/PointFiles.h"
+#include "support/PointKeys.h"
 #include "support/SyncDbBackOffice.h"
 
 #include <QDateTime>
@@ -93,8 +94,9 @@ private Q_SLOTS:
         if (road == QLatin1String("peer")) {
             LogicService logic(&env());
             MqttEntitiesUpdater updater(&env(), &logic);
-            QVERIFY(TestSupport::waitFor(updater.update({{"receipt", receipts}, {"receipt_item", lines}}, "tr-bbbb"),
-                                         30000));
+            QVERIFY(TestSupport::waitFor(
+                updater.update(PointKeys::proven(QStringLiteral("bbbb"), {{"receipt", receipts}, {"receipt_item", lines}})),
+                30000));
         } else {
             SyncDbBackOffice office;
             QVERIFY(office.port() != 0);

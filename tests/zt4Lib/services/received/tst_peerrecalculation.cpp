@@ -84,7 +84,7 @@ class TestPeerRecalculation : public QObject, public ItemFlowTestCase
     {
         if (content.isEmpty())
             return;
-        QVERIFY(TestSupport::waitFor(m_updater->update(content), 30000));
+        QVERIFY(TestSupport::waitFor(m_updater->update(PointKeys::proven(QStringLiteral("bbbb"), content)), 30000));
         TestSupport::settlePoolWork();
     }
 

@@ -7,13 +7,18 @@
 #include "records/ReceiptFiscal.h"
 #include "services/syncDB/HttpSyncDBService.h"
 #include "services/paidtwice/PaidTwiceNotices.h"
+#include "services/printing/documents/XReportDocument.h"
 #include "services/received/PaidElsewhere.h"
+#include "services/received/LateOrders.h"
+#include "services/businessaccess/BusinessAccessService.h"
+#include "core/MoneyFormatter.h"
 #include "services/mqtt/MqttClient.h"
 #include "support/ItemFlowTestCase.h"
 #include "support/MosquittoBroker.h"
 #include "support/PointBroker.h"
 #include "support/PointKeys.h"
 #include "support/PointFiles.h"
+#include "support/PrintedLines.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/SyncDbBackOffice.h"
 
@@ -63,7 +68,7 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
     {
         if (content.isEmpty())
             return;
-        QVERIFY(TestSupport::waitFor(m_updater->update(content, from), 30000));
+        QVERIFY(TestSupport::waitFor(m_updater->update(PointKeys::proven(from.mid(3), content)), 30000));
         TestSupport::settlePoolWork();
     }
 
@@ -142,9 +147,11 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
     {
         return rows(QStringLiteral("SELECT uuid, price, printf('%.3f', quantity), total, ifnull(discount_amount, 0), "
                                    "ifnull(discount_receipt, 0) FROM receipt_item WHERE ifnull(deleted_at, 0) = 0 "
-                                   "ORDER BY uuid"))
+                                   "AND receipt_uuid = '%1' ORDER BY uuid")
+                        .arg(kReceipt))
             + rows(QStringLiteral("SELECT is_paid, is_fiscal, total_amount, ifnull(discount_amount, 0), "
-                                  "ifnull(discount_base_percent, 0), ifnull(deleted_at, 0) FROM receipt"))
+                                  "ifnull(discount_base_percent, 0), ifnull(deleted_at, 0) FROM receipt WHERE uuid = '%1'")
+                       .arg(kReceipt))
             + rows(QStringLiteral("SELECT uuid, amount, ifnull(deleted_at, 0) FROM receipt_payment ORDER BY uuid"))
             + rows(QStringLiteral("SELECT is_paid, is_closed, ifnull(deleted_at, 0) FROM `order` WHERE uuid = '%1'")
                        .arg(kOrder));
@@ -165,6 +172,15 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
     }
 
     static QStringList keptAside(const TestSupport::LogCapture &log) { return log.keptAside(); }
+
+    // The open orders besides the paid one that hold a live line: those a late sale became.
+    QStringList lateOrders() const
+    {
+        return rows(QStringLiteral("SELECT DISTINCT o.uuid FROM `order` o JOIN receipt r ON r.order_uuid = o.uuid "
+                                   "JOIN receipt_item i ON i.receipt_uuid = r.uuid AND i.deleted_at IS NULL "
+                                   "WHERE o.uuid <> '%1' AND ifnull(o.is_paid, 0) = 0 AND o.deleted_at IS NULL")
+                        .arg(kOrder));
+    }
 
     void lateChangeOnA(const QString &late)
     {
@@ -201,7 +217,9 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
                                    "WHERE receipt_uuid = '%1' AND ifnull(deleted_at, 0) = 0 ORDER BY uuid")
                         .arg(kReceipt))
             + rows(QStringLiteral("SELECT is_paid || '|' || is_fiscal || '|' || total_amount || '|' || "
-                                  "ifnull(discount_base_percent, 0) || '|' || ifnull(discount_amount, 0) FROM receipt"))
+                                  "ifnull(discount_base_percent, 0) || '|' || ifnull(discount_amount, 0) FROM receipt "
+                                  "WHERE uuid = '%1'")
+                       .arg(kReceipt))
             + rows(QStringLiteral("SELECT uuid || '|' || amount FROM receipt_payment WHERE ifnull(deleted_at, 0) = 0 "
                                   "ORDER BY uuid"))
             + rows(QStringLiteral("SELECT uuid || '|' || kkt_total FROM receipt_fiscal ORDER BY uuid"));
@@ -261,6 +279,8 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
     {
         HttpSyncDBService *exchange = PointFiles::exchangeWith(core(), office.port());
         core().api()->setHost(office.hostAndPort());
+        // The device of the fingerprint "fp" is registered as the terminal "fp".
+        office.registerTerminal(QStringLiteral("fp"), QStringLiteral("fp"));
         QVERIFY(TestSupport::waitFor(core().api()->requestToken(QStringLiteral("demo"), QStringLiteral("fp")), 30000));
         QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
         TestSupport::settlePoolWork();
@@ -311,7 +331,7 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
         }
         // The point's main terminal, its message proven.
         if (road == QStringLiteral("main terminal")) {
-            QVERIFY(TestSupport::waitFor(m_updater->update(tables, kFromA, true), 30000));
+            QVERIFY(TestSupport::waitFor(m_updater->update(PointKeys::proven(kFromA.mid(3), tables), true), 30000));
             TestSupport::settlePoolWork();
             return;
         }
@@ -388,17 +408,19 @@ private Q_SLOTS:
         const QJsonObject fromB = message(&m_sentB);
         const QStringList paid = paidReceipt();
 
-        // B hears A's late change: nothing of it is written, each row is logged.
+        // B hears A's late change: nothing of it is written into the paid receipt; a change of it is
+        // logged, and a dish is a sale of its own, in an order B makes of it and queues.
+        const bool lineWasLate = late.contains(QStringLiteral("line"));
         {
             TestSupport::LogCapture log;
             hear(fromA, kFromA);
             QCOMPARE(paidReceipt(), paid);
             const QStringList kept = keptAside(log);
-            QVERIFY(!kept.isEmpty());
+            QCOMPARE(kept.isEmpty(), !late.contains(QStringLiteral("discount")));
             QVERIFY2(kept.filter(kFromA).size() == kept.size(), qPrintable(kept.join('\n')));
-            if (late.contains(QStringLiteral("line")))
-                QVERIFY(!kept.filter(QStringLiteral("table receipt_item")).filter(QStringLiteral("adds a line")).isEmpty());
-            QCOMPARE(message(&m_sentB), QJsonObject());
+            QCOMPARE(kept.filter(QStringLiteral("adds a line")), QStringList{});
+            QCOMPARE(lateOrders(), lineWasLate ? QStringList{LateOrders::orderFor(LateOrders::receiptFor(kReceipt))} : QStringList{});
+            QCOMPARE(message(&m_sentB).isEmpty(), !lineWasLate);
         }
 
         // A hears the payment: the receipt is B's, and A's user hears of it at once.
@@ -408,20 +430,23 @@ private Q_SLOTS:
         QSignalSpy told(m_updater.get(), &MqttEntitiesUpdater::paidElsewhere);
         hear(fromB, kFromB);
         QCOMPARE(paidReceipt(), paid);
-        const bool lineWasLate = late.contains(QStringLiteral("line"));
         QCOMPARE(told.size(), 1);
         QCOMPARE(told.first().first().toString(), QStringLiteral("Заказ №41 оплачен на другом терминале: изменения, сделанные здесь после оплаты, не приняты"));
-        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE deleted_at IS NOT NULL")).toInt(),
-                 lineWasLate ? 1 : 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE deleted_at IS NOT NULL")).toInt(), 0);
+        QCOMPARE(lateOrders(), lineWasLate ? QStringList{LateOrders::orderFor(LateOrders::receiptFor(kReceipt))} : QStringList{});
 
         // A's own changes of the paid receipt still wait: they were never
-        // sent. Queued after them, newer, the receipt as paid and the removal.
+        // sent. Queued after them, newer, the receipt as paid and the dish's own order.
         const QStringList waitingAfter = rows(QStringLiteral("SELECT uuid FROM sync WHERE is_sync = 0 ORDER BY rowid"));
         QCOMPARE(waitingAfter.mid(0, waitingBefore.size()), waitingBefore);
         QStringList waiting =
             rows(QStringLiteral("SELECT name FROM sync WHERE is_sync = 0 ORDER BY rowid")).mid(waitingBefore.size());
         waiting.sort();
-        const QStringList expectedWaiting = lineWasLate ? QStringList{"receipt", "receipt_item", "receipt_item"}
+        // With the dish: its own order, its receipt and the dish (again where the order's figures
+        // are spread anew).
+        if (lineWasLate)
+            waiting.removeDuplicates();
+        const QStringList expectedWaiting = lineWasLate ? QStringList{"order", "receipt", "receipt_item"}
                                                         : QStringList{"receipt", "receipt_item"};
         QCOMPARE(waiting, expectedWaiting);
         const QJsonObject waitingRows = message(&m_sentA);
@@ -445,8 +470,9 @@ private Q_SLOTS:
 
     // The same over the back-office exchange alone: B pays and exchanges, A
     // adds a dish meanwhile and exchanges. A's answer brings the paid receipt:
-    // the dish leaves it, A's user is told, and the next exchanges leave the
-    // paid receipt the same on both terminals and at the back office.
+    // the dish leaves it for an order of its own, A's user is told, and the
+    // next exchanges leave the paid receipt and the dish's order the same on
+    // both terminals and at the back office.
     void aReceiptPaidElsewhereOverTheBackOffice()
     {
         lateChangeOnA(QStringLiteral("line"));
@@ -473,13 +499,17 @@ private Q_SLOTS:
         QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
         QCOMPARE(paidReceipt(), paid);
         takingsMatchPayments();
+        const QStringList lateOrder{LateOrders::orderFor(LateOrders::receiptFor(kReceipt))};
+        QCOMPARE(lateOrders(), lateOrder);
         useB();
         takingsMatchPayments();
+        QCOMPARE(lateOrders(), lateOrder);
         exchange->stop();
 
-        // The late tea never became a line of the paid receipt there.
+        // The late tea never became a line of the paid receipt there: it is a sale of its own.
         const QJsonObject lateTea = office.row(QStringLiteral("receipt_item"), tea);
-        QVERIFY(lateTea.isEmpty() || lateTea.value(QStringLiteral("deleted_at")).toInteger() > 0);
+        QCOMPARE(lateTea.value(QStringLiteral("receipt_uuid")).toString(), LateOrders::receiptFor(kReceipt));
+        QCOMPARE(lateTea.value(QStringLiteral("deleted_at")).toInteger(), 0);
         const QJsonObject receipt = office.row(QStringLiteral("receipt"), kReceipt);
         QCOMPARE(receipt.value(QStringLiteral("is_paid")).toBool(), true);
         QCOMPARE(receipt.value(QStringLiteral("total_amount")).toInt(), 20000);
@@ -487,118 +517,171 @@ private Q_SLOTS:
         QCOMPARE(office.row(QStringLiteral("receipt_payment"), kPayment).value(QStringLiteral("amount")).toInt(), 20000);
     }
 
-    // B pays the order and closes it while A, not yet knowing it, adds a dish
-    // of another legal entity, and maybe a discount: a new receipt of the
-    // closed order, with no payment nor fiscal record. Whichever road tells A
-    // of the close, the new receipt and its dish leave on A, removed and
-    // queued as removed, A's user is told once, and once B hears A again
-    // nothing of the order is left to pay. A new receipt holding a payment
-    // made here is never removed: the order stays open on A to be paid.
-    void aReceiptAddedToAnOrderPaidElsewhereLeaves_data()
+    // B pays the order and closes it while A, not yet knowing it, adds a dish:
+    // a new receipt of another legal entity, or a line of the receipt B paid,
+    // maybe with a discount. A is then gone for good. Whichever road brings
+    // A's sale to B, it becomes an open order of its own on B: a number of
+    // the shift, the table and the line kept, what went to the kitchen too;
+    // its lasting notice names the dish and the sum, the shift's close names
+    // it, and the cashier pays it or removes it with a cause, after which the
+    // day closes. The paid order stays as paid. Should A come back, it makes
+    // the same order of the same sale, not a second one.
+    void aSaleAddedAfterThePaymentBecomesAnOrderOfItsOwn_data()
     {
+        QTest::addColumn<QString>("added");
         QTest::addColumn<QString>("road");
         QTest::addColumn<bool>("discount");
-        QTest::addColumn<bool>("payment");
+        QTest::addColumn<bool>("paid");
         for (const char *road : {"peer", "back office"}) {
-            QTest::addRow("%s", road) << road << false << false;
-            QTest::addRow("%s, with a discount", road) << road << true << false;
-            QTest::addRow("%s, the receipt holding a payment", road) << road << false << true;
+            QTest::addRow("a receipt, %s, paid", road) << "receipt" << road << false << true;
+            QTest::addRow("a receipt with a discount, %s, removed", road) << "receipt" << road << true << false;
         }
+        QTest::addRow("a line, peer, paid") << "line" << "peer" << false << true;
+        QTest::addRow("a line, peer, removed") << "line" << "peer" << false << false;
     }
 
-    void aReceiptAddedToAnOrderPaidElsewhereLeaves()
+    void aSaleAddedAfterThePaymentBecomesAnOrderOfItsOwn()
     {
+        QFETCH(QString, added);
         QFETCH(QString, road);
         QFETCH(bool, discount);
-        QFETCH(bool, payment);
-        useA();
-        QCOMPARE(answerTexts(dispatch(QStringLiteral("create_receipt_item"), {{"id", int(OtherEntityDish)}, {"qty", 1}}))
-                     .value(0),
+        QFETCH(bool, paid);
+        // The guests' table, which their new order keeps.
+        for (const QString &path : {m_pathB, m_pathA}) {
+            use(path);
+            QVERIFY(exec(QStringLiteral("UPDATE `order` SET table_id = 3 WHERE uuid = ?"), {kOrder}));
+        }
+        const int dish = added == QStringLiteral("receipt") ? int(OtherEntityDish) : int(SideDish);
+        QCOMPARE(answerTexts(dispatch(QStringLiteral("create_receipt_item"), {{"id", dish}, {"qty", 1}})).value(0),
                  QStringLiteral("false"));
+        const QString line = scalar(QStringLiteral("SELECT uuid FROM receipt_item WHERE uuid <> ?"), {kFirstLine}).toString();
+        // The kitchen has it.
+        QVERIFY(exec(QStringLiteral("UPDATE receipt_item SET in_work = 1 WHERE uuid = ?"), {line}));
+        queueRecord<ReceiptItem>(line);
         if (discount)
             QCOMPARE(answerTexts(dispatch(QStringLiteral("change_free_discount_receipt"), {{"type", "percent"}, {"value", 5}})),
                      QStringList{});
-        const QString added = scalar(QStringLiteral("SELECT uuid FROM receipt WHERE uuid <> ?"), {kReceipt}).toString();
-        QVERIFY(!added.isEmpty());
-        if (payment) {
-            QVERIFY(exec(QStringLiteral("INSERT INTO receipt_payment (uuid, payment_type_id, receipt_uuid, amount, terminal_uuid, "
-                                        "created_at, updated_at) VALUES ('pay-a', 1, ?, 100, ?, 1, 1)"),
-                         {added, kFromA}));
-            queueRecord<ReceiptPayment>(QStringLiteral("pay-a"));
-        }
+        const QString newReceipt = added == QStringLiteral("receipt")
+            ? scalar(QStringLiteral("SELECT uuid FROM receipt WHERE uuid <> ?"), {kReceipt}).toString()
+            : LateOrders::receiptFor(kReceipt);
+        const QString lateOrder = LateOrders::orderFor(newReceipt);
+        const int due = scalar(QStringLiteral("SELECT total FROM receipt_item WHERE uuid = ?"), {line}).toInt();
         const QJsonObject fromA = message(&m_sentA);
         payOnB();
-        const QJsonObject fromB = message(&m_sentB);
-        // What the shift's close waits for: a live receipt unpaid, lines or none.
-        const QString unpaid = QStringLiteral("SELECT COUNT(*) FROM receipt WHERE ifnull(is_paid, 0) = 0 AND deleted_at IS NULL");
+        const QStringList paidHere = paidReceipt();
 
-        std::unique_ptr<SyncDbBackOffice> office;
-        QStringList told;
+        // A is gone for good once its sale left it.
         if (road == QStringLiteral("peer")) {
-            useA();
-            QSignalSpy heard(m_updater.get(), &MqttEntitiesUpdater::paidElsewhere);
-            hear(fromB, kFromB);
-            for (const QList<QVariant> &said : heard)
-                told << said.first().toString();
+            hear(fromA, kFromA);
         } else {
-            office = std::make_unique<SyncDbBackOffice>();
-            QVERIFY(office->port() != 0);
-            connectToOffice(*office);
-            HttpSyncDBService *exchange = core().syncDBService();
-            QSignalSpy heard(exchange, &HttpSyncDBService::push);
-            useB();
-            QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
+            SyncDbBackOffice office;
+            QVERIFY(office.port() != 0);
+            connectToOffice(office);
             useA();
-            QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
-            QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
-            TestSupport::settlePoolWork();
-            for (const QList<QVariant> &said : heard)
-                told << said.at(1).toString();
-        }
-        if (payment) {
-            // Told at each answer that claims the close.
-            QVERIFY(!told.isEmpty());
-            QCOMPARE(told.filter(PaidElsewhere::unprovenText(41)).size(), told.size());
-            QCOMPARE(scalar(QStringLiteral("SELECT ifnull(is_paid, 0) || ifnull(is_closed, 0) FROM `order` WHERE uuid = ?"),
-                            {kOrder})
-                         .toString(),
-                     QStringLiteral("00"));
-            QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE receipt_uuid = ? AND deleted_at IS NULL"),
-                            {added})
-                         .toInt(),
-                     1);
-            return;
-        }
-        QCOMPARE(told, QStringList{PaidElsewhere::text(41)});
-        QCOMPARE(scalar(QStringLiteral("SELECT ifnull(is_paid, 0) || ifnull(is_closed, 0) FROM `order` WHERE uuid = ?"), {kOrder})
-                     .toString(),
-                 QStringLiteral("11"));
-        QCOMPARE(scalar(unpaid).toInt(), 0);
-        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE receipt_uuid = ? AND deleted_reason = 'paid elsewhere'"),
-                        {added})
-                     .toInt(),
-                 1);
-        QVERIFY(scalar(QStringLiteral("SELECT ifnull(deleted_at, 0) FROM receipt WHERE uuid = ?"), {added}).toLongLong() > 0);
-
-        // B hears what A said before and after: the order stays paid with nothing left to pay.
-        if (office) {
+            QVERIFY(TestSupport::waitFor(core().syncDBService()->update(), 30000));
             useB();
+            QVERIFY(TestSupport::waitFor(core().syncDBService()->update(), 30000));
             QVERIFY(TestSupport::waitFor(core().syncDBService()->update(), 30000));
             core().syncDBService()->stop();
             TestSupport::settlePoolWork();
-            QVERIFY(office->row(QStringLiteral("receipt"), added).value(QStringLiteral("deleted_at")).toInteger() > 0);
-        } else {
-            const QJsonObject removal = message(&m_sentA);
-            QVERIFY(!removal.isEmpty());
-            useB();
-            hear(fromA, kFromA);
-            hear(removal, kFromA);
         }
-        QCOMPARE(scalar(unpaid).toInt(), 0);
+        const auto lateOrderHeld = [&] {
+            return rows(QStringLiteral("SELECT o.uuid, o.number, o.table_id, ifnull(o.is_paid, 0), r.uuid, i.uuid, i.in_work "
+                                       "FROM `order` o JOIN receipt r ON r.order_uuid = o.uuid AND r.deleted_at IS NULL "
+                                       "JOIN receipt_item i ON i.receipt_uuid = r.uuid AND i.deleted_at IS NULL "
+                                       "WHERE o.uuid <> '%1' AND o.deleted_at IS NULL")
+                            .arg(kOrder));
+        };
+        const QStringList held{QStringList{lateOrder, QStringLiteral("42"), QStringLiteral("3"), QStringLiteral("0"),
+                                           newReceipt, line, QStringLiteral("1")}
+                                   .join(QLatin1Char('|'))};
+        QCOMPARE(lateOrderHeld(), held);
+        // Its waiter: who added the dish.
+        const int waiter = scalar(QStringLiteral("SELECT created_by FROM receipt_item WHERE uuid = ?"), {line}).toInt();
+        QVERIFY(waiter != 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT created_by FROM `order` WHERE uuid = ?"), {lateOrder}).toInt(), waiter);
+        QCOMPARE(paidReceipt(), paidHere);
         QCOMPARE(scalar(QStringLiteral("SELECT ifnull(is_paid, 0) || ifnull(is_closed, 0) FROM `order` WHERE uuid = ?"), {kOrder})
                      .toString(),
                  QStringLiteral("11"));
         takingsMatchPayments();
+
+        // Told by a notice that stays while the order is open, and named by the close.
+        const QList<LateOrders::Notice> notices = LateOrders::open(kShift);
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(LateOrders::text(notices.first()),
+                 QStringLiteral("Заказ №42: Блюдо %1 ×1 на %2 ₽. Добавлено к заказу №41 после его оплаты. "
+                                "Оплатите заказ или удалите его с причиной")
+                     .arg(dish)
+                     .arg(MoneyFormatter().formatMoney(due)));
+        BusinessAccessService *business = core().services().businessAccessService;
+        const AccessResult refused = business->can(BusinessAccessService::CloseShift, {});
+        QCOMPARE(refused.allowed, false);
+        QCOMPARE(refused.message, QStringLiteral("Не оплачены чеки в заказах: 42"));
+
+        // Should A come back and hear B, it holds the same order of its sale.
+        if (road == QStringLiteral("peer")) {
+            const QJsonObject fromB = message(&m_sentB);
+            useA();
+            hear(fromB, kFromB);
+            QCOMPARE(lateOrderHeld().size(), 1);
+            QCOMPARE(lateOrderHeld().first().section(QLatin1Char('|'), 0, 0), lateOrder);
+            QCOMPARE(lateOrderHeld().first().section(QLatin1Char('|'), 4), held.first().section(QLatin1Char('|'), 4));
+            QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM `order`")).toInt(), 2);
+            useB();
+        }
+
+        QCOMPARE(answerTexts(dispatch(QStringLiteral("select_order"), {{"uuid", lateOrder}})), QStringList{});
+        if (paid) {
+            const QJsonObject cash{{"typeId", 1}, {"type", "cash"}, {"enableFiskal", false}, {"value", due}};
+            QCOMPARE(answerTexts(dispatch(QStringLiteral("create_payment_flow"),
+                                          {{"payment", QJsonArray{cash}}, {"receiptUuid", QString()}, {"bonusCount", 0},
+                                           {"change", 0}, {"type", true}, {"phone", QString()}, {"email", QString()}})),
+                     QStringList{});
+            QCOMPARE(scalar(QStringLiteral("SELECT ifnull(is_paid, 0) FROM `order` WHERE uuid = ?"), {lateOrder}).toInt(), 1);
+        } else {
+            QCOMPARE(answerTexts(dispatch(QStringLiteral("clear_order"), {{"uuid", lateOrder}, {"cause", "Гость ушёл"}})),
+                     QStringList{});
+            QCOMPARE(answerTexts(dispatch(QStringLiteral("remove_order"), {{"uuid", lateOrder}})), QStringList{});
+            QCOMPARE(scalar(QStringLiteral("SELECT deleted_reason FROM receipt_item WHERE uuid = ?"), {line}).toString(),
+                     QStringLiteral("Гость ушёл"));
+            QVERIFY(scalar(QStringLiteral("SELECT ifnull(deleted_at, 0) FROM `order` WHERE uuid = ?"), {lateOrder}).toLongLong() > 0);
+        }
+        QCOMPARE(LateOrders::open(kShift).size(), 0);
+        const AccessResult allowed = business->can(BusinessAccessService::CloseShift, {});
+        QVERIFY2(allowed.allowed, qPrintable(allowed.message));
+    }
+
+    // A point database that already holds a sale stored in an order after its
+    // payment, as the days before the split left one: the close makes it an
+    // order of its own and names that order, which the cashier can pay. Taken
+    // back by the order that paid it, the receipt leaves that order empty, and
+    // it goes.
+    void aStoredLateReceiptIsNamedByTheClose()
+    {
+        payOnB();
+        const QString late = TestSupport::fixtureUuid('r', 2);
+        QVERIFY(addReceipt(late));
+        QVERIFY(addLine(TestSupport::fixtureUuid('l', 2), late, SideDish, 10000, 1));
+        QCOMPARE(answerTexts(dispatch(QStringLiteral("close_shift"),
+                                      {{"is_fiscal", false}, {"close_date", QDateTime::currentSecsSinceEpoch()}})),
+                 (QStringList{QStringLiteral("Невозможно закрыть смену"), QStringLiteral("Не оплачены чеки в заказах: 42")}));
+        QCOMPARE(lateOrders(), QStringList{LateOrders::orderFor(late)});
+        QCOMPARE(scalar(QStringLiteral("SELECT ifnull(is_paid, 0) || ifnull(is_closed, 0) FROM `order` WHERE uuid = ?"), {kOrder})
+                     .toString(),
+                 QStringLiteral("11"));
+
+        // A payment that crossed the split takes the receipt back, paid, into the order it paid: the
+        // order made of it holds nothing and goes, and nothing holds the close.
+        QVERIFY(exec(QStringLiteral("UPDATE receipt SET order_uuid = ?, is_paid = 1 WHERE uuid = ?"), {kOrder, late}));
+        const QStringList closed = answerTexts(
+            dispatch(QStringLiteral("close_shift"), {{"is_fiscal", false}, {"close_date", QDateTime::currentSecsSinceEpoch()}}));
+        // Past the close's check (the test's user is no cashier of the point).
+        QCOMPARE(closed.value(0), QStringLiteral("Пользователь не найден"));
+        QVERIFY(core().services().businessAccessService->can(BusinessAccessService::CloseShift, {}).allowed);
+        QVERIFY(scalar(QStringLiteral("SELECT ifnull(deleted_at, 0) FROM `order` WHERE uuid = ?"), {LateOrders::orderFor(late)})
+                    .toLongLong()
+                > 0);
     }
 
     // Over the back office alone, in the orders of arrival that left a paid
@@ -681,7 +764,14 @@ private Q_SLOTS:
             takingsMatchPayments();
         }
         const QJsonObject lateTea = office.row(QStringLiteral("receipt_item"), tea);
-        QVERIFY(lateTea.isEmpty() || lateTea.value(QStringLiteral("deleted_at")).toInteger() > 0);
+        if (dishFirst) {
+            // Taken out there by the payment, as the back office takes a late line out.
+            QVERIFY(lateTea.value(QStringLiteral("deleted_at")).toInteger() > 0);
+        } else {
+            // Refused there, then brought by A as a sale of its own.
+            QCOMPARE(lateTea.value(QStringLiteral("receipt_uuid")).toString(), LateOrders::receiptFor(kReceipt));
+            QCOMPARE(lateTea.value(QStringLiteral("deleted_at")).toInteger(), 0);
+        }
         QCOMPARE(heldAt([&office](const QString &table) { return office.rows(table); }),
                  (QStringList{kFirstLine + QStringLiteral("|20000|0"), QStringLiteral("1|1|20000|0|0"),
                               kPayment + QStringLiteral("|20000")}));
@@ -887,8 +977,10 @@ private Q_SLOTS:
         const QJsonObject otherDish{{"uuid", kFirstLine}, {"receipt_uuid", kReceipt}, {"menu_id", int(SideDish)}};
         const QJsonObject removedOrder{{"uuid", kOrder}, {"deleted_at", 1800000000}};
         const QJsonObject removedPayment{{"uuid", kPayment}, {"deleted_at", 1800000000}};
+        // A live line added is a sale of its own (aSaleAddedAfterThePaymentBecomesAnOrderOfItsOwn); a removed one sells nothing.
         const QJsonObject extraLine{{"uuid", "l-extra"}, {"receipt_uuid", kReceipt}, {"menu_id", int(SideDish)},
-                                    {"menu_price", 10000}, {"price", 10000}, {"total", 10000}, {"quantity", 1}};
+                                    {"menu_price", 10000}, {"price", 10000}, {"total", 10000}, {"quantity", 1},
+                                    {"deleted_at", 1800000000}};
         for (const char *road : {"peer", "back office"}) {
             const QString r = QString::fromLatin1(road);
             QTest::addRow("%s: unpaid, unfiscalised", road) << r << "receipt" << unpaid;
@@ -896,7 +988,7 @@ private Q_SLOTS:
             QTest::addRow("%s: a paid line's dish changed", road) << r << "receipt_item" << otherDish;
             QTest::addRow("%s: the paid order removed", road) << r << "order" << removedOrder;
             QTest::addRow("%s: the payment removed", road) << r << "receipt_payment" << removedPayment;
-            QTest::addRow("%s: a line added", road) << r << "receipt_item" << extraLine;
+            QTest::addRow("%s: a removed line added", road) << r << "receipt_item" << extraLine;
         }
     }
 
@@ -948,8 +1040,8 @@ private Q_SLOTS:
         QVERIFY2(kept.size() == 1, qPrintable(kept.join('\n')));
         QVERIFY(kept.first().contains(QStringLiteral("table %1").arg(table)));
         QVERIFY(kept.first().contains(values.value(QStringLiteral("uuid")).toString()));
-        // A peer's name is only what its message claims; the back office is the one this terminal reached.
-        QVERIFY2(kept.first().contains(road == QStringLiteral("peer") ? QStringLiteral("from unproven %1").arg(kFromA)
+        // A peer is named as its seal proved it; the back office is the one this terminal reached.
+        QVERIFY2(kept.first().contains(road == QStringLiteral("peer") ? QStringLiteral("from peer %1").arg(kFromA)
                                                                       : QStringLiteral("from the back office")),
                  qPrintable(kept.first()));
     }
@@ -1405,26 +1497,86 @@ private Q_SLOTS:
         QTEST(scalar(QStringLiteral("SELECT COUNT(*) FROM shift WHERE uuid = ?"), {heard}).toInt() == 1, "written");
     }
 
-    // A cash movement is made once: a received row never rewrites a stored
-    // one, on either road, while a new one of the same message is written.
-    void aStoredCashMovementNeverChanges_data() { eachRoad(); }
+    // A cash movement is made once at its terminal: another terminal's row
+    // never rewrites a stored one, while a new one of the same message is
+    // written. The back office's word is final: the id and processing time it
+    // gave, an amount it changed and a removal made there reach the terminal,
+    // and the X report counts what stands.
+    void aStoredCashMovementChangesAtTheBackOfficeAlone_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("figures");
+        QTest::newRow("peer") << "peer"
+                              << QStringList{"st-1|0|0|50000|0", "st-2|0|0|20000|0", "st-3|0|0|3000|0"}
+                              << QStringList{"| Внесений наличных | 530.00Р |", "| Выплат наличных | 200.00Р |"};
+        QTest::newRow("back office") << "back office"
+                                     << QStringList{"st-1|17|1|45000|0", "st-2|18|0|20000|1", "st-3|0|0|3000|0"}
+                                     << QStringList{"| Внесений наличных | 480.00Р |", "| Выплат наличных | 0.00Р |"};
+    }
 
-    void aStoredCashMovementNeverChanges()
+    void aStoredCashMovementChangesAtTheBackOfficeAlone()
     {
         QFETCH(QString, road);
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, figures);
         const qint64 at = QDateTime::currentSecsSinceEpoch() - 100;
         QVERIFY(exec(QStringLiteral("INSERT INTO shift_transaction (uuid, shift_uuid, type, amount, created_at, updated_at) "
-                                    "VALUES ('st-1', ?, 'withdrawal', 50000, ?, ?)"),
-                     {kShift, at, at}));
+                                    "VALUES ('st-1', ?, 'replenishment', 50000, ?, ?), "
+                                    "('st-2', ?, 'expense', 20000, ?, ?)"),
+                     {kShift, at, at, kShift, at, at}));
         QVERIFY(exec(QStringLiteral("UPDATE sync SET is_sync = 1")));
-        const QString before = rows(QStringLiteral("SELECT * FROM shift_transaction WHERE uuid = 'st-1'")).join('|');
-        const QJsonObject rewrite{{"uuid", "st-1"}, {"shift_uuid", kShift}, {"type", "withdrawal"}, {"amount", 1},
-                                  {"created_at", at}, {"updated_at", at + 60}};
-        const QJsonObject added{{"uuid", "st-2"}, {"shift_uuid", kShift}, {"type", "deposit"}, {"amount", 3000},
+        const QJsonObject changed{{"uuid", "st-1"}, {"id", 17}, {"shift_uuid", kShift}, {"type", "replenishment"},
+                                  {"amount", 45000}, {"processed_at", at + 30}, {"created_at", at}, {"updated_at", at + 60}};
+        const QJsonObject removed{{"uuid", "st-2"}, {"id", 18}, {"shift_uuid", kShift}, {"type", "expense"},
+                                  {"amount", 20000}, {"created_at", at}, {"updated_at", at + 60}, {"deleted_at", at + 60}};
+        const QJsonObject added{{"uuid", "st-3"}, {"shift_uuid", kShift}, {"type", "replenishment"}, {"amount", 3000},
                                 {"created_at", at + 60}, {"updated_at", at + 60}};
-        deliver(road, {{"shift_transaction", QJsonArray{rewrite, added}}});
-        QCOMPARE(rows(QStringLiteral("SELECT * FROM shift_transaction WHERE uuid = 'st-1'")).join('|'), before);
-        QCOMPARE(scalar(QStringLiteral("SELECT amount FROM shift_transaction WHERE uuid = 'st-2'")).toInt(), 3000);
+        deliver(road, {{"shift_transaction", QJsonArray{changed, removed, added}}});
+        QCOMPARE(rows(QStringLiteral("SELECT uuid || '|' || ifnull(id, 0) || '|' || (ifnull(processed_at, 0) <> 0) || '|' || "
+                                     "amount || '|' || (deleted_at IS NOT NULL) FROM shift_transaction ORDER BY uuid")),
+                 stored);
+        Printing::XReportDocument report(kShift, &env());
+        QVERIFY(TestSupport::waitFor(report.init(), 30000));
+        const QStringList lines = PrintedLines::of(report);
+        for (const QString &figure : std::as_const(figures))
+            QVERIFY2(lines.contains(figure), qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+
+    // A register document this terminal bound to its receipt on the cashier's word: another
+    // receipt's record of it, arriving from the back office, puts on screen the notice that names
+    // both receipts.
+    void aRecordOfADocumentBoundHereArrives()
+    {
+        env().terminalUuid.set(QStringLiteral("aaaa"));
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        QVERIFY(exec(QStringLiteral("INSERT INTO fiscal_task (uuid, receipt_uuid, type, state, legal_entity_id, kkt_uuid, "
+                                    "kkt_name, total, doc_number, created_at) VALUES ('bound', ?, 'sell', 'confirmed', 1, "
+                                    "'kkt-1', 'ККТ-1', 20000, 42, ?)"),
+                     {kReceipt, now * 1000}));
+        QVERIFY(exec(QStringLiteral("INSERT INTO receipt_fiscal (uuid, receipt_uuid, type, kkt_doc_number, kkt_total, "
+                                    "terminal_uuid, created_at, updated_at) VALUES ('ours', ?, 'sell', 42, 20000, 'aaaa', ?, ?)"),
+                     {kReceipt, now, now}));
+        QVERIFY(exec(QStringLiteral("UPDATE sync SET is_sync = 1")));
+        QCOMPARE(core().sharedDocumentNotice()->text(), QString());
+        // The other terminal's order, its receipt and the receipt's record, as the back office carries them.
+        const QString order = TestSupport::fixtureUuid('o', 5);
+        const QString receipt = TestSupport::fixtureUuid('r', 5);
+        deliver(QStringLiteral("back office"),
+                {{"order", QJsonArray{QJsonObject{{"uuid", order}, {"shift_uuid", kShift}, {"number", 5},
+                                                  {"created_at", now}, {"updated_at", now}}}},
+                 {"receipt", QJsonArray{QJsonObject{{"uuid", receipt}, {"order_uuid", order}, {"shift_uuid", kShift},
+                                                    {"type", "full"}, {"legal_entity_id", 1}, {"created_at", now},
+                                                    {"updated_at", now}}}},
+                 {"receipt_fiscal", QJsonArray{QJsonObject{{"uuid", "theirs"}, {"receipt_uuid", receipt}, {"type", "sell"},
+                                                           {"kkt_doc_number", 42}, {"kkt_total", 15000},
+                                                           {"terminal_uuid", "bbbb"}, {"created_at", now},
+                                                           {"updated_at", now}}}}});
+        QTRY_COMPARE_WITH_TIMEOUT(core().sharedDocumentNotice()->text(),
+                                  QStringLiteral("Документ №42 кассы «ККТ-1» — у двух чеков: чек заказа №41 этого терминала "
+                                                 "и чек заказа №5 другого терминала. Один из них на кассе не пробит: сверьте чеки с "
+                                                 "лентой кассы"),
+                                  30000);
     }
 
     // A guest's bonus balance and discount programme are the back office's: a peer's row changes

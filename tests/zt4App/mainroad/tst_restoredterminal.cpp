@@ -1,0 +1,273 @@
+#include "KassatkaStandin.h"
+#include "flows/CreatePaymentFlow.h"
+#include "flows/CreateReturnPaymentFlow.h"
+#include "services/syncDB/HttpSyncDBService.h"
+#include "support/ClosedPort.h"
+#include "support/DataFolderCopy.h"
+#include "support/DbTestSupport.h"
+#include "support/LedgerAcquiringService.h"
+#include "support/MosquittoBroker.h"
+#include "support/PaymentCrashScenario.h"
+#include "support/PointFiles.h"
+#include "support/SyncDbBackOffice.h"
+#include "support/TerminalTurns.h"
+#include "support/TestSupport.h"
+#include "support/TwoTerminalPoint.h"
+
+#include <QFileInfo>
+#include <QJSEngine>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+using namespace PaymentCrashScenario;
+
+namespace {
+// A tea of the bar's legal entity, which the cashier adds while the terminal waits.
+constexpr int kTea = 10;
+// What a payment or a return answers until the restored terminal has its rows back.
+const QStringList kWaiting{QStringLiteral("Терминал восстановлен из копии: ждём данные с сервера"),
+                           QStringLiteral("Продажи, возвраты и оплаты после снятия копии есть только на сервере. "
+                                          "Оплата и возврат станут доступны, когда терминал их получит: проверьте "
+                                          "связь с сервером.")};
+} // namespace
+
+// A terminal put back on a copy of its data folder (or of its point.db alone), taken while it ran
+// or while it was stopped, before an hour in which it sold in cash and by card, returned, and
+// exchanged all of it with the back office. Started again on the copy, it pays and returns
+// nothing until it has taken its own rows back from the back office; then every sale, return and
+// payment of that hour is in its books as the back office holds them, and nothing of it can be
+// paid or returned again: the registers and the card terminal made each document once.
+class TestRestoredTerminal : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<QTemporaryDir> m_copy;
+    std::unique_ptr<AppCore> m_core;
+    std::unique_ptr<QJSEngine> m_js;
+    QJSValue m_callback;
+    HttpSyncDBService *m_exchange = nullptr;
+
+    TestSupport::MosquittoBroker m_broker;
+    KassatkaStandin m_hallRegister;
+    KassatkaStandin m_barRegister;
+    std::unique_ptr<SyncDbBackOffice> m_office;
+
+    QSqlDatabase db() const { return m_core->services().dbService->connection(); }
+    QVariant scalar(const QString &sql, const QVariantList &values = {}) const
+    {
+        return DbTestSupport::scalar(db(), sql, values);
+    }
+    QStringList rows(const QString &sql) const { return DbTestSupport::rows(db(), sql); }
+    QStringList registers() const { return {m_hallRegister.baseUrl(), m_barRegister.baseUrl()}; }
+    QString ledger() const { return m_home->path() + QStringLiteral("/ledger.txt"); }
+    QString dataFolder() const { return QFileInfo(db().databaseName()).absolutePath(); }
+    int documents() const
+    {
+        return int(m_hallRegister.requests(QStringLiteral("Complex")).size()
+                   + m_barRegister.requests(QStringLiteral("Complex")).size());
+    }
+
+    // The terminal of the home as its cashier left it, exchanging with the back office at that port.
+    void open(quint16 officePort)
+    {
+        DbTestSupport::useTemporaryHome(*m_home);
+        m_core = std::make_unique<AppCore>();
+        enter(*m_core, registers());
+        m_core->services().userAccessService->setServiceMenuOpen(true);
+        m_js = std::make_unique<QJSEngine>();
+        m_js->globalObject().setProperty(QStringLiteral("answers"), m_js->newArray());
+        m_callback = m_js->evaluate(QStringLiteral("(function() { answers.push(Array.prototype.slice.call(arguments)); })"));
+        m_exchange = PointFiles::exchangeWith(*m_core, officePort);
+    }
+    void close() { TerminalTurns::stop(m_core, m_js, m_callback); }
+    QStringList dispatch(const QString &name, const QJsonObject &args = {})
+    {
+        return TerminalTurns::dispatch(*m_core, *m_js, m_callback, name, args);
+    }
+    bool exchange() { return TerminalTurns::exchange(m_exchange); }
+
+    // A payment or a return as its page runs it, through a card terminal booking in the home's ledger.
+    template<typename Flow>
+    QStringList run(const QJsonObject &args)
+    {
+        LedgerAcquiringService acquiring({SellFixtures::Card});
+        acquiring.setLedgerFile(ledger());
+        QObject::connect(&acquiring, &IAcquiringService::request, &acquiring,
+                         [this](const QString &, const QString &, std::function<void(bool)> answer) {
+                             answer(answerFromLedger(db(), ledger()));
+                         });
+        return PaymentCrashScenario::run<Flow>(*m_core, &acquiring, args);
+    }
+    QStringList pay(const QJsonObject &args) { return run<CreatePaymentFlow>(args); }
+    QStringList giveBack(const QJsonObject &args) { return run<CreateReturnPaymentFlow>(args); }
+
+    // Every document row of the order as the books hold it: receipts, live lines, payments, fiscal records.
+    QStringList books() const
+    {
+        return rows(QStringLiteral("SELECT uuid, type, ifnull(is_paid, 0), ifnull(is_fiscal, 0), total_amount, "
+                                   "ifnull(deleted_at, 0) FROM receipt ORDER BY uuid"))
+            + rows(QStringLiteral("SELECT uuid, receipt_uuid, total FROM receipt_item WHERE ifnull(deleted_at, 0) = 0 "
+                                  "ORDER BY uuid"))
+            + rows(QStringLiteral("SELECT uuid, receipt_uuid, payment_type_id, amount, ifnull(deleted_at, 0) "
+                                  "FROM receipt_payment ORDER BY uuid"))
+            + rows(QStringLiteral("SELECT receipt_uuid, kkt_doc_number, kkt_total FROM receipt_fiscal ORDER BY receipt_uuid"))
+            + rows(QStringLiteral("SELECT uuid, ifnull(is_paid, 0), ifnull(is_closed, 0) FROM `order` ORDER BY uuid"));
+    }
+
+    void seedHome()
+    {
+        m_home = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
+        m_copy = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
+        QVERIFY(m_home->isValid() && m_copy->isValid());
+        open(m_office->port());
+        QVERIFY(TwoTerminalPoint::seedRegistersAndCashier(db(), registers()));
+        QVERIFY(TwoTerminalPoint::seedTea(db(), kTea));
+        close();
+    }
+
+    // The lost hour, after the copy: receipt A paid half by card and returned, the rest half by
+    // card, and all of it exchanged with the back office.
+    void sellTheLostHour(QStringList *books)
+    {
+        const int before = documents();
+        QCOMPARE(pay(paymentOfA()), QStringList{});
+        QCOMPARE(giveBack(returnOfA()), QStringList{});
+        QCOMPARE(pay(paymentOfTheRest()), QStringList{});
+        QCOMPARE(documents(), before + 3);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt WHERE type = 'return' AND is_paid = 1")).toInt(), 1);
+        QVERIFY(exchange());
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM sync WHERE is_sync = 0 AND name <> 'kkt'")).toInt(), 0);
+        *books = this->books();
+    }
+
+    // Nothing of the order can be paid or returned again, and nothing reached a register or the card terminal.
+    void checkNothingTwice(int documentsMade, qsizetype ledgerEntries)
+    {
+        QVERIFY(!pay(payment(true)).isEmpty());
+        QVERIFY(!giveBack(returnOfA()).isEmpty());
+        QCOMPARE(documents(), documentsMade);
+        QCOMPARE(LedgerAcquiringService::read(ledger()).size(), ledgerEntries);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestSupport::enterTestMode();
+        if (!TestSupport::MosquittoBroker::available())
+            QSKIP("mosquitto is not installed");
+        QVERIFY(TwoTerminalPoint::startPoint(m_broker, m_hallRegister, m_barRegister));
+    }
+
+    void init()
+    {
+        m_office = std::make_unique<SyncDbBackOffice>();
+        QVERIFY(m_office->port() != 0);
+    }
+    void cleanup()
+    {
+        close();
+        m_office.reset();
+    }
+
+    void catchesUpBeforeItSells_data()
+    {
+        QTest::addColumn<bool>("whileRunning");
+        QTest::addColumn<bool>("wholeFolder");
+        QTest::newRow("point.db copied while it ran") << true << false;
+        QTest::newRow("data folder copied while stopped") << false << true;
+        QTest::newRow("point.db copied while stopped") << false << false;
+    }
+    void catchesUpBeforeItSells()
+    {
+        QFETCH(bool, whileRunning);
+        QFETCH(bool, wholeFolder);
+        seedHome();
+        open(m_office->port());
+        QVERIFY(exchange());
+        const QString folder = dataFolder();
+        if (!whileRunning) {
+            close();
+            QVERIFY(DataFolderCopy::take(folder, m_copy->path(), wholeFolder));
+            open(m_office->port());
+        } else {
+            TestSupport::settlePoolWork();
+            QVERIFY(DataFolderCopy::take(folder, m_copy->path(), wholeFolder));
+        }
+        QStringList sold;
+        sellTheLostHour(&sold);
+        const int made = documents();
+        const qsizetype charged = LedgerAcquiringService::read(ledger()).size();
+        close();
+
+        QVERIFY(DataFolderCopy::restore(m_copy->path(), folder, wholeFolder));
+        open(m_office->port());
+        // Before it has heard the back office, it takes no money and gives none back.
+        QCOMPARE(pay(payment(true)), kWaiting);
+        QCOMPARE(giveBack(returnOfA()), kWaiting);
+        QCOMPARE(documents(), made);
+        QVERIFY(exchange());
+        // The copy's last answer is not where its rows start: every row was asked for.
+        QVERIFY(m_office->requests().constLast().updatedAfter < 0);
+        QCOMPARE(books(), sold);
+        checkNothingTwice(made, charged);
+        // Started once more, it is no restored terminal: only what changed since is asked for.
+        close();
+        open(m_office->port());
+        QVERIFY(exchange());
+        QVERIFY(m_office->requests().constLast().updatedAfter > 0);
+        QCOMPARE(books(), sold);
+    }
+
+    // The back office away at the restart: nothing is paid nor returned until it answers.
+    void waitsForTheBackOffice()
+    {
+        seedHome();
+        open(m_office->port());
+        QVERIFY(exchange());
+        const QString folder = dataFolder();
+        TestSupport::settlePoolWork();
+        QVERIFY(DataFolderCopy::take(folder, m_copy->path(), true));
+        QStringList sold;
+        sellTheLostHour(&sold);
+        const int made = documents();
+        const qsizetype charged = LedgerAcquiringService::read(ledger()).size();
+        close();
+
+        QVERIFY(DataFolderCopy::restore(m_copy->path(), folder, true));
+        {
+            const TestSupport::HeldPort away;
+            open(away.port());
+            QSignalSpy finished(m_exchange, &HttpSyncDBService::syncFinished);
+            QSignalSpy told(m_core.get(), &AppCore::push);
+            const VoidFuture tried = m_exchange->update();
+            QVERIFY(TestSupport::waitFor(tried, 30000));
+            QCOMPARE(finished.size(), 0);
+            // The cashier hears of it as the start ends, before trying to pay.
+            QTRY_VERIFY(std::any_of(told.cbegin(), told.cend(), [](const QList<QVariant> &push) {
+                return push.at(1).toString() == kWaiting.first();
+            }));
+            QCOMPARE(pay(payment(true)), kWaiting);
+            QCOMPARE(giveBack(returnOfA()), kWaiting);
+            QCOMPARE(documents(), made);
+            QCOMPARE(LedgerAcquiringService::read(ledger()).size(), charged);
+            // Orders are still taken: a tea joins the order the lost hour paid, as its copy holds it open.
+            QCOMPARE(dispatch(QStringLiteral("create_receipt_item"), {{"id", kTea}, {"qty", 1}}).value(0),
+                     QStringLiteral("false"));
+            close();
+        }
+        // Started again, still on the copy: it still waits, until the back office answers.
+        open(m_office->port());
+        QCOMPARE(pay(payment(true)), kWaiting);
+        QVERIFY(exchange());
+        // The sale as paid stands; the tea came too late for it.
+        QCOMPARE(books(), sold);
+        checkNothingTwice(made, charged);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRestoredTerminal)
+#include "tst_restoredterminal.moc"
