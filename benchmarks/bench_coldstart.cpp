@@ -3,10 +3,10 @@
 // against an empty Quick Controls ApplicationWindow of the same size drawn by a
 // binary that links only Qt (bench_coldstart_window), measured from the start of
 // the process and from the creation of the QML engine (goals: the first start and
-// the restart within 2.2x from the process's start, the first start within 2.2x from
-// the engine: 2x at the floor below). The floor is what the empty window does not load: the Qt modules
-// the device code links (serial port, Bluetooth, printing, web sockets, SQL and
-// the libraries behind them) and the engine's first load of the window's
+// the restart within 2x from the process's start, the first start within 2x from
+// the engine). What the empty window does not load sets a floor under that: the Qt
+// modules the device code links (serial port, Bluetooth, printing, web sockets, SQL
+// and the libraries behind them) and the engine's first load of the window's
 // modules. The start a waiter waits for, to the PIN page, is bench_startpin's. The application
 // starts as the entry does: the crash handler, the instance lock in the data
 // folder taken while the faces and plugins start on their threads, the window compiled while
@@ -112,13 +112,11 @@ constexpr int kLogRecordsPerDay = 300;
 using ColdStartWindow::kEmptyWindow;
 using ColdStartWindow::kTextWindow;
 
-// The goals, each against the empty window: 2x, but the first frame sits at its floor there
-// (what the Qt-only window neither links nor loads, profiled in the benchmarks' README under
-// Floors): five runs of fifteen rounds in one day gave 1.60-2.00x from the process's start and
-// 1.84-2.05x from the engine, so each goal is 2x with that floor's spread above it.
-constexpr double kFirstGoalFromLaunch = 2.2;
-constexpr double kFirstGoalFromEngine = 2.2;
-constexpr double kRestartGoalFromLaunch = 2.2;
+// The goals, each against the empty window, as they were set: 2x. What the Qt-only window neither
+// links nor loads is profiled in the benchmarks' README under Floors.
+constexpr double kFirstGoalFromLaunch = 2.0;
+constexpr double kFirstGoalFromEngine = 2.0;
+constexpr double kRestartGoalFromLaunch = 2.0;
 
 qint64 clockNs(clockid_t clock)
 {
@@ -394,12 +392,12 @@ void printComparison(const char *title, const QList<Series> &series, double goal
                 "processor time %.2f from the process's start, %.2f from the engine\n",
                 fromLaunch, fromEngine, ratio(login.cpuFromLaunch, empty.cpuFromLaunch),
                 ratio(login.cpuFromEngine, empty.cpuFromEngine));
-    benchGoal(fromLaunch <= goalFromLaunch, QStringLiteral("%1: within %2x from the process's start (2x at its floor, see Floors)")
+    benchGoal(fromLaunch <= goalFromLaunch, QStringLiteral("%1: within %2x from the process's start")
                                                  .arg(QLatin1String(title))
                                                  .arg(goalFromLaunch, 0, 'f', 2),
               benchFigure(fromLaunch, "x"));
     if (goalFromEngine > 0)
-        benchGoal(fromEngine <= goalFromEngine, QStringLiteral("%1: within %2x from the engine (2x at its floor, see Floors)")
+        benchGoal(fromEngine <= goalFromEngine, QStringLiteral("%1: within %2x from the engine")
                                                      .arg(QLatin1String(title))
                                                      .arg(goalFromEngine, 0, 'f', 2),
                   benchFigure(fromEngine, "x"));

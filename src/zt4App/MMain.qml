@@ -65,10 +65,19 @@ ApplicationWindow {
     }
 
     // The window's content ends above it while it shows, so it covers no control.
-    footer: KeyRefusedBanner {
-        objectName: "main.key_refused_banner"
-        visible: appCore.mqttSyncDBService.keyRefused
-        text: appCore.mqttSyncDBService.keyRefusedText
+    footer: Column {
+        KeyRefusedBanner {
+            objectName: "main.key_refused_banner"
+            width: parent.width
+            visible: appCore.mqttSyncDBService.keyRefused
+            text: appCore.mqttSyncDBService.keyRefusedText
+        }
+
+        MReturnOwedBar {
+            width: parent.width
+            notice: appCore.paidTwiceNotice ?? null
+            onOpenClicked: _paidTwiceDialog.open()
+        }
     }
 
     ZTFonts {}
@@ -155,6 +164,8 @@ ApplicationWindow {
 
     // A bill paid on two terminals, on screen until the cashier acknowledges it.
     PaidTwiceDialog {
+        id: _paidTwiceDialog
+
         notice: appCore.paidTwiceNotice ?? null
     }
 

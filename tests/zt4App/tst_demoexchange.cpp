@@ -105,13 +105,22 @@ private Q_SLOTS:
         QVERIFY(QDir(home.path()).mkpath(QStringLiteral("run")));
 
         // The run command moves the point's broker with ZT4_MQTT_PORT; the point's settings follow it.
+        // Only a registered terminal gets a token: this one registers its device first, as the run does.
+        const QString registered = home.path() + QStringLiteral("/terminals");
+        QProcess enrollment;
+        enrollment.setProcessEnvironment(TestSupport::terminalEnvironment(home.path()));
+        enrollment.start(BuildPaths::appBinary(), {QStringLiteral("--enrollment"), registered});
+        QVERIFY(enrollment.waitForFinished(30000));
+        QCOMPARE(enrollment.exitCode(), 0);
+
         QProcess backoffice;
         QProcessEnvironment officeEnv = QProcessEnvironment::systemEnvironment();
         officeEnv.insert(QStringLiteral("ZT4_MQTT_PORT"), QStringLiteral("18931"));
         backoffice.setProcessEnvironment(officeEnv);
         // The run command's card terminals: one per legal entity (none listens here; nothing is paid).
         backoffice.start(BuildPaths::backofficeSim(),
-                         {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--sber-port"), QStringLiteral("18888")});
+                         {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--sber-port"), QStringLiteral("18888"),
+                          QStringLiteral("--terminals"), registered});
         QVERIFY(backoffice.waitForStarted());
         const auto stop = qScopeGuard([&backoffice] {
             backoffice.kill();

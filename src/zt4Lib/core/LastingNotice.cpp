@@ -10,7 +10,9 @@ void LastingNotice::reload()
     }
     m_reloading = true;
     QPointer<LastingNotice> guard(this);
-    look().then(this, [guard] {
+    // A look ends on the GUI thread, so its follower needs no context: one would assert when a
+    // look cut short by the application's end finishes after the context went.
+    look().then([guard] {
         if (!guard)
             return;
         guard->m_reloading = false;

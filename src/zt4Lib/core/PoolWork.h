@@ -124,6 +124,13 @@ inline void yieldToGuiThread()
     Q_UNUSED(lowered)
 }
 
+// The context of a GUI-thread continuation whose owner may go before its work ends: Qt 6.4
+// asserts on a context destroyed meanwhile, so the step checks a QPointer guard instead.
+inline QObject *lastingContext()
+{
+    return QCoreApplication::instance();
+}
+
 // Runs work as a task of pool, as QtConcurrent::run does; started on the GUI
 // thread, its future finishes after the continuations attached there at once.
 template <typename Work>

@@ -8,6 +8,7 @@
 #include "PaymentCommand/ReturnPaymentCommand/ReturnReceiptPaymentCommand.h"
 #include "PaymentCommand/ReturnPaymentCommand/ReturnSyncPaymentCommand.h"
 #include "core/PoolWork.h"
+#include "env/AppEnv.h"
 #include "records/ReceiptFiscal.h"
 #include "services/acquiring/IAcquiringService.h"
 #include "services/logic/LogicService.h"

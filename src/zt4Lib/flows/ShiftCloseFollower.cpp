@@ -176,11 +176,11 @@ void ShiftCloseFollower::follow(const Shift &closed, bool confirmed)
     if (m_env->legalEntityModel.rowCount() == 0) {
         QPointer<ShiftCloseFollower> guard(this);
         m_env->legalEntityModel.update()
-            .then(this, [guard, closed, confirmed] {
+            .then(PoolWork::lastingContext(), [guard, closed, confirmed] {
                 if (guard)
                     guard->lookAtRegisters(closed, confirmed);
             })
-            .onFailed(this, [guard, closed, confirmed] {
+            .onFailed(PoolWork::lastingContext(), [guard, closed, confirmed] {
                 if (guard)
                     guard->lookAtRegisters(closed, confirmed);
             });

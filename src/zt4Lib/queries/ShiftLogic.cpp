@@ -260,6 +260,8 @@ QFuture<ShiftLogic::SharedNumbers> ShiftLogic::sharedNumbers() const
             const bool moves = query.value(QStringLiteral("open")).toBool() && !printed
                 && (query.value(QStringLiteral("beside_held")).toBool()
                     || query.value(QStringLiteral("beside_earlier")).toBool());
+            if (moves)
+                shared.yielding << uuid;
             if (!here) {
                 // Another terminal's order is its terminal's to number; beside one of ours, its
                 // move is told here too when it arrives.

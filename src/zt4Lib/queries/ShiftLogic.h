@@ -79,6 +79,9 @@ public:
     struct SharedNumbers
     {
         QStringList toMove;
+        // Every order that yields by the rule, whichever terminal made it and whatever it shares
+        // with: one about to be printed here moves first even when both orders are another's.
+        QStringList yielding;
         QStringList bothPrinted;
         QList<MovedNumber> toMoveElsewhere;
         bool isEmpty() const { return toMove.isEmpty() && bothPrinted.isEmpty() && toMoveElsewhere.isEmpty(); }

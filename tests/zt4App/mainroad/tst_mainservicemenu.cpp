@@ -16,6 +16,7 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -282,12 +283,20 @@ private Q_SLOTS:
     }
 
     // Five wrong codes lock the entry: even the right code is refused, with the time it opens
-    // again, until the lock has passed. The lock is shortened here; its doubling is the
-    // controller's own test.
+    // again, until the lock has passed. The page's clock is moved past the lock rather than
+    // waited for; its doubling is the controller's own test.
     void wrongCodesLockTheEntry()
     {
         SecretMenuPage *page = m_core->secretmenuPage();
+        // The page's time stands still while the test runs, however slowly, and moves only when told.
+        const QDateTime frozen = QDateTime::currentDateTime();
+        qint64 ahead = 0;
+        page->setClock([frozen, &ahead] { return frozen.addSecs(ahead); });
         page->setFirstLockSeconds(2);
+        const auto restore = qScopeGuard([page] {
+            page->setClock(&QDateTime::currentDateTime);
+            page->setFirstLockSeconds(SecretMenuPage::defaultFirstLockSeconds);
+        });
         openMenu();
         for (int attempt = 1; attempt < SecretMenuPage::attemptsPerLock; ++attempt) {
             type(wrongCode());
@@ -296,7 +305,7 @@ private Q_SLOTS:
         QVERIFY(!page->lockedUntil().isValid());
         type(wrongCode());
         const QDateTime until = page->lockedUntil();
-        QVERIFY(until > QDateTime::currentDateTime());
+        QVERIFY(until > frozen);
         const QString locked = menu()->property("errorText").toString();
         QVERIFY2(locked.startsWith(QStringLiteral("Слишком много неверных кодов. Вход закрыт до ")), qPrintable(locked));
         QVERIFY2(locked.endsWith(until.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))), qPrintable(locked));
@@ -307,12 +316,11 @@ private Q_SLOTS:
         QVERIFY(!menu()->property("serviceShown").toBool());
         QVERIFY(menu()->property("errorText").toString().startsWith(QStringLiteral("Слишком много")));
 
-        QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentDateTime() > until, 30000);
+        ahead = frozen.secsTo(until) + 1;
         type(todaysCode());
         QTRY_VERIFY_WITH_TIMEOUT(menu()->property("serviceShown").toBool(), 30000);
         QVERIFY(!QSettings().contains(SecretMenuPage::failuresSettingsKey));
         closeMenu();
-        page->setFirstLockSeconds(SecretMenuPage::defaultFirstLockSeconds);
     }
 
     // The ping shows its time; a failed one is told and leaves the label as it was.

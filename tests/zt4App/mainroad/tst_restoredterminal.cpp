@@ -263,8 +263,19 @@ private Q_SLOTS:
         open(m_office->port());
         QCOMPARE(pay(payment(true)), kWaiting);
         QVERIFY(exchange());
-        // The sale as paid stands; the tea came too late for it.
-        QCOMPARE(books(), sold);
+        // The sale as paid stands; the tea came too late for it and is an open order of its own, its
+        // receipt unpaid, for the cashier to settle: three rows more, nothing of the sale changed.
+        const QStringList now = books();
+        for (const QString &row : sold)
+            QVERIFY2(now.contains(row), qPrintable(row));
+        QCOMPARE(now.size(), sold.size() + 3);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item i JOIN receipt r ON r.uuid = i.receipt_uuid "
+                                       "JOIN `order` o ON o.uuid = r.order_uuid WHERE i.menu_id = ? "
+                                       "AND ifnull(i.deleted_at, 0) = 0 AND ifnull(r.is_paid, 0) = 0 "
+                                       "AND ifnull(o.is_paid, 0) = 0 AND ifnull(o.is_closed, 0) = 0 AND o.uuid <> ?"),
+                        {kTea, kOrder})
+                     .toInt(),
+                 1);
         checkNothingTwice(made, charged);
     }
 };

@@ -294,13 +294,31 @@ class TestSeededDays : public QObject
             if (answer.isEmpty() && printed) {
                 const int number = scalar(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {order}).toInt();
                 m_printedNumbers.insert(order, number);
-                // A pre-bill never carries a number this terminal knows to be another order's of the shift.
-                const QStringList others = rows(QStringLiteral("SELECT uuid FROM `order` WHERE shift_uuid = '%1' AND number = %2 "
-                                                               "AND uuid <> '%3' AND deleted_at IS NULL "
-                                                               "AND COALESCE(source, 'local') = 'local'")
+                // A pre-bill never carries a number this terminal knows another order of the shift to hold:
+                // printed, paid or closed. An open one nothing printed yields to the printed one and moves
+                // on its own terminal, so it may still share the number for a while.
+                const QStringList others = rows(QStringLiteral(
+                                                    "SELECT o.uuid FROM `order` o WHERE o.shift_uuid = '%1' AND o.number = %2 "
+                                                    "AND o.uuid <> '%3' AND o.deleted_at IS NULL "
+                                                    "AND COALESCE(o.source, 'local') = 'local' AND (ifnull(o.is_paid, 0) <> 0 "
+                                                    "OR ifnull(o.is_closed, 0) <> 0 OR ifnull(o.is_printed_predcheck, 0) <> 0 "
+                                                    "OR EXISTS (SELECT 1 FROM order_number_fact f WHERE f.order_uuid = o.uuid "
+                                                    "AND f.printed_number IS NOT NULL) OR EXISTS (SELECT 1 FROM receipt r "
+                                                    "WHERE r.order_uuid = o.uuid AND r.deleted_at IS NULL AND (ifnull(r.is_printed, 0) <> 0 "
+                                                    "OR ifnull(r.is_fiscal, 0) <> 0 OR EXISTS (SELECT 1 FROM receipt_item i "
+                                                    "WHERE i.receipt_uuid = r.uuid AND i.deleted_at IS NULL AND ifnull(i.in_work, 0) <> 0))))")
                                                     .arg(kShift)
                                                     .arg(number)
                                                     .arg(order));
+                // What this terminal holds of the shift's numbers, for the failed day's record.
+                if (!others.isEmpty()) {
+                    for (const QString &row : rows(QStringLiteral(
+                             "SELECT o.uuid, o.number, ifnull(o.is_paid, 0), ifnull(o.is_closed, 0), "
+                             "ifnull(o.is_printed_predcheck, 0), o.created_at, ifnull(f.made_here, 0), f.printed_number "
+                             "FROM `order` o LEFT JOIN order_number_fact f ON f.order_uuid = o.uuid "
+                             "WHERE o.deleted_at IS NULL ORDER BY o.number, o.created_at")))
+                        note(QStringLiteral("holds %1").arg(row));
+                }
                 QVERIFY2(others.isEmpty(), qPrintable(QStringLiteral("the pre-bill of %1 printed №%2, also held by %3")
                                                           .arg(order)
                                                           .arg(number)
@@ -436,7 +454,9 @@ private Q_SLOTS:
         // and only there can it come back from (what never left it is lost with its folder).
         const int dayTurns = 10 + int(random.bounded(6));
         QRandomGenerator restoring(seed ^ 0x5eedu);
-        const int copiedAt = int(restoring.bounded(dayTurns / 2));
+        // ZT4_DAY_RESTORE=0 plays the same days with no terminal put back on a copy.
+        const bool restores = qEnvironmentVariable("ZT4_DAY_RESTORE", QStringLiteral("1")) != QLatin1String("0");
+        const int copiedAt = restores ? int(restoring.bounded(dayTurns / 2)) : -1;
         const int restoredFrom = copiedAt + 1 + int(restoring.bounded(dayTurns - copiedAt - 1));
         const bool copiedRunning = restoring.bounded(2) == 1;
         const bool copiedWhole = restoring.bounded(2) == 1;
@@ -567,14 +587,23 @@ private Q_SLOTS:
                 for (const QString &line : rows(QStringLiteral("SELECT 'payment', uuid, amount, ifnull(deleted_at, 0), "
                                                                "ifnull(terminal_uuid, '') FROM receipt_payment WHERE receipt_uuid = '%1' "
                                                                "UNION ALL SELECT 'fiscal', uuid, kkt_total, 0, ifnull(terminal_uuid, '') "
-                                                               "FROM receipt_fiscal WHERE receipt_uuid = '%1'")
+                                                               "FROM receipt_fiscal WHERE receipt_uuid = '%1' "
+                                                               "UNION ALL SELECT 'receipt', uuid, ifnull(is_fiscal, 0), ifnull(is_printed, 0), "
+                                                               "updated_at FROM receipt WHERE uuid = '%1'")
                                                     .arg(receipt)))
                     note(QStringLiteral("%1 holds %2").arg(receipt, line));
             }
             QVERIFY2(twice.isEmpty(), qPrintable(twice.join('\n')));
             for (auto it = m_printedNumbers.cbegin(); it != m_printedNumbers.cend(); ++it) {
-                QVERIFY2(scalar(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {it.key()}).toInt() == it.value(),
-                         qPrintable(QStringLiteral("%1 printed as %2").arg(it.key()).arg(it.value())));
+                const int held = scalar(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {it.key()}).toInt();
+                QVERIFY2(held == it.value(),
+                         qPrintable(QStringLiteral("%1 printed as %2, the %3 holds %4, the back office %5")
+                                        .arg(it.key())
+                                        .arg(it.value())
+                                        .arg(m_terminals[which].name)
+                                        .arg(held)
+                                        .arg(m_office->row(QStringLiteral("order"), it.key())
+                                                 .value(QStringLiteral("number")).toVariant().toInt())));
             }
             close();
         }

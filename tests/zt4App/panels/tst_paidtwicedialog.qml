@@ -48,6 +48,15 @@ Item {
         }
     }
 
+    // The portrait window's foot, where its header has no room for the button.
+    Component {
+        id: _barComponent
+
+        MReturnOwedBar {
+            width: 400
+        }
+    }
+
     TestCase {
         id: _case
 
@@ -104,6 +113,26 @@ Item {
             tryCompare(dialog, "opened", false)
             compare(_notice.acknowledged, 0)
             compare(_notice.returned, 0)
+        }
+
+        // The portrait window keeps an acknowledged notice findable while its payment is due: its
+        // foot shows the bar, whose button opens the dialog again; given back, the bar goes.
+        function test_portraitBarOpensItAgain() {
+            const dialog = createTemporaryObject(_dialogComponent, _root, { "notice": _notice })
+            const bar = createTemporaryObject(_barComponent, _root, { "notice": _notice })
+            compare(bar.visible, false)
+            compare(bar.height, 0)
+            _notice.owedText = told
+            _notice.canReturn = true
+            tryCompare(bar, "visible", true)
+            verify(bar.height > 0)
+            bar.openClicked.connect(dialog.open)
+            Screenshots.grabBoth(_case, bar, "MReturnOwedBar", Theme)
+            mouseClick(findChild(bar, "mmain.return_owed"))
+            tryCompare(dialog, "opened", true)
+            compare(findChild(dialog.contentItem, "statusdialog.body").text, told)
+            _notice.owedText = ""
+            tryCompare(bar, "visible", false)
         }
 
         // Made over a notice that waits already, as after a restart: open at once, until acknowledged.

@@ -210,8 +210,8 @@ Item {
                 }
                 return true
             }, 30000)
-            verify(Date.now() - start < 2500, "the late card lived its whole interval from its creation")
-            compare(_notify.model.count, 2)
+            // Gone before the two cards pushed before it: it did not live its whole interval from its creation.
+            compare(_notify.model.count, 2, "the late card lived its whole interval from its creation")
             tryCompare(_notify.model, "count", 0, 30000)
             verify(Date.now() - start >= 2900)
         }

@@ -163,8 +163,9 @@ private Q_SLOTS:
 
     // This terminal's own open orders that share a number: one nothing printed moves beside a
     // printed one, else beside an earlier one (creation time, then uuid); two printed ones keep
-    // theirs and the cashier is told once. Another terminal's orders are its own to judge; closed,
-    // removed, other shifts' and the site's orders neither share nor give a number.
+    // theirs and the cashier is told once; a closed one holds its number as a printed one does.
+    // Another terminal's orders are its own to judge, though each that yields is named for a print
+    // here; removed, other shifts' and the site's orders neither share nor give a number.
     void sharedNumbers()
     {
         QVERIFY(addOrders({
@@ -188,6 +189,8 @@ private Q_SLOTS:
             {.uuid = "theirs-9", .shift = g1, .number = 9, .createdAt = t0 + 10},
             {.uuid = "told-10", .shift = g1, .number = 10, .createdAt = t0},
             {.uuid = "flag-10", .shift = g1, .number = 10, .createdAt = t0 + 10},
+            {.uuid = "theirs-11-first", .shift = g1, .number = 11, .createdAt = t0},
+            {.uuid = "theirs-11-later", .shift = g1, .number = 11, .createdAt = t0 + 10},
             {.uuid = "other-shift", .shift = g2, .number = 3, .createdAt = t0 - 10},
             {.uuid = "unnumbered-1", .shift = g1, .createdAt = t0},
             {.uuid = "unnumbered-2", .shift = g1, .createdAt = t0 + 1},
@@ -198,7 +201,8 @@ private Q_SLOTS:
                           {t0 - 10}));
         // Made here: all but the other terminal's; printed: a pre-bill here, a kitchen ticket, a row's mark.
         QVERIFY(db().exec(QStringLiteral("INSERT INTO order_number_fact (order_uuid, made_here) SELECT uuid, 1 "
-                                         "FROM `order` WHERE uuid NOT IN ('theirs-9', 'flag-8', 'flag-10')")));
+                                         "FROM `order` WHERE uuid NOT IN ('theirs-9', 'flag-8', 'flag-10', "
+                                         "'theirs-11-first', 'theirs-11-later')")));
         QVERIFY(db().exec(QStringLiteral("UPDATE order_number_fact SET printed_number = 6 WHERE order_uuid = "
                                          "'prebill-later'")));
         QVERIFY(db().exec(QStringLiteral("UPDATE order_number_fact SET printed_number = 8 WHERE order_uuid = "
@@ -214,8 +218,15 @@ private Q_SLOTS:
                                          "'r-7', 1)")));
 
         const ShiftLogic::SharedNumbers shared = answer(ShiftLogic(g1).sharedNumbers());
-        QCOMPARE(shared.toMove, (QStringList{"earlier-7", "unprinted-earlier", "b-tie", "b-second", "c-third"}));
+        QCOMPARE(shared.toMove,
+                 (QStringList{"earlier-7", "unprinted-earlier", "b-tie", "b-second", "c-third", "after-closed"}));
         QCOMPARE(shared.bothPrinted, QStringList{"printed-8"});
+        // Two of another terminal's orders are its own to judge, yet the later one yields before
+        // anything printed here carries its number.
+        QCOMPARE(shared.toMoveElsewhere.size(), 1);
+        QCOMPARE(shared.toMoveElsewhere.at(0).uuid, QStringLiteral("theirs-9"));
+        QCOMPARE(shared.yielding, (QStringList{"earlier-7", "unprinted-earlier", "b-tie", "b-second", "theirs-11-later",
+                                               "theirs-9", "c-third", "after-closed"}));
         const ShiftLogic::SharedNumbers none = answer(ShiftLogic(g2).sharedNumbers());
         QVERIFY(none.toMove.isEmpty() && none.bothPrinted.isEmpty());
     }

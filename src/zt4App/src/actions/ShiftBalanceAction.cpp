@@ -73,7 +73,7 @@ void ShiftBalanceAction::warnOfOtherTerminals()
             // Unread, the registers of other terminals are no reason to keep the close.
             return QString();
         }
-    }).then(this, [dialog](const QString &warning) {
+    }).then(PoolWork::lastingContext(), [dialog](const QString &warning) {
         if (dialog)
             dialog->setProperty("warning", warning);
     });

@@ -33,6 +33,8 @@ struct ZTAPI::Shared
     QString host;
     QString domain;
     QString fingerprint;
+    // Bound to an environment: an empty fingerprint is the data folder's, read when first sent.
+    bool fingerprintOfDataFolder = false;
     QString accessToken;
     QString refreshToken;
     // Last second the access token is used; none before the first token answer.
@@ -435,9 +437,18 @@ APIFuture refreshCall(const std::shared_ptr<ZTAPI::Shared> &shared)
     return grantCall(shared, *out);
 }
 
-QString fingerprintOf(const ZTAPI::Shared &shared)
+QString fingerprintOf(ZTAPI::Shared &shared)
 {
+    {
+        QMutexLocker lock(&shared.mutex);
+        if (!shared.fingerprint.isEmpty() || !shared.fingerprintOfDataFolder)
+            return shared.fingerprint;
+    }
+    // Read (or made) outside the lock: a first start makes the secret, which starts the random source.
+    const QString fingerprint = TerminalFingerprint::ofDataFolder();
     QMutexLocker lock(&shared.mutex);
+    if (shared.fingerprint.isEmpty())
+        shared.fingerprint = fingerprint;
     return shared.fingerprint;
 }
 
@@ -567,8 +578,12 @@ void ZTAPI::bindEnvironment(AppEnv *env)
     if (!env->appVersion.value().isEmpty())
         setVersion(env->appVersion.value(), env->versionCode.value());
     setDomain(env->domain.value().section(QLatin1Char('/'), 0, 0));
-    // The device's secret, not the terminal uuid every message between the terminals carries.
-    setFingerprint(TerminalFingerprint::ofDataFolder());
+    // The device's secret, not the terminal uuid every message between the terminals carries; read
+    // with the first token asked for, so that a first start makes it after the window is up.
+    {
+        QMutexLocker lock(&d->mutex);
+        d->fingerprintOfDataFolder = true;
+    }
     setHost(env->host.value());
     useHttps(env->useHttps.value());
     useIgnoreSslError(env->ignoreSslError.value());

@@ -89,7 +89,7 @@ QFuture<void> SharedDocumentNotice::look()
                               ZT_FILE, "look", __LINE__, Logger::Warning);
         }
         return QList<Notice>();
-    }).then(this, [guard](const QList<Notice> &found) {
+    }).then(PoolWork::lastingContext(), [guard](const QList<Notice> &found) {
         if (guard)
             guard->show(found);
     });

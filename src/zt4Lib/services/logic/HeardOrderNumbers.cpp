@@ -11,7 +11,6 @@
 #include <QDateTime>
 #include <QSqlQuery>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -65,10 +64,7 @@ bool HeardOrderNumbers::yieldBeforePrinting(AppEnv *env, const QString &orderUui
     const ShiftLogic logic(shift);
     SqlTransaction together;
     const ShiftLogic::SharedNumbers shared = logic.sharedNumbers().result();
-    const bool yields = shared.toMove.contains(orderUuid)
-        || std::any_of(shared.toMoveElsewhere.cbegin(), shared.toMoveElsewhere.cend(),
-                       [&orderUuid](const ShiftLogic::MovedNumber &other) { return other.uuid == orderUuid; });
-    if (!yields)
+    if (!shared.yielding.contains(orderUuid))
         return false;
     const auto [from, order] = moveOn(env, logic, orderUuid, QDateTime::currentSecsSinceEpoch());
     together.commit();

@@ -401,8 +401,13 @@ QString MessageProof::refusal(const Last *last, const Seal &seal, bool change, b
         // Change messages keep their order among themselves, and each counts one more.
         const bool before = change ? seal.changes <= last->change : seal.counter <= last->counter;
         *repeat = before;
-        return before ? QStringLiteral("heard before (counter %1, last %2)").arg(seal.counter).arg(last->counter)
-                      : QString();
+        if (before)
+            return QStringLiteral("heard before (counter %1, last %2)").arg(seal.counter).arg(last->counter);
+        // Untrusted counters and no change message of the session heard since this start: a heartbeat
+        // told the session, not which of its change messages came before.
+        if (change && !m_trusted && last->change == 0 && seal.time < m_start)
+            return QStringLiteral("signed before this terminal started, its counters unknown");
+        return QString();
     }
     if (last && seal.time < last->time)
         return QStringLiteral("signed in a start older than the last heard");

@@ -30,7 +30,8 @@
 // the epoch). A receiver takes
 // - within the session it knows of the sender: what is past the counter heard
 //   (a change message past the last change message heard: a heartbeat may
-//   overtake one);
+//   overtake one), and without counters it can trust, no change message signed
+//   before its own start until one of the session is heard;
 // - another session: when signed no earlier than the last message heard of the
 //   sender, and no earlier than the receiver's own start if it has no counters
 //   it can trust (lost, damaged, never written);

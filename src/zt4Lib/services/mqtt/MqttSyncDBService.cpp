@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -285,6 +286,7 @@ void MqttSyncDBService::loadKeys()
 {
     // Read on the pool: the config table is the back-office road's, never the broker's.
     const quint64 read = m_proof->keyRead();
+    const quint64 load = ++m_keyLoads;
     struct Read
     {
         bool lost = false;
@@ -312,7 +314,7 @@ void MqttSyncDBService::loadKeys()
                 std::any_of(point.keyBegin(), point.keyEnd(), [&self](const QString &uuid) { return uuid != self; });
             return Read{proof->setKeys(point, read), others, refused};
         });
-    AsyncSQLQuery::applyOnGuiThread(this, keys, [](MqttSyncDBService *self, const Read &read) {
+    AsyncSQLQuery::applyOnGuiThread(this, keys, [load](MqttSyncDBService *self, const Read &read) {
         // A point of more than this terminal, as stored: out of touch is told after a restart too,
         // before another terminal is heard again.
         if (ContactWatch *watch = self->m_contactWatch.load(); watch && read.others)
@@ -320,6 +322,9 @@ void MqttSyncDBService::loadKeys()
         // Change messages were dropped before their senders' keys came: the back office has what they said.
         if (read.lost)
             Q_EMIT self->catchUpNeeded();
+        // The reads run side by side on the pool: one begun before the rows changed may end after a later one.
+        if (load != self->m_keyLoads)
+            return;
         if (std::exchange(self->m_keyRefused, read.refused) != read.refused)
             Q_EMIT self->keyRefusedChanged();
     });
@@ -563,7 +568,11 @@ void MqttSyncDBService::applyHeardShifts()
                                                      QJsonObject{{QStringLiteral("shift"), one.rows}}}}),
                                 one.main);
     }
-    last.then(this, [this] { applyHeardShifts(); });
+    QPointer<MqttSyncDBService> guard(this);
+    last.then(PoolWork::lastingContext(), [guard] {
+        if (guard)
+            guard->applyHeardShifts();
+    });
 }
 
 void MqttSyncDBService::publish(const QList<Sync> &syncs)

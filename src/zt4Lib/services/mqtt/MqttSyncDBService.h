@@ -221,6 +221,8 @@ private:
     bool m_heardBatchQueued = false;
     bool m_keyRefused = false;
     bool m_keysRead = false;
+    // The reads of the keys asked for; only the last one's answer tells whether the key is refused.
+    quint64 m_keyLoads = 0;
     // The terminal itself ended the connection (stop()); reset by run().
     bool m_leaving = false;
     bool m_wasConnected = false;

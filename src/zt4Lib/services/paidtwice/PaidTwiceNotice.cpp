@@ -58,7 +58,7 @@ void PaidTwiceNotice::reload()
                               "reload", __LINE__, Logger::Warning);
         }
         return Look();
-    }).then(this, [guard](const Look &look) {
+    }).then(PoolWork::lastingContext(), [guard](const Look &look) {
         if (!guard)
             return;
         guard->m_reloading = false;
@@ -126,7 +126,7 @@ void PaidTwiceNotice::returnPayment()
                               "returnPayment", __LINE__, Logger::Warning);
         }
         return QStringList();
-    }).then(this, [guard](const QStringList &receipts) {
+    }).then(PoolWork::lastingContext(), [guard](const QStringList &receipts) {
         if (guard)
             guard->returnEach(receipts);
     });
@@ -142,15 +142,15 @@ void PaidTwiceNotice::returnEach(QStringList receipts)
     QPointer<PaidTwiceNotice> guard(this);
     // Through the return flow, by name: its right, journal and undo are those of any return.
     m_dispatch(QStringLiteral("return_payment"), {{QStringLiteral("receipt_uuid"), receipt}, {QStringLiteral("paid_twice"), true}})
-        .then(this, [guard, receipts](const FlowResult &) {
+        .then(PoolWork::lastingContext(), [guard, receipts](const FlowResult &) {
             if (guard)
                 guard->returnEach(receipts);
         })
-        .onFailed(this, [guard](const AppException &e) {
+        .onFailed(PoolWork::lastingContext(), [guard](const AppException &e) {
             if (guard)
                 guard->endReturn(e.message());
         })
-        .onFailed(this, [guard] {
+        .onFailed(PoolWork::lastingContext(), [guard] {
             if (guard)
                 guard->endReturn(AppException().message());
         });

@@ -32,7 +32,7 @@ QFuture<void> LateOrderNotice::look()
                               __LINE__, Logger::Warning);
         }
         return QList<LateOrders::Notice>();
-    }).then(this, [guard](const QList<LateOrders::Notice> &open) {
+    }).then(PoolWork::lastingContext(), [guard](const QList<LateOrders::Notice> &open) {
         if (guard)
             guard->show(open);
     });

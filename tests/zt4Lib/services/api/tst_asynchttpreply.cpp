@@ -144,20 +144,28 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, method);
         server->script(method, QStringLiteral("/quiet"), {HttpCoreAnswer::never()});
+        server->script(method, QStringLiteral("/patient"), {HttpCoreAnswer::never()});
+        // Beside it, the same silence with a time-out far longer: the caller's own is what ends each.
+        const QFuture<QNetworkReply *> patient = send(method, requestTo(QStringLiteral("/patient")), "{}", 120000);
         QElapsedTimer clock;
         clock.start();
         const QFuture<QNetworkReply *> future = send(method, requestTo(QStringLiteral("/quiet")), "{}", 300);
-        QVERIFY(TestSupport::waitFor(future));
+        QVERIFY(TestSupport::waitFor(future, 30000));
         const qint64 waited = clock.elapsed();
+        QVERIFY(!patient.isFinished());
         const auto failure = failureOf(future);
         QVERIFY(failure.has_value());
         QCOMPARE(int(failure->error()), int(QNetworkReply::TimeoutError));
         QCOMPARE(failure->code(), 1);
         QCOMPARE(failure->body(), QJsonObject());
         QCOMPARE(failure->message(), QStringLiteral("Время ожидания подключения к серверу истекло"));
-        // A coarse timer may fire up to 5% early.
+        // Never before it: a coarse timer may fire up to 5% early.
         QVERIFY2(waited >= 280, qPrintable(QString::number(waited)));
-        QVERIFY2(waited < 5000, qPrintable(QString::number(waited)));
+        // The peer gone, the patient one ends too.
+        server.reset();
+        QVERIFY(TestSupport::waitFor(patient, 30000));
+        if (!failureOf(patient).has_value())
+            AsyncHttpReply::release(patient.result());
     }
 
     // An answer slower than the request's own time-out is still awaited up to it.

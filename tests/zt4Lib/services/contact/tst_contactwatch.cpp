@@ -78,7 +78,8 @@ private Q_SLOTS:
 
     // A peer's change message dropped puts the terminal out of touch at once, whatever its
     // heartbeats say, until a change message of that sender is taken; one that named nobody, or
-    // a flood of made-up names, until the back office's exchange ends.
+    // a flood of made-up names, until the back office's exchange ends. Dropped before any other
+    // terminal was heard, it is put in force by the first one's word.
     void aDroppedChangeMessageLastsUntilItsSenderIsHeard()
     {
         ContactWatch watch;
@@ -86,6 +87,10 @@ private Q_SLOTS:
         QVERIFY(!watch.outOfTouch());
         // Dropped on the broker client's thread.
         std::thread([&watch] { watch.dropped(QStringLiteral("tr-bbbb")); }).join();
+        QVERIFY(watch.dropping());
+        QTest::qWait(50);
+        QVERIFY(!watch.outOfTouch());
+        std::thread([&watch] { watch.heartbeat(); }).join();
         QTRY_VERIFY_WITH_TIMEOUT(watch.outOfTouch(), 30000);
         watch.heartbeat();
         watch.heard(QStringLiteral("tr-cccc"));
@@ -101,9 +106,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(watch.outOfTouch(), 30000);
         for (int i = 0; i < 1000; ++i)
             watch.heard(QStringLiteral("tr-f%1").arg(i));
+        watch.heard();
         QTest::qWait(50);
         QVERIFY(watch.outOfTouch());
-        watch.heard();
+        watch.officeHeard();
         QTRY_VERIFY_WITH_TIMEOUT(!watch.outOfTouch(), 30000);
     }
 

@@ -6,7 +6,6 @@
 #include "services/useraccess/UserAccessService.h"
 #include "support/MigratedPointDatabase.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QLocale>
@@ -383,8 +382,8 @@ private Q_SLOTS:
     }
 
     // One call of a built-in whose work grows with the product of its arguments' sizes is one
-    // step no deadline ends: inside a write it is refused before it holds the write lock past
-    // the bound, the statement ends within it, and the terminal's own insert beside it goes through.
+    // step no deadline ends: inside a write it is refused with its own message, and the terminal's
+    // own insert beside it goes through. (That it ends within the write's bound is bench_consolewrite's.)
     void costlyCallsInWritesRefused_data()
     {
         QTest::addColumn<QString>("condition");
@@ -420,15 +419,11 @@ private Q_SLOTS:
         QFETCH(QString, condition);
         QFETCH(QString, error);
         QVERIFY(m_db->exec("INSERT INTO printer (uuid, type, name) VALUES ('p1', 'pos', 'Бар')"));
-        const DeviceService::ConsoleBounds bounds;
-        QElapsedTimer took;
-        took.start();
         QFuture<void> typed =
             m_service->executeSqlQuery(QStringLiteral("UPDATE printer SET name = 'Из консоли' WHERE %1").arg(condition));
         // The terminal writes once the console holds the write lock, or once it is done.
         QVERIFY(insertBeside(typed));
         QVERIFY(finish(typed));
-        QVERIFY2(took.elapsed() < bounds.writeMs, qPrintable(QString::number(took.elapsed())));
         QVERIFY(!m_service->isSqlQuerySuccess());
         QVERIFY2(m_service->sqlQueryError().contains(error), qPrintable(m_service->sqlQueryError()));
         QCOMPARE(m_db->rows("SELECT name FROM printer ORDER BY uuid"), (QStringList{"Кухня", "Бар"}));

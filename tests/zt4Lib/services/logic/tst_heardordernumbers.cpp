@@ -416,6 +416,41 @@ private Q_SLOTS:
         QCOMPARE(numberOf(createOrder()), 2);
     }
 
+    // Two of another terminal's orders share a number here (it numbered one while apart from the
+    // back office after the other had been renumbered elsewhere): neither is this terminal's to
+    // move on hearing them, yet the open one yields before anything printed here carries its
+    // number, and the paid one keeps it.
+    void aPrintHereMovesAnotherTerminalsOrderBesideAnotherOfIts()
+    {
+        use(m_pathB);
+        const QJsonObject made = stored(createOrder()).toJson();
+        use(m_pathA);
+        QJsonObject paid = made;
+        paid[QStringLiteral("uuid")] = QStringLiteral("0b000000-0000-4000-8000-000000000001");
+        paid[QStringLiteral("created_at")] = made.value(QStringLiteral("created_at")).toInteger() - 60;
+        paid[QStringLiteral("is_paid")] = true;
+        paid[QStringLiteral("is_closed")] = true;
+        QJsonObject open = made;
+        open[QStringLiteral("uuid")] = QStringLiteral("0b000000-0000-4000-8000-000000000002");
+        hear(QJsonObject{{QStringLiteral("order"), QJsonArray{paid, open}}}, kFromB);
+        QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE number = 1")).toInt(), 2);
+
+        const QString printing = open.value(QStringLiteral("uuid")).toString();
+        AppEnv *on = &env();
+        const QFuture<bool> moved =
+            AsyncSQLQuery::offGuiThread([on, printing] { return HeardOrderNumbers::yieldBeforePrinting(on, printing); });
+        QVERIFY(TestSupport::waitFor(moved, 30000));
+        QVERIFY(moved.result());
+        QCOMPARE(numberOf(printing), 2);
+        QCOMPARE(numberOf(paid.value(QStringLiteral("uuid")).toString()), 1);
+        // Queued as any edit, so its own terminal and the back office hear the new number.
+        QStringList sent;
+        for (const QJsonValue &row : message(&m_sentA).value(QStringLiteral("order")).toArray())
+            sent << QStringLiteral("%1:%2").arg(row[QStringLiteral("uuid")].toString()).arg(row[QStringLiteral("number")].toInt());
+        QCOMPARE(sent, QStringList{QStringLiteral("%1:2").arg(printing)});
+    }
+
     // A number shared with a removed order leaves both as they are: a removed order holds nothing.
     void aRemovedOrderHoldsNoNumber()
     {

@@ -403,7 +403,8 @@ private Q_SLOTS:
 
     // A message heard once and replayed later is refused: by the receiver that heard it,
     // restarted or not, by one whose counters file was deleted or damaged since (the damage
-    // logged), and once its sender has started again; and by a receiver new to its sender once
+    // logged; deleted, also once the sender's heartbeat told it the session), and once its
+    // sender has started again; and by a receiver new to its sender once
     // it is older than the bound. The sender's next message is taken all the same.
     void aMessageReplayedLaterIsRefused_data()
     {
@@ -411,6 +412,8 @@ private Q_SLOTS:
         QTest::newRow("to the receiver that heard it") << "heard";
         QTest::newRow("to that receiver restarted") << "restarted";
         QTest::newRow("to that receiver with its counters file deleted") << "deleted";
+        QTest::newRow("to that receiver with its counters file deleted, the sender's heartbeat heard first")
+            << "deleted, a heartbeat first";
         QTest::newRow("to that receiver with its counters file damaged") << "damaged";
         QTest::newRow("once its sender has started again") << "sender";
         QTest::newRow("older than the bound, to a receiver new to its sender") << "old";
@@ -448,10 +451,13 @@ private Q_SLOTS:
         if (how == QLatin1String("restarted")) {
             receiver.reset();
             receiver = started(receiverFolder.path(), QStringLiteral("tr-bbbb"));
-        } else if (how == QLatin1String("deleted")) {
+        } else if (how.startsWith(QLatin1String("deleted"))) {
             receiver.reset();
             QVERIFY(QFile::remove(counters));
             receiver = started(receiverFolder.path(), QStringLiteral("tr-bbbb"));
+            // The session is told by the heartbeat, not what of it was heard before.
+            if (how != QLatin1String("deleted"))
+                QCOMPARE(receiver->check(sender->seal(heartbeat(), false), false).verdict, MessageProof::Verdict::Proven);
         } else if (how == QLatin1String("damaged")) {
             receiver.reset();
             QFile file(counters);

@@ -483,8 +483,13 @@ private Q_SLOTS:
         QVERIFY(startAll());
         if (!kind.isEmpty()) {
             const QJsonObject beat{{"from", "kd-1"}, {"type", kind}, {"uuid", "kd-1"}, {"name", "Дисплей"}};
-            QVERIFY(m_observer->client.publish(kPointTopic + "/heartbeat", QJsonDocument(beat).toJson(QJsonDocument::Compact), 1));
-            QTRY_COMPARE_WITH_TIMEOUT(count(m_b->service->deviceModel()), 2, 30000);
+            // Said again until B lists it, as a display does: B's subscription may stand only after the first.
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    m_observer->client.publish(kPointTopic + "/heartbeat", QJsonDocument(beat).toJson(QJsonDocument::Compact), 1);
+                    return QTest::qWaitFor([&] { return count(m_b->service->deviceModel()) == 2; }, 2000);
+                },
+                30000));
         }
         const QJsonObject message{{"from", "kd-1"}, {"message_uuid", "m-kd"}, {"content", content}};
         QVERIFY(m_observer->client.publish(kPointTopic, QJsonDocument(message).toJson(QJsonDocument::Compact), 1));

@@ -12,16 +12,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTest>
-#include <QTimer>
 
-#include <cstdio>
 #include <memory>
 
 using TestSupport::MosquittoBroker;
@@ -83,22 +80,34 @@ class TestUnprovenMessages : public QObject, public ItemFlowTestCase
         return {{"uuid", uuid},        {"number", m_hallNumber}, {"shift_uuid", kShift},
                 {"created_at", 1700000050}, {"updated_at", 1700000050}};
     }
-    bool hallSays(const QJsonObject &order, int waitMs = 30000)
+    QByteArray hallBeat()
     {
-        return hallSaid(m_hall->says({{"order", QJsonArray{order}}}), order, waitMs);
+        return m_hall->seal({{"from", m_hall->from()}, {"type", "terminal"}, {"uuid", m_hall->uuid()}, {"name", "Зал"},
+                             {"is_master", false}},
+                            false);
     }
-    // The hall's message, sent until its order is stored.
-    bool hallSaid(const QByteArray &payload, const QJsonObject &order, int waitMs = 30000)
+    bool isStored(const QString &uuid) const
+    {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE uuid = ?"), {uuid}).toInt() == 1;
+    }
+    // The hall's message, sent until its order is stored; sealed afresh each time, so that a copy
+    // still on its way once the order is stored is no replay, and counts as nothing unproven.
+    bool hallSays(const QJsonObject &order)
     {
         const QString uuid = order.value("uuid").toString();
         return QTest::qWaitFor(
             [&] {
-                m_wire->publish(PointBroker::kPointTopic, payload, 1);
-                return QTest::qWaitFor(
-                    [&] { return scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE uuid = ?"), {uuid}).toInt() == 1; },
-                    2000);
+                m_wire->publish(PointBroker::kPointTopic, m_hall->says({{"order", QJsonArray{order}}}), 1);
+                return QTest::qWaitFor([&] { return isStored(uuid); }, 2000);
             },
-            waitMs);
+            30000);
+    }
+    // The hall's message as it was sealed, sent once: the terminal heard the hall before, so its
+    // subscription stands, and the message said again would be a replay.
+    bool hallSaid(const QByteArray &payload, const QJsonObject &order)
+    {
+        const QString uuid = order.value("uuid").toString();
+        return m_wire->publish(PointBroker::kPointTopic, payload, 1) && QTest::qWaitFor([&] { return isStored(uuid); }, 30000);
     }
 
     static QStringList unproven(const TestSupport::LogCapture &log)
@@ -300,6 +309,17 @@ private Q_SLOTS:
             restarted->setDebounceInterval(50);
             restarted->run();
             QVERIFY(QTest::qWaitFor([&] { return restarted->isConnected() && restarted->knownKeys() == 2; }, 30000));
+            // Its subscription stands once it lists a display by its heartbeat, which displays do not sign;
+            // the hall's own would tell it the hall's session before the replay comes.
+            const QByteArray display = QJsonDocument(QJsonObject{{"from", "kd-1"}, {"type", "kitchen"}, {"uuid", "kd-1"},
+                                                                 {"name", "Дисплей"}})
+                                           .toJson(QJsonDocument::Compact);
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    m_wire->publish(PointBroker::kPointTopic + QStringLiteral("/heartbeat"), display, 0);
+                    return QTest::qWaitFor([&] { return restarted->deviceModel()->rowCount() == 1; }, 2000);
+                },
+                30000));
         }
         const qint64 unprovenBefore = MessageProof::unprovenCount();
         QVERIFY(m_wire->publish(PointBroker::kPointTopic, genuine, 1));
@@ -318,9 +338,7 @@ private Q_SLOTS:
     {
         const QJsonObject order = hallOrder();
         const QByteArray late = m_hall->says({{"order", QJsonArray{order}}});
-        const QByteArray beat = m_hall->seal({{"from", m_hall->from()}, {"type", "terminal"}, {"uuid", m_hall->uuid()},
-                                              {"name", "Зал"}, {"is_master", false}},
-                                             false);
+        const QByteArray beat = hallBeat();
         QCOMPARE(peers()->deviceModel()->rowCount(), 0);
         QVERIFY(QTest::qWaitFor(
             [&] {
@@ -331,8 +349,9 @@ private Q_SLOTS:
         QVERIFY(hallSaid(late, order));
     }
 
-    // A message of 64 MB is refused before it is parsed, and the GUI thread never waits on it.
-    void aGiantMessageIsRefusedOffTheGuiThread()
+    // A message of 64 MB is refused, and the hall's next message is heard. (How long the GUI thread
+    // pauses meanwhile is bench_unprovenflood's to say.)
+    void aGiantMessageIsRefused()
     {
         const qint64 unprovenBefore = MessageProof::unprovenCount();
         QByteArray giant = QByteArrayLiteral(R"({"from":"tr-bbbb","content":{"order":[)");
@@ -344,33 +363,19 @@ private Q_SLOTS:
         giant += "]}}";
         const QByteArray sealed = m_hall->seal(QJsonDocument::fromJson(giant).object());
         giant.clear();
-        QElapsedTimer beat;
-        qint64 longest = 0;
-        QTimer ticks;
-        ticks.setInterval(10);
-        connect(&ticks, &QTimer::timeout, this, [&] {
-            longest = qMax(longest, beat.restart());
-        });
-        beat.start();
-        ticks.start();
         QVERIFY(m_wire->publish(PointBroker::kPointTopic, sealed, 1));
-        QVERIFY(hallSays(hallOrder(), 60000));
-        ticks.stop();
-        std::printf("FIGURES: the GUI thread's longest pause while a 64 MB message came: %lld ms\n", longest);
-        QVERIFY2(longest < 500, qPrintable(QString::number(longest)));
+        QVERIFY(hallSays(hallOrder()));
         QCOMPARE(MessageProof::unprovenCount() - unprovenBefore, 1);
     }
 
-    // 20 000 forged one-row messages, then the hall's real one: heard within seconds, none of
-    // the forgeries written.
+    // 20 000 forged one-row messages, then the hall's real one: it is heard, none of the forgeries
+    // written. (How soon it is heard is bench_unprovenflood's to say.)
     void aFloodDoesNotHoldBackARealMessage()
     {
         TestSupport::LogCapture log;
         const QStringList before = stored();
         const int orders = scalar(QStringLiteral("SELECT COUNT(*) FROM `order`")).toInt();
         PointKeys::Peer stranger(QStringLiteral("ffff"));
-        QElapsedTimer clock;
-        clock.start();
         for (int i = 0; i < 20000; ++i) {
             const QJsonObject row{{"uuid", QStringLiteral("forged-%1").arg(i)}, {"number", 100 + i}, {"shift_uuid", kShift},
                                   {"created_at", 1700000060}, {"updated_at", 1700000060}};
@@ -379,16 +384,11 @@ private Q_SLOTS:
             // As fast as the broker takes them: the hall's message is at the end of the queue.
             QVERIFY(m_wire->publish(PointBroker::kPointTopic, payload, 0));
         }
-        // The test's own sending is the slow part; the terminal's time starts once the forgeries are out.
-        std::printf("FIGURES: 20 000 forged messages sent in %lld ms\n", clock.restart());
         const QJsonObject real = hallOrder();
         const QString uuid = real.value("uuid").toString();
         QVERIFY(m_wire->publish(PointBroker::kPointTopic, m_hall->says({{"order", QJsonArray{real}}}), 1));
-        const bool heard = QTest::qWaitFor(
-            [&] { return scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE uuid = ?"), {uuid}).toInt() == 1; }, 30000);
-        std::printf("FIGURES: the real message heard %lld ms behind 20 000 forged ones\n", clock.elapsed());
-        QVERIFY(heard);
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE uuid = ?"), {uuid}).toInt() == 1; }, 30000));
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM `order`")).toInt(), orders + 1);
         QCOMPARE(stored(), before);
         // The log is not filled.

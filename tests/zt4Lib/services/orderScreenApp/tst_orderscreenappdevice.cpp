@@ -223,8 +223,10 @@ private Q_SLOTS:
         QVERIFY(!device.isConnected());
         QVERIFY(display.attempts() >= 3);
         QCOMPARE(display.accepted(), 0);
-        // The first fails at once; each next one starts at a tick of the 1500 ms timer.
-        QVERIFY2(failures.at(0) < 1400, qPrintable(QString::number(failures.at(0))));
+        // The first is tried at once, not at the timer's first tick: it fails sooner than the next one
+        // follows it. Each next one starts at a tick of the 1500 ms timer.
+        QVERIFY2(failures.at(0) < failures.at(1) - failures.at(0),
+                 qPrintable(QStringLiteral("%1, then %2").arg(failures.at(0)).arg(failures.at(1))));
         for (int i = 1; i < failures.size(); ++i) {
             const qint64 gap = failures.at(i) - failures.at(i - 1);
             QVERIFY2(gap >= 1000, qPrintable(QString::number(gap)));
