@@ -1,8 +1,8 @@
 // The client page's guest table on the real client search, offscreen: the table's first frame and a
 // keystroke in its search field, each timed until the window has swapped the frame that shows it. The
 // real core and its client list over a migrated point.db, with 10,000 guests against 100 (each size in
-// a child process of this one, as the core is made once per process). Goal: both ratios under 3, so
-// that no view code walks every guest.
+// child processes of this one, as the core is made once per process, three of each in turns). Goal:
+// both ratios under 3, so that no view code walks every guest.
 
 #include "QmlCoreBench.h"
 
@@ -26,6 +26,8 @@ namespace {
 
 constexpr int kRounds = 40;
 constexpr int kFirstFrames = 15;
+// Processes of each size.
+constexpr int kChildren = 3;
 constexpr int kLoadTimeoutMs = 120000;
 
 const QStringList kLastNames{QStringLiteral("Иванов"), QStringLiteral("Петрова"), QStringLiteral("Смирнов"),
@@ -158,15 +160,27 @@ int main(int argc, char **argv)
     auto run = [&](int guests, Result &result) {
         return childMedians(QStringLiteral("--guests"), guests, result.firstMs, result.keyMs);
     };
-    Result small;
-    Result large;
-    if (!run(100, small) || !run(10000, large)) {
-        std::fprintf(stderr, "a measuring run failed\n");
-        return 1;
+    // The sizes' processes take turns (small, large, large, small, ...), so that a spell of load
+    // on the shared machine falls on both; each figure is the median of its size's processes.
+    QList<double> smallFirsts, smallKeys, largeFirsts, largeKeys;
+    for (int child = 0; child < 2 * kChildren; ++child) {
+        const bool isLarge = (child % 4 == 1) || (child % 4 == 2);
+        Result result;
+        if (!run(isLarge ? 10000 : 100, result)) {
+            std::fprintf(stderr, "a measuring run failed\n");
+            return 1;
+        }
+        std::printf("  %s guests: first frame %.2f ms, keystroke %.2f ms\n", isLarge ? "10,000" : "100",
+                    result.firstMs, result.keyMs);
+        std::fflush(stdout);
+        (isLarge ? largeFirsts : smallFirsts) << result.firstMs;
+        (isLarge ? largeKeys : smallKeys) << result.keyMs;
     }
+    const Result small{medianOf(smallFirsts), medianOf(smallKeys)};
+    const Result large{medianOf(largeFirsts), medianOf(largeKeys)};
     std::printf("Guest table on the real client search, offscreen, to the next swapped frame: median of %d first "
-                "frames and %d keystrokes\n",
-                kFirstFrames, kRounds);
+                "frames and %d keystrokes, median of %d processes of each size\n",
+                kFirstFrames, kRounds, kChildren);
     std::printf("peer: the same table over 100 guests\n");
     std::printf("first frame: 10,000 guests %.2f ms, 100 guests %.2f ms, ratio %.2f\n", large.firstMs, small.firstMs,
                 large.firstMs / small.firstMs);

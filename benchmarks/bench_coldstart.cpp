@@ -254,7 +254,7 @@ int runChild(char **argv, const QByteArray &kind)
     std::printf("%lld %lld %lld %lld %lld %lld %lld %lld\n", phases.engine, phases.core, phases.loaded, phases.shown,
                 phases.ready, phases.launched, phases.cpuAtStart, phases.cpuShown);
     std::fflush(stdout);
-    // The lock is let go as the entry lets it go at its end, so that the restart finds none.
+    // The lock is let go as the entry lets it go at its end, so that the restart finds it free.
     guard.reset();
     // The core's later work (the models' first loads) may still run on the
     // pool; the home is thrown away or reused as it is, so nothing waits for it.

@@ -1,8 +1,11 @@
 // Upserts 100,000 orders through the entity repository, called from the GUI
 // thread as the stores call it, and, side by side, has a plain writer store
-// the same rows: one prepared INSERT through the SQLite C API, run once per
-// row inside one transaction, on a fresh file with the same table. Both
-// start from the records, so both turn them into values. Goal: the
+// the same rows the fastest plain way: through the SQLite C API on a
+// connection of the repository's settings (a write-ahead log synced in full),
+// one prepared INSERT of 16 rows run over the list inside one transaction, on
+// a fresh file with the same table. (One row a statement took 1.4-1.6 s where
+// 16 took 1.0-1.2 s; 50 and 100 no less.) Both start from the records, so
+// both turn them into values. Goal: the
 // repository within 1.5x of the plain writer, and the calling thread never
 // held for the rows.
 // Each side's run ends in one commit synced to the disk, which a neighbour's
@@ -12,6 +15,7 @@
 // argument).
 
 #include "BenchSupport.h"
+#include "db/WalCheckpoints.h"
 #include "repositories/EntityRepo.h"
 #include "services/db/DBService.h"
 #include "support/OrderFixtures.h"
@@ -31,6 +35,7 @@ namespace {
 
 constexpr int kRows = 100000;
 constexpr int kDefaultRounds = 5;
+constexpr int kRowsPerInsert = 16;
 // A round's child is run as `--round 1` when the plain writer goes first, `--round 0` when the repository does.
 const char *const kRoundFlag = "--round";
 
@@ -84,8 +89,21 @@ int bind(sqlite3_stmt *statement, int position, const QVariant &value)
 // The plain writer's time in milliseconds, from the records to the commit; -1 on failure.
 qint64 plainWriterMs(const QString &file, const QList<Order> &orders)
 {
+    // One connection on one thread, opened as the Qt driver opens it: no locking in every call.
     sqlite3 *db = nullptr;
-    if (sqlite3_open(qPrintable(file), &db) != SQLITE_OK) {
+    if (sqlite3_open_v2(qPrintable(file), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr)
+        != SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    // The repository's connection: a write-ahead log synced in full, journals of savepoints in
+    // memory, and a commit that leaves the checkpoint to later (there a thread of its own does it).
+    if (sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA temp_store = MEMORY", nullptr,
+                     nullptr, nullptr)
+            != SQLITE_OK
+        || sqlite3_wal_autocheckpoint(db, 0) != SQLITE_OK) {
+        std::fprintf(stderr, "plain writer: %s\n", sqlite3_errmsg(db));
         sqlite3_close(db);
         return -1;
     }
@@ -102,22 +120,41 @@ qint64 plainWriterMs(const QString &file, const QList<Order> &orders)
     QStringList marks;
     for (qsizetype i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
-    const QByteArray sql = QStringLiteral("INSERT INTO `order` (%1) VALUES (%2)")
-                               .arg(columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")))
-                               .toUtf8();
+    const QString group = QLatin1Char('(') + marks.join(QLatin1String(", ")) + QLatin1Char(')');
+    const auto insertOf = [&](qsizetype rows) {
+        return QStringLiteral("INSERT INTO `order` (%1) VALUES %2")
+            .arg(columns.join(QLatin1String(", ")), QStringList(rows, group).join(QLatin1String(", ")))
+            .toUtf8();
+    };
+    const QByteArray full = insertOf(kRowsPerInsert);
+    const qsizetype rest = orders.size() % kRowsPerInsert;
+    const QByteArray last = insertOf(rest);
 
     QElapsedTimer timer;
     timer.start();
     sqlite3_stmt *insert = nullptr;
+    sqlite3_stmt *restInsert = nullptr;
     bool ok = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &insert, nullptr) == SQLITE_OK;
-    for (qsizetype n = 0; ok && n < orders.size(); ++n) {
-        const QVariantList row = orders.at(n).toRow();
-        for (int i = 0; ok && i < kept.size(); ++i)
-            ok = bind(insert, i + 1, row.at(kept.at(i))) == SQLITE_OK;
-        ok = ok && sqlite3_step(insert) == SQLITE_DONE && sqlite3_reset(insert) == SQLITE_OK;
+        && sqlite3_prepare_v2(db, full.constData(), int(full.size()), &insert, nullptr) == SQLITE_OK
+        && (rest == 0 || sqlite3_prepare_v2(db, last.constData(), int(last.size()), &restInsert, nullptr) == SQLITE_OK);
+    // One list of values reused for every statement's rows.
+    QVariantList values;
+    values.reserve(kRowsPerInsert * all.size());
+    for (qsizetype first = 0; ok && first < orders.size(); first += kRowsPerInsert) {
+        const qsizetype rows = std::min<qsizetype>(kRowsPerInsert, orders.size() - first);
+        sqlite3_stmt *statement = rows == kRowsPerInsert ? insert : restInsert;
+        values.clear();
+        for (qsizetype n = first; n < first + rows; ++n)
+            orders.at(n).appendRow(values);
+        int position = 0;
+        for (qsizetype row = 0; ok && row < rows; ++row) {
+            for (int i = 0; ok && i < kept.size(); ++i)
+                ok = bind(statement, ++position, values.at(row * all.size() + kept.at(i))) == SQLITE_OK;
+        }
+        ok = ok && sqlite3_step(statement) == SQLITE_DONE && sqlite3_reset(statement) == SQLITE_OK;
     }
     sqlite3_finalize(insert);
+    sqlite3_finalize(restInsert);
     ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     const qint64 elapsed = timer.elapsed();
     if (!ok)
@@ -180,8 +217,12 @@ int runRound(int argc, char **argv, bool plainFirst)
         std::fprintf(stderr, "the repository did not store %d rows\n", kRows);
         return 1;
     }
-    if (!plainFirst)
+    if (!plainFirst) {
+        // The repository's commit asked for its checkpoint, which writes the log's pages into the
+        // file and syncs it: it runs before the plain writer or after it, never beside it.
+        const WalCheckpoints::Held checkpointAside;
         plainMs = plainWriterMs(plainDb, orders);
+    }
     if (plainMs < 0)
         return 1;
     std::printf("%lld %lld %lld\n", static_cast<long long>(repoMs), static_cast<long long>(callMs),
@@ -217,7 +258,7 @@ int main(int argc, char **argv)
     const double plainMs = medianOf(plain);
     std::printf("EntityRepo::insertV2 (list): median %.0f ms, at most %.0f ms on the calling thread\n", repoMs,
                 mostOnCaller);
-    std::printf("plain writer (one prepared INSERT, SQLite C API, one transaction): median %.0f ms\n", plainMs);
+    std::printf("plain writer (one prepared INSERT of %d rows, SQLite C API, one transaction): median %.0f ms\n", kRowsPerInsert, plainMs);
     const double ratio = plainMs > 0 ? repoMs / plainMs : 0.0;
     std::printf("ratio repository/plain writer: %.2f\n", ratio);
     benchGoal(ratio <= 1.5, QStringLiteral("repository within 1.5x of the plain writer"), benchFigure(ratio, "x"));

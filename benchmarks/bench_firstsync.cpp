@@ -5,7 +5,8 @@
 // the shell).
 // Each side ends in commits synced to the disk, which a neighbour's writes can
 // hold up: one such run swung 1.08-1.39x on the same binary. Each round is a
-// fresh process with a new home, both sides in it; the figures are the ratio
+// fresh process with a new home, both sides in it, the shell once before the
+// exchange and once after (its figure their mean); the figures are the ratio
 // of the two sides' medians and, since a point lives through one round, the
 // slowest round: the highest ratio of a round's two sides (5 rounds; a count
 // as the argument).
@@ -18,6 +19,11 @@
 // The back office is another machine: it builds and gzips that answer before
 // the span (printed apart, not counted), as a server has its answer at hand;
 // within the span it checks the token and the request and sends the bytes.
+// Each round also prints where its span went: the answer (from run() to the
+// first table's write), the time the process spent in disk syncs and their
+// count, both sides' processor time, and the exchange's own thread's time on
+// a core and queued for one, so that a slow round shows whether it waited for
+// the disk, for a core, for its other threads or worked longer.
 
 #include "BackofficeStandin.h"
 #include "BenchSupport.h"
@@ -33,6 +39,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -40,7 +47,72 @@
 #include <QSqlQuery>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
+#include <ctime>
+#include <dlfcn.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<qint64> g_syncs{0};
+std::atomic<qint64> g_syncNs{0};
+
+qint64 monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+template <typename Call>
+int timedSync(const char *name, int fd)
+{
+    static const auto real = reinterpret_cast<Call>(dlsym(RTLD_NEXT, name));
+    const qint64 start = monotonicNs();
+    const int result = real(fd);
+    g_syncNs.fetch_add(monotonicNs() - start, std::memory_order_relaxed);
+    g_syncs.fetch_add(1, std::memory_order_relaxed);
+    return result;
+}
+
+// Processor time, user and system, of this process or of its children waited for.
+qint64 cpuNs(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto ns = [](const timeval &time) { return qint64(time.tv_sec) * 1000000000 + qint64(time.tv_usec) * 1000; };
+    return ns(usage.ru_utime) + ns(usage.ru_stime);
+}
+
+// Each thread's time on a core and waiting in a core's queue, in ns, from the kernel's schedstat.
+QHash<qint64, std::pair<qint64, qint64>> threadsSchedNs()
+{
+    QHash<qint64, std::pair<qint64, qint64>> threads;
+    for (const QString &tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(QStringLiteral("/proc/self/task/%1/schedstat").arg(tid));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> fields = file.readAll().trimmed().split(' ');
+        if (fields.size() >= 2)
+            threads.insert(tid.toLongLong(), {fields.at(0).toLongLong(), fields.at(1).toLongLong()});
+    }
+    return threads;
+}
+
+} // namespace
+
+// Every thread's disk syncs, SQLite's commits and checkpoints among them, timed on their way to the C library.
+extern "C" int fdatasync(int fd)
+{
+    return timedSync<int (*)(int)>("fdatasync", fd);
+}
+
+extern "C" int fsync(int fd)
+{
+    return timedSync<int (*)(int)>("fsync", fd);
+}
 
 namespace {
 
@@ -197,17 +269,33 @@ int runRound(int argc, char **argv)
         std::fprintf(stderr, "cannot open the point database\n");
         return 1;
     }
-    // A second empty point.db of the same schema for the shell.
-    const QString shellFile = QDir(home.home.path()).filePath(QStringLiteral("shell-point.db"));
-    {
+    // Two more empty point.db files of the same schema for the shell, which runs before the
+    // exchange and after it: a spell of load on the shared machine falls on both sides.
+    const QString shellBeforeFile = QDir(home.home.path()).filePath(QStringLiteral("shell-before.db"));
+    const QString shellAfterFile = QDir(home.home.path()).filePath(QStringLiteral("shell-after.db"));
+    for (const QString &file : {shellBeforeFile, shellAfterFile}) {
         QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("VACUUM INTO '%1'").arg(shellFile))) {
+        if (!query.exec(QStringLiteral("VACUUM INTO '%1'").arg(file))) {
             std::fprintf(stderr, "cannot copy the empty point database\n");
             return 1;
         }
     }
 
     const auto tables = rows();
+    const QString batch = shellBatch(tables);
+    // The shell's own start, taken from its time; its processor time as its waited-for child's.
+    const auto timedShell = [&batch](const QString &file, qint64 *cpu) {
+        const qint64 cpuBefore = cpuNs(RUSAGE_CHILDREN);
+        const qint64 shell = sqliteShellNs(file, batch);
+        const qint64 cpuAfter = cpuNs(RUSAGE_CHILDREN);
+        const qint64 bare = sqliteShellNs(file, QStringLiteral(".output /dev/null\n"));
+        *cpu = (cpuAfter - cpuBefore) - (cpuNs(RUSAGE_CHILDREN) - cpuAfter);
+        return shell < 0 || bare < 0 ? -1 : shell - bare;
+    };
+    qint64 shellBeforeCpu = 0;
+    const qint64 shellBefore = timedShell(shellBeforeFile, &shellBeforeCpu);
+    if (shellBefore < 0)
+        return 1;
     BackofficeStandin backoffice;
     for (const auto &[table, list] : tables) {
         for (const QJsonObject &row : list)
@@ -247,11 +335,37 @@ int runRound(int argc, char **argv)
     });
     QTimer::singleShot(300000, &loop, &QEventLoop::quit);
     QElapsedTimer timer;
+    // The answer is in when the first table's write begins, on the exchange's own thread.
+    std::atomic<qint64> answerNs{-1};
+    // The exchange's own thread, where it reads the answer and writes the tables.
+    std::atomic<qint64> exchangeTid{0};
+    QObject::connect(
+        &service, &HttpSyncDBService::tableSyncing, &service,
+        [&](const QString &) {
+            qint64 none = -1;
+            if (answerNs.compare_exchange_strong(none, timer.nsecsElapsed()))
+                exchangeTid = qint64(gettid());
+        },
+        Qt::DirectConnection);
+    const qint64 syncsBefore = g_syncs.load();
+    const qint64 syncNsBefore = g_syncNs.load();
+    const QHash<qint64, std::pair<qint64, qint64>> threadsBefore = threadsSchedNs();
+    const qint64 cpuBefore = cpuNs(RUSAGE_SELF);
     timer.start();
     service.run();
     if (!finished)
         loop.exec();
     const qint64 exchangeNs = timer.nsecsElapsed();
+    const qint64 exchangeCpuNs = cpuNs(RUSAGE_SELF) - cpuBefore;
+    const qint64 syncs = g_syncs.load() - syncsBefore;
+    const qint64 syncNs = g_syncNs.load() - syncNsBefore;
+    const auto exchangeThread = [&](const QHash<qint64, std::pair<qint64, qint64>> &threads) {
+        return threads.value(exchangeTid.load(), {0, 0});
+    };
+    const std::pair<qint64, qint64> threadAfter = exchangeThread(threadsSchedNs());
+    const std::pair<qint64, qint64> threadBefore = exchangeThread(threadsBefore);
+    const qint64 exchangeRunNs = threadAfter.first - threadBefore.first;
+    const qint64 exchangeQueuedNs = threadAfter.second - threadBefore.second;
     service.stop();
     if (!finished) {
         std::fprintf(stderr, "the first exchange did not finish\n");
@@ -272,12 +386,16 @@ int runRound(int argc, char **argv)
         return 1;
     }
 
-    const qint64 shell = sqliteShellNs(shellFile, shellBatch(tables));
-    const qint64 bare = sqliteShellNs(shellFile, QStringLiteral(".output /dev/null\n"));
-    if (shell < 0 || bare < 0)
+    qint64 shellAfterCpu = 0;
+    const qint64 shellAfter = timedShell(shellAfterFile, &shellAfterCpu);
+    if (shellAfter < 0)
         return 1;
     std::fprintf(stderr, "  back office's answer, built before (not counted): %.1f ms\n", double(backofficeNs) / 1e6);
-    std::printf("%lld %lld\n", static_cast<long long>(exchangeNs), static_cast<long long>(shell - bare));
+    std::printf("%lld %lld %lld %lld %lld %lld %lld %lld %lld %lld\n", static_cast<long long>(exchangeNs),
+                static_cast<long long>(shellBefore), static_cast<long long>(shellAfter),
+                static_cast<long long>(answerNs.load()), static_cast<long long>(syncNs), static_cast<long long>(syncs),
+                static_cast<long long>(exchangeCpuNs), static_cast<long long>((shellBeforeCpu + shellAfterCpu) / 2),
+                static_cast<long long>(exchangeRunNs), static_cast<long long>(exchangeQueuedNs));
     return 0;
 }
 
@@ -297,20 +415,25 @@ int main(int argc, char **argv)
     double slowest = 0;
     int slowestRound = 0;
     for (int round = 0; round < rounds; ++round) {
-        const QList<double> figures = childFigures(QString::fromLatin1(kRoundFlag), round + 1, 2);
+        const QList<double> figures = childFigures(QString::fromLatin1(kRoundFlag), round + 1, 10);
         if (figures.isEmpty()) {
             std::fprintf(stderr, "round %d failed\n", round + 1);
             return 1;
         }
         exchange << figures.at(0) / 1e6;
-        shell << figures.at(1) / 1e6;
+        // The shell's runs on either side of the exchange.
+        shell << (figures.at(1) + figures.at(2)) / 2e6;
         const double ratio = exchange.last() / shell.last();
         if (ratio > slowest) {
             slowest = ratio;
             slowestRound = round + 1;
         }
-        std::printf("  round %d: exchange %.1f ms, shell %.1f ms, %.2fx\n", round + 1, exchange.last(), shell.last(),
-                    ratio);
+        std::printf("  round %d: exchange %.1f ms, shell %.1f ms (%.1f before, %.1f after), %.2fx; exchange: answer "
+                    "in at %.1f ms, %.0f disk syncs taking %.1f ms, processor %.1f ms (its own thread %.1f ms on a "
+                    "core, %.1f ms queued for one); shell: processor %.1f ms\n",
+                    round + 1, exchange.last(), shell.last(), figures.at(1) / 1e6, figures.at(2) / 1e6, ratio,
+                    figures.at(3) / 1e6, figures.at(5), figures.at(4) / 1e6, figures.at(6) / 1e6, figures.at(8) / 1e6,
+                    figures.at(9) / 1e6, figures.at(7) / 1e6);
         std::fflush(stdout);
     }
     const double exchangeMs = medianOf(exchange);

@@ -18,6 +18,7 @@
 #include "WindowDay.h"
 #include "env/AppEnv.h"
 #include "records/Shift.h"
+#include "services/syncDB/HttpSyncDBService.h"
 
 #include <QAbstractItemModel>
 #include <QElapsedTimer>
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
 
@@ -160,11 +162,82 @@ void waitFrame(QQuickWindow *window)
     QObject::disconnect(swapped);
 }
 
+// The exchange's rounds that brought rows, as they ran, in ms of the process's clock: an
+// over-long frame is told with the round it fell in, since a round's writes and the reloads it
+// starts share the cores.
+struct ExchangeRounds
+{
+    QElapsedTimer clock;
+    std::mutex mutex;
+    QList<std::pair<qint64, qint64>> spans; // start, end (-1 while it runs)
+    QList<QStringList> changed;              // the tables each round changed here
+
+    void watch(HttpSyncDBService *service)
+    {
+        clock.start();
+        // Told on the exchange's own thread, as it goes.
+        QObject::connect(
+            service, &HttpSyncDBService::tableSyncing, service,
+            [this](const QString &) {
+                std::lock_guard lock(mutex);
+                if (spans.isEmpty() || spans.last().second >= 0) {
+                    spans.append({clock.elapsed(), -1});
+                    changed.append(QStringList());
+                }
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            service, &HttpSyncDBService::tableSynced, service,
+            [this](const QString &table) {
+                std::lock_guard lock(mutex);
+                if (!changed.isEmpty())
+                    changed.last() << table;
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            service, &HttpSyncDBService::syncFinished, service,
+            [this] {
+                std::lock_guard lock(mutex);
+                if (!spans.isEmpty() && spans.last().second < 0)
+                    spans.last().second = clock.elapsed();
+            },
+            Qt::DirectConnection);
+    }
+    // The round that ran within `margin` ms of the frame, its times from the frame's start; empty for none.
+    QString around(qint64 from, qint64 to, qint64 margin = 100)
+    {
+        std::lock_guard lock(mutex);
+        for (qsizetype i = 0; i < spans.size(); ++i) {
+            const qint64 end = spans.at(i).second < 0 ? clock.elapsed() : spans.at(i).second;
+            if (spans.at(i).first - margin <= to && from <= end + margin)
+                return QStringLiteral("beside the exchange's round %1 (its writes from %2 to %3 ms of the frame; "
+                                      "changed so far: %4)")
+                    .arg(i + 1)
+                    .arg(spans.at(i).first - from)
+                    .arg(end - from)
+                    .arg(changed.at(i).isEmpty() ? QStringLiteral("none") : changed.at(i).join(QLatin1String(", ")));
+        }
+        return {};
+    }
+    void print()
+    {
+        std::lock_guard lock(mutex);
+        for (qsizetype i = 0; i < spans.size(); ++i) {
+            std::printf("  exchange round %lld: writes at %lld ms for %lld ms, changed %s\n", qint64(i + 1),
+                        spans.at(i).first, spans.at(i).second < 0 ? -1 : spans.at(i).second - spans.at(i).first,
+                        changed.at(i).isEmpty() ? "nothing" : qPrintable(changed.at(i).join(QLatin1String(", "))));
+        }
+    }
+};
+
+ExchangeRounds g_rounds;
+
 struct Pass
 {
     QList<qint64> frames;
     QList<qreal> at;     // the view's contentY of each frame
     QList<qint64> since; // when it began, in ms from the pass's start
+    QList<QString> beside; // the exchange's round it fell in, for the frames over
 
     qint64 worst() const { return frames.isEmpty() ? 0 : *std::max_element(frames.begin(), frames.end()); }
     int over() const
@@ -206,6 +279,8 @@ Pass scroll(QQuickWindow *window, QQuickItem *view, int limit)
         pass.frames << timer.nsecsElapsed();
         pass.at << y;
         pass.since << clock.elapsed() - pass.frames.last() / 1000000;
+        const qint64 now = g_rounds.clock.isValid() ? g_rounds.clock.elapsed() : 0;
+        pass.beside << (pass.frames.last() > kBudgetNs ? g_rounds.around(now - pass.frames.last() / 1000000, now) : QString());
         QObject::disconnect(swapped);
     }
     return pass;
@@ -218,8 +293,9 @@ void print(const char *title, const Pass &real, const Pass &peer)
                 qint64(real.frames.size()), real.over(), real.share(), double(real.worst()) / 1e6, real.meanMs());
     for (qsizetype i = 0; i < real.frames.size(); ++i) {
         if (real.frames.at(i) > kBudgetNs)
-            std::printf("    frame %lld at %.0f px, %lld ms into the pass: %.1f ms\n", qint64(i), real.at.at(i),
-                        real.since.at(i), double(real.frames.at(i)) / 1e6);
+            std::printf("    frame %lld at %.0f px, %lld ms into the pass: %.1f ms%s\n", qint64(i), real.at.at(i),
+                        real.since.at(i), double(real.frames.at(i)) / 1e6,
+                        real.beside.at(i).isEmpty() ? "" : qPrintable(QStringLiteral(", ") + real.beside.at(i)));
     }
     std::printf("  peer:  %6lld frames, over 16 ms %5d (%.2f %%), worst %6.1f ms, mean %5.2f ms (plain Rectangle "
                 "delegates)\n",
@@ -323,6 +399,7 @@ int main(int argc, char **argv)
     if (!day.start(process.port))
         return 1;
     QmlAppCore *core = day.core;
+    g_rounds.watch(core->syncDBService());
     QQmlEngine *engine = day.engine.get();
     QObject *root = day.engine->rootObjects().value(0);
     auto *window = qobject_cast<QQuickWindow *>(root);
@@ -368,6 +445,7 @@ int main(int argc, char **argv)
     const int dishes = grid->property("count").toInt();
     waitFrame(window);
     const int menuObjects = int(menuPage->findChildren<QObject *>().size());
+    const qint64 gridAt = g_rounds.clock.elapsed();
     const Pass gridReal = scroll(window, grid, limit);
     // Its shape read while the page is shown.
     const QString gridTitle = QStringLiteral("menu grid, %1 dishes, %2 columns, cache buffer %3 px")
@@ -399,6 +477,7 @@ int main(int argc, char **argv)
     waitFrame(window);
     const int ordersObjects = int(ordersPage->findChildren<QObject *>().size());
     const int windowObjects = int(window->findChildren<QObject *>().size());
+    const qint64 listAt = g_rounds.clock.elapsed();
     const Pass listReal = scroll(window, list, limit);
     Pass listPeer;
     {
@@ -421,6 +500,8 @@ int main(int argc, char **argv)
                          .arg(orders)
                          .arg(list->property("cacheBuffer").toInt())),
           listReal, listPeer);
+    std::printf("the grid's pass began at %lld ms, the list's at %lld ms\n", gridAt, listAt);
+    g_rounds.print();
     const auto frames = [](const Pass &real) {
         return QStringLiteral("%1 of %2 over, worst %3")
             .arg(real.over())

@@ -522,9 +522,11 @@ void BackofficeStandin::write(const QJsonObject &body, qint64 time, const QStrin
             case PaidReceiptGuard::Verdict::WriteWhateverAge:
                 m_store.apply(table, QJsonArray{row}, time, true);
                 break;
-            case PaidReceiptGuard::Verdict::Refuse: {
+            case PaidReceiptGuard::Verdict::Refuse:
+            case PaidReceiptGuard::Verdict::Earlier: {
                 // The paid version goes back to the sender, which then leaves its late change.
-                m_refusals << StandinRefusal{table, key, why};
+                if (verdict == PaidReceiptGuard::Verdict::Refuse)
+                    m_refusals << StandinRefusal{table, key, why};
                 m_store.touch(table, key, time);
                 const QString receipt = guard.receiptKeyOf(table, row);
                 m_store.touch(QStringLiteral("receipt"), receipt, time);

@@ -207,6 +207,17 @@ QString PaidReceiptGuard::receiptKeyOf(const QString &table, const QJsonObject &
 
 PaidReceiptGuard::Verdict PaidReceiptGuard::judge(const QString &table, const QJsonObject &row, QString *why) const
 {
+    const Verdict verdict = judged(table, row, why);
+    if (verdict != Verdict::Refuse || (table != kOrder && table != kReceipt))
+        return verdict;
+    const QJsonValue time = row.value(QStringLiteral("updated_at"));
+    const QJsonValue storedTime = m_store.one(table, uuidKey(row.value(kUuid).toString())).value(QStringLiteral("updated_at"));
+    return time.isDouble() && storedTime.isDouble() && time.toInteger() < storedTime.toInteger() ? Verdict::Earlier
+                                                                                                 : verdict;
+}
+
+PaidReceiptGuard::Verdict PaidReceiptGuard::judged(const QString &table, const QJsonObject &row, QString *why) const
+{
     const QString uuid = row.value(kUuid).toString();
     if (uuid.isEmpty() || (table != kOrder && !fixedColumns().contains(table)))
         return Verdict::Write;

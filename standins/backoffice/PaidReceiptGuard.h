@@ -30,7 +30,11 @@ class BackofficeStore;
 class PaidReceiptGuard
 {
 public:
-    enum class Verdict { Write, WriteWhateverAge, Refuse };
+    // Earlier: a paid receipt's or order's own row, refused were it not older than the stored one,
+    // which the rule of age keeps out anyway: an earlier version (a terminal's relay of what it heard
+    // before the payment), kept out without being told as hostile; the stored version goes back to
+    // the sender as for a refusal. Lines and payments are weighed against the payment whatever their age.
+    enum class Verdict { Write, WriteWhateverAge, Refuse, Earlier };
     // The terminal whose request first brought a stored row ("uuid:…"), empty where unknown.
     using Writer = std::function<QString(const QString &table, const QString &key)>;
 
@@ -73,6 +77,7 @@ public:
     LateLines lateLines(qint64 at) const;
 
 private:
+    Verdict judged(const QString &table, const QJsonObject &row, QString *why) const;
     QString receiptOf(const QString &table, const QJsonObject &row, const QJsonObject &stored) const;
     QString settledFault(const QString &table, const QJsonObject &row, const QJsonObject &stored,
                          const QString &receipt) const;

@@ -267,8 +267,10 @@ private:
                 switch (verdict) {
                 case PaidReceiptGuard::Verdict::Write: storeNotOlder(table.key(), row, at); break;
                 case PaidReceiptGuard::Verdict::WriteWhateverAge: store(table.key(), row, at); break;
-                case PaidReceiptGuard::Verdict::Refuse: {
-                    m_refusals << table.key() + QLatin1Char(' ') + keyOf(row) + QStringLiteral(": ") + why;
+                case PaidReceiptGuard::Verdict::Refuse:
+                case PaidReceiptGuard::Verdict::Earlier: {
+                    if (verdict == PaidReceiptGuard::Verdict::Refuse)
+                        m_refusals << table.key() + QLatin1Char(' ') + keyOf(row) + QStringLiteral(": ") + why;
                     touch(table.key(), keyOf(row), at);
                     const QString receipt = guard.receiptKeyOf(table.key(), row);
                     touch(QStringLiteral("receipt"), bare(receipt), at);

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 // Starts the real terminal binary twice for one user.
 class TestSingleInstance : public QObject
 {
@@ -65,6 +67,34 @@ private Q_SLOTS:
         first.terminate();
         QVERIFY(other.waitForFinished(10000));
         QVERIFY(first.waitForFinished(10000));
+    }
+
+    // The lock is the kernel's, held by an open file: a second holder of the same data folder is
+    // refused while the first holds it and takes it once the first lets it go, and a lock file
+    // left behind (by a terminal that died, or by an older version) holds nothing.
+    void theLockLastsAsLongAsItsHolder()
+    {
+        const QString lock = SingleApplication::lockPath();
+        // The data folder goes with it: the other functions find none.
+        const auto removed = qScopeGuard([&]() {
+            QFile::remove(lock);
+            QDir().rmdir(QFileInfo(lock).path());
+        });
+        QVERIFY(QDir().mkpath(QFileInfo(lock).path()));
+        QFile left(lock);
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        left.write("4242\nzt4App\nelsewhere\n");
+        left.close();
+
+        auto first = std::make_unique<SingleApplication>();
+        QVERIFY(first->check());
+        SingleApplication second;
+        QVERIFY(!second.check());
+        QVERIFY(!second.folderUnwritable());
+        QCOMPARE(second.failureText(), QStringLiteral("Приложение уже запущено!"));
+        first.reset();
+        SingleApplication third;
+        QVERIFY(third.check());
     }
 
     // A data folder that cannot be made is told as such, never as a running instance.

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QLockFile>
-
-#include <memory>
+#include <QString>
 
 // Holds the per-user instance lock for the whole run.
 class SingleApplication
 {
 public:
     SingleApplication() = default;
-    ~SingleApplication() = default;
+    ~SingleApplication();
+    SingleApplication(const SingleApplication &) = delete;
+    SingleApplication &operator=(const SingleApplication &) = delete;
 
     // True when this process now holds the lock.
     bool check();
@@ -21,6 +21,7 @@ public:
     QString failureText() const;
 
 private:
-    std::unique_ptr<QLockFile> m_lock;
+    // The lock file, open and locked while this process holds the lock.
+    int m_fd = -1;
     bool m_unwritable = false;
 };

@@ -97,25 +97,27 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
     // stored payments at start (a kill may have come before the cashier was told) and whenever
     // payments arrive by either road.
     connect(&m_syncDBService, &HttpSyncDBService::firstSyncFinished, &m_paidTwiceNotice, &PaidTwiceNotice::reload);
-    // A return made on the terminal that took the payment settles the notice: its receipt, lines
-    // and payments may come in separate tables.
-    connect(&m_syncDBService, &HttpSyncDBService::tableSynced, &m_paidTwiceNotice, [this](const QString &table) {
-        if (table == ReceiptPayment::staticTableName || table == Receipt::staticTableName
-            || table == ReceiptItem::staticTableName)
-            m_paidTwiceNotice.reload();
-    });
     // Its payment given back by the return flow, as the return page does it.
     m_paidTwiceNotice.setDispatch([this](const QString &name, const QJsonObject &args) { return dispatch(name, args); });
-    connect(m_mqttSyncDBService.updater(), &MqttEntitiesUpdater::paymentsWritten, &m_paidTwiceNotice,
-            &PaidTwiceNotice::reload);
     // A register document bound here on the cashier's word stays on screen once another receipt's
     // record of it arrives (the records come by the back office), until acknowledged.
     connect(&m_syncDBService, &HttpSyncDBService::firstSyncFinished, &m_sharedDocumentNotice,
             &SharedDocumentNotice::reload);
-    connect(&m_syncDBService, &HttpSyncDBService::tableSynced, &m_sharedDocumentNotice, [this](const QString &table) {
+    // The rows another writer changed here, by either road, told once per table after their
+    // commit: what follows them hangs on this one announcement.
+    const auto heard = [this](const QString &table) {
+        // A return made on the terminal that took the payment settles the paid-twice notice: its
+        // receipt, lines and payments may come in separate tables.
+        if (table == ReceiptPayment::staticTableName || table == Receipt::staticTableName
+            || table == ReceiptItem::staticTableName)
+            m_paidTwiceNotice.reload();
         if (table == ReceiptFiscal::staticTableName)
             m_sharedDocumentNotice.reload();
-    });
+        // Orders heard from elsewhere: two open at once under one number are numbered apart.
+        m_heardOrderNumbers.heard(table);
+    };
+    connect(&m_syncDBService, &HttpSyncDBService::tableSynced, this, heard);
+    connect(m_mqttSyncDBService.updater(), &MqttEntitiesUpdater::tableWritten, this, heard);
     // A sale added after a payment, made an order of its own: looked for at start (a kill may have
     // come before the cashier read of it) and in each shift; the stores' writes bring the rest.
     connect(&m_syncDBService, &HttpSyncDBService::firstSyncFinished, &m_lateOrderNotice, &LateOrderNotice::reload);
@@ -142,10 +144,6 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
         if (periodMs > m_contactWatch.period())
             m_contactWatch.setPeriod(periodMs);
     });
-    // Orders heard from elsewhere: two open at once under one number are numbered apart.
-    connect(&m_mqttSyncDBService, &MqttSyncDBService::needHttpSync, &m_heardOrderNumbers,
-            [this](const QJsonObject &, const QString &table) { m_heardOrderNumbers.heard(table); });
-    connect(&m_syncDBService, &HttpSyncDBService::tableSynced, &m_heardOrderNumbers, &HeardOrderNumbers::heard);
     connect(&m_heardOrderNumbers, &HeardOrderNumbers::told, this,
             [this](const QString &text) { pushDecimation(PushType::Attention, text, true); });
     // Receipts a peer's lines or discount changed are recalculated, whichever way the rows came.

@@ -124,6 +124,7 @@ FlowResult CreateReturnPaymentFlow::buildQueue()
 
     QList<int> types;
     for (const ReceiptPayment &payment : logicService->receiptPayment(QString()).byReceipt(m_receiptUuid).result()) {
+        // By name: the payers of a bill paid twice are the terminals their payments name (PaidTwice).
         if (!paidTwice || payment.terminal_uuid == terminal)
             types.append(payment.payment_type_id);
     }

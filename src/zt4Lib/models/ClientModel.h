@@ -38,6 +38,14 @@ public:
     int indexOf(const QString &uuid) const;
     // The client the index gives for the uuid, or a default one.
     Client byUuid(QString uuid) const;
+    // Whether the client at the row passes the test, read where it is stored; false outside the
+    // list. A search walks every client at each keystroke: no copy, one look at the rows.
+    template <typename Test>
+    bool rowPasses(int row, const Test &test) const
+    {
+        const Snapshot rows = snapshot();
+        return row >= 0 && row < rows->list.size() && test(rows->list.at(row));
+    }
 
 public Q_SLOTS:
     // Puts a copy of the client into the list (replacing every row of its

@@ -2,6 +2,7 @@
 
 #include "queries/QueryAnswers.h"
 #include "records/Nomenclature.h"
+#include "records/PaymentTerminal.h"
 #include "records/StatusWords.h"
 
 #include <QStringList>
@@ -32,7 +33,7 @@ const QString kReceiptPayments = QStringLiteral(
 const QString kReceiptFiscal = QStringLiteral(
     "SELECT rf.* FROM receipt_fiscal rf LEFT JOIN receipt r ON r.uuid = rf.receipt_uuid WHERE r.uuid = ?");
 const QString kOwnReceiptFiscal = QStringLiteral(
-    "SELECT rf.* FROM receipt_fiscal rf WHERE rf.receipt_uuid = ? AND ifnull(rf.terminal_uuid, '') IN ('', ?)");
+    "SELECT rf.* FROM receipt_fiscal rf WHERE rf.receipt_uuid = ? AND ") + PaymentTerminal::mayBeSql(QStringLiteral("rf.terminal_uuid"));
 const QString kBlocked = QStringLiteral(
     "SELECT COUNT(*) AS count FROM receipt r LEFT JOIN receipt_item ri ON ri.receipt_uuid = r.uuid "
     "WHERE r.uuid = ? AND ri.egais_status = ? AND ri.deleted_at IS NULL");

@@ -15,6 +15,11 @@
 
 namespace {
 
+// Rows one statement writes where a list is written on SQLite's own connection, whose binding
+// costs each value once: 100,000 orders took 1.4-1.6 s a row a statement, 1.0-1.2 s at 16 rows,
+// no less at 50 or 100.
+constexpr qsizetype kRowsPerDirectStatement = 16;
+
 QString quoted(const QString &identifier)
 {
     QString escaped = identifier;
@@ -97,19 +102,27 @@ void runRowsInParts(qsizetype itemCount, qsizetype valuesPerItem,
                     const std::function<void(qsizetype, qsizetype, QVariantList &)> &fill,
                     const std::function<QString(qsizetype)> &sqlFor)
 {
-    const qsizetype perStatement = qMax<qsizetype>(1, EntityRepo::kValuesPerStatement / qMax<qsizetype>(1, valuesPerItem));
-    if (itemCount <= perStatement) {
+    const qsizetype perQtStatement = qMax<qsizetype>(1, EntityRepo::kValuesPerStatement / qMax<qsizetype>(1, valuesPerItem));
+    if (itemCount <= perQtStatement) {
         QVariantList values;
         values.reserve(itemCount * valuesPerItem);
         fill(0, itemCount, values);
         AsyncSQLQuery::execHere(sqlFor(itemCount), values);
         return;
     }
+    // On SQLite's own connection the statements run through its C API (AsyncSQLQuery::execTransactionHere).
+    ThreadStorage *storage = ThreadStorage::instance();
+    const bool direct = storage && SqliteDirect::handle(storage->database());
+    const qsizetype perStatement = direct ? kRowsPerDirectStatement : perQtStatement;
 
     const qsizetype fullRuns = itemCount / perStatement;
-    QList<AsyncSQLQuery::Statement> statements{
-        {sqlFor(perStatement), {}, 0, fullRuns, perStatement * valuesPerItem,
-         [&fill, perStatement](qsizetype run, QVariantList &values) { fill(run * perStatement, perStatement, values); }}};
+    QList<AsyncSQLQuery::Statement> statements;
+    if (fullRuns > 0) {
+        statements.append({sqlFor(perStatement), {}, 0, fullRuns, perStatement * valuesPerItem,
+                           [&fill, perStatement](qsizetype run, QVariantList &values) {
+                               fill(run * perStatement, perStatement, values);
+                           }});
+    }
     if (const qsizetype rest = itemCount - fullRuns * perStatement; rest > 0) {
         statements.append({sqlFor(rest), {}, 0, 1, rest * valuesPerItem,
                            [&fill, first = fullRuns * perStatement, rest](qsizetype, QVariantList &values) {

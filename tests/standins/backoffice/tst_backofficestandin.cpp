@@ -600,6 +600,52 @@ private Q_SLOTS:
         QVERIFY(server->refusals().isEmpty());
     }
 
+    // A row of a paid receipt older than the one stored (a terminal's relay of what it heard
+    // before the payment crossing the payment itself) is an earlier version: kept out as the rule
+    // of age keeps it out, without being told as hostile, and the sender hears the paid receipt.
+    // One of the same age would replace the stored one: it is refused, as a line of any age is.
+    void anOlderRowOfAPaidReceiptIsKeptOutInSilence_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QJsonObject>("row");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("unpaid, older") << "receipt" << QJsonObject{{"uuid", "r"}, {"is_paid", 0}, {"is_fiscal", 0}, {"updated_at", 400}}
+                                       << false;
+        QTest::newRow("the order reopened, older")
+            << "order" << QJsonObject{{"uuid", "o"}, {"is_paid", 0}, {"is_closed", 0}, {"updated_at", 400}} << false;
+        // A line is weighed against the payment whatever its age.
+        QTest::newRow("a line's price, older")
+            << "receipt_item" << QJsonObject{{"uuid", "l"}, {"price", 1}, {"total", 1}, {"updated_at", 400}} << true;
+        QTest::newRow("unpaid, of the same age")
+            << "receipt" << QJsonObject{{"uuid", "r"}, {"is_paid", 0}, {"is_fiscal", 0}, {"updated_at", 500}} << true;
+    }
+
+    void anOlderRowOfAPaidReceiptIsKeptOutInSilence()
+    {
+        QFETCH(QString, table);
+        QFETCH(QJsonObject, row);
+        QFETCH(bool, refused);
+        BackofficeStore &store = server->store();
+        const QJsonObject receipt{{"uuid", "r"}, {"order_uuid", "o"}, {"is_paid", 1}, {"is_fiscal", 1},
+                                  {"total_amount", 20000}, {"updated_at", 500}};
+        const QJsonObject line{{"uuid", "l"}, {"receipt_uuid", "r"}, {"menu_id", 1}, {"price", 20000}, {"quantity", 1},
+                               {"total", 20000}, {"updated_at", 500}};
+        const QJsonObject order{{"uuid", "o"}, {"shift_uuid", "s"}, {"number", 41}, {"is_paid", 1}, {"is_closed", 1},
+                                {"updated_at", 500}};
+        store.put("order", order, 10);
+        store.put("receipt", receipt, 10);
+        store.put("receipt_item", line, 10);
+        const Reply reply = post(BackofficeStandin::syncDbPath, compact({{table, QJsonArray{row}}}), takeToken(),
+                                 window({"order", "receipt", "receipt_item"}, 100));
+        QCOMPARE(reply.error, QNetworkReply::NoError);
+        QCOMPARE(store.row("order", "uuid:o").value_or(QJsonObject()), order);
+        QCOMPARE(store.row("receipt", "uuid:r").value_or(QJsonObject()), receipt);
+        QCOMPARE(store.row("receipt_item", "uuid:l").value_or(QJsonObject()), line);
+        QCOMPARE(server->refusals().size(), refused ? 1 : 0);
+        const QJsonObject answered = reply.json().value("tables").toObject();
+        QVERIFY(answered.value(table).toArray().contains(*store.row(table, "uuid:" + row.value("uuid").toString())));
+    }
+
     // The bar adds three pies to an order while the hall, cut off the back
     // office, pays the two lines it knew; the bar's lines reach the back
     // office first. The payment that comes after them leaves what it paid:

@@ -29,6 +29,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -587,9 +588,19 @@ inline QList<QVariantList> readDatabase(const QString &path, const QString &sql,
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
-        if (!write)
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
+        // The terminal's own writers and checkpoints may hold the file a moment: the check waits
+        // for them as SQLite lets it, instead of reading nothing.
+        db.setConnectOptions(write ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000")
+                                   : QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=30000"));
+        bool open = db.open();
+        if (!open && !write) {
+            // A read-only connection cannot make the write-ahead log's shared memory when no other
+            // connection holds it: the file opened for writing, never created, is read instead.
+            db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=30000"));
+            open = db.open();
+        }
+        if (open) {
             QSqlQuery query(db);
             if (query.exec(sql)) {
                 while (query.next()) {
@@ -598,7 +609,12 @@ inline QList<QVariantList> readDatabase(const QString &path, const QString &sql,
                         row.append(query.value(i));
                     rows.append(row);
                 }
+            } else {
+                qWarning("the check's read failed: %s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
             }
+        } else {
+            qWarning("the check cannot open %s: %s (%s)", qPrintable(path), qPrintable(db.lastError().text()),
+                     qPrintable(db.lastError().nativeErrorCode()));
         }
     }
     QSqlDatabase::removeDatabase(name);

@@ -523,6 +523,10 @@ private Q_SLOTS:
                 note(QStringLiteral("paid at the close %1: %2").arg(order, pay(order, false).join('|')));
         }
         QVERIFY(exchange());
+        // The close reads its cashier from the users' list, which the terminal reads on the pool as it
+        // starts: on a loaded machine that read may still be on its way.
+        QVERIFY(QTest::qWaitFor([this] { return m_core->env()->userModel.byId(m_core->env()->user.value().id).isValid(); },
+                                30000));
         QStringList closed = dispatch(QStringLiteral("close_shift"), {{"is_fiscal", true}, {"close_date", QDateTime::currentSecsSinceEpoch()}});
         note(QStringLiteral("close: %1").arg(closed.join('|')));
         // A sale added after a payment the close found made an order of its own: the cashier pays it.

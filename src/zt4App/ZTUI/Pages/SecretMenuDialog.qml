@@ -28,10 +28,10 @@ Dialog {
             _dialog.openService()
             return
         }
-        const until = page ? page.lockedUntil : undefined
-        if (until instanceof Date && !isNaN(until.getTime()) && until > new Date())
+        // Locked by the page's clock, the one that refused the code.
+        if (page && page.isLocked())
             _dialog.errorText = qsTr("Слишком много неверных кодов. Вход закрыт до %1")
-                                    .arg(Utils.formatDateTime(until, "dd.MM.yyyy HH:mm:ss"))
+                                    .arg(Utils.formatDateTime(page.lockedUntil, "dd.MM.yyyy HH:mm:ss"))
         else
             _dialog.errorText = qsTr("Неправильный пароль")
         _code.reset()

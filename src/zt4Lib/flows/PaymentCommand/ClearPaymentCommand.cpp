@@ -2,6 +2,7 @@
 
 #include "CommandTransaction.h"
 #include "env/AppEnv.h"
+#include "records/PaymentTerminal.h"
 #include "services/logic/LogicService.h"
 
 #include <QDateTime>
@@ -47,7 +48,7 @@ FlowResult ClearPaymentCommand::clear()
         if (scope && scope->keptPayments.contains(payment.uuid))
             continue;
         // Another terminal's payment is money it took, never an attempt of this one.
-        if (!payment.terminal_uuid.isEmpty() && payment.terminal_uuid != env->terminalUuid.value())
+        if (!PaymentTerminal::mayBe(payment.terminal_uuid, env->terminalUuid.value()))
             continue;
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         payment.set_updated_at(now);

@@ -1,6 +1,7 @@
 #include "LeftToPay.h"
 
 #include "CardOperations.h"
+#include "records/PaymentTerminal.h"
 #include "services/logic/LogicService.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ QSet<QString> chargedByJournal(const QStringList &receipts)
 
 bool stands(const ReceiptPayment &payment, const QSet<QString> &charged, const QString &terminalUuid)
 {
-    if (!payment.terminal_uuid.isEmpty() && payment.terminal_uuid != terminalUuid)
+    if (!PaymentTerminal::mayBe(payment.terminal_uuid, terminalUuid))
         return false;
     return payment.deleted_at == 0 && (!payment.system_uuid.isEmpty() || charged.contains(payment.uuid));
 }

@@ -22,11 +22,12 @@ class LogicService;
 class MathCoreService;
 
 // Writes the rows of another terminal's change message into the local
-// database, table by table, with each table's merge rule, on the road of
-// received rows (ReceivedTables, under the peer's policy), and keeps the
-// environment's shifts in step with what it wrote.
+// database by the road of received rows (ReceivedTables::store(), under the
+// peer's policy), and keeps the environment's shifts in step with what it
+// wrote.
 //
-// Each message is stored in one transaction, whole or not at all.
+// Each message is stored in one transaction, whole or not at all; one that
+// could not be is told by messageLost(), and a catch-up brings it.
 //
 // Messages are applied one at a time, in the order update() was called: each
 // runs as one task on the global pool, where its reads and writes run at once
@@ -54,24 +55,6 @@ public:
     // its kind may write; device: the name it gave. Applied as a peer's rows are, vouching for nothing.
     VoidFuture updateFromDevice(const QString &device, const QJsonObject &content);
 
-    // The local object with the received values of the keys both carry;
-    // keys only the received object has are dropped.
-    QJsonObject getMergedJsons(const QJsonObject &received, const QJsonObject &local) const;
-
-    // One member per table; each runs on the task's thread, logs and abandons
-    // the rest of its array on a failure.
-    void updateClient(const QJsonArray &array) const;
-    // Answers the shifts written, for the environment's shift rule.
-    QList<Shift> updateShift(QJsonArray array) const;
-    void updateShiftTransactions(const QJsonArray &array) const;
-    void updateOrder(const QJsonArray &array) const;
-    void updateReceipt(const QJsonArray &array) const;
-    void updateReceiptItem(const QJsonArray &array) const;
-    void updateReceiptItemRecipeChange(const QJsonArray &array) const;
-    void updateReceiptPayment(const QJsonArray &array) const;
-    void updateKeg(const QJsonArray &array) const;
-    void updateKegAction(const QJsonArray &array) const;
-
     // The tables applied, in the order they are applied.
     static const QStringList &tables();
 
@@ -85,8 +68,9 @@ Q_SIGNALS:
     // A receipt open here was paid on another terminal: the lines it did not
     // take have left it, and the user hears of it.
     void paidElsewhere(const QString &text);
-    // Payments were written: a bill may have been paid twice.
-    void paymentsWritten();
+    // GUI thread, after the message's commit: rows of the table changed here, as
+    // HttpSyncDBService::tableSynced() tells of the back office's.
+    void tableWritten(const QString &table);
     // A message could not be stored: none of it was written, and a catch-up has it.
     void messageLost();
 
@@ -94,8 +78,10 @@ private:
     // What a task hands to the GUI step.
     struct Applied
     {
-        // The tables that had rows, in the order applied, with their arrays as received.
+        // The tables that had rows, in the order applied, each with the rows written.
         QList<QPair<QString, QJsonArray>> tables;
+        // The tables whose rows changed something here, in the same order.
+        QStringList changed;
         QList<Shift> shifts;
         // Order numbers whose late lines left a receipt paid elsewhere.
         QStringList paidElsewhere;
@@ -112,28 +98,13 @@ private:
 
     VoidFuture queue(const QJsonObject &content, const QString &sender, bool fromMain);
     Applied apply(const QJsonObject &content, const QString &sender, bool fromMain) const;
-    // Whether the road lets the row through (ReceivedTables::admit()); it may lose columns.
-    bool admitted(const QString &table, QJsonObject &row) const;
+    // The shifts of the rows written, as stored.
+    static QList<Shift> storedShifts(const QJsonArray &written);
     void finish(const Applied &applied);
     void startNext();
 
-    template <typename Record, typename Read>
-    QList<Record> commonRule(const QJsonArray &array, Read readLocal) const;
-    template <typename Record, typename Read, typename Write>
-    void writeUnderCommonRule(const QJsonArray &array, Read readLocal, Write write, const char *member,
-                              const char *failure) const;
-    template <typename Record, typename Write>
-    void writeRowByRowOnFailure(const QList<Record> &kept, const QJsonArray &array, Write write, const char *member,
-                                const char *failure) const;
-    template <typename Record, typename Write>
-    void writeEachAlone(const QJsonArray &array, Write write, const char *member, const char *failure) const;
-
     AppEnv *m_env;
     LogicService *m_logic;
-    // The running message's road and the rows it let through, by table;
-    // messages are applied one at a time.
-    mutable ReceivedTables *m_received = nullptr;
-    mutable QHash<QString, QJsonArray> m_written;
     MathCoreService *m_math = nullptr;
     QList<Pending> m_queue;
     bool m_busy = false;

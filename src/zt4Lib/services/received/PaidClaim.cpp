@@ -1,6 +1,7 @@
 #include "PaidClaim.h"
 
 #include "db/AsyncSQLQuery.h"
+#include "records/PaymentTerminal.h"
 
 #include <QJsonArray>
 #include <QSqlQuery>
@@ -58,12 +59,7 @@ bool liveAfter(const QJsonObject &row, const Counted &stored)
 
 } // namespace
 
-PaidClaim::PaidClaim(const QJsonObject &tables, bool fromBackOffice, const QString &sender)
-    : m_tables(tables)
-    , m_fromBackOffice(fromBackOffice)
-    , m_sender(sender)
-{
-}
+PaidClaim::PaidClaim(const QJsonObject &tables, SenderPolicy policy) : m_tables(tables), m_policy(std::move(policy)) {}
 
 const QHash<QString, QJsonObject> &PaidClaim::received(const QString &table)
 {
@@ -85,7 +81,7 @@ const QHash<QString, QJsonObject> &PaidClaim::received(const QString &table)
 bool PaidClaim::sendersPayment(const QString &uuid, const QJsonObject &row) const
 {
     const QString named = row.value(QStringLiteral("terminal_uuid")).toString();
-    if (m_fromBackOffice || named.isEmpty() || named == m_sender)
+    if (m_policy.relaysEveryTerminalsPayments() || PaymentTerminal::mayBe(named, m_policy.terminal()))
         return true;
     QSqlQuery query = AsyncSQLQuery::execHere(QStringLiteral("SELECT 1 FROM receipt_payment WHERE uuid = ?"), {uuid});
     return query.next();
@@ -135,7 +131,7 @@ PaidClaim::Sums PaidClaim::sums(const QString &receiptUuid)
             rows.insert(it.key(), row);
             // A whole row of the receipt is the payer's, unless the back
             // office answers this terminal's own row back as it holds it.
-            const bool own = m_fromBackOffice && here != stored.cend() && here->own && here->live == row.live
+            const bool own = m_policy.repeatsOwnRows() && here != stored.cend() && here->own && here->live == row.live
                 && here->amount == row.amount;
             if (it->contains(kReceiptUuid))
                 (own ? ownRows : whole)->insert(it.key());
@@ -170,7 +166,7 @@ PaidClaim::Sums PaidClaim::sums(const QString &receiptUuid)
     // them as it paid them: which of this terminal's lines it paid, its payments and paid total
     // tell; those it holds and the payment did not cover came too late. A receipt nobody claims
     // paid owes all its lines.
-    const bool ownOnly = m_fromBackOffice && payersLines.isEmpty() && !ownLines.isEmpty()
+    const bool ownOnly = m_policy.repeatsOwnRows() && payersLines.isEmpty() && !ownLines.isEmpty()
         && isSet(received(kReceipt).value(receiptUuid).value(QStringLiteral("is_paid")));
     if (payersLines.isEmpty() && !ownOnly) {
         for (const Counted &line : storedLines)
@@ -246,7 +242,7 @@ QString PaidClaim::judge(const QString &receiptUuid, const QJsonObject &row)
     // The payer's rounding of a receipt discount over its lines: a kopeck a line.
     const qint64 slack = qMax(1, sums.lines);
     QString fault;
-    if (m_fromBackOffice && isSet(row.value(QStringLiteral("is_paid"))) && sums.own > 0) {
+    if (m_policy.repeatsOwnRows() && isSet(row.value(QStringLiteral("is_paid"))) && sums.own > 0) {
         // The back office's answer, which may still hold lines this terminal
         // added after the payment: its payments make its paid total, cover
         // the payer's lines, and those with this terminal's own make it up.
@@ -456,7 +452,7 @@ bool PaidClaim::covers(const QString &receiptUuid, qint64 amount)
     // total it carries is that version's, whichever of its lines this
     // terminal holds alike (those read as this terminal's own).
     const QJsonObject row = received(kReceipt).value(receiptUuid);
-    if (m_fromBackOffice && row.value(QStringLiteral("total_amount")).isDouble())
+    if (m_policy.vouchesForPaidTotal() && row.value(QStringLiteral("total_amount")).isDouble())
         return amount + 1 >= row.value(QStringLiteral("total_amount")).toInteger();
     const Sums sums = this->sums(receiptUuid);
     return amount + qMax(1, sums.lines) >= sums.due;

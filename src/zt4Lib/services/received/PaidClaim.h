@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PaidTwice.h"
+#include "SenderPolicy.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -33,13 +34,11 @@
 class PaidClaim
 {
 public:
-    PaidClaim() = default;
-    // The received tables, by table name, and whether the back office
-    // answered them.
-    // A peer's message carries its sender's payments alone (`sender`, the
-    // terminal it names): a new payment it brings of another terminal counts
-    // for nothing, and a stored payment keeps the terminal and time it had.
-    explicit PaidClaim(const QJsonObject &tables, bool fromBackOffice = false, const QString &sender = QString());
+    // The received tables, by table name, and the road that brought them,
+    // whose questions (SenderPolicy) say which payments are its sender's word
+    // and whether its rows repeat this terminal's own. A stored payment keeps
+    // the terminal and time it had.
+    PaidClaim(const QJsonObject &tables, SenderPolicy policy);
 
     // Why the received receipt row's claim that the receipt is paid or
     // fiscalised cannot be taken; empty when it holds.
@@ -87,8 +86,7 @@ private:
     bool addedHere(const QString &receiptUuid);
 
     QJsonObject m_tables;
-    bool m_fromBackOffice = false;
-    QString m_sender;
+    SenderPolicy m_policy;
     // Per table, the received rows by uuid.
     QHash<QString, QHash<QString, QJsonObject>> m_received;
     // Per receipt judged, the fault; empty where the claim holds.

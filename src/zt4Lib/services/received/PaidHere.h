@@ -8,7 +8,8 @@
 // queue's trim and a point database taken back from the back office leave
 // them. A payment or fiscal record from before rows named their terminal
 // counts as this terminal's while the change queue still holds it, as it
-// always did. A terminal without its uuid yet has paid nothing by name.
+// always did (PaymentTerminal: only that queue tells whose an unnamed row is).
+// A terminal without its uuid yet has paid nothing by name.
 class PaidHere
 {
 public:

@@ -4,6 +4,7 @@
 #include "core/exceptions/AppException.h"
 #include "db/AsyncSQLQuery.h"
 #include "db/PreparedQueries.h"
+#include "records/PaymentTerminal.h"
 #include "records/ReceiptFiscal.h"
 #include "services/received/PaidReceiptColumns.h"
 #include "services/received/PaidHere.h"
@@ -145,7 +146,10 @@ private:
 
 } // namespace
 
-ReceivedRowCheck::ReceivedRowCheck(QString sender) : m_sender(std::move(sender)) {}
+ReceivedRowCheck::ReceivedRowCheck(SenderPolicy policy, const QJsonObject &tables, const QString &terminalUuid)
+    : m_policy(std::move(policy)), m_returnedNow(returnedIn(tables)), m_claims(tables, m_policy), m_terminal(terminalUuid)
+{
+}
 
 bool ReceivedRowCheck::accepts(const QString &table, const QJsonObject &row)
 {
@@ -153,7 +157,7 @@ bool ReceivedRowCheck::accepts(const QString &table, const QJsonObject &row)
     if (why.isEmpty())
         return true;
     ZT_LOG(QStringLiteral("received row kept aside: table %1, uuid %2, from %3: %4")
-               .arg(table, row.value(kUuid).toString(), m_sender, why),
+               .arg(table, row.value(kUuid).toString(), m_policy.label(), why),
            "accepts", Logger::Warning);
     return false;
 }
@@ -162,9 +166,12 @@ QString ReceivedRowCheck::refusal(const QString &table, const QJsonObject &row)
 {
     if (table != kOrder && !moneyColumns().contains(table))
         return {};
-    m_readTable = table;
-    m_readUuid = row.value(kUuid).toString();
-    m_read = storedRow(table, m_readUuid);
+    const QString uuid = row.value(kUuid).toString();
+    if (uuid.isEmpty() || table != m_readTable || uuid != m_readUuid) {
+        m_readTable = table;
+        m_readUuid = uuid;
+        m_read = storedRow(table, uuid);
+    }
     const QJsonObject &stored = m_read;
     if (stored.isEmpty()) {
         const QString missing = missingColumn(table, row);
@@ -204,7 +211,7 @@ QString ReceivedRowCheck::paymentFault(const QJsonObject &row, const QJsonObject
             return QStringLiteral("it changes %1 of a stored payment").arg(column);
     }
     const QString named = row.value(QStringLiteral("terminal_uuid")).toString();
-    if (stored.isEmpty() && !m_fromBackOffice && !named.isEmpty() && named != m_senderTerminal)
+    if (stored.isEmpty() && !m_policy.relaysEveryTerminalsPayments() && !PaymentTerminal::mayBe(named, m_policy.terminal()))
         return QStringLiteral("it brings a payment of terminal %1, not of its sender").arg(named);
     return {};
 }
@@ -640,6 +647,14 @@ QString ReceivedRowCheck::settledFault(const QString &table, const QJsonObject &
 
     // The receipt the row belongs to, as stored here where it is known.
     const QString receipt = receiptOf(table, row, stored);
+    // A receipt not stored here was neither settled nor fiscalised here before the rows: its
+    // first state needs no reading (a received list holds thousands of new receipts).
+    if (table == kReceipt && !known && !receipt.isEmpty()) {
+        if (!m_receipts.contains(receipt))
+            m_receipts.insert(receipt, false);
+        if (!m_fiscalised.contains(receipt))
+            m_fiscalised.insert(receipt, false);
+    }
     if (!receiptSettled(receipt)) {
         // Fiscalised by another terminal: what was sold stays as sold, whoever sends the row, its
         // payer too. A return document is a receipt of its own.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PaidClaim.h"
+#include "SenderPolicy.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -28,22 +29,11 @@
 class ReceivedRowCheck
 {
 public:
-    explicit ReceivedRowCheck(QString sender);
-
-    // The whole message or answer and this terminal's uuid, before any of its
-    // rows is checked: a claim that settles a receipt or an order open here is
-    // judged by what it carries, and what this terminal paid stays paid.
-    // `fromBackOffice`: the back office's answer, not a peer's message;
-    // `sender`: the terminal a peer's message names, whose payments alone it carries.
-    void setReceived(const QJsonObject &tables, const QString &terminalUuid, bool fromBackOffice,
-                     const QString &sender = QString())
-    {
-        m_claims = PaidClaim(tables, fromBackOffice, sender);
-        m_returnedNow = returnedIn(tables);
-        m_terminal = terminalUuid;
-        m_fromBackOffice = fromBackOffice;
-        m_senderTerminal = sender;
-    }
+    // The whole message or answer, the road that brought it and this
+    // terminal's uuid, before any of its rows is checked: a claim that
+    // settles a receipt or an order open here is judged by what it carries,
+    // and what this terminal paid stays paid.
+    ReceivedRowCheck(SenderPolicy policy, const QJsonObject &tables, const QString &terminalUuid);
 
     // Whether the row may be written; a refused row is logged with its table,
     // key, sender and the reason.
@@ -90,6 +80,9 @@ public:
     // Whether the row is a line added to a receipt settled here before the
     // message: refused as it stands, it is a sale of its own (LateOrders).
     bool addsLineToSettled(const QString &table, const QJsonObject &row) { return refusal(table, row) == kAddsLine; }
+    // A row's checks begin: until the next, a row of the same table and uuid checked again
+    // (a late line redirected) takes its stored row as read the first time.
+    void nextRow() { m_readUuid.clear(); }
 
 private:
     static inline const QString kAddsLine = QStringLiteral("it adds a line to a receipt paid here");
@@ -115,7 +108,7 @@ private:
     struct StoredColumns;
     void readAhead(const StoredColumns &columns);
 
-    QString m_sender;
+    SenderPolicy m_policy;
     // Each receipt's and order's state before the message's own rows were written.
     QHash<QString, bool> m_receipts;
     QHash<QString, bool> m_fiscalised;
@@ -126,8 +119,6 @@ private:
     QHash<QString, QSet<QString>> m_linesLeft;
     PaidClaim m_claims;
     QString m_terminal;
-    bool m_fromBackOffice = false;
-    QString m_senderTerminal;
     // Receipts paid here that were paid by another terminal too, whether this one's version yields.
     QHash<QString, bool> m_yields;
     // The message's lines, indexed on the first receipt discount checked.

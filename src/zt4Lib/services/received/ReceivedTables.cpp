@@ -4,28 +4,122 @@
 #include "core/Logger.h"
 #include "core/exceptions/AppException.h"
 #include "db/AsyncSQLQuery.h"
+#include "db/SqlTransaction.h"
+#include "db/SqliteDirect.h"
+#include "db/ThreadStorage.h"
 #include "env/AppEnv.h"
 #include "records/ReceiptItem.h"
+#include "records/Shift.h"
 #include "services/received/HeardShiftJudge.h"
 #include "services/received/LateOrders.h"
 #include "services/received/PaidElsewhere.h"
 #include "services/received/PeerRecalculation.h"
 #include "services/received/ReceivedAge.h"
+#include "services/logic/LogicService.h"
 #include "services/received/ReceivedKegVolumes.h"
+#include "services/received/ReceivedRowWriter.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
 #include <utility>
+
+namespace {
+
+// The table's columns in column order; none for a table the schema lacks.
+QStringList columnsOf(const QString &table)
+{
+    QStringList names;
+    QSqlQuery query = AsyncSQLQuery::execHere(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+    while (query.next())
+        names << query.value(0).toString();
+    return names;
+}
+
+// The row's key as the log names it: its uuid, else its id or its key.
+QString rowKey(const QJsonObject &row)
+{
+    for (const char *column : {"uuid", "id", "key"}) {
+        const QJsonValue value = row.value(QLatin1String(column));
+        if (!value.isUndefined() && !value.isNull())
+            return value.toVariant().toString();
+    }
+    return QString();
+}
+
+} // namespace
 
 ReceivedTables::ReceivedTables(SenderPolicy policy, const QJsonObject &tables, AppEnv *env, LogicService *logic,
                                MathCoreService *math)
-    : m_policy(std::move(policy)), m_env(env), m_logic(logic), m_math(math), m_check(m_policy.label())
+    : m_policy(std::move(policy)), m_tables(tables), m_env(env), m_logic(logic), m_math(math),
+      m_check(m_policy, tables, env ? env->terminalUuid.value() : QString())
 {
-    m_check.setReceived(tables, env ? env->terminalUuid.value() : QString(), m_policy.repeatsOwnRows(),
-                       m_policy.terminal());
     m_check.expectLines(tables.value(QLatin1String("receipt_item")).toArray());
+}
+
+ReceivedTables::Stored ReceivedTables::store(const QStringList &order, const Hooks &hooks)
+{
+    Stored stored;
+    SqlTransaction together;
+    QSqlDatabase db = ThreadStorage::instance()->database();
+    sqlite3 *const handle = SqliteDirect::handle(db);
+    for (const QString &table : order) {
+        const QJsonArray rows = m_tables.value(table).toArray();
+        if (rows.isEmpty())
+            continue;
+        const QStringList columns = columnsOf(table);
+        if (columns.isEmpty()) {
+            ZT_LOG(QStringLiteral("received table %1 from %2 is no table here; nothing written").arg(table, m_policy.label()),
+                   "store", Logger::Warning);
+            continue;
+        }
+        if (hooks.before)
+            hooks.before(table);
+        begin(table, rows);
+        // Read under the write lock: no change can be queued between it and the rows it keeps.
+        const QSet<QString> waiting =
+            hooks.waiting && columns.contains(QLatin1String("uuid")) ? hooks.waiting(db, table) : QSet<QString>();
+        QJsonArray written;
+        QJsonArray changed;
+        ReceivedRowWriter writer(db, table, columns);
+        // A row of a table keyed by uuid that names none would be a new row of nobody's.
+        const bool byUuid = writer.keyColumn() == QLatin1String("uuid");
+        for (const QJsonValue &value : rows) {
+            QJsonObject row = value.toObject();
+            if (byUuid && row.value(QLatin1String("uuid")).toString().isEmpty()) {
+                ZT_LOG(QStringLiteral("received row kept aside: table %1, from %2: it names no uuid").arg(table, m_policy.label()),
+                       "store", Logger::Warning);
+                continue;
+            }
+            if (!writes(admit(table, row, waiting)))
+                continue;
+            try {
+                if (writer.write(row))
+                    changed.append(row);
+                written.append(row);
+            } catch (const AppException &e) {
+                // A row the table cannot take keeps only itself out (its one statement is undone);
+                // a failure that ended the transaction (a full disk) ends the message.
+                if (sqlite3_get_autocommit(handle))
+                    throw;
+                ZT_LOG(QStringLiteral("received row kept aside: table %1, key %2, from %3: %4")
+                           .arg(table, rowKey(row), m_policy.label(), AsyncSQLQuery::failureText(e)),
+                       "store", Logger::Warning);
+            }
+        }
+        end(table, rows, changed);
+        stored.tables.append({table, rows, written, changed});
+        if (hooks.after)
+            hooks.after(stored.tables.constLast());
+    }
+    stored.told = finish();
+    // The message's last point before its commit: a kill here leaves none of it.
+    CrashPoint::hit(QStringLiteral("received:commit"));
+    together.commit();
+    return stored;
 }
 
 void ReceivedTables::begin(const QString &table, const QJsonArray &rows)
@@ -46,6 +140,7 @@ void ReceivedTables::begin(const QString &table, const QJsonArray &rows)
 
 ReceivedTables::Verdict ReceivedTables::admit(const QString &table, QJsonObject &row, const QSet<QString> &waitingHere)
 {
+    m_check.nextRow();
     if (table == QLatin1String("receipt_item") && m_env)
         redirectLateLine(table, row);
     const bool waiting = m_policy.keepsRowsWithWaitingChanges() && !waitingHere.isEmpty()
@@ -68,6 +163,8 @@ ReceivedTables::Verdict ReceivedTables::admit(const QString &table, QJsonObject 
             return Verdict::Refuse;
         }
     }
+    if (table == QLatin1String("shift") && m_policy.rewritesOnlyHeldGeneralShift() && rewritesOtherGeneralShift(row))
+        return Verdict::KeepStored;
     // What stored payments prove stands whatever a row's age: the payer's rows
     // of a receipt paid elsewhere win over what this terminal did to it since,
     // and an order all of whose receipts are paid is closed by the payer's row.
@@ -75,6 +172,23 @@ ReceivedTables::Verdict ReceivedTables::admit(const QString &table, QJsonObject 
     if (m_check.paidElsewhere(table, row) || proven)
         return judgedByAge(table, row, true);
     return waiting ? Verdict::KeepStored : judgedByAge(table, row, false);
+}
+
+bool ReceivedTables::rewritesOtherGeneralShift(const QJsonObject &row)
+{
+    const QString uuid = row.value(QLatin1String("uuid")).toString();
+    if (uuid.isEmpty())
+        return false;
+    QSqlQuery query = AsyncSQLQuery::execHere(QStringLiteral("SELECT type FROM shift WHERE uuid = ?"), {uuid});
+    if (!query.next() || query.value(0).toString() != Shift::GENERAL_TYPE)
+        return false;
+    query.finish();
+    const Shift held = m_logic ? m_logic->shift(QString()).shift().result() : Shift();
+    if (held.isValid() && held.uuid == uuid)
+        return false;
+    // With none open here, a general shift's row may give this terminal the point's shift.
+    const bool noneOpen = !held.isValid() || !held.isOpened();
+    return !(noneOpen && row.value(QLatin1String("type")).toString() == Shift::GENERAL_TYPE);
 }
 
 bool ReceivedTables::olderThanStored(const QString &table, const QJsonObject &row)
@@ -192,10 +306,11 @@ std::optional<QJsonObject> ReceivedTables::stored(const QString &table, const QS
 
 void ReceivedTables::end(const QString &table, const QJsonArray &received, const QJsonArray &written)
 {
-    // The table's rows are stored, nothing said of them yet: a kill here leaves what both roads wrote.
+    // The table's rows are written, the message's transaction still open: a kill here leaves none of it.
     if (!written.isEmpty())
         CrashPoint::hit(QStringLiteral("received:") + table);
     m_check.expect({}, {});
+    announce(table, written);
     if (table == QLatin1String("keg_action") && m_env) {
         ReceivedKegVolumes::queueChanged(m_env, m_kegsBefore);
         m_kegsBefore.clear();
@@ -203,6 +318,74 @@ void ReceivedTables::end(const QString &table, const QJsonArray &received, const
     const QJsonArray &rows = m_policy.recalculatesChangedRowsOnly() ? written : received;
     if (!rows.isEmpty())
         m_recalculated.insert(table, rows);
+}
+
+void ReceivedTables::announce(const QString &table, const QJsonArray &written) const
+{
+    if (!m_env || written.isEmpty())
+        return;
+    // The keys of what was written, each once, in the order written; only where every row names
+    // its own, as one without it may be any row of the list.
+    QStringList keys;
+    if (table == QLatin1String("order") || table == QLatin1String("receipt_item")) {
+        QStringList uuids;
+        for (const QJsonValue &row : written) {
+            const QString uuid = row.toObject().value(QLatin1String("uuid")).toString();
+            if (uuid.isEmpty()) {
+                uuids.clear();
+                break;
+            }
+            uuids << uuid;
+        }
+        if (table == QLatin1String("order")) {
+            keys = uuids;
+        } else if (!uuids.isEmpty()) {
+            // A line's receipt as stored: a received row that changed a line carries it or not.
+            QHash<QString, QString> receipts;
+            QJsonArray list;
+            for (const QString &uuid : std::as_const(uuids))
+                list.append(uuid);
+            QSqlQuery query = AsyncSQLQuery::execHere(
+                QStringLiteral("SELECT uuid, receipt_uuid FROM receipt_item WHERE uuid IN (SELECT value FROM json_each(?))"),
+                {QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))});
+            while (query.next())
+                receipts.insert(query.value(0).toString(), query.value(1).toString());
+            for (const QString &uuid : std::as_const(uuids)) {
+                const QString receipt = receipts.value(uuid);
+                if (receipt.isEmpty()) {
+                    keys.clear();
+                    break;
+                }
+                keys << receipt;
+            }
+        }
+        keys.removeDuplicates();
+    }
+    AppEnv *env = m_env;
+    const bool reset = m_policy.resetsViewsOnWrite();
+    SqlTransaction::afterCommit([env, table, keys, reset] {
+        if (table == QLatin1String("order")) {
+            if (!keys.isEmpty())
+                Q_EMIT env->orderModel.ordersWritten(keys);
+            if (reset)
+                Q_EMIT env->orderModel.modelReset();
+        } else if (table == QLatin1String("receipt_item")) {
+            if (!keys.isEmpty())
+                Q_EMIT env->receiptItemModel.receiptsWritten(keys);
+            if (reset)
+                Q_EMIT env->receiptItemModel.modelReset();
+        } else if (!reset) {
+            return;
+        } else if (table == QLatin1String("receipt")) {
+            Q_EMIT env->receiptModel.modelReset();
+        } else if (table == QLatin1String("receipt_item_recipe_change")) {
+            Q_EMIT env->receiptItemRecipeChangeModel.modelReset();
+        } else if (table == QLatin1String("receipt_payment")) {
+            Q_EMIT env->receiptPaymentModel.modelReset();
+        } else if (table == QLatin1String("keg_action")) {
+            Q_EMIT env->kegActionModel.modelReset();
+        }
+    });
 }
 
 QStringList ReceivedTables::finish()

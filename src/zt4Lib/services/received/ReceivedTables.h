@@ -8,9 +8,11 @@
 #include <QJsonObject>
 #include <QList>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class AppEnv;
@@ -26,9 +28,13 @@ class MathCoreService;
 // recalculated (PeerRecalculation). Where the senders differ, the policy
 // names the choice.
 //
-// One object per answer or message, on the pool thread that writes it, in
-// this order: begin() and end() around each table's write, admit() for each
-// of its rows, finish() once after the last table.
+// One object per answer or message, on the pool thread that writes it:
+// store() writes it whole, in one transaction, by the one writer of received
+// rows (ReceivedRowWriter). A kill or a failure at any point leaves none of
+// it; the caller asks it again (the exchange's window stays, the broker road
+// asks a catch-up). The steps store() takes, in this order: begin() and end()
+// around each table's write, admit() for each of its rows, finish() once
+// after the last table.
 class ReceivedTables
 {
 public:
@@ -55,9 +61,42 @@ public:
 
     const SenderPolicy &policy() const { return m_policy; }
 
+    struct Table
+    {
+        QString name;
+        QJsonArray received;
+        // The rows admitted and written, whether or not they changed the table.
+        QJsonArray written;
+        QJsonArray changed;
+    };
+    // What a road adds to the write, each called on the writing thread inside its transaction.
+    struct Hooks
+    {
+        // The rows of the table with a change of this terminal still waiting in the queue.
+        std::function<QSet<QString>(QSqlDatabase &db, const QString &table)> waiting;
+        // Before a table's rows are written.
+        std::function<void(const QString &table)> before;
+        // After a table's rows are written; what it tells others waits for
+        // the commit (SqlTransaction::afterCommit).
+        std::function<void(const Table &table)> after;
+    };
+    struct Stored
+    {
+        // The tables that had rows, in the order written.
+        QList<Table> tables;
+        // What the user hears of (finish()).
+        QStringList told;
+    };
+    // The tables of `order` that the message holds, in that order, then
+    // finish(), in one transaction on the calling thread's connection; a
+    // table the schema lacks is passed over. Throws the failure that rolled
+    // it back: nothing of the message is stored, nobody is told of any of it.
+    Stored store(const QStringList &order, const Hooks &hooks = {});
+
+private:
     // Before a table's rows are written.
     void begin(const QString &table, const QJsonArray &rows);
-    // One row of the table; `waitingHere` holds the uuids of the table's rows
+    // One row of the table, before the writer sees it; `waitingHere` holds the uuids of the table's rows
     // with a change of this terminal still waiting in the queue. The row
     // loses the columns its sender may not give (SenderPolicy::ownedByBackOffice).
     // A peer's shift row is judged by HeardShiftJudge first.
@@ -66,6 +105,9 @@ public:
     // its receipts prove paid, are taken whatever their age.
     Verdict admit(const QString &table, QJsonObject &row, const QSet<QString> &waitingHere = {});
     // After the table was written: `written` holds the rows that changed it.
+    // The rows written are announced once they are committed, the same way
+    // for both roads: the orders and receipts they name by their store's
+    // keyed signal, then, where the policy resets views, the store's reset.
     void end(const QString &table, const QJsonArray &received, const QJsonArray &written);
     // After the last table: answers what the user hears of: the orders whose
     // receipts, paid elsewhere, lost a line here, those whose settling was
@@ -73,16 +115,19 @@ public:
     // either step is logged and leaves the written rows as they are.
     QStringList finish();
 
-private:
     // The stored row's `updated_at` and owned columns; none where nothing is stored.
     std::optional<QJsonObject> stored(const QString &table, const QString &uuid);
     Verdict judgedByAge(const QString &table, QJsonObject &row, bool whateverAge);
     // The rule of age would keep the row out: a stored row of its uuid is newer.
     bool olderThanStored(const QString &table, const QJsonObject &row);
+    void announce(const QString &table, const QJsonArray &written) const;
+    // A peer's row of a stored general shift other than the one held here (SenderPolicy::rewritesOnlyHeldGeneralShift()).
+    bool rewritesOtherGeneralShift(const QJsonObject &row);
     // A new line of a receipt settled here goes to the receipt LateOrders derives for it.
     void redirectLateLine(const QString &table, QJsonObject &row);
 
     SenderPolicy m_policy;
+    QJsonObject m_tables;
     AppEnv *m_env;
     LogicService *m_logic;
     MathCoreService *m_math;

@@ -49,6 +49,21 @@ bool SenderPolicy::repeatsOwnRows() const
     return m_sender == Sender::BackOffice;
 }
 
+bool SenderPolicy::relaysEveryTerminalsPayments() const
+{
+    return m_sender == Sender::BackOffice;
+}
+
+bool SenderPolicy::vouchesForPaidTotal() const
+{
+    return m_sender == Sender::BackOffice;
+}
+
+bool SenderPolicy::resetsViewsOnWrite() const
+{
+    return m_sender == Sender::Peer;
+}
+
 bool SenderPolicy::keepsStoredRows(const QString &table) const
 {
     return m_sender == Sender::Peer && table == QLatin1String("shift_transaction");

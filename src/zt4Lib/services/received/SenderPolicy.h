@@ -34,6 +34,11 @@ public:
     // Whether a shift row is judged by HeardShiftJudge before its age: the back
     // office's carrying is what proves a shift, a peer's row is only plausible.
     bool judgesShifts() const { return m_sender == Sender::Peer; }
+    // Whether a stored general shift other than the one held here is kept as
+    // stored, unless none is held open and the row is a general shift's: a
+    // peer's word on another general shift would reopen or rename the
+    // point's shift under this terminal. The back office keeps every shift's books.
+    bool rewritesOnlyHeldGeneralShift() const { return m_sender == Sender::Peer; }
     // Whether the sender's word alone vouches for a general shift this terminal
     // does not hold: the point's main terminal's, its message proven, does.
     bool vouchesForShifts() const { return m_main; }
@@ -63,6 +68,20 @@ public:
     // this terminal's beside the payer's. A peer's message carries the
     // payer's own rows alone.
     bool repeatsOwnRows() const;
+    // Whether the sender relays the payments of every terminal of the point:
+    // the back office does. A peer sends its own alone: a new payment it
+    // brings of another terminal counts for nothing and is kept out.
+    bool relaysEveryTerminalsPayments() const;
+    // Whether the paid total of a receipt the sender claims paid is the
+    // payer's word on what its payments cover: the back office keeps one
+    // version of a paid receipt, the payer's. A peer's total is weighed
+    // against the lines its message carries.
+    bool vouchesForPaidTotal() const;
+    // Whether the stores whose tables the rows changed reset their views as
+    // soon as the rows are committed: a peer's change is news to be seen at
+    // once. The back office's tables are read again by the exchange's notice
+    // of each changed table.
+    bool resetsViewsOnWrite() const;
 
 private:
     SenderPolicy(Sender sender, QString label);

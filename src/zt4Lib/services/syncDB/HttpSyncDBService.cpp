@@ -5,8 +5,7 @@
 #include "core/exceptions/AppException.h"
 #include "core/exceptions/DBException.h"
 #include "db/AsyncSQLQuery.h"
-#include "db/SqliteDirect.h"
-#include "db/ThreadStorage.h"
+#include "db/SqlTransaction.h"
 #include "env/AppEnv.h"
 #include "flows/ShiftFlowWork.h"
 #include "records/Order.h"
@@ -21,6 +20,7 @@
 #include "services/mqtt/MessageProof.h"
 #include "services/received/PaidElsewhere.h"
 #include "services/received/ReceivedAge.h"
+#include "services/received/ReceivedRowWriter.h"
 #include "services/received/ReceivedTables.h"
 #include "services/restore/RestoredCopy.h"
 
@@ -41,8 +41,6 @@
 #include <QSqlQuery>
 #include <QThreadPool>
 #include <QUuid>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -65,18 +63,6 @@ bool wholeNumber(double value, qint64 *out)
         return false;
     *out = qint64(value);
     return true;
-}
-
-QString quotedColumn(const QString &column)
-{
-    QString text = column;
-    return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
-// Tables are names of syncTables() only; "order" and "table" are keywords.
-QString quotedTable(const QString &table)
-{
-    return QLatin1Char('`') + table + QLatin1Char('`');
 }
 
 // The terminal's digests of the codes the exchange has met in this process. Every answer repeats
@@ -129,16 +115,6 @@ QVariant storedValue(const QString &table, const QString &column, const QJsonVal
     return HttpSyncDBService::columnValue(value);
 }
 
-QSqlDatabase connectionHere()
-{
-    ThreadStorage *storage = ThreadStorage::instance();
-    if (!storage) {
-        throw DBException(QSqlError(QStringLiteral("ThreadStorage"), QStringLiteral("The connection store is gone"),
-                                    QSqlError::ConnectionError));
-    }
-    return storage->database();
-}
-
 // The rows of the table with a change of this terminal still waiting in the
 // queue, but for the changes the exchange carried: the answer already holds those.
 QSet<QString> rowsWithWaitingChanges(QSqlDatabase &db, const QString &table, const QSet<QString> &carried)
@@ -157,215 +133,6 @@ QSet<QString> rowsWithWaitingChanges(QSqlDatabase &db, const QString &table, con
     return waiting;
 }
 
-// The column of the table's one single-column uniqueness constraint; empty when it has none.
-QString keyColumn(QSqlDatabase &db, const QString &table)
-{
-    QSqlQuery query(db);
-    if (!query.prepare(QStringLiteral("SELECT min(i.name) FROM pragma_index_list(?) l JOIN pragma_index_info(l.name) i "
-                                      "WHERE l.\"unique\" = 1 GROUP BY l.name HAVING count(*) = 1")))
-        throw DBException(query.lastError());
-    query.addBindValue(table);
-    if (!query.exec())
-        throw DBException(query.lastError());
-    return query.next() ? query.value(0).toString() : QString();
-}
-
-// Writes received rows column by column: a column the row lacks keeps its
-// stored value, or takes the schema's default in a new row. Whether a row is
-// written at all, its age included, ReceivedTables::admit() decided before.
-// Rows of one answer mostly carry the same columns: each
-// statement is prepared once per set of columns and run through SQLite itself.
-class RowWriter
-{
-public:
-    RowWriter(QSqlDatabase &db, const QString &table, const QStringList &columns)
-        : m_db(SqliteDirect::handle(db)), m_table(table), m_columns(columns),
-          m_key(int(columns.indexOf(keyColumn(db, table)))),
-          m_pin(table == kUserTable ? int(columns.indexOf(kPinColumn)) : -1)
-    {
-        if (!m_db) {
-            throw DBException(QSqlError(QStringLiteral("RowWriter"), QStringLiteral("The connection is no SQLite one"),
-                                        QSqlError::ConnectionError));
-        }
-    }
-
-    // Whether the table changed: a row equal to the stored one (an echo of
-    // what this terminal sent) leaves it as it was.
-    bool write(const QJsonObject &row)
-    {
-        if (!sameColumnsAsBefore(row))
-            collect(row);
-        if (m_carried.isEmpty())
-            return false;
-        const qsizetype key = m_carried.indexOf(m_key);
-        if (key < 0 || m_values.at(key).isNull())
-            return insert(false);
-        if (!m_askFirst.contains(m_carried)) {
-            try {
-                // A stored key leaves the insert undone (the table's own REPLACE
-                // would lose the columns the row lacks): the row is laid over it.
-                return insert(true) || update(key);
-            } catch (const DBException &e) {
-                // SQLite checks NOT NULL before the key: a partial row of a
-                // stored key fails the insert. Rows of its columns ask first.
-                if (!isConstraint(e) || sqlite3_get_autocommit(m_db))
-                    throw;
-                m_askFirst.insert(m_carried);
-            }
-        }
-        return isStored(m_values.at(key)) ? update(key) : insert(false);
-    }
-
-private:
-    enum Kind { Exists = -1, Insert = -2, Update = -3, InsertNew = -4 };
-
-    static bool isConstraint(const DBException &e)
-    {
-        return (e.error().nativeErrorCode().toInt() & 0xff) == SQLITE_CONSTRAINT;
-    }
-
-    bool isStored(const QVariant &key)
-    {
-        m_shape = {Exists};
-        sqlite3_stmt *statement = prepared([this] {
-            return QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
-                .arg(quotedTable(m_table), quotedColumn(m_columns.at(m_key)));
-        });
-        SqliteDirect::bind(m_db, statement, 1, key);
-        return SqliteDirect::step(m_db, statement);
-    }
-
-    QVariant valueOf(int column, const QJsonValue &value) const
-    {
-        return column == m_pin ? storedValue(m_table, kPinColumn, value) : HttpSyncDBService::columnValue(value);
-    }
-
-    // Rows of one answer mostly carry the same columns: a row of as many keys
-    // as the row before carried columns, holding each of them, carries just those.
-    bool sameColumnsAsBefore(const QJsonObject &row)
-    {
-        m_values.clear();
-        if (m_carried.isEmpty() || row.size() != m_carried.size())
-            return false;
-        for (const int column : std::as_const(m_carried)) {
-            const auto found = row.constFind(m_columns.at(column));
-            if (found == row.constEnd())
-                return false;
-            m_values.append(valueOf(column, *found));
-        }
-        return true;
-    }
-
-    // The columns the row carries and their values, in column order.
-    void collect(const QJsonObject &row)
-    {
-        m_carried.clear();
-        m_values.clear();
-        for (int column = 0; column < m_columns.size(); ++column) {
-            const auto found = row.constFind(m_columns.at(column));
-            if (found == row.constEnd())
-                continue;
-            m_carried.append(column);
-            m_values.append(valueOf(column, *found));
-        }
-    }
-
-    // Whether the row was added; a new one only gives way to a stored row of the same key.
-    bool insert(bool onlyNew)
-    {
-        m_shape = m_carried;
-        m_shape.prepend(onlyNew ? InsertNew : Insert);
-        sqlite3_stmt *statement = prepared([this, onlyNew] {
-            QStringList names;
-            for (const int column : std::as_const(m_carried))
-                names << quotedColumn(m_columns.at(column));
-            QString text = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                               .arg(quotedTable(m_table), names.join(QLatin1Char(',')),
-                                    HttpSyncDBService::sqlPlaceholder(int(m_carried.size()), 1));
-            if (onlyNew)
-                text += QStringLiteral(" ON CONFLICT(%1) DO NOTHING").arg(quotedColumn(m_columns.at(m_key)));
-            return text;
-        });
-        for (qsizetype i = 0; i < m_values.size(); ++i)
-            SqliteDirect::bind(m_db, statement, int(i + 1), m_values.at(i));
-        SqliteDirect::step(m_db, statement);
-        return sqlite3_changes(m_db) > 0;
-    }
-
-    // Whether the stored row took a value it did not hold.
-    bool update(qsizetype key)
-    {
-        if (m_carried.size() < 2)
-            return false;
-        m_shape = m_carried;
-        m_shape.prepend(Update);
-        sqlite3_stmt *statement = prepared([this] {
-            // Numbered marks: the values set are compared with the stored ones by the same marks.
-            QStringList assignments;
-            QStringList differences;
-            for (const int column : std::as_const(m_carried)) {
-                if (column == m_key)
-                    continue;
-                const QString mark = QStringLiteral("?%1").arg(assignments.size() + 1);
-                assignments << QStringLiteral("%1 = %2").arg(quotedColumn(m_columns.at(column)), mark);
-                differences << QStringLiteral("%1 IS NOT %2").arg(quotedColumn(m_columns.at(column)), mark);
-            }
-            QString text = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
-                               .arg(quotedTable(m_table), assignments.join(QLatin1Char(',')),
-                                    quotedColumn(m_columns.at(m_key)))
-                               .arg(assignments.size() + 1);
-            text += QStringLiteral(" AND (%1)").arg(differences.join(QStringLiteral(" OR ")));
-            return text;
-        });
-        int position = 0;
-        for (qsizetype i = 0; i < m_values.size(); ++i) {
-            if (i != key)
-                SqliteDirect::bind(m_db, statement, ++position, m_values.at(i));
-        }
-        SqliteDirect::bind(m_db, statement, ++position, m_values.at(key));
-        SqliteDirect::step(m_db, statement);
-        return sqlite3_changes(m_db) > 0;
-    }
-
-    // The statement of m_shape, prepared from text() the first time.
-    template<typename Text>
-    sqlite3_stmt *prepared(Text text)
-    {
-        auto found = m_statements.find(m_shape);
-        if (found == m_statements.end()) {
-            auto statement = std::make_shared<SqliteDirect::Statement>(SqliteDirect::prepare(m_db, text()));
-            found = m_statements.emplace(m_shape, std::move(statement));
-        }
-        return found.value()->get();
-    }
-
-    sqlite3 *const m_db;
-    const QString m_table;
-    const QStringList m_columns;
-    // Positions among m_columns, -1 when the table has no such column.
-    const int m_key;
-    const int m_pin;
-    // The row at hand: the positions of the columns it carries and their values, in column order.
-    QList<int> m_carried;
-    QVariantList m_values;
-    // A statement's kind followed by the columns it writes.
-    QList<int> m_shape;
-    QHash<QList<int>, std::shared_ptr<SqliteDirect::Statement>> m_statements;
-    // Sets of columns whose insert of a stored key failed a constraint.
-    QSet<QList<int>> m_askFirst;
-};
-
-// The row's key as the log names it: its uuid, else its id or its key.
-QString rowKey(const QJsonObject &row)
-{
-    for (const char *column : {"uuid", "id", "key"}) {
-        const QJsonValue value = row.value(QLatin1String(column));
-        if (!value.isUndefined() && !value.isNull())
-            return value.toVariant().toString();
-    }
-    return QString();
-}
-
 // PINs digested before the write lock is taken: each takes about 15 ms.
 QJsonArray withPinDigests(const QString &table, QJsonArray rows)
 {
@@ -380,37 +147,6 @@ QJsonArray withPinDigests(const QString &table, QJsonArray rows)
         rows.replace(i, row);
     }
     return rows;
-}
-
-// A row the table cannot take is kept aside with its error, and the rest of
-// the answer is written: a row is written by one statement (an insert, or
-// the update of the stored row it gave way to), which SQLite undoes whole
-// when it fails. (A savepoint of each row's own made SQLite copy every page
-// the row touched into a statement journal, about three times the write.)
-// Answers the rows that changed the table.
-QJsonArray writeRows(QSqlDatabase &db, const QString &table, const QStringList &columns, const QJsonArray &rows,
-                     const QSet<QString> &keptLocal, ReceivedTables &received)
-{
-    QJsonArray changed;
-    RowWriter writer(db, table, columns);
-    sqlite3 *const handle = SqliteDirect::handle(db);
-    for (const QJsonValue &row : rows) {
-        QJsonObject object = row.toObject();
-        if (!ReceivedTables::writes(received.admit(table, object, keptLocal)))
-            continue;
-        try {
-            if (writer.write(object))
-                changed.append(object);
-        } catch (const AppException &e) {
-            // A failure that ended the transaction (a full disk) ends the table's write.
-            if (sqlite3_get_autocommit(handle))
-                throw;
-            ZT_LOG(QStringLiteral("received row kept aside: table %1, key %2, from %3: %4")
-                       .arg(table, rowKey(object), received.policy().label(), AsyncSQLQuery::failureText(e)),
-                   "updateTable", Logger::Warning);
-        }
-    }
-    return changed;
 }
 
 } // namespace
@@ -720,33 +456,6 @@ void HttpSyncDBService::takeShifts(const ArrivedShifts &arrived)
     }
 }
 
-void HttpSyncDBService::announceWritten(const QString &table, const QJsonArray &changed) const
-{
-    // Only when every row names its key: one without it may be any row of the list.
-    const auto keysOf = [&changed](const QString &column) {
-        QStringList keys;
-        QSet<QString> seen;
-        for (const QJsonValue &row : changed) {
-            const QString key = row.toObject().value(column).toString();
-            if (key.isEmpty())
-                return QStringList();
-            if (!seen.contains(key)) {
-                seen.insert(key);
-                keys << key;
-            }
-        }
-        return keys;
-    };
-    // Queued from here like the notification after them, so the views take them in that order.
-    if (table == Order::staticTableName) {
-        if (const QStringList keys = keysOf(kUuidColumn); !keys.isEmpty())
-            Q_EMIT m_env->orderModel.ordersWritten(keys);
-    } else if (table == ReceiptItem::staticTableName) {
-        if (const QStringList keys = keysOf(QStringLiteral("receipt_uuid")); !keys.isEmpty())
-            Q_EMIT m_env->receiptItemModel.receiptsWritten(keys);
-    }
-}
-
 void HttpSyncDBService::exchange()
 {
     ZT_SCOPE("sync");
@@ -859,30 +568,11 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
         // Another key handed on as this terminal's, or none once its owner retired the one bound:
         // its own rides along again, to be bound when it may.
         m_keyCarriedFor.clear();
-    // Only the rows that changed something here: the answer also holds this
-    // terminal's own rows as it sent them, which leave its orders as they were.
-    QJsonObject changedTables;
-    ReceivedTables received(SenderPolicy::backOffice(), tables, m_env, m_logic, m_math);
-    for (const QString &table : syncTables()) {
-        const QJsonArray rows = tables.value(table).toArray();
-        if (rows.isEmpty())
-            continue;
-        Q_EMIT tableSyncing(table);
-        received.begin(table, rows);
-        const QJsonArray changed = updateTable(table, rows, carried, &received);
-        received.end(table, rows, changed);
-        if (table == Shift::staticTableName)
-            handShiftsOver(arrivedShifts(rows));
-        // Rows that changed nothing here (the window's overlap repeats the last interval's rows,
-        // the answer this terminal's own) leave the views as they are: a reload of a long list
-        // would only read them again.
-        if (!changed.isEmpty()) {
-            announceWritten(table, changed);
-            Q_EMIT tableSynced(table);
-        }
-    }
-    // A failure here leaves the exchange itself done.
-    for (const QString &text : received.finish())
+    // The answer stored whole or not at all, by the road of received rows: a kill or a failure
+    // half way leaves none of it, and the window stays for the next exchange to ask it again.
+    const ReceivedTables::Stored stored = storeAnswer(tables, carried);
+    // A failure there leaves the exchange itself done.
+    for (const QString &text : stored.told)
         Q_EMIT push(PushType::Attention, text, true);
 
     if (timestamp != 0) {
@@ -927,12 +617,12 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
     tellCaughtUp();
 }
 
-void HttpSyncDBService::failed(const AppException &exception, bool fromBackOffice)
+void HttpSyncDBService::failed(const AppException &exception, bool backOfficeRefused)
 {
     Logger::debugInfo(AsyncSQLQuery::failureText(exception), ZT_FILE, "sync", __LINE__, Logger::Warning);
     const QString text =
         tr("Не удалось синхронизировать данные: %1 \n %2").arg(exception.message(), exception.description());
-    if (fromBackOffice) {
+    if (backOfficeRefused) {
         Q_EMIT push(PushType::Attention, text);
     } else if (++m_failedSyncCount >= failuresBeforePush) {
         // Every fifth failure in a row reaches the user.
@@ -994,26 +684,7 @@ QString HttpSyncDBService::sqlPlaceholder(int count, int n)
 
 QVariant HttpSyncDBService::columnValue(const QJsonValue &value)
 {
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double: {
-        qint64 whole = 0;
-        if (wholeNumber(value.toDouble(), &whole))
-            return whole;
-        return value.toDouble();
-    }
-    case QJsonValue::Bool:
-        return value.toBool() ? 1 : 0;
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        break;
-    }
-    return QVariant();
+    return ReceivedRowWriter::columnValue(value);
 }
 
 QStringList HttpSyncDBService::tableColumnNames(const QString &table)
@@ -1027,8 +698,37 @@ QStringList HttpSyncDBService::tableColumnNames(const QString &table)
     return names;
 }
 
-QJsonArray HttpSyncDBService::updateTable(const QString &table, const QJsonArray &rows, const QSet<QString> &carried,
-                                          ReceivedTables *received) const
+ReceivedTables::Stored HttpSyncDBService::storeAnswer(const QJsonObject &tables, const QSet<QString> &carried)
+{
+    QJsonObject digested = tables;
+    if (tables.contains(kUserTable))
+        digested.insert(kUserTable, withPinDigests(kUserTable, tables.value(kUserTable).toArray()));
+    ReceivedTables::Hooks hooks;
+    hooks.waiting = [&carried](QSqlDatabase &db, const QString &table) { return rowsWithWaitingChanges(db, table, carried); };
+    hooks.before = [this](const QString &table) { Q_EMIT tableSyncing(table); };
+    hooks.after = [this, &digested](const ReceivedTables::Table &written) {
+        const QString &table = written.name;
+        if (table == Shift::staticTableName) {
+            const ArrivedShifts arrived = arrivedShifts(digested.value(table).toArray());
+            SqlTransaction::afterCommit([this, arrived] { handShiftsOver(arrived); });
+        }
+        // Rows that changed nothing here (the window's overlap repeats the last interval's rows,
+        // the answer this terminal's own) leave the views as they are: a reload of a long list
+        // would only read them again.
+        if (!written.changed.isEmpty())
+            SqlTransaction::afterCommit([this, table] { Q_EMIT tableSynced(table); });
+    };
+    try {
+        ReceivedTables received(SenderPolicy::backOffice(), digested, m_env, m_logic, m_math);
+        return received.store(syncTables(), hooks);
+    } catch (const AppException &e) {
+        // The cause stays in the log; the exchange ends as a general failure.
+        AsyncSQLQuery::logFailure(e, ZT_FILE, "storeAnswer", __LINE__);
+        throw AppException();
+    }
+}
+
+QJsonArray HttpSyncDBService::updateTable(const QString &table, const QJsonArray &rows, const QSet<QString> &carried)
 {
     if (rows.isEmpty())
         return {};
@@ -1037,36 +737,6 @@ QJsonArray HttpSyncDBService::updateTable(const QString &table, const QJsonArray
                Logger::Warning);
         return {};
     }
-    const QStringList columns = tableColumnNames(table);
-    if (columns.isEmpty())
-        return {};
-
-    const QJsonArray written = withPinDigests(table, rows);
-    QSqlDatabase db = connectionHere();
-    try {
-        // The write lock from the start: no change can be queued between the
-        // reading of the waiting changes and the rows they keep.
-        // A read still open on this thread's connection would fail the lock at once.
-        SqliteDirect::endReads(SqliteDirect::handle(db));
-        QSqlQuery begin(db);
-        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            throw DBException(begin.lastError());
-        try {
-            QSet<QString> keptLocal;
-            if (columns.contains(kUuidColumn))
-                keptLocal = rowsWithWaitingChanges(db, table, carried);
-            ReceivedTables own(SenderPolicy::backOffice(), QJsonObject{{table, rows}}, m_env);
-            const QJsonArray changed = writeRows(db, table, columns, written, keptLocal, received ? *received : own);
-            if (!db.commit())
-                throw DBException(db.lastError());
-            return changed;
-        } catch (...) {
-            db.rollback();
-            throw;
-        }
-    } catch (const AppException &e) {
-        // The cause stays in the log; the exchange ends as a general failure.
-        AsyncSQLQuery::logFailure(e, ZT_FILE, "updateTable", __LINE__);
-        throw AppException();
-    }
+    const ReceivedTables::Stored stored = storeAnswer({{table, rows}}, carried);
+    return stored.tables.isEmpty() ? QJsonArray() : stored.tables.first().changed;
 }

@@ -4,6 +4,7 @@
 #include "core/IService.h"
 #include "records/Shift.h"
 #include "records/Sync.h"
+#include "services/received/ReceivedTables.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -20,7 +21,6 @@ class AppEnv;
 class AppException;
 class LogicService;
 class MathCoreService;
-class ReceivedTables;
 class RestoredCopy;
 class SyncConfig;
 class ZTAPI;
@@ -101,12 +101,12 @@ public:
     // such change is among `carried` (queue uuids the exchange sent, which
     // the answer holds). Names outside syncTables() and tables the schema
     // lacks write nothing. A row the checks refuse or the table cannot take
-    // is kept aside and logged; the rest is written. One ReceivedTables
-    // serves a whole answer (without one, the rows are checked alone). Fails with the default AppException (the cause is logged) and
-    // keeps nothing of the table only when the transaction itself fails.
-    // Answers the rows that changed the table (an equal or older row changes nothing).
-    QJsonArray updateTable(const QString &table, const QJsonArray &rows, const QSet<QString> &carried = {},
-                           ReceivedTables *received = nullptr) const;
+    // is kept aside and logged; the rest is written. An answer of this one
+    // table, stored as storeAnswer() stores the whole. Fails with the default
+    // AppException (the cause is logged) and keeps nothing of the table only
+    // when the transaction itself fails. Answers the rows that changed the
+    // table (an equal or older row changes nothing).
+    QJsonArray updateTable(const QString &table, const QJsonArray &rows, const QSet<QString> &carried = {});
     // The local columns of a synchronised table in column order; empty for
     // any other name. Throws the DBException of a failed query.
     static QStringList tableColumnNames(const QString &table);
@@ -153,7 +153,12 @@ private:
     // The exchange task, on a pool thread.
     void exchange();
     void sendAndApply(const SyncConfig &config);
-    void failed(const AppException &exception, bool fromBackOffice);
+    // The answer's tables in syncTables() order, by the road of received rows in one
+    // transaction; the tables' notices and the shifts follow the commit. Throws the default
+    // AppException (the cause is logged) when it was rolled back.
+    ReceivedTables::Stored storeAnswer(const QJsonObject &tables, const QSet<QString> &carried);
+    // backOfficeRefused: the back office answered with the failure, which the user hears of at once.
+    void failed(const AppException &exception, bool backOfficeRefused);
     // Emits firstSyncFinished() when still armed.
     void releaseStartUp();
     // The start of the window asked for: one interval before the last answer's time.
@@ -173,9 +178,6 @@ private:
     // On the exchange's thread, after the shifts were written.
     static ArrivedShifts arrivedShifts(const QJsonArray &rows);
     void handShiftsOver(const ArrivedShifts &arrived);
-    // On the exchange's thread, before a changed table's notification: the orders and the
-    // receipts whose rows changed, for the views that read only those again.
-    void announceWritten(const QString &table, const QJsonArray &changed) const;
     // GUI thread: a general shift opened or closed elsewhere is the
     // environment's at once; the environment's shifts follow their rows.
     void takeShifts(const ArrivedShifts &arrived);

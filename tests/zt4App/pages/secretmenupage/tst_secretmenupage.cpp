@@ -218,12 +218,15 @@ private Q_SLOTS:
         QVERIFY(!page->checkCode(wrongFor(dayCode)));
         QCOMPARE(lockChanged.count(), 1);
         QCOMPARE(page->lockedUntil(), m_now.addSecs(60));
+        QVERIFY(page->isLocked());
         QVERIFY(!page->checkCode(dayCode));
         m_now = m_now.addSecs(59);
+        QVERIFY(page->isLocked());
         QVERIFY(!page->checkCode(dayCode));
 
-        // Tries during the lock are not counted.
+        // Tries during the lock are not counted. Locked is told by the page's own clock.
         m_now = m_now.addSecs(1);
+        QVERIFY(!page->isLocked());
         tryWrong(*page, 4);
         QCOMPARE(lockChanged.count(), 1);
         QVERIFY(!page->checkCode(wrongFor(dayCode)));

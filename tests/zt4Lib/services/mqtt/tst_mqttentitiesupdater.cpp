@@ -203,6 +203,26 @@ private Q_SLOTS:
         QVERIFY(db().has(QStringLiteral("receipt"), QStringLiteral("uuid"), ReceiptFixtures::makeReceipt(1).uuid));
     }
 
+    // The tables whose rows changed something are told once the message is committed, in the
+    // order written, as the exchange tells its own; a message heard again tells nothing.
+    void changedTablesAreTold()
+    {
+        QStringList told;
+        connect(m_updater.get(), &MqttEntitiesUpdater::tableWritten, this, [&](const QString &table) {
+            // Told after the commit: a reader finds the rows.
+            QVERIFY(db().has(table, QStringLiteral("uuid"),
+                             table == QLatin1String("order") ? kOrderUuid : ReceiptFixtures::makeReceipt(1).uuid));
+            told << table;
+        });
+        const QJsonObject message{{"receipt", QJsonArray{ReceiptFixtures::makeReceipt(1).changedToJson()}},
+                                  {"order", QJsonArray{orderChange(7, {{"comment", "x"}})}}};
+        QVERIFY(apply(message));
+        QCOMPARE(told, QStringList({"order", "receipt"}));
+        told.clear();
+        QVERIFY(apply(message));
+        QCOMPARE(told, QStringList());
+    }
+
     // Each table's writer: plain records whole, keg views reset on the GUI thread.
     void writesEveryTable()
     {
@@ -239,7 +259,7 @@ private Q_SLOTS:
     // A modifier line follows the common rule over the stored line, removed
     // or not: an older one is not written, an equal or newer one is merged
     // over it (what it does not carry stays), an unknown one is taken as
-    // received.
+    // received, what it lacks at the schema's default as from the back office.
     void recipeChangeRule_data()
     {
         QTest::addColumn<bool>("removed");
@@ -279,7 +299,7 @@ private Q_SLOTS:
         QTEST(text(table.arg("deleted_at"), {stored.uuid}), "deletedAt");
         QCOMPARE(text(table.arg("price"), {stored.uuid}), QString::number(stored.price));
         QCOMPARE(text(table.arg("quantity"), {fresh}), QStringLiteral("1.5"));
-        QCOMPARE(text(table.arg("price"), {fresh}), QStringLiteral("0"));
+        QCOMPARE(text(table.arg("price"), {fresh}), QStringLiteral("<null>"));
     }
 
     // A keg action follows the common rule too, and the keg's used volume is
@@ -648,13 +668,6 @@ private Q_SLOTS:
         QTRY_VERIFY(done.isFinished());
         QCOMPARE(m_env->generalShift.value().uuid, fresh.uuid);
         QCOMPARE(opened.size(), 1);
-    }
-
-    void mergeKeepsLocalKeys()
-    {
-        const QJsonObject local{{"a", 1}, {"b", "x"}, {"c", QJsonValue::Null}};
-        const QJsonObject received{{"b", "y"}, {"c", 3}, {"d", true}};
-        QCOMPARE(m_updater->getMergedJsons(received, local), QJsonObject({{"a", 1}, {"b", "y"}, {"c", 3}}));
     }
 };
 

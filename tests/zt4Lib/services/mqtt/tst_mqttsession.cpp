@@ -358,7 +358,9 @@ private Q_SLOTS:
         // A fresh broker held no session for A: the catch-up of its start.
         QTRY_VERIFY_WITH_TIMEOUT(a.connected() && catchUp.size() == 1, 30000);
         catchUp.clear();
-        // B's key reaches the database they share, but A has not read it.
+        // A's reads of the keys begun as it started have ended (on a loaded machine one ran after B's
+        // exchange and read B's key). B's key reaches the database they share, but A has not read it.
+        QVERIFY(TestSupport::settlePoolWork());
         QVERIFY(exchange(b, 2));
         QCOMPARE(a.service->knownKeys(), 1);
         b.service->run();

@@ -32,7 +32,6 @@
 #include <thread>
 
 #include <mosquitto.h>
-#include <time.h>
 
 using TestSupport::MosquittoBroker;
 
@@ -79,14 +78,6 @@ struct Terminal
     LogicService logic{&env};
     std::unique_ptr<MqttSyncDBService> service;
 };
-
-// The CPU time of the calling thread.
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
-}
 
 Sync change(const QString &table, const QString &entity, const QJsonObject &body, bool synced = false)
 {
@@ -257,12 +248,13 @@ private Q_SLOTS:
         };
         // First another key, so that every row changes what the terminal says or leaves it be.
         hand(QString::fromLatin1(QByteArray(32, 'x').toBase64()));
-        QTRY_COMPARE(a.service->keyRefused(), !support);
+        // The key is read on the pool, which a loaded machine may keep busy for seconds.
+        QTRY_COMPARE_WITH_TIMEOUT(a.service->keyRefused(), !support, 30000);
         const QString own = QString::fromLatin1(TerminalKey::ofDataFolder()->publicKey().toBase64());
         hand(handedOn == QLatin1String("own") ? own
              : handedOn == QLatin1String("other") ? QString::fromLatin1(QByteArray(32, 'y').toBase64())
                                                   : QStringLiteral(""));
-        QTRY_COMPARE(a.service->keyRefused(), refused);
+        QTRY_COMPARE_WITH_TIMEOUT(a.service->keyRefused(), refused, 30000);
         TestSupport::settlePoolWork();
         QCOMPARE(a.service->keyRefused(), refused);
         QCOMPARE(told.size(), (support ? 0 : 1) + (!support && !refused ? 1 : 0));
@@ -616,8 +608,9 @@ private Q_SLOTS:
     }
 
     // Twenty thousand made-up displays, each with one heartbeat (a display signs nothing): the
-    // list keeps the newest up to its bound, and the GUI thread spends under 100 ms on all of them.
-    void heartbeatFloodCostsTheGuiLittle()
+    // list keeps the newest up to its bound. (What the GUI thread spends on them is
+    // bench_heartbeatflood's to say.)
+    void heartbeatFloodKeepsTheNewestDisplays()
     {
         m_a->service->run();
         QTRY_VERIFY_WITH_TIMEOUT(m_a->service->isConnected(), 30000);
@@ -638,24 +631,20 @@ private Q_SLOTS:
         }
 
         constexpr int kFakes = 20000;
-        const double before = threadCpuMs();
         std::thread sender = flood(kFakes, [](int i) {
             return i < kFakes ? R"({"type":"queue","uuid":"fake-)" + std::to_string(i) + R"("})"
                               : std::string(R"({"type":"queue","uuid":"last"})");
         });
         const auto joined = qScopeGuard([&sender]() { sender.join(); });
         QTRY_VERIFY_WITH_TIMEOUT(listed(QStringLiteral("last")), 30000);
-        const double spent = threadCpuMs() - before;
-        qInfo("20 000 heartbeats: %.1f ms of GUI thread time", spent);
-        QVERIFY2(spent < 100, qPrintable(QString::number(spent)));
         QVERIFY(model->rowCount() <= MqttDeviceModel::maxDevices);
         QVERIFY(!listed(QStringLiteral("first")));
     }
 
     // Heartbeats that each name another made-up open shift store none of
     // them, however many, nor the real one when a stranger names it: the shift
-    // is stored once the main terminal holding it names it,
-    // and the GUI thread spends little on the flood.
+    // is stored once the main terminal holding it names it. (What the GUI thread spends on the
+    // flood is bench_heartbeatflood's to say.)
     void aFloodOfMadeUpShiftsStoresNone()
     {
         m_a->service->run();
@@ -665,7 +654,6 @@ private Q_SLOTS:
                            {now - 30, now - 30}));
         constexpr int kFakes = 20000;
         const qint64 unprovenBefore = MessageProof::unprovenCount();
-        const double before = threadCpuMs();
         const std::string at = std::to_string(now - 60);
         // The real shift named by a stranger too, and last a display, which shows the flood is through.
         std::thread sender = flood(kFakes, [at](int i) {
@@ -681,9 +669,6 @@ private Q_SLOTS:
                                      && model->data(model->index(0), MqttDeviceModel::UuidRole).toString() == "last",
                                  60000);
         QVERIFY(MessageProof::unprovenCount() - unprovenBefore > 0);
-        const double spent = threadCpuMs() - before;
-        qInfo("%d heartbeats naming made-up shifts: %.1f ms of GUI thread time", kFakes, spent);
-        QVERIFY2(spent < 100, qPrintable(QString::number(spent)));
         TestSupport::settlePoolWork();
         QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM shift"), 0);
 

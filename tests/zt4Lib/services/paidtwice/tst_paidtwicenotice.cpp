@@ -197,10 +197,10 @@ private Q_SLOTS:
                  qPrintable(output));
         saying.stop();
 
-        // Both payments kept, but for a broker's message killed before it was stored whole, which
-        // leaves none of it: the back office's catch-up brings it. The notice stored only where
-        // the kill came after it.
-        const bool lost = broker && point.startsWith(QLatin1String("received:"));
+        // Both payments kept, but for a message or an answer killed before it was stored whole,
+        // which leaves none of it: the back office's catch-up brings it. The notice stored only
+        // where the kill came after it.
+        const bool lost = point.startsWith(QLatin1String("received:"));
         const auto payments = [this] {
             return DbTestSupport::scalar(db(), QStringLiteral("SELECT group_concat(uuid || ':' || amount) FROM (SELECT * FROM "
                                                               "receipt_payment WHERE receipt_uuid = ? AND ifnull(deleted_at, 0) = 0 "

@@ -332,7 +332,8 @@ private Q_SLOTS:
     }
 
     // Received tables are written in ascending order of name, each announced
-    // before and after; unknown names and empty arrays are passed over.
+    // as it is written and, once the whole answer is committed, as written;
+    // unknown names and empty arrays are passed over.
     void receivedTablesAreWrittenInOrderAndAnnounced()
     {
         m_office->put(QStringLiteral("hall"), {{"id", 1}, {"name", "Зал"}});
@@ -347,7 +348,7 @@ private Q_SLOTS:
 
         QVERIFY(exchange());
         QTRY_COMPARE(events.size(), 4);
-        QCOMPARE(events, QStringList({"syncing department", "synced department", "syncing hall", "synced hall"}));
+        QCOMPARE(events, QStringList({"syncing department", "syncing hall", "synced department", "synced hall"}));
         QCOMPARE(m_db->rows("SELECT name FROM department WHERE id = 4").value(0), QStringLiteral("Кухня"));
         QCOMPARE(m_db->rows("SELECT name FROM hall WHERE id = 1").value(0), QStringLiteral("Зал"));
     }
@@ -365,7 +366,7 @@ private Q_SLOTS:
                 [&](const QString &table) { events << "synced " + table; });
         connect(m_service.get(), &HttpSyncDBService::syncFinished, this, [&] { events << "finished"; });
         QVERIFY(exchangeHeard(events));
-        QCOMPARE(events, QStringList({"syncing department", "synced department", "syncing hall", "synced hall",
+        QCOMPARE(events, QStringList({"syncing department", "syncing hall", "synced department", "synced hall",
                                       "finished"}));
         QVERIFY(exchangeHeard(events));
         QCOMPARE(events, QStringList({"syncing department", "syncing hall", "finished"}));

@@ -34,6 +34,12 @@ QDateTime SecretMenuPage::lockedUntil() const
     return until > 0 ? QDateTime::fromMSecsSinceEpoch(until) : QDateTime();
 }
 
+bool SecretMenuPage::isLocked() const
+{
+    const QDateTime until = lockedUntil();
+    return until.isValid() && m_clock() < until;
+}
+
 void SecretMenuPage::setFirstLockSeconds(int seconds)
 {
     seconds = qMax(1, seconds);

@@ -41,6 +41,8 @@ public:
     bool ignoreSslErrors() const;
     // When the entry opens again; invalid or past when it is open.
     QDateTime lockedUntil() const;
+    // Whether the entry is locked now, by the page's own clock: what the dialog tells agrees with checkCode().
+    Q_INVOKABLE bool isLocked() const;
     int firstLockSeconds() const { return m_firstLockSeconds; }
     void setFirstLockSeconds(int seconds);
 

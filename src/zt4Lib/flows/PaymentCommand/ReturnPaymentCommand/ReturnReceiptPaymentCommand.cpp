@@ -150,6 +150,7 @@ int ReturnReceiptPaymentCommand::takePaidTwice(const Receipt &sale, const QStrin
     }
     int total = 0;
     for (const ReceiptPayment &payment : salePayments) {
+        // By name, as the bill's payers are told apart (PaidTwice).
         if (payment.terminal_uuid != terminal || payment.deleted_at != 0)
             continue;
         total += payment.amount;

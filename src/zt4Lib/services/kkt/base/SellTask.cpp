@@ -5,6 +5,7 @@
 #include "core/Logger.h"
 #include "core/PoolWork.h"
 #include "db/AsyncSQLQuery.h"
+#include "records/PaymentTerminal.h"
 #include "services/printing/Text.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,8 @@ namespace {
 const QString kPayments = QStringLiteral(
     "SELECT SUM(p.amount) AS amount, t.type AS type FROM receipt_payment p "
     "LEFT JOIN payment_type t ON t.id = p.payment_type_id "
-    "WHERE p.receipt_uuid = ? AND p.deleted_at IS NULL AND ifnull(p.terminal_uuid, '') IN ('', ?) GROUP BY t.type");
+    "WHERE p.receipt_uuid = ? AND p.deleted_at IS NULL AND ") + PaymentTerminal::mayBeSql(QStringLiteral("p.terminal_uuid"))
+    + QStringLiteral(" GROUP BY t.type");
 
 // A sale registered on two terminals (a bill paid twice) is returned here against this terminal's document.
 const QString kReturnedSaleSign = QStringLiteral(

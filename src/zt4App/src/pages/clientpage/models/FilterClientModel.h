@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+class Client;
+
 // The client page's search over the loyalty clients: one free-text term
 // matched, in any letter case, against the names, the phone (typed with or
 // without brackets, dots and dashes), the e-mail, and the last and first
@@ -27,5 +29,9 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
 
 private:
+    bool matches(const Client &client) const;
+
     QString m_term;
+    // The term as the phone is matched: without the typed punctuation.
+    QString m_phoneTerm;
 };
