@@ -3,23 +3,26 @@
 // their store is not counted), a real mosquitto for the point's updater, the exchange running.
 // Each order is taken as the pages take it: "create_order_clicked" on the orders page, two
 // "create_receipt_item_clicked" (a tile's add button) on the menu page, "payment_clicked", the cash card chosen and the
-// payment page's pay(), back to the orders page. The resident memory and the heap in use are read
-// after the first 200 orders and after each further 1 000; the growth per 1 000 is printed against
-// its goal, with its peer: the same window left on the orders page for as long, the exchange
-// running (a minute at most, carried over to the same time), and the ratio.
-// Goal: at most 5 MB more per 1 000 paid orders after the first 200, decided on malloc's blocks in
-// use (in use and mapped on their own): resident memory swings by more than a megabyte with the
-// free space malloc keeps inside its arenas, so a run short enough for a quarter of an hour on two
-// cores cannot decide on it; it is printed beside. The resident memory judged beside is read every
-// 50 orders as the terminal leaves it, without the mapped files, whose clean pages the kernel drops
-// and reads back as the machine needs: right after the order, and after a pause of the waiter's, in
-// which the terminal gives malloc's free pages back itself (IdleMemoryRelease); nothing is collected
-// or trimmed by the benchmark. The goal is judged on the readings after the pauses; the growth is the
-// slope through all of them, since one reading alone swings by about half a megabyte.
+// payment page's pay(), back to the orders page. After the first 200 orders come two stretches of
+// as many orders each. In the first, a busy evening, each order follows the last at once, with no
+// idle second: the resident memory and the heap in use are read after the first 200 orders and
+// after each further 1 000, and the resident memory without the mapped files (whose clean pages the
+// kernel drops and reads back as the machine needs) right after each order, as the terminal leaves
+// it. In the second, a pause of the waiter's follows every 50th order, in which the terminal gives
+// malloc's free pages back itself (IdleMemoryRelease), and the same reading is taken after it.
+// Nothing is collected or trimmed by the benchmark. The growth per 1 000 is printed against its
+// goal, with its peer: the same window left on the orders page for as long as the first stretch
+// took, the exchange running (a minute at most, carried over to the same time), and the ratio.
+// Goals: at most 5 MB more per 1 000 paid orders after the first 200, decided on malloc's blocks in
+// use (in use and mapped on their own) over the first stretch; and at most as much more resident
+// memory, judged on the slope through the readings after each order of the first stretch (one
+// reading alone swings by a few megabytes with the time since the last trim); the slope through
+// those after the pauses is printed beside it.
 //
-// Run by hand: ./bench_windowpaid [orders after the first 200, default 500] [--leave]
-// With --leave it ends at once after the last order, without the peer or the teardown, so a heap
-// profiler's "leaked" is what the day holds then (heaptrack_print --diff of two lengths shows the growth).
+// Run by hand: ./bench_windowpaid [orders in each stretch after the first 200, default 500] [--leave]
+// With --leave it ends at once after the first stretch, without the second, the peer or the teardown,
+// so a heap profiler's "leaked" is what the day holds then (heaptrack_print --diff of two lengths
+// shows the growth).
 #include "BenchSupport.h"
 #include "WindowDay.h"
 #include "services/memory/IdleMemoryRelease.h"
@@ -55,9 +58,7 @@ constexpr int kFirst = 200;
 constexpr int kStep = 1000;
 constexpr double kGoalMbPerStep = 5.0;
 constexpr int kPatience = 30000;
-constexpr int kBreakdownEvery = 100;
-// Resident memory is read this often, before and after a pause: one reading swings by about half a
-// megabyte with the free space left in partly used pages, so the growth is the slope through them all.
+// In the second stretch a pause follows this many orders; the first's readings are shown as often.
 constexpr int kPausedEvery = 50;
 
 
@@ -175,6 +176,44 @@ Breakdown breakdown(const QMap<quint64, Mapping> &all)
     return parts;
 }
 
+// Each of malloc's arenas as malloc_info() tells it: what it holds from the system, and its free
+// blocks (the small ones kept for reuse apart), in MB.
+QByteArray arenasTold()
+{
+    char *text = nullptr;
+    size_t length = 0;
+    FILE *stream = open_memstream(&text, &length);
+    if (!stream)
+        return {};
+    malloc_info(0, stream);
+    std::fclose(stream);
+    const QByteArray xml(text, qsizetype(length));
+    std::free(text);
+    const auto attribute = [](const QByteArray &tag, const char *name) {
+        const QByteArray key = QByteArray(name) + "=\"";
+        const qsizetype at = tag.indexOf(key);
+        return at < 0 ? 0.0 : tag.mid(at + key.size(), tag.indexOf('"', at + key.size()) - at - key.size()).toDouble();
+    };
+    QByteArray told;
+    for (qsizetype at = xml.indexOf("<heap nr="); at >= 0; at = xml.indexOf("<heap nr=", at + 1)) {
+        const QByteArray heap = xml.mid(at, xml.indexOf("</heap>", at) - at);
+        const auto tag = [&](const char *start) {
+            const qsizetype from = heap.indexOf(start);
+            return from < 0 ? QByteArray() : heap.mid(from, heap.indexOf("/>", from) - from);
+        };
+        const QByteArray fast = tag("<total type=\"fast\"");
+        const QByteArray rest = tag("<total type=\"rest\"");
+        told += QStringLiteral("#%1 holds %2, free %3 in %4 blocks (%5 small kept); ")
+                    .arg(int(attribute(heap.left(heap.indexOf('>')), "nr")))
+                    .arg(attribute(tag("<system type=\"current\""), "size") / kMb, 0, 'f', 1)
+                    .arg((attribute(fast, "size") + attribute(rest, "size")) / kMb, 0, 'f', 1)
+                    .arg(int(attribute(fast, "count") + attribute(rest, "count")))
+                    .arg(attribute(fast, "size") / kMb, 0, 'f', 2)
+                    .toUtf8();
+    }
+    return told.chopped(std::min<qsizetype>(told.size(), 2));
+}
+
 // The highest resident memory of the process so far, in MB.
 double highestResidentMb()
 {
@@ -244,6 +283,7 @@ void printBreakdown(const QMap<quint64, Mapping> &now, const QMap<quint64, Mappi
                 double(info.arena + info.hblkhd) / kMb, double(info.arena) / kMb, double(info.hblkhd) / kMb,
                 double(info.uordblks + info.hblkhd) / kMb, double(info.fordblks) / kMb,
                 double(sqlite3_memory_used()) / kMb, double(pageCache) / kMb, double(sqliteHighest) / kMb);
+    std::printf("      malloc's arenas, MB: %s\n", arenasTold().constData());
     std::printf("      highest resident so far %.1f MB\n", highestResidentMb());
     std::printf("      threads %d, point.db descriptors %d, logs.db descriptors %d\n", threads, pointFiles, logFiles);
     if (since.isEmpty())
@@ -409,52 +449,71 @@ int main(int argc, char **argv)
     QMap<quint64, Mapping> firstMappings;
     QElapsedTimer clock;
     qint64 measuredMs = 0;
-    const int total = kFirst + further;
+    const int busyEnd = kFirst + further;
+    const int total = busyEnd + further;
+    // The terminal's own trims while the orders follow one another without a pause: none is expected.
+    QSignalSpy busyReleases(core->memoryRelease(), &IdleMemoryRelease::released);
+    // And those between guests, which the terminal takes at a payment's end at most so often.
+    QSignalSpy betweenGuests(core->memoryRelease(), &IdleMemoryRelease::releasedBetweenGuests);
+    qsizetype releasesInBusy = 0;
+    qsizetype releasesBetweenGuests = 0;
     for (int order = 1; order <= total; ++order) {
         if (!window.payOne(first, second)) {
             std::fprintf(stderr, "order %d was not paid\n", order);
             return 1;
         }
-        if (order == kFirst)
+        if (order == kFirst) {
             clock.start();
-        const bool mark = order == kFirst || (order > kFirst && (order - kFirst) % kStep == 0) || order == total;
-        const bool trimmed = order >= kFirst && ((order - kFirst) % kPausedEvery == 0 || order == total);
-        // Where the memory is, every 100 orders from the first 200 on, so a trend shows before the next mark.
-        if (mark || trimmed || (order > kFirst && order % kBreakdownEvery == 0)) {
+            busyReleases.clear();
+            betweenGuests.clear();
+        }
+        const bool busy = order >= kFirst && order <= busyEnd;
+        const bool mark = order == kFirst || (busy && (order - kFirst) % kStep == 0) || order == busyEnd;
+        const bool paused = order >= busyEnd && ((order - busyEnd) % kPausedEvery == 0 || order == total);
+        const bool shown = (busy && ((order - kFirst) % kPausedEvery == 0 || order == busyEnd)) || paused;
+        if (busy) {
+            // As the order left it, the next one taken at once: the mapped files are left out (see ownResidentMb()).
             BenchMemory now = benchMemoryNow();
-            if (trimmed) {
-                // As the order left it, then after a pause of the waiter's between guests, in which the
-                // terminal gives its free pages back itself. The mapped files are left out (see ownResidentMb()).
-                leftAt << TrimmedReading{order, ownResidentMb()};
-                QSignalSpy released(core->memoryRelease(), &IdleMemoryRelease::released);
-                if (!released.wait(QmlAppCore::kIdleMs + kPatience)) {
-                    std::fprintf(stderr, "the terminal gave nothing back in a pause after order %d\n", order);
-                    return 1;
-                }
-                benchMemoryNow();
-                now.pausedResidentMb = ownResidentMb();
-                pausedAt << TrimmedReading{order, now.pausedResidentMb};
-            }
+            leftAt << TrimmedReading{order, ownResidentMb()};
             if (mark)
                 marks << now;
-            std::printf("%5d paid orders: resident %.1f MB, heap in use %.1f MB%s%s\n", order, now.residentMb, now.heapMb,
-                        mark ? " (mark)" : "",
-                        trimmed ? qPrintable(QStringLiteral("; without the mapped files %1 MB as left, %2 MB after a pause")
-                                                 .arg(leftAt.last().mb, 0, 'f', 1)
-                                                 .arg(now.pausedResidentMb, 0, 'f', 1))
-                                : "");
+            if (order == busyEnd) {
+                measuredMs = clock.elapsed();
+                releasesInBusy = busyReleases.size();
+                releasesBetweenGuests = betweenGuests.size();
+            }
+            if (shown) {
+                std::printf("%5d paid orders: resident %.1f MB, heap in use %.1f MB%s; without the mapped files %.1f MB as "
+                            "left, no pause\n",
+                            order, now.residentMb, now.heapMb, mark ? " (mark)" : "", leftAt.last().mb);
+            }
+        }
+        if (paused) {
+            // After a pause of the waiter's between guests, in which the terminal gives its free pages back itself.
+            const double left = (benchMemoryNow(), ownResidentMb());
+            QSignalSpy released(core->memoryRelease(), &IdleMemoryRelease::released);
+            if (!released.wait(QmlAppCore::kIdleMs + kPatience)) {
+                std::fprintf(stderr, "the terminal gave nothing back in a pause after order %d\n", order);
+                return 1;
+            }
+            const BenchMemory now = benchMemoryNow();
+            pausedAt << TrimmedReading{order, ownResidentMb()};
+            std::printf("%5d paid orders: resident %.1f MB, heap in use %.1f MB; without the mapped files %.1f MB as left, "
+                        "%.1f MB after a pause\n",
+                        order, now.residentMb, now.heapMb, left, pausedAt.last().mb);
+        }
+        if (shown) {
             const QMap<quint64, Mapping> mapped = mappings();
             printBreakdown(mapped, firstMappings);
             if (order == kFirst)
                 firstMappings = mapped;
             std::fflush(stdout);
         }
-    }
-    measuredMs = clock.elapsed();
-    if (argc > 2 && qstrcmp(argv[2], "--leave") == 0) {
-        std::fflush(stdout);
-        day.stopOthers();
-        std::_Exit(0);
+        if (order == busyEnd && argc > 2 && qstrcmp(argv[2], "--leave") == 0) {
+            std::fflush(stdout);
+            day.stopOthers();
+            std::_Exit(0);
+        }
     }
     const qint64 paid = DemoPointHarness::readPoint(QStringLiteral("SELECT COUNT(*) FROM \"order\" WHERE is_paid = 1"))
                             .value(0).value(0).toLongLong();
@@ -462,8 +521,8 @@ int main(int argc, char **argv)
                               .value(0).value(0).toLongLong();
 
     // The peer: the same window on the orders page, the exchange going on, for a minute at most,
-    // its growth carried over to the time the measured orders took. It starts from the last reading,
-    // after a pause, and is read as the terminal leaves it: the window idle, nothing done.
+    // its growth carried over to the time the orders without a pause took. It starts from the last
+    // reading, after a pause, and is read as the terminal leaves it: the window idle, nothing done.
     const qint64 idleMs = std::min<qint64>(measuredMs, 60000);
     QTest::qWait(int(idleMs));
     benchMemoryNow();
@@ -472,35 +531,42 @@ int main(int argc, char **argv)
     const double steps = double(further) / kStep;
     const double resident = (marks.last().residentMb - marks.first().residentMb) / steps;
     const double heap = (marks.last().heapMb - marks.first().heapMb) / steps;
+    const double residentLeft = slopeMbPerOrder(leftAt) * kStep;
+    const double residentLeftEnds = (leftAt.last().mb - leftAt.first().mb) / steps;
     const double residentTrimmed = slopeMbPerOrder(pausedAt) * kStep;
     const double residentTrimmedEnds = (pausedAt.last().mb - pausedAt.first().mb) / steps;
-    const double residentLeft = slopeMbPerOrder(leftAt) * kStep;
     const double held = (marks.last().mallocHeldMb - marks.first().mallocHeldMb) / steps;
     const double freeInside = (marks.last().mallocFreeMb - marks.first().mallocFreeMb) / steps;
     const double idle = (idleOwnMb - pausedAt.last().mb) * double(measuredMs)
         / double(std::max<qint64>(idleMs, 1)) / steps;
     std::printf("paid orders stored: %lld of %d (%d left the window on the payment page); unsent queue rows at the end: %lld; "
-                "%.1f s for the measured orders\n",
-                paid, total, window.stalls(), unsent, double(measuredMs) / 1000.0);
-    std::printf("per %d paid orders: malloc holds %+.2f MB, of it free inside %+.2f MB\n", kStep, held, freeInside);
+                "%.1f s for the %d orders without a pause; the terminal's trims among them: %lld idle, %lld between guests\n",
+                paid, total, window.stalls(), unsent, double(measuredMs) / 1000.0, further, qlonglong(releasesInBusy),
+                qlonglong(releasesBetweenGuests));
+    std::printf("per %d paid orders without a pause: malloc holds %+.2f MB, of it free inside %+.2f MB\n", kStep, held,
+                freeInside);
     std::printf("peer, the window idle for as long: resident without the mapped files %+.2f MB per the time of %d orders\n",
                 idle, kStep);
     const QByteArray ratio =
-        idle > 0.01 ? QByteArray::number(residentTrimmed / idle, 'f', 2) : QByteArray("none (the idle window did not grow)");
-    std::printf("growth per %d paid orders after the first %d: resident %.2f MB, heap %.2f MB\n", kStep, kFirst, resident, heap);
-    std::printf("resident without the mapped files, every %d orders, after a pause: %+.2f MB per %d paid orders through all "
-                "%lld readings (%+.2f MB from the first to the last; as the orders left it, before the pauses, %+.2f MB); "
-                "ratio to the idle window %s\n",
-                kPausedEvery, residentTrimmed, kStep, qlonglong(pausedAt.size()), residentTrimmedEnds, residentLeft,
-                ratio.constData());
+        idle > 0.01 ? QByteArray::number(residentLeft / idle, 'f', 2) : QByteArray("none (the idle window did not grow)");
+    std::printf("growth per %d paid orders without a pause after the first %d: resident %.2f MB, heap %.2f MB\n", kStep,
+                kFirst, resident, heap);
+    std::printf("resident without the mapped files, as each order left it, no pause: %+.2f MB per %d paid orders through all "
+                "%lld readings (%+.2f MB from the first to the last); ratio to the idle window %s\n",
+                residentLeft, kStep, qlonglong(leftAt.size()), residentLeftEnds, ratio.constData());
+    std::printf("resident without the mapped files, the next %d orders, after a pause every %d: %+.2f MB per %d paid orders "
+                "through all %lld readings (%+.2f MB from the first to the last)\n",
+                further, kPausedEvery, residentTrimmed, kStep, qlonglong(pausedAt.size()), residentTrimmedEnds);
     benchGoal(heap <= kGoalMbPerStep,
               QStringLiteral("at most %1 MB more in use per %2 paid orders").arg(kGoalMbPerStep, 0, 'f', 1).arg(kStep),
               benchFigure(heap, "MB"));
-    benchGoal(residentTrimmed <= kGoalMbPerStep,
-              QStringLiteral("at most %1 MB more resident per %2 paid orders, as the terminal leaves it after a pause")
+    benchGoal(residentLeft <= kGoalMbPerStep,
+              QStringLiteral("at most %1 MB more resident per %2 paid orders, as the orders leave it, no pause")
                   .arg(kGoalMbPerStep, 0, 'f', 1)
                   .arg(kStep),
-              QStringLiteral("%1 (%2 before the pauses)").arg(benchFigure(residentTrimmed, "MB"), benchFigure(residentLeft, "MB")));
+              QStringLiteral("%1 (%2 from the first to the last; %3 after a pause every %4)")
+                  .arg(benchFigure(residentLeft, "MB"), benchFigure(residentLeftEnds, "MB"), benchFigure(residentTrimmed, "MB"))
+                  .arg(kPausedEvery));
     printBreakdown(mappings(), {});
     std::fflush(stdout);
 

@@ -8,9 +8,16 @@
 // The adds are timed on two roads: each tap once the screen is at rest, and in bursts of four quick
 // taps, each coming as soon as the last one's total is shown, while its reloads (the lines, the
 // tiles' counts) are still on their way, as a waiter taps four dishes in a row.
+// Beside the window a writer of the benchmark's own writes and syncs a file in the point
+// database's folder in a loop, as the exchange's commits do, so that the disk's sync is shared as
+// on a busy terminal: a tap's total must not wait for it.
 // Peer: a frame of the same window with nothing changed (an update to its swap).
 // Goals: the add median within 33 ms (two frames) and its 99th percentile within 50 ms, on each
 // road; the payment page within 100 ms; the cash payment within 150 ms (medians).
+//
+// The same taps are then timed again on the Xvfb screen with software OpenGL (a child process run
+// through xvfb-run, with its own writer), where every frame is drawn on the CPU: their figures are
+// printed beside the offscreen ones, with the goal of an add median within 50 ms there.
 //
 // Run by hand: ./bench_windowtap [orders paid on each road, default 50; each order takes 4 dishes, so
 // the 99th percentile is of 200 adds, not the slowest of a few dozen]
@@ -22,6 +29,7 @@
 #include <QTimer>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -29,9 +37,17 @@
 #include <QUuid>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <QStandardPaths>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
 
@@ -44,6 +60,9 @@ constexpr int kDishesPerOrder = 4;
 constexpr int kWarmOrders = 2;
 constexpr int kDefaultOrders = 50;
 constexpr int kPatience = 30000;
+// Set in the child that takes the taps on the Xvfb screen; its figures go to the parent in one line.
+constexpr char kScreenVariable[] = "ZT4_TAP_XVFB";
+constexpr char kFiguresMark[] = "xvfb figures:";
 
 // The child's store grown: the menu to kDishes with dishes of the first category.
 void growMenu(BackofficeStandin &backOffice)
@@ -69,6 +88,73 @@ void growMenu(BackofficeStandin &backOffice)
         store.put(QStringLiteral("menu"), dish, backOffice.now());
     }
 }
+
+// The other writer on the disk: a block written and synced, again and again, a few milliseconds
+// apart, as the exchange writes its received rows; stopped and its file removed when it goes.
+class DiskWriter
+{
+public:
+    explicit DiskWriter(const QString &folder)
+        : m_path((folder + QStringLiteral("/other-writer.bin")).toLocal8Bit())
+    {
+        m_fd = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (m_fd >= 0)
+            m_thread = std::thread([this] { run(); });
+    }
+    ~DiskWriter() { stop(); }
+    DiskWriter(const DiskWriter &) = delete;
+    DiskWriter &operator=(const DiskWriter &) = delete;
+    // Also before the process ends by _Exit, which runs no destructor.
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            ::unlink(m_path.constData());
+            m_fd = -1;
+        }
+    }
+    bool running() const { return m_fd >= 0; }
+    qint64 syncs() const { return m_syncs; }
+    QList<qint64> syncTimes() const
+    {
+        const std::lock_guard<std::mutex> locked(m_lock);
+        return m_times;
+    }
+
+private:
+    void run()
+    {
+        const QByteArray block(16 * 1024, 'w');
+        off_t at = 0;
+        QElapsedTimer timer;
+        while (!m_stop) {
+            // A file of its own that keeps growing to a few megabytes, then starts over.
+            if (::pwrite(m_fd, block.constData(), size_t(block.size()), at) != block.size())
+                return;
+            at = (at + block.size()) % (4 * 1024 * 1024);
+            timer.start();
+            if (::fdatasync(m_fd) != 0)
+                return;
+            {
+                const std::lock_guard<std::mutex> locked(m_lock);
+                m_times << timer.nsecsElapsed();
+            }
+            ++m_syncs;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    QByteArray m_path;
+    int m_fd = -1;
+    std::atomic_bool m_stop{false};
+    std::atomic<qint64> m_syncs{0};
+    mutable std::mutex m_lock;
+    QList<qint64> m_times;
+    std::thread m_thread;
+};
 
 class Window
 {
@@ -293,6 +379,49 @@ qint64 worst(const QList<qint64> &times)
     return *std::max_element(times.cbegin(), times.cend());
 }
 
+// The same taps on the Xvfb screen with software OpenGL, in a child run through xvfb-run with a
+// writer of its own; its figures printed beside the offscreen ones. Fewer orders: every frame is
+// drawn on the CPU there.
+void onScreen(int orders)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) {
+        std::printf("Xvfb: xvfb-run is not installed, not measured\n");
+        return;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kScreenVariable), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QStringLiteral("xvfb-run"),
+                {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
+                 QCoreApplication::applicationFilePath(), QString::number(std::max(10, orders / 2))});
+    QList<qint64> figures;
+    if (child.waitForStarted() && child.waitForFinished(30 * 60 * 1000) && child.exitCode() == 0) {
+        for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+            if (!line.startsWith(kFiguresMark))
+                continue;
+            for (const QByteArray &field : line.mid(qstrlen(kFiguresMark)).simplified().split(' '))
+                figures << field.toLongLong();
+        }
+    }
+    if (figures.size() != 7) {
+        std::printf("Xvfb: the taps were not measured (exit %d)\n", child.exitCode());
+        benchGoal(false, QStringLiteral("Xvfb, software OpenGL: add median within 50 ms"), QStringLiteral("none"));
+        return;
+    }
+    std::printf("Taps on the Xvfb screen, software OpenGL, %d orders a road: peer frame median %.2f ms\n",
+                std::max(10, orders / 2), ms(figures.at(6)));
+    std::printf("\"Добавить\" to the total shown:   median %7.2f ms, 99th percentile %7.2f ms, worst %7.2f ms\n",
+                ms(figures.at(0)), ms(figures.at(1)), ms(figures.at(2)));
+    std::printf("the same in bursts of four:    median %7.2f ms, 99th percentile %7.2f ms, worst %7.2f ms\n",
+                ms(figures.at(3)), ms(figures.at(4)), ms(figures.at(5)));
+    benchGoal(ms(figures.at(0)) <= 50, QStringLiteral("Xvfb, software OpenGL: add median within 50 ms"),
+              benchFigure(ms(figures.at(0)), "ms"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -300,10 +429,17 @@ int main(int argc, char **argv)
     if (argc == 4 && qstrcmp(argv[1], "--office") == 0)
         return WindowDay::office(argc, argv, growMenu);
     const int orders = roundsFrom(argc, argv, kDefaultOrders);
+    const bool onXvfb = qEnvironmentVariableIsSet(kScreenVariable);
     WindowDay::Process process(argv[0]);
     WindowDay::Start day;
     if (!day.start(process.port))
         return 1;
+    // Beside the point database, on its disk, from the first open order on.
+    DiskWriter writer(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    if (!writer.running()) {
+        std::fprintf(stderr, "the other writer did not start\n");
+        return 1;
+    }
     QmlAppCore *core = day.core;
     const Window window(core, day.engine.get());
     const qint64 dishes = DemoPointHarness::readPoint(QStringLiteral("SELECT COUNT(*) FROM menu")).value(0).value(0).toLongLong();
@@ -349,6 +485,19 @@ int main(int argc, char **argv)
     const qint64 open = DemoPointHarness::readPoint(QStringLiteral("SELECT COUNT(*) FROM \"order\" WHERE is_paid = 0"))
                             .value(0).value(0).toLongLong();
 
+    const qint64 syncs = writer.syncs();
+    const QList<qint64> syncTimes = writer.syncTimes();
+    // The screen's child brings a writer of its own.
+    writer.stop();
+    if (onXvfb) {
+        std::printf("%s %lld %lld %lld %lld %lld %lld %lld\n", kFiguresMark, medianNs(times.add), percentile99(times.add),
+                    worst(times.add), medianNs(times.burst), percentile99(times.burst), worst(times.burst),
+                    medianNs(times.idle));
+        std::fflush(stdout);
+        day.stopOthers();
+        std::_Exit(0);
+    }
+
     const double peer = ms(medianNs(times.idle));
     std::printf("Taps through the real window, offscreen: %lld dishes, %lld open orders, %d orders paid of %d "
                 "dishes each at rest and as many in bursts (after %d to warm up)\n",
@@ -370,6 +519,8 @@ int main(int argc, char **argv)
                 ms(medianNs(times.payment)), ms(worst(times.payment)), ms(medianNs(times.payment)) / peer);
     std::printf("cash \"Оплатить\" to the orders:   median %7.2f ms, worst %7.2f ms, ratio %.1f\n", ms(medianNs(times.cash)),
                 ms(worst(times.cash)), ms(medianNs(times.cash)) / peer);
+    std::printf("the other writer on the disk: %lld syncs, median %.2f ms, 99th percentile %.2f ms, worst %.2f ms\n",
+                syncs, ms(medianNs(syncTimes)), ms(percentile99(syncTimes)), ms(worst(syncTimes)));
     benchGoal(ms(medianNs(times.add)) <= 33, QStringLiteral("add: median within 33 ms"),
               benchFigure(ms(medianNs(times.add)), "ms"));
     benchGoal(ms(percentile99(times.add)) <= 50, QStringLiteral("add: 99th percentile within 50 ms"),
@@ -383,8 +534,9 @@ int main(int argc, char **argv)
               benchFigure(ms(medianNs(times.payment)), "ms"));
     benchGoal(ms(medianNs(times.cash)) <= 150, QStringLiteral("cash payment: median within 150 ms"),
               benchFigure(ms(medianNs(times.cash)), "ms"));
-    const int verdict = benchVerdict();
     day.stopOthers();
+    onScreen(orders);
+    const int verdict = benchVerdict();
     // Torn down after the core, the pages would only log their bindings failing: the process ends here.
     std::_Exit(verdict);
 }

@@ -94,10 +94,11 @@ run_one() {
 }
 
 # Those whose figures move when others share the disk or the memory bus (disk syncs and their p99,
-# the first frame's ratio, the plain writer's peer, the tap whose total waits for its line's commit,
-# the message's proof against its disk-bound trip), and the scrolling, whose goal is every frame on a
-# quiet machine, run first, one at a time, with nothing beside them.
-alone=(bench_createitem bench_coldstart bench_entityrepo bench_windowtap bench_mqttvisible bench_scrolling)
+# the first frame's ratio, the plain writer's peer, the message's proof against its disk-bound trip),
+# and the scrolling, whose goal is every frame on a quiet machine, run first, one at a time, with
+# nothing beside them. The tap runs beside the others: its total no longer waits for the disk, and
+# it brings a writer of its own to the disk.
+alone=(bench_createitem bench_coldstart bench_entityrepo bench_mqttvisible bench_scrolling)
 rest=()
 for name in "${benches[@]}"; do
     if printf '%s\n' "${alone[@]}" | grep -qx "$name"; then

@@ -158,8 +158,12 @@ void QmlAppCore::runAction(const QString &name, const QJsonObject &args, const Q
     // the action is released in every case, the callback runs only after a
     // normal end, with no arguments.
     auto *watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, action, cb]() mutable {
+    // A payment's end is the waiter's moment between two guests.
+    const bool payment = name == QLatin1String("create_payment_clicked");
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, action, cb, payment]() mutable {
         const bool completed = !watcher->future().isCanceled();
+        if (payment)
+            m_memoryRelease.paymentEnded();
         watcher->deleteLater();
         if (action)
             action->deleteLater();

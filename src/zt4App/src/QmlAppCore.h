@@ -110,6 +110,8 @@ public:
     // actions run count as work).
     IdleMemoryRelease *memoryRelease() { return &m_memoryRelease; }
     static constexpr int kIdleMs = 5000;
+    // With no pause, a payment's end gives them back at most this often.
+    static constexpr int kBusyTrimMs = 30000;
     QQmlAbstractUrlInterceptor *qmlUrlInterceptor() { return &urlInterceptor(); }
     // Gives the engine what the core's interface needs of it before anything loads (its URL
     // interceptor): the engine's loader thread reads the interceptors while it loads, so they are
@@ -160,5 +162,5 @@ private:
     bool m_startRequested = false;
     // Made here rather than by the domain core: it captures and drives the QML window.
     RemoteControlService m_remoteControlService{env(), this};
-    IdleMemoryRelease m_memoryRelease{kIdleMs};
+    IdleMemoryRelease m_memoryRelease{kIdleMs, kBusyTrimMs};
 };

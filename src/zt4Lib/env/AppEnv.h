@@ -4,6 +4,7 @@
 #include "env/EnvVariable.h"
 #include "env/LockEnvVariable.h"
 #include "env/ModelTable.h"
+#include "env/PendingLines.h"
 #include "env/configs/CommonConfig.h"
 #include "env/configs/DeliveryConfig.h"
 #include "env/configs/DocsInBoxConfig.h"
@@ -145,6 +146,9 @@ public:
     KegActionModel kegActionModel;
     TapModel tapModel;
     PromoImageModel promoImageModel;
+
+    // The order lines shown before their commit is on disk.
+    PendingLines pendingLines;
 
     // True until the first full refresh has ended; only the environment touches it.
     bool modelsLoading = true;

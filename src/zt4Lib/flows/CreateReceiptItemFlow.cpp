@@ -71,20 +71,13 @@ FlowResult CreateReceiptItemFlow::work()
     // A receipt without its order would be lost to every screen.
     if (m_orderUuid.isEmpty())
         throw TextException(refused, QObject::tr("Заказ не выбран"));
-
-    // One receipt per legal entity and taxation, one volume per keg: the order
-    // and the keg stay held until the line and the pour are stored.
-    QStringList keys{FlowLocks::orderKey(m_orderUuid)};
-    if (!m_kegUuid.isEmpty())
-        keys << FlowLocks::kegKey(m_kegUuid);
-    const FlowLocks::Hold held = FlowLocks::hold(keys);
-
-    FlowWork::guardStoredOrder(businessAccessService, logicService, userAccessService, m_orderUuid, refused);
     // The modifier share divides by the quantity, and a line of nothing sells nothing.
     if (!(m_qty > 0))
         throw TextException(QObject::tr("Невозможно добавить позицию"),
                             QObject::tr("Количество должно быть больше нуля"));
 
+    // The dish is read before the order is held: a line shown while an earlier
+    // one's commit still waits for the disk needs nothing that commit holds.
     const MenuLogic menuLogic = logicService->menu(m_menuId);
     const Menu menu = menuLogic.menu().result();
     if (menu.uuid.isEmpty())
@@ -95,6 +88,48 @@ FlowResult CreateReceiptItemFlow::work()
     const Nomenclature nomenclature = menuLogic.nomenclature().result();
     if (!nomenclature.isValid())
         throw TextException(QObject::tr("Номенклатура не найдена"), QString());
+    // The recipe's price is charged on top of the dish's: only a recipe of the dish's own stock item.
+    if (m_recipeId != 0 && logicService->recipe(m_recipeId).recipe().result().nomenclature_id != menu.nomenclature_id)
+        throw TextException(QObject::tr("Невозможно добавить позицию"), QObject::tr("Техкарта не относится к блюду"));
+
+    m_now = QDateTime::currentSecsSinceEpoch();
+    // A draught line is priced by its keg, read under the keg's lock: it shows once stored.
+    Built built;
+    Shown shown(&env->pendingLines);
+    if (!nomenclature.isKeg()) {
+        // Asked before it is shown, so a refused order shows no line at all; asked again held.
+        FlowWork::guardStoredOrder(businessAccessService, logicService, userAccessService, m_orderUuid, refused);
+        built = buildItem(QString(), menu, nomenclature);
+        shown.announce(pendingLine(built.item, menu, nomenclature));
+    }
+
+    // A failure leaves the line the waiter saw (Shown tells it failed); its own message says why.
+    const ReceiptItem item = stored(menu, nomenclature, refused, built);
+    shown.stored();
+    if (nomenclature.isStrongAlcohol() && docsInBoxEgaisService)
+        docsInBoxEgaisService->sendDxbxInfoForCreateItem(nomenclature, item);
+
+    const User user = env->user.value();
+    ZT_LOG(QStringLiteral("create new receipt item by %1, id = %2 with menu %3, id = %4")
+               .arg(user.firstname)
+               .arg(user.id)
+               .arg(menu.name)
+               .arg(menu.id),
+           "run", Logger::Info);
+    return {QJSValue(false), QJSValue(item.uuid)};
+}
+
+ReceiptItem CreateReceiptItemFlow::stored(const Menu &menu, const Nomenclature &nomenclature, const QString &refused,
+                                          Built built)
+{
+    // One receipt per legal entity and taxation, one volume per keg: the order
+    // and the keg stay held until the line and the pour are stored.
+    QStringList keys{FlowLocks::orderKey(m_orderUuid)};
+    if (!m_kegUuid.isEmpty())
+        keys << FlowLocks::kegKey(m_kegUuid);
+    const FlowLocks::Hold held = FlowLocks::hold(keys);
+
+    FlowWork::guardStoredOrder(businessAccessService, logicService, userAccessService, m_orderUuid, refused);
 
     Keg keg;
     if (nomenclature.isKeg()) {
@@ -112,42 +147,52 @@ FlowResult CreateReceiptItemFlow::work()
         m_rrDescription = keg.rr_description;
     }
 
-    // The recipe's price is charged on top of the dish's: only a recipe of the dish's own stock item.
-    if (m_recipeId != 0 && logicService->recipe(m_recipeId).recipe().result().nomenclature_id != menu.nomenclature_id)
-        throw TextException(QObject::tr("Невозможно добавить позицию"), QObject::tr("Техкарта не относится к блюду"));
-
-    m_now = QDateTime::currentSecsSinceEpoch();
     ReceiptItem item;
-    {
-        // The receipt, the line with its modifiers and the pour are stored
-        // with their queue rows, all of them or none.
-        SqlTransaction together;
-        Receipt receipt =
-            logicService->receipt(QString()).search(m_orderUuid, menu.legal_entity_id, menu.taxation).result();
-        if (receipt.uuid.isEmpty())
-            receipt = createReceipt(menu.taxation, menu.legal_entity_id);
+    // The receipt, the line with its modifiers and the pour are stored
+    // with their queue rows, all of them or none.
+    SqlTransaction together;
+    Receipt receipt = logicService->receipt(QString()).search(m_orderUuid, menu.legal_entity_id, menu.taxation).result();
+    if (receipt.uuid.isEmpty())
+        receipt = createReceipt(menu.taxation, menu.legal_entity_id);
 
-        item = createItem(receipt.uuid, menu, nomenclature);
+    if (built.item.uuid.isEmpty())
+        built = buildItem(receipt.uuid, menu, nomenclature);
+    else
+        built.item.set_receipt_uuid(receipt.uuid);
+    item = storeItem(built, menu);
 
-        if (nomenclature.isKeg())
-            useKeg(keg, item.uuid, menu.legal_entity_id);
-        // A bottle the integrator has no product code for is refused with the line:
-        // the waiter is told it was not added, and it is not sold.
-        if (nomenclature.isLightAlcohol() && docsInBoxMarkingService)
-            docsInBoxMarkingService->insertGtin(nomenclature, item);
-        together.commit();
-    }
-    if (nomenclature.isStrongAlcohol() && docsInBoxEgaisService)
-        docsInBoxEgaisService->sendDxbxInfoForCreateItem(nomenclature, item);
+    if (nomenclature.isKeg())
+        useKeg(keg, item.uuid, menu.legal_entity_id);
+    // A bottle the integrator has no product code for is refused with the line:
+    // the waiter is told it was not added, and it is not sold.
+    if (nomenclature.isLightAlcohol() && docsInBoxMarkingService)
+        docsInBoxMarkingService->insertGtin(nomenclature, item);
+    together.commit();
+    return item;
+}
 
-    const User user = env->user.value();
-    ZT_LOG(QStringLiteral("create new receipt item by %1, id = %2 with menu %3, id = %4")
-               .arg(user.firstname)
-               .arg(user.id)
-               .arg(menu.name)
-               .arg(menu.id),
-           "run", Logger::Info);
-    return {QJSValue(false), QJSValue(item.uuid)};
+PendingLines::Line CreateReceiptItemFlow::pendingLine(const ReceiptItem &item, const Menu &menu,
+                                                      const Nomenclature &nomenclature) const
+{
+    PendingLines::Line line;
+    line.uuid = item.uuid;
+    line.orderUuid = m_orderUuid;
+    line.menuId = menu.id;
+    line.recipeId = m_recipeId;
+    line.quantity = item.quantity;
+    line.menuPrice = menu.price;
+    line.price = item.price;
+    line.total = item.total;
+    line.individual = !nomenclature.isSimple() || menu.is_bulk || m_isMod || !m_markcode.isEmpty();
+    line.name = menu.name;
+    line.image = menu.image;
+    line.icon = menu.icon;
+    line.iconColor = menu.icon_color;
+    line.isBulk = menu.is_bulk;
+    line.measurement = menu.measurement;
+    line.legalEntityId = menu.legal_entity_id;
+    line.createdAt = m_now;
+    return line;
 }
 
 Receipt CreateReceiptItemFlow::createReceipt(const QString &taxation, int legalEntityId)
@@ -170,10 +215,10 @@ Receipt CreateReceiptItemFlow::createReceipt(const QString &taxation, int legalE
     return receipt;
 }
 
-ReceiptItem CreateReceiptItemFlow::createItem(const QString &receiptUuid, const Menu &menu,
-                                              const Nomenclature &nomenclature)
+CreateReceiptItemFlow::Built CreateReceiptItemFlow::buildItem(const QString &receiptUuid, const Menu &menu,
+                                                                 const Nomenclature &nomenclature)
 {
-    ZT_SCOPE("createItem");
+    ZT_SCOPE("buildItem");
     int recipePrice = 0;
     if (m_recipeId != 0) {
         const Recipe recipe = logicService->recipe(m_recipeId).recipe().result();
@@ -206,8 +251,17 @@ ReceiptItem CreateReceiptItemFlow::createItem(const QString &receiptUuid, const 
     item.set_status(ReceiptItemStatus::PENDING_STATUS);
     item.set_total(wholeKopecks(recipePrice * m_qty + wholeKopecks(menu.price * m_qty)));
 
-    const QList<ReceiptItemRecipeChange> modifiers = onModifier(item);
+    Built built;
+    built.modifiers = onModifier(item);
+    built.item = item;
+    return built;
+}
 
+ReceiptItem CreateReceiptItemFlow::storeItem(const Built &built, const Menu &menu)
+{
+    ZT_SCOPE("storeItem");
+    const ReceiptItem &item = built.item;
+    const QList<ReceiptItemRecipeChange> &modifiers = built.modifiers;
     // Everything the engine needs is read before it is held: while holding it
     // the flow waits for nothing.
     const OrderLogic order = logicService->order(m_orderUuid);

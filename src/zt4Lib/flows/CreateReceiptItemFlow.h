@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IFlow.h"
+#include "env/PendingLines.h"
 #include "records/Keg.h"
 #include "records/Menu.h"
 #include "records/Nomenclature.h"
@@ -25,12 +26,57 @@ public:
     QFuture<FlowResult> run() override;
 
 private:
+    // The line as built, before it is stored: priced, with its modifier lines.
+    struct Built
+    {
+        ReceiptItem item;
+        QList<ReceiptItemRecipeChange> modifiers;
+    };
+    // Tells the screens of the line and of its end; a line told of and never
+    // stored is told failed when this goes.
+    class Shown
+    {
+    public:
+        explicit Shown(PendingLines *lines) : m_lines(lines) {}
+        ~Shown()
+        {
+            if (!m_uuid.isEmpty() && !m_stored)
+                m_lines->failed(m_uuid);
+        }
+        Shown(const Shown &) = delete;
+        Shown &operator=(const Shown &) = delete;
+        void announce(const PendingLines::Line &line)
+        {
+            m_uuid = line.uuid;
+            m_lines->announce(line);
+        }
+        void stored()
+        {
+            if (m_uuid.isEmpty())
+                return;
+            m_stored = true;
+            m_lines->stored(m_uuid);
+        }
+
+    private:
+        PendingLines *m_lines;
+        QString m_uuid;
+        bool m_stored = false;
+    };
+
     FlowResult work();
+    // Holds the order (and the keg), asks the guard again and stores the line
+    // as built, or builds it there; answers the line as stored.
+    ReceiptItem stored(const Menu &menu, const Nomenclature &nomenclature, const QString &refused, Built built);
+    // The line as the screens show it before its commit.
+    PendingLines::Line pendingLine(const ReceiptItem &item, const Menu &menu, const Nomenclature &nomenclature) const;
     // The new receipt, stored and queued.
     Receipt createReceipt(const QString &taxation, int legalEntityId);
-    // Builds, recalculates, stores and queues the line and its modifier lines;
+    // Builds the line of the dish and its modifier lines, priced, nothing stored.
+    Built buildItem(const QString &receiptUuid, const Menu &menu, const Nomenclature &nomenclature);
+    // Recalculates, stores and queues the built line and its modifier lines;
     // answers the line as stored.
-    ReceiptItem createItem(const QString &receiptUuid, const Menu &menu, const Nomenclature &nomenclature);
+    ReceiptItem storeItem(const Built &built, const Menu &menu);
     // The modifier lines of the chosen options; raises the line's price and
     // total by their share.
     QList<ReceiptItemRecipeChange> onModifier(ReceiptItem &item);

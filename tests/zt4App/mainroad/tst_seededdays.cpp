@@ -397,8 +397,18 @@ private Q_SLOTS:
     void cleanup()
     {
         // What the cashiers did, for the failed day's seed.
-        if (QTest::currentTestFailed())
+        if (QTest::currentTestFailed()) {
             std::printf("DAY:\n%s\n", qPrintable(dayLog()));
+            // ZT4_DAY_KEEP=1 leaves a failed day's data folders for a look at their rows and logs.
+            if (qEnvironmentVariableIsSet("ZT4_DAY_KEEP")) {
+                for (Terminal &terminal : m_terminals) {
+                    if (terminal.home) {
+                        terminal.home->setAutoRemove(false);
+                        std::printf("KEPT %s: %s\n", qPrintable(terminal.name), qPrintable(terminal.home->path()));
+                    }
+                }
+            }
+        }
         close();
         m_office.reset();
         m_printedNumbers.clear();
@@ -580,11 +590,15 @@ private Q_SLOTS:
             if (QTest::currentTestFailed())
                 return;
             // One fiscal record per terminal that took a payment of the receipt: a bill paid on
-            // both terminals has both.
+            // both terminals has both. Records travel by the back office alone: a bar gone for good
+            // after paying off it took its records along, while its payments reached the hall.
             const QStringList twice = rows(QStringLiteral(
                 "SELECT r.uuid, (SELECT COUNT(*) FROM receipt_fiscal f WHERE f.receipt_uuid = r.uuid) AS documents, "
                 "(SELECT COUNT(DISTINCT ifnull(p.terminal_uuid, '')) FROM receipt_payment p WHERE p.receipt_uuid = r.uuid "
-                "AND p.deleted_at IS NULL) AS payers FROM receipt r WHERE r.is_paid = 1 AND documents <> payers"));
+                "AND p.deleted_at IS NULL AND NOT (p.terminal_uuid = '%1' AND NOT EXISTS (SELECT 1 FROM receipt_fiscal f "
+                "WHERE f.receipt_uuid = r.uuid AND f.terminal_uuid = p.terminal_uuid))) AS payers "
+                "FROM receipt r WHERE r.is_paid = 1 AND documents <> payers")
+                                                .arg(barGone ? m_terminals[1].uuid : QStringLiteral("none")));
             // Each such receipt's payments and fiscal records, kept or not, for the day's record.
             for (const QString &row : twice) {
                 const QString receipt = row.section(QLatin1Char('|'), 0, 0);

@@ -1,7 +1,9 @@
 #include "PaymentOrderAction.h"
 
 #include "Pages.h"
+#include "GuiSteps.h"
 #include "PaymentPageModels.h"
+#include "pages/menupage/MenuPage.h"
 #include "pages/paymentpage/PaymentPage.h"
 #include "core/PoolWork.h"
 #include "env/AppEnv.h"
@@ -29,8 +31,13 @@ VoidFuture PaymentOrderAction::run()
     BusinessAccessService *rules = businessAccess;
     LogicService *queries = logic;
     const AppEnv *environment = env;
-    // The business rule and the receipts are read on the pool; the GUI thread waits for neither.
-    QFuture<Checked> checked = askRight(QStringLiteral("payment_order"))
+    // The payment starts once the lines shown are stored and the total is theirs: a cashier tapping
+    // "pay" right after a dish waits the moment its commit takes. The business rule and the
+    // receipts are read on the pool; the GUI thread waits for neither.
+    VoidFuture stored =
+        m_menuPage ? m_menuPage->totalStored() : env->pendingLines.settled(env->order.value().uuid);
+    QFuture<Checked> checked = stored.then(GuiSteps::guiContext(), [this]() { return askRight(QStringLiteral("payment_order")); })
+                                   .unwrap()
                                    .then([rules, queries, environment]() {
                                        return PoolWork::run(QThreadPool::globalInstance(), [rules, queries, environment]() {
                                            Checked c;

@@ -22,8 +22,11 @@ VoidFuture PrintPrecheckAction::run()
     const Completion end = m_done;
     const QPointer<QObject> page(m_menuPageItem);
     QObject *mainRoot = root;
-    // The flow prints the current order's bill; the check asks about a bill already printed.
-    QFuture<FlowResult> printed = checkEditOrder(orderUuid)
+    // The flow prints the current order's bill once its lines are on disk, so the bill is of stored
+    // lines; the check asks about a bill already printed.
+    QFuture<FlowResult> printed = env->pendingLines.settled(orderUuid)
+                                      .then(GuiSteps::guiContext(), [this]() { return checkEditOrder(orderUuid); })
+                                      .unwrap()
                                       .then(GuiSteps::guiContext(), [this]() { return dispatch(QStringLiteral("print_precheck"), QJsonObject()); })
                                       .unwrap();
     // Every outcome, a foreign exception too, gives the page back and ends the action.

@@ -225,7 +225,7 @@ protected:
                 } else if (outcome.loaded.unchanged) {
                     store(std::move(outcome.loaded.extra));
                 } else {
-                    list->applyRows(std::move(outcome.loaded.rows), mode,
+                    list->applyRows(list->shownRows(std::move(outcome.loaded.rows)), mode,
                                     [&] { store(std::move(outcome.loaded.extra)); }, outcome.matched.get());
                 }
                 list->reloadEnded(!outcome.failed);
@@ -563,6 +563,8 @@ protected:
 
     // After new rows are in place (not after a failure): the list's own signal.
     virtual void rowsApplied() {}
+    // On the GUI thread, before a reload's rows are applied: the rows the list shows of them.
+    virtual QList<T> shownRows(QList<T> fresh) { return fresh; }
 
     // The row that takes the place of row once it is removed: the one before
     // it from row 2 on, else the one after it, else row 0; -1 on an empty list.

@@ -25,6 +25,11 @@ namespace {
 const QUuid kOrderSpace = QUuid(QStringLiteral("{5f0b2c1e-7a43-4c55-9d0e-3b6a41c2e801}"));
 const QUuid kReceiptSpace = QUuid(QStringLiteral("{5f0b2c1e-7a43-4c55-9d0e-3b6a41c2e802}"));
 
+// A live receipt `r` nobody paid: neither paid nor fiscalised, and no live payment.
+const QString kUnsettled = QStringLiteral(
+    "ifnull(r.deleted_at, 0) = 0 AND ifnull(r.is_paid, 0) = 0 AND ifnull(r.is_fiscal, 0) = 0 "
+    "AND NOT EXISTS (SELECT 1 FROM receipt_payment p WHERE p.receipt_uuid = r.uuid AND ifnull(p.deleted_at, 0) = 0)");
+
 QString derived(const QUuid &space, const QString &from)
 {
     return QUuid::createUuidV5(space, from).toString(QUuid::WithoutBraces);
@@ -64,8 +69,17 @@ QString madeComment(int paidNumber)
 bool makeOrder(AppEnv *env, const Receipt &receipt, const Order &paid, const QString &uuid, qint64 now)
 {
     Order stored;
-    if (readOne(&stored, QStringLiteral("SELECT * FROM `order` WHERE uuid = ?"), uuid))
-        return false;
+    if (readOne(&stored, QStringLiteral("SELECT * FROM `order` WHERE uuid = ?"), uuid)) {
+        // Gone once its receipt went back to the order that paid it; late again, it sells again.
+        if (stored.deleted_at == 0)
+            return false;
+        stored.set_deleted_at(0);
+        stored.set_updated_at(now);
+        storeAndQueue<Order>(env, {stored});
+        ZT_LOG(QStringLiteral("receipt %1 added to paid order %2 brings back order %3").arg(receipt.uuid, paid.uuid, uuid),
+               "split", Logger::Warning);
+        return true;
+    }
     Order order;
     order.set_uuid(uuid);
     order.set_shift_uuid(receipt.shift_uuid.isEmpty() ? paid.shift_uuid : receipt.shift_uuid);
@@ -134,6 +148,49 @@ void dropEmptied(AppEnv *env, qint64 now)
     }
     if (!dropped.isEmpty())
         storeAndQueue<Order>(env, dropped);
+}
+
+// A receipt split() made of lines added to a paid receipt, unpaid, that no line names any more:
+// its lines went back into the receipt that paid them (the payer's rows of them came after the
+// split). It sells nothing and would hold the close. One whose lines were removed here keeps them,
+// removed, and stays; a receipt added whole to a paid order (not derived from a paid one) may come
+// before its lines, and stays too.
+void dropTakenBack(AppEnv *env, qint64 now)
+{
+    QSqlQuery query = AsyncSQLQuery::execHere(
+        QStringLiteral("SELECT r.* FROM receipt r JOIN `order` o ON o.uuid = r.order_uuid WHERE %1 "
+                       "AND ifnull(o.is_paid, 0) = 0 AND ifnull(o.deleted_at, 0) = 0 "
+                       "AND NOT EXISTS (SELECT 1 FROM receipt_item i WHERE i.receipt_uuid = r.uuid)")
+            .arg(kUnsettled));
+    QList<Receipt> empty;
+    while (query.next()) {
+        Receipt receipt;
+        receipt.fromRow(query);
+        if (receipt.order_uuid == LateOrders::orderFor(receipt.uuid))
+            empty << receipt;
+    }
+    query.finish();
+    if (empty.isEmpty())
+        return;
+    QSet<QString> derivedOnes;
+    QSqlQuery settled = AsyncSQLQuery::execHere(
+        QStringLiteral("SELECT uuid FROM receipt WHERE ifnull(is_paid, 0) <> 0 OR ifnull(is_fiscal, 0) <> 0"));
+    while (settled.next())
+        derivedOnes.insert(LateOrders::receiptFor(settled.value(0).toString()));
+    settled.finish();
+    QList<Receipt> taken;
+    for (Receipt &receipt : empty) {
+        if (!derivedOnes.contains(receipt.uuid))
+            continue;
+        receipt.set_deleted_at(now);
+        receipt.set_updated_at(now);
+        ZT_LOG(QStringLiteral("receipt %1 of order %2 removed: its lines went back to the receipt that paid them")
+                   .arg(receipt.uuid, receipt.order_uuid),
+               "dropTakenBack", Logger::Info);
+        taken << receipt;
+    }
+    if (!taken.isEmpty())
+        storeAndQueue<Receipt>(env, taken);
 }
 
 } // namespace
@@ -209,11 +266,9 @@ QStringList split(AppEnv *env, qint64 now)
     QSqlQuery query = AsyncSQLQuery::execHere(
         QStringLiteral("SELECT r.uuid, EXISTS (SELECT 1 FROM receipt_item i WHERE i.receipt_uuid = r.uuid "
                        "AND ifnull(i.deleted_at, 0) = 0) FROM receipt r JOIN `order` o ON o.uuid = r.order_uuid "
-                       "WHERE ifnull(r.deleted_at, 0) = 0 AND ifnull(r.is_paid, 0) = 0 AND ifnull(r.is_fiscal, 0) = 0 "
-                       "AND ifnull(r.type, 'full') = 'full' AND ifnull(o.is_paid, 0) <> 0 AND ifnull(o.is_closed, 0) <> 0 "
-                       "AND ifnull(o.deleted_at, 0) = 0 "
-                       "AND NOT EXISTS (SELECT 1 FROM receipt_payment p WHERE p.receipt_uuid = r.uuid "
-                       "AND ifnull(p.deleted_at, 0) = 0) ORDER BY r.created_at, r.uuid"));
+                       "WHERE %1 AND ifnull(r.type, 'full') = 'full' AND ifnull(o.is_paid, 0) <> 0 "
+                       "AND ifnull(o.is_closed, 0) <> 0 AND ifnull(o.deleted_at, 0) = 0 ORDER BY r.created_at, r.uuid")
+            .arg(kUnsettled));
     QList<QPair<QString, bool>> late;
     while (query.next())
         late.append({query.value(0).toString(), query.value(1).toBool()});
@@ -239,6 +294,7 @@ QStringList split(AppEnv *env, qint64 now)
         receipt.set_order_uuid(order);
         storeAndQueue<Receipt>(env, {receipt});
     }
+    dropTakenBack(env, now);
     dropEmptied(env, now);
     return made;
 }

@@ -376,7 +376,17 @@ QString ReceivedRowCheck::discountFault(const QJsonObject &row, const QJsonObjec
     return QStringLiteral("its discount %1 exceeds its lines' %2").arg(discount, 0, 'f', 0).arg(base);
 }
 
-qint64 ReceivedRowCheck::receiptBase(const QString &receiptUuid)
+bool ReceivedRowCheck::linesWithinSold(const QString &receiptUuid)
+{
+    qint64 sold = -1;
+    PreparedQueries::read(QStringLiteral("SELECT COALESCE((SELECT MAX(kkt_total) FROM receipt_fiscal WHERE receipt_uuid = r.uuid "
+                                         "AND ifnull(type, 'sell') IN (?, ?)), r.total_amount) FROM receipt r WHERE r.uuid = ?"),
+                          {ReceiptFiscal::TYPE_SELL, ReceiptFiscal::TYPE_SELL_CORRECTION, receiptUuid},
+                          [&sold](QSqlQuery &query) { sold = query.next() ? query.value(0).toLongLong() : -1; });
+    return sold > 0 && linesSum(receiptUuid, false) <= sold;
+}
+
+qint64 ReceivedRowCheck::linesSum(const QString &receiptUuid, bool withShare)
 {
     if (!m_linesIndexed) {
         m_linesIndexed = true;
@@ -420,7 +430,8 @@ qint64 ReceivedRowCheck::receiptBase(const QString &receiptUuid)
         if (line.value(QStringLiteral("receipt_uuid")).toString() != receiptUuid
             || isSet(line.value(QStringLiteral("deleted_at"))))
             continue;
-        base += line.value(QStringLiteral("total")).toDouble() + line.value(QStringLiteral("discount_receipt")).toDouble();
+        base += line.value(QStringLiteral("total")).toDouble()
+            + (withShare ? line.value(QStringLiteral("discount_receipt")).toDouble() : 0.0);
     }
     return qint64(std::ceil(base));
 }
@@ -661,7 +672,7 @@ QString ReceivedRowCheck::settledFault(const QString &table, const QJsonObject &
         if (receiptFiscalised(receipt)) {
             if (table == kReceipt && (lowered("is_paid") || lowered("is_fiscal")))
                 return QStringLiteral("it unpays a fiscalised receipt");
-            if (!known && (table == kItem || table == kChange))
+            if (!known && (table == kChange || (table == kItem && !linesWithinSold(receipt))))
                 return QStringLiteral("it adds a line to a fiscalised receipt");
             if (known && removes())
                 return QStringLiteral("it removes a row of a fiscalised receipt");
@@ -677,10 +688,12 @@ QString ReceivedRowCheck::settledFault(const QString &table, const QJsonObject &
         }
         if (table == kPayment && m_claims.refused(receipt))
             return QStringLiteral("it pays a receipt whose settling was refused");
-        // A line moved into a receipt paid here is a line added to it.
+        // A line moved into a receipt paid here is a line added to it, unless the receipt was
+        // paid on two terminals and the other payer's version, which holds the line, stands.
         if (table == kItem && known) {
             const QString target = row.value(QStringLiteral("receipt_uuid")).toString();
-            if (!target.isEmpty() && target != receipt && (receiptSettled(target) || receiptFiscalised(target)))
+            if (!target.isEmpty() && target != receipt && (receiptSettled(target) || receiptFiscalised(target))
+                && !(receiptSettled(target) && yieldsVersion(target)))
                 return kAddsLine;
         }
         return {};

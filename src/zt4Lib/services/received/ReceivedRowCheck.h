@@ -104,7 +104,13 @@ private:
     QString discountFault(const QJsonObject &row, const QJsonObject &stored);
     // What the receipt's live lines cost before the receipt's discount, the
     // message's lines laid over the stored ones; -1 when no line is known.
-    qint64 receiptBase(const QString &receiptUuid);
+    qint64 receiptBase(const QString &receiptUuid) { return linesSum(receiptUuid, true); }
+    // The receipt's live lines as stored, laid over by this message's: their totals, with the
+    // receipt's discount share added back where asked; -1 without any line.
+    qint64 linesSum(const QString &receiptUuid, bool withShare);
+    // The receipt's lines, this message's with them, stay within what its register document sold:
+    // lines heard after their receipt's record complete it, they add nothing to it.
+    bool linesWithinSold(const QString &receiptUuid);
     struct StoredColumns;
     void readAhead(const StoredColumns &columns);
 

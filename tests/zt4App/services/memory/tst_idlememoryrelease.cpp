@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +39,22 @@ void keepBusy(int ms, const std::function<void()> &work)
     }
 }
 
+// Leaves 64 MB of small blocks freed inside the heap, kept there by the last one, which is returned.
+void *leaveFreeSpace()
+{
+    std::vector<void *> blocks(64 * 1024);
+    for (void *&block : blocks) {
+        block = std::malloc(1000);
+        std::memset(block, 1, 1000);
+    }
+    for (std::size_t i = 0; i + 1 < blocks.size(); ++i)
+        std::free(blocks[i]);
+    return blocks.back();
+}
+
+// Longer than any test: no pause, or no second trim, comes within it.
+constexpr int kNever = 3600 * 1000;
+
 } // namespace
 
 // The heap's free pages go back to the system after a pause of the waiter's, once a pause, and not
@@ -49,21 +66,72 @@ private Q_SLOTS:
     // A day's free space inside the heap, left there by malloc, comes back once the pause is over.
     void givesFreePagesBack()
     {
-        // 64 MB of small blocks, freed but for the last, which keeps them inside the heap.
-        std::vector<void *> blocks(64 * 1024);
-        for (void *&block : blocks) {
-            block = std::malloc(1000);
-            std::memset(block, 1, 1000);
-        }
-        for (std::size_t i = 0; i + 1 < blocks.size(); ++i)
-            std::free(blocks[i]);
+        void *kept = leaveFreeSpace();
         const double before = residentAnonymousMb();
-        IdleMemoryRelease release(1);
+        IdleMemoryRelease release(1, kNever);
         QSignalSpy released(&release, &IdleMemoryRelease::released);
         QVERIFY(released.wait(30000));
         const double after = residentAnonymousMb();
-        std::free(blocks.back());
+        std::free(kept);
         QVERIFY2(after < before - 32, qPrintable(QStringLiteral("%1 -> %2 MB").arg(before).arg(after)));
+    }
+
+    // With no pause at all, a payment's end gives them back, off the GUI thread.
+    void givesFreePagesBackBetweenGuests()
+    {
+        void *kept = leaveFreeSpace();
+        const double before = residentAnonymousMb();
+        IdleMemoryRelease release(kNever, kNever);
+        QSignalSpy idle(&release, &IdleMemoryRelease::released);
+        QSignalSpy betweenGuests(&release, &IdleMemoryRelease::releasedBetweenGuests);
+        release.paymentEnded();
+        QVERIFY(betweenGuests.wait(30000));
+        const double after = residentAnonymousMb();
+        std::free(kept);
+        QVERIFY2(after < before - 32, qPrintable(QStringLiteral("%1 -> %2 MB").arg(before).arg(after)));
+        QCOMPARE(idle.size(), 0);
+    }
+
+    // A second payment trims again only once the busy interval since the last trim, of either
+    // kind, is over.
+    void betweenGuestsAtMostOncePerInterval_data()
+    {
+        QTest::addColumn<int>("busyMs");
+        QTest::addColumn<bool>("pauseFirst");
+        QTest::addColumn<int>("trims");
+        QTest::newRow("the interval over") << 0 << false << 2;
+        QTest::newRow("within the interval") << kNever << false << 1;
+        QTest::newRow("within the interval of a pause's trim") << kNever << true << 0;
+    }
+    void betweenGuestsAtMostOncePerInterval()
+    {
+        QFETCH(int, busyMs);
+        QFETCH(bool, pauseFirst);
+        QFETCH(int, trims);
+        IdleMemoryRelease release(pauseFirst ? 1 : kNever, busyMs);
+        QSignalSpy idle(&release, &IdleMemoryRelease::released);
+        QSignalSpy betweenGuests(&release, &IdleMemoryRelease::releasedBetweenGuests);
+        if (pauseFirst) {
+            QVERIFY(idle.wait(30000));
+        } else {
+            release.paymentEnded();
+            QVERIFY(betweenGuests.wait(30000));
+        }
+        release.paymentEnded();
+        // A trim started by it would be on the pool now, its end posted here once it is done.
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QCoreApplication::sendPostedEvents();
+        QTRY_COMPARE_WITH_TIMEOUT(int(betweenGuests.size()), trims, 30000);
+    }
+
+    // A release that goes while its trim is on the pool (the core at exit) is left alone when the trim ends.
+    void goesBeforeItsTrimEnds()
+    {
+        auto *release = new IdleMemoryRelease(kNever, kNever);
+        release->paymentEnded();
+        delete release;
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QCoreApplication::sendPostedEvents();
     }
 
     // Actions and input each begin the pause again; one release a pause.
@@ -76,7 +144,7 @@ private Q_SLOTS:
     void waitsForThePause()
     {
         QFETCH(bool, input);
-        IdleMemoryRelease release(300);
+        IdleMemoryRelease release(300, kNever);
         QObject target;
         if (input)
             target.installEventFilter(&release);

@@ -655,12 +655,21 @@ private Q_SLOTS:
     // A point database that already holds a sale stored in an order after its
     // payment, as the days before the split left one: the close makes it an
     // order of its own and names that order, which the cashier can pay. Taken
-    // back by the order that paid it, the receipt leaves that order empty, and
-    // it goes.
+    // back by the order that paid it (the receipt, or its line into the paid
+    // receipt), the sale leaves that order empty, and it goes.
+    void aStoredLateReceiptIsNamedByTheClose_data()
+    {
+        QTest::addColumn<bool>("lineOnly");
+        QTest::newRow("the receipt taken back") << false;
+        QTest::newRow("its line taken back") << true;
+    }
+
     void aStoredLateReceiptIsNamedByTheClose()
     {
+        QFETCH(bool, lineOnly);
         payOnB();
-        const QString late = TestSupport::fixtureUuid('r', 2);
+        // A line added to the paid receipt leaves it for a receipt derived from it.
+        const QString late = lineOnly ? LateOrders::receiptFor(kReceipt) : TestSupport::fixtureUuid('r', 2);
         QVERIFY(addReceipt(late));
         QVERIFY(addLine(TestSupport::fixtureUuid('l', 2), late, SideDish, 10000, 1));
         QCOMPARE(answerTexts(dispatch(QStringLiteral("close_shift"),
@@ -671,9 +680,14 @@ private Q_SLOTS:
                      .toString(),
                  QStringLiteral("11"));
 
-        // A payment that crossed the split takes the receipt back, paid, into the order it paid: the
-        // order made of it holds nothing and goes, and nothing holds the close.
-        QVERIFY(exec(QStringLiteral("UPDATE receipt SET order_uuid = ?, is_paid = 1 WHERE uuid = ?"), {kOrder, late}));
+        // A payment that crossed the split takes the receipt back, paid, into the order it paid, or
+        // the payer's rows bring its line back into the receipt they paid: the order made of it holds
+        // nothing and goes, and nothing holds the close.
+        if (lineOnly)
+            QVERIFY(exec(QStringLiteral("UPDATE receipt_item SET receipt_uuid = ? WHERE uuid = ?"),
+                         {kReceipt, TestSupport::fixtureUuid('l', 2)}));
+        else
+            QVERIFY(exec(QStringLiteral("UPDATE receipt SET order_uuid = ?, is_paid = 1 WHERE uuid = ?"), {kOrder, late}));
         const QStringList closed = answerTexts(
             dispatch(QStringLiteral("close_shift"), {{"is_fiscal", false}, {"close_date", QDateTime::currentSecsSinceEpoch()}}));
         // Past the close's check (the test's user is no cashier of the point).
@@ -682,6 +696,19 @@ private Q_SLOTS:
         QVERIFY(scalar(QStringLiteral("SELECT ifnull(deleted_at, 0) FROM `order` WHERE uuid = ?"), {LateOrders::orderFor(late)})
                     .toLongLong()
                 > 0);
+
+        // Unpaid in the paid order once more (that payment's version gave way): the order made of it
+        // comes back, and the close names it again.
+        if (!lineOnly) {
+            QVERIFY(exec(QStringLiteral("UPDATE receipt SET is_paid = 0 WHERE uuid = ?"), {late}));
+            QCOMPARE(answerTexts(dispatch(QStringLiteral("close_shift"),
+                                          {{"is_fiscal", false}, {"close_date", QDateTime::currentSecsSinceEpoch()}})),
+                     (QStringList{QStringLiteral("Невозможно закрыть смену"), QStringLiteral("Не оплачены чеки в заказах: 42")}));
+            QCOMPARE(scalar(QStringLiteral("SELECT deleted_at IS NULL FROM `order` WHERE uuid = ?"), {LateOrders::orderFor(late)})
+                         .toInt(),
+                     1);
+            QCOMPARE(lateOrders(), QStringList{LateOrders::orderFor(late)});
+        }
     }
 
     // Over the back office alone, in the orders of arrival that left a paid
@@ -1108,6 +1135,54 @@ private Q_SLOTS:
         const QStringList kept = keptAside(log);
         QVERIFY2(kept.size() == 1, qPrintable(kept.join('\n')));
         QVERIFY2(kept.first().contains(QStringLiteral("fiscalised receipt")), qPrintable(kept.first()));
+    }
+
+    // A receipt another terminal fiscalised, heard before its lines (the payer moved lines added
+    // after a payment into it): its lines, heard later, complete what its record sold and are
+    // taken, on either road; a line past what the record sold is still kept aside.
+    void theLinesOfAFiscalisedReceiptHeardAfterItAreTaken_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("beyond");
+        for (const char *road : {"payer", "back office"}) {
+            QTest::addRow("%s: its lines", road) << road << false;
+            QTest::addRow("%s: a line more than it sold", road) << road << true;
+        }
+    }
+
+    void theLinesOfAFiscalisedReceiptHeardAfterItAreTaken()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, beyond);
+        const qint64 paidAt = QDateTime::currentSecsSinceEpoch() - 60;
+        payHere(kPayment, QStringLiteral("bbbb"), paidAt);
+        QVERIFY(exec(QStringLiteral("INSERT INTO receipt_fiscal (uuid, receipt_uuid, type, kkt_doc_number, kkt_total, "
+                                    "terminal_uuid, created_at, updated_at) VALUES (?, ?, 'sell', 17, 20000, 'bbbb', ?, ?)"),
+                     {kFiscal, kReceipt, paidAt, paidAt}));
+        QVERIFY(exec(QStringLiteral("DELETE FROM sync")));
+        env().terminalUuid.set(QStringLiteral("cccc"));
+        // The line as its payer holds it, never stored here.
+        QSqlQuery query(db());
+        QVERIFY(query.exec(QStringLiteral("SELECT * FROM receipt_item WHERE uuid = '%1'").arg(kFirstLine)) && query.next());
+        ReceiptItem line;
+        line.fromRow(query);
+        query.finish();
+        QVERIFY(exec(QStringLiteral("DELETE FROM receipt_item")));
+        QJsonObject row = line.toJson();
+        if (beyond) {
+            row[QStringLiteral("total")] = 20001;
+            row[QStringLiteral("price")] = 20001;
+        }
+        TestSupport::LogCapture log;
+        if (road == QStringLiteral("payer"))
+            hear({{QStringLiteral("receipt_item"), QJsonArray{row}}}, kFromB);
+        else
+            deliver(road, {{QStringLiteral("receipt_item"), QJsonArray{row}}});
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE receipt_uuid = ? AND deleted_at IS NULL"),
+                        {kReceipt})
+                     .toInt(),
+                 beyond ? 0 : 1);
+        QCOMPARE(keptAside(log).size(), beyond ? 1 : 0);
     }
 
     // A return document is what changes what was sold: with the sale's return recorded, stored
@@ -1713,6 +1788,60 @@ private Q_SLOTS:
         }
         const QStringList version = heldAt(office.store());
         QCOMPARE(version.filter(QStringLiteral("|")).first(), kFirstLine + QStringLiteral("|20000|0"));
+    }
+
+    // A added a dish and took the bill first; B, not knowing the dish, took the bill a second
+    // later and then heard A's dish alone, before A's payment: the dish left B's paid receipt for
+    // one of its own. Once B hears A's payment, A's version stands there too: the dish is a line
+    // of the receipt again, and the receipt and order it left for go.
+    void theFirstPayersLineComesBackFromTheReceiptItLeftFor()
+    {
+        const qint64 paidAt = QDateTime::currentSecsSinceEpoch() - 30;
+        useA();
+        env().terminalUuid.set(QStringLiteral("aaaa"));
+        QCOMPARE(answerTexts(dispatch(QStringLiteral("create_receipt_item"), {{"id", int(SideDish)}, {"qty", 1}})).value(0),
+                 QStringLiteral("false"));
+        const QString dish = scalar(QStringLiteral("SELECT uuid FROM receipt_item WHERE uuid <> ?"), {kFirstLine}).toString();
+        // Added before A's payment, as the cashier does.
+        QVERIFY(exec(QStringLiteral("UPDATE receipt_item SET created_at = ?, updated_at = ? WHERE uuid = ?"),
+                     {paidAt - 5, paidAt - 5, dish}));
+        queueRecord<ReceiptItem>(dish);
+        payHereAs(QStringLiteral("aaaa"), paidAt);
+        const QJsonObject fromA = message(&m_sentA);
+        useB();
+        payHereAs(QStringLiteral("bbbb"), paidAt + 1);
+        message(&m_sentB);
+        QJsonObject dishRow;
+        for (const QJsonValue &row : fromA.value(QStringLiteral("receipt_item")).toArray()) {
+            if (row[QStringLiteral("uuid")].toString() == dish)
+                dishRow = row.toObject();
+        }
+        QVERIFY(!dishRow.isEmpty());
+        hear({{QStringLiteral("receipt_item"), QJsonArray{dishRow}}}, kFromA);
+        const QString late = LateOrders::receiptFor(kReceipt);
+        QCOMPARE(scalar(QStringLiteral("SELECT receipt_uuid FROM receipt_item WHERE uuid = ?"), {dish}).toString(), late);
+
+        // A's rows of its bill, the dish's a later word than its move here.
+        QJsonObject fromAAgain = fromA;
+        QJsonArray items;
+        for (const QJsonValue &row : fromA.value(QStringLiteral("receipt_item")).toArray()) {
+            QJsonObject item = row.toObject();
+            if (item.value(QStringLiteral("uuid")).toString() == dish)
+                item.insert(QStringLiteral("updated_at"), QDateTime::currentSecsSinceEpoch() + 60);
+            items.append(item);
+        }
+        fromAAgain.insert(QStringLiteral("receipt_item"), items);
+        hear(fromAAgain, kFromA);
+        QStringList lines{kFirstLine, dish};
+        lines.sort();
+        QCOMPARE(rows(QStringLiteral("SELECT uuid FROM receipt_item WHERE receipt_uuid = '%1' AND deleted_at IS NULL "
+                                     "ORDER BY uuid")
+                          .arg(kReceipt)),
+                 lines);
+        QVERIFY(scalar(QStringLiteral("SELECT ifnull(deleted_at, 0) FROM receipt WHERE uuid = ?"), {late}).toLongLong() > 0);
+        QVERIFY(scalar(QStringLiteral("SELECT ifnull(deleted_at, 0) FROM `order` WHERE uuid = ?"), {LateOrders::orderFor(late)})
+                    .toLongLong()
+                > 0);
     }
 
     // A made the bill of two dishes; B took it as A had sent it and

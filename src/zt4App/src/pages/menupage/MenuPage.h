@@ -76,6 +76,8 @@ public:
     bool showInWork() const;
     int totalAmount() const { return m_totals.totalAmount(); }
     int totalDiscount() const { return m_totals.totalReceiptDiscount(); }
+    // Finishes once the total shown is of stored lines alone: a payment or a pre-bill starts then.
+    VoidFuture totalStored() { return m_totals.whenStored(); }
     ReceiptItemViewModel *receiptItemViewModel() const { return m_receiptItemViewModel; }
     BulkDialogBinding *bulkDialog() { return &m_bulkDialog; }
     FilterMenuCategoriesModel *menuCategoriesModel() { attachSources(); return &m_menuCategoriesModel; }

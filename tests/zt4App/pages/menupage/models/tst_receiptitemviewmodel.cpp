@@ -385,10 +385,12 @@ void tst_ReceiptItemViewModel::lineValues()
 
     // Outside the table: nothing.
     QVERIFY(!marked.data(Roles::IdRole - 1).isValid());
-    QVERIFY(!marked.data(Roles::IsStoppedRole + 1).isValid());
+    QVERIFY(!marked.data(Roles::StoringRole + 1).isValid());
+    // A line read from the database is stored.
+    QCOMPARE(marked.data(Roles::StoringRole), QVariant(false));
     QVERIFY(!m_model->data(ModelRoles::rowIndex(2), Roles::IdRole).isValid());
     const QHash<int, QByteArray> names = m_model->roleNames();
-    QCOMPARE(names.size(), 59);
+    QCOMPARE(names.size(), 60);
     for (int unnamed : {283, 284, 285, 305, 306})
         QVERIFY(!names.contains(unnamed));
     QCOMPARE(names.value(Roles::ReceiptUuidRole), QByteArray("receiptUuidRole"));

@@ -72,6 +72,8 @@ SwipeDelegate {
     required property bool isMark
     required property bool isKeg
     required property bool isStopped
+    // Shown before its commit is on disk: not to be changed until it is stored.
+    required property bool storing
 
     readonly property bool markirovkaVisible: markcode !== ""
     readonly property bool stepperVisible: !isIndividualItem && isGroupedItems && enabledEditOrderButtons && quantityChangeable
@@ -99,6 +101,7 @@ SwipeDelegate {
     signal changeQuantity(double newQuantity)
 
     padding: 0
+    enabled: !storing
     swipe.enabled: enabledRemoveOrderButton
     implicitHeight: _content.implicitHeight + DpiSettings.scaling(24)
 
@@ -295,6 +298,16 @@ SwipeDelegate {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: DpiSettings.scaling(4)
 
+                    Text {
+                        objectName: "receiptline.storing"
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: _line.storing
+                        rightPadding: DpiSettings.scaling(4)
+                        textFormat: Text.PlainText
+                        text: qsTr("сохраняется…")
+                        font.pixelSize: DpiSettings.fontScaling(12)
+                        color: Theme.colorTextDisable
+                    }
                     Text {
                         objectName: "receiptline.amount"
                         textFormat: Text.PlainText

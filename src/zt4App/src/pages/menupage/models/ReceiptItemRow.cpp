@@ -96,6 +96,7 @@ void ReceiptItemRow::fromRow(const QSqlQuery &query)
     sale_specification = row.toText("sale_specification");
     kpo_system_code = row.toInt("kpo_system_code");
     is_stopped = row.toBool("is_stopped");
+    item_uuids = row.toText("item_uuids").split(QLatin1Char(','), Qt::SkipEmptyParts);
 
     isMark = isMarkedCode(kpo_system_code);
     isKeg = sale_specification == Nomenclature::SALE_SPECIFICATION_KEG_ALCOHOL

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class QSqlQuery;
@@ -77,6 +78,10 @@ struct ReceiptItemRow
     bool isLightAlcohol = false;
     bool isHoreca = false;
     bool is_stopped = false;
+    // The uuids of the live items folded into the line.
+    QStringList item_uuids;
+    // Some item of the line is shown before its commit is on disk.
+    bool storing = false;
 
     // Fills the row from the query's current result row, by column name.
     void fromRow(const QSqlQuery &query);

@@ -8,6 +8,8 @@
 #include <QJsonValue>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 
 // The lines of one order. Items fold by menu item and recipe unless they are
@@ -20,7 +22,7 @@ namespace {
 // (0 or 1), not of its weight. The live modifier lines are gathered once per
 // statement, not once per line, and so are the order's quantities per dish.
 const QString kSelectLines = QStringLiteral(
-    "SELECT x.*, SUM(x.quantity) AS group_quantity, SUM(x.total) AS total_price, "
+    "SELECT x.*, SUM(x.quantity) AS group_quantity, SUM(x.total) AS total_price, GROUP_CONCAT(x.uuid) AS item_uuids, "
     "SUM(x.discount_receipt) AS group_discount_receipt, SUM(x.discount_base_sum) AS group_discount_base_sum, "
     "SUM(CASE WHEN x.status = ? THEN CASE WHEN x.is_bulk THEN 1 ELSE x.quantity END ELSE 0 END) AS count_ready_items, "
     "SUM(CASE WHEN x.status = ? THEN CASE WHEN x.is_bulk THEN 1 ELSE x.quantity END ELSE 0 END) "
@@ -59,6 +61,10 @@ ReceiptItemViewModel::ReceiptItemViewModel(const AppEnv *env)
 {
     connect(&m_env->receiptItemModel, &ReceiptItemModel::modelReset, this, &ReceiptItemViewModel::update);
     connect(&m_env->order, &PrivateEnvVariable::changed, this, &ReceiptItemViewModel::followCurrentOrder);
+    connect(&m_env->pendingLines, &PendingLines::changed, this, [this](const QString &orderUuid) {
+        if (orderUuid == m_readOrderUuid)
+            showPending();
+    });
 }
 
 ReceiptItemViewModel::~ReceiptItemViewModel() = default;
@@ -194,6 +200,8 @@ QVariant ReceiptItemViewModel::roleValue(const ReceiptItemRow &row, int role)
         return row.isHoreca;
     case IsStoppedRole:
         return row.is_stopped;
+    case StoringRole:
+        return row.storing;
     default:
         return {};
     }
@@ -269,6 +277,7 @@ QHash<int, QByteArray> ReceiptItemViewModel::roleNames() const
         {StatusRole, QByteArrayLiteral("status")},
         {IsHorecaRole, QByteArrayLiteral("isHoreca")},
         {IsStoppedRole, QByteArrayLiteral("isStopped")},
+        {StoringRole, QByteArrayLiteral("storing")},
     };
 }
 
@@ -326,6 +335,9 @@ void ReceiptItemViewModel::templateUpdate()
         return;
     const QVariantList values{ReceiptItemStatus::READY_STATUS, ReceiptItemStatus::PREPARING_STATUS,
                               ReceiptItemStatus::PENDING_STATUS, m_orderUuid, m_orderUuid, Receipt::TYPE_RETURN};
+    // A line stored before this read starts is in its rows; one stored later may be or not.
+    m_startSequence = m_env->pendingLines.sequence();
+    m_startOrderUuid = m_orderUuid;
     // The rows travel with the order they were read for: a reload that
     // finishes after a switch to another order is followed at once by one for
     // the new order, and only that one announces its lines.
@@ -340,5 +352,95 @@ void ReceiptItemViewModel::templateUpdate()
 void ReceiptItemViewModel::rowsApplied()
 {
     if (m_shownOrderUuid == m_orderUuid)
+        Q_EMIT updateInfo();
+}
+
+QList<ReceiptItemRow> ReceiptItemViewModel::shownRows(QList<ReceiptItemRow> fresh)
+{
+    m_readRows = fresh;
+    m_readSequence = m_startSequence;
+    m_readOrderUuid = m_startOrderUuid;
+    return withPending(std::move(fresh));
+}
+
+QList<ReceiptItemRow> ReceiptItemViewModel::withPending(QList<ReceiptItemRow> shown) const
+{
+    const QList<PendingLines::Line> lines = m_env->pendingLines.of(m_readOrderUuid);
+    for (const PendingLines::Line &line : lines) {
+        if (line.storedAt != 0 && line.storedAt <= m_readSequence)
+            continue;
+        const bool read = std::any_of(shown.cbegin(), shown.cend(), [&](const ReceiptItemRow &row) {
+            return row.item_uuids.contains(line.uuid);
+        });
+        if (read)
+            continue;
+        const bool storing = line.storedAt == 0;
+        for (ReceiptItemRow &row : shown) {
+            if (row.menu_id == line.menuId)
+                row.total_by_menu_id += line.quantity;
+        }
+        auto folded = shown.end();
+        if (!line.individual) {
+            folded = std::find_if(shown.begin(), shown.end(), [&](const ReceiptItemRow &row) {
+                return row.menu_id == line.menuId && row.recipe_id == line.recipeId && !row.isIndividualItem();
+            });
+        }
+        if (folded != shown.end()) {
+            folded->group_quantity += line.quantity;
+            folded->total_price += line.total;
+            folded->count_pending_items += int(line.quantity);
+            folded->storing = folded->storing || storing;
+            continue;
+        }
+        ReceiptItemRow row;
+        row.uuid = line.uuid;
+        row.order_uuid = line.orderUuid;
+        row.menu_id = line.menuId;
+        row.recipe_id = line.recipeId;
+        row.menu_price = line.menuPrice;
+        row.price = line.price;
+        row.quantity = line.quantity;
+        row.group_quantity = line.quantity;
+        row.total_price = line.total;
+        row.total_by_menu_id = line.quantity;
+        row.name = line.name;
+        row.image = line.image;
+        row.icon = line.icon;
+        row.icon_color = line.iconColor;
+        row.is_bulk = line.isBulk;
+        row.measurement = line.measurement;
+        row.legal_entity_id = line.legalEntityId;
+        row.created_at = line.createdAt;
+        row.updated_at = line.createdAt;
+        row.status = ReceiptItemStatus::PENDING_STATUS;
+        row.count_pending_items = line.isBulk ? 1 : int(line.quantity);
+        row.item_uuids = {line.uuid};
+        row.storing = storing;
+        shown.append(row);
+    }
+    return shown;
+}
+
+void ReceiptItemViewModel::showPending()
+{
+    QList<ReceiptItemRow> shown = withPending(m_readRows);
+    const int before = int(rows.size());
+    const int after = int(shown.size());
+    // The lines shown before their commit come last, as the order's newest: the rows above keep their places.
+    if (after > before) {
+        beginInsertRows(QModelIndex(), before, after - 1);
+        rows = std::move(shown);
+        endInsertRows();
+    } else if (after < before) {
+        beginRemoveRows(QModelIndex(), after, before - 1);
+        rows = std::move(shown);
+        endRemoveRows();
+    } else {
+        rows = std::move(shown);
+    }
+    const int kept = std::min(before, after);
+    if (kept > 0)
+        Q_EMIT dataChanged(index(0), index(kept - 1), {});
+    if (m_readOrderUuid == m_orderUuid)
         Q_EMIT updateInfo();
 }

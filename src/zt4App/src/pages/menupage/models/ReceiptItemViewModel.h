@@ -18,7 +18,9 @@ class AppEnv;
 // totals and kitchen counters; weighed, modified, marked and special items
 // keep a line each. Follows the current order's uuid and every write of
 // receipt items; emits updateInfo() after each applied reload, on which the
-// item dialog reads its line again with toJson().
+// item dialog reads its line again with toJson(). A line a flow shows before
+// its commit is on disk joins the rows read, marked storing, until a read
+// holds it or the flow drops it.
 class ReceiptItemViewModel : public AbstractViewModel<ReceiptItemRow>
 {
     Q_OBJECT
@@ -90,6 +92,7 @@ public:
         StatusRole,
         IsHorecaRole,
         IsStoppedRole,
+        StoringRole,
     };
 
     explicit ReceiptItemViewModel(const AppEnv *env);
@@ -121,13 +124,25 @@ public Q_SLOTS:
 
 protected:
     void rowsApplied() override;
+    QList<ReceiptItemRow> shownRows(QList<ReceiptItemRow> fresh) override;
 
 private:
     void followCurrentOrder();
+    // The rows read with the lines not yet among them that a flow has shown before their commit.
+    QList<ReceiptItemRow> withPending(QList<ReceiptItemRow> shown) const;
+    // Shows the pending lines anew over the rows last read.
+    void showPending();
 
     const AppEnv *m_env = nullptr;
     QSet<const QObject *> m_shownBy;
     QString m_orderUuid;
     // The order whose lines the rows hold.
     QString m_shownOrderUuid;
+    // The reload in flight: the stores it holds, its order.
+    quint64 m_startSequence = 0;
+    QString m_startOrderUuid;
+    // The rows as last read, with the stores they hold and their order.
+    QList<ReceiptItemRow> m_readRows;
+    quint64 m_readSequence = 0;
+    QString m_readOrderUuid;
 };
