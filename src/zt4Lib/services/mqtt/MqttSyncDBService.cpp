@@ -302,7 +302,8 @@ void MqttSyncDBService::loadKeys()
     };
     const QFuture<Read> keys =
         // A support instance acts as the terminal it supports: that terminal's key is not its own.
-        PoolWork::run(QThreadPool::globalInstance(), [proof = m_proof, road = m_road, read, self = m_env->terminalUuid.value(),
+        PoolWork::run(QThreadPool::globalInstance(), [proof = m_proof, road = m_road, read,
+                                                      self = m_env->terminalUuid.value(),
                                                       support = m_env->isSupportMode.value()] {
             QSqlQuery query(ThreadStorage::instance()->database());
             query.prepare(QStringLiteral("SELECT key, value FROM config WHERE key LIKE ?"));
