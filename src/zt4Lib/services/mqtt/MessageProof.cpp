@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -271,7 +272,13 @@ QByteArray MessageProof::seal(const QJsonObject &object, bool change)
     return sealed + sealMember + '}';
 }
 
-MessageProof::Heard MessageProof::check(const QByteArray &payload, bool change)
+MessageProof::Heard MessageProof::check(const QByteArray &payload, bool change, const QString &topic)
+{
+    QMutexLocker judging(&m_judging);
+    return judge(payload, change, topic);
+}
+
+MessageProof::Heard MessageProof::judge(const QByteArray &payload, bool change, const QString &topic)
 {
     Heard heard;
     if (payload.size() > messageBound) {
@@ -319,6 +326,13 @@ MessageProof::Heard MessageProof::check(const QByteArray &payload, bool change)
     }
     const QString uuid = heard.from.startsWith(kSenderPrefix) ? heard.from.mid(kSenderPrefix.size()) : QString();
     QByteArray publicKey;
+    QList<HeldMessages::Message> pushedOut;
+    // Logged once the mutex is let go.
+    const auto logPushedOut = qScopeGuard([&pushedOut] {
+        for (const HeldMessages::Message &message : std::as_const(pushedOut))
+            logUnproven(QStringLiteral("from tr-%1, held for want of its key, pushed out by later ones").arg(message.sender),
+                        message.topic);
+    });
     {
         QMutexLocker lock(&m_mutex);
         if (heard.from == m_self) {
@@ -330,10 +344,16 @@ MessageProof::Heard MessageProof::check(const QByteArray &payload, bool change)
         }
         publicKey = m_keys.value(uuid);
         if (publicKey.isEmpty()) {
-            if (change)
-                keepKeyless(uuid);
             heard.awaitsKey = true;
             heard.why = QStringLiteral("from %1, whose key the back office never carried").arg(heard.from);
+            // A sender without a uuid never has a key. A heartbeat is said again within seconds.
+            if (change && !uuid.isEmpty())
+                heard.held = m_held.hold({uuid, topic, payload}, &pushedOut);
+            if (change && !heard.held)
+                keepKeyless(uuid);
+            // What made room for it is lost unless the back office has it.
+            for (const HeldMessages::Message &message : std::as_const(pushedOut))
+                keepKeyless(message.sender);
             return heard;
         }
         // Refused before the signature's work where the seal alone refuses it.
@@ -433,26 +453,46 @@ quint64 MessageProof::keyRead()
     return ++m_keyReads;
 }
 
-bool MessageProof::setKeys(const QHash<QString, QByteArray> &keys, quint64 read)
+MessageProof::KeysSet MessageProof::setKeys(const QHash<QString, QByteArray> &keys, quint64 read)
+{
+    // No message is checked under the new keys before those held for them are judged.
+    QMutexLocker judging(&m_judging);
+    KeysSet set;
+    QList<HeldMessages::Message> again;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (read < m_keysOfRead)
+            return set;
+        m_keysOfRead = read;
+        for (auto it = m_keyless.begin(); it != m_keyless.end();) {
+            if (keys.contains(*it)) {
+                set.lost = true;
+                it = m_keyless.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        // Which senders were left unnamed is unknown: each key that comes may be one's.
+        for (auto it = keys.constBegin(); m_keylessPastBound && !set.lost && it != keys.constEnd(); ++it)
+            set.lost = !m_keys.contains(it.key());
+        m_keys = keys;
+        again = m_held.take([&keys](const QString &sender) { return keys.contains(sender); });
+    }
+    for (const HeldMessages::Message &message : std::as_const(again))
+        set.held.append({message.topic, message.payload, judge(message.payload, true, message.topic)});
+    return set;
+}
+
+int MessageProof::heldCount() const
 {
     QMutexLocker lock(&m_mutex);
-    if (read < m_keysOfRead)
-        return false;
-    m_keysOfRead = read;
-    bool lost = false;
-    for (auto it = m_keyless.begin(); it != m_keyless.end();) {
-        if (keys.contains(*it)) {
-            lost = true;
-            it = m_keyless.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    // Which senders were left unnamed is unknown: each key that comes may be one's.
-    for (auto it = keys.constBegin(); m_keylessPastBound && !lost && it != keys.constEnd(); ++it)
-        lost = !m_keys.contains(it.key());
-    m_keys = keys;
-    return lost;
+    return m_held.count();
+}
+
+qsizetype MessageProof::heldBytes() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_held.bytes();
 }
 
 int MessageProof::keyCount() const

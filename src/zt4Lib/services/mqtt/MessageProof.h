@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HeldMessages.h"
 #include "KeyRows.h"
 #include "ProvenMessage.h"
 #include "TerminalKey.h"
@@ -43,7 +44,11 @@
 // change messages may have been missed.
 //
 // A sender's key is taken only from the back-office exchange, which binds it to
-// the terminal whose token carried it (config rows "terminal_key:<uuid>"). The
+// the terminal whose token carried it (config rows "terminal_key:<uuid>"). A
+// change message with a seal that can be read, of a sender whose key has not
+// come yet, is held (HeldMessages) and judged again when the key comes, before
+// any message checked after it: what the sender said over the broker while the
+// back office was away is not lost. Nothing held counts before it is proven. The
 // counters heard are kept in a file of the data folder, written whole by rename.
 // seal() is the GUI thread's; check() and setKeys() are safe from any thread.
 class MessageProof
@@ -99,26 +104,44 @@ public:
         bool missed = false;
         // Refused as heard before within the sender's session: nothing it says is new here.
         bool repeat = false;
-        // Refused for want of the sender's key: a catch-up is asked once the key comes.
+        // Refused for want of the sender's key: held, or else a catch-up is asked once the key comes.
         bool awaitsKey = false;
+        // A change message held to be judged again once its sender's key comes.
+        bool held = false;
         // Set when proven.
         std::optional<ProvenMessage> proven;
         // An unsigned heartbeat's members, for the device list.
         QJsonObject plain;
     };
-    // The message judged.
-    Heard check(const QByteArray &payload, bool change);
+    // The message judged; `topic`, where it was heard, comes back with it if it is held.
+    Heard check(const QByteArray &payload, bool change, const QString &topic = QString());
 
     // A read of the point's keys begun now: its keys count unless those of a read begun later
     // were set first (two reads may end in any order).
     quint64 keyRead();
+    // A held change message judged again.
+    struct Judged
+    {
+        QString topic;
+        QByteArray payload;
+        Heard heard;
+    };
+    struct KeysSet
+    {
+        // A change message was dropped, not held, for want of one of the keys: what it said may be lost.
+        bool lost = false;
+        // The change messages held for want of the keys that came, judged as if heard now, in the order heard.
+        QList<Judged> held;
+    };
     // The point's keys: terminal uuid to its 32 raw bytes; a message of any other sender is
-    // unproven. True when a change message was dropped for want of one of them: what it said
-    // may be lost.
-    bool setKeys(const QHash<QString, QByteArray> &keys, quint64 read);
+    // unproven, a change message of it held.
+    KeysSet setKeys(const QHash<QString, QByteArray> &keys, quint64 read);
     // The keys as of now.
-    bool setKeys(const QHash<QString, QByteArray> &keys) { return setKeys(keys, keyRead()); }
+    KeysSet setKeys(const QHash<QString, QByteArray> &keys) { return setKeys(keys, keyRead()); }
     int keyCount() const;
+    // What waits for its sender's key.
+    int heldCount() const;
+    qsizetype heldBytes() const;
     // The keys of config rows "terminal_key:<uuid>" (values base64).
     static QHash<QString, QByteArray> keysOfConfigRows(const QList<QPair<QString, QString>> &rows);
     // The config row that carries the key to the back office.
@@ -154,6 +177,8 @@ private:
         // The latest signed time heard of the sender.
         qint64 time = 0;
     };
+    // check() under the judging mutex.
+    Heard judge(const QByteArray &payload, bool change, const QString &topic);
     // Why the seal is not new to what was heard of its sender; empty when it is. Under the mutex.
     QString refusal(const Last *last, const Seal &seal, bool change, bool *repeat) const;
     // Under the mutex.
@@ -170,6 +195,9 @@ private:
     // Writes the counters on the pool, the latest text only, or at once.
     struct Writer;
 
+    // One message judged at a time, held ones among them: what was heard first is judged first.
+    // Taken before m_mutex; seal() never waits for it.
+    QMutex m_judging;
     mutable QMutex m_mutex;
     std::shared_ptr<TerminalKey> m_key;
     std::function<qint64()> m_clock;
@@ -189,7 +217,8 @@ private:
     QHash<QString, QByteArray> m_keys;
     quint64 m_keyReads = 0;
     quint64 m_keysOfRead = 0;
-    // Senders whose change messages were dropped for want of their keys; once past the bound
+    HeldMessages m_held;
+    // Senders whose change messages were dropped, not held, for want of their keys; once past the bound
     // (a flood of made-up senders), every key that comes later asks for the catch-up.
     QSet<QString> m_keyless;
     bool m_keylessPastBound = false;

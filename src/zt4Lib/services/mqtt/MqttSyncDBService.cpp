@@ -79,6 +79,7 @@ MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *
     // Its own messages are told apart, and signed, under its current uuid.
     connect(&m_env->terminalUuid, &PrivateEnvVariable::changed, this, &MqttSyncDBService::shareHeartbeatFilter);
     // Every message is judged on the network thread; the GUI thread hears proven change messages only.
+    m_road->service = this;
     m_client.setTap([this](const MqttMessage &message) { return takeMessage(message); });
 }
 
@@ -86,6 +87,11 @@ MqttSyncDBService::~MqttSyncDBService()
 {
     // No heartbeat reaches the device list once this returns.
     m_client.setTap(nullptr);
+    // Nor a held message judged again on the pool.
+    {
+        QMutexLocker lock(&m_road->mutex);
+        m_road->service = nullptr;
+    }
     // No state reports into a half-destroyed service.
     m_client.disconnect(this);
 }
@@ -296,7 +302,8 @@ void MqttSyncDBService::loadKeys()
     };
     const QFuture<Read> keys =
         // A support instance acts as the terminal it supports: that terminal's key is not its own.
-        PoolWork::run(QThreadPool::globalInstance(), [proof = m_proof, read, self = m_env->terminalUuid.value(),
+        PoolWork::run(QThreadPool::globalInstance(), [proof = m_proof, road = m_road, read,
+                                                      self = m_env->terminalUuid.value(),
                                                       support = m_env->isSupportMode.value()] {
             QSqlQuery query(ThreadStorage::instance()->database());
             query.prepare(QStringLiteral("SELECT key, value FROM config WHERE key LIKE ?"));
@@ -312,7 +319,14 @@ void MqttSyncDBService::loadKeys()
             const bool refused = !support && own && handedOn != point.cend() && *handedOn != own->publicKey();
             const bool others =
                 std::any_of(point.keyBegin(), point.keyEnd(), [&self](const QString &uuid) { return uuid != self; });
-            return Read{proof->setKeys(point, read), others, refused};
+            // What was held for the keys goes down the road before any message heard after them.
+            QMutexLocker lock(&road->mutex);
+            const MessageProof::KeysSet set = proof->setKeys(point, read);
+            for (const MessageProof::Judged &judged : set.held) {
+                if (road->service)
+                    road->service->take(judged.heard, judged.topic, judged.payload, false);
+            }
+            return Read{set.lost, others, refused};
         });
     AsyncSQLQuery::applyOnGuiThread(this, keys, [load](MqttSyncDBService *self, const Read &read) {
         // A point of more than this terminal, as stored: out of touch is told after a restart too,
@@ -356,10 +370,17 @@ bool MqttSyncDBService::takeMessage(const MqttMessage &message)
         MessageProof::logUnproven(QStringLiteral("a heartbeat of %1 bytes").arg(message.payload.size()), message.topic);
         return true;
     }
-    const MessageProof::Heard heard = m_proof->check(message.payload, !isHeartbeat);
+    QMutexLocker road(&m_road->mutex);
+    take(m_proof->check(message.payload, !isHeartbeat, message.topic), message.topic, message.payload, isHeartbeat);
+    return true;
+}
+
+void MqttSyncDBService::take(const MessageProof::Heard &heard, const QString &topic, const QByteArray &payload,
+                             bool isHeartbeat)
+{
     switch (heard.verdict) {
     case MessageProof::Verdict::Own:
-        return true;
+        return;
     case MessageProof::Verdict::Unsigned:
         // The point's other devices (kitchen, packing and queue displays) sign nothing: their
         // heartbeats list them, and their change messages write what their kind is given alone.
@@ -370,17 +391,19 @@ bool MqttSyncDBService::takeMessage(const MqttMessage &message)
                 device.isMaster = false;
                 m_deviceModel.offer(device);
                 m_devices.heard(beat);
-                return true;
+                return;
             }
-        } else if (takeDeviceChange(message.payload)) {
-            return true;
+        } else if (takeDeviceChange(payload)) {
+            return;
         }
         [[fallthrough]];
     case MessageProof::Verdict::Unproven:
-        MessageProof::logUnproven(heard.why, message.topic);
+        // Held, it is not dropped yet: judged again once its sender's key comes.
+        if (!heard.held)
+            MessageProof::logUnproven(heard.why, topic);
         if (!isHeartbeat)
             droppedChange(heard);
-        return true;
+        return;
     case MessageProof::Verdict::Proven:
         break;
     }
@@ -399,7 +422,6 @@ bool MqttSyncDBService::takeMessage(const MqttMessage &message)
     } else {
         QMetaObject::invokeMethod(this, [this, proven] { hearChange(proven); }, Qt::QueuedConnection);
     }
-    return true;
 }
 
 bool MqttSyncDBService::takeDeviceChange(const QByteArray &payload)

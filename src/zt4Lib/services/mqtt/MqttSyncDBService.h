@@ -49,7 +49,9 @@ class LogicService;
 // is dropped there and logged as unproven. A gap in a sender's change messages
 // asks for a catch-up; a change message dropped puts the terminal out of touch
 // (ContactWatch) and asks for one too, at once or, dropped before its sender's
-// key was read or carried, once the key comes. The point's main terminal is the
+// key was read or carried, once the key comes. A change message heard before its
+// sender's key is held instead (MessageProof) and, once the key comes, taken down
+// the same road as a message just heard, in its turn. The point's main terminal is the
 // one the back office's point configuration names ("main_terminal_uuid"), never
 // what a heartbeat says of itself: on a terminal that is not the main one, its
 // proven word alone vouches for the general shift it names, so the shift is held
@@ -155,6 +157,8 @@ private:
     // On the network thread: every message is bounded, checked and parsed there, a heartbeat
     // offered to the device list, so that a flood costs the GUI thread next to nothing.
     bool takeMessage(const MqttMessage &message);
+    // Any thread, on the road's mutex: a message judged, or held and judged again once its sender's key came.
+    void take(const MessageProof::Heard &heard, const QString &topic, const QByteArray &payload, bool isHeartbeat);
     // Network thread: an unsigned change message, bounded and parsed here; answers whether a
     // device of the point sent something its kind may write, handed on to the GUI thread.
     bool takeDeviceChange(const QByteArray &payload);
@@ -193,6 +197,15 @@ private:
     QString m_sharedPointTopic;
     // Shared with the pool's reads of the keys.
     std::shared_ptr<MessageProof> m_proof = std::make_shared<MessageProof>();
+    // One message at a time down the road from the broker, held ones judged again among them: what
+    // was heard first is handed on first. Shared with the pool's reads of the keys, which may end
+    // after the service: its destructor clears `service` under the mutex.
+    struct Road
+    {
+        QMutex mutex;
+        MqttSyncDBService *service = nullptr;
+    };
+    std::shared_ptr<Road> m_road = std::make_shared<Road>();
     std::atomic<ContactWatch *> m_contactWatch{nullptr};
     std::atomic<bool> m_catchUpQueued{false};
     // Each peer's general shift already handed to the updater: its version and when (under the mutex).

@@ -282,18 +282,19 @@ private Q_SLOTS:
         QCOMPARE(receiver.check(first, true).verdict, MessageProof::Verdict::Unproven);
     }
 
-    // A change message dropped only because its sender's key was not loaded yet, or not carried
-    // yet, asks for a catch-up once that key is set; a heartbeat, or a sender whose key does not
-    // come, asks nothing. A flood of made-up senders does not grow without bound, nor hide the
-    // real one.
-    void aChangeHeardBeforeItsSendersKeyAsksForACatchUp_data()
+    // A change message heard before its sender's key was loaded, or carried, is held and judged
+    // once that key is set: proven as if heard then, in the order heard, and a replay of it is
+    // refused after; a heartbeat is not held. A change message dropped for want of its sender's
+    // key (pushed out of the held ones by a flood of made-up senders) asks for a catch-up once
+    // that key is set, once; a sender whose key does not come asks nothing.
+    void aChangeHeardBeforeItsSendersKeyIsJudgedWhenTheKeyComes_data()
     {
         QTest::addColumn<int>("madeUp");
         QTest::newRow("alone") << 0;
         QTest::newRow("behind a flood of made-up senders") << 5000;
     }
 
-    void aChangeHeardBeforeItsSendersKeyAsksForACatchUp()
+    void aChangeHeardBeforeItsSendersKeyIsJudgedWhenTheKeyComes()
     {
         QFETCH(int, madeUp);
         QTemporaryDir folder, strangerFolder;
@@ -307,23 +308,151 @@ private Q_SLOTS:
         QHash<QString, QByteArray> both = sender;
         both.insert(QStringLiteral("cccc"), TerminalKey::ofFolder(strangerFolder.path())->publicKey());
 
-        // Before any key: a heartbeat alone asks nothing.
-        QCOMPARE(receiver.check(m_sender->seal(heartbeat(), false), false).verdict, MessageProof::Verdict::Unproven);
-        QVERIFY(!receiver.setKeys({}));
+        // Before any key: a heartbeat is neither held nor asks anything.
+        const MessageProof::Heard beat = receiver.check(m_sender->seal(heartbeat(), false), false);
+        QCOMPARE(beat.verdict, MessageProof::Verdict::Unproven);
+        QVERIFY(beat.awaitsKey && !beat.held);
+        QCOMPARE(receiver.heldCount(), 0);
+        const MessageProof::KeysSet none = receiver.setKeys({});
+        QVERIFY(!none.lost && none.held.isEmpty());
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         for (int i = 0; i < madeUp; ++i)
             QCOMPARE(receiver.check(forged(QStringLiteral("tr-f%1").arg(i), now), true).verdict,
                      MessageProof::Verdict::Unproven);
-        QCOMPARE(receiver.check(m_sender->seal(change(), true), true).verdict, MessageProof::Verdict::Unproven);
-        QCOMPARE(receiver.check(stranger.seal(change(QStringLiteral("tr-cccc")), true), true).verdict,
-                 MessageProof::Verdict::Unproven);
-        QVERIFY(receiver.setKeys(sender));
-        // Asked once; the sender is heard now.
-        QVERIFY(!receiver.setKeys(sender));
-        QCOMPARE(receiver.check(m_sender->seal(change(), true), true).verdict, MessageProof::Verdict::Proven);
-        // The other's key comes later.
-        QVERIFY(receiver.setKeys(both));
-        QVERIFY(!receiver.setKeys(both));
+        QJsonObject second = change();
+        second.insert("content", QJsonObject{{"order", QJsonArray{QJsonObject{{"uuid", "o2"}}}}});
+        const QByteArray first = m_sender->seal(change(), true);
+        for (const QByteArray &said : {first, m_sender->seal(second, true)}) {
+            const MessageProof::Heard held = receiver.check(said, true, QStringLiteral("demo/point/5"));
+            QCOMPARE(held.verdict, MessageProof::Verdict::Unproven);
+            QVERIFY(held.awaitsKey && held.held && !held.proven);
+        }
+        QVERIFY(receiver.check(stranger.seal(change(QStringLiteral("tr-cccc")), true), true).held);
+
+        MessageProof::KeysSet set = receiver.setKeys(sender);
+        QCOMPARE(set.lost, madeUp > 0);
+        QCOMPARE(set.held.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(set.held.at(i).heard.verdict, MessageProof::Verdict::Proven);
+            QCOMPARE(set.held.at(i).heard.proven->object(), i == 0 ? change() : second);
+            QCOMPARE(set.held.at(i).topic, QStringLiteral("demo/point/5"));
+            QVERIFY(!set.held.at(i).heard.missed);
+        }
+        QCOMPARE(set.held.at(0).payload, first);
+        // Taken once; the sender is heard now, a replay refused.
+        set = receiver.setKeys(sender);
+        QVERIFY(!set.lost && set.held.isEmpty());
+        QCOMPARE(receiver.check(first, true).verdict, MessageProof::Verdict::Unproven);
+        const MessageProof::Heard fresh = receiver.check(m_sender->seal(change(), true), true);
+        QCOMPARE(fresh.verdict, MessageProof::Verdict::Proven);
+        QVERIFY(!fresh.missed);
+        // The other's key comes later: its message waited for it.
+        set = receiver.setKeys(both);
+        QCOMPARE(set.lost, madeUp > 0);
+        QCOMPARE(set.held.size(), 1);
+        QCOMPARE(set.held.at(0).heard.verdict, MessageProof::Verdict::Proven);
+        QCOMPARE(set.held.at(0).heard.proven->from(), QStringLiteral("tr-cccc"));
+        QVERIFY(!receiver.setKeys(both).lost);
+        QCOMPARE(receiver.heldCount(), madeUp > 0 ? HeldMessages::countBound - 3 : 0);
+    }
+
+    // Held, a message is judged by the same rules as one heard now: a seal its sender's key does
+    // not prove (another's key in its name, the message altered, a seal nobody signed) or signed
+    // longer ago than the bound by then proves nothing and is not held again; one whose sender's key
+    // never comes stays held, proving nothing.
+    void aHeldMessageNeverProvenMovesNothing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("signed in the sender's name by another key") << "impostor";
+        QTest::newRow("altered") << "altered";
+        QTest::newRow("a seal nobody signed") << "forged";
+        QTest::newRow("signed longer ago than the bound by the time the key comes") << "old";
+        QTest::newRow("its sender's key never comes") << "keyless";
+    }
+
+    void aHeldMessageNeverProvenMovesNothing()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir folder, impostorFolder;
+        QVERIFY(folder.isValid() && impostorFolder.isValid());
+        qint64 now = QDateTime::currentMSecsSinceEpoch();
+        MessageProof receiver;
+        receiver.setClock([&now] { return now; });
+        receiver.open(folder.path(), QStringLiteral("tr-bbbb"));
+        MessageProof impostor;
+        impostor.open(impostorFolder.path(), QStringLiteral("tr-aaaa"));
+        QByteArray payload = m_sender->seal(change(), true);
+        if (how == QLatin1String("impostor")) {
+            payload = impostor.seal(change(), true);
+        } else if (how == QLatin1String("altered")) {
+            payload.replace("\"o\"", "\"x\"");
+        } else if (how == QLatin1String("forged")) {
+            payload = forged(QStringLiteral("tr-aaaa"), now);
+        }
+        QVERIFY(receiver.check(payload, true).held);
+        if (how == QLatin1String("old"))
+            now += MessageProof::ageBoundMs + 1000;
+        const MessageProof::KeysSet set = receiver.setKeys(
+            {{how == QLatin1String("keyless") ? QStringLiteral("cccc") : QStringLiteral("aaaa"), senderKey(m_senderFolder->path())}});
+        QVERIFY(!set.lost);
+        QCOMPARE(receiver.heldCount(), how == QLatin1String("keyless") ? 1 : 0);
+        for (const MessageProof::Judged &judged : set.held) {
+            QCOMPARE(judged.heard.verdict, MessageProof::Verdict::Unproven);
+            QVERIFY(!judged.heard.held && !judged.heard.proven);
+        }
+        QCOMPARE(set.held.size(), how == QLatin1String("keyless") ? 0 : 1);
+    }
+
+    // What is held stays within its bounds whatever floods it: made-up senders (the count in all),
+    // one sender's name (its own count: another sender's message stays), large messages (the bytes).
+    // The oldest go first: the real sender's message before the flood is lost, and asks for a
+    // catch-up when its key comes, the one after it is taken.
+    void theHeldStayWithinTheirBounds_data()
+    {
+        QTest::addColumn<QString>("flood");
+        QTest::addColumn<QStringList>("proven");
+        QTest::newRow("made-up senders") << "senders" << QStringList{"tr-aaaa"};
+        QTest::newRow("the sender's name") << "name" << QStringList{"tr-cccc", "tr-aaaa"};
+        QTest::newRow("large messages") << "large" << QStringList{"tr-aaaa"};
+    }
+
+    void theHeldStayWithinTheirBounds()
+    {
+        QFETCH(QString, flood);
+        QFETCH(QStringList, proven);
+        QTemporaryDir folder, strangerFolder;
+        QVERIFY(folder.isValid() && strangerFolder.isValid());
+        MessageProof receiver;
+        receiver.open(folder.path(), QStringLiteral("tr-bbbb"));
+        MessageProof stranger;
+        stranger.open(strangerFolder.path(), QStringLiteral("tr-cccc"));
+        QVERIFY(receiver.check(stranger.seal(change(QStringLiteral("tr-cccc")), true), true).held);
+        QVERIFY(receiver.check(m_sender->seal(change(), true), true).held);
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const QString padding(6 * 1024 * 1024, QLatin1Char('x'));
+        const int count = flood == QLatin1String("large") ? 6 : 3 * HeldMessages::countBound;
+        for (int i = 0; i < count; ++i) {
+            QJsonObject object = change(flood == QLatin1String("name") ? QStringLiteral("tr-aaaa") : QStringLiteral("tr-f%1").arg(i));
+            if (flood == QLatin1String("large"))
+                object.insert("padding", padding);
+            object.insert(MessageProof::sealKey, QStringLiteral("zs2 00000000000000aa %1 %1 %2 AAAA").arg(i + 1).arg(now));
+            QVERIFY(receiver.check(QJsonDocument(object).toJson(QJsonDocument::Compact), true).awaitsKey);
+            QVERIFY(receiver.heldCount() <= HeldMessages::countBound);
+            QVERIFY(receiver.heldBytes() <= HeldMessages::byteBound);
+        }
+        QVERIFY(receiver.check(m_sender->seal(change(), true), true).held);
+        const MessageProof::KeysSet set = receiver.setKeys(
+            {{QStringLiteral("aaaa"), senderKey(m_senderFolder->path())},
+             {QStringLiteral("cccc"), TerminalKey::ofFolder(strangerFolder.path())->publicKey()}});
+        QVERIFY(set.lost);
+        QStringList taken;
+        for (const MessageProof::Judged &judged : set.held) {
+            if (judged.heard.verdict == MessageProof::Verdict::Proven)
+                taken << judged.heard.proven->from();
+        }
+        QCOMPARE(taken, proven);
+        if (flood == QLatin1String("name"))
+            QCOMPARE(set.held.size(), HeldMessages::senderCountBound + 1);
     }
 
     // Two reads of the keys may end out of order: the keys of the later one stand.

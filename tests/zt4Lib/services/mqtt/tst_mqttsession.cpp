@@ -337,9 +337,10 @@ private Q_SLOTS:
     }
 
     // A peer's change message heard before its key came (keys not read yet at the start, or the
-    // peer's not carried yet) proves nothing and is dropped; once the exchange carries the key,
-    // the terminal asks the back office to catch up, as after any other loss.
-    void aChangeHeardBeforeItsSendersKeyCatchesUp()
+    // peer's not carried yet) proves nothing yet and puts the terminal out of touch; it is held, and
+    // once the exchange carries the key it is taken as if just heard, every one of them: nothing
+    // was lost, so no catch-up is asked, and the terminal is back in touch.
+    void aChangeHeardBeforeItsSendersKeyIsTakenOnceTheKeyComes()
     {
         MosquittoBroker broker;
         QVERIFY(broker.start());
@@ -347,6 +348,9 @@ private Q_SLOTS:
         Terminal b(QStringLiteral("bbbb"), broker);
         // Only B's change messages reach A unproven.
         b.service->setHeartbeatInterval(600000);
+        ContactWatch watch;
+        watch.setPeriod(600000);
+        a.service->setContactWatch(&watch);
         SyncDbBackOffice office;
         const auto exchange = [&office](Terminal &terminal, int keys) {
             return PointKeys::exchange(terminal.env, terminal.service.get(), office.port(),
@@ -366,18 +370,21 @@ private Q_SLOTS:
         b.service->run();
         QTRY_VERIFY_WITH_TIMEOUT(b.connected(), 30000);
 
-        // Said until A has dropped one: A's subscription stands only some time after it connected.
+        // Said until A has heard one: A's subscription stands only some time after it connected.
         const qint64 unproven = MessageProof::unprovenCount();
         int said = 0;
         QVERIFY(QTest::qWaitFor(
             [&] {
                 b.say(QStringLiteral("o-early-%1").arg(++said));
-                return QTest::qWaitFor([&] { return MessageProof::unprovenCount() > unproven; }, 1000);
+                return QTest::qWaitFor([&] { return watch.dropping(); }, 1000);
             },
             30000));
-        QCOMPARE(catchUp.size(), 0);
+        QVERIFY(!m_db->has("order", "uuid", QStringLiteral("o-early-%1").arg(said)));
         QVERIFY(exchange(a, 2));
-        QTRY_COMPARE_WITH_TIMEOUT(catchUp.size(), 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_db->has("order", "uuid", QStringLiteral("o-early-%1").arg(said)), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!watch.dropping(), 30000);
+        QCOMPARE(MessageProof::unprovenCount(), unproven);
+        QCOMPARE(catchUp.size(), 0);
     }
 
     // Where the broker lets another client take the terminal's id, the terminal comes back and

@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
@@ -882,6 +883,49 @@ private Q_SLOTS:
 
         m_a->publish({change("order", "o-2", {{"uuid", "o-2"}, {"shift_uuid", "s"}, {"updated_at", 1}})});
         QTRY_VERIFY_WITH_TIMEOUT(!m_watch->outOfTouch(), 30000);
+    }
+
+    // Change messages heard before the back office handed their senders' keys on are held: once
+    // the keys come, the terminal's is taken as a message just heard is (stored, confirmed by the
+    // master), one in the name of a terminal that the carried key does not prove is dropped as
+    // unproven, one of a terminal whose key never comes moves nothing.
+    void aChangeHeardBeforeItsSendersKeyIsTakenWhenTheKeyComes()
+    {
+        QVERIFY(startAll());
+        PointKeys::Peer late(QStringLiteral("cccc"));
+        PointKeys::Peer never(QStringLiteral("dddd"));
+        PointKeys::Peer impostor(QStringLiteral("eeee"));
+        PointKeys::Peer owner(QStringLiteral("eeee"));
+        const auto order = [](const QString &uuid) {
+            return QJsonObject{{"order", QJsonArray{QJsonObject{{"uuid", uuid}, {"shift_uuid", "s"}, {"updated_at", 1}}}}};
+        };
+        const QList<QByteArray> said{impostor.says(order("o-wrong")), never.says(order("o-never")),
+                                     late.seal({{"from", late.from()}, {"message_uuid", "m-held"}, {"content", order("o-held")}})};
+        const qsizetype heard = m_observer->on(kPointTopic).size();
+        for (const QByteArray &payload : said)
+            QVERIFY(m_observer->client.publish(kPointTopic, payload, 1));
+        // Once the broker has routed them, A's message reaches B after them.
+        QTRY_VERIFY_WITH_TIMEOUT(m_observer->on(kPointTopic).size() >= heard + said.size(), 30000);
+        m_a->publish({change("order", "o-after", {{"uuid", "o-after"}, {"shift_uuid", "s"}, {"updated_at", 1}})});
+        QTRY_VERIFY_WITH_TIMEOUT(m_db->has("order", "uuid", "o-after"), 30000);
+        QVERIFY(!m_db->has("order", "uuid", "o-held"));
+
+        const qint64 unproven = MessageProof::unprovenCount();
+        QVERIFY(late.introduce(m_office->port(), m_office->tokenFor(late.uuid())));
+        QVERIFY(owner.introduce(m_office->port(), m_office->tokenFor(owner.uuid())));
+        QVERIFY(PointKeys::exchange(m_b->env, m_b->service.get(), m_office->port(),
+                                    m_office->tokenFor(m_b->env.terminalUuid.value()), 4));
+        QTRY_VERIFY_WITH_TIMEOUT(m_db->has("order", "uuid", "o-held"), 30000);
+        const auto confirmed = [this] {
+            const QList<QJsonObject> confirms = m_observer->on(kPointTopic + "/confirm", "tr-bbbb");
+            return std::count_if(confirms.begin(), confirms.end(),
+                                 [](const QJsonObject &confirm) { return confirm.value("message_uuid") == "m-held"; });
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(confirmed(), 1, 30000);
+        QVERIFY(!m_db->has("order", "uuid", "o-wrong"));
+        QVERIFY(!m_db->has("order", "uuid", "o-never"));
+        // The impostor's judged with the owner's key; the unknown one still waits.
+        QCOMPARE(MessageProof::unprovenCount() - unproven, 1);
     }
 
     // Switched off: disconnected, no heartbeats, no publishing, no reconnect

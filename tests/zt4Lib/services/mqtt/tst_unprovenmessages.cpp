@@ -29,7 +29,7 @@ using TestSupport::MosquittoBroker;
 // mosquitto_pub) says whatever it likes. What proves nothing (no signature, a
 // key the back office never carried, a wrong signature, a message heard
 // before) moves no money, document, stock, shift or number and is logged as
-// unproven; a giant message is refused before it is parsed, off the GUI
+// unproven (held, when only its sender's key is missing); a giant message is refused before it is parsed, off the GUI
 // thread; a flood of forgeries does not hold back the hall's real message.
 class TestUnprovenMessages : public QObject, public ItemFlowTestCase
 {
@@ -274,7 +274,8 @@ private Q_SLOTS:
         QVERIFY(hallSays(hallOrder()));
         QCOMPARE(stored(), before);
         QCOMPARE(told.size(), 0);
-        QCOMPARE(MessageProof::unprovenCount() - unprovenBefore, qint64(sent.size() + 1));
+        // The one signed by tr-ffff, whose key the back office never carried, is held for that key, not dropped yet.
+        QCOMPARE(MessageProof::unprovenCount() - unprovenBefore, qint64(sent.size()));
     }
 
     // A message the hall really signed, heard once, is refused when it comes again, also by
