@@ -11,6 +11,7 @@
 // bodies that are no exchange answer, an answer lost after the rows were
 // applied, an answer held until released, a delay, extra tables and the clock. Header only: include it in tests that link the HTTP stand-in core.
 
+#include "BackofficeStore.h"
 #include "PaidReceiptGuard.h"
 #include "StandinHttpServer.h"
 #include "TerminalKeyBinding.h"
@@ -291,7 +292,8 @@ private:
     }
 
     // Two versions of one row may arrive in any order: the newer by its own
-    // time stays, and counts as changed, so the sender of the older hears it.
+    // time stays (what only the older says is added), and counts as changed,
+    // so the sender of the older hears it.
     void storeNotOlder(const QString &table, const QJsonObject &row, qint64 at)
     {
         const auto rows = m_tables.find(table);
@@ -300,6 +302,7 @@ private:
             const QJsonValue received = row.value(QStringLiteral("updated_at"));
             const QJsonValue kept = found == rows->end() ? QJsonValue() : found->row.value(QStringLiteral("updated_at"));
             if (received.isDouble() && kept.isDouble() && received.toInteger() < kept.toInteger()) {
+                BackofficeStore::layUnder(found->row, row);
                 found->changedAt = at;
                 ++found->applied;
                 return;

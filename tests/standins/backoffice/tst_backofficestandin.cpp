@@ -155,6 +155,17 @@ private Q_SLOTS:
             << QJsonObject{{"receipt", QJsonArray{QJsonObject{{"uuid", "r"}, {"discount_base_percent", 5}, {"updated_at", 400}}}}}
             << QStringList{"receipt"} << qint64(100) << QJsonObject{{"receipt", QJsonArray{ten}}}
             << QJsonObject{{"receipt", QJsonArray{ten}}};
+        // A terminal's discount on a receipt it heard from its maker comes first; the maker's
+        // whole row, older, still brings what only it says: the receipt's shift and order.
+        QTest::newRow("an older whole row after a newer partial one adds what only it says")
+            << QJsonArray{at("receipt", 10, ten)}
+            << QJsonObject{{"receipt", QJsonArray{QJsonObject{{"uuid", "r"}, {"shift_uuid", "s"}, {"order_uuid", "o"},
+                                                              {"discount_base_percent", 0}, {"updated_at", 400}}}}}
+            << QStringList{"receipt"} << qint64(100)
+            << QJsonObject{{"receipt", QJsonArray{QJsonObject{{"uuid", "r"}, {"shift_uuid", "s"}, {"order_uuid", "o"},
+                                                              {"discount_base_percent", 10}, {"updated_at", 500}}}}}
+            << QJsonObject{{"receipt", QJsonArray{QJsonObject{{"uuid", "r"}, {"shift_uuid", "s"}, {"order_uuid", "o"},
+                                                              {"discount_base_percent", 10}, {"updated_at", 500}}}}};
         const QJsonObject later{{"uuid", "r"}, {"discount_base_percent", 5}, {"updated_at", 600}};
         QTest::newRow("a newer row replaces")
             << QJsonArray{at("receipt", 10, ten)} << QJsonObject{{"receipt", QJsonArray{later}}}

@@ -246,8 +246,11 @@ QString PaidClaim::judge(const QString &receiptUuid, const QJsonObject &row)
         // The back office's answer, which may still hold lines this terminal
         // added after the payment: its payments make its paid total, cover
         // the payer's lines, and those with this terminal's own make it up.
-        if (sums.paid == 0 || std::llabs(sums.paid - total) > slack)
-            fault = QStringLiteral("its total_amount %1 is not what its payments come to (%2)").arg(total).arg(sums.paid);
+        // Of a receipt paid on two terminals, the payments of the one whose
+        // version it carries make that total.
+        const qint64 paid = versionPaid(receiptUuid, sums.paid);
+        if (paid == 0 || std::llabs(paid - total) > slack)
+            fault = QStringLiteral("its total_amount %1 is not what its payments come to (%2)").arg(total).arg(paid);
         else if (sums.due > total + slack || sums.due + sums.own + slack < total)
             fault = QStringLiteral("its total_amount %1 is not what its lines come to (%2)").arg(total).arg(sums.due);
     } else if (isSet(row.value(QStringLiteral("is_paid")))) {
@@ -265,6 +268,18 @@ QString PaidClaim::judge(const QString &receiptUuid, const QJsonObject &row)
     if (!fault.isEmpty() && !stored.isEmpty() && !stored.value(QStringLiteral("settled")).toBool())
         m_ordersLeftOpen.insert(stored.value(QStringLiteral("order_uuid")).toString());
     return fault;
+}
+
+qint64 PaidClaim::versionPaid(const QString &receiptUuid, qint64 paid)
+{
+    bool heardNow = false;
+    const QList<PaidTwice::Payer> payers = this->payers(receiptUuid, &heardNow);
+    const QString standing = PaidTwice::versionOf(payers);
+    for (const PaidTwice::Payer &payer : payers) {
+        if (!standing.isEmpty() && payer.terminal == standing)
+            return payer.paid;
+    }
+    return paid;
 }
 
 QString PaidClaim::receiptFault(const QString &receiptUuid, const QJsonObject &row)

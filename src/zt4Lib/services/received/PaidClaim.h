@@ -78,6 +78,9 @@ private:
         qint64 fiscal = 0; // sale fiscal records' totals
     };
     Sums sums(const QString &receiptUuid);
+    // What the payments of the terminal whose version of the receipt stands
+    // come to, where two terminals paid it (PaidTwice); `paid` where fewer did.
+    qint64 versionPaid(const QString &receiptUuid, qint64 paid);
     QString judge(const QString &receiptUuid, const QJsonObject &row);
     QJsonObject storedReceipt(const QString &receiptUuid);
     // Whether the received payment row may be the sender's word: not a new payment of another terminal.

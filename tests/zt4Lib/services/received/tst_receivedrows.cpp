@@ -1937,6 +1937,91 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("pay-bbbb|%1").arg(payersDish ? 60000 : 40000)});
     }
 
+    // A took the bill first, B a second later, and both reached the back office. A is then put
+    // back on a copy of its database taken before it paid, its dish still waiting in the queue:
+    // the back office's answer carries A's version, paid at 200,00, with both payments. The paid
+    // total is weighed against the payments of the terminal whose version stands, not against
+    // both: the copy takes the receipt as A holds it, and nothing is kept aside.
+    void aCopyBeforeAPaymentTakesThePaidTwiceVersion()
+    {
+        const QString copy = m_pathA + QStringLiteral(".copy");
+        useA();
+        env().terminalUuid.set(QStringLiteral("aaaa"));
+        queueRecord<ReceiptItem>(kFirstLine);
+        QVERIFY(exec(QStringLiteral("VACUUM INTO ?"), {copy}));
+        const qint64 paidAt = QDateTime::currentSecsSinceEpoch() - 30;
+        payHereAs(QStringLiteral("aaaa"), paidAt);
+        useB();
+        payHereAs(QStringLiteral("bbbb"), paidAt + 1);
+        SyncDbBackOffice office;
+        QVERIFY(office.port() != 0);
+        const auto exchangeAs = [&](const QString &path, const QString &terminal) {
+            use(path);
+            env().terminalUuid.set(terminal);
+            connectToOffice(office);
+            QVERIFY(TestSupport::waitFor(core().syncDBService()->update(), 30000));
+            TestSupport::settlePoolWork();
+            core().syncDBService()->stop();
+        };
+        for (const QString &path : {m_pathA, m_pathB, m_pathA, m_pathB}) {
+            exchangeAs(path, path == m_pathA ? QStringLiteral("aaaa") : QStringLiteral("bbbb"));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        useA();
+        const QStringList version = heldHere();
+        QVERIFY2(version.contains(QStringLiteral("1|1|20000|0|0")), qPrintable(version.join('\n')));
+        QCOMPARE(version.filter(QStringLiteral("pay-")).size(), 2);
+
+        TestSupport::LogCapture log;
+        exchangeAs(copy, QStringLiteral("aaaa"));
+        QCOMPARE(keptAside(log).join('\n'), QString());
+        QCOMPARE(heldHere().join('\n'), version.join('\n'));
+        QCOMPARE(rows(QStringLiteral("SELECT is_paid || '|' || is_closed FROM `order` WHERE uuid = '%1'").arg(kOrder)),
+                 QStringList{QStringLiteral("1|1")});
+        useA();
+    }
+
+    // B made a second receipt of the order while away from the back office; A heard it from B,
+    // gave it a 5 % discount and reached the back office first, with the columns it changed alone;
+    // B's whole receipt, older, came after. A copy of A taken before it heard B, which never hears
+    // B again, takes the receipt whole from the back office.
+    void aReceiptChangedBeforeItsMakerReachedTheBackOffice()
+    {
+        const QString second = TestSupport::fixtureUuid('r', 2);
+        const QString copy = m_pathA + QStringLiteral(".copy");
+        useA();
+        QVERIFY(exec(QStringLiteral("VACUUM INTO ?"), {copy}));
+        useB();
+        QVERIFY(addReceipt(second));
+        queueRecord<Receipt>(second);
+        const QJsonObject fromB = message(&m_sentB);
+        useA();
+        hear(fromB, kFromB);
+        Receipt discount;
+        discount.uuid = second;
+        discount.set_discount_base_percent(500);
+        discount.set_updated_at(scalar(QStringLiteral("SELECT updated_at FROM receipt WHERE uuid = ?"), {second}).toLongLong() + 1);
+        QVERIFY(TestSupport::waitFor(env().syncModel.insertV2(QList<Receipt>{discount})));
+        SyncDbBackOffice office;
+        QVERIFY(office.port() != 0);
+        TestSupport::LogCapture log;
+        for (const QString &path : {m_pathA, m_pathB, copy}) {
+            use(path);
+            env().terminalUuid.set(path == m_pathB ? QStringLiteral("bbbb") : QStringLiteral("aaaa"));
+            connectToOffice(office);
+            QVERIFY(TestSupport::waitFor(core().syncDBService()->update(), 30000));
+            TestSupport::settlePoolWork();
+            core().syncDBService()->stop();
+        }
+        QCOMPARE(keptAside(log).join('\n'), QString());
+        QCOMPARE(rows(QStringLiteral("SELECT shift_uuid || '|' || order_uuid || '|' || type || '|' || discount_base_percent "
+                                     "FROM receipt WHERE uuid = '%1'")
+                          .arg(second)),
+                 QStringList{QStringLiteral("%1|%2|full|500").arg(kShift, kOrder)});
+        useA();
+    }
+
     // B took the bill it knew; A had added a dish on another receipt of the
     // order, which the back office answers back as A sent it beside B's paid
     // bill: nobody paid that receipt, so the order stays open on A.
