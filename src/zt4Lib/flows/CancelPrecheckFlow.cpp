@@ -5,7 +5,7 @@
 #include "PrecheckLog.h"
 #include "core/exceptions/TextException.h"
 #include "env/AppEnv.h"
-#include "queries/OrderNumberFacts.h"
+#include "services/logic/HeardOrderNumbers.h"
 #include "services/logic/LogicService.h"
 
 #include <QDateTime>
@@ -29,6 +29,9 @@ QFuture<FlowResult> CancelPrecheckFlow::run()
         // The pre-bill cancelled went out on paper with the number, whichever terminal printed it.
         const bool printed = order.is_printed_predcheck;
         order.set_is_printed_predcheck(false);
+        // The number on the paper goes out with the change, though the pre-bill's own row lacked it.
+        if (printed)
+            order.set_printed_number(order.printed_number ? order.printed_number : order.number);
         // The clock's time, never ahead of it: a stamp ahead would make the payer's later close lose by age.
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         order.set_updated_at(now);
@@ -37,7 +40,7 @@ QFuture<FlowResult> CancelPrecheckFlow::run()
             FlowWork::wait(env->orderModel.insert(order));
             FlowWork::wait(env->syncModel.insertV2(&order));
             if (printed)
-                OrderNumberFacts::printedHere(order.uuid, now);
+                HeardOrderNumbers::printed(env, order.uuid, now);
             together.commit();
         }
         PaymentOrderSteps::refreshCurrentOrder(env, order);

@@ -6,7 +6,6 @@
 #include "core/exceptions/TextException.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
-#include "queries/OrderNumberFacts.h"
 #include "services/logic/HeardOrderNumbers.h"
 #include "services/logic/LogicService.h"
 #include "services/printing/IPrintService.h"
@@ -88,6 +87,8 @@ QFuture<FlowResult> PrintPrecheckFlow::run()
         if (row.uuid.isEmpty())
             throw TextException(QObject::tr("Не удалось напечатать предчек"), QObject::tr("Заказ не найден"));
         row.set_is_printed_predcheck(true);
+        // The number on the paper goes out with the row: the guest's, on every terminal.
+        row.set_printed_number(row.printed_number ? row.printed_number : row.number);
         // The clock's time, never ahead of it (the environment sees the changed
         // row within its second too): a stamp ahead would make the payer's
         // later close lose by age on the other terminal.
@@ -96,7 +97,7 @@ QFuture<FlowResult> PrintPrecheckFlow::run()
         return SqlTransaction::together([this] {
             FlowWork::wait(env->orderModel.insert(m_order));
             FlowWork::wait(env->syncModel.insert(static_cast<SyncEntityV2 *>(&m_order)));
-            OrderNumberFacts::printedHere(m_order.uuid, QDateTime::currentSecsSinceEpoch());
+            HeardOrderNumbers::printed(env, m_order.uuid, QDateTime::currentSecsSinceEpoch());
         });
     }));
     return PoolWork::unwrap(marked.then([this] {

@@ -5,7 +5,6 @@
 #include "core/exceptions/TextException.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
-#include "queries/OrderNumberFacts.h"
 #include "services/logic/HeardOrderNumbers.h"
 #include "services/logic/LogicService.h"
 #include "services/printing/IPrintFactory.h"
@@ -119,7 +118,7 @@ QFuture<void> ReceiptItemInWorkFlow::marked(QFuture<void> ticketOut, const QList
                    return SqlTransaction::together([this, lines] {
                        FlowWork::wait(env->receiptItemModel.updateInWork(lines));
                        FlowWork::wait(env->syncModel.insertV2(lines));
-                       OrderNumberFacts::printedHere(m_orderUuid, QDateTime::currentSecsSinceEpoch());
+                       HeardOrderNumbers::printed(env, m_orderUuid, QDateTime::currentSecsSinceEpoch());
                    });
                }))
             .onFailed([](const PrintingException &e) {

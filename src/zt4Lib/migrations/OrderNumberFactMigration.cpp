@@ -15,6 +15,12 @@ QString keepPrinted(const QString &name, const QString &event)
 
 } // namespace
 
+QStringList OrderNumberFactMigration::printedNumberStays()
+{
+    return {keepPrinted(QStringLiteral("inserted"), QStringLiteral("INSERT")),
+            keepPrinted(QStringLiteral("updated"), QStringLiteral("UPDATE OF number"))};
+}
+
 QString OrderNumberFactMigration::name() const
 {
     return kOrderNumberFactTag;
@@ -26,8 +32,8 @@ bool OrderNumberFactMigration::up(const QSqlDatabase &db)
         QStringLiteral(R"sql(CREATE TABLE IF NOT EXISTS order_number_fact (order_uuid TEXT NOT NULL PRIMARY KEY, made_here INTEGER NOT NULL DEFAULT 0, printed_number INTEGER, printed_at INTEGER, told_at INTEGER))sql"),
         // Whoever writes the row, a peer's message, the back office's answer or a
         // flow, a number printed here stays.
-        keepPrinted(QStringLiteral("inserted"), QStringLiteral("INSERT")),
-        keepPrinted(QStringLiteral("updated"), QStringLiteral("UPDATE OF number")),
+        printedNumberStays().at(0),
+        printedNumberStays().at(1),
         // Purged with its order (a replacing write deletes no row: recursive triggers stay off).
         QStringLiteral(R"sql(CREATE TRIGGER IF NOT EXISTS order_number_fact_purged AFTER DELETE ON `order` BEGIN DELETE FROM order_number_fact WHERE order_uuid = OLD.uuid; END)sql"),
     };

@@ -12,4 +12,7 @@ public:
     QString name() const override;
     bool up(const QSqlDatabase &db) override;
     bool down(const QSqlDatabase &db) override;
+
+    // The triggers that hold a number printed here against any write of the order row.
+    static QStringList printedNumberStays();
 };

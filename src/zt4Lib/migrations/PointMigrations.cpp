@@ -30,6 +30,7 @@
 #include "SyncLookupIndexMigration.h"
 #include "OrderNumberFactMigration.h"
 #include "OrderNumberSharedMigration.h"
+#include "OrderPrintedNumberMigration.h"
 #include "SharedDocumentNoticeMigration.h"
 #include "UpdatedBySyncMigration.h"
 #include "WriteOffReceiptItemMigration.h"
@@ -70,5 +71,6 @@ MigrationList pointMigrations()
     list.push_back(std::make_unique<FiscalTaskLinesMigration>());
     list.push_back(std::make_unique<OrderNumberSharedMigration>());
     list.push_back(std::make_unique<SharedDocumentNoticeMigration>());
+    list.push_back(std::make_unique<OrderPrintedNumberMigration>());
     return list;
 }

@@ -2,6 +2,8 @@
 
 #include "db/AsyncSQLQuery.h"
 
+#include <QSqlQuery>
+
 namespace OrderNumberFacts {
 
 void madeHere(const QString &orderUuid)
@@ -11,7 +13,7 @@ void madeHere(const QString &orderUuid)
                             {orderUuid});
 }
 
-void printedHere(const QString &orderUuid, qint64 now)
+bool printedHere(const QString &orderUuid, qint64 now)
 {
     AsyncSQLQuery::execHere(
         QStringLiteral("INSERT INTO order_number_fact (order_uuid, printed_number, printed_at) "
@@ -20,6 +22,11 @@ void printedHere(const QString &orderUuid, qint64 now)
                        "printed_number = COALESCE(printed_number, excluded.printed_number), "
                        "printed_at = COALESCE(printed_at, excluded.printed_at)"),
         {now, orderUuid});
+    const QSqlQuery marked = AsyncSQLQuery::execHere(
+        QStringLiteral("UPDATE `order` SET printed_number = (SELECT f.printed_number FROM order_number_fact f "
+                       "WHERE f.order_uuid = `order`.uuid) WHERE uuid = ? AND printed_number IS NULL"),
+        {orderUuid});
+    return marked.numRowsAffected() > 0;
 }
 
 void told(const QString &orderUuid, qint64 now)

@@ -6,6 +6,8 @@
 class Order : public SyncEntityV2
 {
     Q_GADGET
+    // A terminal that never heard of a print sends no printed number, so its row erases none.
+    Q_CLASSINFO("absentWhenZero", "printed_number")
     ZT_PROPERTY_RECORD("order")
 
     ZT_COLUMN(int, id)
@@ -26,6 +28,9 @@ class Order : public SyncEntityV2
     ZT_COLUMN(QString, status)
     ZT_COLUMN(QString, source)
     ZT_COLUMN(QString, source_type)
+    // The number its pre-bill or kitchen ticket carried, on whichever terminal: the guest's,
+    // which no later write moves (0: nothing printed, or not heard of here).
+    ZT_COLUMN(int, printed_number)
 
 public:
     bool isValid() const override;

@@ -113,6 +113,8 @@ struct Field
     QMetaType metaType;
     Kind kind = Kind::Other;
     bool zeroIsNull = false;
+    // Listed in the record's "absentWhenZero" class info: a 0 leaves the key out of its JSON.
+    bool absentWhenZero = false;
     // The accessor moc wrote for the class declaring it, and its number there.
     QMetaObject::Data::StaticMetacallFunction access = nullptr;
     int local = -1;
@@ -126,6 +128,10 @@ const QList<Field> &fieldsOf(const QMetaObject *meta)
         return *found;
     QList<Field> fields;
     fields.reserve(meta->propertyCount());
+    const int absentInfo = meta->indexOfClassInfo("absentWhenZero");
+    const QStringList absentWhenZero = absentInfo < 0
+        ? QStringList()
+        : QString::fromLatin1(meta->classInfo(absentInfo).value()).split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (int i = 0; i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
         const QMetaObject *owner = meta;
@@ -137,6 +143,7 @@ const QList<Field> &fieldsOf(const QMetaObject *meta)
         field.metaType = property.metaType();
         field.kind = kindOf(property);
         field.zeroIsNull = zeroIsNull(property);
+        field.absentWhenZero = absentWhenZero.contains(field.name);
         if (owner) {
             field.access = owner->d.static_metacall;
             field.local = i - owner->propertyOffset();
@@ -227,6 +234,12 @@ QVariant rowValueOf(const Field &field, const void *gadget)
         break;
     }
     return readField(field, gadget);
+}
+
+// A value only its knower gives: a record that holds 0 carries no key, and so erases nothing.
+bool absentFromJson(const Field &field, const void *gadget)
+{
+    return field.absentWhenZero && field.kind == Kind::Integer && integerOf(field, gadget) == 0;
 }
 
 QJsonValue jsonValueOf(const Field &field, const void *gadget)
@@ -381,8 +394,10 @@ QJsonValue SyncEntityV2::propertyJson(int number) const
 QJsonObject SyncEntityV2::toJson() const
 {
     QJsonObject json;
-    for (const Field &field : fieldsOf(recordMetaObject()))
-        json.insert(field.name, jsonValueOf(field, gadget()));
+    for (const Field &field : fieldsOf(recordMetaObject())) {
+        if (!absentFromJson(field, gadget()))
+            json.insert(field.name, jsonValueOf(field, gadget()));
+    }
     // Last, so the times are numbers even where a property of that name came first.
     json.insert(QStringLiteral("uuid"), uuid);
     json.insert(QStringLiteral("created_at"), qint64(created_at));
@@ -395,7 +410,7 @@ QJsonObject SyncEntityV2::changedToJson() const
     const QList<Field> &fields = fieldsOf(recordMetaObject());
     QJsonObject json;
     for (int i = 0; i < fields.size(); ++i) {
-        if (m_changeMask & (quint64(1) << (i % 64)))
+        if ((m_changeMask & (quint64(1) << (i % 64))) && !absentFromJson(fields.at(i), gadget()))
             json.insert(fields.at(i).name, jsonValueOf(fields.at(i), gadget()));
     }
     json.insert(QStringLiteral("uuid"), uuid);
@@ -552,7 +567,7 @@ QByteArray ChangeBody::text(const QMetaObject &meta, const void *gadget, quint64
     QVarLengthArray<Member, 48> members;
     for (int i = 0; i < fields.size(); ++i) {
         const Field &field = fields.at(i);
-        if (!(changeMask & (quint64(1) << (i % 64))))
+        if (!(changeMask & (quint64(1) << (i % 64))) || absentFromJson(field, gadget))
             continue;
         // The base's uuid and times are written last in changedToJson, over any property of their name.
         if (field.name == QLatin1String("uuid") || isTime(field.name))

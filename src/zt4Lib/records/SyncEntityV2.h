@@ -16,8 +16,11 @@
 //
 // Integer properties are zero-as-NULL (0 goes out as SQL NULL and JSON null)
 // unless declared STORED false, where 0 is a real value (amounts, prices,
-// counters). Setters mark the property's bit; writes through the meta-object
-// (fromRow, fromJson) never do.
+// counters). An integer property the record names in its "absentWhenZero"
+// class info (Q_CLASSINFO, names joined by commas) leaves its key out of the
+// JSON while it holds 0: a value only its knower gives, which a writer that
+// does not know it never erases. Setters mark the property's bit; writes
+// through the meta-object (fromRow, fromJson) never do.
 class SyncEntityV2 : public BaseEntity
 {
     Q_GADGET

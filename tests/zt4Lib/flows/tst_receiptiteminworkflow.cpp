@@ -188,6 +188,13 @@ private Q_SLOTS:
         }
         if (!kitchenMarked)
             QCOMPARE(column("receipt_item", "updated_at", "k1").toLongLong(), 1700000101LL);
+        // The number the tickets carried goes out with the order, once: the guest's on every terminal.
+        const QList<QJsonObject> orders = this->queued("order");
+        QCOMPARE(orders.size(), kitchenMarked || barMarked ? 1 : 0);
+        for (const QJsonObject &body : orders) {
+            QCOMPARE(body.value("uuid").toString(), kOrder);
+            QCOMPARE(body.value("printed_number").toInt(), column("order", "number", kOrder).toInt());
+        }
     }
 
     // A department's lines are written only once its own ticket is out, and
@@ -257,6 +264,7 @@ private Q_SLOTS:
                           QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact))}));
         }
         const qlonglong queuedBefore = queuedCount();
+        const qsizetype linesBefore = queuedUuids("receipt_item").size();
 
         QCOMPARE(texts(dispatch(kFlow)), QStringList());
         const QList<RecordingPrintService::Print> prints = m_printer->prints();
@@ -267,7 +275,7 @@ private Q_SLOTS:
         QCOMPARE(ticket.count(QStringLiteral("Блюдо 10")), 1);
         QVERIFY(inWork("k1"));
         QVERIFY(!inWork("k2") && !inWork("b1"));
-        QCOMPARE(queuedUuids("receipt_item").mid(int(queuedBefore)), QStringList{"k1"});
+        QCOMPARE(queuedUuids("receipt_item").mid(linesBefore), QStringList{"k1"});
 
         QCOMPARE(texts(dispatch(kFlow)),
                  (QStringList{"Нет принтеров для печати", "Проверьте настройки принтеров"}));

@@ -114,7 +114,8 @@ private Q_SLOTS:
                                      "KegCarriedVolumeMigration", "KegSameSecondMigration", "PaymentTerminalMigration",
                                      "SyncLookupIndexMigration", "OrderNumberFactMigration",
                                      "PaidTwiceNoticeMigration", "PaidTwiceDueMigration", "FiscalTaskLinesMigration",
-                                     "OrderNumberSharedMigration", "SharedDocumentNoticeMigration"}));
+                                     "OrderNumberSharedMigration", "SharedDocumentNoticeMigration",
+                                     "OrderPrintedNumberMigration"}));
     }
 
     // A paid-twice notice stored before keeps its one side to return and its sum; one the cashier
@@ -134,6 +135,39 @@ private Q_SLOTS:
                  (QStringList{"here|300|0|0|0|0|0|NULL", "there|0|700|500|700|0|700|2000"}));
         QVERIFY(step(position).down(m_db));
         QCOMPARE(columns(m_db, QStringLiteral("paid_twice_notice")), before);
+    }
+
+    // A number printed here before goes out with its order from then on; whoever writes the row, a
+    // number printed anywhere stays (the lower of two), and a row without it keeps it. The way down
+    // leaves the table and the hold of a number printed here as they were.
+    void aPrintedNumberTravelsWithItsOrder()
+    {
+        const int position = positionOf(QStringLiteral("OrderPrintedNumberMigration"));
+        QVERIFY(upTo(position - 1));
+        const QStringList before = columns(m_db, QStringLiteral("order"));
+        insert(QStringLiteral("INSERT INTO `order` (uuid, shift_uuid, number) VALUES ('here', 's1', 3), ('there', 's1', 4)"));
+        insert(QStringLiteral("INSERT INTO order_number_fact (order_uuid, made_here, printed_number) VALUES ('here', 1, 3)"));
+        QVERIFY(step(position).up(m_db));
+        const QString held = QStringLiteral("SELECT uuid, number, ifnull(printed_number, 'NULL') FROM `order` ORDER BY uuid");
+        QCOMPARE(rows(m_db, held), (QStringList{"here|3|3", "there|4|NULL"}));
+
+        // A row of another number or none printed, replaced whole or updated, keeps it.
+        insert(QStringLiteral("UPDATE `order` SET number = 7, printed_number = NULL WHERE uuid = 'here'"));
+        insert(QStringLiteral("INSERT INTO `order` (uuid, shift_uuid, number) VALUES ('here', 's1', 8)"));
+        // Printed elsewhere: the number comes with the row, or alone; of two, the lower.
+        insert(QStringLiteral("UPDATE `order` SET printed_number = 6 WHERE uuid = 'there'"));
+        QCOMPARE(rows(m_db, held), (QStringList{"here|3|3", "there|6|6"}));
+        insert(QStringLiteral("UPDATE `order` SET number = 5, printed_number = 5 WHERE uuid = 'there'"));
+        insert(QStringLiteral("UPDATE `order` SET number = 9, printed_number = 9 WHERE uuid = 'there'"));
+        QCOMPARE(rows(m_db, held), (QStringList{"here|3|3", "there|5|5"}));
+
+        QVERIFY(step(position).down(m_db));
+        QCOMPARE(columns(m_db, QStringLiteral("order")), before);
+        insert(QStringLiteral("UPDATE `order` SET number = 7 WHERE uuid = 'here'"));
+        QCOMPARE(rows(m_db, QStringLiteral("SELECT uuid, number FROM `order` ORDER BY uuid")),
+                 (QStringList{"here|3", "there|5"}));
+        insert(QStringLiteral("UPDATE `order` SET number = 7 WHERE uuid = 'there'"));
+        QCOMPARE(rows(m_db, QStringLiteral("SELECT number FROM `order` WHERE uuid = 'there'")), QStringList{"5"});
     }
 
     // Kegs two terminals wrote over each other get back what their live sales
@@ -251,7 +285,7 @@ private Q_SLOTS:
                                   "KegCarriedVolumeMigration", "KegSameSecondMigration", "PaymentTerminalMigration",
                                   "SyncLookupIndexMigration", "OrderNumberFactMigration", "PaidTwiceNoticeMigration",
                                   "PaidTwiceDueMigration", "FiscalTaskLinesMigration", "OrderNumberSharedMigration",
-                                  "SharedDocumentNoticeMigration"};
+                                  "SharedDocumentNoticeMigration", "OrderPrintedNumberMigration"};
         for (int position = 1; position <= tags.size(); ++position)
             QTest::addRow("%d", position) << position << tags.at(position - 1);
     }

@@ -1,3 +1,4 @@
+#include "records/ChangeBody.h"
 #include "records/Order.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/OrderFixtures.h"
@@ -61,20 +62,20 @@ private Q_SLOTS:
         QCOMPARE(columns,
                  QStringList({"id", "table_id", "shift_uuid", "client_uuid", "number", "closed_at", "deleted_at",
                               "created_by", "comment", "number_guests", "is_paid", "is_closed", "is_shipped",
-                              "is_delivery", "is_printed_predcheck", "status", "source", "source_type", "uuid",
-                              "created_at", "updated_at"}));
+                              "is_delivery", "is_printed_predcheck", "status", "source", "source_type",
+                              "printed_number", "uuid", "created_at", "updated_at"}));
         const QVariantList row = order.toRow();
-        QCOMPARE(row.size(), 21);
-        for (int i = 0; i < 18; ++i) {
+        QCOMPARE(row.size(), 22);
+        for (int i = 0; i < 19; ++i) {
             const bool flag = columns.at(i).startsWith(QLatin1String("is_"));
             QCOMPARE(isSqlNull(row.at(i)), !flag);
             if (flag)
                 QCOMPARE(row.at(i).toLongLong(), 0LL);
         }
-        QVERIFY(!isSqlNull(row.at(18)));
-        QCOMPARE(row.at(18).toString(), QString());
-        QCOMPARE(row.at(19).toLongLong(), 0LL);
         QVERIFY(!isSqlNull(row.at(19)));
+        QCOMPARE(row.at(19).toString(), QString());
+        QCOMPARE(row.at(20).toLongLong(), 0LL);
+        QVERIFY(!isSqlNull(row.at(20)));
         QCOMPARE(order.changedToJson(), (QJsonObject{{"uuid", ""}, {"created_at", 0}, {"updated_at", 0}}));
     }
 
@@ -111,6 +112,26 @@ private Q_SLOTS:
         QCOMPARE(json.size(), 4);
         QCOMPARE(json.value(property), expected);
         QCOMPARE(json.value("uuid").toString(), order.uuid);
+    }
+
+    // A printed number only its knower sends: 0 leaves its key out of the JSON, the queue's body
+    // too, so the whole row of a terminal that never heard of the print erases none.
+    void printedNumberOnlyFromItsKnower()
+    {
+        Order order = OrderFixtures::makeOrder(5);
+        order.markAllChanged();
+        const auto body = [&order] {
+            return ChangeBody::parsed(ChangeBody::text(Order::staticMetaObject, &order, order.changeMask(), order.uuid,
+                                                       order.created_at, order.updated_at));
+        };
+        QVERIFY(!order.toJson().contains("printed_number"));
+        QVERIFY(!order.changedToJson().contains("printed_number"));
+        QCOMPARE(body(), order.changedToJson());
+        QVERIFY(order.changedToJson().contains("number"));
+        order.set_printed_number(7);
+        QCOMPARE(order.toJson().value("printed_number").toInt(), 7);
+        QCOMPARE(order.changedToJson().value("printed_number").toInt(), 7);
+        QCOMPARE(body(), order.changedToJson());
     }
 
     void payAfterReadingRow()

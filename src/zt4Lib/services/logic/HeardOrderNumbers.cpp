@@ -81,6 +81,32 @@ bool HeardOrderNumbers::yieldBeforePrinting(AppEnv *env, const QString &orderUui
     return true;
 }
 
+void HeardOrderNumbers::printed(AppEnv *env, const QString &orderUuid, qint64 now)
+{
+    if (OrderNumberFacts::printedHere(orderUuid, now))
+        sendAnew(env, {orderUuid}, now);
+}
+
+void HeardOrderNumbers::sendAnew(AppEnv *env, const QStringList &orderUuids, qint64 now)
+{
+    for (const QString &uuid : orderUuids) {
+        AsyncSQLQuery::execHere(QStringLiteral("UPDATE `order` SET updated_at = MAX(ifnull(updated_at, 0), ?) WHERE uuid = ?"),
+                                {now, uuid});
+        QSqlQuery stored = AsyncSQLQuery::execHere(QStringLiteral("SELECT * FROM `order` WHERE uuid = ?"), {uuid});
+        if (!stored.next())
+            continue;
+        Order order;
+        order.fromRow(stored);
+        stored.finish();
+        order.set_number(order.number);
+        order.set_printed_number(order.printed_number);
+        order.set_updated_at(order.updated_at);
+        env->syncModel.insertV2(&order).waitForFinished();
+        ZT_LOG(QStringLiteral("order %1 goes out again under its printed number %2").arg(uuid).arg(order.printed_number),
+               "HeardOrderNumbers::sendAnew", Logger::Info);
+    }
+}
+
 QFuture<void> HeardOrderNumbers::heard(const QString &table)
 {
     const QString shift = m_env->generalShift.value().uuid;

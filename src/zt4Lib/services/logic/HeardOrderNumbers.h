@@ -16,6 +16,8 @@ class AppEnv;
 // moves on its own terminal, the change queued as any edit of it; its cashier
 // is told, and the other's in the same words once the new number arrives.
 // Where both are printed, both keep their numbers and each cashier is told.
+// A number printed on any terminal travels with the order (its printed
+// number), so every terminal counts it printed and none moves it.
 // Lives on the GUI thread; the work runs on the pool.
 class HeardOrderNumbers : public QObject
 {
@@ -30,6 +32,14 @@ public:
     // first, queued as any edit, so a number printed is one order's. Answers whether it moved.
     // Pool work on the calling thread's connection.
     static bool yieldBeforePrinting(AppEnv *env, const QString &orderUuid);
+    // A pre-bill or a kitchen ticket carried the order's number as stored: it is the guest's from
+    // now on, and goes out with the order row the first time. Under the caller's transaction.
+    static void printed(AppEnv *env, const QString &orderUuid, qint64 now);
+    // The orders hold a printed number that another writer's row did not (its sender and whoever
+    // took its row hold another number): each is queued with its number and printed number,
+    // stamped now or as late as its stored row, so whoever took the other row takes this one over
+    // it. Under the caller's transaction, on its connection.
+    static void sendAnew(AppEnv *env, const QStringList &orderUuids, qint64 now);
 
 public Q_SLOTS:
     // Rows were written from elsewhere (a peer's message, the back office's

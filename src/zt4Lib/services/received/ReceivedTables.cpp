@@ -15,6 +15,7 @@
 #include "services/received/PaidElsewhere.h"
 #include "services/received/PeerRecalculation.h"
 #include "services/received/ReceivedAge.h"
+#include "services/logic/HeardOrderNumbers.h"
 #include "services/logic/LogicService.h"
 #include "services/received/ReceivedKegVolumes.h"
 #include "services/received/ReceivedRowWriter.h"
@@ -28,6 +29,9 @@
 #include <utility>
 
 namespace {
+
+const QString kOrder = QStringLiteral("order");
+const QString kPrintedNumber = QStringLiteral("printed_number");
 
 // The table's columns in column order; none for a table the schema lacks.
 QStringList columnsOf(const QString &table)
@@ -151,8 +155,12 @@ ReceivedTables::Verdict ReceivedTables::admit(const QString &table, QJsonObject 
     // answer made before this terminal's change reached its sender), which
     // the rule of age keeps out anyway.
     const bool older = !waiting && olderThanStored(table, row);
-    if (waiting || older ? !m_check.refusal(table, row).isEmpty() : !m_check.accepts(table, row))
+    if (waiting || older ? !m_check.refusal(table, row).isEmpty() : !m_check.accepts(table, row)) {
+        // What was printed stands though the rest of the row is kept out: a guest holds the paper.
+        if (bringsPrintedNumber(table, row))
+            return Verdict::Write;
         return waiting ? Verdict::KeepStored : older ? Verdict::Older : Verdict::Refuse;
+    }
     if (table == QLatin1String("shift") && m_policy.judgesShifts()) {
         const QString uuid = row.value(QLatin1String("uuid")).toString();
         if (const QString refused = HeardShiftJudge::refusal(row, !uuid.isEmpty() && stored(table, uuid).has_value(),
@@ -171,7 +179,67 @@ ReceivedTables::Verdict ReceivedTables::admit(const QString &table, QJsonObject 
     const bool proven = m_check.settlesOrder(table, row);
     if (m_check.paidElsewhere(table, row) || proven)
         return judgedByAge(table, row, true);
-    return waiting ? Verdict::KeepStored : judgedByAge(table, row, false);
+    if (waiting)
+        return bringsPrintedNumber(table, row) ? Verdict::Write : Verdict::KeepStored;
+    return judgedByAge(table, row, false);
+}
+
+bool ReceivedTables::bringsPrintedNumber(const QString &table, QJsonObject &row)
+{
+    if (table != kOrder)
+        return false;
+    const qint64 printed = row.value(kPrintedNumber).toInteger();
+    const QString uuid = row.value(QLatin1String("uuid")).toString();
+    if (printed <= 0 || uuid.isEmpty())
+        return false;
+    const std::optional<QJsonObject> here = stored(table, uuid);
+    const qint64 known = here ? here->value(kPrintedNumber).toInteger() : 0;
+    // Of two printed apart, every terminal keeps the lower.
+    if (!here || (known > 0 && known <= printed))
+        return false;
+    ZT_LOG(QStringLiteral("order %1 printed as №%2 elsewhere: the number taken from a row of %3 otherwise kept out")
+               .arg(uuid)
+               .arg(printed)
+               .arg(m_policy.label()),
+           "admit", Logger::Info);
+    row = QJsonObject{{QStringLiteral("uuid"), uuid}, {kPrintedNumber, printed}};
+    m_printedBrought.insert(uuid);
+    if (m_storedRead)
+        m_stored[uuid].insert(kPrintedNumber, printed);
+    return true;
+}
+
+void ReceivedTables::sendPrintedNumbersAnew(const QJsonArray &written)
+{
+    QJsonArray uuids;
+    for (const QJsonValue &row : written)
+        uuids.append(row.toObject().value(QLatin1String("uuid")));
+    QStringList anew;
+    QSqlQuery query = AsyncSQLQuery::execHere(
+        QStringLiteral("SELECT uuid, number, printed_number FROM `order` WHERE printed_number IS NOT NULL "
+                       "AND uuid IN (SELECT value FROM json_each(?))"),
+        {QString::fromUtf8(QJsonDocument(uuids).toJson(QJsonDocument::Compact))});
+    QHash<QString, std::pair<QJsonValue, QJsonValue>> held;
+    while (query.next())
+        held.insert(query.value(0).toString(), {QJsonValue::fromVariant(query.value(1)), QJsonValue::fromVariant(query.value(2))});
+    query.finish();
+    for (const QJsonValue &value : written) {
+        const QJsonObject row = value.toObject();
+        const QString uuid = row.value(QLatin1String("uuid")).toString();
+        const auto found = held.constFind(uuid);
+        if (found == held.cend() || anew.contains(uuid))
+            continue;
+        // The row's sender holds another number, or none printed: it and whoever took its row hear this one.
+        const bool otherNumber = row.contains(QLatin1String("number"))
+            && row.value(QLatin1String("number")).toInteger() != found->first.toInteger();
+        const bool otherPrint = row.contains(kPrintedNumber)
+            && row.value(kPrintedNumber).toInteger() != found->second.toInteger();
+        if (otherNumber || otherPrint || m_printedBrought.contains(uuid))
+            anew << uuid;
+    }
+    m_printedBrought.clear();
+    if (!anew.isEmpty())
+        HeardOrderNumbers::sendAnew(m_env, anew, QDateTime::currentSecsSinceEpoch());
 }
 
 bool ReceivedTables::rewritesOtherGeneralShift(const QJsonObject &row)
@@ -233,7 +301,7 @@ ReceivedTables::Verdict ReceivedTables::judgedByAge(const QString &table, QJsonO
         return Verdict::KeepStored;
     }
     if (here && byAge && !ReceivedAge::notOlder(row.value(QLatin1String("updated_at")), here->value(QLatin1String("updated_at"))))
-        return Verdict::Older;
+        return bringsPrintedNumber(table, row) ? Verdict::Write : Verdict::Older;
     for (const QString &column : owned) {
         if (row.contains(column) && (here ? row.value(column) != here->value(column) : !row.value(column).isNull())) {
             ZT_LOG(QStringLiteral("received column left as stored: table %1, uuid %2, column %3, from %4: only the "
@@ -276,6 +344,8 @@ std::optional<QJsonObject> ReceivedTables::stored(const QString &table, const QS
         QStringList columns{QStringLiteral("uuid"), QStringLiteral("updated_at")};
         columns += m_policy.ownedByBackOffice(table);
         columns += m_policy.neverLowered(table);
+        if (table == kOrder)
+            columns << kPrintedNumber;
         QJsonArray uuids;
         for (const QString &each : std::as_const(m_uuids))
             uuids.append(each);
@@ -310,6 +380,8 @@ void ReceivedTables::end(const QString &table, const QJsonArray &received, const
     if (!written.isEmpty())
         CrashPoint::hit(QStringLiteral("received:") + table);
     m_check.expect({}, {});
+    if (table == kOrder && m_env && !written.isEmpty())
+        sendPrintedNumbersAnew(written);
     announce(table, written);
     if (table == QLatin1String("keg_action") && m_env) {
         ReceivedKegVolumes::queueChanged(m_env, m_kegsBefore);

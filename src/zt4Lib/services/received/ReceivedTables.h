@@ -125,6 +125,15 @@ private:
     bool rewritesOtherGeneralShift(const QJsonObject &row);
     // A new line of a receipt settled here goes to the receipt LateOrders derives for it.
     void redirectLateLine(const QString &table, QJsonObject &row);
+    // An order row kept out (older than the stored one, a change of this terminal waits for it,
+    // or the check refuses the rest of it) that carries a printed number not known here, or a
+    // lower one, still brings that number: a guest holds it on paper. The row is cut to its uuid
+    // and that number.
+    bool bringsPrintedNumber(const QString &table, QJsonObject &row);
+    // After the order rows are written: an order holding a printed number that its row did not
+    // carry (another number, no printed number) or that an older row brought goes out again, so
+    // the row's sender and whoever took the row (the back office) take the printed number too.
+    void sendPrintedNumbersAnew(const QJsonArray &written);
 
     SenderPolicy m_policy;
     QJsonObject m_tables;
@@ -139,6 +148,8 @@ private:
     QSet<QString> m_uuids;
     bool m_storedRead = false;
     QHash<QString, QJsonObject> m_stored;
+    // The orders whose printed number an older row brought (bringsPrintedNumber()).
+    QSet<QString> m_printedBrought;
     // The lines redirected from each settled receipt, by its uuid.
     QHash<QString, QSet<QString>> m_lateLines;
     // The rows whose orders are recalculated, by table.

@@ -76,6 +76,7 @@ const QStringList kAllNames = {
     QStringLiteral("FiscalTaskLinesMigration"),
     QStringLiteral("OrderNumberSharedMigration"),
     QStringLiteral("SharedDocumentNoticeMigration"),
+    QStringLiteral("OrderPrintedNumberMigration"),
 };
 // Every step of the point database, by position.
 const int kSteps = int(kAllNames.size());

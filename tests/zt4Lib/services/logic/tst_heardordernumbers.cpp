@@ -83,26 +83,26 @@ class TestHeardOrderNumbers : public QObject, public FlowTestCase
         QVERIFY(exec(QStringLiteral("UPDATE `order` SET is_printed_predcheck = 1, updated_at = updated_at + 1 "
                                     "WHERE uuid = ?"),
                      {uuid}));
-        Order order = stored(uuid);
-        order.markAllChanged();
         const QString key = uuid;
         QVERIFY(TestSupport::waitFor(AsyncSQLQuery::offGuiThread([key]() {
             OrderNumberFacts::printedHere(key, QDateTime::currentSecsSinceEpoch());
         })));
+        Order order = stored(uuid);
+        order.markAllChanged();
         QVERIFY(TestSupport::waitFor(env().syncModel.insertV2(&order)));
     }
 
     // What a bill paid here leaves stored: its receipt paid and printed, the order paid and
-    // closed, both queued.
-    void closeHere(const QString &uuid)
+    // closed, both queued; stamped `at` when given, else a second after its last change.
+    void closeHere(const QString &uuid, qint64 at = 0)
     {
         QVERIFY(exec(QStringLiteral("INSERT INTO receipt (uuid, shift_uuid, order_uuid, type, is_paid, is_printed, "
                                     "created_at, updated_at) SELECT ?, shift_uuid, uuid, 'sell', 1, 1, created_at, "
                                     "updated_at FROM `order` WHERE uuid = ?"),
                      {QUuid::createUuid().toString(QUuid::WithoutBraces), uuid}));
-        QVERIFY(exec(QStringLiteral("UPDATE `order` SET is_paid = 1, is_closed = 1, closed_at = updated_at + 1, "
-                                    "updated_at = updated_at + 1 WHERE uuid = ?"),
-                     {uuid}));
+        QVERIFY(exec(QStringLiteral("UPDATE `order` SET is_paid = 1, is_closed = 1, closed_at = ifnull(?, updated_at + 1), "
+                                    "updated_at = ifnull(?, updated_at + 1) WHERE uuid = ?"),
+                     {at ? QVariant(at) : QVariant(), at ? QVariant(at) : QVariant(), uuid}));
         Receipt receipt;
         QSqlQuery query(db());
         QVERIFY(query.prepare(QStringLiteral("SELECT * FROM receipt WHERE order_uuid = ?")));
@@ -386,6 +386,7 @@ private Q_SLOTS:
             row[QStringLiteral("number")] = i + 1;
             row[QStringLiteral("created_at")] = row[QStringLiteral("created_at")].toInteger() - 3600;
             row[QStringLiteral("is_printed_predcheck")] = forgedPrinted;
+            row[QStringLiteral("printed_number")] = forgedPrinted ? QJsonValue(i + 1) : QJsonValue();
             rows << row;
         }
         QSignalSpy told(&core(), &AppCore::push);
@@ -395,6 +396,68 @@ private Q_SLOTS:
         // Another terminal's orders are not this terminal's to number.
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE number > 1000")).toInt(), 0);
         QCOMPARE(texts(&told), forgedPrinted ? QStringList{HeardOrderNumbers::bothPrintedText(1)} : QStringList{});
+    }
+
+    // Two open orders shared a number; A moved its own, nothing printed, and printed it under the
+    // new number while B, not knowing, paid it under the old one. The guest holds the new number:
+    // each terminal keeps it whichever row arrives, though the payer's is the newer, and each that
+    // held it against a row of the old number sends it anew, as late as that row, so whoever took
+    // the payer's row (the back office) takes the printed number over it.
+    void aMovedAndPrintedNumberStaysWhenThePayerHadTheOldOne()
+    {
+        use(m_pathA);
+        const QString onA = createOrder();
+        QVERIFY(!onA.isEmpty());
+        const QJsonObject madeOnA = message(&m_sentA);
+        use(m_pathB);
+        const QString onB = createOrder();
+        QVERIFY(!onB.isEmpty());
+        printHere(onB);
+        const QJsonObject madeOnB = message(&m_sentB);
+        hear(madeOnA, kFromA);
+        QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
+        QCOMPARE(numberOf(onA), 1);
+
+        // A hears B's printed №1: its own moves to №2 and goes out on a pre-bill.
+        use(m_pathA);
+        hear(madeOnB, kFromB);
+        QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
+        QCOMPARE(numberOf(onA), 2);
+        printHere(onA);
+        const QJsonObject printedOnA = message(&m_sentA);
+        const qint64 printedAt = stored(onA).updated_at;
+
+        // B pays it later, under the №1 it holds.
+        use(m_pathB);
+        const qint64 paidAt = printedAt + 1;
+        closeHere(onA, paidAt);
+        const QJsonObject paidOnB = message(&m_sentB);
+        QCOMPARE(paidOnB.value(QStringLiteral("order")).toArray().last()[QStringLiteral("number")].toInt(), 1);
+
+        // What each terminal sends after hearing the other: the order under №2, not older than the payment.
+        const auto sentAnew = [this, &onA, paidAt](qlonglong *sent) {
+            QStringList rows;
+            for (const QJsonValue &row : message(sent).value(QStringLiteral("order")).toArray()) {
+                if (row[QStringLiteral("uuid")].toString() == onA)
+                    rows << QStringLiteral("%1 %2").arg(row[QStringLiteral("number")].toInt())
+                                .arg(row[QStringLiteral("updated_at")].toInteger() >= paidAt ? "late" : "early");
+            }
+            return rows;
+        };
+        // B hears A's older rows: the number printed stays the order's, the payment too.
+        hear(printedOnA, kFromA);
+        QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
+        QCOMPARE(numberOf(onA), 2);
+        QCOMPARE(stored(onA).is_paid, true);
+        QCOMPARE(sentAnew(&m_sentB), QStringList{QStringLiteral("2 late")});
+        // A hears the payer's newer row of №1: paid, and still №2.
+        use(m_pathA);
+        hear(paidOnB, kFromB);
+        QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
+        QCOMPARE(numberOf(onA), 2);
+        QCOMPARE(stored(onA).is_paid, true);
+        QCOMPARE(sentAnew(&m_sentA), QStringList{QStringLiteral("2 late")});
+        QCOMPARE(numberOf(onB), 1);
     }
 
     // A site's order is told apart by its source: its number beside a point's order moves neither.
