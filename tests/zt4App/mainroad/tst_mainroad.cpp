@@ -569,8 +569,12 @@ private Q_SLOTS:
 
         // A line's card: its quantity in the theme's colours, and only the buttons that do something.
         QQuickItem *line = nullptr;
+        // A line takes taps once it is stored.
         QTRY_VERIFY_WITH_TIMEOUT((line = shown(shown(page, QStringLiteral("menupage.contentview")),
-                                  [](QQuickItem *candidate) { return candidate->objectName() == QLatin1String("receiptline.title"); })), kPatience);
+                                  [](QQuickItem *candidate) {
+                                      return candidate->objectName() == QLatin1String("receiptline.title")
+                                          && candidate->isEnabled();
+                                  })), kPatience);
         QVERIFY(tap(line));
         QObject *card = item(QStringLiteral("menupage.receipt_item_info_dialog"));
         QVERIFY(card);

@@ -165,8 +165,12 @@ private Q_SLOTS:
         QVERIFY(addFromTile(QStringLiteral("Борщ")));
 
         QQuickItem *line = nullptr;
+        // A line takes taps once it is stored.
         QTRY_VERIFY_WITH_TIMEOUT((line = shown(shown(page(), QStringLiteral("menupage.contentview")),
-                                  [](QQuickItem *candidate) { return candidate->objectName() == QLatin1String("receiptline.title"); })),
+                                  [](QQuickItem *candidate) {
+                                      return candidate->objectName() == QLatin1String("receiptline.title")
+                                          && candidate->isEnabled();
+                                  })),
                                  kPatience);
         QVERIFY(tap(line));
         QObject *card = item(QStringLiteral("menupage.receipt_item_info_dialog"));
