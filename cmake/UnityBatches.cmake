@@ -9,7 +9,7 @@ function(zt4_unity_batches target)
     if(NOT ZT4_UNITY)
         return()
     endif()
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "BASE;OUTPUT_PREFIX" "SOURCES")
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "BASE;OUTPUT_PREFIX;PRELUDE" "SOURCES")
     file(RELATIVE_PATH origin ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_FILE})
     set(folders "")
     foreach(source IN LISTS ARG_SOURCES)
@@ -56,4 +56,85 @@ function(zt4_unity_batches target)
         set_source_files_properties(${batches} PROPERTIES GENERATED ON SKIP_AUTOGEN ON)
         target_sources(${target} PRIVATE ${batches})
     endif()
+endfunction()
+
+# zt4_test_unity_batches(<target> BASE <folder> OUTPUT_PREFIX <path prefix> PRELUDE <header>
+#                        SOURCES <sources...>)
+# The tests of one program, up to ZT4_TEST_UNITY_BATCH_SIZE to a unit (with ZT4_UNITY). Tests
+# keep file-local helpers of the same names (kOrder, a Roles alias, using-directives), so
+# each test's source sits in a namespace named after its file. Its includes come first,
+# outside any such namespace, which leaves them empty inside it; then PRELUDE, which lets a
+# meta-type be declared from inside one (the namespace's name is ZT4_TEST_UNITY_SPACE). A
+# test that declares anything else at the global scope (a header's moc output, Qt Test's
+# toString, a static plugin) compiles alone.
+function(zt4_test_unity_batches target)
+    if(NOT ZT4_UNITY)
+        return()
+    endif()
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "BASE;OUTPUT_PREFIX;PRELUDE" "SOURCES")
+    set(sources "")
+    foreach(source IN LISTS ARG_SOURCES)
+        # What has to be declared at the global scope: a header's moc output, an addition
+        # to Qt Test's or the standard library's namespace, a static plugin's or resource's
+        # entry, an extern name.
+        file(STRINGS ${source} global REGEX
+            "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*/)?moc_|^namespace (QTest|std)( |$)|Q_IMPORT_(QML_)?PLUGIN|Q_INIT_RESOURCE|^[ \t]*extern ")
+        if(NOT global)
+            list(APPEND sources ${source})
+        endif()
+    endforeach()
+    list(LENGTH sources count)
+    if(count LESS 2)
+        return()
+    endif()
+    list(SORT sources)
+    file(RELATIVE_PATH origin ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_FILE})
+    set(index 0)
+    set(batch_size 0)
+    set(remaining ${count})
+    set(includes "")
+    set(bodies "")
+    set(batches "")
+    foreach(source IN LISTS sources)
+        file(RELATIVE_PATH relative ${ARG_BASE} ${source})
+        get_filename_component(folder "${relative}" DIRECTORY)
+        get_filename_component(dir ${source} DIRECTORY)
+        file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+        foreach(line IN LISTS lines)
+            if(line MATCHES "\\.moc\"")
+                continue()
+            endif()
+            # A header beside the test is named by its path from BASE, as the batch sees it.
+            if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+                set(name ${CMAKE_MATCH_1})
+                if(folder AND EXISTS "${dir}/${name}")
+                    set(line "#include \"${folder}/${name}\"")
+                endif()
+            endif()
+            list(APPEND includes "${line}")
+        endforeach()
+        string(MAKE_C_IDENTIFIER "zt4_unity_${relative}" space)
+        string(APPEND bodies "#define ZT4_TEST_UNITY_SPACE ${space}\nnamespace ${space} {\n"
+            "#include \"${relative}\"\n} // namespace ${space}\n#undef ZT4_TEST_UNITY_SPACE\n")
+        math(EXPR batch_size "${batch_size} + 1")
+        math(EXPR remaining "${remaining} - 1")
+        if(batch_size EQUAL ZT4_TEST_UNITY_BATCH_SIZE OR remaining EQUAL 0)
+            set(batch_file ${ARG_OUTPUT_PREFIX}${target}_${index}.cpp)
+            list(REMOVE_DUPLICATES includes)
+            list(JOIN includes "\n" includes)
+            file(GENERATE OUTPUT ${batch_file}
+                CONTENT "/* generated from ${origin} */\n${includes}\n#include \"${ARG_PRELUDE}\"\n\n${bodies}")
+            list(APPEND batches ${batch_file})
+            math(EXPR index "${index} + 1")
+            set(batch_size 0)
+            set(includes "")
+            set(bodies "")
+        endif()
+    endforeach()
+    set_source_files_properties(${sources} PROPERTIES HEADER_FILE_ONLY ON)
+    # A test's class now sits in a named namespace with members of the file's own types;
+    # it is still used in that one unit alone.
+    set_source_files_properties(${batches} PROPERTIES GENERATED ON SKIP_AUTOGEN ON
+        COMPILE_OPTIONS -Wno-subobject-linkage)
+    target_sources(${target} PRIVATE ${batches})
 endfunction()

@@ -19,7 +19,8 @@ ccache --max-size=8G >/dev/null 2>&1 || true
 
 # No optimisation and no debug info: the quickest build to compile and link,
 # with Qt's debug checks on, each folder's sources in unity batches (half the
-# libraries' compile time on a cold cache). Every warning fails the build.
+# libraries' compile time on a cold cache) and the tests of a program eight to a
+# unit, the QML left to the engine to compile. Every warning fails the build.
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Test -DZT4_BUILD_TESTS=ON -DZT4_WERROR=ON -DZT4_UNITY=ON
 cmake --build "$BUILD_DIR" -j "$JOBS"
 cd "$BUILD_DIR"

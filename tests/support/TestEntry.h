@@ -10,9 +10,14 @@ using Run = int (*)(int argc, char *argv[]);
 bool add(const char *file, Run run);
 } // namespace TestEntry
 
-#define ZT4_TEST_ENTRY(TestObject, ...) \
+// The entry's names carry a number of their own: several tests compile in one unit
+// when their sources are batched.
+#define ZT4_TEST_ENTRY(TestObject, ...) ZT4_TEST_ENTRY_NUMBERED(__COUNTER__, TestObject, __VA_ARGS__)
+#define ZT4_TEST_JOIN_(a, b) a##b
+#define ZT4_TEST_JOIN(a, b) ZT4_TEST_JOIN_(a, b)
+#define ZT4_TEST_ENTRY_NUMBERED(number, TestObject, ...) \
     namespace { \
-    int zt4RunThisTest(int argc, char *argv[]) \
+    int ZT4_TEST_JOIN(zt4RunThisTest, number)(int argc, char *argv[]) \
     { \
         QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>(); \
         __VA_ARGS__ \
@@ -20,7 +25,8 @@ bool add(const char *file, Run run);
         QTEST_SET_MAIN_SOURCE_PATH \
         return QTest::qExec(&tc, argc, argv); \
     } \
-    [[maybe_unused]] const bool zt4ThisTestAdded = TestEntry::add(__FILE__, zt4RunThisTest); \
+    [[maybe_unused]] const bool ZT4_TEST_JOIN(zt4ThisTestAdded, number) = \
+        TestEntry::add(__FILE__, ZT4_TEST_JOIN(zt4RunThisTest, number)); \
     }
 
 #undef QTEST_MAIN
