@@ -5,7 +5,9 @@
 #include "support/MigratedPointDatabase.h"
 #include "support/TestSupport.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QTest>
 
 namespace {
@@ -319,11 +321,22 @@ private Q_SLOTS:
         for (int i = 0; i < 50; ++i)
             QVERIFY(!addItem(6, 1, 40).isEmpty());
         QSignalSpy sent(m_feed.get(), &OrderScreenItemModel::sendItemsToClientApps);
+        // Every pool thread held, so the first update's read ends only after the second update.
+        QThreadPool *pool = QThreadPool::globalInstance();
+        QSemaphore started;
+        QSemaphore release;
+        for (int i = 0; i < pool->maxThreadCount(); ++i)
+            pool->start([&started, &release] {
+                started.release();
+                release.acquire();
+            });
+        QVERIFY(started.tryAcquire(pool->maxThreadCount(), 30000));
         m_feed->update();
         // The order is paid meanwhile: its empty object goes at once.
         setOrder(kOrder, QString(), true);
         m_feed->update();
         QCOMPARE(sent.size(), 1);
+        release.release(pool->maxThreadCount());
         QVERIFY(TestSupport::settlePoolWork());
         QCoreApplication::processEvents();
         QCOMPARE(sent.size(), 1);
