@@ -185,6 +185,10 @@ private Q_SLOTS:
         QVERIFY(!answer.isFinished());
         if (QByteArray(QTest::currentDataTag()) == "beside another dish's line")
             grabPanel(QStringLiteral("order-storing-line"));
+        // Read once stored, the line is the row already shown: the views keep every row's delegate.
+        const QPersistentModelIndex line = m_lines->index(lineOf(shown));
+        QSignalSpy reset(m_lines.get(), &QAbstractItemModel::modelReset);
+        QSignalSpy removed(m_lines.get(), &QAbstractItemModel::rowsRemoved);
 
         QVERIFY(release());
         QTRY_VERIFY(answer.isFinished());
@@ -193,6 +197,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_lines->isUpdating());
         QCOMPARE(m_lines->rowCount(), lines);
         QCOMPARE(valueOf(shown, Roles::QuantityRole).toDouble(), quantity);
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(removed.size(), 0);
+        QCOMPARE(line.row(), lineOf(shown));
         QCOMPARE(storedTotal(), total);
         QTRY_COMPARE(m_bill->totalAmount(), total);
     }

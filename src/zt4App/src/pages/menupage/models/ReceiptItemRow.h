@@ -87,4 +87,6 @@ struct ReceiptItemRow
     void fromRow(const QSqlQuery &query);
     // A line the cashier handles one by one: no quantity spin box for it.
     bool isIndividualItem() const;
+
+    bool operator==(const ReceiptItemRow &) const = default;
 };

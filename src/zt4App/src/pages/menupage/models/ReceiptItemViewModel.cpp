@@ -21,6 +21,8 @@ namespace {
 // The kitchen cooks a weighed item as one piece, so its counts are of items
 // (0 or 1), not of its weight. The live modifier lines are gathered once per
 // statement, not once per line, and so are the order's quantities per dish.
+// Lines of one second stand in the order they were stored, as they were shown
+// while being stored: read, a line does not move.
 const QString kSelectLines = QStringLiteral(
     "SELECT x.*, SUM(x.quantity) AS group_quantity, SUM(x.total) AS total_price, GROUP_CONCAT(x.uuid) AS item_uuids, "
     "SUM(x.discount_receipt) AS group_discount_receipt, SUM(x.discount_base_sum) AS group_discount_base_sum, "
@@ -28,7 +30,7 @@ const QString kSelectLines = QStringLiteral(
     "SUM(CASE WHEN x.status = ? THEN CASE WHEN x.is_bulk THEN 1 ELSE x.quantity END ELSE 0 END) "
     "AS count_preparing_items, "
     "SUM(CASE WHEN x.status = ? THEN CASE WHEN x.is_bulk THEN 1 ELSE x.quantity END ELSE 0 END) AS count_pending_items "
-    "FROM (SELECT ri.*, o.uuid AS order_uuid, m.name, m.image, m.icon, m.icon_color, m.is_bulk, m.measurement, "
+    "FROM (SELECT ri.*, ri.rowid AS stored_at, o.uuid AS order_uuid, m.name, m.image, m.icon, m.icon_color, m.is_bulk, m.measurement, "
     "m.description, m.allergens, m.fat, m.compound, m.protein, m.carbohydrate, m.kilocalories, "
     "m.legal_entity_id, m.is_free_price, m.min_price, m.is_stopped, kpo.system_code AS kpo_system_code, "
     "(SELECT n.sale_specification FROM nomenclature n WHERE n.id = m.nomenclature_id "
@@ -52,7 +54,7 @@ const QString kSelectLines = QStringLiteral(
     "GROUP BY CASE WHEN x.is_bulk OR x.is_recipe_change OR CAST(x.kpo_system_code AS INTEGER) IN (31, 33) "
     "OR NOT ")
     + Nomenclature::simpleSaleSpecificationSql(QStringLiteral("x.sale_specification"))
-    + QStringLiteral(" THEN x.uuid ELSE x.menu_id END, x.recipe_id ORDER BY x.created_at ASC");
+    + QStringLiteral(" THEN x.uuid ELSE x.menu_id END, x.recipe_id ORDER BY x.created_at ASC, MIN(x.stored_at) ASC");
 
 } // namespace
 
@@ -342,7 +344,7 @@ void ReceiptItemViewModel::templateUpdate()
     // finishes after a switch to another order is followed at once by one for
     // the new order, and only that one announces its lines.
     reload<QString>(
-        kSelectLines, values, Apply::RowCount,
+        kSelectLines, values, Apply::Keyed,
         [orderUuid = m_orderUuid](QSqlQuery &query) {
             return Loaded<QString>{AsyncSQLQuery::records<ReceiptItemRow>(query), orderUuid};
         },
@@ -353,6 +355,13 @@ void ReceiptItemViewModel::rowsApplied()
 {
     if (m_shownOrderUuid == m_orderUuid)
         Q_EMIT updateInfo();
+}
+
+QString ReceiptItemViewModel::rowKey(const ReceiptItemRow &row) const
+{
+    if (row.isIndividualItem())
+        return row.order_uuid + QLatin1Char('/') + row.uuid;
+    return row.order_uuid + QStringLiteral("/%1/%2").arg(row.menu_id).arg(row.recipe_id);
 }
 
 QList<ReceiptItemRow> ReceiptItemViewModel::shownRows(QList<ReceiptItemRow> fresh)

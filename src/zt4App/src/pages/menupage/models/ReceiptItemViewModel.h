@@ -125,6 +125,12 @@ public Q_SLOTS:
 protected:
     void rowsApplied() override;
     QList<ReceiptItemRow> shownRows(QList<ReceiptItemRow> fresh) override;
+    // A reload keeps each line that stands, with its delegate: a reset remade every line's
+    // delegate on the GUI thread after each dish added (10-20 ms under load), and the next
+    // tap's line waited behind it. A line is its order and, folded, its dish and recipe, or
+    // else its item, so a line shown before its commit is the same line once read.
+    QString rowKey(const ReceiptItemRow &row) const override;
+    bool sameRow(const ReceiptItemRow &held, const ReceiptItemRow &fresh) const override { return held == fresh; }
 
 private:
     void followCurrentOrder();
