@@ -1844,6 +1844,51 @@ private Q_SLOTS:
                 > 0);
     }
 
+    // A added two dishes of one price while away from B, then B heard the later one alone and took
+    // the bill with it. The payer's message carries the later dish: when A hears it, the earlier
+    // one, which B never had, is the late sale and leaves for an order of its own, however new.
+    void theLineThePayersMessageCarriesStaysInTheReceipt()
+    {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        useA();
+        env().terminalUuid.set(QStringLiteral("aaaa"));
+        QStringList added;
+        for (const qint64 madeAt : {now - 20, now - 10}) {
+            QCOMPARE(answerTexts(dispatch(QStringLiteral("create_receipt_item"), {{"id", int(SideDish)}, {"qty", 1}})).value(0),
+                     QStringLiteral("false"));
+            const QString line = scalar(QStringLiteral("SELECT uuid FROM receipt_item WHERE uuid <> ? AND uuid <> ?"),
+                                        {kFirstLine, added.value(0, kFirstLine)})
+                                     .toString();
+            QVERIFY(exec(QStringLiteral("UPDATE receipt_item SET created_at = ?, updated_at = ? WHERE uuid = ?"),
+                         {madeAt, madeAt, line}));
+            queueRecord<ReceiptItem>(line);
+            added << line;
+        }
+        const QString early = added.at(0);
+        const QString heard = added.at(1);
+        QJsonObject heardRow;
+        for (const QJsonValue &row : message(&m_sentA).value(QStringLiteral("receipt_item")).toArray()) {
+            if (row[QStringLiteral("uuid")].toString() == heard)
+                heardRow = row.toObject();
+        }
+        QVERIFY(!heardRow.isEmpty());
+        useB();
+        env().terminalUuid.set(QStringLiteral("bbbb"));
+        hear({{QStringLiteral("receipt_item"), QJsonArray{heardRow}}}, kFromA);
+        payHereAs(QStringLiteral("bbbb"), now);
+        // A fiscal record travels by the back office alone.
+        QStringList paidOnB = heldHere();
+        paidOnB.removeIf([](const QString &held) { return held.startsWith(QStringLiteral("fis-")); });
+        const QJsonObject fromB = message(&m_sentB);
+        useA();
+        env().terminalUuid.set(QStringLiteral("aaaa"));
+        hear(fromB, kFromB);
+        QCOMPARE(heldHere(), paidOnB);
+        QCOMPARE(scalar(QStringLiteral("SELECT receipt_uuid FROM receipt_item WHERE uuid = ?"), {early}).toString(),
+                 LateOrders::receiptFor(kReceipt));
+        QCOMPARE(lateOrders(), QStringList{LateOrders::orderFor(LateOrders::receiptFor(kReceipt))});
+    }
+
     // A made the bill of two dishes; B took it as A had sent it and
     // fiscalised it; A, not knowing, added two more. The back office's answer
     // to A carries B's paid receipt with A's own first dishes as B sent them
