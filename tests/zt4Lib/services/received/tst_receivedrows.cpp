@@ -1793,9 +1793,18 @@ private Q_SLOTS:
     // A added a dish and took the bill first; B, not knowing the dish, took the bill a second
     // later and then heard A's dish alone, before A's payment: the dish left B's paid receipt for
     // one of its own. Once B hears A's payment, A's version stands there too: the dish is a line
-    // of the receipt again, and the receipt and order it left for go.
+    // of the receipt again, and the receipt and order it left for go; so also where A's row of the
+    // dish is as old as A made it, older than its move here.
+    void theFirstPayersLineComesBackFromTheReceiptItLeftFor_data()
+    {
+        QTest::addColumn<bool>("payersRowNewer");
+        QTest::newRow("the payer's row newer than the move") << true;
+        QTest::newRow("the payer's row as old as the dish") << false;
+    }
+
     void theFirstPayersLineComesBackFromTheReceiptItLeftFor()
     {
+        QFETCH(bool, payersRowNewer);
         const qint64 paidAt = QDateTime::currentSecsSinceEpoch() - 30;
         useA();
         env().terminalUuid.set(QStringLiteral("aaaa"));
@@ -1821,12 +1830,12 @@ private Q_SLOTS:
         const QString late = LateOrders::receiptFor(kReceipt);
         QCOMPARE(scalar(QStringLiteral("SELECT receipt_uuid FROM receipt_item WHERE uuid = ?"), {dish}).toString(), late);
 
-        // A's rows of its bill, the dish's a later word than its move here.
+        // A's rows of its bill, the dish's a later word than its move here, or as A made it.
         QJsonObject fromAAgain = fromA;
         QJsonArray items;
         for (const QJsonValue &row : fromA.value(QStringLiteral("receipt_item")).toArray()) {
             QJsonObject item = row.toObject();
-            if (item.value(QStringLiteral("uuid")).toString() == dish)
+            if (payersRowNewer && item.value(QStringLiteral("uuid")).toString() == dish)
                 item.insert(QStringLiteral("updated_at"), QDateTime::currentSecsSinceEpoch() + 60);
             items.append(item);
         }
