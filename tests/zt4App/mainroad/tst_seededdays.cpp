@@ -293,13 +293,16 @@ class TestSeededDays : public QObject
             const bool printed = scalar(QStringLiteral("SELECT is_printed_predcheck FROM `order` WHERE uuid = ?"), {order}).toInt() == 1;
             if (answer.isEmpty() && printed) {
                 const int number = scalar(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {order}).toInt();
+                // A pre-bill printed again carries the number the guest holds already; where two terminals
+                // printed one number while apart, both keep it and this cashier was told so.
+                const bool again = m_printedNumbers.value(order, -1) == number;
                 m_printedNumbers.insert(order, number);
                 // A pre-bill never carries a number this terminal knows another order of the shift to hold:
                 // printed, paid or closed. An open one nothing printed yields to the printed one and moves
                 // on its own terminal, so it may still share the number for a while.
                 const QStringList others = rows(QStringLiteral(
                                                     "SELECT o.uuid FROM `order` o WHERE o.shift_uuid = '%1' AND o.number = %2 "
-                                                    "AND o.uuid <> '%3' AND o.deleted_at IS NULL "
+                                                    "AND o.uuid <> '%3' AND o.deleted_at IS NULL %4"
                                                     "AND COALESCE(o.source, 'local') = 'local' AND (ifnull(o.is_paid, 0) <> 0 "
                                                     "OR ifnull(o.is_closed, 0) <> 0 OR ifnull(o.is_printed_predcheck, 0) <> 0 "
                                                     "OR EXISTS (SELECT 1 FROM order_number_fact f WHERE f.order_uuid = o.uuid "
@@ -309,7 +312,10 @@ class TestSeededDays : public QObject
                                                     "WHERE i.receipt_uuid = r.uuid AND i.deleted_at IS NULL AND ifnull(i.in_work, 0) <> 0))))")
                                                     .arg(kShift)
                                                     .arg(number)
-                                                    .arg(order));
+                                                    .arg(order)
+                                                    .arg(again ? QStringLiteral("AND NOT EXISTS (SELECT 1 FROM order_number_fact t "
+                                                                                "WHERE t.order_uuid = o.uuid AND t.told_at IS NOT NULL) ")
+                                                               : QString()));
                 // What this terminal holds of the shift's numbers, for the failed day's record.
                 if (!others.isEmpty()) {
                     for (const QString &row : rows(QStringLiteral(

@@ -155,6 +155,8 @@ PaidClaim::Sums PaidClaim::sums(const QString &receiptUuid)
             return Counted{true, liveAfter(row, stored), money, stored.own};
         },
         &payersLines, &ownLines);
+    if (!m_payersLines.contains(receiptUuid))
+        m_payersLines.insert(receiptUuid, payersLines);
     // The payer's lines: those its message carries whole, or those stored where it carries none.
     const auto due = [&sums](const Counted &line) {
         if (line.live) {

@@ -64,6 +64,10 @@ public:
     // (in the back office's answer: the paid total it carries).
     bool covers(const QString &receiptUuid, qint64 amount);
 
+    // The lines of the receipt that the payer's word carries whole, as its claim was first judged
+    // (not this terminal's own that the back office answers back): the payment covers them.
+    QSet<QString> payersLines(const QString &receiptUuid) const { return m_payersLines.value(receiptUuid); }
+
     // The orders open here whose settling this message claimed and which
     // stay open: their cashier is told.
     const QSet<QString> &ordersLeftOpen() const { return m_ordersLeftOpen; }
@@ -95,4 +99,6 @@ private:
     // Per receipt judged, the fault; empty where the claim holds.
     QHash<QString, QString> m_verdicts;
     QSet<QString> m_ordersLeftOpen;
+    // Per receipt summed, the payer's lines as read before its rows were written.
+    QHash<QString, QSet<QString>> m_payersLines;
 };

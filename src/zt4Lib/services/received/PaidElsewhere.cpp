@@ -33,6 +33,8 @@ struct StoredLine
     // Queued whole before this terminal queued its receipt paid: made here. A sale queues every
     // line of its receipt again, a line it heard from the payer too, so that alone is no sign.
     bool madeHere = false;
+    // Carried whole by the payer's word: its payment covers it, however new.
+    bool payers = false;
 };
 
 // The first paid or fiscal version of the line's receipt this terminal queued; 0 for none.
@@ -97,6 +99,7 @@ QStringList PaidElsewhere::leave(AppEnv *env, const ReceivedRowCheck &check, QSt
                            "%2 AS paid_queued FROM receipt_item i WHERE i.receipt_uuid = ? AND ifnull(i.deleted_at, 0) = 0")
                 .arg(kWhole, kPaidQueued),
             {receipt});
+        const QSet<QString> payers = check.payersLines(receipt);
         QList<StoredLine> lines;
         while (query.next()) {
             StoredLine line;
@@ -105,6 +108,7 @@ QStringList PaidElsewhere::leave(AppEnv *env, const ReceivedRowCheck &check, QSt
             line.firstQueued = query.value(QStringLiteral("first_queued")).toLongLong();
             const qint64 paidQueued = query.value(QStringLiteral("paid_queued")).toLongLong();
             line.madeHere = line.writtenHere && paidQueued > 0 && line.firstQueued < paidQueued;
+            line.payers = payers.contains(line.item.uuid);
             lines << line;
         }
         // The payer's payments are the receipt: where this terminal's lines
@@ -117,9 +121,12 @@ QStringList PaidElsewhere::leave(AppEnv *env, const ReceivedRowCheck &check, QSt
             if (line.writtenHere)
                 candidates << line;
         }
-        // Lines made here leave first; a line the payer made leaves only where none of those fits
-        // (the queue keeps so many sent changes, an old line's first may be gone).
+        // Lines the payer's word does not carry leave first, then lines made here; a line the payer
+        // made leaves only where none of those fits (the queue keeps so many sent changes, an old
+        // line's first may be gone).
         std::sort(candidates.begin(), candidates.end(), [](const StoredLine &a, const StoredLine &b) {
+            if (a.payers != b.payers)
+                return b.payers;
             if (a.madeHere != b.madeHere)
                 return a.madeHere;
             return a.item.created_at != b.item.created_at ? a.item.created_at > b.item.created_at

@@ -244,7 +244,12 @@ bool ReceivedRowCheck::paidElsewhere(const QString &table, const QJsonObject &ro
     if (m_settledElsewhere.isEmpty() || table == kOrder || !moneyColumns().contains(table))
         return false;
     const QJsonObject stored = read ? m_read : storedRow(table, uuid);
-    const QString receipt = receiptOf(table, row, stored);
+    QString receipt = receiptOf(table, row, stored);
+    // A line the payer's version holds in its receipt is the payer's too where it stands here in
+    // another (one its late lines left for before the payment was heard), however new that move.
+    const QString named = table == kItem ? row.value(QStringLiteral("receipt_uuid")).toString() : QString();
+    if (!m_settledElsewhere.contains(receipt) && !named.isEmpty() && m_settledElsewhere.contains(named))
+        receipt = named;
     if (!m_settledElsewhere.contains(receipt))
         return false;
     for (const QString &column : fixedColumns().value(table)) {

@@ -74,6 +74,8 @@ public:
     const QSet<QString> &receiptsThatDiffered() const { return m_differed; }
     // The lines live here that the payer's version of such a receipt removes.
     QSet<QString> linesLeft(const QString &receiptUuid) const { return m_linesLeft.value(receiptUuid); }
+    // The lines of such a receipt that the payer's word carries: they stay in it.
+    QSet<QString> payersLines(const QString &receiptUuid) const { return m_claims.payersLines(receiptUuid); }
     // The orders open here that the rows claimed settled and that stay open.
     const QSet<QString> &ordersLeftOpen() const { return m_claims.ordersLeftOpen(); }
     const QString &terminal() const { return m_terminal; }

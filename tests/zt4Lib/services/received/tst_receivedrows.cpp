@@ -1793,9 +1793,18 @@ private Q_SLOTS:
     // A added a dish and took the bill first; B, not knowing the dish, took the bill a second
     // later and then heard A's dish alone, before A's payment: the dish left B's paid receipt for
     // one of its own. Once B hears A's payment, A's version stands there too: the dish is a line
-    // of the receipt again, and the receipt and order it left for go.
+    // of the receipt again, and the receipt and order it left for go; so also where A's row of the
+    // dish is as old as A made it, older than its move here.
+    void theFirstPayersLineComesBackFromTheReceiptItLeftFor_data()
+    {
+        QTest::addColumn<bool>("payersRowNewer");
+        QTest::newRow("the payer's row newer than the move") << true;
+        QTest::newRow("the payer's row as old as the dish") << false;
+    }
+
     void theFirstPayersLineComesBackFromTheReceiptItLeftFor()
     {
+        QFETCH(bool, payersRowNewer);
         const qint64 paidAt = QDateTime::currentSecsSinceEpoch() - 30;
         useA();
         env().terminalUuid.set(QStringLiteral("aaaa"));
@@ -1821,12 +1830,12 @@ private Q_SLOTS:
         const QString late = LateOrders::receiptFor(kReceipt);
         QCOMPARE(scalar(QStringLiteral("SELECT receipt_uuid FROM receipt_item WHERE uuid = ?"), {dish}).toString(), late);
 
-        // A's rows of its bill, the dish's a later word than its move here.
+        // A's rows of its bill, the dish's a later word than its move here, or as A made it.
         QJsonObject fromAAgain = fromA;
         QJsonArray items;
         for (const QJsonValue &row : fromA.value(QStringLiteral("receipt_item")).toArray()) {
             QJsonObject item = row.toObject();
-            if (item.value(QStringLiteral("uuid")).toString() == dish)
+            if (payersRowNewer && item.value(QStringLiteral("uuid")).toString() == dish)
                 item.insert(QStringLiteral("updated_at"), QDateTime::currentSecsSinceEpoch() + 60);
             items.append(item);
         }
@@ -1842,6 +1851,51 @@ private Q_SLOTS:
         QVERIFY(scalar(QStringLiteral("SELECT ifnull(deleted_at, 0) FROM `order` WHERE uuid = ?"), {LateOrders::orderFor(late)})
                     .toLongLong()
                 > 0);
+    }
+
+    // A added two dishes of one price while away from B, then B heard the later one alone and took
+    // the bill with it. The payer's message carries the later dish: when A hears it, the earlier
+    // one, which B never had, is the late sale and leaves for an order of its own, however new.
+    void theLineThePayersMessageCarriesStaysInTheReceipt()
+    {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        useA();
+        env().terminalUuid.set(QStringLiteral("aaaa"));
+        QStringList added;
+        for (const qint64 madeAt : {now - 20, now - 10}) {
+            QCOMPARE(answerTexts(dispatch(QStringLiteral("create_receipt_item"), {{"id", int(SideDish)}, {"qty", 1}})).value(0),
+                     QStringLiteral("false"));
+            const QString line = scalar(QStringLiteral("SELECT uuid FROM receipt_item WHERE uuid <> ? AND uuid <> ?"),
+                                        {kFirstLine, added.value(0, kFirstLine)})
+                                     .toString();
+            QVERIFY(exec(QStringLiteral("UPDATE receipt_item SET created_at = ?, updated_at = ? WHERE uuid = ?"),
+                         {madeAt, madeAt, line}));
+            queueRecord<ReceiptItem>(line);
+            added << line;
+        }
+        const QString early = added.at(0);
+        const QString heard = added.at(1);
+        QJsonObject heardRow;
+        for (const QJsonValue &row : message(&m_sentA).value(QStringLiteral("receipt_item")).toArray()) {
+            if (row[QStringLiteral("uuid")].toString() == heard)
+                heardRow = row.toObject();
+        }
+        QVERIFY(!heardRow.isEmpty());
+        useB();
+        env().terminalUuid.set(QStringLiteral("bbbb"));
+        hear({{QStringLiteral("receipt_item"), QJsonArray{heardRow}}}, kFromA);
+        payHereAs(QStringLiteral("bbbb"), now);
+        // A fiscal record travels by the back office alone.
+        QStringList paidOnB = heldHere();
+        paidOnB.removeIf([](const QString &held) { return held.startsWith(QStringLiteral("fis-")); });
+        const QJsonObject fromB = message(&m_sentB);
+        useA();
+        env().terminalUuid.set(QStringLiteral("aaaa"));
+        hear(fromB, kFromB);
+        QCOMPARE(heldHere(), paidOnB);
+        QCOMPARE(scalar(QStringLiteral("SELECT receipt_uuid FROM receipt_item WHERE uuid = ?"), {early}).toString(),
+                 LateOrders::receiptFor(kReceipt));
+        QCOMPARE(lateOrders(), QStringList{LateOrders::orderFor(LateOrders::receiptFor(kReceipt))});
     }
 
     // A made the bill of two dishes; B took it as A had sent it and
