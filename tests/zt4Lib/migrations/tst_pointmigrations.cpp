@@ -114,7 +114,8 @@ private Q_SLOTS:
                                      "KegCarriedVolumeMigration", "KegSameSecondMigration", "PaymentTerminalMigration",
                                      "SyncLookupIndexMigration", "OrderNumberFactMigration",
                                      "PaidTwiceNoticeMigration", "PaidTwiceDueMigration", "FiscalTaskLinesMigration",
-                                     "OrderNumberSharedMigration", "SharedDocumentNoticeMigration"}));
+                                     "OrderNumberSharedMigration", "SharedDocumentNoticeMigration",
+                                     "BrokerMarkMigration"}));
     }
 
     // A paid-twice notice stored before keeps its one side to return and its sum; one the cashier
@@ -251,7 +252,7 @@ private Q_SLOTS:
                                   "KegCarriedVolumeMigration", "KegSameSecondMigration", "PaymentTerminalMigration",
                                   "SyncLookupIndexMigration", "OrderNumberFactMigration", "PaidTwiceNoticeMigration",
                                   "PaidTwiceDueMigration", "FiscalTaskLinesMigration", "OrderNumberSharedMigration",
-                                  "SharedDocumentNoticeMigration"};
+                                  "SharedDocumentNoticeMigration", "BrokerMarkMigration"};
         for (int position = 1; position <= tags.size(); ++position)
             QTest::addRow("%d", position) << position << tags.at(position - 1);
     }
