@@ -1,6 +1,7 @@
 #include "PointMigrations.h"
 
 #include "AcquiringMigration.h"
+#include "BrokerMarkMigration.h"
 #include "CardOperationMigration.h"
 #include "ClientTotalSpentMigration.h"
 #include "DeliveryLookupIndexMigration.h"
@@ -72,5 +73,6 @@ MigrationList pointMigrations()
     list.push_back(std::make_unique<OrderNumberSharedMigration>());
     list.push_back(std::make_unique<SharedDocumentNoticeMigration>());
     list.push_back(std::make_unique<OrderPrintedNumberMigration>());
+    list.push_back(std::make_unique<BrokerMarkMigration>());
     return list;
 }

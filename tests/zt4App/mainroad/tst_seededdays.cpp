@@ -382,6 +382,25 @@ class TestSeededDays : public QObject
 
     QString dayLog() const { return m_log.join(QLatin1Char('\n')); }
 
+    // A back office holding the day's general shift, and both terminals' homes seeded, each with its token.
+    void startDay(quint32 seed)
+    {
+        m_office = std::make_unique<SyncDbBackOffice>();
+        QVERIFY(m_office->port() != 0);
+        m_terminals[0] = {QStringLiteral("hall"), QStringLiteral("a0a0%1").arg(seed), true,
+                          std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate())};
+        m_terminals[1] = {QStringLiteral("bar"), QStringLiteral("b0b0%1").arg(seed), false,
+                          std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate())};
+        const qint64 openedAt = QDateTime::currentSecsSinceEpoch() - 3600;
+        m_office->put(QStringLiteral("shift"), QJsonObject{{"uuid", kShift}, {"type", "general"}, {"number", 1},
+                                                           {"is_fiscal", true}, {"created_at", openedAt},
+                                                           {"updated_at", openedAt}});
+        for (int which = 0; which < 2; ++which)
+            m_tokens[which] = m_office->tokenFor(m_terminals[which].uuid);
+        QVERIFY(seedHome(0));
+        QVERIFY(seedHome(1));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -422,6 +441,51 @@ private Q_SLOTS:
         m_log.clear();
     }
 
+    // The bar makes an order while it reaches neither the broker nor the back office; back on the
+    // broker alone it prints the pre-bill, which changes a few of the order's columns, and is gone.
+    // The hall, which the back office never told of the order, holds it whole: its shift, the
+    // printed number, its line.
+    void anOrderMadeOffTheBrokerReachesThePeerWhole()
+    {
+        startDay(9);
+        if (QTest::currentTestFailed())
+            return;
+        // Each terminal's key reaches the back office and is handed on to the other; the hall's
+        // session on the broker keeps what is said while it is off.
+        open(1, false, true);
+        QVERIFY(exchange());
+        close();
+        open(0, true, true);
+        QVERIFY(exchange());
+        close();
+
+        open(1, false, false);
+        dispatch(QStringLiteral("create_order"));
+        const QString order = m_core->env()->order.value().uuid;
+        QVERIFY(!order.isEmpty());
+        QCOMPARE(dispatch(QStringLiteral("create_receipt_item"), {{"id", kTea}, {"qty", 1}}).value(0), QStringLiteral("false"));
+        close();
+
+        open(1, true, false);
+        QVERIFY(select(order));
+        QCOMPARE(dispatch(QStringLiteral("print_precheck")), QStringList{});
+        const int number = scalar(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {order}).toInt();
+        QVERIFY(number > 0);
+        close();
+
+        open(0, true, false);
+        const auto held = [&] {
+            return rows(QStringLiteral("SELECT o.shift_uuid, o.number, ifnull(o.is_printed_predcheck, 0), "
+                                       "(SELECT COUNT(*) FROM receipt_item i JOIN receipt r ON r.uuid = i.receipt_uuid "
+                                       "WHERE r.order_uuid = o.uuid AND i.menu_id = %1 AND i.deleted_at IS NULL) "
+                                       "FROM `order` o WHERE o.uuid = '%2'")
+                            .arg(kTea)
+                            .arg(order));
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(held(), QStringList{QStringLiteral("%1|%2|1|1").arg(kShift).arg(number)}, 30000);
+        close();
+    }
+
     void aDay_data()
     {
         QTest::addColumn<quint32>("seed");
@@ -442,26 +506,15 @@ private Q_SLOTS:
         QFETCH(bool, barGone);
         const KeptAsideWatch keptAside;
         QRandomGenerator random(seed);
-        m_office = std::make_unique<SyncDbBackOffice>();
         int turns[2];
         for (KassatkaStandin *kkt : {&m_hallRegister, &m_barRegister}) {
             kkt->clearRequests();
             kkt->shiftOpen = true;
             turns[kkt == &m_barRegister] = kkt->turnNumber;
         }
-        QVERIFY(m_office->port() != 0);
-        m_terminals[0] = {QStringLiteral("hall"), QStringLiteral("a0a0%1").arg(seed), true,
-                          std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate())};
-        m_terminals[1] = {QStringLiteral("bar"), QStringLiteral("b0b0%1").arg(seed), false,
-                          std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate())};
-        const qint64 openedAt = QDateTime::currentSecsSinceEpoch() - 3600;
-        m_office->put(QStringLiteral("shift"), QJsonObject{{"uuid", kShift}, {"type", "general"}, {"number", 1},
-                                                           {"is_fiscal", true}, {"created_at", openedAt},
-                                                           {"updated_at", openedAt}});
-        for (int which = 0; which < 2; ++which)
-            m_tokens[which] = m_office->tokenFor(m_terminals[which].uuid);
-        QVERIFY(seedHome(0));
-        QVERIFY(seedHome(1));
+        startDay(seed);
+        if (QTest::currentTestFailed())
+            return;
 
         // The day: turns of either terminal, each cut off the broker or the back office now and then.
         // Once in it, the terminal of one turn has its data folder (or its point.db alone) copied,

@@ -115,7 +115,7 @@ private Q_SLOTS:
                                      "SyncLookupIndexMigration", "OrderNumberFactMigration",
                                      "PaidTwiceNoticeMigration", "PaidTwiceDueMigration", "FiscalTaskLinesMigration",
                                      "OrderNumberSharedMigration", "SharedDocumentNoticeMigration",
-                                     "OrderPrintedNumberMigration"}));
+                                     "OrderPrintedNumberMigration", "BrokerMarkMigration"}));
     }
 
     // A paid-twice notice stored before keeps its one side to return and its sum; one the cashier
@@ -285,7 +285,8 @@ private Q_SLOTS:
                                   "KegCarriedVolumeMigration", "KegSameSecondMigration", "PaymentTerminalMigration",
                                   "SyncLookupIndexMigration", "OrderNumberFactMigration", "PaidTwiceNoticeMigration",
                                   "PaidTwiceDueMigration", "FiscalTaskLinesMigration", "OrderNumberSharedMigration",
-                                  "SharedDocumentNoticeMigration", "OrderPrintedNumberMigration"};
+                                  "SharedDocumentNoticeMigration", "OrderPrintedNumberMigration",
+                                  "BrokerMarkMigration"};
         for (int position = 1; position <= tags.size(); ++position)
             QTest::addRow("%d", position) << position << tags.at(position - 1);
     }

@@ -1,5 +1,7 @@
 #include "MqttSyncDBService.h"
 
+#include "BrokerMark.h"
+
 #include "core/Logger.h"
 #include "core/PoolWork.h"
 #include "db/AsyncSQLQuery.h"
@@ -14,6 +16,7 @@
 #include <QJsonDocument>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -210,11 +213,14 @@ void MqttSyncDBService::mqttStateChanged()
         if (const bool firstInProcess = !std::exchange(m_connectedBefore, true), lost = std::exchange(m_linkLost, false);
             !m_client.sessionPresent() || lost || firstInProcess)
             Q_EMIT catchUpNeeded();
-        // What was changed here while off the broker leaves at once.
-        if (hasPending())
-            debouncePublish();
+        // What was changed here while off the broker leaves at once, what earlier starts changed among it.
+        resendMissed();
         break;
     case MqttClient::State::Disconnected: {
+        // A read of the missed changes still on its way is for this connection: the next one reads again.
+        m_resending = false;
+        m_readAfterMark = false;
+        ++m_resends;
         if (m_wasConnected && !m_leaving)
             lostLink();
         m_client.disconnectFromHost();
@@ -600,9 +606,12 @@ void MqttSyncDBService::applyHeardShifts()
 void MqttSyncDBService::publish(const QList<Sync> &syncs)
 {
     ZT_SCOPE("publish");
-    // Without the point's topic too: the back-office exchange carries them.
-    if (!m_env->mqttConfig.value().enabled || m_pointTopic.isEmpty())
+    // Without the point's topic too: the back-office exchange carries them, and the next connection
+    // reads them from the queue.
+    if (!m_env->mqttConfig.value().enabled || m_pointTopic.isEmpty()) {
+        m_markTrusted = false;
         return;
+    }
     {
         QMutexLocker lock(&m_pendingMutex);
         m_pending.append(syncs);
@@ -611,20 +620,16 @@ void MqttSyncDBService::publish(const QList<Sync> &syncs)
                        .arg(m_pending.size()),
                    "publish", Logger::Warning);
             m_pending.clear();
+            m_markTrusted = false;
         }
     }
-    // Off the broker they wait for the connection, which sends them at once.
-    if (!isConnected())
+    // Off the broker they wait for the connection, which sends them at once; so they do while
+    // what it missed is read.
+    if (!isConnected() || m_resending)
         return;
     m_debounceTimer.start();
     if (!m_batchTimer.isActive())
         m_batchTimer.start();
-}
-
-bool MqttSyncDBService::hasPending()
-{
-    QMutexLocker lock(&m_pendingMutex);
-    return !m_pending.isEmpty();
 }
 
 void MqttSyncDBService::debouncePublish()
@@ -632,8 +637,9 @@ void MqttSyncDBService::debouncePublish()
     ZT_SCOPE("debouncePublish");
     m_debounceTimer.stop();
     m_batchTimer.stop();
-    // Lost on the way: kept for the connection to come.
-    if (!isConnected())
+    // Lost on the way: kept for the connection to come. Kept too while what the connection
+    // missed is read: it leaves first, and these with it.
+    if (!isConnected() || m_resending)
         return;
     QList<Sync> taken;
     {
@@ -642,12 +648,85 @@ void MqttSyncDBService::debouncePublish()
     }
     if (m_pointTopic.isEmpty())
         return;
-    send(m_pointTopic, {{QStringLiteral("content"), content(taken)}, {QStringLiteral("from"), senderId()}}, m_qos);
+    sendChanges(taken);
 }
 
-QJsonObject MqttSyncDBService::content(const QList<Sync> &syncs)
+void MqttSyncDBService::sendChanges(const QList<Sync> &syncs)
 {
-    // One entry per entity, in the order first changed.
+    const QList<QJsonObject> parts = contents(syncs, contentBound);
+    // A batch of sent changes alone says nothing; it still tells the peers this terminal speaks.
+    for (const QJsonObject &part : parts.isEmpty() ? QList<QJsonObject>{QJsonObject()} : parts)
+        send(m_pointTopic, {{QStringLiteral("content"), part}, {QStringLiteral("from"), senderId()}}, m_qos);
+    if (!m_markTrusted || syncs.isEmpty())
+        return;
+    QStringList uuids;
+    uuids.reserve(syncs.size());
+    for (const Sync &sync : syncs)
+        uuids.append(sync.uuid);
+    ++m_markWrites;
+    AsyncSQLQuery::applyOnGuiThread(this, BrokerMark::sent(uuids), [](MqttSyncDBService *self, bool) {
+        // A read of what was missed waits for the mark: what just left is not said again.
+        if (--self->m_markWrites == 0 && std::exchange(self->m_readAfterMark, false) && self->m_resending)
+            self->readMissed();
+    });
+}
+
+void MqttSyncDBService::resendMissed()
+{
+    m_resending = true;
+    // What is announced from now on waits in memory: only a change dropped unsent stops the mark.
+    m_markTrusted = true;
+    if (m_markWrites > 0)
+        m_readAfterMark = true;
+    else
+        readMissed();
+}
+
+void MqttSyncDBService::readMissed()
+{
+    const quint64 read = ++m_resends;
+    // A support instance's queue is not its own to say: it reads and writes none.
+    const bool support = m_env->isSupportMode.value();
+    if (support)
+        m_markTrusted = false;
+    AsyncSQLQuery::applyOnGuiThread(
+        this, support ? QtFuture::makeReadyFuture(BrokerMark::Missed{{}, true}) : BrokerMark::missed(int(heldChangesBound)),
+        [read](MqttSyncDBService *self, const BrokerMark::Missed &found) {
+            if (read != self->m_resends || !self->isConnected())
+                return;
+            self->m_resending = false;
+            self->m_debounceTimer.stop();
+            self->m_batchTimer.stop();
+            QList<Sync> taken;
+            {
+                QMutexLocker lock(&self->m_pendingMutex);
+                taken.swap(self->m_pending);
+            }
+            // Announced after the read or before it, a change is said once, in the order queued.
+            QSet<QString> held;
+            for (const Sync &sync : std::as_const(found.rows))
+                held.insert(sync.uuid);
+            QList<Sync> said = found.rows;
+            for (const Sync &sync : std::as_const(taken)) {
+                if (!held.contains(sync.uuid))
+                    said.append(sync);
+            }
+            if (!found.read)
+                self->m_markTrusted = false;
+            if (said.isEmpty() || self->m_pointTopic.isEmpty())
+                return;
+            ZT_LOG(QStringLiteral("mqtt connected: %1 changes read since the broker mark, %2 held")
+                       .arg(found.rows.size())
+                       .arg(taken.size()),
+                   "readMissed", Logger::Info);
+            self->sendChanges(said);
+        });
+}
+
+namespace {
+// One entry per entity, in the order first changed, its changes merged; sent changes left out.
+QList<QPair<QString, QJsonObject>> entityRows(const QList<Sync> &syncs)
+{
     QStringList order;
     QHash<QString, QPair<QString, QJsonObject>> entries;
     for (const Sync &sync : syncs) {
@@ -659,17 +738,51 @@ QJsonObject MqttSyncDBService::content(const QList<Sync> &syncs)
             entries.insert(sync.entity_uuid, {sync.name, sync.body});
         } else {
             found->first = sync.name;
-            found->second = mergeJsons(found->second, sync.body);
+            found->second = MqttSyncDBService::mergeJsons(found->second, sync.body);
         }
     }
+    QList<QPair<QString, QJsonObject>> rows;
+    rows.reserve(order.size());
+    for (const QString &entity : std::as_const(order))
+        rows.append(entries.value(entity));
+    return rows;
+}
+
+void addEntityRow(QJsonObject &content, const QString &table, const QJsonObject &row)
+{
+    QJsonArray rows = content.value(table).toArray();
+    rows.append(row);
+    content.insert(table, rows);
+}
+} // namespace
+
+QJsonObject MqttSyncDBService::content(const QList<Sync> &syncs)
+{
     QJsonObject content;
-    for (const QString &entity : std::as_const(order)) {
-        const auto &[table, row] = entries.value(entity);
-        QJsonArray rows = content.value(table).toArray();
-        rows.append(row);
-        content.insert(table, rows);
-    }
+    for (const auto &[table, row] : entityRows(syncs))
+        addEntityRow(content, table, row);
     return content;
+}
+
+QList<QJsonObject> MqttSyncDBService::contents(const QList<Sync> &syncs, qsizetype bound)
+{
+    QList<QJsonObject> parts;
+    QJsonObject part;
+    qsizetype size = 0;
+    for (const auto &[table, row] : entityRows(syncs)) {
+        // The row as it is written, its comma and its table's name and brackets once more at most.
+        const qsizetype rowSize = QJsonDocument(row).toJson(QJsonDocument::Compact).size() + table.size() + 6;
+        if (!part.isEmpty() && size + rowSize > bound) {
+            parts.append(part);
+            part = {};
+            size = 0;
+        }
+        addEntityRow(part, table, row);
+        size += rowSize;
+    }
+    if (!part.isEmpty())
+        parts.append(part);
+    return parts;
 }
 
 QJsonObject MqttSyncDBService::mergeJsons(const QJsonObject &earlier, const QJsonObject &later)

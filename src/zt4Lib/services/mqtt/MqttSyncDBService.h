@@ -38,7 +38,9 @@ class LogicService;
 // bound), the back-office exchange is asked to catch up at once, and links lost
 // again and again are told to the cashier. A support instance connects under an
 // id of its own, with no lasting session. Its own changes made
-// while off the broker wait in memory and leave once it is back. Heartbeats go
+// while off the broker wait in memory and leave once it is back; so do those made
+// in a start that never reached it (BrokerMark), read from the change queue, each
+// entity's changes merged into one row: a new one whole. Heartbeats go
 // without acknowledgement (quality of service 0): a stale one is worth nothing
 // and would crowd the change messages out of the broker's bounded queue.
 //
@@ -90,6 +92,11 @@ public:
     // row per entity, in the order first changed, its changes merged; sent
     // changes left out.
     static QJsonObject content(const QList<Sync> &syncs);
+    // The same split into contents of at most `bound` bytes of rows each, an entity's row whole in
+    // one of them (a row larger than the bound alone in its own); none for nothing to say.
+    static QList<QJsonObject> contents(const QList<Sync> &syncs, qsizetype bound);
+    // What one change message's rows may hold: the bound of a message, less room for the rest of it.
+    static constexpr qsizetype contentBound = MessageProof::messageBound - 64 * 1024;
 
     // Shortened by tests.
     void setHeartbeatInterval(int ms) { m_heartbeatTimer.setInterval(ms); }
@@ -141,9 +148,15 @@ private:
     QString heartbeatTopic() const { return m_pointTopic + QStringLiteral("/heartbeat"); }
     QString confirmTopic() const { return m_pointTopic + QStringLiteral("/confirm"); }
     void send(const QString &topic, const QJsonObject &object, int qos);
+    // Change messages of these changes, each under the bound; the broker mark follows when trusted.
+    void sendChanges(const QList<Sync> &syncs);
+    // Connected: what this terminal changed since the broker mark and is still queued for the back
+    // office leaves first, with what waits in memory; live batches wait until it has.
+    void resendMissed();
+    // The read of it, once no write of the mark is on its way.
+    void readMissed();
     // A connection ended that this terminal did not end: counted, and told when it comes again and again.
     void lostLink();
-    bool hasPending();
     // A terminal's heartbeat tells the contact watch the link to the point stands.
     void heardPeer(const QJsonObject &heartbeat) const;
     // A peer's heartbeat names its open general shift: stored as its change message would be,
@@ -236,6 +249,16 @@ private:
     bool m_keysRead = false;
     // The reads of the keys asked for; only the last one's answer tells whether the key is refused.
     quint64 m_keyLoads = 0;
+    // The changes past the broker mark are being read: batches wait for them.
+    bool m_resending = false;
+    // Counts the reads of the changes past the mark: an answer for a connection since lost is dropped.
+    quint64 m_resends = 0;
+    // Writes of the mark on their way, and whether a read waits for them.
+    int m_markWrites = 0;
+    bool m_readAfterMark = false;
+    // Every change announced since the mark was read is in memory or left: a batch sent moves the
+    // mark. Changes dropped unsent (off the point, past the bound) leave it where it is.
+    bool m_markTrusted = false;
     // The terminal itself ended the connection (stop()); reset by run().
     bool m_leaving = false;
     bool m_wasConnected = false;

@@ -47,6 +47,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -664,8 +665,26 @@ void HttpSyncDBService::insertMqttSync(const QJsonObject &body, const QString &t
         change.body = row;
         rows.append(change);
     }
-    // Nobody waits for it; the queue logs its own failure.
-    m_env->syncModel.insertMqttSyncs(rows).onFailed([](const AppException &) {});
+    // One write at a time, in the order heard: the exchange merges an entity's rows in the order
+    // queued, so the latest word must lie last.
+    m_peerRows.append(rows);
+    if (!std::exchange(m_passingOn, true))
+        passOnNext();
+}
+
+void HttpSyncDBService::passOnNext()
+{
+    if (m_peerRows.isEmpty()) {
+        m_passingOn = false;
+        return;
+    }
+    // Nobody waits for it; the queue logs its own failure, and the next write follows either way.
+    QPointer<HttpSyncDBService> guard(this);
+    m_env->syncModel.insertMqttSyncs(m_peerRows.takeFirst())
+        .then(PoolWork::lastingContext(), [guard](const VoidFuture &) {
+            if (guard)
+                guard->passOnNext();
+        });
 }
 
 QString HttpSyncDBService::sqlPlaceholder(int count, int n)

@@ -148,6 +148,8 @@ public Q_SLOTS:
     void insertMqttSync(const QJsonObject &body, const QString &tableName);
 
 private:
+    // Queues the next rows heard from peers once the write before has ended.
+    void passOnNext();
     // Re-arms the running timer when the configured interval changed.
     void followInterval();
     // The exchange task, on a pool thread.
@@ -195,6 +197,9 @@ private:
     RestoredCopy *m_restored = nullptr;
     QTimer m_syncTimer;
     AppEnv *m_env;
+    // Rows heard from peers waiting for their write, in the order heard, and whether one is on its way.
+    QList<QList<Sync>> m_peerRows;
+    bool m_passingOn = false;
     std::atomic<bool> m_firstSyncPending{true};
     VoidFuture m_currentSync = QtFuture::makeReadyFuture();
     // Written by the one running exchange task only.

@@ -77,6 +77,7 @@ const QStringList kAllNames = {
     QStringLiteral("OrderNumberSharedMigration"),
     QStringLiteral("SharedDocumentNoticeMigration"),
     QStringLiteral("OrderPrintedNumberMigration"),
+    QStringLiteral("BrokerMarkMigration"),
 };
 // Every step of the point database, by position.
 const int kSteps = int(kAllNames.size());
@@ -285,8 +286,8 @@ private Q_SLOTS:
         QCOMPARE(namesIn(service.connection()), kAllNames);
         QCOMPARE(schema(service.connection()), m_freshSchema);
         QVERIFY(boxes.isEmpty());
-        // The 46 initial tables and the 12 that later steps create.
-        QCOMPARE(tables(service.connection()).size(), 58);
+        // The 46 initial tables and the 13 that later steps create.
+        QCOMPARE(tables(service.connection()).size(), 59);
 
         QStringList steps;
         for (const LogLine &line : std::as_const(logLines)) {

@@ -765,6 +765,101 @@ private Q_SLOTS:
         QCOMPARE(m_observer->on(kPointTopic, cutOneSpeaks ? "tr-bbbb" : "tr-aaaa").size(), 1);
     }
 
+    // What this terminal queued while no start of it reached the broker (changes still queued for
+    // the back office, past the mark of what left) leaves once it is on the broker, each entity's
+    // changes merged into one row, a new one whole; a change the back office carried is left to it.
+    // Back after a lost link, nothing of it is said again.
+    void changesQueuedOffTheBrokerLeaveOnce()
+    {
+        const QJsonObject made{{"uuid", "o-made"}, {"shift_uuid", "s"}, {"number", 3}, {"updated_at", 1700000500}};
+        const QJsonObject printed{{"uuid", "o-made"}, {"is_printed_predcheck", 1}, {"updated_at", 1700000600}};
+        const QJsonObject carried{{"uuid", "o-carried"}, {"shift_uuid", "s"}, {"updated_at", 1700000500}};
+        const auto queue = [this](const QString &uuid, const QJsonObject &body, bool sent) {
+            return m_db->exec(QStringLiteral("INSERT INTO sync (uuid, entity_uuid, name, body, is_sync, updated_by, updated_at) "
+                                             "VALUES (?, ?, 'order', ?, ?, 0, 1700000600)"),
+                              {uuid, body.value("uuid").toString(),
+                               QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)), sent ? 1 : 0});
+        };
+        QVERIFY(queue("q1", made, false) && queue("q2", carried, true) && queue("q3", printed, false));
+        TestSupport::CuttableLink link(m_broker->port());
+        QVERIFY(link.open());
+        m_a->env.mqttConfig.set(Terminal::config(*m_broker, true, link.port()));
+        QVERIFY(m_observer->start());
+        m_a->service->run();
+        QTRY_VERIFY_WITH_TIMEOUT(m_a->service->isConnected(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_observer->on(kPointTopic, "tr-aaaa").size(), 1, 30000);
+        QCOMPARE(m_observer->on(kPointTopic, "tr-aaaa").first().value("content").toObject(),
+                 QJsonObject({{"order", QJsonArray{MqttSyncDBService::mergeJsons(made, printed)}}}));
+
+        link.cut();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_a->service->isConnected(), 30000);
+        QVERIFY(link.open());
+        QTRY_VERIFY_WITH_TIMEOUT(m_a->service->isConnected(), 30000);
+        // A change of this start still leaves, once.
+        m_a->publish({change("order", "o-new", {{"uuid", "o-new"}, {"shift_uuid", "s"}, {"updated_at", 1700000700}})});
+        // A message the broker got twice (its acknowledgement lost with the link) is the same message.
+        const auto said = [this] {
+            QList<QByteArray> payloads;
+            for (const MqttMessage &message : std::as_const(m_observer->messages)) {
+                if (message.topic == kPointTopic && !payloads.contains(message.payload)
+                    && PointKeys::said(message.payload).value("from").toString() == QStringLiteral("tr-aaaa"))
+                    payloads.append(message.payload);
+            }
+            return payloads;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(said().size(), 2, 30000);
+        QTest::qWait(kDebounceMs + 500);
+        QCOMPARE(said().size(), 2);
+        const QJsonArray rows = PointKeys::said(said().last()).value("content").toObject().value("order").toArray();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0]["uuid"].toString(), QStringLiteral("o-new"));
+    }
+
+    // A batch too large for one message leaves in several, each under the bound, an entity's row
+    // whole in one of them and in the order first changed; a row larger than the bound alone.
+    void aLargeBatchIsSplitUnderTheBound_data()
+    {
+        QTest::addColumn<QList<int>>("rowSizes");
+        QTest::addColumn<int>("bound");
+        QTest::addColumn<QList<int>>("rowsPerPart");
+        QTest::newRow("under the bound") << QList<int>{100, 100, 100} << 1000 << QList<int>{3};
+        QTest::newRow("split") << QList<int>{400, 400, 400} << 1000 << QList<int>{2, 1};
+        QTest::newRow("one larger than the bound") << QList<int>{100, 2000, 100} << 1000 << QList<int>{1, 1, 1};
+        QTest::newRow("nothing") << QList<int>{} << 1000 << QList<int>{};
+    }
+    void aLargeBatchIsSplitUnderTheBound()
+    {
+        QFETCH(QList<int>, rowSizes);
+        QFETCH(int, bound);
+        QFETCH(QList<int>, rowsPerPart);
+        QList<Sync> syncs;
+        QStringList entities;
+        for (int i = 0; i < rowSizes.size(); ++i) {
+            const QString uuid = QStringLiteral("o-%1").arg(i);
+            entities << uuid;
+            // The entity's second change merges into its row, the size it had.
+            syncs << change("order", uuid, {{"uuid", uuid}, {"comment", QString(rowSizes.at(i), QLatin1Char('x'))}});
+            syncs << change("order", uuid, {{"uuid", uuid}, {"number", i}});
+        }
+        const QList<QJsonObject> parts = MqttSyncDBService::contents(syncs, bound);
+        QStringList said;
+        QList<int> counts;
+        for (const QJsonObject &part : parts) {
+            const QJsonArray rows = part.value("order").toArray();
+            counts << int(rows.size());
+            if (rows.size() > 1)
+                QVERIFY(QJsonDocument(part).toJson(QJsonDocument::Compact).size() <= bound);
+            for (const QJsonValue &row : rows) {
+                said << row["uuid"].toString();
+                QCOMPARE(row["number"].toInt(), int(said.size() - 1));
+            }
+        }
+        QCOMPARE(counts, rowsPerPart);
+        QCOMPARE(said, entities);
+        QCOMPARE(MqttSyncDBService::contents(syncs, MqttSyncDBService::contentBound).value(0),
+                 MqttSyncDBService::content(syncs));
+    }
+
     // A terminal that hears no other terminal for longer than the exchange's
     // period (and half of it again) is out of touch, however much a display
     // says meanwhile; the other terminal's heartbeats heard again do not bring

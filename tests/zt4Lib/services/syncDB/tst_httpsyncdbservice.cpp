@@ -14,6 +14,7 @@
 #include "support/TestSupport.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -264,6 +265,21 @@ private Q_SLOTS:
 
     // At most rows_to_sent changes of each queue go per exchange; only those are
     // marked, and the rest follow in the next exchange in order.
+    // What peers said is passed on to the back office in the order heard: each change of an
+    // entity lies after the one before it, so that the exchange's merge ends on the latest word.
+    void peersRowsArePassedOnInTheOrderHeard()
+    {
+        constexpr int kHeard = 40;
+        for (int i = 0; i < kHeard; ++i)
+            m_service->insertMqttSync(QJsonObject{{"order", QJsonArray{QJsonObject{{"uuid", "order-heard"}, {"number", i}}}}},
+                                      QStringLiteral("order"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM mqtt_sync")), qlonglong(kHeard), 30000);
+        QStringList expected;
+        for (int i = 0; i < kHeard; ++i)
+            expected << QString::number(i);
+        QCOMPARE(m_db->rows(QStringLiteral("SELECT json_extract(body, '$.number') FROM mqtt_sync ORDER BY rowid")), expected);
+    }
+
     void onlyTheChangesReadAreMarked()
     {
         setSyncConfig(true, kIntervalMs, 2);
