@@ -6,13 +6,13 @@
 // thread's processor time from the flood's start until that display is listed; against the same
 // for that display's heartbeat alone. Goal: under 100 ms for each flood, in every round.
 
+#include "BenchBroker.h"
 #include "BenchSupport.h"
 #include "env/AppEnv.h"
 #include "services/db/DBService.h"
 #include "services/logic/LogicService.h"
 #include "services/mqtt/MqttDeviceModel.h"
 #include "services/mqtt/MqttSyncDBService.h"
-#include "support/MosquittoBroker.h"
 #include "support/PointBroker.h"
 
 #include <QCoreApplication>
@@ -128,16 +128,10 @@ int main(int argc, char **argv)
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\ndefault.info=false\ndefault.warning=false"));
     const int rounds = roundsFrom(argc, argv, kRounds);
 
-    if (!TestSupport::MosquittoBroker::available()) {
-        std::fprintf(stderr, "mosquitto is not installed\n");
-        return 1;
-    }
     mosquitto_lib_init();
     TestSupport::MosquittoBroker broker;
-    if (!broker.start()) {
-        std::fprintf(stderr, "cannot start mosquitto\n");
+    if (!startBenchBroker(broker))
         return 1;
-    }
     Point point;
     if (!point.start(broker)) {
         std::fprintf(stderr, "the terminal did not join the point\n");

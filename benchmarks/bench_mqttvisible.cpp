@@ -15,6 +15,7 @@
 // 2000, its counters kept in the data folder): within a tenth of the time
 // after the debounce.
 
+#include "BenchBroker.h"
 #include "BenchSupport.h"
 #include "db/SqlTransaction.h"
 #include "env/AppEnv.h"
@@ -24,7 +25,6 @@
 #include "services/mqtt/MessageProof.h"
 #include "services/mqtt/MqttClient.h"
 #include "services/mqtt/MqttSyncDBService.h"
-#include "support/MosquittoBroker.h"
 #include "support/PointKeys.h"
 #include "support/SyncDbBackOffice.h"
 
@@ -352,15 +352,9 @@ int main(int argc, char **argv)
     if (app.arguments().value(1) == kPeerArgument)
         return secondTerminal(app.arguments());
 
-    if (!TestSupport::MosquittoBroker::available()) {
-        std::fprintf(stderr, "mosquitto is not installed\n");
-        return 1;
-    }
     TestSupport::MosquittoBroker broker;
-    if (!broker.start()) {
-        std::fprintf(stderr, "cannot start mosquitto\n");
+    if (!startBenchBroker(broker))
         return 1;
-    }
     const MqttConfig config = mqttConfig(broker.port(), broker.user(), broker.password());
     Terminal first(QStringLiteral("aaaa"), true, config);
     // The terminals learn each other's keys from the back office, as they do at a point.

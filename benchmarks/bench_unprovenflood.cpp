@@ -7,6 +7,7 @@
 //   longest gap) from it sent until the hall's next order is stored; against the same for the hall's
 //   order alone. Goal: no pause of 500 ms or more.
 
+#include "BenchBroker.h"
 #include "BenchSupport.h"
 #include "env/AppEnv.h"
 #include "services/db/DBService.h"
@@ -14,7 +15,6 @@
 #include "services/mqtt/MessageProof.h"
 #include "services/mqtt/MqttClient.h"
 #include "services/mqtt/MqttSyncDBService.h"
-#include "support/MosquittoBroker.h"
 #include "support/PointBroker.h"
 #include "support/PointKeys.h"
 #include "support/SyncDbBackOffice.h"
@@ -145,15 +145,9 @@ int main(int argc, char **argv)
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\ndefault.info=false\ndefault.warning=false"));
     const int rounds = roundsFrom(argc, argv, kRounds);
 
-    if (!TestSupport::MosquittoBroker::available()) {
-        std::fprintf(stderr, "mosquitto is not installed\n");
-        return 1;
-    }
     TestSupport::MosquittoBroker broker;
-    if (!broker.start()) {
-        std::fprintf(stderr, "cannot start mosquitto\n");
+    if (!startBenchBroker(broker))
         return 1;
-    }
     Point point;
     if (!point.start(broker)) {
         std::fprintf(stderr, "the terminal did not join the point\n");
