@@ -100,6 +100,8 @@ function(zt4_test_unity_batches target)
         get_filename_component(folder "${relative}" DIRECTORY)
         get_filename_component(dir ${source} DIRECTORY)
         file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+        # The batch holds the test's includes as they are now: a change to the test configures again.
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
         foreach(line IN LISTS lines)
             if(line MATCHES "\\.moc\"")
                 continue()
