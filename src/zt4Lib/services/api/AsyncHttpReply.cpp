@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QMutex>
 #include <QPointer>
+#include <QSet>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -25,6 +26,33 @@
 namespace {
 
 using Send = std::function<QNetworkReply *(QNetworkAccessManager *)>;
+
+// The loops of the requests in flight. When the application ends they end at once: its
+// request pool, destroyed with it, waits for them, and an unanswered request would hold
+// the exit until its time-out.
+struct InFlight
+{
+    QMutex mutex;
+    QSet<QEventLoop *> loops;
+    bool ending = false;
+};
+
+InFlight &inFlight()
+{
+    static InFlight requests;
+    return requests;
+}
+
+void endInFlight()
+{
+    InFlight &requests = inFlight();
+    QMutexLocker lock(&requests.mutex);
+    requests.ending = true;
+    // Quit from here, as QThread::exit() quits another thread's loops: the application is
+    // gone by now, and no event posted to a pool thread would be delivered.
+    for (QEventLoop *loop : std::as_const(requests.loops))
+        loop->quit();
+}
 
 // Runs on a pool thread; the reply stays there, owned by the thread's manager.
 QNetworkReply *perform(const QNetworkRequest &request, const Send &send, bool ignoreSslErrors, int timeoutMs)
@@ -55,8 +83,15 @@ QNetworkReply *perform(const QNetworkRequest &request, const Send &send, bool ig
         QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         timer.start(timeoutMs);
-        if (!reply->isFinished())
+        InFlight &requests = inFlight();
+        QMutexLocker lock(&requests.mutex);
+        if (!reply->isFinished() && !requests.ending) {
+            requests.loops.insert(&loop);
+            lock.unlock();
             loop.exec();
+            lock.relock();
+            requests.loops.remove(&loop);
+        }
     }
     // A reply that finished together with the timer is still delivered.
     if (!reply->isFinished()) {
@@ -88,7 +123,15 @@ QThreadPool *AsyncHttpReply::pool()
     static QMutex making;
     QMutexLocker lock(&making);
     if (!requests) {
-        requests = new QThreadPool(QCoreApplication::instance());
+        QCoreApplication *app = QCoreApplication::instance();
+        requests = new QThreadPool(app);
+        {
+            QMutexLocker flight(&inFlight().mutex);
+            inFlight().ending = false;
+        }
+        // Emitted before the application deletes its children, this pool among them.
+        if (app)
+            QObject::connect(app, &QObject::destroyed, requests, [] { endInFlight(); }, Qt::DirectConnection);
         requests->setMaxThreadCount(qMax(16, QThread::idealThreadCount() * 2));
     }
     return requests;

@@ -7,12 +7,14 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -20,6 +22,9 @@
 #include <optional>
 
 namespace {
+
+// Set in the child of aRequestInFlightEndsWithTheApplication.
+const char *const kInFlightChild = "ZT4_REQUEST_LEFT_IN_FLIGHT";
 
 std::optional<NetworkException> failureOf(QFuture<QNetworkReply *> future)
 {
@@ -74,7 +79,9 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        TestSupport::settlePoolWork();
+        // The child leaves its request in flight on purpose.
+        if (!qEnvironmentVariableIsSet(kInFlightChild))
+            TestSupport::settlePoolWork();
         server.reset();
     }
 
@@ -166,6 +173,47 @@ private Q_SLOTS:
         QVERIFY(TestSupport::waitFor(patient, 30000));
         if (!failureOf(patient).has_value())
             AsyncHttpReply::release(patient.result());
+    }
+
+    // A request still in flight when the application ends holds no exit: the request pool is
+    // destroyed with the application and would wait for the request's time-out.
+    void aRequestInFlightEndsWithTheApplication()
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kInFlightChild), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        QStringList arguments;
+        // A program of several tests takes the test's name first.
+        if (QFileInfo(QCoreApplication::applicationFilePath()).fileName() != QLatin1String("tst_asynchttpreply"))
+            arguments << QStringLiteral("tst_asynchttpreply");
+        child.start(QCoreApplication::applicationFilePath(), arguments << QStringLiteral("requestLeftInFlight"));
+        QVERIFY(child.waitForStarted(30000));
+        // Its request would wait ten minutes for an answer.
+        const bool ended = QTest::qWaitFor([&child] { return child.state() == QProcess::NotRunning; }, 30000);
+        if (!ended) {
+            child.kill();
+            child.waitForFinished();
+        }
+        const QByteArray output = child.readAllStandardOutput();
+        QVERIFY2(ended, output.constData());
+        QCOMPARE(child.exitCode(), 0);
+        QVERIFY2(output.contains("PASS   : TestAsyncHttpReply::requestLeftInFlight()"), output.constData());
+    }
+
+    // The child's part: a request to a peer that never answers, left in flight as the test ends.
+    void requestLeftInFlight()
+    {
+        if (!qEnvironmentVariableIsSet(kInFlightChild))
+            QSKIP("the child's part of aRequestInFlightEndsWithTheApplication");
+        // The peer stays until the process ends.
+        auto *silent = new QTcpServer;
+        QVERIFY(silent->listen(QHostAddress::LocalHost));
+        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/silent").arg(silent->serverPort())));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        const QFuture<QNetworkReply *> future = AsyncHttpReply::post(request, "{}", false, 600000);
+        QVERIFY(QTest::qWaitFor([silent] { return silent->hasPendingConnections(); }, 30000));
+        QVERIFY(!future.isFinished());
     }
 
     // An answer slower than the request's own time-out is still awaited up to it.
