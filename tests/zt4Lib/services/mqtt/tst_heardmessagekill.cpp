@@ -128,6 +128,8 @@ private Q_SLOTS:
             // Back on the broker, whose session it kept: what was handed over before the kill is
             // asked of the back office, and until it answers the terminal is out of touch.
             QSignalSpy catchUp(m_core->mqttSyncDBService(), &MqttSyncDBService::catchUpNeeded);
+            // Its back office is the one still away, not the account's host out there.
+            PointFiles::pointAt(*m_core->env(), m_office->port());
             PointBroker::join(*m_core->env(), m_core->mqttSyncDBService(), mosquitto);
             QTRY_VERIFY_WITH_TIMEOUT(catchUp.size() >= 1, 30000);
             QVERIFY(m_core->contactWatch()->missing());
