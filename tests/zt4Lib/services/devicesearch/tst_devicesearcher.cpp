@@ -73,6 +73,17 @@ private:
         return s;
     }
 
+    // Runs one pass of the search to its end: true when it found a device.
+    static bool passFinds(std::unique_ptr<DeviceSearcher> search)
+    {
+        QSignalSpy found(search.get(), &DeviceSearcher::deviceSearched);
+        QSignalSpy finished(search.get(), &DeviceSearcher::finished);
+        search->start();
+        const bool ended = finished.wait(30000);
+        search->stop();
+        return ended && !found.isEmpty();
+    }
+
 private Q_SLOTS:
     // The default search: the device ports in kind order, the pool's thread
     // count as chains, and the fixed kind words.
@@ -212,14 +223,16 @@ private Q_SLOTS:
         QSignalSpy finished(s.get(), &DeviceSearcher::finished);
         QSignalSpy stopped(s.get(), &DeviceSearcher::stopped);
         QSignalSpy changed(s.get(), &DeviceSearcher::isStartChanged);
+        // The first probe, to the silent address, is under way from start on.
         s->start();
-        QTest::qWait(100);
         s->stop();
         QVERIFY(!s->isStart());
         QCOMPARE(stopped.size(), 1);
         QCOMPARE(changed.size(), 2);
         QVERIFY(s->range().isEmpty());
-        QTest::qWait(3 * NetworkDeviceScanner::defaultTimeoutMs);
+        // The same pass searched again: once its silent probe has timed out and the listener
+        // is found, the stopped pass would have reported it too.
+        QVERIFY(passFinds(searcher({loopback("127.0.0.1")}, {silent.port(), listener.serverPort()}, 1)));
         QCOMPARE(found.size(), 0);
         QCOMPARE(finished.size(), 0);
 
@@ -228,7 +241,7 @@ private Q_SLOTS:
         QSignalSpy quickFound(quick.get(), &DeviceSearcher::deviceSearched);
         quick->start();
         quick->stop();
-        QTest::qWait(200);
+        QVERIFY(passFinds(searcher({loopback("127.0.0.1")}, {listener.serverPort()}, 1)));
         QCOMPARE(quickFound.size(), 0);
     }
 
@@ -282,7 +295,15 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!raw->isStart(), 30000);
         const qsizetype passes = starts.size();
         s->stop();
-        QTest::qWait(2 * interval);
+        // A search spaced the same way, started now, starts its second pass no sooner than
+        // the stopped one's next would have.
+        auto later = searcher({loopback("127.0.0.1")}, {printer.port()}, 1);
+        later->setPassIntervalMs(interval);
+        connect(later.get(), &DeviceSearcher::finished, later.get(), &DeviceSearcher::restart);
+        QSignalSpy laterStarts(later.get(), &DeviceSearcher::started);
+        later->start();
+        QTRY_VERIFY_WITH_TIMEOUT(laterStarts.size() >= 2, 30000);
+        later->stop();
         QCOMPARE(starts.size(), passes);
         QVERIFY(!s->isStart());
     }
