@@ -194,15 +194,21 @@ private Q_SLOTS:
 
     void queuedOperationsGoOneAtATime()
     {
-        m_terminal->setResponder(Standin::approving(100));
+        QFuture<AcquiringResponse> first;
+        // Whether a request came while the first operation was still waiting for its answer.
+        bool overlapped = false;
+        int asked = 0;
+        m_terminal->setResponder([&, approve = Standin::approving(100)](const Standin::Fields &request) {
+            if (++asked > 1 && !first.isFinished())
+                overlapped = true;
+            return approve(request);
+        });
         makeTcpDevice();
         QFuture<AcquiringResponse> second;
-        const QFuture<AcquiringResponse> first = m_device->purchase(100, {});
+        first = m_device->purchase(100, {});
         // The second comes from the pool, as a payment command's call does.
         QtConcurrent::run([this, &second] { second = m_device->refund(200, QStringLiteral("SS000001"), {}); })
             .waitForFinished();
-        QTest::qWait(50);
-        QCOMPARE(m_terminal->requests().size(), 1);
         AcquiringResponse a;
         AcquiringResponse b;
         QCOMPARE(acquiringOutcome(first, &a), 0);
@@ -211,6 +217,7 @@ private Q_SLOTS:
         QCOMPARE(b.getTransactionSum(), 2.0);
         QVERIFY(a.getTransactionId() != b.getTransactionId());
         QCOMPARE(m_terminal->requests().size(), 2);
+        QVERIFY(!overlapped);
         QCOMPARE(Standin::field(m_terminal->requests().last(), 0x19), QByteArray("29"));
     }
 
