@@ -171,8 +171,6 @@ private Q_SLOTS:
         QSignalSpy changed(m_device.get(), &IAcquiringDevice::changed);
         AcquiringResponse response;
         QCOMPARE(acquiringOutcome(m_device->purchase(12345, {}), &response), failure);
-        QTest::qWait(askMs);
-        QCOMPARE(m_terminal->requests().size(), requestsSent);
         if (failure == 0) {
             QVERIFY(response.getResult());
             QCOMPARE(response.getErrorCode(), 1);
@@ -190,6 +188,12 @@ private Q_SLOTS:
             QCOMPARE(terminalIdOf(m_terminal->requests().first()), QByteArray("T1"));
             QCOMPARE(terminalIdOf(m_terminal->requests().last()), QByteArray("T7"));
         }
+        // A later payment whose first request the terminal leaves unacknowledged is sent again
+        // only after the ask time: a request of the first payment still to come has come by then.
+        m_terminal->enqueue(reply({}, true));
+        m_terminal->enqueue(reply({Standin::finalAnswer(5, m_device->terminalId().toLatin1())}));
+        QCOMPARE(acquiringOutcome(m_device->purchase(100, {})), int(AcquiringError::TerminalError));
+        QCOMPARE(m_terminal->requests().size(), requestsSent + 2);
     }
 
     void queuedOperationsGoOneAtATime()
