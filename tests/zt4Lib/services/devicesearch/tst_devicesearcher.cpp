@@ -145,7 +145,8 @@ private Q_SLOTS:
         QCOMPARE(devices, (QList<QJsonObject>{networkDevice("127.0.0.1", kktPort, "Ккт"),
                                               networkDevice("127.0.0.1", printerPort, "Принтер")}));
         QVERIFY(devices.first().value("port").isDouble());
-        QTest::qWait(50);
+        // What the chains' last probes left queued has run.
+        QVERIFY(TestSupport::settleTurns());
         QCOMPARE(finished.size(), 1);
         // finished does not stop the search; the owner does, then starts again.
         QVERIFY(s->isStart());
@@ -202,7 +203,7 @@ private Q_SLOTS:
         s->start();
         QCOMPARE(finished.size(), 0);
         QVERIFY(finished.wait(30000));
-        QTest::qWait(50);
+        QVERIFY(TestSupport::settleTurns());
         QCOMPARE(finished.size(), 1);
         QCOMPARE(devicesOf(found), (QList<QJsonObject>{networkDevice("127.0.0.3", listener.serverPort(), "Неизвестное устройство")}));
         s->stop();
@@ -345,3 +346,4 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestDeviceSearcher)
 #include "tst_devicesearcher.moc"
+#include "support/QueuedTurns.h"
